@@ -1,0 +1,14 @@
+#pragma once
+// Where the programs find their files. Both folders end with "/" because callers append file
+// names without a separator.
+#include <wx/string.h>
+
+// The install's shared coast- and depth-file folder ("<prefix>/share/nimbrafiles/").
+// NIMBRA_SHARED_FILES in the environment points it elsewhere (tests, uninstalled builds).
+wxString SharedFilesFolder();
+
+// The default per-user data folder: $XDG_DATA_HOME/nimbra/data/, else ~/.local/share/nimbra/data/.
+wxString DefaultDataFolder();
+
+// Appends "/" when the folder does not end with one.
+wxString WithTrailingSlash(const wxString& folder);

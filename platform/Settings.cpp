@@ -1,0 +1,61 @@
+#include "platform/Settings.h"
+
+#include <wx/fileconf.h>
+#include <wx/filename.h>
+
+#include <cstdlib>
+#include <map>
+#include <mutex>
+
+namespace {
+std::mutex storesLock;
+std::map<wxString, std::unique_ptr<wxConfigBase>>& Stores()
+{
+    static std::map<wxString, std::unique_ptr<wxConfigBase>> stores;
+    return stores;
+}
+
+std::unique_ptr<wxConfigBase> OpenFileStore(const wxString& name, const wxString& path)
+{
+    return std::make_unique<wxFileConfig>(name, wxEmptyString, path, wxEmptyString,
+                                          wxCONFIG_USE_LOCAL_FILE);
+}
+}  // namespace
+
+wxString SettingsFilePath(const wxString& name)
+{
+    const char* home = std::getenv("HOME");
+    wxString dir = wxString::FromUTF8(home ? home : ".");
+    return dir + "/." + name;
+}
+
+wxConfigBase* SettingsStore(const wxString& name)
+{
+    std::lock_guard<std::mutex> lock(storesLock);
+    auto& stores = Stores();
+    auto it = stores.find(name);
+    if (it == stores.end())
+        it = stores.emplace(name, OpenFileStore(name, SettingsFilePath(name))).first;
+    return it->second.get();
+}
+
+void SetSettingsStore(const wxString& name, std::unique_ptr<wxConfigBase> store)
+{
+    std::lock_guard<std::mutex> lock(storesLock);
+    if (store)
+        Stores()[name] = std::move(store);
+    else
+        Stores().erase(name);
+}
+
+ScopedSettingsStore::ScopedSettingsStore(const wxString& name) : name(name)
+{
+    path = wxFileName::CreateTempFileName("nimbra-settings");
+    SetSettingsStore(name, OpenFileStore(name, path));
+}
+
+ScopedSettingsStore::~ScopedSettingsStore()
+{
+    SetSettingsStore(name, nullptr);
+    wxRemoveFile(path);
+}

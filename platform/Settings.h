@@ -1,0 +1,32 @@
+#pragma once
+// Named settings stores ("RIRAV1" of the chart viewer, "NIMBRA" and "NIMBRAG" of the tracker and
+// the image viewer). A program opens its stores at start-up; code that reads a setting asks for the
+// store by name, so that tests can put a temporary store in its place.
+#include <wx/confbase.h>
+#include <wx/string.h>
+#include <memory>
+
+// The store of that name. When none was set, opens the per-user file ~/.NAME on first use.
+wxConfigBase* SettingsStore(const wxString& name);
+
+// Puts a store in place under the name (takes ownership; null removes it).
+void SetSettingsStore(const wxString& name, std::unique_ptr<wxConfigBase> store);
+
+// The file a store of that name lives in: $HOME/.NAME.
+wxString SettingsFilePath(const wxString& name);
+
+// A store backed by a temporary file for the lifetime of the object (tests).
+class ScopedSettingsStore {
+public:
+    explicit ScopedSettingsStore(const wxString& name);
+    ~ScopedSettingsStore();
+    ScopedSettingsStore(const ScopedSettingsStore&) = delete;
+    ScopedSettingsStore& operator=(const ScopedSettingsStore&) = delete;
+    wxConfigBase& operator*() const { return *SettingsStore(name); }
+    wxConfigBase* operator->() const { return SettingsStore(name); }
+    const wxString& Path() const { return path; }
+
+private:
+    wxString name;
+    wxString path;
+};

@@ -1,0 +1,11 @@
+#!/bin/sh
+# Fills a data folder with what the programs read: the coast files converted from Debian's
+# GSHHG data and a sample GRIB edition 1 forecast.
+# usage: prepare-data.sh BUILD_DIR DATA_DIR
+set -eu
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=$1
+data=$2
+mkdir -p "$data"
+"$top/tools/make-coast-files.sh" "$data"
+"$top/tools/make-sample-grib.sh" "$data/sample.grb"
