@@ -31,8 +31,10 @@ bool ListingOnly(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // Listing the tests needs no display (InitGoogleTest takes the flag out of argv).
+    const bool listing = ListingOnly(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    if (ListingOnly(argc, argv))
+    if (listing)
         return RUN_ALL_TESTS();
 
     // Drawing outside paint events needs X11, whatever the desktop prefers.
