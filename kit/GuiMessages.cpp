@@ -6,6 +6,7 @@
 #include <wx/debug.h>
 #include <wx/msgdlg.h>
 #include <wx/thread.h>
+#include <wx/utils.h>
 
 #include <atomic>
 #include <cstdio>
@@ -51,6 +52,15 @@ void InstallGuiMessageHandler(MessageBoxFunction showBox)
 void LogToolkitAsserts()
 {
     wxSetAssertHandler(LogAssert);
+}
+
+bool LogToolkitAssertsUnderTest()
+{
+    wxString value;
+    if (!wxGetEnv("NIMBRA_LOG_ASSERTS", &value) || value.empty())
+        return false;
+    LogToolkitAsserts();
+    return true;
 }
 
 int ToolkitAssertCount()

@@ -21,3 +21,7 @@ void InstallGuiMessageHandler(MessageBoxFunction showBox = {});
 // where nobody is there to answer a dialog).
 void LogToolkitAsserts();
 int ToolkitAssertCount();
+
+// For a program's start: logs asserts as above when it runs under a test (environment variable
+// NIMBRA_LOG_ASSERTS set and not empty, as kit/testing/xvfb-test.sh sets it); true when it does.
+bool LogToolkitAssertsUnderTest();

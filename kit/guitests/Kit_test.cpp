@@ -264,6 +264,18 @@ TEST(GuiMessageService, ToolkitAssertsAreLoggedNotShown)
     const int before = ToolkitAssertCount();
     wxFAIL_MSG("deliberate assert of a test");
     EXPECT_EQ(ToolkitAssertCount(), before + 1);
+
+    // A program logs them only when started by a test.
+    wxString saved;
+    const bool had = wxGetEnv("NIMBRA_LOG_ASSERTS", &saved);
+    wxSetEnv("NIMBRA_LOG_ASSERTS", "");
+    EXPECT_FALSE(LogToolkitAssertsUnderTest());
+    wxSetEnv("NIMBRA_LOG_ASSERTS", "1");
+    EXPECT_TRUE(LogToolkitAssertsUnderTest());
+    if (had)
+        wxSetEnv("NIMBRA_LOG_ASSERTS", saved);
+    else
+        wxUnsetEnv("NIMBRA_LOG_ASSERTS");
 }
 
 }  // namespace

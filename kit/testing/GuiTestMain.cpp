@@ -7,6 +7,7 @@
 #include <wx/evtloop.h>
 #include <wx/apptrait.h>
 #include <wx/init.h>
+#include <wx/log.h>
 #include <wx/toplevel.h>
 
 #include <clocale>
@@ -46,6 +47,8 @@ int main(int argc, char** argv)
     }
     std::setlocale(LC_ALL, "C");
     LogToolkitAsserts();
+    // Log messages go to standard error too: a log dialog would wait for a click nobody makes.
+    delete wxLog::SetActiveTarget(new wxLogStderr);
 
     int result;
     {
