@@ -88,6 +88,21 @@ TEST(PrintCommand, OutcomeDecidesSettingsAndMessage)
     }
 }
 
+TEST_F(ChartWindow, CancelledPrintDialogIsReportedAndKeepsTheSettings)
+{
+    MessageRecorder messages;
+    wxPrintData settings;
+    settings.SetNoCopies(4);
+    guitest::NativeDialogAnswer cancel(guitest::GtkResponseCancel);
+    PrintCommand(canvas, settings, canvas);
+    ASSERT_TRUE(cancel.Answered());
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "You canceled printing");
+    EXPECT_EQ(messages.Messages()[0].caption, "Printing");
+    EXPECT_EQ(settings.GetNoCopies(), 4);
+    EXPECT_TRUE(view.drawnWhilePrinting.empty());
+}
+
 TEST_F(ChartWindow, PreviewShowsTheCanvasAndClosesWithIt)
 {
     MessageRecorder messages;

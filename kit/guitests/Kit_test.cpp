@@ -142,6 +142,26 @@ TEST(ReportWindow, StandardLayoutAndTextTransfer)
     EXPECT_EQ(report.text, "edited");
 }
 
+// Print goes to the print dialog; a cancelled print passes without a message.
+void PressPrintAndCancel(CReport& report, int printId)
+{
+    MessageRecorder messages;
+    guitest::NativeDialogAnswer cancel(guitest::GtkResponseCancel);
+    wxCommandEvent click(wxEVT_BUTTON, printId);
+    click.SetEventObject(report.FindWindow(printId));
+    report.GetEventHandler()->ProcessEvent(click);
+    EXPECT_TRUE(cancel.Answered());
+    EXPECT_EQ(messages.Count(), 0u);
+}
+
+TEST(ReportWindow, PrintButtonOpensThePrintDialog)
+{
+    CReport report(nullptr, wxID_ANY, "Vessel Tracking report");
+    report.text = "one\r\ntwo";
+    PressPrintAndCancel(report, CReport::PrintButtonId);
+    EXPECT_EQ(report.text, "one\r\ntwo");
+}
+
 wxSizer* TrackerLikeReport(wxWindow* parent, bool callFit, bool setSizer)
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
@@ -168,6 +188,7 @@ TEST(ReportWindow, ProgramRegistersItsOwnLayoutAndIdentifiers)
         report.text = "AOS 12:00";
         report.TransferDataToWindow();
         EXPECT_EQ(report.GetTextctrl()->GetValue(), "AOS 12:00");
+        PressPrintAndCancel(report, 10059);
     }
     CReport::SetLayout(old);
     CReport standard(nullptr, wxID_ANY, "again");

@@ -16,4 +16,23 @@ void RunEventsFor(int milliseconds);
 // Deletes the windows that were closed with Destroy() and runs what is pending.
 void FlushEvents();
 
+// Answers the next native modal dialog of the toolkit (the print dialog, a file chooser: windows
+// that a test cannot reach as wxWindows) with a GTK response code, e.g. GTK_RESPONSE_CANCEL (-6),
+// as soon as it appears within timeoutMs. Call before the command that shows the dialog; returns
+// an object whose Answered() tells whether it did.
+class NativeDialogAnswer {
+public:
+    NativeDialogAnswer(int gtkResponse, int timeoutMs = 10000);
+    ~NativeDialogAnswer();
+    NativeDialogAnswer(const NativeDialogAnswer&) = delete;
+    NativeDialogAnswer& operator=(const NativeDialogAnswer&) = delete;
+    bool Answered() const;
+
+private:
+    class Timer;
+    Timer* timer;
+};
+
+constexpr int GtkResponseCancel = -6;
+
 }  // namespace guitest
