@@ -128,6 +128,7 @@ TEST_F(CoastFolders, DatLineFormsAndBadLines)
         {"no tab here\n", false, 0, 0},
         {"\n", false, 0, 0},
         {"\t\n", true, 0, 0},
+        {std::string(300, ' ') + "-7.25\t1e-2\n", true, -7.25, 0.01}, // long runs of blanks skipped
     };
     for (const Case& c : cases) {
         map->pointCount = 0;
