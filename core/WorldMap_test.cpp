@@ -253,10 +253,16 @@ TEST_F(CoastFolders, MissingFileIsSilentEmptyFileIsReported)
     EXPECT_EQ(rec.Messages()[0].text, "Fatal Error - Could not read coast file");
     EXPECT_EQ(rec.Messages()[0].caption, "Message");
     EXPECT_EQ(map->pointCount, 0);
+    // An absurdly large file is refused the same way, without trying to hold it in memory.
+    Write("data", "hicoord.xmp", "");
+    fs::resize_file(root / "data" / "hicoord.xmp", (uintmax_t(1) << 30) + 1);
+    EXPECT_FALSE(map->LoadYFileSet("hicoord.xmp"));
+    EXPECT_EQ(rec.Count(), 2u);
+    rec.Clear();
     // Loading goes on with the next file.
     Write("data", "16807.dat", "");
-    map->LoadAll("VARIABLE", 1);
-    EXPECT_EQ(rec.Count(), 2u);
+    map->LoadAll("VARIABLE", 1); // medcoord.xmp is missing: no second message
+    EXPECT_EQ(rec.Count(), 1u);
     EXPECT_TRUE(map->loaded);
 }
 
