@@ -80,6 +80,17 @@ bool TcpClient::IsLoopbackHost(const wxString& host)
     return false;
 }
 
+bool TcpClient::PeerIsLoopback() const
+{
+    if (fd < 0)
+        return false;
+    sockaddr_in peer{};
+    socklen_t len = sizeof peer;
+    if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &len) != 0 || peer.sin_family != AF_INET)
+        return false;
+    return (ntohl(peer.sin_addr.s_addr) >> 24) == 127;
+}
+
 bool TcpClient::Connect(const wxString& host, int port, int timeoutMs)
 {
     Close();

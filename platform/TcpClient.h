@@ -67,6 +67,8 @@ public:
 
     // True for names and addresses that always mean this machine ("localhost", 127.x.x.x, ::1).
     static bool IsLoopbackHost(const wxString& host);
+    // True when the open connection's peer is a loopback address (whatever name reached it).
+    bool PeerIsLoopback() const;
 
 private:
     enum class Wait { Read, Write };
