@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <ifaddrs.h>
+#include <wx/ffile.h>
 #include <openssl/evp.h>
 
 #include <cstdlib>
@@ -578,4 +579,61 @@ TEST(SMTPConnectionAiosmtpd, UntrustedCertificateGetsNoPassword)
     EXPECT_TRUE(c.GetLastCommandResponse().Contains("certificate")) << c.GetLastCommandResponse();
     EXPECT_FALSE(c.connected);
     EXPECT_EQ(server->ReadLine(500), ""); // no AUTH reached the server
+}
+
+TEST(SMTPConnection, EndlessReplyIsGivenUp)
+{
+    ScriptedReply flood;
+    std::string block;
+    while (block.size() < 256 * 1024)
+        block += "250-padding padding padding padding padding padding padding\r\n";
+    flood.chunks.assign(6, block); // 1.5 MB of one reply that never ends
+    flood.gapMs = 1;
+    ScriptedServer server(Say("220 ready\r\n"), [&](const std::string& line) {
+        return line.rfind("HELO", 0) == 0 ? flood : ScriptedServer::Standard(line);
+    });
+    TestLogCapture log;
+    CSMTPConnection c;
+    EXPECT_FALSE(c.Connect("127.0.0.1", server.port, "", ""));
+    EXPECT_TRUE(log.Contains("The SMTP server's reply is too long\n")) << log.All();
+}
+
+TEST(SMTPConnectionAiosmtpd, AttachmentArrivesAsAMimePart)
+{
+    std::unique_ptr<ChildProcess> server;
+    int port = StartAiosmtpd(server, {});
+    ASSERT_GT(port, 0);
+    wxString path = wxString(TEST_BINARY_DIR) + "/report.bin";
+    std::string bytes;
+    for (int i = 0; i < 300; ++i)
+        bytes += static_cast<char>(i * 7);
+    {
+        wxFFile f(path, "wb");
+        f.Write(bytes.data(), bytes.size());
+    }
+    CSMTPMessage m = RequestMessage();
+    auto* a = new CSMTPAttachment;
+    ASSERT_TRUE(a->Attach(path));
+    m.AddAttachment(a);
+
+    CSMTPConnection c;
+    ASSERT_TRUE(c.Connect("127.0.0.1", port, "", ""));
+    ASSERT_TRUE(c.SendMessagex(m)) << c.GetLastCommandResponse();
+    c.Disconnect();
+    wxRemoveFile(path);
+
+    std::string content = JsonString(JsonRaw(server->ReadLine(), "content"));
+    EXPECT_NE(content.find("Content-type: multipart/mixed; boundary=\"#BOUNDARY#\"\r\n"), std::string::npos);
+    EXPECT_NE(content.find("Content-Disposition: attachment; filename=report.bin\r\n"), std::string::npos);
+    size_t start = content.find("\r\n\r\n", content.find("filename=report.bin")) + 4;
+    size_t end = content.find("\r\n--#BOUNDARY#--");
+    ASSERT_NE(end, std::string::npos);
+    std::string b64;
+    for (size_t i = start; i < end; ++i)
+        if (content[i] != '\r' && content[i] != '\n')
+            b64 += content[i];
+    std::vector<unsigned char> decoded(b64.size());
+    int n = EVP_DecodeBlock(decoded.data(), reinterpret_cast<const unsigned char*>(b64.data()), static_cast<int>(b64.size()));
+    ASSERT_GE(n, 300);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(decoded.data()), 300), bytes);
 }

@@ -318,7 +318,7 @@ void TcpClient::Discard()
 bool TcpClient::WriteAll(const char* data, size_t size, int timeoutMs)
 {
     lastCount = 0;
-    const auto deadline = DeadlineAfter(timeoutMs);
+    auto deadline = DeadlineAfter(timeoutMs);
     size_t done = 0;
     while (done < size) {
         if (fd < 0) {
@@ -332,6 +332,7 @@ bool TcpClient::WriteAll(const char* data, size_t size, int timeoutMs)
             if (n > 0) {
                 done += static_cast<size_t>(n);
                 lastCount = done;
+                deadline = DeadlineAfter(timeoutMs);
                 continue;
             }
             int e = SSL_get_error(ssl, n);
@@ -349,6 +350,7 @@ bool TcpClient::WriteAll(const char* data, size_t size, int timeoutMs)
             if (n > 0) {
                 done += static_cast<size_t>(n);
                 lastCount = done;
+                deadline = DeadlineAfter(timeoutMs);
                 continue;
             }
             if (n < 0 && errno == EINTR)

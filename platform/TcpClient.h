@@ -46,7 +46,8 @@ public:
     // Drops all input that is waiting now, without blocking; clears the error flag.
     void Discard();
 
-    // Writes every byte within timeoutMs. False, with Error() set, on failure or time-out.
+    // Writes every byte. False, with Error() set, on failure, or when the peer takes no byte
+    // for timeoutMs (a slow link that keeps taking data is not cut off).
     bool WriteAll(const char* data, size_t size, int timeoutMs = 5000);
     bool WriteAll(const wxString& text, int timeoutMs = 5000); // as Latin-1 bytes
 
