@@ -637,3 +637,27 @@ TEST(SMTPConnectionAiosmtpd, AttachmentArrivesAsAMimePart)
     ASSERT_GE(n, 300);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(decoded.data()), 300), bytes);
 }
+
+TEST(SMTPConnectionAiosmtpd, VanishedTlsPeerIsAnErrorNotASignal)
+{
+    std::string dir = MakeCertificate("gone");
+    ASSERT_FALSE(dir.empty());
+    std::unique_ptr<ChildProcess> server;
+    int port = StartAiosmtpd(server, {"--user", "u", "--password", "p", "--cert", dir + "/cert.pem", "--key",
+                                      dir + "/key.pem", "--require-tls"});
+    ASSERT_GT(port, 0);
+    ScopedTrust trust(dir + "/cert.pem");
+    CSMTPConnection c;
+    ASSERT_TRUE(c.Connect("127.0.0.1", port, "u", "p"));
+    ASSERT_TRUE(c.socket.socket.IsTls());
+    server->Kill(SIGKILL);
+    // The first write may still go out; the next ones meet a reset link. Without care, OpenSSL's
+    // write would raise SIGPIPE and end this program.
+    bool failed = false;
+    for (int i = 0; i < 20 && !failed; ++i) {
+        failed = !c.socket.socket.WriteAll("NOOP\r\n", 6, 1000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(failed);
+    EXPECT_FALSE(c.Disconnect());
+}

@@ -208,13 +208,19 @@ public:
     }
     ~ChildProcess()
     {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            int status;
-            waitpid(pid, &status, 0);
-        }
+        Kill(SIGTERM);
         if (out >= 0)
             close(out);
+    }
+    // Ends the process by its id and waits for it.
+    void Kill(int signal)
+    {
+        if (pid > 0) {
+            kill(pid, signal);
+            int status;
+            waitpid(pid, &status, 0);
+            pid = -1;
+        }
     }
     // The next line of output, waiting at most timeoutMs; empty on time-out or end.
     std::string ReadLine(int timeoutMs = 10000)
