@@ -43,7 +43,8 @@ public:
     size_t Read(char* buffer, size_t size);
     // Waits at most timeoutMs for data, then reads what is there, as Read.
     size_t Read(char* buffer, size_t size, int timeoutMs);
-    // Drops all input that is waiting now, without blocking; clears the error flag.
+    // Drops all input that is waiting now, without blocking; clears the error flag (a link the
+    // peer closed meanwhile shows in IsConnected() and PeerClosed()).
     void Discard();
 
     // Writes every byte. False, with Error() set, on failure, or when the peer takes no byte
