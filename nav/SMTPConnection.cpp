@@ -7,6 +7,7 @@
 
 #include <openssl/crypto.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -383,7 +384,9 @@ bool CSMTPConnection::ReadResponse(char* buffer, int bufferSize, const char* ter
                 return false;
             }
             // The reply outgrew the buffer: continue in a heap buffer that holds the whole text.
-            size_t grown = capacity + static_cast<size_t>(growBy);
+            // It grows by growBy at least, and doubles beyond that, so a long reply is not
+            // copied over and over.
+            size_t grown = capacity + std::max(static_cast<size_t>(growBy), capacity);
             char* bigger = new char[grown];
             std::memcpy(bigger, data, length + 1);
             if (data != buffer)
