@@ -163,6 +163,7 @@ bool CSMTPConnection::Login(const wxString& host, const wxString& user, const wx
     OPENSSL_cleanse(credential.data(), credential.size());
     OPENSSL_cleanse(encoded.data(), encoded.size());
     OPENSSL_cleanse(&command[0], command.size());
+    OPENSSL_cleanse(const_cast<char*>(p.data()), p.length());
     if (!sent) {
         Disconnect();
         wxLogError("An unexpected error occurred while sending the AUTH command\n");
