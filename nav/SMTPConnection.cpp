@@ -7,6 +7,7 @@
 
 #include <openssl/crypto.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -117,18 +118,19 @@ bool CSMTPConnection::Login(const wxString& host, const wxString& user, const wx
             return false;
         }
         if (!socket.socket.StartTls(host, static_cast<int>(timeout))) {
-            Refuse("The secure connection to the SMTP server failed: " + socket.socket.LastErrorText());
+            wxString reason = "The secure connection to the SMTP server failed: " + socket.socket.LastErrorText();
             linkBroken = true;
             Disconnect();
+            Refuse(reason);
             return false;
         }
         if (!ehlo())
             return false;
     }
 
-    if (!socket.socket.IsTls() && !TcpClient::IsLoopbackHost(host)) {
-        Refuse("The SMTP server offers no encryption (STARTTLS): the password is not sent");
+    if (!socket.socket.IsTls() && !socket.socket.PeerIsLoopback()) {
         Disconnect();
+        Refuse("The SMTP server offers no encryption (STARTTLS): the password is not sent");
         return false;
     }
 
@@ -137,8 +139,8 @@ bool CSMTPConnection::Login(const wxString& host, const wxString& user, const wx
     wxScopedCharBuffer p = password.utf8_str();
     if (u.length() > maxCredentialPart || p.length() > maxCredentialPart || std::memchr(u.data(), 0, u.length()) ||
         std::memchr(p.data(), 0, p.length())) {
-        Refuse("The user name or the password is too long or holds a NUL character");
         Disconnect();
+        Refuse("The user name or the password is too long or holds a NUL character");
         return false;
     }
     std::vector<char> credential;
@@ -161,6 +163,7 @@ bool CSMTPConnection::Login(const wxString& host, const wxString& user, const wx
     OPENSSL_cleanse(credential.data(), credential.size());
     OPENSSL_cleanse(encoded.data(), encoded.size());
     OPENSSL_cleanse(&command[0], command.size());
+    OPENSSL_cleanse(const_cast<char*>(p.data()), p.length());
     if (!sent) {
         Disconnect();
         wxLogError("An unexpected error occurred while sending the AUTH command\n");
@@ -382,7 +385,9 @@ bool CSMTPConnection::ReadResponse(char* buffer, int bufferSize, const char* ter
                 return false;
             }
             // The reply outgrew the buffer: continue in a heap buffer that holds the whole text.
-            size_t grown = capacity + static_cast<size_t>(growBy);
+            // It grows by growBy at least, and doubles beyond that, so a long reply is not
+            // copied over and over.
+            size_t grown = capacity + std::max(static_cast<size_t>(growBy), capacity);
             char* bigger = new char[grown];
             std::memcpy(bigger, data, length + 1);
             if (data != buffer)

@@ -6,6 +6,8 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -17,6 +19,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -34,6 +37,42 @@ Clock::time_point DeadlineAfter(int timeoutMs)
     return Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
 }
 
+// OpenSSL writes to the socket with write(2), which raises SIGPIPE when the peer has gone and
+// would end the program. SIGPIPE is held back on this thread during each OpenSSL call and a
+// SIGPIPE that call raised is taken away; the call itself then reports the broken link.
+class SigPipeGuard {
+public:
+    SigPipeGuard()
+    {
+        sigemptyset(&pipeOnly);
+        sigaddset(&pipeOnly, SIGPIPE);
+        sigset_t pending;
+        sigpending(&pending);
+        wasPending = sigismember(&pending, SIGPIPE) == 1;
+        pthread_sigmask(SIG_BLOCK, &pipeOnly, &previous);
+    }
+    ~SigPipeGuard()
+    {
+        if (!wasPending) {
+            sigset_t pending;
+            sigpending(&pending);
+            if (sigismember(&pending, SIGPIPE) == 1) {
+                timespec zero{0, 0};
+                while (sigtimedwait(&pipeOnly, nullptr, &zero) < 0 && errno == EINTR) {
+                }
+            }
+        }
+        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    }
+    SigPipeGuard(const SigPipeGuard&) = delete;
+    SigPipeGuard& operator=(const SigPipeGuard&) = delete;
+
+private:
+    sigset_t pipeOnly;
+    sigset_t previous;
+    bool wasPending = false;
+};
+
 wxString OpenSslErrorText()
 {
     unsigned long e = ERR_get_error();
@@ -43,6 +82,55 @@ wxString OpenSslErrorText()
     char buf[256];
     ERR_error_string_n(e, buf, sizeof buf);
     return wxString::FromUTF8(buf);
+}
+
+// A name lookup that gives up after timeoutMs (a resolver with no network can take far longer).
+// A lookup that cannot be cancelled in time keeps running in the resolver's own thread, which
+// then owns its request and leaves it behind when it ends.
+struct PendingLookup {
+    std::string name;
+    std::string service;
+    addrinfo hints;
+    gaicb request;
+};
+
+int ResolveIPv4(const char* name, const char* service, const addrinfo* hints, int timeoutMs, addrinfo** result)
+{
+    *result = nullptr;
+    in_addr numeric;
+    if (inet_pton(AF_INET, name, &numeric) == 1)
+        return getaddrinfo(name, service, hints, result); // no lookup needed
+
+    auto* lookup = new PendingLookup{name, service, *hints, gaicb{}};
+    lookup->request.ar_name = lookup->name.c_str();
+    lookup->request.ar_service = lookup->service.c_str();
+    lookup->request.ar_request = &lookup->hints;
+    gaicb* list[1] = {&lookup->request};
+    int rc = getaddrinfo_a(GAI_NOWAIT, list, 1, nullptr);
+    if (rc != 0) {
+        delete lookup;
+        return rc;
+    }
+    const auto deadline = DeadlineAfter(timeoutMs);
+    for (;;) {
+        int left = MillisecondsLeft(deadline);
+        timespec wait{left / 1000, static_cast<long>(left % 1000) * 1000000L};
+        int r = gai_suspend(list, 1, &wait);
+        if (r == 0 || r == EAI_ALLDONE || gai_error(&lookup->request) != EAI_INPROGRESS)
+            break;
+        if (r == EAI_INTR && MillisecondsLeft(deadline) > 0)
+            continue;
+        if (gai_cancel(&lookup->request) == EAI_NOTCANCELED)
+            return EAI_AGAIN; // still running: the lookup stays allocated for its thread
+        break;
+    }
+    rc = gai_error(&lookup->request);
+    if (rc == 0)
+        *result = lookup->request.ar_result;
+    else if (lookup->request.ar_result)
+        freeaddrinfo(lookup->request.ar_result);
+    delete lookup;
+    return rc == EAI_CANCELED ? EAI_AGAIN : rc;
 }
 
 } // namespace
@@ -80,6 +168,17 @@ bool TcpClient::IsLoopbackHost(const wxString& host)
     return false;
 }
 
+bool TcpClient::PeerIsLoopback() const
+{
+    if (fd < 0)
+        return false;
+    sockaddr_in peer{};
+    socklen_t len = sizeof peer;
+    if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &len) != 0 || peer.sin_family != AF_INET)
+        return false;
+    return (ntohl(peer.sin_addr.s_addr) >> 24) == 127;
+}
+
 bool TcpClient::Connect(const wxString& host, int port, int timeoutMs)
 {
     Close();
@@ -103,7 +202,7 @@ bool TcpClient::Connect(const wxString& host, int port, int timeoutMs)
     addrinfo* found = nullptr;
     char service[16];
     snprintf(service, sizeof service, "%d", port);
-    int rc = getaddrinfo(name.data(), service, &hints, &found);
+    int rc = ResolveIPv4(name.data(), service, &hints, MillisecondsLeft(deadline), &found);
     if (rc != 0 || !found) {
         Fail(wxString("cannot resolve host: ") + gai_strerror(rc), rc == EAI_SYSTEM ? errno : EHOSTUNREACH);
         return false;
@@ -161,8 +260,11 @@ bool TcpClient::Connect(const wxString& host, int port, int timeoutMs)
 void TcpClient::Close()
 {
     if (ssl) {
-        if (fd >= 0 && !peerClosed)
+        if (fd >= 0 && !peerClosed) {
+            SigPipeGuard guard;
             SSL_shutdown(ssl); // one non-blocking attempt at a polite close_notify
+            ERR_clear_error();
+        }
         SSL_free(ssl);
         ssl = nullptr;
     }
@@ -224,7 +326,11 @@ long TcpClient::ReadOnce(char* buffer, size_t size)
         return 0;
     if (ssl) {
         ERR_clear_error();
-        int n = SSL_read(ssl, buffer, static_cast<int>(std::min<size_t>(size, 1 << 30)));
+        int n;
+        {
+            SigPipeGuard guard;
+            n = SSL_read(ssl, buffer, static_cast<int>(std::min<size_t>(size, 1 << 30)));
+        }
         if (n > 0)
             return n;
         int e = SSL_get_error(ssl, n);
@@ -307,7 +413,7 @@ void TcpClient::Discard()
 bool TcpClient::WriteAll(const char* data, size_t size, int timeoutMs)
 {
     lastCount = 0;
-    const auto deadline = DeadlineAfter(timeoutMs);
+    auto deadline = DeadlineAfter(timeoutMs);
     size_t done = 0;
     while (done < size) {
         if (fd < 0) {
@@ -317,10 +423,15 @@ bool TcpClient::WriteAll(const char* data, size_t size, int timeoutMs)
         Wait waitFor = Wait::Write;
         if (ssl) {
             ERR_clear_error();
-            int n = SSL_write(ssl, data + done, static_cast<int>(std::min<size_t>(size - done, 1 << 30)));
+            int n;
+            {
+                SigPipeGuard guard;
+                n = SSL_write(ssl, data + done, static_cast<int>(std::min<size_t>(size - done, 1 << 30)));
+            }
             if (n > 0) {
                 done += static_cast<size_t>(n);
                 lastCount = done;
+                deadline = DeadlineAfter(timeoutMs);
                 continue;
             }
             int e = SSL_get_error(ssl, n);
@@ -338,6 +449,7 @@ bool TcpClient::WriteAll(const char* data, size_t size, int timeoutMs)
             if (n > 0) {
                 done += static_cast<size_t>(n);
                 lastCount = done;
+                deadline = DeadlineAfter(timeoutMs);
                 continue;
             }
             if (n < 0 && errno == EINTR)
@@ -419,7 +531,11 @@ bool TcpClient::StartTls(const wxString& serverName, int timeoutMs, const wxStri
 
     for (;;) {
         ERR_clear_error();
-        int r = SSL_connect(ssl);
+        int r;
+        {
+            SigPipeGuard guard;
+            r = SSL_connect(ssl);
+        }
         if (r == 1)
             break;
         int e = SSL_get_error(ssl, r);
