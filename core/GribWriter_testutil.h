@@ -79,7 +79,7 @@ public:
 };
 
 inline void Put(std::string& s, uint64_t value, int octets) {
-    for (int i = octets - 1; i >= 0; --i) s.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    for (int i = octets - 1; i >= 0; --i) s.push_back(i < 8 ? static_cast<char>((value >> (8 * i)) & 0xFF) : '\0');
 }
 
 inline void PutSigned(std::string& s, long value, int octets) {
