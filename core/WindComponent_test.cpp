@@ -338,14 +338,16 @@ TEST_F(FieldStoreTest, AtMostOneHundredVectorRecords)
     GribRecordSpec wind = SmallRecord(33);
     GribRecordSpec pressure = SmallRecord(2);
     {
-        // 150 wind records with a pressure record after the 120th: 100 vector records, no scalar.
+        // 150 wind records with pressure records after the 50th and the 120th: 100 vector
+        // records, and only the first pressure record.
         std::vector<GribRecordSpec> specs(150, wind);
         specs.insert(specs.begin() + 120, pressure);
+        specs.insert(specs.begin() + 50, pressure);
         CWindComponent store;
         EXPECT_TRUE(Load(store, specs));
         EXPECT_EQ(store.vectorCount, 100);
         EXPECT_EQ(store.vectorRecords.size(), 100u);
-        EXPECT_EQ(store.scalarCount, 0);
+        EXPECT_EQ(store.scalarCount, 1);
     }
     {
         // The 101st vector record and the pressure record after it are both dropped.
@@ -355,15 +357,6 @@ TEST_F(FieldStoreTest, AtMostOneHundredVectorRecords)
         EXPECT_TRUE(Load(store, specs));
         EXPECT_EQ(store.vectorCount, 100);
         EXPECT_EQ(store.scalarCount, 0);
-    }
-    {
-        // Scalar records before the limit are kept.
-        std::vector<GribRecordSpec> specs(100, wind);
-        specs.insert(specs.begin() + 50, pressure);
-        CWindComponent store;
-        EXPECT_TRUE(Load(store, specs));
-        EXPECT_EQ(store.vectorCount, 100);
-        EXPECT_EQ(store.scalarCount, 1);
     }
 }
 
@@ -736,6 +729,8 @@ TEST(PointValues, ScatterometerTimeAndRain)
     EXPECT_NE(store.Pressure(&low, 5, 170), 0);
 
     WaveData rain;
+    rain.ni = 5;
+    rain.nj = 1;
     const double values[] = {1.0, 0.95, 0.9, 1.1, 0};
     const int raining[] = {1, 1, 0, 0, 0};
     for (int i = 0; i < 5; ++i)
@@ -754,12 +749,16 @@ TEST(WaveDataRecords, FreshRecordsAndCopies)
     WaveData a;
     EXPECT_FALSE(a.validTime.IsValid());
     EXPECT_EQ(a.grid[499][499], 0);
+    a.ni = a.nj = 4;
     a.grid[3][4] = 7;
+    a.grid[4][0] = 9;  // beyond the data rows
     WaveData b = a;
     b.grid[3][4] = 8;
     EXPECT_EQ(a.grid[3][4], 7);
+    EXPECT_EQ(b.grid[4][0], 0) << "a copy takes the rows with data only";
     a = b;
     EXPECT_EQ(a.grid[3][4], 8);
+    EXPECT_EQ(a.ni, 4);
     CPos p;
     EXPECT_EQ(p.lat, -91);
     EXPECT_EQ(p.lon, -181);
