@@ -311,7 +311,10 @@ TEST_F(FieldStoreTest, ValidTimesDoNotMoveAcrossDaylightSaving)
 
 TEST_F(FieldStoreTest, SortIsByValidTimeAndStable)
 {
-    const int hours[] = {12, 6, 6, 0, 6, 18, 6, 0, 12, 6, 6, 6};
+    // Forty records of four valid times, later times first in the file.
+    std::vector<int> hours;
+    for (int k = 0; k < 40; ++k)
+        hours.push_back(18 - 6 * ((k * 7) % 4));
     vectorData list;
     WaveData w;
     for (size_t k = 0; k < std::size(hours); ++k) {
@@ -326,7 +329,7 @@ TEST_F(FieldStoreTest, SortIsByValidTimeAndStable)
         if (EpochMilliseconds(list[k - 1].validTime) == EpochMilliseconds(list[k].validTime))
             EXPECT_LT(list[k - 1].parameter, list[k].parameter) << "equal times keep their file order";
     }
-    EXPECT_EQ(list[0].parameter, 3);
+    EXPECT_EQ(list[0].parameter, 1);
     list.Add(w, 2);
     EXPECT_EQ(list.size(), std::size(hours) + 2);
     list.Clear();
