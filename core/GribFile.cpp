@@ -7,10 +7,6 @@
 
 namespace {
 
-// Largest grid a record may ask for: 64 Mi points (512 MiB of doubles), far beyond any global
-// 0.1-degree field, so that a damaged size is refused instead of exhausting memory.
-constexpr unsigned long long maxGridPoints = 1ULL << 26;
-
 // Octets of the fixed part of each section.
 constexpr int isOctets = 8;
 constexpr int pdsStandardOctets = 28;
@@ -52,6 +48,10 @@ int SignMagnitude(int raw, int bits) {
 }
 
 }  // namespace
+
+// 64 Mi points (512 MiB of doubles), far beyond any global 0.1-degree field: a damaged size is
+// refused instead of exhausting memory.
+unsigned long long CGribFile::maxGridPoints = 1ULL << 26;
 
 CGribFile::CGribFile() = default;
 

@@ -95,6 +95,9 @@ public:
     // Releases the record's PDS extension, rows and buffer.
     int CleanUp(GRIBRecord* record);
 
+    // Largest grid (columns times rows) a record may ask for; a larger one is refused.
+    static unsigned long long maxGridPoints;
+
     uint32_t* ownedBuffer = nullptr;  // buffer of the record being decoded
     bool ownsBuffer = false;          // ownedBuffer must be released
     double missingValue = 1e30;       // written where the bit-map marks a point absent

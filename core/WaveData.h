@@ -4,36 +4,49 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 // Rows and columns of every stored field, whatever the size of the GRIB grid.
 constexpr int WAVE_GRID_SIZE = 500;
 
 // The 500 by 500 value table of a field, on the heap (two million octets), indexed [row][column].
-// Copies are deep. A fresh table holds zeros.
+// A fresh table holds zeros. Its memory comes zeroed from the system and a page is only touched
+// once written, so a copy that takes only the rows with data costs only what those rows need.
 class WaveGrid {
 public:
     using Row = double[WAVE_GRID_SIZE];
 
-    WaveGrid() : cells(new Row[WAVE_GRID_SIZE]()) {}
-    WaveGrid(const WaveGrid& other) : cells(new Row[WAVE_GRID_SIZE])
+    WaveGrid() : cells(static_cast<Row*>(std::calloc(WAVE_GRID_SIZE, sizeof(Row))))
     {
-        std::memcpy(cells.get(), other.cells.get(), sizeof(Row) * WAVE_GRID_SIZE);
+        if (!cells)
+            throw std::bad_alloc();
     }
+    WaveGrid(const WaveGrid& other) : WaveGrid() { CopyRows(other, WAVE_GRID_SIZE); }
     WaveGrid& operator=(const WaveGrid& other)
     {
-        if (this != &other)
-            std::memcpy(cells.get(), other.cells.get(), sizeof(Row) * WAVE_GRID_SIZE);
+        CopyRows(other, WAVE_GRID_SIZE);
         return *this;
+    }
+
+    // Copies the first rows of another table.
+    void CopyRows(const WaveGrid& other, int rows)
+    {
+        if (this != &other && rows > 0)
+            std::memcpy(cells.get(), other.cells.get(), sizeof(Row) * std::min(rows, WAVE_GRID_SIZE));
     }
 
     Row& operator[](size_t row) { return cells[row]; }
     const Row& operator[](size_t row) const { return cells[row]; }
 
 private:
-    std::unique_ptr<Row[]> cells;
+    struct Free {
+        void operator()(Row* p) const { std::free(p); }
+    };
+    std::unique_ptr<Row[], Free> cells;
 };
 
 // One weather field as stored by CWindComponent.
@@ -53,6 +66,28 @@ struct WaveData {
     int nj = 0;              // rows as decoded (may exceed 500)
     // Values [row][column]; missing points hold 1e30. Cells at or beyond ni and nj are no data.
     WaveGrid grid;
+
+    WaveData() = default;
+    // A copy takes the header and the rows that hold data.
+    WaveData(const WaveData& other) { *this = other; }
+    WaveData& operator=(const WaveData& other)
+    {
+        if (this == &other)
+            return *this;
+        validTime = other.validTime;
+        period = other.period;
+        lat1 = other.lat1;
+        lon1 = other.lon1;
+        lat2 = other.lat2;
+        lon2 = other.lon2;
+        latStep = other.latStep;
+        lonStep = other.lonStep;
+        parameter = other.parameter;
+        ni = other.ni;
+        nj = other.nj;
+        grid.CopyRows(other.grid, nj);
+        return *this;
+    }
 };
 
 // A list that owns heap copies of the records given to it.

@@ -54,12 +54,12 @@ protected:
         return stored;
     }
 
-    bool Load(CWindComponent& store, const std::vector<GribRecordSpec>& specs)
+    bool Load(CWindComponent& store, const std::vector<GribRecordSpec>& records)
     {
-        std::vector<std::string> records;
-        for (const GribRecordSpec& s : specs)
-            records.push_back(gribtest::EncodeGribRecord(s));
-        return LoadBytes(store, records);
+        std::vector<std::string> encoded;
+        for (const GribRecordSpec& s : records)
+            encoded.push_back(gribtest::EncodeGribRecord(s));
+        return LoadBytes(store, encoded);
     }
 
     // A new load into empty lists.
@@ -175,19 +175,19 @@ TEST_F(FieldStoreTest, PeriodAndForecastHours)
         {6, 0, 1230, 6, "2026-03-05 18:30"},
         {0, 0, 2359, 0, "2026-03-05 23:59"},
     };
-    std::vector<GribRecordSpec> specs;
+    std::vector<GribRecordSpec> records;
     for (const Case& c : cases) {
         GribRecordSpec s = SmallRecord(33);
         s.hour = c.hourMinute / 100;
         s.minute = c.hourMinute % 100;
         s.p1 = c.p1;
         s.p2 = c.p2;
-        specs.push_back(s);
+        records.push_back(s);
     }
     for (const char* zone : TEST_TIME_ZONES) {
         ScopedTimeZone tz(zone);
         CWindComponent store;
-        ASSERT_TRUE(Load(store, specs));
+        ASSERT_TRUE(Load(store, records));
         ASSERT_EQ(store.vectorCount, static_cast<int>(std::size(cases)));
         for (size_t k = 0; k < std::size(cases); ++k) {
             SCOPED_TRACE(std::string(zone) + " case " + std::to_string(k));
@@ -213,17 +213,17 @@ TEST_F(FieldStoreTest, TimeUnitOfForecastIsHonoured)
         {11, 5, 30, "2026-03-06 18:00"},  // 6 hours
         {12, 4, 48, "2026-03-07 12:00"},  // 12 hours
     };
-    std::vector<GribRecordSpec> specs;
+    std::vector<GribRecordSpec> records;
     for (const Case& c : cases) {
         GribRecordSpec s = SmallRecord(2);
         s.timeUnit = c.unit;
         s.p1 = c.p1;
-        specs.push_back(s);
+        records.push_back(s);
     }
     for (const char* zone : TEST_TIME_ZONES) {
         ScopedTimeZone tz(zone);
         CWindComponent store;
-        ASSERT_TRUE(Load(store, specs));
+        ASSERT_TRUE(Load(store, records));
         ASSERT_EQ(store.scalarCount, static_cast<int>(std::size(cases)));
         for (size_t k = 0; k < std::size(cases); ++k) {
             SCOPED_TRACE(std::string(zone) + " unit " + std::to_string(cases[k].unit));
@@ -234,7 +234,7 @@ TEST_F(FieldStoreTest, TimeUnitOfForecastIsHonoured)
 
     // eccodes reads the same file to the same valid times.
     CWindComponent store;
-    Load(store, specs);
+    Load(store, records);
     FILE* f = std::fopen(path.c_str(), "rb");
     ASSERT_NE(f, nullptr);
     int err = 0;
@@ -284,7 +284,7 @@ TEST_F(FieldStoreTest, ValidTimesDoNotMoveAcrossDaylightSaving)
         {2026, 3, 29, 0, 30, 1, "2026-03-29 01:30", "2026-03-29 03:30"},
         {2026, 10, 25, 0, 30, 1, "2026-10-25 01:30", "2026-10-25 02:30"},
     };
-    std::vector<GribRecordSpec> specs;
+    std::vector<GribRecordSpec> records;
     for (const Case& c : cases) {
         GribRecordSpec s = SmallRecord(33);
         s.year = c.year;
@@ -293,12 +293,12 @@ TEST_F(FieldStoreTest, ValidTimesDoNotMoveAcrossDaylightSaving)
         s.hour = c.hour;
         s.minute = c.minute;
         s.p1 = c.p1;
-        specs.push_back(s);
+        records.push_back(s);
     }
     for (const char* zone : TEST_TIME_ZONES) {
         ScopedTimeZone tz(zone);
         CWindComponent store;
-        ASSERT_TRUE(Load(store, specs));
+        ASSERT_TRUE(Load(store, records));
         for (size_t k = 0; k < std::size(cases); ++k) {
             SCOPED_TRACE(std::string(zone) + " case " + std::to_string(k));
             EXPECT_EQ(Utc(store.vectorRecords[k].validTime), cases[k].utc);
@@ -311,7 +311,10 @@ TEST_F(FieldStoreTest, ValidTimesDoNotMoveAcrossDaylightSaving)
 
 TEST_F(FieldStoreTest, SortIsByValidTimeAndStable)
 {
-    const int hours[] = {12, 6, 6, 0, 6, 18, 6, 0, 12, 6, 6, 6};
+    // Forty records of four valid times, later times first in the file.
+    std::vector<int> hours;
+    for (int k = 0; k < 40; ++k)
+        hours.push_back(18 - 6 * ((k * 7) % 4));
     vectorData list;
     WaveData w;
     for (size_t k = 0; k < std::size(hours); ++k) {
@@ -326,7 +329,7 @@ TEST_F(FieldStoreTest, SortIsByValidTimeAndStable)
         if (EpochMilliseconds(list[k - 1].validTime) == EpochMilliseconds(list[k].validTime))
             EXPECT_LT(list[k - 1].parameter, list[k].parameter) << "equal times keep their file order";
     }
-    EXPECT_EQ(list[0].parameter, 3);
+    EXPECT_EQ(list[0].parameter, 1);
     list.Add(w, 2);
     EXPECT_EQ(list.size(), std::size(hours) + 2);
     list.Clear();
@@ -338,32 +341,25 @@ TEST_F(FieldStoreTest, AtMostOneHundredVectorRecords)
     GribRecordSpec wind = SmallRecord(33);
     GribRecordSpec pressure = SmallRecord(2);
     {
-        // 150 wind records with a pressure record after the 120th: 100 vector records, no scalar.
-        std::vector<GribRecordSpec> specs(150, wind);
-        specs.insert(specs.begin() + 120, pressure);
+        // 150 wind records with pressure records after the 50th and the 120th: 100 vector
+        // records, and only the first pressure record.
+        std::vector<GribRecordSpec> records(150, wind);
+        records.insert(records.begin() + 120, pressure);
+        records.insert(records.begin() + 50, pressure);
         CWindComponent store;
-        EXPECT_TRUE(Load(store, specs));
+        EXPECT_TRUE(Load(store, records));
         EXPECT_EQ(store.vectorCount, 100);
         EXPECT_EQ(store.vectorRecords.size(), 100u);
-        EXPECT_EQ(store.scalarCount, 0);
+        EXPECT_EQ(store.scalarCount, 1);
     }
     {
         // The 101st vector record and the pressure record after it are both dropped.
-        std::vector<GribRecordSpec> specs(101, wind);
-        specs.push_back(pressure);
+        std::vector<GribRecordSpec> records(101, wind);
+        records.push_back(pressure);
         CWindComponent store;
-        EXPECT_TRUE(Load(store, specs));
+        EXPECT_TRUE(Load(store, records));
         EXPECT_EQ(store.vectorCount, 100);
         EXPECT_EQ(store.scalarCount, 0);
-    }
-    {
-        // Scalar records before the limit are kept.
-        std::vector<GribRecordSpec> specs(100, wind);
-        specs.insert(specs.begin() + 50, pressure);
-        CWindComponent store;
-        EXPECT_TRUE(Load(store, specs));
-        EXPECT_EQ(store.vectorCount, 100);
-        EXPECT_EQ(store.scalarCount, 1);
     }
 }
 
@@ -736,6 +732,8 @@ TEST(PointValues, ScatterometerTimeAndRain)
     EXPECT_NE(store.Pressure(&low, 5, 170), 0);
 
     WaveData rain;
+    rain.ni = 5;
+    rain.nj = 1;
     const double values[] = {1.0, 0.95, 0.9, 1.1, 0};
     const int raining[] = {1, 1, 0, 0, 0};
     for (int i = 0; i < 5; ++i)
@@ -754,12 +752,16 @@ TEST(WaveDataRecords, FreshRecordsAndCopies)
     WaveData a;
     EXPECT_FALSE(a.validTime.IsValid());
     EXPECT_EQ(a.grid[499][499], 0);
+    a.ni = a.nj = 4;
     a.grid[3][4] = 7;
+    a.grid[4][0] = 9;  // beyond the data rows
     WaveData b = a;
     b.grid[3][4] = 8;
     EXPECT_EQ(a.grid[3][4], 7);
+    EXPECT_EQ(b.grid[4][0], 0) << "a copy takes the rows with data only";
     a = b;
     EXPECT_EQ(a.grid[3][4], 8);
+    EXPECT_EQ(a.ni, 4);
     CPos p;
     EXPECT_EQ(p.lat, -91);
     EXPECT_EQ(p.lon, -181);

@@ -114,3 +114,9 @@ tail -c +$(($(offset 6) + 1)) "$out/multi.grb" | bzip2 -c >> "$out/multistream.g
 cp "$out/multi.grb.bz2" "$out/corrupt.grb.bz2"
 printf '\377\377\377\377\377\377\377\377' |
   dd of="$out/corrupt.grb.bz2" bs=1 seek=200 conv=notrunc status=none
+
+# Seeds of the decoder's fuzz target: the small files.
+mkdir -p "$out/grib_fuzz"
+for f in latlon_12bit bitmap_1bit bitmap_16bit constant rotated_8bit polar_24bit lambert_16bit junk; do
+  cp "$out/$f.grb" "$out/grib_fuzz/"
+done
