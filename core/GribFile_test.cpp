@@ -607,7 +607,10 @@ TEST(GribFile, Edition0RecordsAreSkipped) {
     ExpectSameValues(load.records[0].values, spec.values, gribtest::PackingTolerance(spec), "edition 1");
     EXPECT_NE(load.errors.find("Warning: GRIB edition 0 record skipped\n"), std::string::npos);
     // Cut inside an edition 0 record.
-    EXPECT_EQ(DecodeBytes(rec + old.substr(0, 40)).result, 1);
+    Load cut = DecodeBytes(rec + old.substr(0, 40));
+    EXPECT_EQ(cut.result, 1);
+    EXPECT_EQ(cut.records.size(), 1u);
+    EXPECT_NE(cut.errors.find("Error: edition 0 record cut short\n"), std::string::npos);
 }
 
 TEST(GribFile, OpenCleanUpAndClose) {
