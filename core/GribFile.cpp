@@ -101,24 +101,28 @@ bool CGribFile::ReadRecordBody(FILE* fp, unsigned char* into, size_t count) {
 // Edition 0 records carry no total length; they are passed over section by section so that the
 // edition 1 records around them still load.
 int CGribFile::SkipEdition0(FILE* fp, const unsigned char* head) {
+    auto cutShort = [] {
+        std::fputs("Error: edition 0 record cut short\n", stderr);
+        return 1;
+    };
     unsigned char pds[24];
     std::memcpy(pds, head + 4, 4);
-    if (std::fread(pds + 4, 1, 20, fp) != 20) return 1;
+    if (std::fread(pds + 4, 1, 20, fp) != 20) return cutShort();
     const int flags = pds[7];
     const bool present[3] = {(flags & 128) != 0, (flags & 64) != 0, true};  // GDS, BMS, BDS
     for (bool section : present) {
         if (!section) continue;
         unsigned char length[3];
-        if (std::fread(length, 1, 3, fp) != 3) return 1;
+        if (std::fread(length, 1, 3, fp) != 3) return cutShort();
         long octets = (long(length[0]) << 16) | (long(length[1]) << 8) | length[2];
         if (octets < 3) {
             std::fputs("Error: edition 0 record with a section shorter than its length octets\n", stderr);
             return 1;
         }
-        if (std::fseek(fp, octets - 3, SEEK_CUR) != 0) return 1;
+        if (std::fseek(fp, octets - 3, SEEK_CUR) != 0) return cutShort();
     }
     unsigned char end[4];
-    if (std::fread(end, 1, 4, fp) != 4) return 1;
+    if (std::fread(end, 1, 4, fp) != 4) return cutShort();
     if (std::memcmp(end, "7777", 4) != 0) std::fputs("Warning: no end section found\n", stderr);
     std::fputs("Warning: GRIB edition 0 record skipped\n", stderr);
     return 0;

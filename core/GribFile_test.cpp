@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -606,7 +607,10 @@ TEST(GribFile, Edition0RecordsAreSkipped) {
     ExpectSameValues(load.records[0].values, spec.values, gribtest::PackingTolerance(spec), "edition 1");
     EXPECT_NE(load.errors.find("Warning: GRIB edition 0 record skipped\n"), std::string::npos);
     // Cut inside an edition 0 record.
-    EXPECT_EQ(DecodeBytes(rec + old.substr(0, 40)).result, 1);
+    Load cut = DecodeBytes(rec + old.substr(0, 40));
+    EXPECT_EQ(cut.result, 1);
+    EXPECT_EQ(cut.records.size(), 1u);
+    EXPECT_NE(cut.errors.find("Error: edition 0 record cut short\n"), std::string::npos);
 }
 
 TEST(GribFile, OpenCleanUpAndClose) {
@@ -628,6 +632,34 @@ TEST(GribFile, OpenCleanUpAndClose) {
     EXPECT_EQ(g.record.rowCount, 0u);
     EXPECT_EQ(g.CloseFile(), 1);
     EXPECT_EQ(g.file, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The set-up's sample forecast: wind and pressure every 6 hours to 72 hours, as eccodes reads it.
+TEST(GribFileEccodes, SampleForecastOfTheSetUp) {
+    const std::string out = std::string(TEST_BINARY_DIR) + "/sample.grb";
+    std::remove(out.c_str());
+    const std::string script = std::string(TEST_SOURCE_DIR) + "/../tools/make-sample-grib.sh";
+    ASSERT_EQ(std::system(("SAMPLE_DATE=20240110 '" + script + "' '" + out + "'").c_str()), 0);
+    CheckAgainstEccodes(out, 1e-9);
+    Load load = DecodeFile(out);
+    ASSERT_EQ(load.records.size(), 39u);
+    const int parameters[] = {33, 34, 2};
+    for (size_t i = 0; i < load.records.size(); ++i) {
+        const auto& m = load.records[i].meta;
+        EXPECT_EQ(m.parameter, parameters[i % 3]);
+        EXPECT_EQ(m.p1, static_cast<int>(i / 3) * 6);
+        EXPECT_EQ(m.year * 10000 + m.month * 100 + m.day, 20240110);
+        EXPECT_EQ(m.ni, 91);
+        EXPECT_EQ(m.nj, 61);
+        EXPECT_DOUBLE_EQ(m.la1, 70);
+        EXPECT_DOUBLE_EQ(m.lo1, -80);
+        EXPECT_DOUBLE_EQ(m.la2, 10);
+        EXPECT_DOUBLE_EQ(m.lo2, 10);
+    }
 }
 
 }  // namespace

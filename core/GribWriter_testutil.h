@@ -159,7 +159,7 @@ inline GribPacking PackValues(const GribRecordSpec& s) {
     return p;
 }
 
-// Largest difference between a value and its decoded form for this spec (half a packing step,
+// Largest difference between a value and its decoded form for these settings (half a packing step,
 // plus the float noise of the decoder).
 inline double PackingTolerance(const GribRecordSpec& s) {
     GribPacking p = PackValues(s);
