@@ -1,9 +1,6 @@
 // Feeds arbitrary bytes to the GRIB decoder as a file and reads every decoded value, so that any
 // read beyond the record, overflow or hang shows up under the sanitizers.
 #include "core/GribFile.h"
-// libFuzzer steers by the coverage of the code it runs, and only this file is built with the
-// fuzzer's instrumentation: the decoder is compiled in here (the library's copy is then unused).
-#include "core/GribFile.cpp"
 
 #include <cstddef>
 #include <cstdint>
