@@ -106,8 +106,10 @@ int CAIS::Open()
     wxConfigBase* config = SettingsStore("RIRAV1");
     portName = config ? config->Read("AIS Port", "NONE") : wxString("NONE");
     if (portName == "TCP/IP") {
-        if (connected)
+        // A link whose socket was closed behind our back is opened again.
+        if (connected && socket.IsConnected())
             return 0;
+        connected = false;
         host = config->Read("AIS IP", "127.0.0.1");
         tcpPort = config->Read("AIS IPPort", "2114");
         sleepms(kConnectDelayMs);
