@@ -105,6 +105,11 @@ TEST(PortScan, FindsThePortAndRate)
 
     serial_parm none;
     EXPECT_EQ(scan_serialport("AT\r", "OK", &none, missing.c_str(), static_cast<const char*>(nullptr)), -1);
+    // A path that would not fit the 32-character name is passed over.
+    const std::string longLink = other.Path() + "/" + std::string(31 - other.Path().size(), 'l');
+    ASSERT_EQ(longLink.size(), 32u);
+    ASSERT_EQ(symlink(device.link.c_str(), longLink.c_str()), 0);
+    EXPECT_EQ(scan_serialport("AT\r", "OK", &none, longLink.c_str(), static_cast<const char*>(nullptr)), -1);
     EXPECT_EQ(none.name[0], '\0');
 }
 

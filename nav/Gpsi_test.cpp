@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -230,9 +231,15 @@ TEST(GpsOpen, SourcesThatAreNotSerialPorts)
     EXPECT_EQ(messages.Count(), 0u);
     // A device path longer than devicePath holds is not cut down: it cannot be opened.
     store->Write("Com Port", "COM9");
-    store->Write("Serial Device COM9", wxString("/tmp/" + std::string(40, 'p')));
+    store->Write("Serial Device COM9", wxString("/tmp/" + std::string(30, 'p')));
     EXPECT_EQ(gps.Open(), 1);
     EXPECT_EQ(gps.devicePath[0], '\0');
+    // 34 characters fit (and the missing device then fails to open).
+    const std::string fits = "/tmp/" + std::string(29, 'p');
+    store->Write("Serial Device COM9", wxString(fits));
+    EXPECT_EQ(gps.Open(), 1);
+    EXPECT_EQ(std::string(gps.devicePath), fits);
+    EXPECT_EQ(messages.Count(), 0u);
 }
 
 // An unsupported name is reported once, however often the tick retries it.
@@ -280,6 +287,25 @@ TEST(GpsSerial, SentencesThroughAPseudoTerminal)
     EXPECT_EQ(gps.latDegrees, 49);
     EXPECT_EQ(gps.lonHemisphere, "W");
     EXPECT_EQ(Field(gps.fixYear, 4), "1994");
+
+    // More than one read buffer's worth arrives whole, over several reads.
+    std::string bulk;
+    while (bulk.size() < CGpsi::ReadBufferSize + 6000)
+        bulk += text;
+    gps.receivedText.clear();
+    // Written from a thread: the pseudo-terminal holds only a few kilobytes until they are read.
+    bool written = false;
+    std::thread writer([&] { written = pair.WriteA(bulk); });
+    for (int i = 0; i < 2000 && gps.receivedText.length() < bulk.size(); ++i) {
+        gps.serialPort->WaitReadable(10);
+        gps.ReadGps();
+    }
+    writer.join();
+    EXPECT_TRUE(written);
+    EXPECT_EQ(gps.receivedText.length(), bulk.size());
+    EXPECT_TRUE(Latin1Bytes(gps.receivedText) == bulk);
+    gps.DecodeGPS();
+    EXPECT_TRUE(gps.fixValid);
 
     // The owner may close the port; reads then deliver nothing and the mark stays.
     gps.serialPort->Close();
