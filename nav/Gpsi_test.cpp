@@ -3,12 +3,16 @@
 #include "platform/Messages.h"
 #include "platform/SerialPort.h"
 #include "platform/Settings.h"
+#include "platform/TcpClient.h"
 #include "platform/TestChild.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -227,9 +231,15 @@ TEST(GpsOpen, SourcesThatAreNotSerialPorts)
     EXPECT_EQ(messages.Count(), 0u);
     // A device path longer than devicePath holds is not cut down: it cannot be opened.
     store->Write("Com Port", "COM9");
-    store->Write("Serial Device COM9", wxString("/tmp/" + std::string(40, 'p')));
+    store->Write("Serial Device COM9", wxString("/tmp/" + std::string(30, 'p')));
     EXPECT_EQ(gps.Open(), 1);
     EXPECT_EQ(gps.devicePath[0], '\0');
+    // 34 characters fit (and the missing device then fails to open).
+    const std::string fits = "/tmp/" + std::string(29, 'p');
+    store->Write("Serial Device COM9", wxString(fits));
+    EXPECT_EQ(gps.Open(), 1);
+    EXPECT_EQ(std::string(gps.devicePath), fits);
+    EXPECT_EQ(messages.Count(), 0u);
 }
 
 // An unsupported name is reported once, however often the tick retries it.
@@ -278,10 +288,57 @@ TEST(GpsSerial, SentencesThroughAPseudoTerminal)
     EXPECT_EQ(gps.lonHemisphere, "W");
     EXPECT_EQ(Field(gps.fixYear, 4), "1994");
 
+    // More than one read buffer's worth arrives whole, over several reads.
+    std::string bulk;
+    while (bulk.size() < CGpsi::ReadBufferSize + 6000)
+        bulk += text;
+    gps.receivedText.clear();
+    // Written from a thread: the pseudo-terminal holds only a few kilobytes until they are read.
+    bool written = false;
+    std::thread writer([&] { written = pair.WriteA(bulk); });
+    for (int i = 0; i < 2000 && gps.receivedText.length() < bulk.size(); ++i) {
+        gps.serialPort->WaitReadable(10);
+        gps.ReadGps();
+    }
+    writer.join();
+    EXPECT_TRUE(written);
+    EXPECT_EQ(gps.receivedText.length(), bulk.size());
+    EXPECT_TRUE(Latin1Bytes(gps.receivedText) == bulk);
+    gps.DecodeGPS();
+    EXPECT_TRUE(gps.fixValid);
+
     // The owner may close the port; reads then deliver nothing and the mark stays.
     gps.serialPort->Close();
     gps.ReadGps();
     EXPECT_TRUE(gps.isOpen);
     EXPECT_TRUE(gps.receivedText.empty());
     EXPECT_EQ(messages.Count(), 0u);
+}
+
+// GPS sentences from a server on 127.0.0.1, appended to receivedText as the main frame does.
+TEST(GpsTcp, SentencesFromAFeeder)
+{
+    TestTempDir dir;
+    const std::string feed = dir.Path() + "/feed";
+    std::ofstream(feed, std::ios::binary) << Nmea("GPGGA,092750.000,5321.6802,N,00630.3372,W,1,8,1.03,61.7,M,55.2,M,,")
+                                          << kRmc << kPad;
+    const std::string portFile = dir.Path() + "/port";
+    TestChild feeder({"/usr/bin/python3", std::string(TEST_SOURCE_DIR) + "/testdata/tcp_feeder.py", portFile, feed});
+    ASSERT_TRUE(WaitForPath(portFile));
+    std::ifstream in(portFile);
+    int port = 0;
+    in >> port;
+
+    TcpClient link;
+    ASSERT_TRUE(link.Connect("127.0.0.1", port, 2000));
+    CGpsi gps;
+    char buffer[1000];
+    for (int i = 0; i < 50 && link.IsConnected(); ++i) {
+        const size_t n = link.Read(buffer, sizeof buffer, 1000);
+        gps.receivedText += wxString::From8BitData(buffer, n);
+    }
+    gps.DecodeGPS();
+    EXPECT_TRUE(gps.fixValid);
+    EXPECT_EQ(gps.latDegrees, 48);
+    EXPECT_EQ(Field(gps.fixTime, 6), "123519");
 }
