@@ -62,6 +62,16 @@ TZDlg::TZDlg(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoi
                   "allow you to alter the setings."));
 }
 
+wxCheckBox* TZDlg::GetTzcheck()
+{
+    return static_cast<wxCheckBox*>(FindWindow(10000));
+}
+
+wxTextCtrl* TZDlg::GetTzdisp()
+{
+    return static_cast<wxTextCtrl*>(FindWindow(10001));
+}
+
 bool TZDlg::TransferDataToWindow()
 {
     GetTzdisp()->SetValue(offsetText);

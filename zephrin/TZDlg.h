@@ -25,8 +25,8 @@ public:
     bool TransferDataToWindow() override;
     bool TransferDataFromWindow() override;
 
-    wxCheckBox* GetTzcheck() { return static_cast<wxCheckBox*>(FindWindow(10000)); }
-    wxTextCtrl* GetTzdisp() { return static_cast<wxTextCtrl*>(FindWindow(10001)); }
+    wxCheckBox* GetTzcheck();
+    wxTextCtrl* GetTzdisp();
 
     wxString offsetText;
     int64_t offsetHours = 0;

@@ -1,9 +1,11 @@
 #include "zephrin/TestHooks.h"
 
+#include "kit/GuiMessages.h"
 #include "platform/Messages.h"
 #include "zephrin/WXZephrinChildFrame.h"
 #include "zephrin/WXZephrinView.h"
 
+#include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/dialog.h>
@@ -197,6 +199,7 @@ void Start()
         Append("messages.txt", OneLine(caption) + "|" + OneLine(text));
         return (style & wxYES_NO) ? wxYES : wxOK;
     });
+    LogToolkitAsserts();
     answerer = std::make_unique<DialogAnswerer>();
     wxEvtHandler::AddFilter(answerer.get());
 }

@@ -1,5 +1,6 @@
 #include "zephrin/WXZephrinApp.h"
 
+#include "kit/GuiMessages.h"
 #include "platform/CaseBlindFileConfig.h"
 #include "platform/Folders.h"
 #include "platform/Messages.h"
@@ -57,13 +58,13 @@ constexpr int SPLASH_MS = 3000;
 const char* const SHIPPED_FILES[] = {"wxzephrin.htb", "Splsh16.jpg"};
 }  // namespace
 
-wxString JoinedCommandLine(int argc, const wxString* argv)
+wxString JoinedCommandLine(const wxArrayString& arguments)
 {
     wxString joined;
-    for (int i = 1; i < argc; ++i) {
+    for (size_t i = 1; i < arguments.size(); ++i) {
         if (i > 1)
             joined += " ";
-        joined += argv[i];
+        joined += arguments[i];
     }
     return joined;
 }
@@ -102,6 +103,7 @@ bool WXZephrinApp::OnInit()
 {
     // GTK set the locale from the environment; numbers in files stay in the C form.
     std::setlocale(LC_NUMERIC, "C");
+    InstallGuiMessageHandler();
     TestHooks::Start();
 
     docManager = new wxDocManager;
@@ -125,7 +127,7 @@ bool WXZephrinApp::OnInit()
     new wxDocTemplate(docManager, "Grib Files", "*.GRB; *.BZ2", "", "", "grb;bz2", "Grib file",
                       CLASSINFO(WXZephrinDoc), CLASSINFO(WXZephrinView), wxTEMPLATE_VISIBLE);
 
-    fileToOpen = JoinedCommandLine(argc, argv.GetArguments().data());
+    fileToOpen = JoinedCommandLine(argv.GetArguments());
 
     utcOffsetSeconds = UtcOffsetSecondsAt(wxDateTime::Now());
     utcOffset = wxTimeSpan::Seconds(utcOffsetSeconds);
@@ -178,7 +180,7 @@ bool WXZephrinApp::OnInit()
     mainFrame->Show(false);
     SetTopWindow(mainFrame);
 
-    docManager->CreateDocument("", wxDOC_NEW | wxDOC_SILENT);
+    docManager->CreateDocument("", wxDOC_NEW);  // one template: no question asked
     wxMilliSleep(1);
     TestHooks::Started();
     return true;
@@ -210,7 +212,7 @@ void WXZephrinApp::MacOpenFile(const wxString& path)
         mainFrame = new WXZephrinFrame(docManager, nullptr, ZEPHRIN_MAIN_TITLE, wxPoint(0, 18), wxSize(700, 80),
                                        MAIN_FRAME_STYLE);
     fileToOpen = path;
-    docManager->CreateDocument("", wxDOC_NEW | wxDOC_SILENT);
+    docManager->CreateDocument("", wxDOC_NEW);  // one template: no question asked
     wxMilliSleep(1);
 }
 

@@ -10,6 +10,7 @@
 #include <wx/cshelp.h>
 #include <wx/event.h>
 #include <wx/datetime.h>
+#include <wx/arrstr.h>
 #include <wx/string.h>
 
 #include <cstdint>
@@ -28,7 +29,7 @@ inline const char* const ZEPHRIN_SETTINGS = "RIRAV1";
 inline const char* const ZEPHRIN_MAIN_TITLE = "Tormalin 9.53 ";
 
 // The file the next new chart opens: all arguments after the program name, joined by blanks.
-wxString JoinedCommandLine(int argc, const wxString* argv);
+wxString JoinedCommandLine(const wxArrayString& arguments);
 
 // UTC minus local time at that instant, in seconds (negative east of Greenwich).
 int64_t UtcOffsetSecondsAt(const wxDateTime& local);
@@ -46,7 +47,8 @@ public:
 
     bool OnInit() override;
     int OnExit() override;
-    void MacOpenFile(const wxString& path) override;
+    // The desktop asks the running program to open a file (in a new chart window).
+    void MacOpenFile(const wxString& path);
 
     WXZephrinFrame* GetMainFrame() { return mainFrame; }
     wxDocChildFrame* CreateChildFrame(wxDocument* doc, wxView* view, bool isCanvas);

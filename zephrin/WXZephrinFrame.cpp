@@ -1,8 +1,13 @@
 #include "zephrin/WXZephrinFrame.h"
 
+#include "kit/ShortcutsMenu.h"
 #include "kit/Ticker.h"
+#if __has_include("nav/GPSSel.h")  // TEMPORARY until the port dialog lands
 #include "nav/GPSSel.h"
+#define ZEPHRIN_HAVE_GPSSEL 1
+#endif
 #include "platform/Messages.h"
+#include "platform/SerialPort.h"
 #include "zephrin/MyCanvas.h"
 #include "zephrin/MyToolBarFunc.h"
 #include "zephrin/TestHooks.h"
@@ -195,6 +200,7 @@ void WXZephrinFrame::OnGPS(wxCommandEvent&)
         return;
     }
 
+#ifdef ZEPHRIN_HAVE_GPSSEL
     CGPSSel dialog(this, 1, "Select COM port for GPS", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE);
     dialog.choice = config->Read("Com Port", "NONE");
     dialog.ip = config->Read("Com IP", "");
@@ -205,6 +211,7 @@ void WXZephrinFrame::OnGPS(wxCommandEvent&)
     comPort = dialog.choice;
     gpsHost = dialog.ip;
     gpsPort = dialog.port;
+#endif
     gps.serialPort->Close();
     config->Write("Com Port", comPort);
     config->Write("Com IP", gpsHost);
@@ -244,8 +251,5 @@ void WXZephrinFrame::OnRightUp(wxMouseEvent& event)
 
 void WXZephrinFrame::ShowContextMenu(const wxPoint& point)
 {
-    wxMenu menu("Shortcuts");
-    menu.Append(wxID_NEW, "&New...\tCtrl-N", "New Document");
-    menu.Append(wxID_OPEN, "&Open...\tCtrl-X", "Open Document");
-    PopupMenu(&menu, point);
+    ShowShortcutsMenu(this, point);
 }
