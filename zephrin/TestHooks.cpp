@@ -3,6 +3,7 @@
 #include "kit/GuiMessages.h"
 #include "platform/Messages.h"
 #include "zephrin/WXZephrinChildFrame.h"
+#include "zephrin/WXZephrinFrame.h"
 #include "zephrin/WXZephrinView.h"
 
 #include <wx/app.h>
@@ -15,6 +16,7 @@
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
+#include <wx/tokenzr.h>
 #include <wx/timer.h>
 #include <wx/toolbar.h>
 
@@ -152,6 +154,29 @@ WXZephrinChildFrame* FirstChartWindow()
     return nullptr;
 }
 
+// Issues the commands listed in DIR/command (one identifier a line) from the first chart
+// window, as its menu would, then writes DIR/command.done.
+void RunCommands()
+{
+    wxString text;
+    {
+        wxFFile in(Dir() + "command", "r");
+        if (!in.IsOpened() || !in.ReadAll(&text))
+            return;
+    }
+    wxRemoveFile(Dir() + "command");
+    WXZephrinChildFrame* chart = FirstChartWindow();
+    for (const wxString& line : wxSplit(text, '\n')) {
+        long id = 0;
+        if (!chart || !line.Strip(wxString::both).ToLong(&id))
+            continue;
+        wxCommandEvent command(wxEVT_MENU, int(id));
+        command.SetEventObject(chart);
+        chart->GetEventHandler()->ProcessEvent(command);
+    }
+    wxFFile done(Dir() + "command.done", "w");
+}
+
 class Poller : public wxTimer {
 public:
     void Notify() override
@@ -164,6 +189,9 @@ public:
         if (wxFileExists(Dir() + "dump")) {
             wxRemoveFile(Dir() + "dump");
             DumpWindows();
+        }
+        if (wxFileExists(Dir() + "command")) {
+            RunCommands();
         }
         if (!quitting && wxFileExists(Dir() + "quit")) {
             if (WXZephrinChildFrame* chart = FirstChartWindow()) {
@@ -223,10 +251,12 @@ void Stop()
     Append("messages.txt", "exit|settings written");
 }
 
-void FrameTick(const WXZephrinFrame&, bool passedToView)
+void FrameTick(const WXZephrinFrame& frame, bool passedToView)
 {
     if (Active())
-        Append("ticks.txt", wxString::Format("frame passed=%d", passedToView ? 1 : 0));
+        Append("ticks.txt", wxString::Format("frame count=%d passed=%d fix=%d lat=%d%s lon=%d%s", frame.tickCount,
+                                             passedToView ? 1 : 0, frame.gps.fixValid ? 1 : 0, frame.gps.latDegrees,
+                                             frame.gps.latHemisphere, frame.gps.lonDegrees, frame.gps.lonHemisphere));
 }
 
 void ViewTick(const WXZephrinView& view)

@@ -6,7 +6,8 @@
 // - every dialog shown is written to DIR/dialogs.txt ("title|id=value;...") and accepted with
 //   OK once it is up; with WXZEPHRIN_TEST_TICK=ID the check box ID is ticked first;
 // - once the first chart window is up, the window tree goes to DIR/windows.txt;
-// - each tick is written to DIR/ticks.txt ("frame passed=0|1", "view ticks=N");
+// - each tick is written to DIR/ticks.txt ("frame count=N passed=0|1 fix=...", "view ticks=N");
+// - the identifiers listed in DIR/command are issued from the chart window (DIR/command.done);
 // - when the file DIR/quit appears, the program quits through the chart window's Quit command.
 // The tick interval switch (WXZEPHRIN_TICK_MS) is documented with ZephrinTickInterval().
 class WXZephrinFrame;

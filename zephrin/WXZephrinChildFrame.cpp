@@ -3,6 +3,8 @@
 #include "zephrin/WXZephrinApp.h"
 #include "zephrin/WXZephrinFrame.h"
 
+wxIMPLEMENT_CLASS(WXZephrinChildFrame, wxDocChildFrame);
+
 namespace {
 // Default frame style plus maximised and full repaint on resize.
 constexpr long CHART_WINDOW_STYLE = wxDEFAULT_FRAME_STYLE | wxMAXIMIZE | wxFULL_REPAINT_ON_RESIZE;

@@ -6,6 +6,8 @@
 #include <wx/docview.h>
 
 class WXZephrinChildFrame : public wxDocChildFrame {
+    wxDECLARE_CLASS(WXZephrinChildFrame);
+
 public:
     WXZephrinChildFrame(wxDocument* doc, wxView* view, wxFrame* mainFrame);
     ~WXZephrinChildFrame() override;
