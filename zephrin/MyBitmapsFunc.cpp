@@ -245,10 +245,10 @@ wxImage Draw(unsigned long index)
         break;
     case 2:  // vector data: wind arrows
         p.Fill(WHITE);
-        p.Arrow(2, 20, 10, 12, BLUE, 2);
-        p.Arrow(10, 21, 18, 13, BLUE, 2);
-        p.Arrow(6, 11, 14, 3, BLUE, 2);
-        p.Arrow(14, 11, 21, 4, BLUE, 2);
+        p.Arrow(1, 21, 10, 13, BLUE);
+        p.Arrow(11, 21, 20, 13, BLUE);
+        p.Arrow(2, 11, 11, 3, BLUE);
+        p.Arrow(12, 11, 21, 3, BLUE);
         break;
     case 3:  // picture mosaic: four satellite tiles
         p.FillRect(1, 1, 10, 10, {90, 90, 110});
@@ -361,16 +361,21 @@ wxImage Draw(unsigned long index)
         p.Disc(13, 15, 5, WHITE);
         p.FillRect(3, 16, 16, 5, WHITE);
         break;
-    case 18:  // GPS: satellite sending to the earth
+    case 18:  // GPS: a satellite sending to a position mark on the earth
         p.Fill({10, 20, 60});
-        p.Disc(12, 27, 9, SEA);
-        p.FillRect(4, 4, 5, 3, SKY);
-        p.FillRect(15, 4, 5, 3, SKY);
-        p.FillRect(9, 3, 6, 5, YELLOW);
-        p.Circle(12, 12, 3, WHITE);
-        p.Circle(12, 12, 6, WHITE);
-        p.FillRect(0, 8, 24, 5, {10, 20, 60});
-        p.Line(12, 8, 12, 18, WHITE);
+        p.Disc(12, 34, 14, SEA);
+        p.FillRect(2, 3, 6, 4, SKY);
+        p.FillRect(16, 3, 6, 4, SKY);
+        p.FillRect(9, 2, 6, 6, YELLOW);
+        p.Line(8, 5, 9, 5, WHITE);
+        p.Line(15, 5, 16, 5, WHITE);
+        for (int y = 9; y < 18; y += 3)
+            p.Line(12, y, 12, y + 1, WHITE);
+        p.Line(7, 10, 9, 13, WHITE);
+        p.Line(17, 10, 15, 13, WHITE);
+        p.Polygon({wxPoint(9, 17), wxPoint(15, 17), wxPoint(12, 23)}, RED);
+        p.Disc(12, 17.5, 3, RED);
+        p.Disc(12, 17.5, 1.2, WHITE);
         break;
     case 19:
         Tape(p, true, GREEN);
@@ -404,13 +409,14 @@ wxImage Draw(unsigned long index)
         break;
     case 24:  // AIS: a ship sending radio waves
         p.Fill(WHITE);
-        p.Polygon({wxPoint(2, 16), wxPoint(22, 16), wxPoint(18, 22), wxPoint(5, 22)}, NAVY);
-        p.FillRect(7, 11, 9, 5, RED);
-        p.Line(11, 3, 11, 11, DARK);
-        p.Circle(11, 3, 4, GREEN);
-        p.Circle(11, 3, 7, GREEN);
-        p.FillRect(0, 4, 24, 7, WHITE);
-        p.Line(11, 3, 11, 11, DARK);
+        p.Circle(12, 6, 4, GREEN, 1.3);
+        p.Circle(12, 6, 7.5, GREEN, 1.3);
+        p.FillRect(8, 0, 9, 16, WHITE);
+        p.FillRect(0, 11, 24, 13, WHITE);
+        p.Line(12, 3, 12, 14, DARK);
+        p.Disc(12, 3, 1.5, RED);
+        p.Polygon({wxPoint(1, 17), wxPoint(23, 17), wxPoint(19, 23), wxPoint(5, 23)}, NAVY);
+        p.FillRect(7, 13, 10, 4, RED);
         break;
     case 25:  // zoom in
         Magnifier(p, WHITE);

@@ -32,6 +32,7 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <ctime>
 
 WXZephrinApp& wxGetApp()
 {
@@ -69,11 +70,15 @@ wxString JoinedCommandLine(const wxArrayString& arguments)
     return joined;
 }
 
-int64_t UtcOffsetSecondsAt(const wxDateTime& local)
+int64_t UtcOffsetSecondsAt(const wxDateTime& instant)
 {
-    wxDateTime utc = local;
-    utc.MakeUTC();  // the UTC reading as a local time, daylight saving taken into account
-    return (utc - local).GetSeconds().GetValue();
+    // From the C library at that instant: the toolkit caches the zone and assumes a one-hour
+    // daylight-saving shift.
+    const time_t ticks = instant.GetTicks();
+    struct tm local = {};
+    if (!localtime_r(&ticks, &local))
+        return 0;
+    return -static_cast<int64_t>(local.tm_gmtoff);
 }
 
 wxString ZephrinShippedFolder()

@@ -32,7 +32,7 @@ inline const char* const ZEPHRIN_MAIN_TITLE = "Tormalin 9.53 ";
 wxString JoinedCommandLine(const wxArrayString& arguments);
 
 // UTC minus local time at that instant, in seconds (negative east of Greenwich).
-int64_t UtcOffsetSecondsAt(const wxDateTime& local);
+int64_t UtcOffsetSecondsAt(const wxDateTime& instant);
 
 // Creates the data folder if it is missing and copies into it the shipped files (help book,
 // splash picture) it lacks. Returns false when the folder cannot be made.
