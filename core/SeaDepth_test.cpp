@@ -117,6 +117,7 @@ TEST_P(TbaseByteOrder, WorkedCellsReadInTheFilesOwnOrder)
     Write32(grid, TbaseOffset(1080, 2160), 250, little);   // 0 N 180
     Write32(grid, TbaseOffset(1, 0), 8000, little);        // a row the order is not taken from
     Write32(grid, TbaseOffset(0, 5), -4200, little);       // 90 N
+    Write32(grid, TbaseOffset(0, 0), -4100, little);       // the file's first cell is a cell too
 
     CSeaDepth depth;
     depth.Init(Data());
@@ -132,6 +133,7 @@ TEST_P(TbaseByteOrder, WorkedCellsReadInTheFilesOwnOrder)
         {0, -180, 250},
         {89.99f, 0, 8000},
         {90, 5.0f / 12 + 0.01f, -4200},
+        {90, 0, -4100},
         {45, 370, -3500},   // wraps once round the globe
         {45, -350, -3500},
         {-90, 0, 0},        // past the last row

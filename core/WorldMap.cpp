@@ -33,6 +33,8 @@ locale_t CLocale()
 // cannot continue it), but only from the bounded text [begin, end): the buffer holds no NUL.
 double ParseNumber(const char* begin, const char* end)
 {
+    while (begin < end && (*begin == ' ' || (*begin >= '\t' && *begin <= '\r')))
+        ++begin;
     char text[128];
     size_t n = std::min<size_t>(size_t(end - begin), sizeof text - 1);
     std::memcpy(text, begin, n);

@@ -128,6 +128,7 @@ TEST_F(CoastFolders, DatLineFormsAndBadLines)
         {"no tab here\n", false, 0, 0},
         {"\n", false, 0, 0},
         {"\t\n", true, 0, 0},
+        {std::string(300, ' ') + "-7.25\t1e-2\n", true, -7.25, 0.01}, // long runs of blanks skipped
     };
     for (const Case& c : cases) {
         map->pointCount = 0;
@@ -252,10 +253,16 @@ TEST_F(CoastFolders, MissingFileIsSilentEmptyFileIsReported)
     EXPECT_EQ(rec.Messages()[0].text, "Fatal Error - Could not read coast file");
     EXPECT_EQ(rec.Messages()[0].caption, "Message");
     EXPECT_EQ(map->pointCount, 0);
+    // An absurdly large file is refused the same way, without trying to hold it in memory.
+    Write("data", "hicoord.xmp", "");
+    fs::resize_file(root / "data" / "hicoord.xmp", (uintmax_t(1) << 30) + 1);
+    EXPECT_FALSE(map->LoadYFileSet("hicoord.xmp"));
+    EXPECT_EQ(rec.Count(), 2u);
+    rec.Clear();
     // Loading goes on with the next file.
     Write("data", "16807.dat", "");
-    map->LoadAll("VARIABLE", 1);
-    EXPECT_EQ(rec.Count(), 2u);
+    map->LoadAll("VARIABLE", 1); // medcoord.xmp is missing: no second message
+    EXPECT_EQ(rec.Count(), 1u);
     EXPECT_TRUE(map->loaded);
 }
 

@@ -20,12 +20,13 @@ def points(stream):
     """Yields (segment number, level, lon, lat) for every point; segments count from 1."""
     segment = 0
     level = 1
+    new_segment = True
     for line in stream:
         line = line.strip()
         if not line:
             continue
         if line.startswith(">"):
-            segment += 1
+            new_segment = True  # counted at its first point: GMT writes some empty segments
             m = LEVEL.search(line)
             level = int(m.group(1)) if m else 1
             continue
@@ -37,6 +38,9 @@ def points(stream):
             lat = float(fields[1])
         except ValueError:
             continue
+        if new_segment:
+            segment += 1
+            new_segment = False
         yield segment, level, lon, lat
 
 

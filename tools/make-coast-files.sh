@@ -12,21 +12,22 @@ fi
 top=$(cd "$(dirname "$0")/.." && pwd)
 mkdir -p "$1"
 data=$(cd "$1" && pwd)
-convert="/usr/bin/python3 $top/tools/gshhg_to_coast.py"
 # gmt writes its history file into the working folder: keep it out of the data folder.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 region=-R-180/180/-90/90
-make() { # FILE FORMAT GMT-OPTIONS...
+convert_coast() { # FILE FORMAT GMT-OPTIONS...
     file=$1
     format=$2
     shift 2
-    gmt coast $region -M "$@" | $convert "$format" > "$work/$file.part"
+    # Through a file rather than a pipe, so that a failing gmt stops the script.
+    gmt coast $region -M "$@" > "$work/gmt.txt"
+    /usr/bin/python3 "$top/tools/gshhg_to_coast.py" "$format" < "$work/gmt.txt" > "$work/$file.part"
     mv "$work/$file.part" "$data/$file"
 }
-make locoord.xmp xmp -Dl -W
-make medcoord.xmp xmp -Di -W
-make hicoord.xmp xmp -Dh -W
-make 16807.dat dat -Dh -N1
+convert_coast locoord.xmp xmp -Dl -W
+convert_coast medcoord.xmp xmp -Di -W
+convert_coast hicoord.xmp xmp -Dh -W
+convert_coast 16807.dat dat -Dh -N1
 echo "coast files written to $data"
