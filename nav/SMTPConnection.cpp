@@ -117,18 +117,19 @@ bool CSMTPConnection::Login(const wxString& host, const wxString& user, const wx
             return false;
         }
         if (!socket.socket.StartTls(host, static_cast<int>(timeout))) {
-            Refuse("The secure connection to the SMTP server failed: " + socket.socket.LastErrorText());
+            wxString reason = "The secure connection to the SMTP server failed: " + socket.socket.LastErrorText();
             linkBroken = true;
             Disconnect();
+            Refuse(reason);
             return false;
         }
         if (!ehlo())
             return false;
     }
 
-    if (!socket.socket.IsTls() && !TcpClient::IsLoopbackHost(host)) {
-        Refuse("The SMTP server offers no encryption (STARTTLS): the password is not sent");
+    if (!socket.socket.IsTls() && !socket.socket.PeerIsLoopback()) {
         Disconnect();
+        Refuse("The SMTP server offers no encryption (STARTTLS): the password is not sent");
         return false;
     }
 
@@ -137,8 +138,8 @@ bool CSMTPConnection::Login(const wxString& host, const wxString& user, const wx
     wxScopedCharBuffer p = password.utf8_str();
     if (u.length() > maxCredentialPart || p.length() > maxCredentialPart || std::memchr(u.data(), 0, u.length()) ||
         std::memchr(p.data(), 0, p.length())) {
-        Refuse("The user name or the password is too long or holds a NUL character");
         Disconnect();
+        Refuse("The user name or the password is too long or holds a NUL character");
         return false;
     }
     std::vector<char> credential;

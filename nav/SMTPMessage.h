@@ -25,7 +25,7 @@ public:
 
 class CSMTPMessage {
 public:
-    enum RECIPIENT_TYPE { TO = 0, CC = 1, BCC = 2 };
+    enum RECIPIENT_TYPE : int { TO = 0, CC = 1, BCC = 2 };
 
     CSMTPMessage();
     CSMTPMessage(const CSMTPMessage& other);

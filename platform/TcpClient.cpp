@@ -6,6 +6,8 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -33,6 +35,42 @@ Clock::time_point DeadlineAfter(int timeoutMs)
 {
     return Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
 }
+
+// OpenSSL writes to the socket with write(2), which raises SIGPIPE when the peer has gone and
+// would end the program. SIGPIPE is held back on this thread during each OpenSSL call and a
+// SIGPIPE that call raised is taken away; the call itself then reports the broken link.
+class SigPipeGuard {
+public:
+    SigPipeGuard()
+    {
+        sigemptyset(&pipeOnly);
+        sigaddset(&pipeOnly, SIGPIPE);
+        sigset_t pending;
+        sigpending(&pending);
+        wasPending = sigismember(&pending, SIGPIPE) == 1;
+        pthread_sigmask(SIG_BLOCK, &pipeOnly, &previous);
+    }
+    ~SigPipeGuard()
+    {
+        if (!wasPending) {
+            sigset_t pending;
+            sigpending(&pending);
+            if (sigismember(&pending, SIGPIPE) == 1) {
+                timespec zero{0, 0};
+                while (sigtimedwait(&pipeOnly, nullptr, &zero) < 0 && errno == EINTR) {
+                }
+            }
+        }
+        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    }
+    SigPipeGuard(const SigPipeGuard&) = delete;
+    SigPipeGuard& operator=(const SigPipeGuard&) = delete;
+
+private:
+    sigset_t pipeOnly;
+    sigset_t previous;
+    bool wasPending = false;
+};
 
 wxString OpenSslErrorText()
 {
@@ -78,6 +116,17 @@ bool TcpClient::IsLoopbackHost(const wxString& host)
     if (inet_pton(AF_INET, b.data(), &a) == 1)
         return (ntohl(a.s_addr) >> 24) == 127;
     return false;
+}
+
+bool TcpClient::PeerIsLoopback() const
+{
+    if (fd < 0)
+        return false;
+    sockaddr_in peer{};
+    socklen_t len = sizeof peer;
+    if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &len) != 0 || peer.sin_family != AF_INET)
+        return false;
+    return (ntohl(peer.sin_addr.s_addr) >> 24) == 127;
 }
 
 bool TcpClient::Connect(const wxString& host, int port, int timeoutMs)
@@ -161,8 +210,11 @@ bool TcpClient::Connect(const wxString& host, int port, int timeoutMs)
 void TcpClient::Close()
 {
     if (ssl) {
-        if (fd >= 0 && !peerClosed)
+        if (fd >= 0 && !peerClosed) {
+            SigPipeGuard guard;
             SSL_shutdown(ssl); // one non-blocking attempt at a polite close_notify
+            ERR_clear_error();
+        }
         SSL_free(ssl);
         ssl = nullptr;
     }
@@ -224,7 +276,11 @@ long TcpClient::ReadOnce(char* buffer, size_t size)
         return 0;
     if (ssl) {
         ERR_clear_error();
-        int n = SSL_read(ssl, buffer, static_cast<int>(std::min<size_t>(size, 1 << 30)));
+        int n;
+        {
+            SigPipeGuard guard;
+            n = SSL_read(ssl, buffer, static_cast<int>(std::min<size_t>(size, 1 << 30)));
+        }
         if (n > 0)
             return n;
         int e = SSL_get_error(ssl, n);
@@ -307,7 +363,7 @@ void TcpClient::Discard()
 bool TcpClient::WriteAll(const char* data, size_t size, int timeoutMs)
 {
     lastCount = 0;
-    const auto deadline = DeadlineAfter(timeoutMs);
+    auto deadline = DeadlineAfter(timeoutMs);
     size_t done = 0;
     while (done < size) {
         if (fd < 0) {
@@ -317,10 +373,15 @@ bool TcpClient::WriteAll(const char* data, size_t size, int timeoutMs)
         Wait waitFor = Wait::Write;
         if (ssl) {
             ERR_clear_error();
-            int n = SSL_write(ssl, data + done, static_cast<int>(std::min<size_t>(size - done, 1 << 30)));
+            int n;
+            {
+                SigPipeGuard guard;
+                n = SSL_write(ssl, data + done, static_cast<int>(std::min<size_t>(size - done, 1 << 30)));
+            }
             if (n > 0) {
                 done += static_cast<size_t>(n);
                 lastCount = done;
+                deadline = DeadlineAfter(timeoutMs);
                 continue;
             }
             int e = SSL_get_error(ssl, n);
@@ -338,6 +399,7 @@ bool TcpClient::WriteAll(const char* data, size_t size, int timeoutMs)
             if (n > 0) {
                 done += static_cast<size_t>(n);
                 lastCount = done;
+                deadline = DeadlineAfter(timeoutMs);
                 continue;
             }
             if (n < 0 && errno == EINTR)
@@ -419,7 +481,11 @@ bool TcpClient::StartTls(const wxString& serverName, int timeoutMs, const wxStri
 
     for (;;) {
         ERR_clear_error();
-        int r = SSL_connect(ssl);
+        int r;
+        {
+            SigPipeGuard guard;
+            r = SSL_connect(ssl);
+        }
         if (r == 1)
             break;
         int e = SSL_get_error(ssl, r);

@@ -43,10 +43,12 @@ public:
     size_t Read(char* buffer, size_t size);
     // Waits at most timeoutMs for data, then reads what is there, as Read.
     size_t Read(char* buffer, size_t size, int timeoutMs);
-    // Drops all input that is waiting now, without blocking; clears the error flag.
+    // Drops all input that is waiting now, without blocking; clears the error flag (a link the
+    // peer closed meanwhile shows in IsConnected() and PeerClosed()).
     void Discard();
 
-    // Writes every byte within timeoutMs. False, with Error() set, on failure or time-out.
+    // Writes every byte. False, with Error() set, on failure, or when the peer takes no byte
+    // for timeoutMs (a slow link that keeps taking data is not cut off).
     bool WriteAll(const char* data, size_t size, int timeoutMs = 5000);
     bool WriteAll(const wxString& text, int timeoutMs = 5000); // as Latin-1 bytes
 
@@ -67,6 +69,8 @@ public:
 
     // True for names and addresses that always mean this machine ("localhost", 127.x.x.x, ::1).
     static bool IsLoopbackHost(const wxString& host);
+    // True when the open connection's peer is a loopback address (whatever name reached it).
+    bool PeerIsLoopback() const;
 
 private:
     enum class Wait { Read, Write };

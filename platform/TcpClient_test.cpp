@@ -195,3 +195,18 @@ TEST(TcpClient, LoopbackHosts)
     for (const Case& c : cases)
         EXPECT_EQ(TcpClient::IsLoopbackHost(c.host), c.loopback) << c.host;
 }
+
+TEST(TcpClient, WriteToAPeerThatTakesNothingTimesOut)
+{
+    Listener server;
+    TcpClient client;
+    ASSERT_TRUE(client.Connect("127.0.0.1", server.port, 2000));
+    ASSERT_GE(server.Accept(), 0);
+    std::string big(64 << 20, 'x'); // far more than the socket buffers hold
+    auto t0 = std::chrono::steady_clock::now();
+    EXPECT_FALSE(client.WriteAll(big.data(), big.size(), 300));
+    EXPECT_LT(MillisecondsSince(t0), 5000);
+    EXPECT_TRUE(client.Error());
+    EXPECT_GT(client.LastCount(), 0u);
+    EXPECT_LT(client.LastCount(), big.size());
+}
