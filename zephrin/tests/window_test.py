@@ -17,6 +17,7 @@ import threading
 import time
 
 PROGRAM, OUTPUT, CASE = sys.argv[1], sys.argv[2], sys.argv[3]
+LSAN_SUPP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../kit/testing/lsan.supp")
 FAILURES = []
 
 
@@ -70,8 +71,9 @@ class Zephrin:
         e.update({"HOME": self.home, "DISPLAY": display, "GDK_BACKEND": "x11", "NO_AT_BRIDGE": "1",
                   "WXZEPHRIN_TEST_DIR": self.hooks, "WXZEPHRIN_TICK_MS": "50",
                   "NIMBRA_SHARED_FILES": os.path.join(self.root, "shared"),
-                  # the toolkit's own allocations at exit are not ours to chase here
-                  "ASAN_OPTIONS": "detect_leaks=0"})
+                  # leaks checked, except the toolkit's own known ones
+                  "ASAN_OPTIONS": "detect_leaks=1",
+                  "LSAN_OPTIONS": "suppressions=%s:print_suppressions=0" % LSAN_SUPP})
         e.update(env or {})
         self.proc = subprocess.Popen([PROGRAM], env=e, cwd=self.root)
 
