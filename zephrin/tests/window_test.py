@@ -91,6 +91,11 @@ class Zephrin:
         wait_for(lambda: os.path.exists(self.path("windows.txt")), 30, "the window tree")
         return self.lines("windows.txt")
 
+    def dump(self):
+        os.remove(self.path("windows.txt"))
+        open(self.path("dump"), "w").close()
+        return self.windows()
+
     def command(self, *ids):
         done = self.path("command.done")
         if os.path.exists(done):
@@ -102,6 +107,9 @@ class Zephrin:
 
     def quit(self):
         open(self.path("quit"), "w").close()
+        self.wait_exit()
+
+    def wait_exit(self):
         try:
             rc = self.proc.wait(timeout=30)
         except subprocess.TimeoutExpired:
@@ -192,6 +200,11 @@ def case_first_start(x):
             check(menus(main[0][1]) == EIGHT_MENUS, "main frame keeps eight menus")
             check(not tools(main[0][1]), "the chart window took the main frame's toolbar away")
             check("statusbar fields=5" in main[0][1] and "status 1 Ready" in main[0][1], "main status bar")
+        check(any("class=wxSplashScreen" in f[0] and "shown=1" in f[0] for f in frames(tree)), "splash shown")
+        file_menu = [l.strip() for l in lines if l.startswith("  item id=")][:7]
+        check(file_menu[-1:] == ["item id=5006 kind=normal label=Quit help=Exit the program"], "Quit: %s" % file_menu)
+        os.makedirs(OUTPUT, exist_ok=True)
+        shutil.copy(z.path("windows.txt"), os.path.join(OUTPUT, "zephrin-first-start-windows.txt"))
         z.screenshot(x.display, "zephrin-first-start.png")
         z.quit()
         s = z.settings()
@@ -241,6 +254,11 @@ def case_routing(x):
         z.command(10035)                     # Low resolution: application
         z.command(10034)                     # AIS switch: application
         z.command(10046)                     # time-zone notice: application
+        z.command(5015)                      # help contents: application, through the main frame's help
+        tree = z.dump()
+        help_frames = [f[0] for f in frames(tree) if "class=wxHtmlHelpFrame" in f[0] and "shown=1" in f[0]]
+        check(len(help_frames) == 1, "help window open: %s" % [f[0] for f in frames(tree)])
+        z.screenshot(x.display, "zephrin-help.png")
         messages = z.lines("messages.txt")
         check("About WXZephrin|About WXZephrin...\\n" in messages, "About answered by the main frame: %s" % messages)
         check(messages.count("Resolution Changed|Please restart program for changes to take effect") == 1,
@@ -388,7 +406,58 @@ def case_gps_serial(x):
         shutil.rmtree(tmp, ignore_errors=True)
 
 
-CASES = {"first_start": case_first_start, "no_ais": case_no_ais, "routing": case_routing,
+def case_close_last(x):
+    """Closing the last chart window ends the program, with its settings written."""
+    z = Zephrin(x.display, settings={"UTCCHeck": "TRUE"})
+    try:
+        z.windows()
+        z.command(5001)  # the document manager's close
+        z.wait_exit()
+        check(z.settings().get("WD", "").endswith("/nimbra/data/"), "settings written at exit")
+    finally:
+        z.cleanup()
+
+
+def case_gps_serial_late(x):
+    """A serial GPS whose device is missing at start: ticks go on without messages, and once
+    the device appears fixes reach the view."""
+    tmp = tempfile.mkdtemp(prefix="zgps-")
+    dev, feed = os.path.join(tmp, "gps"), os.path.join(tmp, "feed")
+    z = Zephrin(x.display, settings={"UTCCHeck": "TRUE", "Com Port": "COM2", "Serial Device COM2": dev})
+    socat = None
+    try:
+        z.windows()
+        wait_for(lambda: len(frame_ticks(z)) >= 3, 30, "ticks without the device")
+        check(z.lines("messages.txt") == [], "no box while the device is missing: %s" % z.lines("messages.txt"))
+        check(all("passed=1" in l for l in frame_ticks(z) if "count=0" not in l), "view ticks go on")
+        socat = subprocess.Popen(["socat", "pty,raw,echo=0,link=" + dev, "pty,raw,echo=0,link=" + feed],
+                                 stderr=subprocess.DEVNULL)
+        wait_for(lambda: os.path.exists(dev) and os.path.exists(feed), 10, "socat ptys")
+        stop = threading.Event()
+
+        def write():
+            fd = os.open(feed, os.O_WRONLY | os.O_NOCTTY)
+            while not stop.is_set():
+                os.write(fd, FIX.encode("latin-1"))
+                time.sleep(0.05)
+            os.close(fd)
+
+        writer = threading.Thread(target=write, daemon=True)
+        writer.start()
+        wait_for(lambda: any("count=0 passed=1 fix=1 lat=48N" in l for l in frame_ticks(z)), 60, "a serial fix")
+        stop.set()
+        writer.join()
+        z.quit()
+        check(z.lines("messages.txt") == ["exit|settings written"], "no messages at all")
+    finally:
+        z.cleanup()
+        if socat:
+            socat.terminate()
+            socat.wait()
+        shutil.rmtree(tmp, ignore_errors=True)
+
+
+CASES = {"close_last": case_close_last, "gps_serial_late": case_gps_serial_late,"first_start": case_first_start, "no_ais": case_no_ais, "routing": case_routing,
          "gps_tcp": case_gps_tcp, "gps_serial": case_gps_serial}
 
 if __name__ == "__main__":
