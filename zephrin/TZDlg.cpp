@@ -58,6 +58,9 @@ TZDlg::TZDlg(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoi
     : wxDialog(parent, id, title, pos, size, style, "dialog")
 {
     TimeZone(this, true, true);
+    // Closing with the close box or Esc cancels; left to itself the toolkit would press the only
+    // button, OK, and take over the check box.
+    SetEscapeId(wxID_CANCEL);
     SetHelpText(_("The system time zone is displayed. This screen is for informational purposes only and does not "
                   "allow you to alter the setings."));
 }

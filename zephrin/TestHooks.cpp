@@ -72,6 +72,10 @@ public:
                         if (auto* box = dynamic_cast<wxCheckBox*>(ref->FindWindow(std::atoi(tick))))
                             box->SetValue(true);
                     DescribeDialog(ref.get());
+                    if (const char* answer = std::getenv("WXZEPHRIN_TEST_CLOSE_DIALOGS"); answer && *answer == '1') {
+                        ref->Close();  // as the close box does
+                        return;
+                    }
                     wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
                     ok.SetEventObject(ref->FindWindow(wxID_OK));
                     ref->GetEventHandler()->ProcessEvent(ok);

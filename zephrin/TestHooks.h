@@ -4,7 +4,8 @@
 // - every message box is written to DIR/messages.txt ("caption|text", newlines as \n) and
 //   answered OK (YES for a question) instead of shown;
 // - every dialog shown is written to DIR/dialogs.txt ("title|id=value;...") and accepted with
-//   OK once it is up; with WXZEPHRIN_TEST_TICK=ID the check box ID is ticked first;
+//   OK once it is up; with WXZEPHRIN_TEST_TICK=ID the check box ID is ticked first, and with
+//   WXZEPHRIN_TEST_CLOSE_DIALOGS=1 it is closed as by its close box instead;
 // - once the first chart window is up, the window tree goes to DIR/windows.txt;
 // - each tick is written to DIR/ticks.txt ("frame count=N passed=0|1 fix=...", "view ticks=N");
 // - the identifiers listed in DIR/command are issued from the chart window (DIR/command.done);

@@ -231,6 +231,11 @@ def case_no_ais(x):
         check(tool_ids(lines) == expected, "tools without AIS: %s" % tool_ids(lines))
         check("tool pos=21 id=6003 control=wxComboBox" in lines, "record chooser at 21")
         z.screenshot(x.display, "zephrin-no-ais.png")
+        # No GPS source: the view gets ticks 1 to 14 of every 15, not the decoding one.
+        wait_for(lambda: len([l for l in frame_ticks(z) if "count=0" in l]) >= 2, 30, "two decoding ticks")
+        ticks = frame_ticks(z)
+        check(all("passed=0" in l for l in ticks if "count=0" in l), "decoding ticks held back without a fix")
+        check(all("passed=1" in l for l in ticks if "count=0" not in l), "the other ticks pass")
         z.quit()
         check(z.settings().get("useais") == "FALSE", "the key keeps its first spelling")
     finally:
@@ -406,6 +411,22 @@ def case_gps_serial(x):
         shutil.rmtree(tmp, ignore_errors=True)
 
 
+def case_notice_closed(x):
+    """The notice closed with its close box after ticking: the tick is not taken over."""
+    for stored, written in (("FALSE", "FALSE"), (None, "FALSE")):
+        settings = {"UTCCHeck": stored} if stored else {}
+        z = Zephrin(x.display, settings=settings,
+                    env={"WXZEPHRIN_TEST_TICK": "10000", "WXZEPHRIN_TEST_CLOSE_DIALOGS": "1"})
+        try:
+            z.windows()
+            dialogs = z.lines("dialogs.txt")
+            check(len(dialogs) == 1 and "10000=1;" in dialogs[0], "notice shown and ticked: %s" % dialogs)
+            z.quit()
+            check(z.settings().get("UTCCHeck") == written, "UTCCHeck written as read: %s" % z.settings())
+        finally:
+            z.cleanup()
+
+
 def case_close_last(x):
     """Closing the last chart window ends the program, with its settings written."""
     z = Zephrin(x.display, settings={"UTCCHeck": "TRUE"})
@@ -457,7 +478,7 @@ def case_gps_serial_late(x):
         shutil.rmtree(tmp, ignore_errors=True)
 
 
-CASES = {"close_last": case_close_last, "gps_serial_late": case_gps_serial_late,"first_start": case_first_start, "no_ais": case_no_ais, "routing": case_routing,
+CASES = {"notice_closed": case_notice_closed, "close_last": case_close_last, "gps_serial_late": case_gps_serial_late,"first_start": case_first_start, "no_ais": case_no_ais, "routing": case_routing,
          "gps_tcp": case_gps_tcp, "gps_serial": case_gps_serial}
 
 if __name__ == "__main__":
