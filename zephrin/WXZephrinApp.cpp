@@ -85,7 +85,11 @@ wxString ZephrinShippedFolder()
 {
     if (const char* dir = std::getenv("NIMBRA_ZEPHRIN_SHIPPED"); dir && *dir)
         return WithTrailingSlash(wxString::FromUTF8(dir));
-    return WithTrailingSlash(wxString::FromUTF8(ZEPHRIN_SHIPPED_DIR));
+    // The build tree's copy while running uncompiled from it, else the installed one.
+    const wxString built = wxString::FromUTF8(ZEPHRIN_SHIPPED_DIR);
+    if (wxDirExists(built))
+        return WithTrailingSlash(built);
+    return WithTrailingSlash(wxString::FromUTF8(ZEPHRIN_INSTALLED_SHIPPED_DIR));
 }
 
 bool PrepareDataFolder(const wxString& folder, const wxString& shippedFolder)
