@@ -85,7 +85,7 @@ wxString ZephrinShippedFolder()
 {
     if (const char* dir = std::getenv("NIMBRA_ZEPHRIN_SHIPPED"); dir && *dir)
         return WithTrailingSlash(wxString::FromUTF8(dir));
-    // The build tree's copy while running uncompiled from it, else the installed one.
+    // The build tree's copy when the program runs from there, else the installed one.
     const wxString built = wxString::FromUTF8(ZEPHRIN_SHIPPED_DIR);
     if (wxDirExists(built))
         return WithTrailingSlash(built);

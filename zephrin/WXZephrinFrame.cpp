@@ -174,9 +174,13 @@ void WXZephrinFrame::OnTimer(wxUpdateUIEvent&)
     }
     TestHooks::FrameTick(*this, passed);
     if (passed) {
+        // Straight to the document manager, which gives it to the current view: the frame's own
+        // processing would ask whether a chart window already passed this event on, by its
+        // address, and a new event on the stack can share an old one's.
         wxUpdateUIEvent viewTick(ID_TICK_VIEW);
         viewTick.SetEventObject(this);
-        GetEventHandler()->ProcessEvent(viewTick);
+        if (wxDocManager* manager = GetDocumentManager())
+            manager->ProcessEventLocally(viewTick);
     }
 }
 
