@@ -375,6 +375,30 @@ def case_gps_tcp(x):
         z.cleanup()
 
 
+def case_gps_tcp_unreachable(x):
+    """A GPS server that is not there yet: no box, no view ticks, until it starts listening."""
+    probe = socket.socket()
+    probe.bind(("127.0.0.1", 0))
+    port = probe.getsockname()[1]
+    probe.close()
+    z = Zephrin(x.display, settings={"UTCCHeck": "TRUE", "Com Port": "TCP/IP", "Com IP": "127.0.0.1",
+                                     "Com IPPort": "%d garbage after the digits" % port})
+    feeder = None
+    try:
+        z.windows()
+        wait_for(lambda: len(frame_ticks(z)) >= 10, 30, "ten ticks without a server")
+        check(view_ticks(z) == [], "no view ticks while the server is unreachable")
+        check(z.lines("messages.txt") == [], "no box for a server that never answered")
+        feeder = Feeder(port)
+        wait_for(lambda: len(view_ticks(z)) >= 20, 30, "view ticks once the server is there")
+        z.quit()
+        check(z.lines("messages.txt") == ["exit|settings written"], "no messages at all")
+    finally:
+        if feeder:
+            feeder.stop()
+        z.cleanup()
+
+
 def case_gps_serial(x):
     """A serial GPS through a pseudo-terminal pair: fixes reach the view."""
     tmp = tempfile.mkdtemp(prefix="zephrin-pty-")
@@ -478,7 +502,7 @@ def case_gps_serial_late(x):
         shutil.rmtree(tmp, ignore_errors=True)
 
 
-CASES = {"notice_closed": case_notice_closed, "close_last": case_close_last, "gps_serial_late": case_gps_serial_late,"first_start": case_first_start, "no_ais": case_no_ais, "routing": case_routing,
+CASES = {"gps_tcp_unreachable": case_gps_tcp_unreachable, "notice_closed": case_notice_closed, "close_last": case_close_last, "gps_serial_late": case_gps_serial_late,"first_start": case_first_start, "no_ais": case_no_ais, "routing": case_routing,
          "gps_tcp": case_gps_tcp, "gps_serial": case_gps_serial}
 
 if __name__ == "__main__":
