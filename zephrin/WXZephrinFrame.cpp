@@ -2,7 +2,9 @@
 
 #include "kit/ShortcutsMenu.h"
 #include "kit/Ticker.h"
-#if __has_include("nav/GPSSel.h")  // TEMPORARY until the port dialog lands
+// The receiver-port dialog comes with the GPS input; until it is there, switching GPS on takes
+// the stored choice as if the dialog had been accepted unchanged.
+#if __has_include("nav/GPSSel.h")
 #include "nav/GPSSel.h"
 #define ZEPHRIN_HAVE_GPSSEL 1
 #endif
@@ -204,18 +206,23 @@ void WXZephrinFrame::OnGPS(wxCommandEvent&)
         return;
     }
 
+    wxString choice = config->Read("Com Port", "NONE");
+    wxString host = config->Read("Com IP", "");
+    wxString port = config->Read("Com IPPort", "");
 #ifdef ZEPHRIN_HAVE_GPSSEL
     CGPSSel dialog(this, 1, "Select COM port for GPS", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE);
-    dialog.choice = config->Read("Com Port", "NONE");
-    dialog.ip = config->Read("Com IP", "");
-    dialog.port = config->Read("Com IPPort", "");
+    dialog.choice = choice;
+    dialog.ip = host;
+    dialog.port = port;
     if (dialog.ShowModal() != wxID_OK)
         return;
-
-    comPort = dialog.choice;
-    gpsHost = dialog.ip;
-    gpsPort = dialog.port;
+    choice = dialog.choice;
+    host = dialog.ip;
+    port = dialog.port;
 #endif
+    comPort = choice;
+    gpsHost = host;
+    gpsPort = port;
     gps.serialPort->Close();
     config->Write("Com Port", comPort);
     config->Write("Com IP", gpsHost);
