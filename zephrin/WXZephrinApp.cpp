@@ -121,6 +121,7 @@ bool WXZephrinApp::OnInit()
                      std::make_unique<CaseBlindFileConfig>(ZEPHRIN_SETTINGS, "", SettingsFilePath(ZEPHRIN_SETTINGS), "",
                                                            wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE));
     config = SettingsStore(ZEPHRIN_SETTINGS);
+    config->SetExpandEnvVars(false);  // values are plain text: a "$" in a path stays a "$"
     workingFolder = config->Read("WD", "NOWD");
 
     // The desktop file type of GRIB files is registered by the install, not at every start.

@@ -245,7 +245,7 @@ def case_no_ais(x):
 def case_routing(x):
     """Commands from the chart window reach the main frame's and the application's handlers;
     recent files come back in order."""
-    files = {"mru1": "/charts/newest.grb", "mru2": "/charts/middle.grb", "mru3": "/charts/oldest.grb"}
+    files = {"mru1": "/charts/newest.grb", "mru2": "/charts/$HOME/middle.grb", "mru3": "/charts/oldest.grb"}
     settings = {"UTCCHeck": "TRUE", "RES": "STD"}
     settings.update(files)
     z = Zephrin(x.display, settings=settings)
