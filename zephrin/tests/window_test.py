@@ -380,6 +380,9 @@ def case_gps_tcp(x):
         lost = [m for m in z.lines("messages.txt") if "GPS Server Connection lost" in m]
         check(lost == ["Message|GPS Server Connection lost"], "loss reported once: %s" % lost)
         check(len(view_ticks(z)) <= before + 1, "no view ticks while the server is gone")
+        main = [f for f in frames(z.dump()) if "class=WXZephrinFrame" in f[0]]
+        check(main and "status 4 !!gps off!!" in main[0][1], "main frame shows the loss")
+        check(all("fix=0" in l for l in frame_ticks(z)[-5:]), "fix flag cleared after the loss")
 
         feeder = Feeder(feeder.port)
         wait_for(lambda: len(view_ticks(z)) > before + 20, 30, "the link coming back")
