@@ -75,7 +75,8 @@ class Zephrin:
                   "ASAN_OPTIONS": "detect_leaks=1",
                   "LSAN_OPTIONS": "suppressions=%s:print_suppressions=0" % LSAN_SUPP})
         e.update(env or {})
-        self.proc = subprocess.Popen([PROGRAM], env=e, cwd=self.root)
+        self.stderr = open(os.path.join(self.root, "stderr.txt"), "w+")
+        self.proc = subprocess.Popen([PROGRAM], env=e, cwd=self.root, stderr=self.stderr)
 
     def path(self, name):
         return os.path.join(self.hooks, name)
@@ -116,6 +117,9 @@ class Zephrin:
             self.proc.kill()
             rc = self.proc.wait()
         check(rc == 0, "program exit code %s" % rc)
+        self.stderr.seek(0)
+        errors = self.stderr.read()
+        check("toolkit assert" not in errors and "ERROR: " not in errors, "clean standard error:\n" + errors)
         check(self.lines("messages.txt")[-1:] == ["exit|settings written"], "clean exit through OnExit")
 
     def settings(self):
@@ -138,6 +142,7 @@ class Zephrin:
         if self.proc.poll() is None:
             self.proc.kill()
             self.proc.wait()
+        self.stderr.close()
         shutil.rmtree(self.root, ignore_errors=True)
 
 
@@ -179,12 +184,13 @@ def tool_ids(lines):
 
 def case_first_start(x):
     """Fresh home: notice first, one chart window with menus, tools and status bar, settings back."""
-    z = Zephrin(x.display, settings=None, env={"WXZEPHRIN_TEST_TICK": "10000"})
+    z = Zephrin(x.display, settings=None, env={"WXZEPHRIN_TEST_TICK": "10000", "TZ": "Australia/Brisbane"})
     try:
         tree = z.windows()
         dialogs = z.lines("dialogs.txt")
         check(len(dialogs) >= 1 and dialogs[0].startswith("Time Zone Display|"), "notice first: %s" % dialogs)
         check("10000=1;" in dialogs[0] if dialogs else False, "notice answered with its box ticked")
+        check("10001=Plus 10;" in dialogs[0] if dialogs else False, "UTC+10 reads Plus 10")
         charts = chart_windows(tree)
         check(len(charts) == 1, "one chart window, got %d" % len(charts))
         header, lines = charts[0]
