@@ -1,0 +1,292 @@
+// The chart viewer's menu bar, toolbars, canvas and canvas pop-up in real windows.
+#include "kit/testing/GuiTest.h"
+#include "zephrin/MyCanvas.h"
+#include "zephrin/MyMenuBarFunc.h"
+#include "zephrin/MyToolBarFunc.h"
+#include "zephrin/WXZephrinView.h"
+#include "zephrin/ZephrinIds.h"
+
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+#include <wx/toolbar.h>
+#include <wx/uiaction.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct Item {
+    int id;
+    const char* label;
+    const char* help;
+    wxItemKind kind;
+};
+
+void ExpectItems(wxMenu* menu, const std::vector<Item>& expected, const char* name)
+{
+    const wxMenuItemList& items = menu->GetMenuItems();
+    ASSERT_EQ(items.size(), expected.size()) << name;
+    size_t i = 0;
+    for (wxMenuItem* item : items) {
+        const Item& e = expected[i++];
+        if (e.kind == wxITEM_SEPARATOR) {
+            EXPECT_TRUE(item->IsSeparator()) << name << " item " << i;
+            continue;
+        }
+        EXPECT_EQ(item->GetId(), e.id) << name;
+        EXPECT_EQ(item->GetItemLabel(), wxString(e.label)) << name << " " << e.id;
+        EXPECT_EQ(item->GetHelp(), wxString(e.help)) << name << " " << e.id;
+        if (!item->IsSubMenu())
+            EXPECT_EQ(item->GetKind(), e.kind) << name << " " << e.id;
+    }
+}
+
+const Item SEP{0, "", "", wxITEM_SEPARATOR};
+
+TEST(MyMenuBarFunc, EightMenusWithTheirItemsInOrder)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "menus");
+    wxMenuBar* bar = MyMenuBarFunc();
+    frame->SetMenuBar(bar);
+    ASSERT_EQ(bar->GetMenuCount(), 8u);
+    const char* titles[] = {"&File", "&View", "&Nav", "&Plot", "AIS Functions", "&Tools", "&Scale", "&Help"};
+    for (size_t i = 0; i < 8; ++i)
+        EXPECT_EQ(bar->GetMenuLabel(i), titles[i]);
+
+    ExpectItems(bar->GetMenu(0),
+                {{5002, "&New\tCtrl-N", "New chart", wxITEM_NORMAL},
+                 {10025, "&Open\tCtrl-O", "Open a Grib File", wxITEM_NORMAL},
+                 {5010, "&Print\tCtrl-P", "Print the chart", wxITEM_NORMAL},
+                 {5013, "P&rint Preview", "Prevew the chart prior to printing", wxITEM_NORMAL},
+                 {5011, "Print &Setup", "Set up printer", wxITEM_NORMAL},
+                 SEP,
+                 {5006, "Quit", "Exit the program", wxITEM_NORMAL}},
+                "File");
+    for (int id : {5002, 10025, 5010, 5013})
+        EXPECT_TRUE(bar->FindItem(id)->GetBitmap().IsOk()) << id;
+    EXPECT_FALSE(bar->FindItem(5011)->GetBitmap().IsOk());
+
+    wxMenu* view = bar->GetMenu(1);
+    ASSERT_EQ(view->GetMenuItemCount(), 9u);
+    wxMenuItem* last = view->FindItemByPosition(8);
+    EXPECT_EQ(last->GetId(), ID_MAPRESOLUTION);
+    EXPECT_EQ(last->GetItemLabel(), "Map Resolution");
+    EXPECT_EQ(last->GetHelp(), "");
+    ASSERT_TRUE(last->IsSubMenu());
+    ExpectItems(last->GetSubMenu(),
+                {{10035, "Low", "Map resolution at lowest setting", wxITEM_CHECK},
+                 {10036, "Medium", "Standard resolution", wxITEM_CHECK},
+                 {10037, "High Resolution", "High definition coastline", wxITEM_CHECK}},
+                "Map Resolution");
+    EXPECT_EQ(view->FindItemByPosition(5)->GetItemLabel(), "Show &Track\tAlt-T");
+
+    ExpectItems(bar->GetMenu(2), {{10038, "&Position", "Display position", wxITEM_NORMAL}}, "Nav");
+    wxMenu* plot = bar->GetMenu(3);
+    ASSERT_EQ(plot->GetMenuItemCount(), 13u);
+    EXPECT_EQ(plot->FindItemByPosition(0)->GetId(), ID_GPS);
+    EXPECT_EQ(plot->FindItemByPosition(0)->GetKind(), wxITEM_CHECK);
+    EXPECT_EQ(plot->FindItemByPosition(3)->GetItemLabel(), "&Next Grib Record\tCtrl-+");
+    EXPECT_EQ(plot->FindItemByPosition(4)->GetItemLabel(), "&Previous Grib Record\tCtrl--");
+    EXPECT_EQ(plot->FindItemByPosition(9)->GetId(), ID_UTC);
+    EXPECT_EQ(plot->FindItemByPosition(12)->GetId(), ID_CONTOUR);
+
+    wxMenu* ais = bar->GetMenu(4);
+    ASSERT_EQ(ais->GetMenuItemCount(), 13u);
+    EXPECT_EQ(ais->FindItemByPosition(0)->GetId(), ID_AISENABLE);
+    EXPECT_EQ(ais->FindItemByPosition(12)->GetId(), ID_SHOWTRACK);
+    EXPECT_EQ(ais->FindItemByPosition(10)->GetItemLabel(), "Display Track History\tAlt-h");
+
+    ExpectItems(bar->GetMenu(5),
+                {{10063, "&Divider", "Measure distances on chart", wxITEM_CHECK},
+                 {10039, "&Plotter", "Plot course on chart", wxITEM_CHECK},
+                 {10064, "P&ointer", "Simple pointing tool", wxITEM_CHECK}},
+                "Tools");
+    ExpectItems(bar->GetMenu(6),
+                {{10065, "Zoom &In\tShift-I", "", wxITEM_NORMAL},
+                 {10066, "Zoom &Out\tShift-O", "", wxITEM_NORMAL},
+                 SEP,
+                 {10067, "&1x", "Zoom 1 times", wxITEM_CHECK},
+                 {10068, "&2x", "Zoom 2 times", wxITEM_CHECK},
+                 {10069, "&3x", "Zoom 3 times", wxITEM_CHECK},
+                 {10070, "&4x", "Zoom 4 times", wxITEM_CHECK},
+                 {10071, "&5x", "Zoom 5 times", wxITEM_CHECK},
+                 {10072, "&6x", "Zoom 6 times", wxITEM_CHECK},
+                 {10073, "&7x", "Zoom 7 times", wxITEM_CHECK}},
+                "Scale");
+    ExpectItems(bar->GetMenu(7),
+                {{5015, "&Index", "Read the help file", wxITEM_NORMAL},
+                 SEP,
+                 {5014, "About", "Display version and copyright information", wxITEM_NORMAL}},
+                "Help");
+    frame->Destroy();
+    guitest::FlushEvents();
+}
+
+std::vector<int> ToolIds(wxToolBar* bar)
+{
+    std::vector<int> ids;
+    for (size_t i = 0; i < bar->GetToolsCount(); ++i) {
+        const wxToolBarToolBase* tool = bar->GetToolByPos(int(i));
+        ids.push_back(tool->IsSeparator() ? 0 : tool->GetId());
+    }
+    return ids;
+}
+
+TEST(MyToolBarFunc, ChartWindowAndMainFrameLayouts)
+{
+    struct Case {
+        ToolbarLayout layout;
+        bool useAis;
+        std::vector<int> ids;
+        int chooserWidth;
+    } cases[] = {
+        {ToolbarLayout::ChartWindow, true,
+         {5002, 10025, 10033, 0, 10063, 10039, 10064, 0, 10040, 10051, 0, 10027, 10029, 10031, 10030, 0, 10047,
+          10048, 10049, 10045, 0, 10005, 6003, 10043, 10042, 10044, 10065, 10066, 0, 5010, 5014},
+         140},
+        {ToolbarLayout::ChartWindow, false,
+         {5002, 10025, 10033, 0, 10063, 10039, 10064, 0, 10040, 0, 10027, 10029, 10031, 10030, 0, 10047, 10048,
+          10049, 10045, 0, 10005, 6003, 10043, 10042, 10044, 10065, 10066, 0, 5010, 5014},
+         140},
+        {ToolbarLayout::MainFrame, true,
+         {5002, 10025, 10033, 0, 10063, 10039, 10064, 0, 10040, 10051, 0, 10027, 10029, 10031, 10030, 0, 10047,
+          10049, 10048, 10045, 0, 10005, 6003, 10043, 10042, 10044, 10065, 10066, 0, 5010, 5014},
+         120},
+    };
+    for (const Case& c : cases) {
+        auto* frame = new wxFrame(nullptr, wxID_ANY, "tools");
+        wxToolBar* bar = MyToolBarFunc(frame, c.layout, c.useAis);
+        ASSERT_EQ(frame->GetToolBar(), bar);
+        EXPECT_EQ(ToolIds(bar), c.ids);
+        wxToolBarToolBase* chooser = bar->FindById(ID_GRBCOMBO);
+        ASSERT_TRUE(chooser && chooser->IsControl());
+        EXPECT_EQ(bar->GetToolPos(ID_GRBCOMBO), RecordChooserPosition(c.useAis));
+        EXPECT_EQ(chooser->GetControl()->GetSize().GetWidth(), c.chooserWidth);
+        EXPECT_EQ(bar->FindById(ID_VECTOR)->GetShortHelp(), "Vector data");
+        EXPECT_TRUE(bar->FindById(ID_VECTOR)->GetDisabledBitmap().IsOk());
+        EXPECT_FALSE(bar->FindById(wxID_NEW)->GetDisabledBitmap().IsOk());
+        EXPECT_EQ(bar->FindById(ID_CONTOUR)->GetShortHelp(),
+                  c.layout == ToolbarLayout::MainFrame ? "Draw Contour lines" : "Enhance contours");
+        EXPECT_EQ(bar->FindById(ID_ANIMATE)->GetKind(), wxITEM_CHECK);
+        EXPECT_EQ(bar->FindById(ID_REQUESTGRIB)->GetLongHelp(), "Get a Grib file by EMail");
+
+        // Building again replaces the toolbar.
+        wxToolBar* again = MyToolBarFunc(frame, c.layout, c.useAis);
+        EXPECT_EQ(frame->GetToolBar(), again);
+        frame->Destroy();
+        guitest::FlushEvents();
+    }
+}
+
+TEST(CanvasMenu, ZoomStepsCourseReadNewAndSixScales)
+{
+    std::unique_ptr<wxMenu> menu(MakeCanvasMenu());
+    EXPECT_EQ(menu->GetStyle() & wxMENU_TEAROFF, wxMENU_TEAROFF);
+    // "Shift I" (a blank, no hyphen) is no accelerator the toolkit knows: GTK keeps the label
+    // without it, and the key does nothing, as before.
+    EXPECT_TRUE(menu->FindItemByPosition(0)->GetItemLabel().StartsWith("Zoom &In"));
+    EXPECT_TRUE(menu->FindItemByPosition(1)->GetItemLabel().StartsWith("Zoom &Out"));
+    EXPECT_EQ(menu->FindItemByPosition(0)->GetId(), ID_ZOOMIN);
+    EXPECT_EQ(menu->FindItemByPosition(1)->GetId(), ID_ZOOMOUT);
+    std::vector<Item> rest = {SEP,
+                 {10042, "&Next Grib Record", "Go forward in time", wxITEM_NORMAL},
+                 {10043, "&Previous Grib Record", "Go Back in time", wxITEM_NORMAL},
+                 {10041, "Enter &Speed and Course\tShift-C", "Enter Speed and Course", wxITEM_NORMAL},
+                 SEP,
+                 {10025, "&Read Grib\tCtrl-O", "Read a grib file", wxITEM_CHECK},
+                 {5002, "&New Sheet\tCtrl-N", "New chart", wxITEM_CHECK},
+                 SEP,
+                 {10067, "&1x", "Zoom 1 times", wxITEM_CHECK},
+                 {10068, "&2x", "Zoom 2 times", wxITEM_CHECK},
+                 {10069, "&3x", "Zoom 3 times", wxITEM_CHECK},
+                 {10070, "&4x", "Zoom 4 times", wxITEM_CHECK},
+                 {10071, "&5x", "Zoom 5 times", wxITEM_CHECK},
+                 {10072, "&6x", "Zoom 6 times", wxITEM_CHECK}};
+    std::unique_ptr<wxMenu> tail(MakeCanvasMenu());
+    delete tail->Remove(tail->FindItemByPosition(0));
+    delete tail->Remove(tail->FindItemByPosition(0));
+    ExpectItems(tail.get(), rest, "canvas pop-up");
+}
+
+// A view that records the pointer calls the canvas makes.
+class RecordingView : public WXZephrinView {
+public:
+    void OnDraw(wxDC*) override { ++draws; }
+    std::vector<wxPoint> moves;
+    int draws = 0;
+};
+
+class CanvasTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        frame = new wxFrame(nullptr, wxID_ANY, "chart", wxPoint(0, 0), wxSize(400, 300));
+        frame->CreateStatusBar(4);
+        frame->SetStatusText("Ready", 1);
+        view.childFrame = frame;
+        view.recordLabel = "Mon 12:00";
+        view.sogText = "SOG 5.0";
+        view.cogText = "COG 90";
+        canvas = new MyCanvas(&view, frame, wxPoint(0, 0), frame->GetClientSize(), 0x2000);
+        frame->Show();
+        guitest::RunEventsUntil([&] { return frame->IsShownOnScreen(); });
+    }
+    void TearDown() override
+    {
+        frame->Destroy();
+        guitest::FlushEvents();
+    }
+    void Mouse(wxEventType type, int x, int y)
+    {
+        wxMouseEvent event(type);
+        event.SetPosition(wxPoint(x, y));
+        event.SetEventObject(canvas);
+        canvas->GetEventHandler()->ProcessEvent(event);
+    }
+    wxString Field(int i) { return frame->GetStatusBar()->GetStatusText(i); }
+
+    wxFrame* frame = nullptr;
+    RecordingView view;
+    MyCanvas* canvas = nullptr;
+};
+
+TEST_F(CanvasTest, PaintPutsRecordSpeedAndCourseIntoFieldsOneToThree)
+{
+    canvas->Refresh();
+    ASSERT_TRUE(guitest::RunEventsUntil([&] { return view.draws > 0; }));
+    EXPECT_EQ(Field(1), "Mon 12:00");
+    EXPECT_EQ(Field(2), "SOG 5.0");
+    EXPECT_EQ(Field(3), "COG 90");
+    EXPECT_EQ(Field(0), "");  // painting never writes the read-out
+}
+
+TEST_F(CanvasTest, MotionGivesTheViewLogicalPointsAndTheReadoutGoesToFieldZero)
+{
+    canvas->SetScrollbars(10, 10, 200, 200);
+    canvas->Scroll(5, 7);  // 50, 70 pixels
+    Mouse(wxEVT_MOTION, 3, 4);
+    EXPECT_EQ(Field(0), "53, 74");
+    EXPECT_EQ(view.readout, "53, 74");
+    // Events the canvas ignores leave everything as it was.
+    view.readout = "unchanged";
+    for (wxEventType type : {wxEVT_MIDDLE_DOWN, wxEVT_RIGHT_DOWN, wxEVT_ENTER_WINDOW, wxEVT_LEAVE_WINDOW})
+        Mouse(type, 1, 1);
+    EXPECT_EQ(view.readout, "unchanged");
+    EXPECT_EQ(Field(0), "53, 74");
+}
+
+TEST_F(CanvasTest, WithoutViewNothingPaintsOrReacts)
+{
+    canvas->view = nullptr;
+    canvas->Refresh();
+    guitest::RunEventsFor(200);
+    Mouse(wxEVT_MOTION, 3, 4);
+    EXPECT_EQ(view.draws, 0);
+    EXPECT_EQ(Field(0), "");
+    EXPECT_EQ(Field(1), "Ready");
+}
+
+}  // namespace
