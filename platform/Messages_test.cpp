@@ -40,3 +40,10 @@ TEST(Settings, ScopedStoreReplacesTheNamedStore)
     store->Write("Com Port", "COM2");
     EXPECT_EQ(SettingsStore("RIRAV1")->Read("Com Port", "NONE"), "COM2");
 }
+
+TEST(Settings, StoresMatchKeysWithoutRegardToCase)
+{
+    ScopedSettingsStore store("NIMBRA");
+    store->Write("DefaultDirectory", "/pics/");
+    EXPECT_EQ(SettingsStore("NIMBRA")->Read("defaultdirectory", ""), "/pics/");
+}

@@ -1,5 +1,7 @@
 #include "platform/Settings.h"
 
+#include "platform/CaseBlindFileConfig.h"
+
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 
@@ -17,8 +19,9 @@ std::map<wxString, std::unique_ptr<wxConfigBase>>& Stores()
 
 std::unique_ptr<wxConfigBase> OpenFileStore(const wxString& name, const wxString& path)
 {
-    return std::make_unique<wxFileConfig>(name, wxEmptyString, path, wxEmptyString,
-                                          wxCONFIG_USE_LOCAL_FILE);
+    // Every store matches its keys without regard to case.
+    return std::make_unique<CaseBlindFileConfig>(name, wxEmptyString, path, wxEmptyString,
+                                                 wxCONFIG_USE_LOCAL_FILE);
 }
 }  // namespace
 
