@@ -1,5 +1,7 @@
 #include "zephrin/FieldColours.h"
 
+#include "core/WindComponent.h"
+
 #include <cmath>
 
 namespace {
@@ -212,6 +214,32 @@ ColourKeyLayout CFieldColours::KeyLayout(const ScalarFieldKind& kind) const
         }
     }
     return key;
+}
+
+ScalarFieldKind ScalarFieldKindOf(const CWindComponent& store, const WaveData& record,
+                                  bool thyrFile)
+{
+    ScalarFieldKind kind;
+    kind.isTemperatureField = store.isTemperatureField;
+    kind.isOtherScalarField = store.isOtherScalarField;
+    kind.isCloudField = store.isCloudField;
+    kind.isLayerField = store.isLayerField;
+    kind.isPressureField = store.isPressureField;
+    kind.minValue = store.minValue;
+    kind.maxValue = store.maxValue;
+    kind.parameter = record.parameter;
+    kind.thyrFile = thyrFile;
+    return kind;
+}
+
+void RenderRecord(CFieldColours& colours, CWindComponent& store, WaveData* record, bool thyrFile,
+                  float centreLat, float centreLon, bool showBitmap, unsigned char* rgb,
+                  double (*fieldValues)[kFieldImageHeight])
+{
+    colours.RenderField(
+        ScalarFieldKindOf(store, *record, thyrFile),
+        [&](double lat, double lon) { return store.Pressure(record, lat, lon); }, centreLat,
+        centreLon, showBitmap, rgb, fieldValues);
 }
 
 namespace {

@@ -10,6 +10,9 @@
 #include <optional>
 #include <vector>
 
+class CWindComponent;
+struct WaveData;
+
 // What the field store says about the shown scalar record (its kind flags, the whole-number
 // value range of the load, the record's GRIB parameter) and the document's "thyr" switch.
 struct ScalarFieldKind {
@@ -32,6 +35,7 @@ struct PaletteColour {
     {
         return red == o.red && green == o.green && blue == o.blue;
     }
+    bool operator!=(const PaletteColour& o) const { return !(*this == o); }
 };
 
 // A label of the colour key: its text with its top-left corner in canvas pixels.
@@ -92,6 +96,15 @@ public:
     // The last pressure-kind value was mapped on the geopotential-height scale.
     bool geopotentialScale = false;
 };
+
+// The kind of a stored scalar record as the field store describes the last load.
+ScalarFieldKind ScalarFieldKindOf(const CWindComponent& store, const WaveData& record,
+                                  bool thyrFile);
+
+// Renders a stored scalar record of the store (values by CWindComponent::Pressure).
+void RenderRecord(CFieldColours& colours, CWindComponent& store, WaveData* record, bool thyrFile,
+                  float centreLat, float centreLon, bool showBitmap, unsigned char* rgb,
+                  double (*fieldValues)[kFieldImageHeight]);
 
 // Celsius of a Kelvin temperature.
 constexpr double KelvinToCelsius(double kelvin) { return kelvin - 273.15; }

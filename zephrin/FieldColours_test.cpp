@@ -1,8 +1,12 @@
 #include "zephrin/FieldColours.h"
 
+#include "core/GribWriter_testutil.h"
+#include "core/WindComponent.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -268,4 +272,51 @@ TEST(DepthPalette, RampsAndEnds)
     };
     for (const Case& c : cases)
         EXPECT_EQ(palette->Colour(c.metres), c.colour) << c.metres;
+}
+
+// A pressure file made for the test, loaded through the field store and rendered.
+TEST(FieldColoursFromGrib, PressureRecordIsPaintedAtItsPlace)
+{
+    const std::string path = std::string(TEST_BINARY_DIR) + "/fieldcolours_pressure.grb";
+    // 1000 hPa on 30 N rising 1 hPa a degree northward, falling 0.2 hPa a degree eastward.
+    auto pressure = [](double lat, double lon) { return 100000 + 100 * (lat - 30) - 20 * (lon + 40); };
+    gribtest::GribRecordSpec spec = gribtest::LatLonSpec(60, -40, 30, 0, 1, pressure);
+    spec.parameter = 2;
+    spec.levelType = 102;
+    ASSERT_TRUE(gribtest::WriteGribFile(path, {gribtest::EncodeGribRecord(spec)}));
+
+    CWindComponent store;
+    ASSERT_TRUE(store.OpenFile(path));
+    ASSERT_TRUE(store.UnpackWaveData());
+    store.CloseFile();
+    std::remove(path.c_str());
+    ASSERT_EQ(store.scalarCount, 1);
+    ASSERT_TRUE(store.isPressureField);
+
+    auto colours = std::make_unique<CFieldColours>();
+    auto rgb = std::make_unique<unsigned char[]>(kFieldImageWidth * kFieldImageHeight * 3);
+    auto values = std::make_unique<double[][kFieldImageHeight]>(kFieldImageWidth);
+    RenderRecord(*colours, store, &store.scalarRecords[0], false, 45, -20, true, rgb.get(),
+                 values.get());
+    auto pixel = [&](wxPoint p) {
+        const unsigned char* c = rgb.get() + 3 * (p.y * kFieldImageWidth + p.x);
+        return Rgb(c[0], c[1], c[2]);
+    };
+
+    const CChartProjection chart(kFieldImageScale, 45, -20);
+    const ScalarFieldKind kind = ScalarFieldKindOf(store, store.scalarRecords[0], false);
+    for (float lat : {35.0f, 45.0f, 55.5f}) {
+        for (float lon : {-35.0f, -20.0f, -3.0f}) {
+            const wxPoint p = chart.PosToXY(lat, lon) + wxPoint(800, 600);
+            float pixelLat = 0, pixelLon = 0;
+            chart.PixToPos(p - wxPoint(800, 600), &pixelLat, &pixelLon);
+            EXPECT_NEAR(values[p.x][p.y], pressure(pixelLat, pixelLon), 1) << lat << " " << lon;
+            EXPECT_EQ(pixel(p), colours->FieldColour(kind, values[p.x][p.y]));
+            EXPECT_NE(pixel(p), Rgb(255, 255, 255));
+        }
+    }
+    // East of the grid the store gives 0: white.
+    const wxPoint outside = chart.PosToXY(45, 5) + wxPoint(800, 600);
+    EXPECT_EQ(values[outside.x][outside.y], 0);
+    EXPECT_EQ(pixel(outside), Rgb(255, 255, 255));
 }
