@@ -112,11 +112,23 @@ int CRouteFile::Read(float* lat, float* lon, int capacity)
     wxFFile file(path, "rb");
     if (!file.IsOpened())
         return 0;
-    const wxFileOffset length = file.Length();
-    if (length <= 0)
-        return 0;
-    std::string text(static_cast<size_t>(length), '\0');
-    if (file.Read(text.data(), text.size()) != text.size())
-        return 0;
+    // Only the first lines are kept, so reading stops once they are in; a route of 4000 points
+    // is about 200 KB, and a file without line ends is not read past kMaxRouteBytes.
+    constexpr size_t kMaxRouteBytes = 16 * 1024 * 1024;
+    std::string text;
+    size_t lines = 0;
+    char chunk[65536];
+    while (text.size() < kMaxRouteBytes && lines < static_cast<size_t>(capacity)) {
+        const size_t got = file.Read(chunk, sizeof chunk);
+        if (file.Error())
+            return 0;
+        if (got == 0)
+            break;
+        const size_t searchFrom = text.empty() ? 0 : text.size() - 1;
+        text.append(chunk, got);
+        for (size_t at = text.find("\r\n", searchFrom); at != std::string::npos;
+             at = text.find("\r\n", at + 2))
+            ++lines;
+    }
     return Parse(text, lat, lon, capacity);
 }

@@ -183,3 +183,19 @@ TEST_F(RouteFileFolders, EmptyOrUnreadableFileGivesNoRoute)
     ASSERT_TRUE(wxMkdir(root + "/work/route.txt"));
     EXPECT_EQ(Read(route), 0);
 }
+
+TEST_F(RouteFileFolders, LongFileGivesItsNewestPoints)
+{
+    std::string text;
+    for (int i = 0; i < 5000; ++i)
+        text += TrackerLine(i / 200.0f, 100 + i / 200.0f);
+    WriteFile(root + "/work/route.txt", text);
+    Route route;
+    ASSERT_EQ(Read(route), 4000);
+    EXPECT_NEAR(route.lat[3999], 3999 / 200.0f, 1e-4);
+    EXPECT_NEAR(route.lon[3999], 100 + 3999 / 200.0f, 1e-4);
+
+    // No line ends at all: nothing, and the reading stops.
+    WriteFile(root + "/work/route.txt", std::string(20 * 1024 * 1024, '1'));
+    EXPECT_EQ(Read(route), 0);
+}
