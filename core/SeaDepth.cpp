@@ -1,0 +1,134 @@
+#include "core/SeaDepth.h"
+
+#include "platform/Folders.h"
+
+#include <cmath>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr char kFileName[] = "tbase.int";
+constexpr int kCellBytes = 4;
+
+// Elevations on Earth run from about -11,000 m to 8,850 m. A cell read in the wrong byte order
+// lands outside this band unless it is 0 or -1, which read the same either way.
+bool Plausible(int32_t metres)
+{
+    return metres >= -12000 && metres <= 10000;
+}
+
+int32_t BigEndian32(const unsigned char* b)
+{
+    return static_cast<int32_t>((uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) |
+                                uint32_t(b[3]));
+}
+
+int32_t LittleEndian32(const unsigned char* b)
+{
+    return static_cast<int32_t>((uint32_t(b[3]) << 24) | (uint32_t(b[2]) << 16) | (uint32_t(b[1]) << 8) |
+                                uint32_t(b[0]));
+}
+
+// Rows sampled to recognise the byte order: every 90th row (every 7.5 degrees), read whole.
+constexpr int kSampleRowStep = 90;
+
+} // namespace
+
+int OpenGridFile(const wxString& path)
+{
+    int fd = ::open(path.fn_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool GridPathExists(const wxString& path)
+{
+    struct stat st;
+    return ::stat(path.fn_str(), &st) == 0;
+}
+
+CSeaDepth::~CSeaDepth()
+{
+    Close();
+}
+
+void CSeaDepth::Close()
+{
+    if (file >= 0)
+        ::close(file);
+    file = -1;
+    isOpen = false;
+}
+
+void CSeaDepth::Init(wxString folder)
+{
+    Close();
+    const wxString shared = SharedFilesFolder();
+    if (GridPathExists(shared + kFileName))
+        folder = shared;
+    file = OpenGridFile(folder + kFileName);
+    isOpen = file >= 0;
+    if (isOpen)
+        RecogniseByteOrder();
+}
+
+// The one installed tbase.int serves the chart viewer and the image viewer alike, so its byte
+// order is taken from the file rather than from the program: whole sample rows are read once and
+// each cell votes for the order in which only it gives a plausible elevation. Without a decisive
+// vote (a file of zeros) the published big-endian order holds.
+void CSeaDepth::RecogniseByteOrder()
+{
+    littleEndian = false;
+    std::vector<unsigned char> row(size_t(kColumns) * kCellBytes);
+    long bigVotes = 0;
+    long littleVotes = 0;
+    for (int r = 0; r < kRows; r += kSampleRowStep) {
+        const off_t offset = off_t(r) * kColumns * kCellBytes;
+        const ssize_t got = ::pread(file, row.data(), row.size(), offset);
+        if (got <= 0)
+            break;
+        for (ssize_t i = 0; i + kCellBytes <= got; i += kCellBytes) {
+            const bool big = Plausible(BigEndian32(&row[i]));
+            const bool little = Plausible(LittleEndian32(&row[i]));
+            if (big && !little)
+                ++bigVotes;
+            else if (little && !big)
+                ++littleVotes;
+        }
+    }
+    littleEndian = littleVotes > bigVotes;
+}
+
+int CSeaDepth::LComputeDepth(float lat, float lon)
+{
+    if (!isOpen)
+        return 0;
+    // Single precision on purpose: the grid cell follows from the float product, truncated.
+    const float latCells = lat * float(kCellsPerDegree);
+    const float lonCells = lon * float(kCellsPerDegree);
+    if (!std::isfinite(latCells) || !std::isfinite(lonCells) || std::fabs(latCells) > 1e7f ||
+        std::fabs(lonCells) > 1e7f)
+        return 0;
+    const int r = int(latCells);
+    const int c = int(lonCells);
+    const int rowIndex = kRows / 2 - r;
+    if (rowIndex < 0 || rowIndex >= kRows)
+        return 0;
+    // Western longitudes wrap onto the eastern half; any longitude stays inside its row.
+    int column = c % kColumns;
+    if (column < 0)
+        column += kColumns;
+    const off_t offset = (off_t(rowIndex) * kColumns + column) * kCellBytes;
+    if (::pread(file, cell, kCellBytes, offset) != kCellBytes)
+        return 0;
+    return littleEndian ? LittleEndian32(cell) : BigEndian32(cell);
+}

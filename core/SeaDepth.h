@@ -1,0 +1,45 @@
+#pragma once
+// The 5-arc-minute depth and elevation grid "tbase.int": 2160 rows from 90 N southwards, 4320
+// columns from Greenwich eastwards, one signed 32-bit cell of metres each (negative below sea
+// level). The file stays open and each lookup reads one cell; nothing is ever loaded whole.
+#include <wx/string.h>
+
+#include <cstdint>
+
+class CSeaDepth {
+public:
+    static constexpr int kRows = 2160;
+    static constexpr int kColumns = 4320;
+    static constexpr int kCellsPerDegree = 12;
+
+    CSeaDepth() = default;
+    virtual ~CSeaDepth();
+    CSeaDepth(const CSeaDepth&) = delete;
+    CSeaDepth& operator=(const CSeaDepth&) = delete;
+
+    // Opens "tbase.int" from the shared folder when it is there, else from the given folder
+    // (ending in "/"). A missing or unreadable file leaves isOpen false, without a message.
+    void Init(wxString folder);
+
+    // Elevation in metres at a position (degrees, north and east positive); 0 while no grid is
+    // open or when the position lies outside the grid.
+    int LComputeDepth(float lat, float lon);
+
+    // The byte order recognised at Init (see SeaDepth.cpp); false means big-endian.
+    bool IsLittleEndian() const { return littleEndian; }
+
+    bool isOpen = false;
+
+private:
+    void RecogniseByteOrder();
+    void Close();
+
+    int file = -1;
+    unsigned char cell[4] = {0, 0, 0, 0};
+    bool littleEndian = false;
+};
+
+// Shared by both grids: opens a regular file read-only (never blocking on a FIFO) or gives -1.
+int OpenGridFile(const wxString& path);
+// True when anything exists at the path, readable or not.
+bool GridPathExists(const wxString& path);

@@ -1,0 +1,234 @@
+#include "core/SeaDepth.h"
+#include "core/SeaDepth2.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <cstdlib>
+#include <filesystem>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint64_t kTbaseBytes = uint64_t(2160) * 4320 * 4;     // 37,324,800
+constexpr uint64_t kEtopo2Bytes = uint64_t(5400) * 10800 * 2;   // 116,640,000
+
+// A data folder and a shared folder in a fresh temporary directory; the shared folder is the one
+// the programs see for the test's lifetime.
+class GridFolders : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/seadepth-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root = pattern;
+        fs::create_directories(root / "data");
+        fs::create_directories(root / "shared");
+        const char* old = std::getenv("NIMBRA_SHARED_FILES");
+        hadShared = old != nullptr;
+        if (old)
+            oldShared = old;
+        setenv("NIMBRA_SHARED_FILES", (root / "shared").c_str(), 1);
+    }
+    void TearDown() override
+    {
+        if (hadShared)
+            setenv("NIMBRA_SHARED_FILES", oldShared.c_str(), 1);
+        else
+            unsetenv("NIMBRA_SHARED_FILES");
+        fs::remove_all(root);
+    }
+
+    wxString Data() const { return wxString((root / "data").string()) + "/"; }
+
+    // A sparse file of the real size; cells are written afterwards.
+    fs::path MakeGrid(const char* folder, const char* name, uint64_t size)
+    {
+        fs::path p = root / folder / name;
+        { std::FILE* f = std::fopen(p.c_str(), "wb"); std::fclose(f); }
+        fs::resize_file(p, size);
+        return p;
+    }
+
+    static void WriteBytes(const fs::path& p, uint64_t offset, std::initializer_list<unsigned char> bytes)
+    {
+        int fd = ::open(p.c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        unsigned char b[8];
+        size_t n = 0;
+        for (unsigned char c : bytes)
+            b[n++] = c;
+        ASSERT_EQ(::pwrite(fd, b, n, off_t(offset)), ssize_t(n));
+        ::close(fd);
+    }
+
+    static void Write32(const fs::path& p, uint64_t offset, int32_t v, bool little)
+    {
+        uint32_t u = uint32_t(v);
+        if (little)
+            WriteBytes(p, offset, {uint8_t(u), uint8_t(u >> 8), uint8_t(u >> 16), uint8_t(u >> 24)});
+        else
+            WriteBytes(p, offset, {uint8_t(u >> 24), uint8_t(u >> 16), uint8_t(u >> 8), uint8_t(u)});
+    }
+
+    static uint64_t TbaseOffset(int row, int column) { return (uint64_t(row) * 4320 + column) * 4; }
+
+    fs::path root;
+    bool hadShared = false;
+    std::string oldShared;
+};
+
+} // namespace
+
+TEST_F(GridFolders, WithoutGridFilesNothingOpensAndEveryLookupIsZero)
+{
+    CSeaDepth depth;
+    CSeaDepth2 depth2;
+    EXPECT_FALSE(depth.isOpen);
+    EXPECT_EQ(depth.LComputeDepth(45, 10), 0); // before Init
+    depth.Init(Data());
+    depth2.Init(Data());
+    EXPECT_FALSE(depth.isOpen);
+    EXPECT_FALSE(depth2.isOpen);
+    EXPECT_EQ(depth.LComputeDepth(45, 10), 0);
+    EXPECT_EQ(depth2.LComputeDepth(45, 10), 0);
+    CSeaDepth2 dos;
+    dos.Init(Data(), CSeaDepth2::Edition::Dos);
+    EXPECT_FALSE(dos.isOpen);
+}
+
+// The one installed tbase.int may come in either byte order; both programs read it correctly.
+class TbaseByteOrder : public GridFolders, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(TbaseByteOrder, WorkedCellsReadInTheFilesOwnOrder)
+{
+    const bool little = GetParam();
+    fs::path grid = MakeGrid("data", "tbase.int", kTbaseBytes);
+    EXPECT_EQ(TbaseOffset(540, 120), 9331680u);
+    Write32(grid, TbaseOffset(540, 120), -3500, little);  // 45 N 10 E
+    Write32(grid, TbaseOffset(1080, 0), 12, little);       // just around 0 N 0 E
+    Write32(grid, TbaseOffset(1080, 4319), -4321, little); // 0 N 0.1 W
+    Write32(grid, TbaseOffset(1080, 2160), 250, little);   // 0 N 180
+    Write32(grid, TbaseOffset(1, 0), 8000, little);        // a row the order is not taken from
+    Write32(grid, TbaseOffset(0, 5), -4200, little);       // 90 N
+
+    CSeaDepth depth;
+    depth.Init(Data());
+    ASSERT_TRUE(depth.isOpen);
+    EXPECT_EQ(depth.IsLittleEndian(), little);
+
+    struct Case { float lat, lon; int expected; } cases[] = {
+        {45, 10, -3500},
+        {0.04f, 0.04f, 12},
+        {-0.04f, -0.04f, 12},
+        {0, -0.1f, -4321},
+        {0, 180, 250},
+        {0, -180, 250},
+        {89.99f, 0, 8000},
+        {90, 5.0f / 12 + 0.01f, -4200},
+        {45, 370, -3500},   // wraps once round the globe
+        {45, -350, -3500},
+        {-90, 0, 0},        // past the last row
+        {90.1f, 0, 0},      // north of the first row
+        {1e30f, 0, 0},
+        {std::nanf(""), 0, 0},
+        {45, std::numeric_limits<float>::infinity(), 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(depth.LComputeDepth(c.lat, c.lon), c.expected) << c.lat << " " << c.lon;
+}
+
+INSTANTIATE_TEST_SUITE_P(BothOrders, TbaseByteOrder, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "LittleEndian" : "BigEndian"; });
+
+TEST_F(GridFolders, TbaseWithoutDecisiveCellsIsReadBigEndian)
+{
+    fs::path grid = MakeGrid("data", "tbase.int", kTbaseBytes);
+    Write32(grid, TbaseOffset(1, 0), 1234, false); // outside the sampled rows
+    CSeaDepth depth;
+    depth.Init(Data());
+    EXPECT_FALSE(depth.IsLittleEndian());
+    EXPECT_EQ(depth.LComputeDepth(89.99f, 0), 1234);
+}
+
+TEST_F(GridFolders, TbaseFromTheSharedFolderWins)
+{
+    fs::path data = MakeGrid("data", "tbase.int", kTbaseBytes);
+    fs::path shared = MakeGrid("shared", "tbase.int", kTbaseBytes);
+    Write32(data, TbaseOffset(540, 120), -100, false);
+    Write32(shared, TbaseOffset(540, 120), -200, false);
+    CSeaDepth depth;
+    depth.Init(Data());
+    EXPECT_EQ(depth.LComputeDepth(45, 10), -200);
+}
+
+TEST_F(GridFolders, UnreadableSharedTbaseIsNotReplacedByTheDataFolderCopy)
+{
+    MakeGrid("data", "tbase.int", kTbaseBytes);
+    fs::create_directories(root / "shared" / "tbase.int"); // exists, cannot be read as a grid
+    CSeaDepth depth;
+    depth.Init(Data());
+    EXPECT_FALSE(depth.isOpen);
+    EXPECT_EQ(depth.LComputeDepth(45, 10), 0);
+}
+
+TEST_F(GridFolders, ShortTbaseGivesZeroPastItsEnd)
+{
+    fs::path grid = MakeGrid("data", "tbase.int", TbaseOffset(540, 121));
+    Write32(grid, TbaseOffset(540, 120), -77, false);
+    CSeaDepth depth;
+    depth.Init(Data());
+    ASSERT_TRUE(depth.isOpen);
+    EXPECT_EQ(depth.LComputeDepth(45, 10), -77);
+    EXPECT_EQ(depth.LComputeDepth(45, 11), 0);
+    EXPECT_EQ(depth.LComputeDepth(0, 0), 0);
+}
+
+TEST_F(GridFolders, Etopo2RawIsBigEndianFromTheDataFolderOnly)
+{
+    fs::path grid = MakeGrid("data", "ETOPO2.raw.bin", kEtopo2Bytes);
+    fs::path shared = MakeGrid("shared", "ETOPO2.raw.bin", kEtopo2Bytes);
+    auto offset = [](int row, int column) { return (uint64_t(row) * 10800 + column) * 2; };
+    EXPECT_EQ(offset(1350, 5700), 29171400u);
+    WriteBytes(grid, offset(1350, 5700), {0xFF, 0x38});  // -200 at 45 N 10 E
+    WriteBytes(grid, offset(2700, 0), {0x01, 0x02});     // 258 at 0 N 180 W
+    WriteBytes(grid, offset(2700, 5400), {0x00, 0x07});  // 0 N 0 E
+    WriteBytes(grid, offset(2699, 5401), {0x00, 0x09});  // 0.04 N 0.04 E
+    WriteBytes(grid, offset(5399, 5400), {0x00, 0x0B});  // last row
+    WriteBytes(shared, offset(1350, 5700), {0x00, 0x01});
+
+    CSeaDepth2 depth;
+    depth.Init(Data());
+    ASSERT_TRUE(depth.isOpen);
+    struct Case { float lat, lon; int expected; } cases[] = {
+        {45, 10, -200},   {0, -180, 258},    {0.01f, 0, 7}, {-0.01f, 0, 7},
+        {0.04f, 0.04f, 9}, {-89.99f, 0, 11}, {-90, 0, 0},   {90.1f, 0, 0},
+        {0, 180, 258},    // wraps to 180 W
+        {std::nanf(""), 0, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(depth.LComputeDepth(c.lat, c.lon), c.expected) << c.lat << " " << c.lon;
+}
+
+TEST_F(GridFolders, Etopo2DosIsLittleEndianAndPrefersTheSharedFolder)
+{
+    fs::path data = MakeGrid("data", "ETOPO2.dos.bin", kEtopo2Bytes);
+    const uint64_t cell = (uint64_t(1350) * 10800 + 5700) * 2;
+    WriteBytes(data, cell, {0x38, 0xFF});
+    CSeaDepth2 depth;
+    depth.Init(Data(), CSeaDepth2::Edition::Dos);
+    ASSERT_TRUE(depth.isOpen);
+    EXPECT_EQ(depth.LComputeDepth(45, 10), -200);
+
+    fs::path shared = MakeGrid("shared", "ETOPO2.dos.bin", kEtopo2Bytes);
+    WriteBytes(shared, cell, {0x9C, 0xFF});
+    CSeaDepth2 fromShared;
+    fromShared.Init(Data(), CSeaDepth2::Edition::Dos);
+    EXPECT_EQ(fromShared.LComputeDepth(45, 10), -100);
+}

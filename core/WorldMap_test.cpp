@@ -1,0 +1,308 @@
+#include "core/WorldMap.h"
+
+#include "platform/Messages.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class CoastFolders : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/worldmap-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root = pattern;
+        fs::create_directories(root / "data");
+        fs::create_directories(root / "shared");
+        const char* old = std::getenv("NIMBRA_SHARED_FILES");
+        hadShared = old != nullptr;
+        if (old)
+            oldShared = old;
+        setenv("NIMBRA_SHARED_FILES", (root / "shared").c_str(), 1);
+        map = std::make_unique<CWorldMap>();
+        map->dataFolder = wxString((root / "data").string()) + "/";
+    }
+    void TearDown() override
+    {
+        if (hadShared)
+            setenv("NIMBRA_SHARED_FILES", oldShared.c_str(), 1);
+        else
+            unsetenv("NIMBRA_SHARED_FILES");
+        fs::remove_all(root);
+    }
+
+    void Write(const char* folder, const char* name, const std::string& text)
+    {
+        std::ofstream(root / folder / name, std::ios::binary) << text;
+    }
+
+    bool ParseX(const std::string& text) { return map->ParseXFileSet(text.data(), text.size()); }
+    bool ParseY(const std::string& text) { return map->ParseYFileSet(text.data(), text.size()); }
+
+    // Runs a shell command and returns what it printed.
+    static std::string Run(const std::string& command)
+    {
+        std::string out;
+        FILE* p = popen(command.c_str(), "r");
+        if (!p)
+            return out;
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+            out.append(buf, n);
+        pclose(p);
+        return out;
+    }
+
+    fs::path root;
+    bool hadShared = false;
+    std::string oldShared;
+    std::unique_ptr<CWorldMap> map;
+};
+
+// "lon\tlat" data lines numbered from first.
+std::string DataLines(int first, int count)
+{
+    std::string s;
+    for (int i = first; i < first + count; ++i)
+        s += std::to_string(i) + "\t" + std::to_string(-i) + ".5\n";
+    return s;
+}
+
+} // namespace
+
+TEST(WorldMap, StartsEmpty)
+{
+    CWorldMap map;
+    EXPECT_EQ(map.dataFolder, "./");
+    EXPECT_EQ(map.resolution, "STD");
+    EXPECT_EQ(map.pointCount, 0);
+    EXPECT_FALSE(map.loaded);
+    EXPECT_EQ(map.points.size(), size_t(CWorldMap::kMaxPoints));
+}
+
+TEST_F(CoastFolders, DatFileTakesEveryTwentyFirstDataLine)
+{
+    EXPECT_TRUE(ParseX(DataLines(1, 20)));
+    EXPECT_EQ(map->pointCount, 0);
+    // Separators between data lines do not change which lines are taken.
+    EXPECT_TRUE(ParseX(DataLines(1, 5) + "# a\n" + DataLines(6, 15) + "##\n" + DataLines(21, 22) + "#\n"));
+    ASSERT_EQ(map->pointCount, 2);
+    EXPECT_DOUBLE_EQ(map->points[0].lon, 21);
+    EXPECT_DOUBLE_EQ(map->points[0].lat, -21.5);
+    EXPECT_EQ(map->points[0].kind, 'B');
+    EXPECT_EQ(map->points[0].segment, 2);
+    EXPECT_DOUBLE_EQ(map->points[1].lon, 42);
+}
+
+TEST_F(CoastFolders, DatSegmentMarksWrapFrom127To49)
+{
+    std::string text = DataLines(0, 21);
+    for (int i = 1; i <= 128; ++i)
+        text += "#\n" + DataLines(0, 21);
+    ASSERT_TRUE(ParseX(text));
+    ASSERT_EQ(map->pointCount, 129);
+    EXPECT_EQ(map->points[0].segment, 0);
+    EXPECT_EQ(map->points[1].segment, 1);
+    EXPECT_EQ(map->points[127].segment, 127);
+    EXPECT_EQ(map->points[128].segment, 49);
+}
+
+TEST_F(CoastFolders, DatLineFormsAndBadLines)
+{
+    const std::string pad = DataLines(0, 20);
+    struct Case { std::string line; bool point; double lon, lat; } cases[] = {
+        {"12.5\t-3.25\r\n", true, 12.5, -3.25},
+        {"  7\t  8e1\n", true, 7, 80},
+        {"5.5x\t6.5 junk\r\n", true, 5.5, 6.5},
+        {"no tab here\n", false, 0, 0},
+        {"\n", false, 0, 0},
+        {"\t\n", true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        map->pointCount = 0;
+        EXPECT_TRUE(ParseX(pad + c.line + pad + "1\t1\n"));
+        ASSERT_EQ(map->pointCount, c.point ? 2 : 1) << c.line;
+        if (c.point) {
+            EXPECT_DOUBLE_EQ(map->points[0].lon, c.lon) << c.line;
+            EXPECT_DOUBLE_EQ(map->points[0].lat, c.lat) << c.line;
+        }
+        // A line without a tab still counts as a data line: the next point is 21 lines on.
+        EXPECT_DOUBLE_EQ(map->points[map->pointCount - 1].lon, 1) << c.line;
+    }
+    // The last line may end without a line feed.
+    map->pointCount = 0;
+    EXPECT_TRUE(ParseX(pad + "7\t8"));
+    ASSERT_EQ(map->pointCount, 1);
+    EXPECT_DOUBLE_EQ(map->points[0].lat, 8);
+}
+
+TEST_F(CoastFolders, XmpLinesAndBadLines)
+{
+    struct Case { std::string line; bool point; double lat, lon; char kind, segment; } cases[] = {
+        {"45.5XX-12.25A1\r\n", true, 45.5, -12.25, 'A', '1'},
+        {" -3XX 170C\"\r\n", true, -3, 170, 'C', '"'},
+        {"45.5XX-12.25A1\r", true, 45.5, -12.25, 'A', '1'}, // end of buffer
+        {"45.5XX-12.25A1\n", false, 0, 0, 0, 0},           // no carriage return
+        {"X\r\n", false, 0, 0, 0, 0},                       // one character before CR
+        {"4\n", false, 0, 0, 0, 0},                         // a single character
+        {"45.5 -12.25A1\r\n", false, 0, 0, 0, 0},           // no "XX"
+        {"45.5A1\rXX9\r\n", false, 0, 0, 0, 0},             // "XX" only after the carriage return
+        {"\r\n", false, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        map->pointCount = 0;
+        EXPECT_TRUE(ParseY(c.line));
+        ASSERT_EQ(map->pointCount, c.point ? 1 : 0) << c.line;
+        if (c.point) {
+            EXPECT_DOUBLE_EQ(map->points[0].lat, c.lat);
+            EXPECT_DOUBLE_EQ(map->points[0].lon, c.lon);
+            EXPECT_EQ(map->points[0].kind, c.kind);
+            EXPECT_EQ(map->points[0].segment, c.segment);
+        }
+    }
+}
+
+TEST_F(CoastFolders, XmpStepUsesTheLastLineOfEachGroup)
+{
+    std::string text;
+    for (int i = 1; i <= 7; ++i)
+        text += std::to_string(i) + "XX0A1\r\n";
+    map->lineStep = 5;
+    EXPECT_TRUE(ParseY(text));
+    ASSERT_EQ(map->pointCount, 2);
+    EXPECT_DOUBLE_EQ(map->points[0].lat, 5);
+    EXPECT_DOUBLE_EQ(map->points[1].lat, 7);
+    map->pointCount = 0;
+    map->lineStep = 0; // never stalls
+    EXPECT_TRUE(ParseY(text));
+    EXPECT_EQ(map->pointCount, 7);
+}
+
+TEST_F(CoastFolders, FullTableStopsTheFileAndLaterFilesStoreNothing)
+{
+    std::string text;
+    text.reserve(size_t(CWorldMap::kMaxPoints + 5) * 9);
+    for (int i = 0; i < CWorldMap::kMaxPoints + 5; ++i)
+        text += "1XX2A1\r\n";
+    EXPECT_FALSE(ParseY(text));
+    EXPECT_EQ(map->pointCount, CWorldMap::kMaxPoints);
+    EXPECT_FALSE(ParseX(DataLines(0, 42)));
+    EXPECT_FALSE(ParseY("1XX2A1\r\n"));
+    EXPECT_EQ(map->pointCount, CWorldMap::kMaxPoints);
+}
+
+TEST_F(CoastFolders, LoadAllChoosesFilesByModeAndResolution)
+{
+    Write("data", "16807.dat", DataLines(0, 21));
+    Write("data", "hicoord.xmp", "1XX0A1\r\n");
+    Write("data", "medcoord.xmp", "2XX0A1\r\n");
+    Write("data", "locoord.xmp", "3XX0A1\r\n");
+    struct Case { const char* mode; const char* resolution; int points; double lastLat; } cases[] = {
+        {"VARIABLE", "HI", 2, 1},   {"VARIABLE", "STD", 2, 2}, {"VARIABLE", "LOW", 2, 3},
+        {"VARIABLE", "std", 2, 3},  {"SMALL", "HI", 1, 3},     {"variable", "STD", 1, 3},
+    };
+    for (const Case& c : cases) {
+        CWorldMap m;
+        m.dataFolder = map->dataFolder;
+        m.resolution = c.resolution;
+        m.LoadAll(c.mode, 1);
+        EXPECT_TRUE(m.loaded);
+        ASSERT_EQ(m.pointCount, c.points) << c.mode << " " << c.resolution;
+        EXPECT_DOUBLE_EQ(m.points[c.points - 1].lat, c.lastLat) << c.mode << " " << c.resolution;
+    }
+    // A second LoadAll, even in another mode, loads nothing.
+    map->LoadAll("SMALL", 1);
+    EXPECT_EQ(map->pointCount, 1);
+    map->LoadAll("VARIABLE", 1);
+    EXPECT_EQ(map->pointCount, 1);
+}
+
+// A file found in the shared folder does not hide the other files of the data folder.
+TEST_F(CoastFolders, SharedFolderIsChosenPerFile)
+{
+    Write("shared", "16807.dat", DataLines(0, 21));
+    Write("data", "16807.dat", DataLines(100, 21));
+    Write("data", "medcoord.xmp", "2XX0A1\r\n");
+    map->LoadAll("VARIABLE", 1);
+    ASSERT_EQ(map->pointCount, 2);
+    EXPECT_DOUBLE_EQ(map->points[0].lon, 20); // the shared copy
+    EXPECT_DOUBLE_EQ(map->points[1].lat, 2);  // the data folder's file, still found
+    EXPECT_EQ(map->dataFolder, wxString((root / "data").string()) + "/");
+}
+
+TEST_F(CoastFolders, MissingFileIsSilentEmptyFileIsReported)
+{
+    MessageRecorder rec;
+    EXPECT_FALSE(map->LoadYFileSet("locoord.xmp"));
+    EXPECT_EQ(rec.Count(), 0u);
+    Write("data", "locoord.xmp", "");
+    EXPECT_FALSE(map->LoadYFileSet("locoord.xmp"));
+    ASSERT_EQ(rec.Count(), 1u);
+    EXPECT_EQ(rec.Messages()[0].text, "Fatal Error - Could not read coast file");
+    EXPECT_EQ(rec.Messages()[0].caption, "Message");
+    EXPECT_EQ(map->pointCount, 0);
+    // Loading goes on with the next file.
+    Write("data", "16807.dat", "");
+    map->LoadAll("VARIABLE", 1);
+    EXPECT_EQ(rec.Count(), 2u);
+    EXPECT_TRUE(map->loaded);
+}
+
+// Files made by the converter from GMT's own export, counted independently by awk.
+TEST_F(CoastFolders, ConvertedGshhgFilesMatchAnIndependentCount)
+{
+    const std::string tools = std::string(TEST_SOURCE_DIR) + "/../tools/gshhg_to_coast.py";
+    const std::string dir = root.string();
+    const std::string gmt = "cd '" + dir + "' && gmt coast -R-10/20/35/60 -M ";
+    ASSERT_EQ(std::system((gmt + "-Dl -W > shore.txt").c_str()), 0);
+    ASSERT_EQ(std::system((gmt + "-Di -N1 > border.txt").c_str()), 0);
+    const std::string convert = "cd '" + dir + "' && /usr/bin/python3 '" + tools + "' ";
+    ASSERT_EQ(std::system((convert + "xmp < shore.txt > data/locoord.xmp").c_str()), 0);
+    ASSERT_EQ(std::system((convert + "dat < border.txt > data/16807.dat").c_str()), 0);
+
+    const std::string xmp = dir + "/data/locoord.xmp";
+    const std::string dat = dir + "/data/16807.dat";
+    // Points of the .xmp with step 1: every line; also the first and last latitude.
+    const int xmpCount = std::stoi(Run("awk 'END{print NR}' '" + xmp + "'"));
+    std::istringstream xmpEnds(Run("awk -F XX 'NR==1{f=$1} {l=$1} END{print f, l}' '" + xmp + "'"));
+    double firstLat = 0, lastLat = 0;
+    xmpEnds >> firstLat >> lastLat;
+    // Points of 16807.dat: every 21st data line, counted across separators.
+    std::istringstream datOut(Run("awk -F '\\t' '/#/{next} {if (c>19) {p++; c=0; lon=$1} else c++} "
+                                  "END{print p+0, lon}' '" + dat + "'"));
+    int datCount = 0;
+    double lastLon = 0;
+    datOut >> datCount >> lastLon;
+    ASSERT_GT(xmpCount, 1000);
+    ASSERT_GT(datCount, 10);
+
+    map->resolution = "LOW";
+    map->LoadAll("VARIABLE", 1);
+    ASSERT_EQ(map->pointCount, datCount + xmpCount);
+    EXPECT_NEAR(map->points[datCount - 1].lon, lastLon, 1e-9);
+    EXPECT_NEAR(map->points[datCount].lat, firstLat, 1e-9);
+    EXPECT_NEAR(map->points[map->pointCount - 1].lat, lastLat, 1e-9);
+    for (int i = 0; i < map->pointCount; ++i) {
+        const CWorldMap::MapPoint& p = map->points[i];
+        ASSERT_TRUE(p.lat >= 35 && p.lat <= 60 && p.lon >= -10 && p.lon <= 20) << i;
+        ASSERT_TRUE(p.kind == 'A' || p.kind == 'B') << i;
+    }
+    // Segment marks change exactly where GMT starts a new segment, so lines never join across.
+    const int segments = std::stoi(
+        Run("awk '/^>/{open=1; next} open{n++; open=0} END{print n}' '" + dir + "/shore.txt'"));
+    int starts = 1;
+    for (int i = datCount + 1; i < map->pointCount; ++i)
+        starts += map->points[i].segment != map->points[i - 1].segment;
+    EXPECT_EQ(starts, segments);
+}

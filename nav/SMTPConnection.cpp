@@ -1,0 +1,412 @@
+#include "nav/SMTPConnection.h"
+
+#include "platform/Messages.h"
+
+#include <wx/log.h>
+#include <wx/utils.h>
+
+#include <openssl/crypto.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool HasLineBreakOrNul(const wxString& s)
+{
+    return s.find_first_of(wxString("\r\n\0", 3)) != wxString::npos;
+}
+
+bool IsUnsafeMailbox(const wxString& s)
+{
+    return s.find_first_of(wxString("\r\n\0<>", 5)) != wxString::npos;
+}
+
+} // namespace
+
+CSMTPConnection::CSMTPConnection()
+    // A default of a few milliseconds would now be a real limit: replies get 5 s unless set.
+    : connected(false), timeout(5000), lastCode(0)
+{
+}
+
+CSMTPConnection::~CSMTPConnection()
+{
+    if (connected)
+        Disconnect();
+}
+
+bool CSMTPConnection::SendCommand(const wxString& command)
+{
+    return socket.Send(command);
+}
+
+void CSMTPConnection::Refuse(const wxString& reason)
+{
+    lastResponse = reason;
+    wxLogError("%s\n", reason);
+}
+
+bool CSMTPConnection::Connect(const wxString& host, int port, const wxString& user, const wxString& password)
+{
+    if (HasLineBreakOrNul(host)) {
+        ShowMessage("Could not connect to the SMTP server\n", "Message", wxOK);
+        return false;
+    }
+    wxMilliSleep(1000);
+    if (!socket.Connect(host, port, static_cast<int>(timeout > 0 && timeout < (1L << 30) ? timeout : 5000))) {
+        ShowMessage("Could not connect to the SMTP server\n", "Message", wxOK);
+        return false;
+    }
+    connected = true;
+    linkBroken = false;
+
+    if (!ReadCommandResponse(220)) {
+        wxLogError("An unexpected SMTP login response was received\n");
+        Disconnect();
+        return false;
+    }
+
+    if (user.empty()) {
+        if (!SendCommand(wxString::Format("HELO %s\r\n", host))) {
+            Disconnect();
+            wxLogError("An unexpected error occurred while sending the HELO command\n");
+            return false;
+        }
+        if (!ReadCommandResponse(250)) {
+            Disconnect();
+            wxLogError("An unexpected HELO response was received\n");
+            return false;
+        }
+        return true;
+    }
+    return Login(host, user, password);
+}
+
+// Servers refuse AUTH after HELO, so a login starts with EHLO; the link is encrypted whenever
+// the server offers STARTTLS, and a password goes over a plain link only to this machine.
+bool CSMTPConnection::Login(const wxString& host, const wxString& user, const wxString& password)
+{
+    auto ehlo = [&]() {
+        if (!SendCommand(wxString::Format("EHLO %s\r\n", host))) {
+            Disconnect();
+            wxLogError("An unexpected error occurred while sending the EHLO command\n");
+            return false;
+        }
+        if (!ReadCommandResponse(250)) {
+            Disconnect();
+            wxLogError("An unexpected EHLO response was received\n");
+            return false;
+        }
+        return true;
+    };
+    if (!ehlo())
+        return false;
+
+    if (EhloKeywords(lastResponse).Index("STARTTLS") != wxNOT_FOUND) {
+        if (!SendCommand("STARTTLS\r\n")) {
+            Disconnect();
+            wxLogError("An unexpected error occurred while sending the STARTTLS command\n");
+            return false;
+        }
+        if (!ReadCommandResponse(220)) {
+            Disconnect();
+            wxLogError("An unexpected STARTTLS response was received\n");
+            return false;
+        }
+        if (!socket.socket.StartTls(host, static_cast<int>(timeout))) {
+            Refuse("The secure connection to the SMTP server failed: " + socket.socket.LastErrorText());
+            linkBroken = true;
+            Disconnect();
+            return false;
+        }
+        if (!ehlo())
+            return false;
+    }
+
+    if (!socket.socket.IsTls() && !TcpClient::IsLoopbackHost(host)) {
+        Refuse("The SMTP server offers no encryption (STARTTLS): the password is not sent");
+        Disconnect();
+        return false;
+    }
+
+    // PLAIN credential of RFC 4616 with an empty authorisation identity: NUL user NUL password.
+    wxScopedCharBuffer u = user.utf8_str();
+    wxScopedCharBuffer p = password.utf8_str();
+    if (u.length() > maxCredentialPart || p.length() > maxCredentialPart || std::memchr(u.data(), 0, u.length()) ||
+        std::memchr(p.data(), 0, p.length())) {
+        Refuse("The user name or the password is too long or holds a NUL character");
+        Disconnect();
+        return false;
+    }
+    std::vector<char> credential;
+    credential.push_back('\0');
+    credential.insert(credential.end(), u.data(), u.data() + u.length());
+    credential.push_back('\0');
+    credential.insert(credential.end(), p.data(), p.data() + p.length());
+    int n = static_cast<int>(credential.size());
+    std::vector<char> encoded(static_cast<size_t>(CSMTPAttachment::Base64BufferSize(n)));
+    int encodedLength = 0;
+    CSMTPAttachment::EncodeBase64(credential.data(), n, encoded.data(), static_cast<int>(encoded.size()),
+                                  &encodedLength);
+    // One command line: the encoder's line breaks are dropped and one CR LF ends it.
+    std::string command = "AUTH PLAIN ";
+    for (int i = 0; i < encodedLength; ++i)
+        if (encoded[static_cast<size_t>(i)] != '\r' && encoded[static_cast<size_t>(i)] != '\n')
+            command += encoded[static_cast<size_t>(i)];
+    command += "\r\n";
+    bool sent = socket.Send(command.data(), static_cast<int>(command.size()));
+    OPENSSL_cleanse(credential.data(), credential.size());
+    OPENSSL_cleanse(encoded.data(), encoded.size());
+    OPENSSL_cleanse(&command[0], command.size());
+    if (!sent) {
+        Disconnect();
+        wxLogError("An unexpected error occurred while sending the AUTH command\n");
+        return false;
+    }
+    if (!ReadCommandResponse(235)) {
+        Disconnect();
+        wxLogError("An unexpected AUTH response was received\n");
+        return false;
+    }
+    return true;
+}
+
+bool CSMTPConnection::SendMessagex(CSMTPMessage message)
+{
+    // Nothing the user typed may add a header line or a command parameter.
+    bool unsafe = IsUnsafeMailbox(message.from.address) || HasLineBreakOrNul(message.from.name) ||
+                  HasLineBreakOrNul(message.replyTo.address) || HasLineBreakOrNul(message.replyTo.name) ||
+                  HasLineBreakOrNul(message.subject);
+    const SMTPObjArray<CSMTPAddress>* lists[] = {&message.toRecipients, &message.ccRecipients,
+                                                 &message.bccRecipients};
+    for (const auto* list : lists)
+        for (size_t i = 0; i < list->GetCount(); ++i)
+            unsafe = unsafe || IsUnsafeMailbox(list->Item(i).address) || HasLineBreakOrNul(list->Item(i).name);
+    for (size_t i = 0; i < message.attachments.GetCount(); ++i)
+        unsafe = unsafe || HasLineBreakOrNul(message.attachments.Item(i).GetFilename()) ||
+                 HasLineBreakOrNul(message.attachments.Item(i).GetTitle());
+    if (unsafe) {
+        Refuse("The message was not sent: an address, a name or the subject holds a line break or an angle "
+               "bracket");
+        return false;
+    }
+
+    if (!SendCommand(wxString::Format("MAIL FROM:<%s>\r\n", message.from.address))) {
+        wxLogError("Failed in call to send MAIL command, GetLastError returns: %d\n", socket.socket.LastError());
+        return false;
+    }
+    if (!ReadCommandResponse(250)) {
+        wxLogError("An unexpected MAIL response was received\n");
+        return false;
+    }
+
+    for (size_t i = 0; i < message.toRecipients.GetCount(); ++i)
+        if (!SendRCPTForRecipient(message.toRecipients.Item(i)))
+            return false;
+    for (size_t i = 0; i < message.ccRecipients.GetCount(); ++i)
+        if (!SendRCPTForRecipient(message.ccRecipients.Item(i)))
+            return false;
+    for (size_t i = 0; i < message.bccRecipients.GetCount(); ++i)
+        if (!SendRCPTForRecipient(message.bccRecipients.Item(i)))
+            return false;
+
+    if (!SendCommand("DATA\r\n")) {
+        wxLogError("Failed in call to send DATA command, GetLastError returns: %d\n", socket.socket.LastError());
+        return false;
+    }
+    if (!ReadCommandResponse(354)) {
+        wxLogError("An unexpected DATA response was received\n");
+        return false;
+    }
+
+    if (!SendCommand(message.GetHeader())) {
+        wxLogError("Failed in call to send the header, GetLastError returns: %d\n", socket.socket.LastError());
+        return false;
+    }
+    const bool mime = message.GetNumberOfAttachments() > 0;
+    if (mime && !SendCommand("\r\n--#BOUNDARY#\r\nContent-Type: text/plain; charset=us-ascii\r\n"
+                             "Content-Transfer-Encoding: quoted-printable\r\n\r\n")) {
+        wxLogError("Failed in call to send the body header, GetLastError returns: %d\n", socket.socket.LastError());
+        return false;
+    }
+    // The body as stored: CR LF line ends, dot-stuffed, sent as its UTF-8 bytes.
+    if (!SendCommand(message.GetBody())) {
+        wxLogError("Failed in call to send the body, GetLastError returns: %d\n", socket.socket.LastError());
+        return false;
+    }
+    for (size_t i = 0; i < message.attachments.GetCount(); ++i) {
+        const CSMTPAttachment& a = message.attachments.Item(i);
+        if (!SendCommand(wxString::Format("\r\n\r\n--#BOUNDARY#\r\nContent-Type: application/octet-stream; name=%s\r\n"
+                                          "Content-Transfer-Encoding: base64\r\nContent-Disposition: attachment; "
+                                          "filename=%s\r\n\r\n",
+                                          a.GetFilename(), a.GetTitle()))) {
+            wxLogError("Failed in call to send Mime attachment header, GetLastError returns: %d\n",
+                       socket.socket.LastError());
+            return false;
+        }
+        if (a.GetEncodedBuffer() && !socket.Send(a.GetEncodedBuffer(), a.GetEncodedSize())) {
+            wxLogError("Failed in call to send the attachment, GetLastError returns: %d\n", socket.socket.LastError());
+            return false;
+        }
+    }
+    if (mime && !SendCommand("\r\n--#BOUNDARY#--")) {
+        wxLogError("Failed in call to send Mime attachment header, GetLastError returns: %d\n",
+                   socket.socket.LastError());
+        return false;
+    }
+    if (!SendCommand("\r\n.\r\n")) {
+        wxLogError("Failed in call to send end of message indicator, GetLastError returns: %d\n",
+                   socket.socket.LastError());
+        return false;
+    }
+    if (!ReadCommandResponse(250)) {
+        wxLogError("An unexpected end of message response was received\n");
+        return false;
+    }
+    return true;
+}
+
+bool CSMTPConnection::SendRCPTForRecipient(CSMTPAddress& address)
+{
+    if (!SendCommand(wxString::Format("RCPT TO:<%s>\r\n", address.address))) {
+        wxLogError("Failed in call to send RCPT command, GetLastError returns: %d\n", socket.socket.LastError());
+        return false;
+    }
+    if (!ReadCommandResponse(250)) {
+        wxLogError("An unexpected RCPT response was received\n");
+        return false;
+    }
+    return true;
+}
+
+bool CSMTPConnection::Disconnect()
+{
+    bool result = false;
+    if (connected) {
+        if (linkBroken || !socket.socket.IsConnected()) {
+            // Out of step or closed: a QUIT reply could not be told from a late earlier one.
+        } else {
+            if (!SendCommand("QUIT\r\n"))
+                wxLogError("Failed in call to send QUIT command, GetLastError returns: %d\n",
+                           socket.socket.LastError());
+            result = ReadCommandResponse(221);
+            if (!result)
+                wxLogError("An unexpected QUIT response was received\n");
+        }
+        connected = false;
+    } else {
+        wxLogError("Already disconnected from SMTP server, doing nothing\n");
+    }
+    socket.Close();
+    return result;
+}
+
+bool CSMTPConnection::ReadCommandResponse(int expectedCode)
+{
+    char buffer[256];
+    char* overflow = nullptr;
+    bool ok = ReadResponse(buffer, sizeof buffer, "\r\n", expectedCode, &overflow, 4096);
+    delete[] overflow;
+    return ok;
+}
+
+bool CSMTPConnection::IsCompleteReply(const char* data, size_t length, const char* terminator)
+{
+    size_t t = std::strlen(terminator);
+    if (t == 0 || length < t || std::memcmp(data + length - t, terminator, t) != 0)
+        return false;
+    size_t end = length - t; // the last line is data[start, end)
+    size_t start = end;
+    while (start > 0 && data[start - 1] != '\n')
+        --start;
+    return end - start < 4 || data[start + 3] != '-';
+}
+
+int CSMTPConnection::ReplyCode(const char* data, size_t length)
+{
+    int code = 0;
+    for (size_t i = 0; i < 3 && i < length; ++i) {
+        if (data[i] < '0' || data[i] > '9')
+            return i == 0 ? 0 : code;
+        code = code * 10 + (data[i] - '0');
+    }
+    return code;
+}
+
+wxArrayString CSMTPConnection::EhloKeywords(const wxString& reply)
+{
+    wxArrayString keywords;
+    size_t pos = 0;
+    while (pos <= reply.length()) {
+        size_t lf = reply.find('\n', pos);
+        wxString line = reply.Mid(pos, lf == wxString::npos ? wxString::npos : lf - pos);
+        if (line.EndsWith("\r"))
+            line.RemoveLast();
+        if (line.length() > 4)
+            keywords.Add(line.Mid(4).BeforeFirst(' ').Upper());
+        if (lf == wxString::npos)
+            break;
+        pos = lf + 1;
+    }
+    return keywords;
+}
+
+bool CSMTPConnection::ReadResponse(char* buffer, int bufferSize, const char* terminator, int expectedCode,
+                                   char** overflowBuffer, int growBy)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeout > 0 ? timeout : 0);
+    if (bufferSize < 2 || growBy < 1)
+        return false;
+    char* data = buffer;
+    size_t capacity = static_cast<size_t>(bufferSize);
+    size_t length = 0;
+    data[0] = '\0';
+
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) {
+            lastResponse += wxString::From8BitData(data, length);
+            linkBroken = true;
+            ShowMessage("TIMEOUT READ", "Sending -----", wxOK | wxICON_ERROR);
+            return false;
+        }
+        if (length + 1 >= capacity) {
+            if (capacity >= maxReplySize) {
+                lastResponse = wxString::From8BitData(data, length);
+                linkBroken = true;
+                wxLogError("The SMTP server's reply is too long\n");
+                return false;
+            }
+            // The reply outgrew the buffer: continue in a heap buffer that holds the whole text.
+            size_t grown = capacity + static_cast<size_t>(growBy);
+            char* bigger = new char[grown];
+            std::memcpy(bigger, data, length + 1);
+            if (data != buffer)
+                delete[] data;
+            data = bigger;
+            capacity = grown;
+            *overflowBuffer = data;
+        }
+        size_t got = socket.socket.Read(data + length, capacity - 1 - length, static_cast<int>(left));
+        if (got == 0 && !socket.socket.IsConnected()) {
+            // The server closed the link: no reply will come, so the wait ends now.
+            lastResponse += wxString::From8BitData(data, length);
+            linkBroken = true;
+            wxLogError("The SMTP server closed the connection\n");
+            return false;
+        }
+        length += got;
+        data[length] = '\0';
+        if (got > 0 && IsCompleteReply(data, length, terminator))
+            break;
+    }
+
+    size_t textLength = length - std::strlen(terminator);
+    lastResponse = wxString::From8BitData(data, textLength);
+    lastCode = ReplyCode(data, textLength);
+    return lastCode == expectedCode;
+}

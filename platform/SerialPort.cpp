@@ -1,0 +1,320 @@
+#include "platform/SerialPort.h"
+
+#include <wx/confbase.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+wxString SerialDevicePath(const wxString& portName, const wxConfigBase* store)
+{
+    if (portName.empty())
+        return wxString();
+    if (store) {
+        wxString mapped;
+        if (store->Read("Serial Device " + portName, &mapped) && !mapped.empty())
+            return mapped;
+    }
+    const wxString upper = portName.Upper();
+    if (upper.length() == 4 && upper.StartsWith("COM") && upper[3] >= '1' && upper[3] <= '4')
+        return wxString::Format("/dev/ttyS%d", int(upper[3].GetValue() - '1'));
+    return wxString();
+}
+
+namespace {
+
+struct BaudEntry {
+    int baud;
+    speed_t speed;
+};
+
+const BaudEntry kBaudRates[] = {
+    {50, B50},         {75, B75},         {110, B110},       {134, B134},       {150, B150},
+    {200, B200},       {300, B300},       {600, B600},       {1200, B1200},     {1800, B1800},
+    {2400, B2400},     {4800, B4800},     {9600, B9600},     {19200, B19200},   {38400, B38400},
+    {57600, B57600},   {115200, B115200}, {230400, B230400}, {460800, B460800}, {921600, B921600},
+};
+
+bool SpeedFor(int baud, speed_t* speed)
+{
+    for (const BaudEntry& e : kBaudRates)
+        if (e.baud == baud) {
+            *speed = e.speed;
+            return true;
+        }
+    return false;
+}
+
+bool PollFd(int fd, short events, int timeoutMs)
+{
+    if (fd < 0)
+        return false;
+    pollfd p{fd, events, 0};
+    for (;;) {
+        int r = poll(&p, 1, timeoutMs < 0 ? 0 : timeoutMs);
+        if (r < 0 && errno == EINTR)
+            continue;
+        return r > 0;
+    }
+}
+
+using Clock = std::chrono::steady_clock;
+
+int MsLeft(Clock::time_point end)
+{
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+    return left > 0 ? int(left) : 0;
+}
+
+} // namespace
+
+int wxIOBase::Readv(char* buf, size_t len, unsigned int timeoutMs)
+{
+    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    size_t got = 0;
+    while (got < len) {
+        int n = Read(buf + got, len - got);
+        if (n < 0)
+            return got ? int(got) : -1;
+        got += size_t(n);
+        if (got >= len)
+            break;
+        int left = MsLeft(end);
+        if (left <= 0 || !IsOpen())
+            break;
+        WaitReadable(left);
+    }
+    return int(got);
+}
+
+int wxIOBase::Writev(const char* buf, size_t len, unsigned int timeoutMs)
+{
+    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    size_t sent = 0;
+    while (sent < len) {
+        int n = Write(buf + sent, len - sent);
+        if (n < 0)
+            return sent ? int(sent) : -1;
+        sent += size_t(n);
+        if (sent >= len)
+            break;
+        int left = MsLeft(end);
+        if (left <= 0 || !IsOpen())
+            break;
+        WaitWritable(left);
+    }
+    return int(sent);
+}
+
+wxSerialPort::~wxSerialPort()
+{
+    Close();
+}
+
+int wxSerialPort::Open(const char* devname, const wxSerialPort_DCS* dcs)
+{
+    Close();
+    if (!devname || !*devname)
+        return -1;
+    int f = ::open(devname, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (f < 0)
+        return -1;
+    // Only terminals: a file or a pipe named by a setting must not be read as a port.
+    if (!isatty(f)) {
+        ::close(f);
+        return -1;
+    }
+    // A port already held by another program (or another object here) is busy.
+    if (flock(f, LOCK_EX | LOCK_NB) != 0 || ioctl(f, TIOCEXCL) != 0) {
+        ::close(f);
+        return -1;
+    }
+    fd = f;
+    device = wxString::FromUTF8(devname);
+    if (!Apply(dcs ? *dcs : wxSerialPort_DCS())) {
+        Close();
+        return -1;
+    }
+    return fd;
+}
+
+bool wxSerialPort::Apply(const wxSerialPort_DCS& dcs)
+{
+    speed_t speed;
+    if (!SpeedFor(dcs.baud, &speed))
+        return false;
+    termios t;
+    if (tcgetattr(fd, &t) != 0)
+        return false;
+    cfmakeraw(&t);
+    t.c_cflag |= CLOCAL | CREAD;
+    t.c_cflag &= ~(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
+    switch (dcs.wordlen) {
+    case 5: t.c_cflag |= CS5; break;
+    case 6: t.c_cflag |= CS6; break;
+    case 7: t.c_cflag |= CS7; break;
+    default: t.c_cflag |= CS8; break;
+    }
+    switch (dcs.parity) {
+    case wxPARITY_ODD: t.c_cflag |= PARENB | PARODD; break;
+    case wxPARITY_EVEN: t.c_cflag |= PARENB; break;
+    case wxPARITY_MARK: t.c_cflag |= PARENB | PARODD | CMSPAR; break;
+    case wxPARITY_SPACE: t.c_cflag |= PARENB | CMSPAR; break;
+    default: break;
+    }
+    if (dcs.stopbits == 2)
+        t.c_cflag |= CSTOPB;
+    if (dcs.rtscts)
+        t.c_cflag |= CRTSCTS;
+    if (dcs.xonxoff)
+        t.c_iflag |= IXON | IXOFF;
+    t.c_cc[VMIN] = 0;
+    t.c_cc[VTIME] = 0;
+    cfsetispeed(&t, speed);
+    cfsetospeed(&t, speed);
+    if (tcsetattr(fd, TCSANOW, &t) != 0)
+        return false;
+    settings = dcs;
+    return true;
+}
+
+int wxSerialPort::Close()
+{
+    if (fd >= 0) {
+        flock(fd, LOCK_UN);
+        ::close(fd);
+        fd = -1;
+    }
+    return 0;
+}
+
+int wxSerialPort::SetBaudRate(int baud)
+{
+    if (fd < 0)
+        return -1;
+    wxSerialPort_DCS next = settings;
+    next.baud = baud;
+    return Apply(next) ? 0 : -1;
+}
+
+int wxSerialPort::GetSettingsAsString(char* str, size_t size) const
+{
+    if (fd < 0 || !str || size == 0)
+        return -1;
+    static const char parityLetters[] = "NOEMS";
+    const int parity = settings.parity >= 0 && settings.parity <= 4 ? settings.parity : 0;
+    int n = snprintf(str, size, "%d-%d%c%d", settings.baud, int(settings.wordlen), parityLetters[parity],
+                     int(settings.stopbits));
+    if (n < 0)
+        return -1;
+    return n < int(size) ? n : int(size) - 1;
+}
+
+int wxSerialPort::SendBreak(int duration)
+{
+    if (fd < 0)
+        return -1;
+    // tcsendbreak's argument is not a time on Linux; the break ioctls are.
+    if (ioctl(fd, TIOCSBRK) != 0)
+        return -1;
+    sleepms(duration > 0 ? unsigned(duration) : 250);
+    return ioctl(fd, TIOCCBRK) == 0 ? 0 : -1;
+}
+
+int wxSerialPort::Read(char* buf, size_t len)
+{
+    if (fd < 0 || !buf || len == 0)
+        return 0;
+    for (;;) {
+        ssize_t n = ::read(fd, buf, len);
+        if (n >= 0)
+            return int(n);
+        if (errno == EINTR)
+            continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            return 0;
+        return -1;
+    }
+}
+
+int wxSerialPort::Write(const char* buf, size_t len)
+{
+    if (fd < 0)
+        return -1;
+    if (!buf || len == 0)
+        return 0;
+    for (;;) {
+        ssize_t n = ::write(fd, buf, len);
+        if (n >= 0)
+            return int(n);
+        if (errno == EINTR)
+            continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            return 0;
+        return -1;
+    }
+}
+
+bool wxSerialPort::WaitReadable(int timeoutMs)
+{
+    return PollFd(fd, POLLIN, timeoutMs);
+}
+
+bool wxSerialPort::WaitWritable(int timeoutMs)
+{
+    return PollFd(fd, POLLOUT, timeoutMs);
+}
+
+timer::timer(unsigned int msec, std::atomic<int>* exitflag, void* (*exitfnc)(void*))
+    : msec(msec), exitflag(exitflag), exitfnc(exitfnc)
+{
+}
+
+timer::~timer()
+{
+    stop();
+}
+
+int timer::start()
+{
+    stop();
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        stopping = false;
+    }
+    thread = std::thread([this] {
+        std::unique_lock<std::mutex> hold(lock);
+        if (wake.wait_for(hold, std::chrono::milliseconds(msec), [this] { return stopping; }))
+            return;
+        if (exitflag)
+            exitflag->store(1);
+        if (exitfnc)
+            exitfnc(exitflag);
+    });
+    return 0;
+}
+
+int timer::stop()
+{
+    if (thread.joinable()) {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            stopping = true;
+        }
+        wake.notify_all();
+        thread.join();
+    }
+    return 0;
+}
+
+void sleepms(unsigned int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}

@@ -1,0 +1,120 @@
+#pragma once
+// Our serial-port layer over termios, shaped like the small serial kit the navigation code was
+// written for: a device opened with a line-settings record, the baud rate, the settings as text,
+// read, write, break and close, plus the kit's one-shot timer and sleep.
+//
+// - Ports open exclusively (TIOCEXCL and an flock on the device) and anything that is not a
+//   terminal is refused.
+// - Read and Write never block: they move what can be moved now. Readv and Writev wait, but
+//   never longer than the time-out they are given. A read on a closed port gives 0.
+// - Port names: "COM1" to "COM4" are /dev/ttyS0 to /dev/ttyS3. A settings key
+//   "Serial Device <name>" (for example "Serial Device COM1" = "/dev/ttyUSB0") maps any port
+//   name to another device: a USB adapter, or a pseudo-terminal in tests.
+#include <wx/string.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <thread>
+
+class wxConfigBase;
+
+// The device a port name stands for: the "Serial Device <name>" setting of the store when there
+// is one, else /dev/ttyS0../dev/ttyS3 for COM1..COM4 (any case). Empty for any other name.
+wxString SerialDevicePath(const wxString& portName, const wxConfigBase* store);
+
+enum wxParity { wxPARITY_NONE = 0, wxPARITY_ODD, wxPARITY_EVEN, wxPARITY_MARK, wxPARITY_SPACE };
+
+// Line settings for wxSerialPort::Open.
+struct wxSerialPort_DCS {
+    int baud = 38400;
+    wxParity parity = wxPARITY_NONE;
+    unsigned char wordlen = 8; // 5 to 8
+    unsigned char stopbits = 1; // 1 or 2
+    bool rtscts = false;        // hardware flow control
+    bool xonxoff = false;       // software flow control
+};
+
+// What the send-and-expect code talks through.
+class wxIOBase {
+public:
+    virtual ~wxIOBase() = default;
+    virtual bool IsOpen() const = 0;
+    virtual int Close() = 0;
+    // What is waiting, up to len bytes, without blocking: the count, 0 when nothing is waiting or
+    // the port is closed, -1 on a device error.
+    virtual int Read(char* buf, size_t len) = 0;
+    // As much as the device takes now, without blocking: the count, or -1 on an error.
+    virtual int Write(const char* buf, size_t len) = 0;
+    // Waits at most timeoutMs for input; true when a read would find data (or an error).
+    virtual bool WaitReadable(int timeoutMs) = 0;
+    virtual bool WaitWritable(int timeoutMs) = 0;
+
+    // Reads until len bytes arrived or timeoutMs ran out; the count, or -1 on an error.
+    int Readv(char* buf, size_t len, unsigned int timeoutMs);
+    // Writes until all len bytes went or timeoutMs ran out; the count, or -1 on an error.
+    int Writev(const char* buf, size_t len, unsigned int timeoutMs);
+};
+
+class wxSerialPort : public wxIOBase {
+public:
+    wxSerialPort() = default;
+    ~wxSerialPort() override;
+    wxSerialPort(const wxSerialPort&) = delete;
+    wxSerialPort& operator=(const wxSerialPort&) = delete;
+
+    // Opens the device with the line settings (defaults when null). A port still open is closed
+    // first. Returns the descriptor (>= 0), or -1 when the device is missing, is not a terminal,
+    // is in use (another exclusive open or lock) or refuses the settings.
+    int Open(const char* devname, const wxSerialPort_DCS* dcs = nullptr);
+    int Close() override;
+    bool IsOpen() const override { return fd >= 0; }
+
+    // 0, or -1 for a rate the device or this layer does not take (the old rate stays).
+    int SetBaudRate(int baud);
+    int GetBaudRate() const { return settings.baud; }
+    // The settings as "<baud>-<wordlen><parity><stopbits>", for example "4800-8N1", cut to fit
+    // size (with its terminator). Returns the length written, or -1 when the port is not open.
+    int GetSettingsAsString(char* str, size_t size) const;
+    // Holds the line in the break state for about duration milliseconds. 0, or -1.
+    int SendBreak(int duration);
+
+    int Read(char* buf, size_t len) override;
+    int Write(const char* buf, size_t len) override;
+    bool WaitReadable(int timeoutMs) override;
+    bool WaitWritable(int timeoutMs) override;
+
+    const wxString& DeviceName() const { return device; }
+
+private:
+    bool Apply(const wxSerialPort_DCS& dcs);
+
+    int fd = -1;
+    wxSerialPort_DCS settings;
+    wxString device;
+};
+
+// The kit's one-shot timer: after msec milliseconds sets *exitflag to 1 (and calls exitfnc with
+// exitflag, when given). stop() ends it early; the destructor stops and joins the thread.
+class timer {
+public:
+    timer(unsigned int msec, std::atomic<int>* exitflag, void* (*exitfnc)(void*) = nullptr);
+    ~timer();
+    timer(const timer&) = delete;
+    timer& operator=(const timer&) = delete;
+    int start();
+    int stop();
+
+private:
+    unsigned int msec;
+    std::atomic<int>* exitflag;
+    void* (*exitfnc)(void*);
+    std::thread thread;
+    std::mutex lock;
+    std::condition_variable wake;
+    bool stopping = false;
+};
+
+// Sleeps for ms milliseconds.
+void sleepms(unsigned int ms);

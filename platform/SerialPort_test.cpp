@@ -1,0 +1,137 @@
+#include "platform/SerialPort.h"
+#include "platform/Settings.h"
+#include "platform/TestChild.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+
+namespace {
+
+// Reads from the port until want bytes arrived or about two seconds passed.
+std::string ReadFor(wxSerialPort& port, size_t want)
+{
+    std::string got;
+    char buf[256];
+    for (int i = 0; i < 200 && got.size() < want; ++i) {
+        port.WaitReadable(10);
+        int n = port.Read(buf, sizeof buf);
+        if (n > 0)
+            got.append(buf, size_t(n));
+    }
+    return got;
+}
+
+} // namespace
+
+TEST(SerialDevicePath, ComNamesAndMappedNames)
+{
+    ScopedSettingsStore store("RIRAV1");
+    struct Case {
+        const char* name;
+        const char* device;
+    } cases[] = {
+        {"COM1", "/dev/ttyS0"}, {"COM4", "/dev/ttyS3"}, {"com2", "/dev/ttyS1"}, {"COM5", ""},
+        {"COM10", ""},          {"NONE", ""},           {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SerialDevicePath(c.name, &*store), c.device) << c.name;
+    store->Write("Serial Device COM1", "/dev/ttyUSB0");
+    store->Write("Serial Device COM7", "/tmp/pty");
+    EXPECT_EQ(SerialDevicePath("COM1", &*store), "/dev/ttyUSB0");
+    EXPECT_EQ(SerialDevicePath("COM7", &*store), "/tmp/pty");
+    EXPECT_EQ(SerialDevicePath("COM2", nullptr), "/dev/ttyS1");
+}
+
+TEST(SerialPort, RefusesWhatIsNotATerminal)
+{
+    TestTempDir dir;
+    const std::string file = dir.Path() + "/plain";
+    std::ofstream(file) << "$GPRMC\r\n";
+    wxSerialPort port;
+    EXPECT_LT(port.Open(file.c_str()), 0);
+    EXPECT_FALSE(port.IsOpen());
+    EXPECT_LT(port.Open("/dev/null"), 0);
+    EXPECT_LT(port.Open((dir.Path() + "/missing").c_str()), 0);
+    char buf[8];
+    EXPECT_EQ(port.Read(buf, sizeof buf), 0) << "a read on a closed port gives 0";
+    EXPECT_EQ(port.GetSettingsAsString(buf, sizeof buf), -1);
+    EXPECT_EQ(port.Write("x", 1), -1);
+}
+
+TEST(SerialPort, MovesBytesBothWaysThroughAPtyPair)
+{
+    SocatPtyPair pair;
+    ASSERT_TRUE(pair.Ok());
+    wxSerialPort a, b;
+    wxSerialPort_DCS dcs;
+    dcs.baud = 4800;
+    ASSERT_GE(a.Open(pair.A().c_str(), &dcs), 0);
+    ASSERT_GE(b.Open(pair.B().c_str(), &dcs), 0);
+
+    char text[80];
+    EXPECT_EQ(b.GetSettingsAsString(text, sizeof text), 8);
+    EXPECT_STREQ(text, "4800-8N1");
+    ASSERT_EQ(b.SetBaudRate(38400), 0);
+    b.GetSettingsAsString(text, sizeof text);
+    EXPECT_STREQ(text, "38400-8N1");
+    EXPECT_EQ(b.SetBaudRate(12345), -1) << "an unknown rate is refused";
+    b.GetSettingsAsString(text, sizeof text);
+    EXPECT_STREQ(text, "38400-8N1");
+    char small[4];
+    EXPECT_EQ(b.GetSettingsAsString(small, sizeof small), 3);
+    EXPECT_STREQ(small, "384");
+
+    // Latin-1 and zero bytes pass unchanged.
+    const std::string sent("$GPGLL,1\r\n\xe9\x00\xff", 13);
+    ASSERT_EQ(a.Writev(sent.data(), sent.size(), 1000), int(sent.size()));
+    EXPECT_EQ(ReadFor(b, sent.size()), sent);
+    ASSERT_EQ(b.Writev("OK\r\n", 4, 1000), 4);
+    EXPECT_EQ(ReadFor(a, 4), "OK\r\n");
+}
+
+TEST(SerialPort, ReadsAreBoundedAndThePortIsExclusive)
+{
+    SocatPtyPair pair;
+    ASSERT_TRUE(pair.Ok());
+    wxSerialPort port;
+    ASSERT_GE(port.Open(pair.B().c_str()), 0);
+
+    // Nothing waiting: Read returns at once, Readv after its time-out.
+    char buf[64];
+    auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(port.Read(buf, sizeof buf), 0);
+    EXPECT_EQ(port.Readv(buf, sizeof buf, 150), 0);
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_GE(ms, 140);
+    EXPECT_LT(ms, 1000);
+
+    wxSerialPort second;
+    EXPECT_LT(second.Open(pair.B().c_str()), 0) << "a port in use is busy";
+    port.Close();
+    EXPECT_EQ(port.Read(buf, sizeof buf), 0);
+    EXPECT_GE(second.Open(pair.B().c_str()), 0) << "free again once closed";
+}
+
+TEST(SerialTimer, SetsItsFlagAfterTheTimeUnlessStopped)
+{
+    std::atomic<int> flag{0};
+    {
+        timer t(30, &flag);
+        t.start();
+        for (int i = 0; i < 200 && !flag; ++i)
+            sleepms(5);
+        EXPECT_EQ(flag.load(), 1);
+    }
+    flag = 0;
+    {
+        timer t(5000, &flag);
+        t.start();
+        auto t0 = std::chrono::steady_clock::now();
+        t.stop();
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(1));
+    }
+    EXPECT_EQ(flag.load(), 0);
+}

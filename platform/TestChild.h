@@ -1,0 +1,145 @@
+#pragma once
+// Test helpers (header only): child processes started by a test and ended by their id, and a
+// socat pseudo-terminal pair standing in for a serial cable.
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+// A program run for the lifetime of the object; the destructor ends it (SIGTERM, then SIGKILL).
+class TestChild {
+public:
+    TestChild() = default;
+    explicit TestChild(const std::vector<std::string>& argv) { Start(argv); }
+    ~TestChild() { Stop(); }
+    TestChild(const TestChild&) = delete;
+    TestChild& operator=(const TestChild&) = delete;
+
+    bool Start(const std::vector<std::string>& argv)
+    {
+        Stop();
+        std::vector<char*> args;
+        for (const std::string& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0)
+            pid = -1;
+        return pid > 0;
+    }
+
+    void Stop()
+    {
+        if (pid <= 0)
+            return;
+        kill(pid, SIGTERM);
+        for (int i = 0; i < 200; ++i) {
+            if (waitpid(pid, nullptr, WNOHANG) == pid) {
+                pid = -1;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        pid = -1;
+    }
+
+    pid_t Pid() const { return pid; }
+
+private:
+    pid_t pid = -1;
+};
+
+// Waits at most timeoutMs for a path to exist.
+inline bool WaitForPath(const std::string& path, int timeoutMs = 5000)
+{
+    for (int waited = 0; waited < timeoutMs; waited += 10) {
+        struct stat st;
+        if (stat(path.c_str(), &st) == 0)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// A fresh folder under /tmp (short, so that device paths fit the receivers' 34 characters),
+// removed with what is left in it.
+class TestTempDir {
+public:
+    TestTempDir()
+    {
+        char templ[] = "/tmp/nvXXXXXX";
+        if (mkdtemp(templ))
+            path = templ;
+    }
+    ~TestTempDir()
+    {
+        if (!path.empty()) {
+            std::string cmd = "rm -rf '" + path + "'";
+            if (std::system(cmd.c_str()) != 0) {
+            }
+        }
+    }
+    const std::string& Path() const { return path; }
+
+private:
+    std::string path;
+};
+
+// Two connected pseudo-terminals made by socat: what is written at A is read at B and back.
+class SocatPtyPair {
+public:
+    SocatPtyPair()
+    {
+        a = dir.Path() + "/a";
+        b = dir.Path() + "/b";
+        child.Start({"socat", "PTY,raw,echo=0,link=" + a, "PTY,raw,echo=0,link=" + b});
+        ok = WaitForPath(a) && WaitForPath(b);
+    }
+    bool Ok() const { return ok; }
+    const std::string& A() const { return a; }
+    const std::string& B() const { return b; }
+    const std::string& Dir() const { return dir.Path(); }
+    pid_t Pid() const { return child.Pid(); }
+
+    ~SocatPtyPair()
+    {
+        if (fd >= 0)
+            close(fd);
+    }
+
+    // Writes text at end A, which stays open from the first write to the end.
+    bool WriteA(const std::string& text)
+    {
+        if (fd < 0)
+            fd = open(a.c_str(), O_WRONLY | O_NOCTTY);
+        if (fd < 0)
+            return false;
+        size_t sent = 0;
+        while (sent < text.size()) {
+            ssize_t n = write(fd, text.data() + sent, text.size() - sent);
+            if (n <= 0)
+                break;
+            sent += size_t(n);
+        }
+        return sent == text.size();
+    }
+
+private:
+    TestTempDir dir;
+    TestChild child;
+    std::string a, b;
+    bool ok = false;
+    int fd = -1;
+};

@@ -1,0 +1,268 @@
+#include "zephrin/TestHooks.h"
+
+#include "kit/GuiMessages.h"
+#include "platform/Messages.h"
+#include "zephrin/WXZephrinChildFrame.h"
+#include "zephrin/WXZephrinFrame.h"
+#include "zephrin/WXZephrinView.h"
+
+#include <wx/app.h>
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
+#include <wx/dialog.h>
+#include <wx/eventfilter.h>
+#include <wx/ffile.h>
+#include <wx/filefn.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+#include <wx/textctrl.h>
+#include <wx/tokenzr.h>
+#include <wx/timer.h>
+#include <wx/toolbar.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+wxString Dir()
+{
+    const char* dir = std::getenv("WXZEPHRIN_TEST_DIR");
+    return dir && *dir ? wxString::FromUTF8(dir) + "/" : wxString();
+}
+
+void Append(const wxString& file, const wxString& line)
+{
+    wxFFile out(Dir() + file, "a");
+    if (out.IsOpened())
+        out.Write(line + "\n", wxConvUTF8);
+}
+
+wxString OneLine(wxString text)
+{
+    text.Replace("\n", "\\n");
+    return text;
+}
+
+void DescribeDialog(wxDialog* dialog)
+{
+    wxString line = OneLine(dialog->GetTitle()) + "|";
+    for (wxWindow* child : dialog->GetChildren()) {
+        if (auto* text = dynamic_cast<wxTextCtrl*>(child))
+            line += wxString::Format("%d=%s;", text->GetId(), text->GetValue());
+        else if (auto* check = dynamic_cast<wxCheckBox*>(child))
+            line += wxString::Format("%d=%d;", check->GetId(), check->GetValue() ? 1 : 0);
+    }
+    Append("dialogs.txt", line);
+}
+
+// Answers every dialog once it is up: records it, ticks the asked-for box, presses OK.
+class DialogAnswerer : public wxEventFilter {
+public:
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() == wxEVT_SHOW) {
+            auto* dialog = dynamic_cast<wxDialog*>(event.GetEventObject());
+            if (dialog && static_cast<wxShowEvent&>(event).IsShown()) {
+                wxWeakRef<wxDialog> ref(dialog);
+                wxTheApp->CallAfter([ref] {
+                    if (!ref || !ref->IsModal())
+                        return;
+                    if (const char* tick = std::getenv("WXZEPHRIN_TEST_TICK"))
+                        if (auto* box = dynamic_cast<wxCheckBox*>(ref->FindWindow(std::atoi(tick))))
+                            box->SetValue(true);
+                    DescribeDialog(ref.get());
+                    wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+                    ok.SetEventObject(ref->FindWindow(wxID_OK));
+                    ref->GetEventHandler()->ProcessEvent(ok);
+                });
+            }
+        }
+        return Event_Skip;
+    }
+};
+
+const char* KindName(wxItemKind kind)
+{
+    switch (kind) {
+    case wxITEM_CHECK: return "check";
+    case wxITEM_RADIO: return "radio";
+    case wxITEM_SEPARATOR: return "separator";
+    default: return "normal";
+    }
+}
+
+void DumpMenu(wxString& out, wxMenu* menu, const wxString& indent)
+{
+    for (wxMenuItem* item : menu->GetMenuItems()) {
+        out += wxString::Format("%sitem id=%d kind=%s label=%s help=%s\n", indent, item->GetId(),
+                                KindName(item->GetKind()), OneLine(item->GetItemLabel()), OneLine(item->GetHelp()));
+        if (item->GetSubMenu())
+            DumpMenu(out, item->GetSubMenu(), indent + "  ");
+    }
+}
+
+void DumpFrame(wxString& out, wxFrame* frame)
+{
+    out += wxString::Format("frame class=%s title=%s shown=%d\n", frame->GetClassInfo()->GetClassName(),
+                            OneLine(frame->GetTitle()), frame->IsShown() ? 1 : 0);
+    if (wxMenuBar* bar = frame->GetMenuBar()) {
+        out += wxString::Format("menubar count=%d\n", int(bar->GetMenuCount()));
+        for (size_t i = 0; i < bar->GetMenuCount(); ++i) {
+            out += wxString::Format("menu %d %s\n", int(i), bar->GetMenuLabel(i));
+            DumpMenu(out, bar->GetMenu(i), "  ");
+        }
+    }
+    if (wxToolBar* tools = frame->GetToolBar()) {
+        out += wxString::Format("toolbar count=%d\n", int(tools->GetToolsCount()));
+        for (size_t i = 0; i < tools->GetToolsCount(); ++i) {
+            const wxToolBarToolBase* tool = tools->GetToolByPos(int(i));
+            if (tool->IsSeparator())
+                out += wxString::Format("tool pos=%d separator\n", int(i));
+            else if (tool->IsControl())
+                out += wxString::Format("tool pos=%d id=%d control=%s\n", int(i), tool->GetId(),
+                                        tool->GetControl()->GetClassInfo()->GetClassName());
+            else
+                out += wxString::Format("tool pos=%d id=%d kind=%s short=%s\n", int(i), tool->GetId(),
+                                        KindName(tool->GetKind()), tool->GetShortHelp());
+        }
+    }
+    if (wxStatusBar* status = frame->GetStatusBar()) {
+        out += wxString::Format("statusbar fields=%d\n", status->GetFieldsCount());
+        for (int i = 0; i < status->GetFieldsCount(); ++i)
+            out += wxString::Format("status %d %s\n", i, OneLine(status->GetStatusText(i)));
+    }
+}
+
+void DumpWindows()
+{
+    wxString out;
+    for (wxWindow* top : wxTopLevelWindows)
+        if (auto* frame = dynamic_cast<wxFrame*>(top))
+            DumpFrame(out, frame);
+    wxFFile file(Dir() + "windows.tmp", "w");
+    file.Write(out, wxConvUTF8);
+    file.Close();
+    wxRenameFile(Dir() + "windows.tmp", Dir() + "windows.txt");
+}
+
+WXZephrinChildFrame* FirstChartWindow()
+{
+    for (wxWindow* top : wxTopLevelWindows)
+        if (auto* frame = dynamic_cast<WXZephrinChildFrame*>(top); frame && !frame->IsBeingDeleted())
+            return frame;
+    return nullptr;
+}
+
+// Issues the commands listed in DIR/command (one identifier a line) from the first chart
+// window, as its menu would, then writes DIR/command.done.
+void RunCommands()
+{
+    wxString text;
+    {
+        wxFFile in(Dir() + "command", "r");
+        if (!in.IsOpened() || !in.ReadAll(&text))
+            return;
+    }
+    wxRemoveFile(Dir() + "command");
+    WXZephrinChildFrame* chart = FirstChartWindow();
+    for (const wxString& line : wxSplit(text, '\n')) {
+        long id = 0;
+        if (!chart || !line.Strip(wxString::both).ToLong(&id))
+            continue;
+        wxCommandEvent command(wxEVT_MENU, int(id));
+        command.SetEventObject(chart);
+        chart->GetEventHandler()->ProcessEvent(command);
+    }
+    wxFFile done(Dir() + "command.done", "w");
+}
+
+class Poller : public wxTimer {
+public:
+    void Notify() override
+    {
+        ++polls;
+        if (!dumped && polls >= 5 && FirstChartWindow() && FirstChartWindow()->IsShown()) {
+            DumpWindows();
+            dumped = true;
+        }
+        if (wxFileExists(Dir() + "dump")) {
+            wxRemoveFile(Dir() + "dump");
+            DumpWindows();
+        }
+        if (wxFileExists(Dir() + "command")) {
+            RunCommands();
+        }
+        if (!quitting && wxFileExists(Dir() + "quit")) {
+            if (WXZephrinChildFrame* chart = FirstChartWindow()) {
+                quitting = true;
+                wxCommandEvent quit(wxEVT_MENU, wxID_EXIT);
+                quit.SetEventObject(chart);
+                chart->GetEventHandler()->ProcessEvent(quit);
+            }
+        }
+    }
+    int polls = 0;
+    bool dumped = false;
+    bool quitting = false;
+};
+
+std::unique_ptr<DialogAnswerer> answerer;
+std::unique_ptr<Poller> poller;
+
+}  // namespace
+
+namespace TestHooks {
+
+bool Active()
+{
+    return !Dir().empty();
+}
+
+void Start()
+{
+    if (!Active())
+        return;
+    SetMessageHandler([](const wxString& text, const wxString& caption, long style, wxWindow*) {
+        Append("messages.txt", OneLine(caption) + "|" + OneLine(text));
+        return (style & wxYES_NO) ? wxYES : wxOK;
+    });
+    LogToolkitAsserts();
+    answerer = std::make_unique<DialogAnswerer>();
+    wxEvtHandler::AddFilter(answerer.get());
+}
+
+void Started()
+{
+    if (!Active())
+        return;
+    poller = std::make_unique<Poller>();
+    poller->Start(100);
+}
+
+void Stop()
+{
+    if (!Active())
+        return;
+    poller.reset();
+    if (answerer)
+        wxEvtHandler::RemoveFilter(answerer.get());
+    answerer.reset();
+    Append("messages.txt", "exit|settings written");
+}
+
+void FrameTick(const WXZephrinFrame& frame, bool passedToView)
+{
+    if (Active())
+        Append("ticks.txt", wxString::Format("frame count=%d passed=%d fix=%d lat=%d%s lon=%d%s", frame.tickCount,
+                                             passedToView ? 1 : 0, frame.gps.fixValid ? 1 : 0, frame.gps.latDegrees,
+                                             frame.gps.latHemisphere, frame.gps.lonDegrees, frame.gps.lonHemisphere));
+}
+
+void ViewTick(const WXZephrinView& view)
+{
+    if (Active())
+        Append("ticks.txt", wxString::Format("view ticks=%d", view.viewTicks));
+}
+
+}  // namespace TestHooks

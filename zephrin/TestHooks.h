@@ -1,0 +1,23 @@
+#pragma once
+// Test hooks of the chart viewer, active only when WXZEPHRIN_TEST_DIR names a folder (GUI tests
+// that start the real program). Then:
+// - every message box is written to DIR/messages.txt ("caption|text", newlines as \n) and
+//   answered OK (YES for a question) instead of shown;
+// - every dialog shown is written to DIR/dialogs.txt ("title|id=value;...") and accepted with
+//   OK once it is up; with WXZEPHRIN_TEST_TICK=ID the check box ID is ticked first;
+// - once the first chart window is up, the window tree goes to DIR/windows.txt;
+// - each tick is written to DIR/ticks.txt ("frame count=N passed=0|1 fix=...", "view ticks=N");
+// - the identifiers listed in DIR/command are issued from the chart window (DIR/command.done);
+// - when the file DIR/quit appears, the program quits through the chart window's Quit command.
+// The tick interval switch (WXZEPHRIN_TICK_MS) is documented with ZephrinTickInterval().
+class WXZephrinFrame;
+class WXZephrinView;
+
+namespace TestHooks {
+bool Active();
+void Start();
+void Started();
+void Stop();
+void FrameTick(const WXZephrinFrame& frame, bool passedToView);
+void ViewTick(const WXZephrinView& view);
+}  // namespace TestHooks

@@ -1,0 +1,299 @@
+#include "zephrin/WXZephrinApp.h"
+
+#include "kit/GuiMessages.h"
+#include "platform/CaseBlindFileConfig.h"
+#include "platform/Folders.h"
+#include "platform/Messages.h"
+#include "platform/Settings.h"
+#include "zephrin/MyBitmapsFunc.h"
+#include "zephrin/MyMenuBarFunc.h"
+#include "zephrin/MyToolBarFunc.h"
+#include "zephrin/TZDlg.h"
+#include "zephrin/TestHooks.h"
+#include "zephrin/WXZephrinChildFrame.h"
+#include "zephrin/WXZephrinDoc.h"
+#include "zephrin/WXZephrinFrame.h"
+#include "zephrin/WXZephrinView.h"
+#include "zephrin/ZephrinIds.h"
+
+#include <wx/cmndata.h>
+#include <wx/docview.h>
+#include <wx/filehistory.h>
+#include <wx/filename.h>
+#include <wx/fs_arc.h>
+#include <wx/html/helpctrl.h>
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/splash.h>
+#include <wx/statusbr.h>
+#include <wx/toolbar.h>
+#include <wx/utils.h>
+
+#include <clocale>
+#include <cstdlib>
+
+WXZephrinApp& wxGetApp()
+{
+    return *static_cast<WXZephrinApp*>(wxApp::GetInstance());
+}
+
+wxBEGIN_EVENT_TABLE(WXZephrinApp, wxApp)
+    EVT_MENU(ID_UTC, WXZephrinApp::UTCDisp)
+    EVT_MENU(wxID_HELP_CONTENTS, WXZephrinApp::Help)
+    EVT_MENU(ID_RESLOW, WXZephrinApp::OnLow)
+    EVT_UPDATE_UI(ID_RESLOW, WXZephrinApp::OnUpdateLow)
+    EVT_MENU(ID_RESMED, WXZephrinApp::OnMed)
+    EVT_UPDATE_UI(ID_RESMED, WXZephrinApp::OnUpdateMed)
+    EVT_MENU(ID_RESHIGH, WXZephrinApp::OnHigh)
+    EVT_UPDATE_UI(ID_RESHIGH, WXZephrinApp::OnUpdateHigh)
+    EVT_MENU(ID_USEAIS, WXZephrinApp::OnUseAis)
+    EVT_UPDATE_UI(ID_USEAIS, WXZephrinApp::OnUpdateUseAis)
+wxEND_EVENT_TABLE()
+
+namespace {
+// Style of the hidden main frame: close box, system menu, minimise and maximise boxes.
+constexpr long MAIN_FRAME_STYLE = wxCLOSE_BOX | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxMAXIMIZE_BOX;
+constexpr int SPLASH_MS = 3000;
+const char* const SHIPPED_FILES[] = {"wxzephrin.htb", "Splsh16.jpg"};
+}  // namespace
+
+wxString JoinedCommandLine(const wxArrayString& arguments)
+{
+    wxString joined;
+    for (size_t i = 1; i < arguments.size(); ++i) {
+        if (i > 1)
+            joined += " ";
+        joined += arguments[i];
+    }
+    return joined;
+}
+
+int64_t UtcOffsetSecondsAt(const wxDateTime& local)
+{
+    wxDateTime utc = local;
+    utc.MakeUTC();  // the UTC reading as a local time, daylight saving taken into account
+    return (utc - local).GetSeconds().GetValue();
+}
+
+wxString ZephrinShippedFolder()
+{
+    if (const char* dir = std::getenv("NIMBRA_ZEPHRIN_SHIPPED"); dir && *dir)
+        return WithTrailingSlash(wxString::FromUTF8(dir));
+    return WithTrailingSlash(wxString::FromUTF8(ZEPHRIN_SHIPPED_DIR));
+}
+
+bool PrepareDataFolder(const wxString& folder, const wxString& shippedFolder)
+{
+    if (!wxFileName::DirExists(folder) && !wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
+        return false;
+    wxLogNull quiet;
+    for (const char* name : SHIPPED_FILES) {
+        const wxString target = WithTrailingSlash(folder) + name;
+        const wxString source = WithTrailingSlash(shippedFolder) + name;
+        if (!wxFileExists(target) && wxFileExists(source))
+            wxCopyFile(source, target, false);
+    }
+    return true;
+}
+
+WXZephrinApp::WXZephrinApp() : commandEvent(wxEVT_NULL, 0) {}
+
+bool WXZephrinApp::OnInit()
+{
+    // GTK set the locale from the environment; numbers in files stay in the C form.
+    std::setlocale(LC_NUMERIC, "C");
+    InstallGuiMessageHandler();
+    TestHooks::Start();
+
+    docManager = new wxDocManager;
+
+    SetSettingsStore(ZEPHRIN_SETTINGS,
+                     std::make_unique<CaseBlindFileConfig>(ZEPHRIN_SETTINGS, "", SettingsFilePath(ZEPHRIN_SETTINGS), "",
+                                                           wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE));
+    config = SettingsStore(ZEPHRIN_SETTINGS);
+    workingFolder = config->Read("WD", "NOWD");
+
+    // The desktop file type of GRIB files is registered by the install, not at every start.
+    if (workingFolder == "NOWD") {
+        workingFolder = DefaultDataFolder();
+        PrepareDataFolder(workingFolder, ZephrinShippedFolder());
+    }
+    config->Write("WD", workingFolder);
+
+    seaDepth.Init(workingFolder);
+    seaDepth2.Init(workingFolder);
+
+    new wxDocTemplate(docManager, "Grib Files", "*.GRB; *.BZ2", "", "", "grb;bz2", "Grib file",
+                      CLASSINFO(WXZephrinDoc), CLASSINFO(WXZephrinView), wxTEMPLATE_VISIBLE);
+
+    fileToOpen = JoinedCommandLine(argv.GetArguments());
+
+    utcOffsetSeconds = UtcOffsetSecondsAt(wxDateTime::Now());
+    utcOffset = wxTimeSpan::Seconds(utcOffsetSeconds);
+
+    useAis = config->Read("USEAIS", "TRUE");
+    if (config->Read("UTCCHeck", "FALSE") == "FALSE")
+        UTCDisp(commandEvent);
+
+    printData = new wxPrintData;
+    helpProvider = new wxHelpControllerHelpProvider(nullptr);
+    wxHelpProvider::Set(helpProvider);
+
+    mainFrame = new WXZephrinFrame(docManager, nullptr, ZEPHRIN_MAIN_TITLE, wxPoint(0, 18), wxSize(860, 80),
+                                   MAIN_FRAME_STYLE);
+
+    wxInitAllImageHandlers();
+    wxFileSystem::AddHandler(new wxArchiveFSHandler);
+
+    {
+        wxLogNull quiet;  // a missing help book leaves help empty, without a log window
+        const wxString book = workingFolder + "wxzephrin.htb";
+        if (wxFileExists(book))
+            mainFrame->GetAdvancedHtmlHelpController().AddBook(wxFileName(book), false);
+        helpProvider->SetHelpController(&mainFrame->GetAdvancedHtmlHelpController());
+
+        const wxString splashFile = workingFolder + "Splsh16.jpg";
+        wxBitmap splash;
+        if (wxFileExists(splashFile) && splash.LoadFile(splashFile, wxBITMAP_TYPE_JPEG) && splash.IsOk())
+            new wxSplashScreen(splash, wxSPLASH_CENTRE_ON_SCREEN | wxSPLASH_TIMEOUT, SPLASH_MS, nullptr, wxID_ANY,
+                               wxDefaultPosition, wxDefaultSize, wxSIMPLE_BORDER);
+    }
+
+    resolution = config->Read("RES", "STD");
+    worldMap.dataFolder = workingFolder;
+    worldMap.resolution = resolution;
+    worldMap.loaded = false;
+    worldMap.LoadAll("VARIABLE", 1);
+
+    for (int i = 6; i >= 1; --i) {
+        const wxString file = config->Read(wxString::Format("mru%i", i), "");
+        if (!file.empty())
+            docManager->AddFileToHistory(file);
+    }
+
+    wxMenuBar* bar = MyMenuBarFunc();
+    mainFrame->SetMenuBar(bar);
+    docManager->FileHistoryAddFilesToMenu(bar->GetMenu(0));
+
+    mainFrame->Centre(wxBOTH);
+    mainFrame->Show(false);
+    SetTopWindow(mainFrame);
+
+    docManager->CreateDocument("", wxDOC_NEW);  // one template: no question asked
+    wxMilliSleep(1);
+    TestHooks::Started();
+    return true;
+}
+
+int WXZephrinApp::OnExit()
+{
+    if (docManager && config) {
+        wxFileHistory* history = docManager->GetFileHistory();
+        for (size_t i = 0; history && i < history->GetCount(); ++i) {
+            const wxString path = history->GetHistoryFile(i);
+            if (!path.empty())
+                config->Write(wxString::Format("mru%i", int(i + 1)), path);
+        }
+    }
+    delete printData;
+    printData = nullptr;
+    SetSettingsStore(ZEPHRIN_SETTINGS, nullptr);  // writes the settings file
+    config = nullptr;
+    delete docManager;
+    docManager = nullptr;
+    TestHooks::Stop();
+    return wxApp::OnExit();
+}
+
+void WXZephrinApp::MacOpenFile(const wxString& path)
+{
+    if (!mainFrame)
+        mainFrame = new WXZephrinFrame(docManager, nullptr, ZEPHRIN_MAIN_TITLE, wxPoint(0, 18), wxSize(700, 80),
+                                       MAIN_FRAME_STYLE);
+    fileToOpen = path;
+    docManager->CreateDocument("", wxDOC_NEW);  // one template: no question asked
+    wxMilliSleep(1);
+}
+
+wxDocChildFrame* WXZephrinApp::CreateChildFrame(wxDocument* doc, wxView* view, bool)
+{
+    auto* frame = new WXZephrinChildFrame(doc, view, mainFrame);
+    frame->DragAcceptFiles(true);
+
+    wxMenuBar* bar = MyMenuBarFunc();
+    frame->SetMenuBar(bar);
+    docManager->FileHistoryAddFilesToMenu(bar->GetMenu(0));
+    const bool aisOn = useAis != "FALSE";
+    if (!aisOn)
+        delete bar->Remove(AIS_MENU_POSITION);
+
+    wxIcon icon;  // the sailing-boat picture stands for the "Zephrin" icon resource
+    icon.CopyFromBitmap(MyBitmapsFunc(21));
+    frame->SetIcon(icon);
+
+    wxStatusBar* status = frame->CreateStatusBar(4);
+    frame->SetStatusText(_("Ready"), 1);
+    const int widths[] = {-3, -1, -1, -1};
+    status->SetStatusWidths(4, widths);
+
+    if (mainFrame && mainFrame->GetToolBar()) {
+        wxToolBar* old = mainFrame->GetToolBar();
+        mainFrame->SetToolBar(nullptr);
+        old->Destroy();
+    }
+    MyToolBarFunc(frame, ToolbarLayout::ChartWindow, aisOn);
+    return frame;
+}
+
+void WXZephrinApp::ChartWindowClosed()
+{
+    CallAfter([this] {
+        if (mainFrame && !mainFrame->IsBeingDeleted() && docManager && docManager->GetDocumentsVector().empty())
+            mainFrame->Close(true);
+    });
+}
+
+// --- application commands ---
+
+void WXZephrinApp::SetResolution(const wxString& value)
+{
+    resolution = value;
+    config->Write("RES", resolution);
+    ShowMessage(_("Please restart program for changes to take effect"), "Resolution Changed", wxOK | wxCENTRE);
+}
+
+void WXZephrinApp::OnLow(wxCommandEvent&) { SetResolution("LOW"); }
+void WXZephrinApp::OnMed(wxCommandEvent&) { SetResolution("STD"); }
+void WXZephrinApp::OnHigh(wxCommandEvent&) { SetResolution("HI"); }
+void WXZephrinApp::OnUpdateLow(wxUpdateUIEvent& event) { event.Check(resolution == "LOW"); }
+void WXZephrinApp::OnUpdateMed(wxUpdateUIEvent& event) { event.Check(resolution == "STD"); }
+void WXZephrinApp::OnUpdateHigh(wxUpdateUIEvent& event) { event.Check(resolution == "HI"); }
+
+void WXZephrinApp::OnUseAis(wxCommandEvent&)
+{
+    useAis = useAis == "TRUE" ? "FALSE" : "TRUE";
+    config->Write("USEAIS", useAis);
+    ShowMessage(_("Please restart program for changes to take effect"), "AIS Changed", wxOK | wxCENTRE);
+}
+
+void WXZephrinApp::OnUpdateUseAis(wxUpdateUIEvent& event)
+{
+    event.Check(useAis == "TRUE");
+}
+
+void WXZephrinApp::UTCDisp(wxCommandEvent&)
+{
+    TZDlg dialog(mainFrame, wxID_ANY, "Time Zone Display");
+    dialog.doNotShow = config->Read("UTCCHeck", "FALSE") != "FALSE";
+    dialog.offsetHours = utcOffsetSeconds / 3600;
+    dialog.offsetText = TimeZoneOffsetText(utcOffsetSeconds);
+    dialog.ShowModal();
+    config->Write("UTCCHeck", dialog.doNotShow ? "TRUE" : "FALSE");
+}
+
+void WXZephrinApp::Help(wxCommandEvent&)
+{
+    if (mainFrame)
+        mainFrame->GetAdvancedHtmlHelpController().DisplayContents();
+}

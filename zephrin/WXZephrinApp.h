@@ -1,0 +1,96 @@
+#pragma once
+// The chart viewer's application object: settings store, document manager, hidden main frame,
+// print settings, data folder, UTC offset, depth databases and coastline map. Start-up brings the
+// program up in a fixed order and ends by opening one blank chart.
+#include "core/SeaDepth.h"
+#include "core/SeaDepth2.h"
+#include "core/WorldMap.h"
+
+#include <wx/app.h>
+#include <wx/cshelp.h>
+#include <wx/event.h>
+#include <wx/datetime.h>
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+#include <cstdint>
+
+class WXZephrinFrame;
+class wxConfigBase;
+class wxDocManager;
+class wxDocChildFrame;
+class wxDocument;
+class wxPrintData;
+class wxView;
+
+// The store every setting of the chart viewer lives in.
+inline const char* const ZEPHRIN_SETTINGS = "RIRAV1";
+// Title of the main frame.
+inline const char* const ZEPHRIN_MAIN_TITLE = "Tormalin 9.53 ";
+
+// The file the next new chart opens: all arguments after the program name, joined by blanks.
+wxString JoinedCommandLine(const wxArrayString& arguments);
+
+// UTC minus local time at that instant, in seconds (negative east of Greenwich).
+int64_t UtcOffsetSecondsAt(const wxDateTime& local);
+
+// Creates the data folder if it is missing and copies into it the shipped files (help book,
+// splash picture) it lacks. Returns false when the folder cannot be made.
+bool PrepareDataFolder(const wxString& folder, const wxString& shippedFolder);
+
+// Where the shipped files of the chart viewer lie (NIMBRA_ZEPHRIN_SHIPPED overrides).
+wxString ZephrinShippedFolder();
+
+class WXZephrinApp : public wxApp {
+public:
+    WXZephrinApp();
+
+    bool OnInit() override;
+    int OnExit() override;
+    // The desktop asks the running program to open a file (in a new chart window).
+    void MacOpenFile(const wxString& path);
+
+    WXZephrinFrame* GetMainFrame() { return mainFrame; }
+    wxDocChildFrame* CreateChildFrame(wxDocument* doc, wxView* view, bool isCanvas);
+
+    // Application commands.
+    void UTCDisp(wxCommandEvent& event);
+    void Help(wxCommandEvent& event);
+    void OnLow(wxCommandEvent& event);
+    void OnUpdateLow(wxUpdateUIEvent& event);
+    void OnMed(wxCommandEvent& event);
+    void OnUpdateMed(wxUpdateUIEvent& event);
+    void OnHigh(wxCommandEvent& event);
+    void OnUpdateHigh(wxUpdateUIEvent& event);
+    void OnUseAis(wxCommandEvent& event);
+    void OnUpdateUseAis(wxUpdateUIEvent& event);
+
+    // The main frame is going away (its destructor calls this).
+    void MainFrameGone() { mainFrame = nullptr; }
+    // A chart window closed: with none left, the program ends (the main frame is hidden, so
+    // nothing would be left to reach it by).
+    void ChartWindowClosed();
+
+    wxString useAis;
+    wxCommandEvent commandEvent;
+    wxString resolution;
+    wxHelpControllerHelpProvider* helpProvider = nullptr;
+    int64_t utcOffsetSeconds = 0;
+    wxTimeSpan utcOffset;
+    wxString workingFolder;
+    wxString fileToOpen;
+    wxPrintData* printData = nullptr;
+    CSeaDepth seaDepth;
+    CSeaDepth2 seaDepth2;
+    CWorldMap worldMap;
+    wxConfigBase* config = nullptr;
+    wxDocManager* docManager = nullptr;
+    WXZephrinFrame* mainFrame = nullptr;
+
+private:
+    void SetResolution(const wxString& value);
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+wxDECLARE_APP(WXZephrinApp);

@@ -1,0 +1,3 @@
+#include "zephrin/WXZephrinDoc.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(WXZephrinDoc, wxDocument);

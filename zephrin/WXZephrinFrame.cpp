@@ -1,0 +1,255 @@
+#include "zephrin/WXZephrinFrame.h"
+
+#include "kit/ShortcutsMenu.h"
+#include "kit/Ticker.h"
+#if __has_include("nav/GPSSel.h")  // TEMPORARY until the port dialog lands
+#include "nav/GPSSel.h"
+#define ZEPHRIN_HAVE_GPSSEL 1
+#endif
+#include "platform/Messages.h"
+#include "platform/SerialPort.h"
+#include "zephrin/MyCanvas.h"
+#include "zephrin/MyToolBarFunc.h"
+#include "zephrin/TestHooks.h"
+#include "zephrin/WXZephrinApp.h"
+#include "zephrin/ZephrinIds.h"
+
+#include <wx/cshelp.h>
+#include <wx/intl.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+#include <wx/utils.h>
+#include <wx/wupdlock.h>
+
+#include <cstdlib>
+
+wxIMPLEMENT_CLASS(WXZephrinFrame, wxDocParentFrame);
+
+wxBEGIN_EVENT_TABLE(WXZephrinFrame, wxDocParentFrame)
+    EVT_MENU(wxID_ABOUT, WXZephrinFrame::OnAbout)
+    EVT_RIGHT_UP(WXZephrinFrame::OnRightUp)
+    EVT_UPDATE_UI(ID_TICK_FRAME, WXZephrinFrame::OnTimer)
+    EVT_UPDATE_UI(ID_GPS, WXZephrinFrame::OnUpGPS)
+    EVT_MENU(ID_GPS, WXZephrinFrame::OnGPS)
+    EVT_MENU(wxID_HELP_CONTEXT, WXZephrinFrame::OnCHelp)
+    EVT_HELP(wxID_ANY, WXZephrinFrame::OnHelp)
+wxEND_EVENT_TABLE()
+
+namespace {
+constexpr int NORMAL_TICK_MS = 1000;
+constexpr int TICKS_PER_DECODE = 15;
+constexpr size_t RECEIVE_BUFFER_BYTES = 10000;
+constexpr size_t MAX_READ_PER_TICK = 1000;
+// A connection attempt to the GPS server gives up after this long, so that an unreachable
+// server costs each tick a bounded wait instead of minutes.
+constexpr int CONNECT_TIMEOUT_MS = 2000;
+constexpr int STATUS_GPS_FIELD = 4;
+
+bool IsSerialPort(const wxString& port)
+{
+    return port != "NONE" && port != "TCP/IP" && port != "Nimbra USB";
+}
+}  // namespace
+
+int ZephrinTickInterval()
+{
+    if (const char* text = std::getenv("WXZEPHRIN_TICK_MS"); text && *text) {
+        const int ms = std::atoi(text);
+        if (ms >= 10 && ms <= NORMAL_TICK_MS)
+            return ms;
+    }
+    return NORMAL_TICK_MS;
+}
+
+WXZephrinFrame::WXZephrinFrame(wxDocManager* manager, wxFrame* parent, const wxString& title, const wxPoint& pos,
+                               const wxSize& size, long style)
+    : wxDocParentFrame(manager, parent, wxID_ANY, title, pos, size, style, "myFrame"),
+      helpController(wxHF_DEFAULT_STYLE)
+{
+    wxConfigBase* config = wxGetApp().config;
+    comPort = config->Read("Com Port", "NONE");
+    gpsHost = config->Read("Com IP", " ");
+    gpsPort = config->Read("Com IPPort", "");
+    receiveBuffer.assign(RECEIVE_BUFFER_BYTES, 0);
+    gpsOn = comPort != "NONE";
+    gpsConnected = false;
+
+    SetHelpText(_("To review toolbar functions, rest mouse over the toolbar button and read the description on the "
+                  "bottom Status bar.\nSelect help menu Contents for detailed help"));
+
+    CreateStatusBar(5);
+    const int widths[] = {-4, -1, -1, -1, -1};
+    GetStatusBar()->SetStatusWidths(5, widths);
+    RecreateToolbar();
+    SetStatusText(_("Ready"), 1);
+
+    ticker = new Ticker(this, ZephrinTickInterval());
+    ticker->Start(ZephrinTickInterval());
+}
+
+WXZephrinFrame::~WXZephrinFrame()
+{
+    if (ticker)
+        ticker->Stop();
+    delete ticker;
+    ticker = nullptr;
+    gpsSocket.Close();
+    if (wxTheApp)
+        wxGetApp().MainFrameGone();
+}
+
+void WXZephrinFrame::RecreateToolbar()
+{
+    MyToolBarFunc(this, ToolbarLayout::MainFrame, wxGetApp().useAis != "FALSE");
+}
+
+MyCanvas* WXZephrinFrame::CreateCanvas(WXZephrinView* view, wxFrame* childFrame)
+{
+    const wxSize size = childFrame->GetClientSize();
+    auto* canvas = new MyCanvas(view, childFrame, wxPoint(0, 0), size, 0x2000);
+    canvas->SetCursor(wxCursor(wxCURSOR_BULLSEYE));
+    canvas->SetBackgroundColour(*wxWHITE);
+    return canvas;
+}
+
+int WXZephrinFrame::GpsServerPort() const
+{
+    long port = 0;
+    size_t i = 0;
+    while (i < gpsPort.length() && gpsPort[i] >= '0' && gpsPort[i] <= '9' && port < 100000) {
+        port = port * 10 + (gpsPort[i] - '0');
+        ++i;
+    }
+    return static_cast<int>(port);
+}
+
+bool WXZephrinFrame::ConnectGpsServer()
+{
+    // Keep the user's clicks from re-entering while the tick waits for the server.
+    wxWindowDisabler disabler;
+    wxMilliSleep(std::min(NORMAL_TICK_MS, ZephrinTickInterval()));
+    return gpsSocket.Connect(gpsHost.Strip(wxString::both), GpsServerPort(), CONNECT_TIMEOUT_MS);
+}
+
+void WXZephrinFrame::OnTimer(wxUpdateUIEvent&)
+{
+    ++tickCount;
+
+    // A link that was up and failed is reported once; reconnecting afterwards is silent.
+    if (gpsConnected && gpsSocket.Error()) {
+        ShowMessage("GPS Server Connection lost", "Message", wxOK | wxCENTRE);
+        gpsConnected = false;
+        gpsSocket.Discard();
+        gps.fixValid = false;
+        SetStatusText("!!gps off!!", STATUS_GPS_FIELD);
+    }
+
+    if (comPort == "TCP/IP" && !gpsConnected) {
+        if (!ConnectGpsServer()) {
+            gps.fixValid = false;
+            TestHooks::FrameTick(*this, false);
+            return;
+        }
+        gpsConnected = true;
+    }
+
+    if (comPort != "Nimbra USB" && comPort != "NONE") {
+        if (comPort != "TCP/IP") {
+            gps.ReadGps();
+        } else if (gpsSocket.IsData()) {
+            const size_t count = gpsSocket.Read(receiveBuffer.data(), MAX_READ_PER_TICK);
+            receiveBuffer[count] = 0;
+            gps.receivedText += wxString::From8BitData(receiveBuffer.data());
+        }
+    }
+
+    bool passed = false;
+    if (tickCount < TICKS_PER_DECODE) {
+        passed = true;
+    } else {
+        tickCount = 0;
+        if (comPort != "Nimbra USB" && comPort != "NONE")
+            gps.DecodeGPS();
+        passed = gps.fixValid;
+    }
+    TestHooks::FrameTick(*this, passed);
+    if (passed) {
+        wxUpdateUIEvent viewTick(ID_TICK_VIEW);
+        viewTick.SetEventObject(this);
+        GetEventHandler()->ProcessEvent(viewTick);
+    }
+}
+
+void WXZephrinFrame::OnUpGPS(wxUpdateUIEvent& event)
+{
+    event.Check(gpsOn);
+}
+
+void WXZephrinFrame::OnGPS(wxCommandEvent&)
+{
+    wxConfigBase* config = wxGetApp().config;
+    if (gpsOn) {
+        gpsOn = false;
+        if (comPort != "NONE" && comPort != "TCP/IP")
+            gps.serialPort->Close();
+        if (comPort == "TCP/IP")
+            gpsSocket.Close();
+        comPort = "NONE";
+        gpsConnected = false;
+        config->Write("Com Port", "NONE");
+        return;
+    }
+
+#ifdef ZEPHRIN_HAVE_GPSSEL
+    CGPSSel dialog(this, 1, "Select COM port for GPS", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE);
+    dialog.choice = config->Read("Com Port", "NONE");
+    dialog.ip = config->Read("Com IP", "");
+    dialog.port = config->Read("Com IPPort", "");
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+
+    comPort = dialog.choice;
+    gpsHost = dialog.ip;
+    gpsPort = dialog.port;
+#endif
+    gps.serialPort->Close();
+    config->Write("Com Port", comPort);
+    config->Write("Com IP", gpsHost);
+    config->Write("Com IPPort", gpsPort);
+
+    if (IsSerialPort(comPort) && gps.Open() != 0) {
+        ShowMessage("GPS Could not be opened", "Message", wxOK | wxCENTRE);
+        return;
+    }
+    wxUpdateUIEvent tick(ID_TICK_FRAME);
+    tick.SetEventObject(this);
+    GetEventHandler()->ProcessEvent(tick);
+    gpsOn = true;
+}
+
+void WXZephrinFrame::OnAbout(wxCommandEvent&)
+{
+    ShowMessage(_("About WXZephrin...\n"), _("About WXZephrin"), wxOK | wxICON_INFORMATION, this);
+}
+
+void WXZephrinFrame::OnCHelp(wxCommandEvent&)
+{
+    wxContextHelp contextHelp(this);
+}
+
+void WXZephrinFrame::OnHelp(wxHelpEvent& event)
+{
+    wxHelpProvider* provider = wxHelpProvider::Get();
+    if (provider)
+        provider->ShowHelpAtPoint(this, event.GetPosition(), event.GetOrigin());
+}
+
+void WXZephrinFrame::OnRightUp(wxMouseEvent& event)
+{
+    ShowContextMenu(event.GetPosition());
+}
+
+void WXZephrinFrame::ShowContextMenu(const wxPoint& point)
+{
+    ShowShortcutsMenu(this, point);
+}

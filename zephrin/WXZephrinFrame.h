@@ -1,0 +1,61 @@
+#pragma once
+// The chart viewer's main frame: kept hidden, it owns the once-a-second ticker, the GPS receiver
+// and the GPS server link, the HTML help, makes every chart's canvas and answers About, GPS on/off
+// and help. Commands from the chart windows reach its table after their view and document.
+#include "nav/Gpsi.h"
+#include "platform/TcpClient.h"
+
+#include <wx/docview.h>
+#include <wx/html/helpctrl.h>
+
+#include <vector>
+
+class MyCanvas;
+class Ticker;
+class WXZephrinView;
+
+class WXZephrinFrame : public wxDocParentFrame {
+    wxDECLARE_CLASS(WXZephrinFrame);
+
+public:
+    WXZephrinFrame(wxDocManager* manager, wxFrame* parent, const wxString& title, const wxPoint& pos,
+                   const wxSize& size, long style);
+    ~WXZephrinFrame() override;
+
+    MyCanvas* CreateCanvas(WXZephrinView* view, wxFrame* childFrame);
+    wxHtmlHelpController& GetAdvancedHtmlHelpController() { return helpController; }
+    void RecreateToolbar();
+
+    void OnAbout(wxCommandEvent& event);
+    void OnRightUp(wxMouseEvent& event);
+    void OnTimer(wxUpdateUIEvent& event);
+    void OnUpGPS(wxUpdateUIEvent& event);
+    void OnGPS(wxCommandEvent& event);
+    void OnCHelp(wxCommandEvent& event);
+    void OnHelp(wxHelpEvent& event);
+    void ShowContextMenu(const wxPoint& point);
+
+    bool gpsConnected = false;
+    wxString comPort;
+    bool gpsOn = false;
+    int tickCount = 0;
+    CGpsi gps;
+    Ticker* ticker = nullptr;
+    wxString gpsHost;
+    wxString gpsPort;
+    TcpClient gpsSocket;
+    std::vector<char> receiveBuffer;
+    wxHtmlHelpController helpController;
+
+private:
+    // Connects to the GPS server within a bounded time; false when it cannot be reached.
+    bool ConnectGpsServer();
+    // The port of the GPS server: the decimal digits at the start of gpsPort, 0 if none.
+    int GpsServerPort() const;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+// Milliseconds between the end of one tick and the next: 1000, or WXZEPHRIN_TICK_MS (tests only,
+// 10 to 1000) to keep GUI tests quick.
+int ZephrinTickInterval();
