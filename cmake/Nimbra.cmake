@@ -79,3 +79,26 @@ function(nimbra_folder_library name)
     endif()
   endif()
 endfunction()
+
+# GUI tests of a folder: every *.cpp of <folder>/<DIRECTORY> (the tests and their helpers) goes
+# into one GoogleTest program that starts a real wxApp (kit/testing/GuiTestMain.cpp, helpers in
+# kit/testing/GuiTest.h). The program runs as one CTest test on a private Xvfb display of its own
+# (kit/testing/xvfb-test.sh, GDK_BACKEND=x11), with the toolkit's own leaks suppressed
+# (kit/testing/lsan.supp): one display and one start for all its tests keeps the run quick.
+#   nimbra_gui_tests(zephrin_gui_tests DIRECTORY guitests DEPENDS zephrin)
+function(nimbra_gui_tests name)
+  cmake_parse_arguments(ARG "" "DIRECTORY;TIMEOUT" "DEPENDS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIRECTORY}/*.cpp)
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} nimbra_gui_test_main)
+  target_compile_definitions(${name} PRIVATE
+    TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
+    TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
+  add_test(NAME ${name}
+    COMMAND ${CMAKE_SOURCE_DIR}/kit/testing/xvfb-test.sh $<TARGET_FILE:${name}>
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS gui)
+endfunction()

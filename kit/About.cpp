@@ -1,0 +1,23 @@
+#include "kit/About.h"
+
+namespace {
+DialogLayout aboutLayout = nullptr;
+}
+
+wxBEGIN_EVENT_TABLE(CAbout, wxDialog)
+wxEND_EVENT_TABLE()
+
+CAbout::CAbout(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos, const wxSize& size,
+               long style)
+    : wxDialog(parent, id, title, pos, size, style, "dialog")
+{
+    if (aboutLayout)
+        aboutLayout(this, true, true);
+}
+
+DialogLayout CAbout::SetLayout(DialogLayout layout)
+{
+    const DialogLayout old = aboutLayout;
+    aboutLayout = layout;
+    return old;
+}

@@ -1,0 +1,8 @@
+#pragma once
+// A program's dialog layout function: fills parent with its controls and returns the top sizer.
+// With setSizer the parent takes the sizer; with callFit as well the sizer sets the parent's
+// minimum size and fits it.
+class wxSizer;
+class wxWindow;
+
+using DialogLayout = wxSizer* (*)(wxWindow* parent, bool callFit, bool setSizer);

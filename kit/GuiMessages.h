@@ -1,0 +1,27 @@
+#pragma once
+// The message service of the programs with windows: ShowMessage (platform/Messages.h) shows a
+// message box. Boxes are only ever shown on the GUI thread.
+#include <wx/string.h>
+
+#include <functional>
+
+class wxWindow;
+
+// Shows one box and returns the button chosen; wxMessageBox unless a test gives another.
+using MessageBoxFunction =
+    std::function<int(const wxString& text, const wxString& caption, long style, wxWindow* parent)>;
+
+// Installs the handler: on the GUI thread the box is shown at once and its answer returned. From
+// another thread a box that only informs is handed to the GUI thread and shown there (without
+// parent, which may be gone by then); the caller gets wxOK, or wxYES for a yes/no question, as
+// the headless default answers, and the text goes to standard error as well.
+void InstallGuiMessageHandler(MessageBoxFunction showBox = {});
+
+// Toolkit asserts are written to standard error and counted instead of shown in a dialog (tests,
+// where nobody is there to answer a dialog).
+void LogToolkitAsserts();
+int ToolkitAssertCount();
+
+// For a program's start: logs asserts as above when it runs under a test (environment variable
+// NIMBRA_LOG_ASSERTS set and not empty, as kit/testing/xvfb-test.sh sets it); true when it does.
+bool LogToolkitAssertsUnderTest();

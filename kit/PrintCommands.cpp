@@ -1,0 +1,63 @@
+#include "kit/PrintCommands.h"
+
+#include "kit/MyPrintout.h"
+#include "platform/Messages.h"
+
+#include <wx/printdlg.h>
+
+void PrintSetupCommand(wxPrintData& printData, wxWindow* parent)
+{
+    wxPrintDialogData data(printData);
+    wxPrintDialog dialog(parent, &data);
+    dialog.ShowModal();
+    printData = dialog.GetPrintDialogData().GetPrintData();
+}
+
+void FinishPrintCommand(bool printed, wxPrinterError error, const wxPrintData& used, wxPrintData& printData)
+{
+    if (printed) {
+        printData = used;
+        return;
+    }
+    if (error == wxPRINTER_ERROR)
+        ShowMessage("There was a problem printing.\nPerhaps your current printer is not set correctly?", "Printing",
+                    wxOK);
+    else if (error == wxPRINTER_CANCELLED)
+        ShowMessage("You canceled printing", "Printing", wxOK);
+}
+
+void PrintCommand(PrintableCanvas* canvas, wxPrintData& printData, wxWindow* parent)
+{
+    wxPrintDialogData data(printData);
+    wxPrinter printer(&data);
+    MyPrintout printout("Printout", canvas);
+    const bool printed = printer.Print(parent, &printout, true);
+    FinishPrintCommand(printed, wxPrinter::GetLastError(), printer.GetPrintDialogData().GetPrintData(), printData);
+}
+
+wxPreviewFrame* PrintPreviewCommand(PrintableCanvas* canvas, const wxPrintData& printData, wxWindow* frameParent,
+                                    const wxString& title)
+{
+    wxPrintDialogData data(printData);
+    // The preview owns both printouts: one for the display, one for printing from the preview.
+    auto* preview = new wxPrintPreview(new MyPrintout("Printout", canvas), new MyPrintout("Printout", canvas), &data);
+    if (canvas)
+        canvas->SetPrinting(true);
+    wxPreviewFrame* frame = nullptr;
+    if (preview->IsOk()) {
+        frame = new wxPreviewFrame(preview, frameParent, title, wxPoint(100, 100), wxSize(600, 650),
+                                   wxDEFAULT_FRAME_STYLE, "frame");
+        frame->Centre(wxBOTH);
+        frame->Initialize();
+        frame->Show();
+        if (canvas)
+            canvas->AddPreview(frame);
+    } else {
+        delete preview;
+        ShowMessage("There was a problem previewing.\nPerhaps your current printer is not set correctly?",
+                    "Previewing", wxOK);
+    }
+    if (canvas)
+        canvas->SetPrinting(false);
+    return frame;
+}

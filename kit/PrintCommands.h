@@ -1,0 +1,27 @@
+#pragma once
+// The print commands of a view that prints its canvas as one page (print setup, print, print
+// preview). Every program's view calls these from its handlers with its canvas, the program's
+// shared print settings and the parent windows; changed settings are stored back into them.
+#include "kit/PrintableCanvas.h"
+
+#include <wx/cmndata.h>
+#include <wx/print.h>
+
+class wxPreviewFrame;
+
+// The toolkit's print dialog, modal over parent; its settings are kept however it was closed.
+void PrintSetupCommand(wxPrintData& printData, wxWindow* parent);
+
+// Prints the canvas after the print dialog. On success the printer's settings are kept; an error
+// or a cancelled job is reported and leaves the settings as they were.
+void PrintCommand(PrintableCanvas* canvas, wxPrintData& printData, wxWindow* parent);
+
+// What PrintCommand does once the printer has finished: printed tells whether it succeeded and
+// error is the printer's last error.
+void FinishPrintCommand(bool printed, wxPrinterError error, const wxPrintData& used, wxPrintData& printData);
+
+// Opens a preview frame of the canvas (title as the program names it) and returns it, or shows
+// why none could be made and returns null. The preview frame is closed when the canvas goes.
+// The preview never changes printData.
+wxPreviewFrame* PrintPreviewCommand(PrintableCanvas* canvas, const wxPrintData& printData, wxWindow* frameParent,
+                                    const wxString& title);

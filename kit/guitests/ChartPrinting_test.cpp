@@ -1,0 +1,149 @@
+// The one-page canvas printout, the print commands' outcomes and the print preview's life.
+#include "kit/MyPrintout.h"
+#include "kit/PrintCommands.h"
+#include "kit/testing/GuiTest.h"
+#include "platform/Messages.h"
+
+#include "PrintFile.h"
+#include "TestCanvas.h"
+
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+#include <wx/weakref.h>
+
+namespace {
+
+class ChartWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        frame = new wxFrame(nullptr, wxID_ANY, "chart", wxDefaultPosition, wxSize(400, 300));
+        canvas = new TestCanvas(&view, frame);
+        frame->Show();
+    }
+    void TearDown() override
+    {
+        if (frame)
+            frame->Destroy();
+        guitest::FlushEvents();
+    }
+
+    TestView view;
+    wxWeakRef<wxFrame> frame;
+    TestCanvas* canvas = nullptr;
+};
+
+TEST_F(ChartWindow, PrintoutIsOnePageDrawnByTheCanvasWhilePrinting)
+{
+    MyPrintout printout("ignored", canvas);
+    EXPECT_EQ(printout.GetTitle(), "Printout");
+    // Any page range asked for prints page 1 only.
+    const std::vector<PrintedPage> pages = ParsePages(PrintToPostScript(printout, 1, 5));
+    ASSERT_EQ(pages.size(), 1u);
+    ASSERT_EQ(pages[0].texts.size(), 1u);
+    EXPECT_EQ(pages[0].texts[0].text, "chart on paper");
+    EXPECT_EQ(view.drawnWhilePrinting, std::vector<bool>{true});
+    EXPECT_FALSE(view.printing);
+    EXPECT_TRUE(printout.HasPage(1));
+    EXPECT_FALSE(printout.HasPage(2));
+}
+
+TEST_F(ChartWindow, PrintoutWithoutDeviceContextFails)
+{
+    MyPrintout printout("Printout", canvas);
+    EXPECT_FALSE(printout.OnPrintPage(1));
+    EXPECT_TRUE(view.drawnWhilePrinting.empty());
+}
+
+TEST(PrintCommand, OutcomeDecidesSettingsAndMessage)
+{
+    struct Case {
+        bool printed;
+        wxPrinterError error;
+        bool settingsTaken;
+        const char* message;
+    };
+    const Case cases[] = {
+        {true, wxPRINTER_NO_ERROR, true, nullptr},
+        {false, wxPRINTER_CANCELLED, false, "You canceled printing"},
+        {false, wxPRINTER_ERROR, false,
+         "There was a problem printing.\nPerhaps your current printer is not set correctly?"},
+    };
+    for (const Case& c : cases) {
+        MessageRecorder messages;
+        wxPrintData settings;
+        settings.SetNoCopies(1);
+        wxPrintData used;
+        used.SetNoCopies(3);
+        FinishPrintCommand(c.printed, c.error, used, settings);
+        EXPECT_EQ(settings.GetNoCopies(), c.settingsTaken ? 3 : 1);
+        if (c.message) {
+            ASSERT_EQ(messages.Count(), 1u);
+            EXPECT_EQ(messages.Messages()[0].text, c.message);
+            EXPECT_EQ(messages.Messages()[0].caption, "Printing");
+            EXPECT_EQ(messages.Messages()[0].style, wxOK);
+        } else {
+            EXPECT_EQ(messages.Count(), 0u);
+        }
+    }
+}
+
+TEST_F(ChartWindow, CancelledPrintDialogIsReportedAndKeepsTheSettings)
+{
+    MessageRecorder messages;
+    wxPrintData settings;
+    settings.SetNoCopies(4);
+    guitest::NativeDialogAnswer cancel(guitest::GtkResponseCancel);
+    PrintCommand(canvas, settings, canvas);
+    ASSERT_TRUE(cancel.Answered());
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "You canceled printing");
+    EXPECT_EQ(messages.Messages()[0].caption, "Printing");
+    EXPECT_EQ(settings.GetNoCopies(), 4);
+    EXPECT_TRUE(view.drawnWhilePrinting.empty());
+}
+
+TEST_F(ChartWindow, PreviewShowsTheCanvasAndClosesWithIt)
+{
+    MessageRecorder messages;
+    wxPrintData settings;
+    settings.SetNoCopies(2);
+    wxWeakRef<wxFrame> preview(PrintPreviewCommand(canvas, settings, nullptr, "Tormalin Print Preview"));
+    EXPECT_FALSE(view.printing);
+    EXPECT_EQ(settings.GetNoCopies(), 2);
+    if (!preview) {
+        // No usable printer: the failure is reported and the chart draws as before.
+        ASSERT_EQ(messages.Count(), 1u);
+        EXPECT_EQ(messages.Messages()[0].text,
+                  "There was a problem previewing.\nPerhaps your current printer is not set correctly?");
+        EXPECT_EQ(messages.Messages()[0].caption, "Previewing");
+        GTEST_SKIP() << "no print preview on this machine";
+    }
+    EXPECT_EQ(messages.Count(), 0u);
+    EXPECT_EQ(preview->GetTitle(), "Tormalin Print Preview");
+    EXPECT_EQ(preview->GetName(), "frame");
+    EXPECT_EQ(canvas->OpenPreviews(), 1);
+    // The preview draws the page through the canvas, with the printing flag set only meanwhile.
+    EXPECT_TRUE(guitest::RunEventsUntil([&] { return !view.drawnWhilePrinting.empty(); }));
+    for (bool printing : view.drawnWhilePrinting)
+        EXPECT_TRUE(printing);
+    EXPECT_FALSE(view.printing);
+
+    // The chart window goes while its preview is open: the preview goes with it.
+    frame->Destroy();
+    EXPECT_TRUE(guitest::RunEventsUntil([&] { return !frame && !preview; }));
+}
+
+TEST_F(ChartWindow, ViewCanClosePreviewsItself)
+{
+    wxWeakRef<wxFrame> preview(PrintPreviewCommand(canvas, wxPrintData(), nullptr, "Nimbra Print Preview"));
+    if (!preview)
+        GTEST_SKIP() << "no print preview on this machine";
+    canvas->ClosePreviews();
+    EXPECT_EQ(canvas->OpenPreviews(), 0);
+    EXPECT_TRUE(guitest::RunEventsUntil([&] { return !preview; }));
+    // The chart window works on after its preview went.
+    EXPECT_TRUE(frame->IsEnabled());
+}
+
+}  // namespace

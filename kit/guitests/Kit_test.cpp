@@ -1,0 +1,302 @@
+// The window kit's dialogs, ticker, pop-up menu, canvas base and message service in real windows.
+#include "kit/About.h"
+#include "kit/GuiMessages.h"
+#include "kit/Report.h"
+#include "kit/ShortcutsMenu.h"
+#include "kit/Ticker.h"
+#include "kit/testing/GuiTest.h"
+#include "platform/Messages.h"
+
+#include "TestCanvas.h"
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/frame.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/stopwatch.h>
+#include <wx/textctrl.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+// A frame that notes the start and end of every tick it receives.
+class TickedFrame : public wxFrame {
+public:
+    TickedFrame() : wxFrame(nullptr, wxID_ANY, "ticked")
+    {
+        Bind(wxEVT_UPDATE_UI, &TickedFrame::OnTick, this, Ticker::TickId);
+    }
+    void OnTick(wxUpdateUIEvent&)
+    {
+        starts.push_back(watch.Time());
+        running.push_back(ticker && ticker->IsRunning());
+        if (starts.size() == 1)
+            wxMilliSleep(80);  // a long tick
+        ends.push_back(watch.Time());
+    }
+    wxStopWatch watch;
+    Ticker* ticker = nullptr;
+    std::vector<long> starts, ends;
+    std::vector<bool> running;
+};
+
+TEST(TickerTest, TicksNeverOverlapAndComeOneIntervalAfterTheLastTick)
+{
+    auto* frame = new TickedFrame;
+    Ticker ticker(frame, 30);
+    frame->ticker = &ticker;
+    EXPECT_EQ(ticker.frame, frame);
+    ticker.Start(ticker.interval);
+    EXPECT_TRUE(guitest::RunEventsUntil([&] { return frame->ends.size() >= 3; }));
+    ticker.Stop();
+    for (bool r : frame->running)
+        EXPECT_FALSE(r) << "the timer runs on during a tick";
+    for (size_t i = 1; i < frame->starts.size(); ++i)
+        EXPECT_GE(frame->starts[i] - frame->ends[i - 1], 25) << "tick " << i;
+    frame->Destroy();
+    guitest::FlushEvents();
+}
+
+TEST(TickerTest, OwnerChangesTheInterval)
+{
+    auto* frame = new TickedFrame;
+    Ticker ticker(frame);
+    EXPECT_EQ(ticker.interval, 1000);
+    ticker.interval = 20;
+    ticker.Notify();
+    EXPECT_EQ(frame->starts.size(), 1u);
+    EXPECT_TRUE(ticker.IsRunning());
+    EXPECT_EQ(ticker.GetInterval(), 20);
+    ticker.Stop();
+    frame->Destroy();
+    guitest::FlushEvents();
+}
+
+wxSizer* TestAbout(wxWindow* parent, bool callFit, bool setSizer)
+{
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    top->Add(new wxStaticText(parent, 10100, "Test program 1.0"), 0, wxALL, 10);
+    top->Add(new wxButton(parent, wxID_OK, "OK"), 0, wxALL, 10);
+    if (setSizer) {
+        parent->SetSizer(top);
+        if (callFit)
+            top->SetSizeHints(parent);
+    }
+    return top;
+}
+
+TEST(AboutBox, FilledByTheProgramsLayoutAndSizedToIt)
+{
+    const DialogLayout old = CAbout::SetLayout(&TestAbout);
+    {
+        CAbout about(nullptr, wxID_ANY, "About", wxDefaultPosition, wxSize(20, 40));
+        EXPECT_EQ(about.GetName(), "dialog");
+        EXPECT_EQ(about.GetTitle(), "About");
+        ASSERT_NE(about.FindWindow(10100), nullptr);
+        EXPECT_NE(about.FindWindow(wxID_OK), nullptr);
+        const wxSize need = about.GetSizer()->GetMinSize();
+        EXPECT_GE(about.GetClientSize().x, need.x);
+        EXPECT_GE(about.GetClientSize().y, need.y);
+    }
+    CAbout::SetLayout(nullptr);
+    {
+        CAbout empty(nullptr, wxID_ANY, "About");
+        EXPECT_TRUE(empty.GetChildren().empty());
+    }
+    CAbout::SetLayout(old);
+}
+
+TEST(ReportWindow, StandardLayoutAndTextTransfer)
+{
+    CReport report(nullptr, wxID_ANY, "Vessel Tracking report", wxPoint(40, 40), wxSize(20, 40),
+                   wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+    EXPECT_EQ(report.GetName(), "dialog");
+    EXPECT_TRUE(report.text.empty());
+
+    auto* label = dynamic_cast<wxStaticText*>(report.FindWindow(10018));
+    auto* print = dynamic_cast<wxButton*>(report.FindWindow(10019));
+    auto* ok = dynamic_cast<wxButton*>(report.FindWindow(wxID_OK));
+    wxTextCtrl* text = report.GetTextctrl();
+    ASSERT_TRUE(label && print && ok && text);
+    EXPECT_EQ(text->GetId(), 10020);
+    EXPECT_EQ(label->GetLabel(), "");
+    EXPECT_EQ(print->GetLabel(), "&Print");
+    EXPECT_EQ(ok->GetLabel(), "OK");
+    EXPECT_EQ(text->GetName(), "text");
+    EXPECT_TRUE(text->IsMultiLine());
+    EXPECT_TRUE(text->HasFlag(wxTE_DONTWRAP));
+    EXPECT_TRUE(text->GetFont().IsFixedWidth());
+    EXPECT_EQ(text->GetFont().GetPointSize(), 8);
+    // The dialog takes the size its layout needs, whatever size was asked for.
+    EXPECT_GE(report.GetSize().x, 800);
+    EXPECT_GE(report.GetSize().y, 300);
+
+    report.text = "first\r\nsecond";
+    EXPECT_TRUE(report.TransferDataToWindow());
+    EXPECT_TRUE(text->GetValue().Contains("second"));
+    text->SetValue("edited");
+    EXPECT_TRUE(report.TransferDataFromWindow());
+    EXPECT_EQ(report.text, "edited");
+}
+
+// Print goes to the print dialog; a cancelled print passes without a message.
+void PressPrintAndCancel(CReport& report, int printId)
+{
+    MessageRecorder messages;
+    guitest::NativeDialogAnswer cancel(guitest::GtkResponseCancel);
+    wxCommandEvent click(wxEVT_BUTTON, printId);
+    click.SetEventObject(report.FindWindow(printId));
+    report.GetEventHandler()->ProcessEvent(click);
+    EXPECT_TRUE(cancel.Answered());
+    EXPECT_EQ(messages.Count(), 0u);
+}
+
+TEST(ReportWindow, PrintButtonOpensThePrintDialog)
+{
+    CReport report(nullptr, wxID_ANY, "Vessel Tracking report");
+    report.text = "one\r\ntwo";
+    PressPrintAndCancel(report, CReport::PrintButtonId);
+    EXPECT_EQ(report.text, "one\r\ntwo");
+}
+
+wxSizer* TrackerLikeReport(wxWindow* parent, bool callFit, bool setSizer)
+{
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    top->Add(new wxStaticText(parent, 10058, ""), 0, wxALL, 5);
+    top->Add(new wxButton(parent, 10059, "&Print"), 0, wxALL, 5);
+    top->Add(new wxTextCtrl(parent, 10060, "", wxDefaultPosition, wxSize(400, 300), wxTE_MULTILINE), 1,
+             wxEXPAND | wxALL, 5);
+    if (setSizer) {
+        parent->SetSizer(top);
+        if (callFit)
+            top->SetSizeHints(parent);
+    }
+    return top;
+}
+
+TEST(ReportWindow, ProgramRegistersItsOwnLayoutAndIdentifiers)
+{
+    const CReport::Layout old = CReport::SetLayout({&TrackerLikeReport, 10060, 10059});
+    {
+        CReport report(nullptr, wxID_ANY, "Satellite Pass Predictions");
+        ASSERT_NE(report.GetTextctrl(), nullptr);
+        EXPECT_EQ(report.GetTextctrl()->GetId(), 10060);
+        EXPECT_EQ(report.FindWindow(10020), nullptr);
+        report.text = "AOS 12:00";
+        report.TransferDataToWindow();
+        EXPECT_EQ(report.GetTextctrl()->GetValue(), "AOS 12:00");
+        PressPrintAndCancel(report, 10059);
+    }
+    CReport::SetLayout(old);
+    CReport standard(nullptr, wxID_ANY, "again");
+    EXPECT_NE(standard.FindWindow(10020), nullptr);
+}
+
+TEST(Shortcuts, NewAndOpenOrOpenOnly)
+{
+    // The toolkit shows the title as items of its own at the top, so items are found by identifier.
+    std::unique_ptr<wxMenu> menu = MakeShortcutsMenu();
+    EXPECT_EQ(menu->GetTitle(), "Shortcuts");
+    size_t newAt = 0, openAt = 0;
+    const wxMenuItem* newItem = menu->FindChildItem(5002, &newAt);
+    const wxMenuItem* openItem = menu->FindChildItem(5000, &openAt);
+    ASSERT_TRUE(newItem && openItem);
+    EXPECT_EQ(openAt, newAt + 1);
+    EXPECT_EQ(openAt + 1, menu->GetMenuItemCount());
+    EXPECT_EQ(newItem->GetItemLabel(), "&New...\tCtrl-N");
+    EXPECT_EQ(newItem->GetHelp(), "New Document");
+    EXPECT_EQ(newItem->GetKind(), wxITEM_NORMAL);
+    EXPECT_EQ(openItem->GetItemLabel(), "&Open...\tCtrl-X");
+    EXPECT_EQ(openItem->GetHelp(), "Open Document");
+    EXPECT_EQ(openItem->GetKind(), wxITEM_NORMAL);
+
+    std::unique_ptr<wxMenu> openOnly = MakeShortcutsMenu(false);
+    EXPECT_EQ(openOnly->FindChildItem(5002), nullptr);
+    EXPECT_NE(openOnly->FindChildItem(5000), nullptr);
+    EXPECT_EQ(openOnly->GetMenuItemCount(), menu->GetMenuItemCount() - 1);
+}
+
+TEST(CanvasBase, PaintsThroughTheProgramsOnDrawAndTakesEveryMouseEvent)
+{
+    TestView view;
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "chart", wxDefaultPosition, wxSize(300, 200));
+    auto* canvas = new TestCanvas(&view, frame);
+    EXPECT_EQ(canvas->GetName(), "panel");
+    frame->Show();
+    canvas->Refresh();
+    EXPECT_TRUE(guitest::RunEventsUntil([&] { return view.windowPaints > 0; }));
+
+    for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_MOTION, wxEVT_RIGHT_UP,
+                             wxEVT_MIDDLE_DOWN, wxEVT_MOUSEWHEEL, wxEVT_ENTER_WINDOW, wxEVT_LEAVE_WINDOW}) {
+        wxMouseEvent event(type);
+        event.SetEventObject(canvas);
+        canvas->GetEventHandler()->ProcessEvent(event);
+        ASSERT_FALSE(canvas->mouseEvents.empty());
+        EXPECT_EQ(canvas->mouseEvents.back(), type);
+    }
+    EXPECT_EQ(canvas->mouseEvents.size(), 9u);
+    frame->Destroy();
+    guitest::FlushEvents();
+}
+
+TEST(GuiMessageService, BoxesOnlyOnTheGuiThread)
+{
+    struct Box {
+        wxString text, caption;
+        long style;
+        wxWindow* parent;
+    };
+    std::vector<Box> shown;
+    InstallGuiMessageHandler([&](const wxString& text, const wxString& caption, long style, wxWindow* parent) {
+        EXPECT_TRUE(wxIsMainThread());
+        shown.push_back({text, caption, style, parent});
+        return wxNO;
+    });
+    wxFrame frame(nullptr, wxID_ANY, "parent");
+
+    // On the GUI thread: shown at once, with its parent, and the answer comes back.
+    EXPECT_EQ(ShowMessage("Delete?", "Message", wxYES_NO, &frame), wxNO);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].parent, &frame);
+
+    // From another thread: the caller does not wait; a notice is shown later on the GUI thread.
+    std::atomic<int> notice{0}, question{0};
+    std::thread worker([&] {
+        notice = ShowMessage("GPS Server Connection lost", "Message", wxOK | wxCENTRE, &frame);
+        question = ShowMessage("Retry?", "Message", wxYES_NO);
+    });
+    worker.join();
+    EXPECT_EQ(notice, wxOK);
+    EXPECT_EQ(question, wxYES);
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(guitest::RunEventsUntil([&] { return shown.size() == 2; }, 2000));
+    guitest::FlushEvents();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].text, "GPS Server Connection lost");
+    EXPECT_EQ(shown[1].parent, nullptr);
+    SetMessageHandler({});
+}
+
+TEST(GuiMessageService, ToolkitAssertsAreLoggedNotShown)
+{
+    const int before = ToolkitAssertCount();
+    wxFAIL_MSG("deliberate assert of a test");
+    EXPECT_EQ(ToolkitAssertCount(), before + 1);
+
+    // A program logs them only when started by a test.
+    wxString saved;
+    const bool had = wxGetEnv("NIMBRA_LOG_ASSERTS", &saved);
+    wxSetEnv("NIMBRA_LOG_ASSERTS", "");
+    EXPECT_FALSE(LogToolkitAssertsUnderTest());
+    wxSetEnv("NIMBRA_LOG_ASSERTS", "1");
+    EXPECT_TRUE(LogToolkitAssertsUnderTest());
+    if (had)
+        wxSetEnv("NIMBRA_LOG_ASSERTS", saved);
+    else
+        wxUnsetEnv("NIMBRA_LOG_ASSERTS");
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+#include "kit/testing/GuiTest.h"
+
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/stopwatch.h>
+#include <wx/timer.h>
+#include <wx/utils.h>
+
+#include <dlfcn.h>
+
+namespace guitest {
+
+void FlushEvents()
+{
+    for (int i = 0; i < 5; ++i) {
+        if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
+            loop->YieldFor(wxEVT_CATEGORY_ALL);
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+    }
+}
+
+bool RunEventsUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    wxStopWatch watch;
+    while (!done()) {
+        if (watch.Time() >= timeoutMs)
+            return done();
+        FlushEvents();
+        if (!done())
+            wxMilliSleep(2);
+    }
+    return true;
+}
+
+void RunEventsFor(int milliseconds)
+{
+    RunEventsUntil([] { return false; }, milliseconds);
+}
+
+// The few GTK calls needed, looked up in the toolkit already loaded, so that tests need no GTK
+// headers of their own.
+namespace {
+struct GList {
+    void* data;
+    GList* next;
+    GList* prev;
+};
+using ListToplevels = GList* (*)();
+using FreeList = void (*)(GList*);
+using GetType = unsigned long (*)();
+using IsA = int (*)(void*, unsigned long);
+using WidgetFlag = int (*)(void*);
+using Respond = void (*)(void*, int);
+
+template <typename F>
+F Gtk(const char* name)
+{
+    return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
+}
+}  // namespace
+
+class NativeDialogAnswer::Timer : public wxTimer {
+public:
+    Timer(int response, int timeoutMs) : response(response), timeoutMs(timeoutMs) {}
+
+    void Notify() override
+    {
+        static const auto listToplevels = Gtk<ListToplevels>("gtk_window_list_toplevels");
+        static const auto freeList = Gtk<FreeList>("g_list_free");
+        static const auto dialogType = Gtk<GetType>("gtk_dialog_get_type");
+        static const auto isA = Gtk<IsA>("g_type_check_instance_is_a");
+        static const auto visible = Gtk<WidgetFlag>("gtk_widget_get_visible");
+        static const auto respond = Gtk<Respond>("gtk_dialog_response");
+        if (!listToplevels || !freeList || !dialogType || !isA || !visible || !respond || watch.Time() > timeoutMs) {
+            Stop();
+            return;
+        }
+        GList* windows = listToplevels();
+        void* dialog = nullptr;
+        for (GList* w = windows; w; w = w->next)
+            if (isA(w->data, dialogType()) && visible(w->data))
+                dialog = w->data;
+        freeList(windows);
+        if (dialog) {
+            Stop();
+            answered = true;
+            respond(dialog, response);
+        }
+    }
+
+    int response;
+    int timeoutMs;
+    bool answered = false;
+    wxStopWatch watch;
+};
+
+NativeDialogAnswer::NativeDialogAnswer(int gtkResponse, int timeoutMs) : timer(new Timer(gtkResponse, timeoutMs))
+{
+    timer->Start(50);
+}
+
+NativeDialogAnswer::~NativeDialogAnswer()
+{
+    timer->Stop();
+    delete timer;
+}
+
+bool NativeDialogAnswer::Answered() const
+{
+    return timer->answered;
+}
+
+}  // namespace guitest

@@ -1,0 +1,46 @@
+#!/bin/sh
+# Runs a GUI test program on a private Xvfb display of its own. Xvfb picks a free display
+# number itself (-displayfd), so parallel CTest runs never race for one as `xvfb-run -a` can.
+# The server is ended by its process id when the test is done.
+set -u
+if [ $# -eq 0 ]; then
+    echo "usage: $0 program [arguments...]" >&2
+    exit 2
+fi
+
+# Listing the tests needs no display.
+for a in "$@"; do
+    case "$a" in --gtest_list_tests) exec "$@" ;; esac
+done
+
+dir=$(mktemp -d "${TMPDIR:-/tmp}/nimbra-xvfb.XXXXXX") || exit 1
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/xvfb.log" &
+xvfb=$!
+cleanup() {
+    kill "$xvfb" 2>/dev/null
+    wait "$xvfb" 2>/dev/null
+    rm -rf "$dir"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# Xvfb writes the display number once it accepts connections (bounded wait: 20 s).
+n=0
+while [ ! -s "$dir/display" ]; do
+    if ! kill -0 "$xvfb" 2>/dev/null || [ $n -ge 200 ]; then
+        echo "Xvfb did not start:" >&2
+        cat "$dir/xvfb.log" >&2
+        exit 1
+    fi
+    sleep 0.1
+    n=$((n + 1))
+done
+
+here=$(cd "$(dirname "$0")" && pwd)
+DISPLAY=":$(head -n 1 "$dir/display")"
+GDK_BACKEND=x11
+NO_AT_BRIDGE=1
+NIMBRA_LOG_ASSERTS=1
+LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export DISPLAY GDK_BACKEND NO_AT_BRIDGE NIMBRA_LOG_ASSERTS LSAN_OPTIONS
+"$@"
