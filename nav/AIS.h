@@ -1,0 +1,110 @@
+#pragma once
+// The AIS receiver and its table of ships: "!AIVDM" sentences from a serial port or a TCP server
+// are checked, the two halves of a static-data report joined, and message types 1 to 5 decoded
+// into up to 300 ship records.
+#include "nav/Gpsi.h"
+#include "platform/TcpClient.h"
+
+#include <wx/datetime.h>
+#include <wx/string.h>
+
+#include <memory>
+#include <string>
+
+class CAIS : public CGpsi {
+public:
+    // One ship. Positions in 1/10000 minute of arc (degrees = value / 600000), north and east
+    // positive.
+    struct AISLog {
+        wxDateTime firstSeen; // local; year 0 while the slot has not been heard since cleared
+        wxDateTime lastSeen;
+        int imo = 0;
+        int firstLat = 0;
+        int firstLon = 0;
+        int mmsi = 0; // 0: free slot
+        int lat = 0;
+        int lon = 0;
+        int stationYear = 0, stationMonth = 0, stationDay = 0;
+        int stationHour = 0, stationMinute = 0, stationSecond = 0;
+        int sog = 0;     // 0.1 knot
+        int cog = 0;     // 0.1 degree
+        int status = 0;  // navigation status, 10 for a base station
+        int heading = 0; // degrees, 511 not available
+        int timeStamp = 0;
+        wxString callSign;
+        wxString name;
+        wxString destination;
+        int shipType = 0;
+        int etaMonth = 0, etaDay = 0, etaHour = 0, etaMinute = 0;
+        int draught = 0; // 0.1 m
+    };
+
+    static constexpr int MaxShips = 300;
+    static constexpr int SymbolBufferSize = 200;
+    static constexpr size_t SerialBufferSize = 64000;
+    static constexpr size_t TcpBufferSize = 10000;
+    static constexpr size_t TcpReadSize = 1000;
+
+    CAIS();
+    ~CAIS() override;
+
+    // Opens the source named by "AIS Port": 0 open, -1 failed (after a message).
+    int Open();
+    // Closes the serial port or the TCP link and clears connected, so that Open starts afresh.
+    void Close();
+    // Appends newly received bytes to aisText. A TCP link the server dropped is noticed here:
+    // it is reported once and closed, and Open can connect again.
+    void ReadAIS();
+    // Checks and decodes one sentence (without CR LF) into the table.
+    void Process(const wxString& line);
+    // Empties the table, the pending fragment and aisText.
+    void ClearAIS();
+
+    bool ACheckSum(const wxString& line) const;
+    // Decodes the payloads of a sentence, or of two joined fragments, into symbols; count
+    // receives the number of six-bit symbols.
+    unsigned char* DecodeAISSentence(const wxString& text, int* count);
+    // Dearmours a payload into symbols (at most SymbolBufferSize); returns the count.
+    int DecodeString(const std::string& payload);
+    // n bits (at most 32) from bit first, most significant first; bits past the decoded payload
+    // read as 0.
+    unsigned GetBits(const unsigned char* symbols, int n, int first) const;
+    // n bits as six-bit characters; an incomplete last group is dropped.
+    wxString GetABits(const unsigned char* symbols, int n, int first) const;
+    int PositonReport(const unsigned char* symbols, int count, int* mmsi, int* latitude, int* longitude, int* speed,
+                      int* courseOverGround, int* navStatus, int* trueHeading, int* stamp);
+    int BasePositonReport(const unsigned char* symbols, int count, int* mmsi, int* latitude, int* longitude, int* year,
+                          int* month, int* day, int* hour, int* minute, int* second);
+    int ShipReport(const unsigned char* symbols, int count, int* mmsi, int* imoNumber, wxString* callSign,
+                   wxString* shipName, int* type, int* month, int* day, int* hour, int* minute, int* draughtValue,
+                   wxString* destinationName);
+
+    wxString aisText;
+    char* serialBuffer = nullptr;
+    bool fragmentPending = false;
+    wxString pendingFragment;
+    wxString* callSignText = nullptr;
+    wxString* nameText = nullptr;
+    wxString* destinationText = nullptr;
+    wxString host;
+    wxString tcpPort;
+    TcpClient socket;
+    char* tcpBuffer = nullptr;
+    bool connected = false;
+    wxString portName;
+    std::unique_ptr<AISLog[]> ships; // MaxShips records, on the heap
+    unsigned char* symbols = nullptr;
+
+private:
+    // The slot of this MMSI, a free slot that takes it, or -1 (MMSI 0, or the table is full).
+    int FindSlot(int mmsi);
+    bool IsNew(const AISLog& ship) const;
+    // The payloads of the fragments in text, dearmoured into symbols; the symbol count.
+    int DecodePayloads(const std::string& text);
+    void StorePosition(const unsigned char* sym, int count);
+    void StoreBaseStation(const unsigned char* sym, int count);
+    void StoreShipReport(const unsigned char* sym, int count);
+
+    std::string pendingSequence; // sequence number of the waiting first fragment
+    int symbolCount = 0;
+};

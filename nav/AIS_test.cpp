@@ -1,0 +1,511 @@
+#include "nav/AIS.h"
+
+#include "platform/Messages.h"
+#include "platform/SerialPort.h"
+#include "platform/Settings.h"
+#include "platform/TestChild.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kCorpus = std::string(TEST_SOURCE_DIR) + "/testdata/ais_corpus.nmea";
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    std::istringstream in(text);
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!line.empty())
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+// "!" + body + "*" + checksum.
+std::string Sentence(const std::string& body)
+{
+    unsigned char sum = 0;
+    for (char c : body)
+        sum ^= (unsigned char)c;
+    char tail[4];
+    std::snprintf(tail, sizeof tail, "*%02X", sum);
+    return "!" + body + tail;
+}
+
+// Armours a bit string (padded to whole characters) into an AIS payload.
+std::string Armour(std::string bits)
+{
+    while (bits.size() % 6)
+        bits += '0';
+    std::string out;
+    for (size_t i = 0; i < bits.size(); i += 6) {
+        int v = std::stoi(bits.substr(i, 6), nullptr, 2);
+        out += char(v < 40 ? v + 48 : v + 56);
+    }
+    return out;
+}
+
+std::string Bits(long long value, int width)
+{
+    std::string s;
+    for (int i = width - 1; i >= 0; --i)
+        s += ((value >> i) & 1) ? '1' : '0';
+    return s;
+}
+
+// A type 1 position report of 168 bits.
+std::string PositionPayload(int mmsi, int lat, int lon, int sog = 55, int cog = 1234, int type = 1)
+{
+    return Armour(Bits(type, 6) + Bits(0, 2) + Bits(mmsi, 30) + Bits(3, 4) + Bits(0, 8) + Bits(sog, 10) + Bits(0, 1) +
+                  Bits(lon, 28) + Bits(lat, 27) + Bits(cog, 12) + Bits(77, 9) + Bits(42, 6) + Bits(0, 25));
+}
+
+// The two fragments of a type 5 report.
+std::vector<std::string> StaticFragments(int mmsi, const std::string& seq, const std::string& channel = "A")
+{
+    std::string bits = Bits(5, 6) + Bits(0, 2) + Bits(mmsi, 30) + Bits(0, 2) + Bits(1234567, 30);
+    auto text = [](std::string s, size_t n) {
+        std::string b;
+        s.resize(n, '@');
+        for (char c : s)
+            b += Bits(c >= 64 ? c - 64 : c, 6);
+        return b;
+    };
+    bits += text("CALL", 7) + text("SHIP NAME", 20) + Bits(70, 8) + Bits(0, 30) + Bits(1, 4) + Bits(7, 4) +
+            Bits(14, 5) + Bits(9, 5) + Bits(30, 6) + Bits(88, 8) + text("PORT", 20) + Bits(0, 2);
+    const std::string payload = Armour(bits);
+    return {Sentence("AIVDM,2,1," + seq + "," + channel + "," + payload.substr(0, 60) + ",0"),
+            Sentence("AIVDM,2,2," + seq + "," + channel + "," + payload.substr(60) + ",2")};
+}
+
+int Used(const CAIS& ais)
+{
+    int n = 0;
+    while (n < CAIS::MaxShips && ais.ships[n].mmsi != 0)
+        ++n;
+    return n;
+}
+
+// Runs a command and returns its standard output.
+std::string RunCommand(const std::string& command)
+{
+    std::string out;
+    FILE* p = popen(command.c_str(), "r");
+    if (!p)
+        return out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
+    pclose(p);
+    return out;
+}
+
+// Hands every complete line of aisText to Process, keeping the tail, as the chart view does.
+void ProcessReceived(CAIS& ais)
+{
+    for (;;) {
+        int end = ais.aisText.Find("\r\n");
+        if (end == wxNOT_FOUND)
+            return;
+        wxString line = ais.aisText.Left(end);
+        ais.aisText = ais.aisText.Mid(end + 2);
+        ais.Process(line);
+    }
+}
+
+wxString Trimmed(wxString s)
+{
+    return s.Trim(true);
+}
+
+// Our table, field by field as text, keyed by MMSI.
+std::map<std::string, std::string> TableFields(const CAIS& ais)
+{
+    std::map<std::string, std::string> out;
+    for (int i = 0; i < CAIS::MaxShips && ais.ships[i].mmsi; ++i) {
+        const CAIS::AISLog& s = ais.ships[i];
+        const std::string m = std::to_string(s.mmsi) + " ";
+        auto put = [&](const char* key, const wxString& v) { out[m + key] = std::string(Trimmed(v).utf8_str()); };
+        auto num = [&](const char* key, int v) { out[m + key] = std::to_string(v); };
+        num("firstLat", s.firstLat);
+        num("firstLon", s.firstLon);
+        num("lat", s.lat);
+        num("lon", s.lon);
+        num("sog", s.sog);
+        num("cog", s.cog);
+        num("status", s.status);
+        num("heading", s.heading);
+        num("timeStamp", s.timeStamp);
+        num("stationYear", s.stationYear);
+        num("stationMonth", s.stationMonth);
+        num("stationDay", s.stationDay);
+        num("stationHour", s.stationHour);
+        num("stationMinute", s.stationMinute);
+        num("stationSecond", s.stationSecond);
+        num("imo", s.imo);
+        put("callSign", s.callSign);
+        put("name", s.name);
+        put("destination", s.destination);
+        num("shipType", s.shipType);
+        num("etaMonth", s.etaMonth);
+        num("etaDay", s.etaDay);
+        num("etaHour", s.etaHour);
+        num("etaMinute", s.etaMinute);
+        num("draught", s.draught);
+    }
+    return out;
+}
+
+} // namespace
+
+// The ship table built from the corpus agrees, field by field, with what gpsdecode decodes.
+TEST(AisReference, CorpusAgreesWithGpsdecode)
+{
+    const std::string reference =
+        RunCommand("/usr/bin/python3 '" + std::string(TEST_SOURCE_DIR) + "/testdata/gpsdecode_table.py' '" + kCorpus + "'");
+    ASSERT_FALSE(reference.empty()) << "gpsdecode (package gpsd-clients) is needed";
+
+    CAIS ais;
+    for (const std::string& line : Lines(ReadFile(kCorpus)))
+        ais.Process(wxString::From8BitData(line.data(), line.size()));
+    const auto ours = TableFields(ais);
+
+    std::istringstream in(reference);
+    std::string line;
+    std::set<std::string> mmsis;
+    int compared = 0;
+    while (std::getline(in, line)) {
+        const size_t a = line.find(' '), b = line.find(' ', a + 1);
+        const std::string key = line.substr(0, b);
+        const std::string value = line.substr(b + 1 < line.size() ? b + 1 : line.size());
+        mmsis.insert(line.substr(0, a));
+        auto it = ours.find(key);
+        ASSERT_NE(it, ours.end()) << key;
+        EXPECT_EQ(it->second, value) << key;
+        ++compared;
+    }
+    EXPECT_EQ(Used(ais), int(mmsis.size()));
+    EXPECT_EQ(mmsis.size(), 15u);
+    EXPECT_GT(compared, 200);
+}
+
+TEST(AisTable, PositionReportsFillAndUpdateASlot)
+{
+    CAIS ais;
+    ais.Process(Sentence("AIVDM,1,1,,A," + PositionPayload(211000001, 3000000, -600000) + ",0"));
+    ASSERT_EQ(Used(ais), 1);
+    const wxDateTime first = ais.ships[0].firstSeen;
+    EXPECT_NE(first.GetYear(), 0);
+    EXPECT_EQ(ais.ships[0].lat, 3000000);
+    EXPECT_EQ(ais.ships[0].lon, -600000);
+    EXPECT_EQ(ais.ships[0].sog, 55);
+    EXPECT_EQ(ais.ships[0].cog, 1234);
+    EXPECT_EQ(ais.ships[0].status, 3);
+    EXPECT_EQ(ais.ships[0].heading, 77);
+    EXPECT_EQ(ais.ships[0].timeStamp, 42);
+    EXPECT_TRUE(ais.ships[0].name.empty());
+
+    ais.Process(Sentence("AIVDM,1,1,,B," + PositionPayload(211000001, -3100000, 700000, 60, 10, 3) + ",0"));
+    EXPECT_EQ(Used(ais), 1);
+    EXPECT_EQ(ais.ships[0].lat, -3100000) << "a set sign bit gives a negative latitude";
+    EXPECT_EQ(ais.ships[0].lon, 700000);
+    EXPECT_EQ(ais.ships[0].firstLat, 3000000);
+    EXPECT_EQ(ais.ships[0].firstLon, -600000);
+    EXPECT_EQ(ais.ships[0].firstSeen, first);
+    EXPECT_GE(ais.ships[0].lastSeen, first);
+
+    // A static report from a ship never heard before takes a slot without a position.
+    for (const std::string& f : StaticFragments(211000002, "3"))
+        ais.Process(f);
+    ASSERT_EQ(Used(ais), 2);
+    const CAIS::AISLog& s = ais.ships[1];
+    EXPECT_EQ(s.mmsi, 211000002);
+    EXPECT_NE(s.firstSeen.GetYear(), 0);
+    EXPECT_EQ(s.lat, 0);
+    EXPECT_EQ(s.firstLat, 0);
+    EXPECT_EQ(s.imo, 1234567);
+    EXPECT_EQ(s.callSign, "CALL   ");
+    EXPECT_EQ(s.name, "SHIP NAME           ");
+    EXPECT_EQ(s.destination, "PORT                ");
+    EXPECT_EQ(s.shipType, 70);
+    EXPECT_EQ(s.etaMonth, 7);
+    EXPECT_EQ(s.etaDay, 14);
+    EXPECT_EQ(s.etaHour, 9);
+    EXPECT_EQ(s.etaMinute, 30);
+    EXPECT_EQ(s.draught, 88);
+}
+
+TEST(AisTable, WhichSentencesCount)
+{
+    const std::string pos = PositionPayload(244000001, 100, 200);
+    const std::string good = Sentence("AIVDM,1,1,,A," + pos + ",0");
+    std::string lower = Sentence("AIVDM,1,1,,B," + PositionPayload(244000001, 100, 201) + ",0");
+    for (size_t i = lower.find('*'); i < lower.size(); ++i)
+        lower[i] = char(std::tolower((unsigned char)lower[i]));
+    struct Case {
+        std::string line;
+        int used;
+    } cases[] = {
+        {good, 1},
+        {good.substr(0, good.size() - 1) + (good.back() == '0' ? "1" : "0"), 0}, // wrong checksum
+        {lower.find_first_of("abcdef", lower.find('*')) != std::string::npos ? lower : "x", 0},
+        {Sentence("AIVDM,1,1,3,B," + pos + ",0"), 0}, // single fragment with a sequence number
+        {Sentence("AIVDO,1,1,,A," + pos + ",0"), 0},   // own ship
+        {Sentence("AIVDM,1,1,,C," + pos + ",0"), 0},   // unknown channel
+        {Sentence("AIVDM,1,1,,A,85MwpKiK;K6wI<kP,0"), 0}, // type 8
+        {Sentence("AIVDM,1,1,,A," + PositionPayload(0, 100, 200) + ",0"), 0}, // MMSI 0 takes no slot
+        {"AIVDM,1,1,,A," + pos + ",0*00", 0},
+    };
+    for (const Case& c : cases) {
+        CAIS ais;
+        ais.Process(c.line);
+        EXPECT_EQ(Used(ais), c.used) << c.line;
+    }
+}
+
+TEST(AisTable, BaseStationOnChannelTwo)
+{
+    std::string bits = Bits(4, 6) + Bits(0, 2) + Bits(2320001, 30) + Bits(2026, 14) + Bits(12, 4) + Bits(14, 5) +
+                       Bits(13, 5) + Bits(5, 6) + Bits(9, 6) + Bits(1, 1) + Bits(-1800000, 28) + Bits(-900000, 27) +
+                       Bits(0, 34);
+    CAIS ais;
+    ais.Process(Sentence("AIVDM,1,1,,2," + Armour(bits) + ",0"));
+    ASSERT_EQ(Used(ais), 1);
+    const CAIS::AISLog& s = ais.ships[0];
+    EXPECT_EQ(s.name, "Base Station");
+    EXPECT_EQ(s.status, 10);
+    EXPECT_EQ(s.lat, -900000);
+    EXPECT_EQ(s.lon, -1800000);
+    EXPECT_EQ(s.firstLat, -900000);
+    EXPECT_EQ(s.stationYear, 2026);
+    EXPECT_EQ(s.stationMonth, 12);
+    EXPECT_EQ(s.stationDay, 14);
+    EXPECT_EQ(s.stationHour, 13);
+    EXPECT_EQ(s.stationMinute, 5);
+    EXPECT_EQ(s.stationSecond, 9);
+}
+
+// The halves of a static report are joined by their fields and sequence number, whatever the
+// sequence number is; anything else between them drops the waiting half.
+TEST(AisTable, StaticReportHalves)
+{
+    for (const char* seq : {"0", "5", "9", ""}) {
+        CAIS ais;
+        const auto f = StaticFragments(366000005, seq, "B");
+        ais.Process(f[0]);
+        EXPECT_TRUE(ais.fragmentPending) << seq;
+        ais.Process(f[1]);
+        EXPECT_FALSE(ais.fragmentPending);
+        ASSERT_EQ(Used(ais), 1) << "sequence " << seq;
+        EXPECT_EQ(ais.ships[0].imo, 1234567);
+    }
+    {
+        // A second half with another sequence number is not joined.
+        CAIS ais;
+        ais.Process(StaticFragments(366000005, "1")[0]);
+        ais.Process(StaticFragments(366000005, "2")[1]);
+        EXPECT_EQ(Used(ais), 0);
+        EXPECT_FALSE(ais.fragmentPending);
+    }
+    {
+        // Another sentence in between: the pending half is dropped and the sentence counts.
+        CAIS ais;
+        const auto f = StaticFragments(366000005, "4");
+        ais.Process(f[0]);
+        ais.Process(Sentence("AIVDM,1,1,,A," + PositionPayload(244000009, 1, 2) + ",0"));
+        ais.Process(f[1]);
+        ASSERT_EQ(Used(ais), 1);
+        EXPECT_EQ(ais.ships[0].mmsi, 244000009);
+        // A line failing its checksum leaves the half waiting.
+        ais.Process(f[0]);
+        ais.Process("!AIVDM,garbage*00");
+        EXPECT_TRUE(ais.fragmentPending);
+        ais.Process(f[1]);
+        EXPECT_EQ(Used(ais), 2);
+        // A second half alone is ignored.
+        ais.Process(f[1]);
+        EXPECT_EQ(Used(ais), 2);
+    }
+}
+
+TEST(AisTable, TableBoundAndClear)
+{
+    CAIS ais;
+    for (int i = 0; i < CAIS::MaxShips + 5; ++i)
+        ais.Process(Sentence("AIVDM,1,1,,A," + PositionPayload(200000000 + i, i, -i) + ",0"));
+    EXPECT_EQ(Used(ais), CAIS::MaxShips);
+    EXPECT_EQ(ais.ships[CAIS::MaxShips - 1].mmsi, 200000000 + CAIS::MaxShips - 1);
+    // Ships already in the full table are still updated.
+    ais.Process(Sentence("AIVDM,1,1,,A," + PositionPayload(200000000, 999, 888) + ",0"));
+    EXPECT_EQ(ais.ships[0].lat, 999);
+
+    for (const std::string& f : StaticFragments(200000001, "1"))
+        ais.Process(f);
+    ais.aisText = "partial";
+    ais.ClearAIS();
+    EXPECT_EQ(Used(ais), 0);
+    EXPECT_TRUE(ais.aisText.empty());
+    for (int i = 0; i < CAIS::MaxShips; ++i) {
+        EXPECT_EQ(ais.ships[i].mmsi, 0);
+        EXPECT_EQ(ais.ships[i].firstSeen.GetYear(), 0);
+    }
+    // A reused slot shows nothing of the ship that held it before.
+    for (const std::string& f : StaticFragments(300000001, "1"))
+        ais.Process(f);
+    ais.ClearAIS();
+    ais.Process(Sentence("AIVDM,1,1,,A," + PositionPayload(300000002, 5, 6) + ",0"));
+    EXPECT_EQ(ais.ships[0].imo, 0);
+    EXPECT_TRUE(ais.ships[0].callSign.empty());
+    for (const std::string& f : StaticFragments(300000003, "2"))
+        ais.Process(f);
+    EXPECT_EQ(ais.ships[1].firstLat, 0);
+}
+
+TEST(AisDecode, PayloadBounds)
+{
+    CAIS ais;
+    int count = -1;
+    // A payload far longer than the symbol buffer is cut at its size.
+    const std::string longPayload(500, 'w');
+    ais.DecodeAISSentence(Sentence("AIVDM,1,1,,A," + longPayload + ",0"), &count);
+    EXPECT_EQ(count, CAIS::SymbolBufferSize);
+    EXPECT_EQ(ais.GetBits(ais.symbols, 6, 6 * (CAIS::SymbolBufferSize - 1)), 63u);
+    EXPECT_EQ(ais.GetBits(ais.symbols, 12, 6 * CAIS::SymbolBufferSize), 0u);
+    ais.Process(Sentence("AIVDM,1,1,,A,1" + longPayload + ",0"));
+    EXPECT_EQ(Used(ais), 1);
+
+    // Fields past a short payload read as 0.
+    ais.DecodeAISSentence(Sentence("AIVDM,1,1,,A,15M,0"), &count);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(ais.GetBits(ais.symbols, 6, 0), 1u);
+    EXPECT_EQ(ais.GetBits(ais.symbols, 30, 18), 0u);
+    EXPECT_EQ(ais.GetABits(ais.symbols, 16, 0), "AE") << "an incomplete last group is dropped";
+
+    // The armouring rule over every byte value gives six-bit symbols.
+    std::string all;
+    for (int c = 1; c < 256; ++c)
+        all += char(c);
+    EXPECT_EQ(ais.DecodeString(all.substr(0, 200)), 200);
+    EXPECT_EQ(ais.DecodeString("0W`w"), 4);
+    EXPECT_EQ(ais.symbols[0], 0);
+    EXPECT_EQ(ais.symbols[1], 39);
+    EXPECT_EQ(ais.symbols[2], 40);
+    EXPECT_EQ(ais.symbols[3], 63);
+}
+
+// AIS written at one end of a pseudo-terminal pair reaches the table at the other.
+TEST(AisSerial, SentencesThroughAPseudoTerminal)
+{
+    SocatPtyPair pair;
+    ASSERT_TRUE(pair.Ok());
+    ScopedSettingsStore store("RIRAV1");
+    store->Write("AIS Port", "COM2");
+    store->Write("Serial Device COM2", wxString(pair.B()));
+    MessageRecorder messages;
+    CAIS ais;
+    ASSERT_EQ(ais.Open(), 0);
+    EXPECT_STREQ(ais.settingsText, "38400-8N1");
+    EXPECT_EQ(ais.portName, wxString(pair.B()));
+
+    const std::string corpus = ReadFile(kCorpus);
+    ASSERT_TRUE(pair.WriteA(corpus));
+    for (int i = 0; i < 300 && ais.aisText.length() < corpus.size(); ++i) {
+        ais.serialPort->WaitReadable(10);
+        ais.ReadAIS();
+    }
+    ProcessReceived(ais);
+    EXPECT_TRUE(ais.aisText.empty());
+    EXPECT_EQ(Used(ais), 15);
+
+    // A second receiver cannot take the same port.
+    CAIS other;
+    EXPECT_EQ(other.Open(), -1);
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, " Sorry - " + wxString(pair.B()) + " Port busy");
+    ais.Close();
+    EXPECT_EQ(other.Open(), 0);
+}
+
+TEST(AisOpen, UnsupportedNamesAndNoServer)
+{
+    ScopedSettingsStore store("RIRAV1");
+    MessageRecorder messages;
+    CAIS ais;
+    store->Write("AIS Port", "COM7");
+    EXPECT_EQ(ais.Open(), -1);
+    ASSERT_EQ(messages.Count(), 2u);
+    EXPECT_EQ(messages.Messages()[0].text, "Only COM1- COM4 allowed in UNIX");
+    EXPECT_EQ(messages.Messages()[1].text, " Sorry - COM7 Port busy");
+    EXPECT_EQ(messages.Messages()[1].caption, "Message");
+
+    // No server listening: refused at once, reported.
+    messages.Clear();
+    TestTempDir dir;
+    store->Write("AIS Port", "TCP/IP");
+    store->Write("AIS IPPort", "1");
+    EXPECT_EQ(ais.Open(), -1);
+    EXPECT_FALSE(ais.connected);
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "Could not connect to the AIS server\n");
+    ais.ReadAIS();
+    EXPECT_TRUE(ais.aisText.empty());
+}
+
+// A feeder on 127.0.0.1 serves the corpus and closes; the loss is reported once and the link
+// opens again.
+TEST(AisTcp, FeederLinkIsReadAndReopenedAfterThePeerCloses)
+{
+    TestTempDir dir;
+    const std::string portFile = dir.Path() + "/port";
+    TestChild feeder({"/usr/bin/python3", std::string(TEST_SOURCE_DIR) + "/testdata/tcp_feeder.py", portFile, kCorpus});
+    ASSERT_TRUE(WaitForPath(portFile));
+    const std::string port = ReadFile(portFile);
+
+    ScopedSettingsStore store("RIRAV1");
+    store->Write("AIS Port", "TCP/IP");
+    store->Write("AIS IP", "127.0.0.1");
+    store->Write("AIS IPPort", wxString(port));
+    MessageRecorder messages;
+    CAIS ais;
+    const std::string corpus = ReadFile(kCorpus);
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(ais.Open(), 0) << round;
+        EXPECT_TRUE(ais.connected);
+        EXPECT_EQ(ais.Open(), 0) << "already connected";
+        for (int i = 0; i < 300 && ais.connected; ++i) {
+            ais.socket.WaitForData(10);
+            ais.ReadAIS();
+            ProcessReceived(ais);
+        }
+        EXPECT_FALSE(ais.connected) << round;
+        EXPECT_TRUE(ais.aisText.empty());
+        EXPECT_EQ(Used(ais), 15);
+        ASSERT_EQ(messages.Count(), size_t(round + 1));
+        EXPECT_EQ(messages.Messages()[round].text, "Lost the connection to the AIS server\n");
+        ais.ReadAIS();
+        ais.ReadAIS();
+        EXPECT_EQ(messages.Count(), size_t(round + 1)) << "reported once";
+        ais.ClearAIS();
+    }
+}

@@ -1,0 +1,329 @@
+#include "nav/Gpsi.h"
+
+#include "nav/NmeaScan.h"
+#include "platform/Messages.h"
+#include "platform/SerialPort.h"
+#include "platform/Settings.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Decoding looks at windows of this many characters and stops when the text left is this short.
+constexpr size_t kWindow = 80;
+constexpr size_t kMinimumText = 63;
+// How far the window moves after each kind of sentence.
+constexpr size_t kSkipGLL = 25;
+constexpr size_t kSkipXTE = 16;
+constexpr size_t kSkipRMCGGA = 40;
+
+constexpr int kGpsBaud = 4800;
+constexpr unsigned kOpenDelayMs = 1000; // gives a USB adapter time to settle
+
+// Formats a value with the given significant digits in the C locale, whatever the user's.
+template <size_t N>
+void FormatSignificant(char (&out)[N], float value, int digits)
+{
+    auto r = std::to_chars(out, out + N - 1, value, std::chars_format::general, digits);
+    *(r.ec == std::errc() ? r.ptr : out) = '\0';
+}
+
+double ParseText(const char* text)
+{
+    double v = 0;
+    std::from_chars(text, text + std::strlen(text), v, std::chars_format::general);
+    return std::isfinite(v) && std::fabs(v) < NmeaScan::kLimit ? v : 0;
+}
+
+} // namespace
+
+std::string Latin1Bytes(const wxString& text)
+{
+    std::string out;
+    out.reserve(text.length());
+    for (wxString::const_iterator it = text.begin(); it != text.end(); ++it) {
+        const wxUint32 c = (*it).GetValue();
+        out.push_back(c > 255 ? '?' : char(c));
+    }
+    return out;
+}
+
+CGpsi::dev_settings::dev_settings() : baud(9600), device("/dev/cua0"), parity(0), wordLength(8), stopBits(1), rtsCts(false)
+{
+}
+
+CGpsi::CGpsi()
+    : readBuffer(new char[ReadBufferSize]), serialPort(new wxSerialPort)
+{
+}
+
+CGpsi::~CGpsi()
+{
+    delete[] readBuffer;
+    if (isOpen)
+        serialPort->Close();
+    delete serialPort;
+}
+
+void CGpsi::ReportUnsupportedPort(const wxString& name)
+{
+    if (name == lastUnsupportedName)
+        return;
+    lastUnsupportedName = name;
+    ShowMessage("Only COM1- COM4 allowed in UNIX", "Message", wxOK);
+}
+
+int CGpsi::Open()
+{
+    wxConfigBase* config = SettingsStore("RIRAV1");
+    const wxString port = config ? config->Read("Com Port", "NONE") : wxString("NONE");
+    if (port == "NONE" || port == "Nimbra USB" || port == "TCP/IP")
+        return -1;
+    wxString path = SerialDevicePath(port, config);
+    if (path.empty()) {
+        ReportUnsupportedPort(port);
+        path = port;
+    }
+    // A path that does not fit is not cut down to some other device's name: it cannot be opened.
+    const wxScopedCharBuffer bytes = path.utf8_str();
+    if (bytes.length() >= sizeof devicePath)
+        return 1;
+    std::memcpy(devicePath, bytes.data(), bytes.length() + 1);
+
+    wxSerialPort_DCS dcs;
+    dcs.parity = wxPARITY_NONE;
+    dcs.wordlen = 8;
+    dcs.stopbits = 1;
+    dcs.rtscts = false;
+    sleepms(kOpenDelayMs);
+    if (serialPort->Open(devicePath, &dcs) < 0)
+        return 1;
+    serialPort->SetBaudRate(kGpsBaud);
+    if (serialPort->GetSettingsAsString(settingsText, sizeof settingsText) == -1)
+        return -1;
+    isOpen = true;
+    return 0;
+}
+
+void CGpsi::ReadGps()
+{
+    if (!isOpen)
+        Open();
+    const int count = serialPort->Read(readBuffer, ReadBufferSize);
+    if (count > 0)
+        receivedText += wxString::From8BitData(readBuffer, size_t(count));
+}
+
+bool CGpsi::CheckSum(const wxString& sentence, const wxString& talker) const
+{
+    const std::string text = Latin1Bytes(sentence);
+    return NmeaChecksumOk(Latin1Bytes(talker), text.data(), text.size());
+}
+
+void CGpsi::WriteFixTime(double time)
+{
+    if (!(std::fabs(time) < 1e6))
+        return;
+    char formatted[16];
+    // A time that does not fit the six places is left out rather than overrunning fixTime.
+    if (std::snprintf(formatted, sizeof formatted, "%6i", int(time)) == 6)
+        std::memcpy(fixTime, formatted, 6);
+}
+
+void CGpsi::DecodeRMC(const char* window, size_t length)
+{
+    // Every form scans into the same fields; only fields that some form scanned are kept.
+    struct {
+        char time[6];
+        bool timeChars = false;
+        double timeNumber = 0;
+        bool hasTimeNumber = false;
+        char status = 0;
+        double lat = 0, lon = 0;
+        bool hasLat = false, hasLon = false;
+        char latH = 0, lonH = 0;
+        bool hasLatH = false, hasLonH = false;
+        double speed = 0, course = 0;
+        char day[2], month[2], year[2];
+        bool hasDay = false, hasMonth = false, hasYear = false;
+    } f;
+
+    auto scanFrom = [&](NmeaScan& s) {
+        // fields after the time, shared by the three forms up to the speed
+        s.Lit(',');
+        if (s.Char(&f.status)) {}
+        s.Lit(',');
+        if (s.Number(&f.lat)) f.hasLat = true;
+        s.Lit(',');
+        if (s.Char(&f.latH)) f.hasLatH = true;
+        s.Lit(',');
+        if (s.Number(&f.lon)) f.hasLon = true;
+        s.Lit(',');
+        if (s.Char(&f.lonH)) f.hasLonH = true;
+        s.Lit(',');
+        s.Number(&f.speed);
+    };
+    auto scanDate = [&](NmeaScan& s) {
+        if (s.Chars(f.day, 2)) f.hasDay = true;
+        if (s.Chars(f.month, 2)) f.hasMonth = true;
+        if (s.Chars(f.year, 2)) f.hasYear = true;
+    };
+
+    // Form A: no course (",,").
+    NmeaScan a(window, length);
+    a.Type();
+    a.Lit(',');
+    if (a.Chars(f.time, 6)) f.timeChars = true;
+    scanFrom(a);
+    a.Lit(',');
+    a.Lit(',');
+    scanDate(a);
+    if (a.Items() <= 10) {
+        // Form B: with a course.
+        NmeaScan b(window, length);
+        b.Type();
+        b.Lit(',');
+        if (b.Chars(f.time, 6)) f.timeChars = true;
+        scanFrom(b);
+        b.Lit(',');
+        b.Number(&f.course);
+        b.Lit(',');
+        scanDate(b);
+        if (b.Items() <= 10) {
+            // Form C: empty fields filled with 0.00, time as a number (fractional seconds).
+            std::string filled;
+            for (size_t i = 0; i < length; ++i) {
+                if (window[i] == ',' && i + 1 < length && window[i + 1] == ',') {
+                    filled += ",0.00,";
+                    ++i;
+                } else {
+                    filled += window[i];
+                }
+            }
+            NmeaScan c(filled.data(), filled.size());
+            c.Type();
+            c.Lit(',');
+            if (c.Number(&f.timeNumber)) f.hasTimeNumber = true;
+            scanFrom(c);
+            c.Lit(',');
+            c.Number(&f.course);
+            c.Lit(',');
+            scanDate(c);
+        }
+    }
+
+    if (f.timeChars)
+        std::memcpy(fixTime, f.time, 6);
+    if (f.hasTimeNumber)
+        WriteFixTime(f.timeNumber);
+    if (f.hasLat)
+        workLat = float(f.lat);
+    if (f.hasLatH)
+        latHemisphereChar = f.latH;
+    if (f.hasLon)
+        workLon = float(f.lon);
+    if (f.hasLonH)
+        lonHemisphereChar = f.lonH;
+    if (f.hasDay)
+        std::memcpy(fixDay, f.day, 2);
+    if (f.hasMonth)
+        std::memcpy(fixMonth, f.month, 2);
+    if (f.hasYear) {
+        const char* century = f.year[0] > '7' ? "19" : "20";
+        fixYear[0] = century[0];
+        fixYear[1] = century[1];
+        fixYear[2] = f.year[0];
+        fixYear[3] = f.year[1];
+    }
+    fixValid = f.status == 'A';
+    speed = float(f.speed);
+    course = float(f.course);
+}
+
+void CGpsi::DecodeGPS()
+{
+    std::memset(fixTime, '0', sizeof fixTime);
+    fixValid = false;
+    const std::string work = Latin1Bytes(receivedText);
+    receivedText.clear();
+
+    size_t pos = 0;
+    while (work.size() - pos > kMinimumText) {
+        const char* window = work.data() + pos;
+        const size_t length = std::min(kWindow, work.size() - pos);
+        const bool hasStar = std::memchr(window, '*', length) != nullptr;
+        // The checksum covers the sentence's own talker, the two characters before the type.
+        const std::string talker = pos >= 2 ? work.substr(pos - 2, 2) : std::string("GP");
+
+        NmeaScan type(window, length);
+        type.Type();
+        const std::string& name = type.TypeText();
+        bool positionRead = false;
+
+        if (name == "GLL" && hasStar) {
+            if (NmeaChecksumOk(talker, window, length)) {
+                NmeaScan s(window, length);
+                double lat, lon, time;
+                char latH, lonH;
+                s.Type();
+                s.Lit(',');
+                if (s.Number(&lat)) workLat = float(lat);
+                s.Lit(',');
+                if (s.Char(&latH)) latHemisphereChar = latH;
+                s.Lit(',');
+                if (s.Number(&lon)) workLon = float(lon);
+                s.Lit(',');
+                if (s.Char(&lonH)) lonHemisphereChar = lonH;
+                s.Lit(',');
+                if (s.Number(&time)) WriteFixTime(time);
+                positionRead = true;
+            }
+            pos += kSkipGLL;
+        } else if (name == "XTE") {
+            pos += kSkipXTE;
+        } else if (name == "RMC" && hasStar) {
+            if (NmeaChecksumOk(talker, window, length)) {
+                DecodeRMC(window, length);
+                positionRead = true;
+            }
+            pos += kSkipRMCGGA;
+        } else if (name == "GGA" && hasStar) {
+            if (NmeaChecksumOk(talker, window, length)) {
+                NmeaScan s(window, length);
+                double lat, lon, time;
+                char latH, lonH;
+                s.Type();
+                s.Lit(',');
+                if (s.Number(&time)) WriteFixTime(time);
+                s.Lit(',');
+                if (s.Number(&lat)) workLat = float(lat);
+                s.Lit(',');
+                if (s.Char(&latH)) latHemisphereChar = latH;
+                s.Lit(',');
+                if (s.Number(&lon)) workLon = float(lon);
+                s.Lit(',');
+                if (s.Char(&lonH)) lonHemisphereChar = lonH;
+                positionRead = true;
+            }
+            pos += kSkipRMCGGA;
+        } else {
+            pos += 1;
+        }
+        if (positionRead) {
+            FormatSignificant(latText, workLat, 7);
+            FormatSignificant(lonText, workLon, 8);
+        }
+    }
+
+    const double lat = ParseText(latText);
+    latDegrees = int(lat / 100);
+    latMinutes = float(lat - 100.0 * latDegrees);
+    const double lon = ParseText(lonText);
+    lonDegrees = int(lon / 100);
+    lonMinutes = float(lon - 100.0 * lonDegrees);
+    latHemisphere = latHemisphereChar ? wxString(wxUniChar(wxUint32((unsigned char)latHemisphereChar))) : wxString();
+    lonHemisphere = lonHemisphereChar ? wxString(wxUniChar(wxUint32((unsigned char)lonHemisphereChar))) : wxString();
+}

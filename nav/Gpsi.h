@@ -1,0 +1,79 @@
+#pragma once
+// The chart viewer's GPS receiver: collects NMEA 0183 text from a serial port (or from the
+// frame's TCP link, which appends to receivedText) and decodes its GLL, RMC and GGA sentences.
+#include <wx/string.h>
+
+#include <string>
+
+class wxSerialPort;
+
+class CGpsi {
+public:
+    // Default line settings every receiver carries; Open does not consult them.
+    struct dev_settings {
+        dev_settings();
+        int baud;
+        char device[32];
+        int parity;
+        char wordLength;
+        char stopBits;
+        bool rtsCts;
+    };
+
+    CGpsi();
+    virtual ~CGpsi();
+    CGpsi(const CGpsi&) = delete;
+    CGpsi& operator=(const CGpsi&) = delete;
+
+    // Opens the port named by "Com Port": 0 open, 1 the device cannot be opened, -1 nothing to
+    // open here ("NONE", "TCP/IP", "Nimbra USB") or its settings cannot be read back.
+    int Open();
+    // Appends what the port holds to receivedText, trying to open the port first when needed.
+    void ReadGps();
+    // Checks the NMEA checksum of a sentence given without "$" and its talker (for example
+    // "RMC,...*6A\r\n"); talker is the sentence's own two-letter talker.
+    bool CheckSum(const wxString& sentence, const wxString& talker = "GP") const;
+    // Consumes receivedText and updates the position, fix and motion members.
+    void DecodeGPS();
+
+    float latMinutes = 0;
+    wxString latHemisphere;
+    int latDegrees = 0;
+    int lonDegrees = 0;
+    wxString lonHemisphere;
+    float lonMinutes = 0;
+    bool isOpen = false;
+    char settingsText[80] = {};
+    char devicePath[35] = {};
+    dev_settings deviceDefaults;
+    wxString receivedText;
+    char* readBuffer = nullptr;
+    wxSerialPort* serialPort = nullptr;
+    float workLat = 0, workLon = 0;
+    char latText[17] = "0";
+    char latHemisphereChar = 0;
+    char lonText[18] = "0";
+    char lonHemisphereChar = 0;
+    // Fixed-width fields without terminators: readers take exactly 6, 2, 2 and 4 characters.
+    char fixTime[6] = {'0', '0', '0', '0', '0', '0'};
+    char fixDay[2] = {'0', '0'};
+    char fixMonth[2] = {'0', '0'};
+    char fixYear[4] = {'0', '0', '0', '0'};
+    bool fixValid = false;
+    float course = 0;
+    float speed = 0;
+
+    static constexpr size_t ReadBufferSize = 64000;
+
+protected:
+    // Shows "Only COM1- COM4 allowed in UNIX" once per unsupported name, not on every retry.
+    void ReportUnsupportedPort(const wxString& name);
+
+private:
+    void DecodeRMC(const char* window, size_t length);
+    void WriteFixTime(double time);
+    wxString lastUnsupportedName;
+};
+
+// The bytes of a text holding 8-bit data (Latin-1); characters above 255 become '?'.
+std::string Latin1Bytes(const wxString& text);

@@ -1,0 +1,287 @@
+#include "nav/Gpsi.h"
+
+#include "platform/Messages.h"
+#include "platform/SerialPort.h"
+#include "platform/Settings.h"
+#include "platform/TestChild.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// "$" + body + "*" + checksum + CR LF.
+std::string Nmea(const std::string& body)
+{
+    unsigned char sum = 0;
+    for (char c : body)
+        sum ^= (unsigned char)c;
+    char tail[8];
+    std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
+    return "$" + body + tail;
+}
+
+const std::string kRmc = "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\r\n";
+// Enough text after a sentence to keep it above the 63 characters the decoder leaves undecoded.
+const std::string kPad(70, 'x');
+
+std::string Field(const char* p, size_t n)
+{
+    return std::string(p, n);
+}
+
+void Decode(CGpsi& gps, const std::string& text)
+{
+    gps.receivedText = wxString::From8BitData(text.data(), text.size());
+    gps.DecodeGPS();
+}
+
+} // namespace
+
+TEST(GpsDecode, RmcSentenceGivesTheFix)
+{
+    CGpsi gps;
+    Decode(gps, "garbage,,*\r\n" + kRmc + kPad);
+    EXPECT_EQ(gps.latDegrees, 48);
+    EXPECT_NEAR(gps.latMinutes, 7.038, 1e-3);
+    EXPECT_EQ(gps.latHemisphere, "N");
+    EXPECT_EQ(gps.lonDegrees, 11);
+    EXPECT_NEAR(gps.lonMinutes, 31.0, 1e-3);
+    EXPECT_EQ(gps.lonHemisphere, "E");
+    EXPECT_NEAR(gps.speed, 22.4, 1e-4);
+    EXPECT_NEAR(gps.course, 84.4, 1e-4);
+    EXPECT_EQ(Field(gps.fixTime, 6), "123519");
+    EXPECT_EQ(Field(gps.fixDay, 2), "23");
+    EXPECT_EQ(Field(gps.fixMonth, 2), "03");
+    EXPECT_EQ(Field(gps.fixYear, 4), "1994");
+    EXPECT_TRUE(gps.fixValid);
+    EXPECT_TRUE(gps.receivedText.empty());
+    EXPECT_STREQ(gps.latText, "4807.038");
+    EXPECT_STREQ(gps.lonText, "1131");
+}
+
+TEST(GpsDecode, SentenceAloneIsDecodedButAShortTailIsLost)
+{
+    CGpsi gps;
+    Decode(gps, kRmc); // 67 characters from "RMC"
+    EXPECT_TRUE(gps.fixValid);
+    CGpsi other;
+    Decode(other, "$GPRMC,123519,A,4807.038,N,01131.000,E,,,230394,,*6A\r\n");
+    EXPECT_FALSE(other.fixValid);
+    EXPECT_EQ(other.latDegrees, 0);
+}
+
+// Checksums are checked with the sentence's own talker; bad ones change nothing.
+TEST(GpsDecode, ChecksumDecidesWhetherASentenceCounts)
+{
+    struct Case {
+        std::string text;
+        bool fix;
+    } cases[] = {
+        {kRmc, true},
+        {"$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6B\r\n", false},
+        {Nmea("GNRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W"), true},
+        {Nmea("IIRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W"), true},
+        // The GP checksum on a GN sentence no longer passes.
+        {"$GNRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\r\n", false},
+        // No CR after the checksum.
+        {"$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\n", false},
+    };
+    for (const Case& c : cases) {
+        CGpsi gps;
+        Decode(gps, c.text + kPad);
+        EXPECT_EQ(gps.fixValid, c.fix) << c.text;
+        EXPECT_EQ(gps.latDegrees, c.fix ? 48 : 0) << c.text;
+    }
+    // Hexadecimal digits in lower case do not match.
+    std::string lower = Nmea("GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,S");
+    ASSERT_NE(lower.find_first_of("ABCDEF", lower.find('*')), std::string::npos) << lower;
+    for (size_t i = lower.find('*'); i < lower.size(); ++i)
+        lower[i] = char(std::tolower((unsigned char)lower[i]));
+    CGpsi gps;
+    Decode(gps, lower + kPad);
+    EXPECT_FALSE(gps.fixValid);
+
+    EXPECT_TRUE(gps.CheckSum("RMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\r\n"));
+    EXPECT_FALSE(gps.CheckSum("RMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\r\n", "GN"));
+    EXPECT_FALSE(gps.CheckSum("RMC,123519*6A"));
+    EXPECT_FALSE(gps.CheckSum("RMC*"));
+}
+
+TEST(GpsDecode, RmcForms)
+{
+    struct Case {
+        std::string body;
+        const char* time;
+        const char* year;
+        const char* day;
+        bool fix;
+        float speed, course;
+    } cases[] = {
+        {"GPRMC,123519,V,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W", "123519", "1994", "23", false, 22.4f, 84.4f},
+        {"GPRMC,091500.00,A,4807.038,N,01131.000,E,1.5,2.5,230379,,", " 91500", "2079", "23", true, 1.5f, 2.5f},
+        {"GPRMC,123519,A,4807.038,N,01131.000,E,022.4,,230380,003.1,W", "123519", "1980", "23", true, 22.4f, 0},
+        // Of three commas in a row only the first pair is filled: the date is not reached.
+        {"GPRMC,123519.5,A,4807.038,N,01131.000,E,,,230304,,", "123519", "0000", "00", true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        CGpsi gps;
+        Decode(gps, Nmea(c.body) + kPad);
+        EXPECT_EQ(Field(gps.fixTime, 6), c.time) << c.body;
+        EXPECT_EQ(Field(gps.fixYear, 4), c.year) << c.body;
+        EXPECT_EQ(Field(gps.fixDay, 2), c.day) << c.body;
+        EXPECT_EQ(gps.fixValid, c.fix) << c.body;
+        EXPECT_EQ(gps.latDegrees, 48) << c.body;
+        EXPECT_NEAR(gps.speed, c.speed, 1e-4) << c.body;
+        EXPECT_NEAR(gps.course, c.course, 1e-4) << c.body;
+    }
+}
+
+TEST(GpsDecode, GllAndGgaSetPositionAndTimeOnlyWithAGoodChecksum)
+{
+    const std::string gll = Nmea("GPGLL,4916.45,N,12311.12,W,225444,A");
+    const std::string gga = Nmea("GPGGA,092750.000,5321.6802,S,00630.3372,W,1,8,1.03,61.7,M,55.2,M,,");
+    {
+        CGpsi gps;
+        gps.speed = 3;
+        Decode(gps, kRmc + kPad);
+        Decode(gps, gll + kPad);
+        EXPECT_EQ(gps.latDegrees, 49);
+        EXPECT_NEAR(gps.latMinutes, 16.45, 1e-3);
+        EXPECT_EQ(gps.lonDegrees, 123);
+        EXPECT_EQ(gps.lonHemisphere, "W");
+        EXPECT_EQ(Field(gps.fixTime, 6), "225444");
+        EXPECT_FALSE(gps.fixValid);
+        EXPECT_NEAR(gps.speed, 22.4, 1e-4) << "GLL leaves the motion alone";
+        Decode(gps, gga + kPad);
+        EXPECT_EQ(gps.latDegrees, 53);
+        EXPECT_EQ(gps.latHemisphere, "S");
+        EXPECT_EQ(gps.lonDegrees, 6);
+        EXPECT_EQ(Field(gps.fixTime, 6), " 92750");
+        EXPECT_FALSE(gps.fixValid);
+    }
+    for (std::string bad : {gll, gga}) {
+        bad[bad.find('*') + 1] ^= 1;
+        CGpsi gps;
+        Decode(gps, kRmc + kPad);
+        Decode(gps, bad + kPad);
+        EXPECT_EQ(gps.latDegrees, 48) << bad;
+        EXPECT_EQ(Field(gps.fixTime, 6), "000000") << bad;
+    }
+}
+
+TEST(GpsDecode, NoSentenceKeepsThePositionAndClearsTheFix)
+{
+    CGpsi gps;
+    Decode(gps, kRmc + kPad);
+    Decode(gps, std::string(200, 'z'));
+    EXPECT_EQ(gps.latDegrees, 48);
+    EXPECT_EQ(Field(gps.fixTime, 6), "000000");
+    EXPECT_FALSE(gps.fixValid);
+    Decode(gps, "");
+    EXPECT_EQ(gps.lonDegrees, 11);
+}
+
+// Numbers that are not finite or far too large never reach the position; long fields stay in
+// their places.
+TEST(GpsDecode, UnreasonableNumbersAreNotTaken)
+{
+    const std::string huge(40, '9');
+    const char* bodies[] = {
+        "GPGGA,1234567.0,nan,N,inf,E,1",
+        "GPGGA,99999999999999999999,1e400,N,-inf,E,1",
+    };
+    for (const char* body : bodies) {
+        CGpsi gps;
+        Decode(gps, kRmc + kPad);
+        Decode(gps, Nmea(body) + kPad);
+        EXPECT_EQ(gps.latDegrees, 48) << body;
+        EXPECT_EQ(gps.lonDegrees, 11) << body;
+        EXPECT_EQ(Field(gps.fixTime, 6), "000000") << body;
+        EXPECT_EQ(Field(gps.fixDay, 2), "23") << body;
+    }
+    CGpsi gps;
+    Decode(gps, Nmea("GPGLL," + huge + ",N," + huge + ",E,1") + kPad);
+    EXPECT_EQ(gps.latDegrees, 0);
+    EXPECT_STREQ(gps.latText, "0");
+    Decode(gps, Nmea("GPGLL,-99999999.99999,N,999999999,E,1") + kPad);
+    EXPECT_LE(std::string(gps.latText).size(), 16u);
+    EXPECT_EQ(gps.latDegrees, -1000000);
+}
+
+TEST(GpsOpen, SourcesThatAreNotSerialPorts)
+{
+    ScopedSettingsStore store("RIRAV1");
+    MessageRecorder messages;
+    for (const char* port : {"NONE", "TCP/IP", "Nimbra USB"}) {
+        store->Write("Com Port", port);
+        CGpsi gps;
+        EXPECT_EQ(gps.Open(), -1) << port;
+        EXPECT_FALSE(gps.isOpen);
+    }
+    CGpsi gps;
+    store->DeleteEntry("Com Port");
+    EXPECT_EQ(gps.Open(), -1);
+    EXPECT_EQ(messages.Count(), 0u);
+    // A device path longer than devicePath holds is not cut down: it cannot be opened.
+    store->Write("Com Port", "COM9");
+    store->Write("Serial Device COM9", wxString("/tmp/" + std::string(40, 'p')));
+    EXPECT_EQ(gps.Open(), 1);
+    EXPECT_EQ(gps.devicePath[0], '\0');
+}
+
+// An unsupported name is reported once, however often the tick retries it.
+TEST(GpsOpen, UnsupportedNameIsReportedOnce)
+{
+    ScopedSettingsStore store("RIRAV1");
+    MessageRecorder messages;
+    store->Write("Com Port", "COM5");
+    CGpsi gps;
+    EXPECT_EQ(gps.Open(), 1);
+    gps.ReadGps();
+    EXPECT_FALSE(gps.isOpen);
+    EXPECT_TRUE(gps.receivedText.empty());
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "Only COM1- COM4 allowed in UNIX");
+    EXPECT_EQ(messages.Messages()[0].caption, "Message");
+    EXPECT_STREQ(gps.devicePath, "COM5");
+}
+
+// NMEA written at one end of a pseudo-terminal pair reaches the receiver at the other.
+TEST(GpsSerial, SentencesThroughAPseudoTerminal)
+{
+    SocatPtyPair pair;
+    ASSERT_TRUE(pair.Ok());
+    ScopedSettingsStore store("RIRAV1");
+    store->Write("Com Port", "COM1");
+    store->Write("Serial Device COM1", wxString(pair.B()));
+    MessageRecorder messages;
+    CGpsi gps;
+    ASSERT_EQ(gps.Open(), 0);
+    EXPECT_TRUE(gps.isOpen);
+    EXPECT_STREQ(gps.settingsText, "4800-8N1");
+    EXPECT_EQ(std::string(gps.devicePath), pair.B());
+
+    const std::string text = Nmea("GPGSV,3,1,11,03,03,111,00,04,15,270,00,06,01,010,00,13,06,292,00") +
+                             Nmea("GNRMC,225446,A,4916.45,N,12311.12,W,000.5,054.7,191194,020.3,E") + kPad;
+    ASSERT_TRUE(pair.WriteA(text));
+    for (int i = 0; i < 200 && gps.receivedText.length() < text.size(); ++i) {
+        gps.serialPort->WaitReadable(10);
+        gps.ReadGps();
+    }
+    EXPECT_EQ(Latin1Bytes(gps.receivedText), text);
+    gps.DecodeGPS();
+    EXPECT_TRUE(gps.fixValid);
+    EXPECT_EQ(gps.latDegrees, 49);
+    EXPECT_EQ(gps.lonHemisphere, "W");
+    EXPECT_EQ(Field(gps.fixYear, 4), "1994");
+
+    // The owner may close the port; reads then deliver nothing and the mark stays.
+    gps.serialPort->Close();
+    gps.ReadGps();
+    EXPECT_TRUE(gps.isOpen);
+    EXPECT_TRUE(gps.receivedText.empty());
+    EXPECT_EQ(messages.Count(), 0u);
+}

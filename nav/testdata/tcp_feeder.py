@@ -1,0 +1,28 @@
+#!/usr/bin/python3
+"""A TCP feeder for the navigation tests: listens on 127.0.0.1 at a free port, writes the port
+number to PORTFILE, and sends the bytes of DATAFILE to every client, then closes that connection.
+
+    /usr/bin/python3 tcp_feeder.py PORTFILE DATAFILE
+"""
+import os
+import socket
+import sys
+
+portfile, datafile = sys.argv[1], sys.argv[2]
+with open(datafile, "rb") as f:
+    data = f.read()
+server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+server.bind(("127.0.0.1", 0))
+server.listen(4)
+tmp = portfile + ".tmp"
+with open(tmp, "w") as f:
+    f.write(str(server.getsockname()[1]))
+os.rename(tmp, portfile)
+while True:
+    client, _ = server.accept()
+    try:
+        client.sendall(data)
+    except OSError:
+        pass
+    client.close()
