@@ -2,6 +2,7 @@
 
 #include "core/WindComponent.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -127,14 +128,19 @@ std::optional<double> CFieldColours::PalettePosition(const ScalarFieldKind& kind
     return std::nullopt;
 }
 
+PaletteColour CFieldColours::Entry(int n) const
+{
+    n = std::clamp(n, 0, kPaletteSize - 1);
+    return PaletteColour{paletteRed[n], paletteGreen[n], paletteBlue[n]};
+}
+
 PaletteColour CFieldColours::ColourAt(double p) const
 {
     if (std::isnan(p) || p > kPaletteSize - 1)
         return PaletteColour{255, 255, 255};
     if (p < 1)
         return PaletteColour{0, 0, 0};
-    const int n = static_cast<int>(p);
-    return PaletteColour{paletteRed[n], paletteGreen[n], paletteBlue[n]};
+    return Entry(static_cast<int>(p));
 }
 
 PaletteColour CFieldColours::FieldColour(const ScalarFieldKind& kind, double value)

@@ -52,6 +52,8 @@ struct ColourKeyLayout {
     static constexpr int kBoxHeight = 400;
     static constexpr int kBarWidth = 50;
     static constexpr int kEntriesPerRow = 50;
+    // Palette entry shown by bar row y (0..399).
+    static constexpr int BarEntry(int y) { return kEntriesPerRow * y; }
     std::vector<KeyLabel> labels;
 };
 
@@ -69,6 +71,8 @@ public:
     // Palette position of a field value, or nothing when the pixel stays white. Pressure-kind
     // values also choose geopotentialScale. NaN never gets a position.
     std::optional<double> PalettePosition(const ScalarFieldKind& kind, double value);
+    // Palette entry n, held within the palette.
+    PaletteColour Entry(int n) const;
     // Colour of a palette position: below 1 black, above 19999 white, else the entry.
     PaletteColour ColourAt(double position) const;
     // Colour of a field value, white where the field leaves the pixel white.

@@ -207,6 +207,9 @@ TEST_F(FieldColoursTest, PressureAndGeopotentialKeys)
     EXPECT_EQ(key.labels.back().y, 380);
 
     EXPECT_TRUE(colours->KeyLayout(ScalarFieldKind()).labels.empty());
+    // The bar shows every 50th entry, the last row entry 19950.
+    EXPECT_EQ(colours->Entry(ColourKeyLayout::BarEntry(399)), Entry(19950));
+    EXPECT_EQ(colours->Entry(ColourKeyLayout::BarEntry(400)), Entry(19999));
 }
 
 TEST_F(FieldColoursTest, OtherAndLayerKeys)
