@@ -50,6 +50,10 @@ public:
     static constexpr int kProgressMaximum = 100;
     static constexpr int kRowsPerProgressStep = 17;
 
+    // The progress dialog shown while the map is computed.
+    static constexpr char kProgressTitle[] = "Depth / Elevation Map Progress";
+    static constexpr char kProgressMessage[] = "Rendering Map - Please Wait ...";
+
     // Called with the new progress value after every kRowsPerProgressStep rows.
     using Progress = std::function<void(int value)>;
 
