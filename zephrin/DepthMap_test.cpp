@@ -4,16 +4,16 @@
 #include "zephrin/FieldColours.h"
 
 #include <gtest/gtest.h>
+#include <wx/image.h>
 
 #include <memory>
 #include <vector>
 
 namespace {
 
-PaletteColour PixelAt(const std::vector<unsigned char>& rgb, int column, int row)
+PaletteColour PixelAt(const wxImage& image, int column, int row)
 {
-    const size_t i = (size_t(row) * kFieldImageWidth + column) * 3;
-    return PaletteColour{rgb[i], rgb[i + 1], rgb[i + 2]};
+    return PaletteColour{image.GetRed(column, row), image.GetGreen(column, row), image.GetBlue(column, row)};
 }
 
 PaletteColour Rgb(int r, int g, int b)
@@ -118,9 +118,10 @@ TEST_F(DepthMapRendering, CellsLandOnTheirPixelsInPaletteColours)
     twoMinute.Init(Data());
     ASSERT_TRUE(twoMinute.isOpen);
 
-    std::vector<unsigned char> rgb(size_t(kFieldImageWidth) * kFieldImageHeight * 3, 7);
+    // Rendered straight into the view's kind of field image, in the image's own layout.
+    wxImage rgb(kFieldImageWidth, kFieldImageHeight);
     std::vector<int> progress;
-    CDepthMap::Render(CDepthLookup(nullptr, &twoMinute), 45, 10, rgb.data(),
+    CDepthMap::Render(CDepthLookup(nullptr, &twoMinute), 45, 10, rgb.GetData(),
                       [&](int value) { progress.push_back(value); });
 
     const auto palette = std::make_unique<CDepthPalette>();
