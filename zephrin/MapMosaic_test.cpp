@@ -134,6 +134,20 @@ TEST(MosaicPainter, RecordsLandAtTheirPixelsAtScaleFive)
     }
 }
 
+// A picture of the Pacific straddles the date line: points east of it lie east of the centre.
+TEST(MosaicPainter, PicturesAcrossTheDateLine)
+{
+    FieldImage image;
+    CMosaicPainter painter(0, 170, image.data());
+    int column = -1;
+    int row = -1;
+    ASSERT_TRUE(painter.PixelOf(0, -175, &column, &row));
+    EXPECT_EQ(column, 800 + 360); // 15 degrees at 24 pixels a degree
+    EXPECT_EQ(row, 600);
+    ASSERT_TRUE(painter.PixelOf(0, 160, &column, &row));
+    EXPECT_EQ(column, 800 - 240);
+}
+
 TEST(MosaicPainter, OnlyWholeRecordsArePainted)
 {
     std::vector<unsigned char> bytes;
