@@ -170,4 +170,16 @@ TEST(Email, LocalHostThenCancel)
     EXPECT_EQ(dialog.radius, "GreatLakes");
 }
 
+TEST(Email, CloseBoxEndsLikeCancel)
+{
+    CEmail dialog(nullptr, wxID_ANY, "request a GRIB File");
+    dialog.email = "skipper@boat.test";
+    const int result = navtest::RunModal(dialog, [&] {
+        dialog.GetEmail()->SetValue("other@boat.test");
+        dialog.Close();
+    });
+    EXPECT_EQ(result, 5101);
+    EXPECT_EQ(dialog.email, "skipper@boat.test");
+}
+
 }  // namespace
