@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -49,6 +50,25 @@ int SignExtend(unsigned value, int width)
     return int(v & (1LL << (width - 1)) ? v - (1LL << width) : v);
 }
 
+bool AisChecksumOk(const std::string& text)
+{
+    if (text.empty() || text[0] != '!' || text.find('*') == std::string::npos)
+        return false;
+    const size_t stop = text.find_first_of("*\r\n", 1);
+    unsigned char sum = 0;
+    for (size_t i = 1; i < stop; ++i)
+        sum ^= (unsigned char)text[i];
+    static const char hex[] = "0123456789ABCDEF";
+    return stop + 2 < text.size() && text[stop + 1] == hex[sum >> 4] && text[stop + 2] == hex[sum & 15];
+}
+
+// The current instant, without the calendar conversion (and time-zone file check) of
+// wxDateTime::Now, which would cost more than decoding the message.
+wxDateTime Now()
+{
+    return wxDateTime(std::time(nullptr));
+}
+
 wxDateTime NeverHeard()
 {
     return wxDateTime(1, wxDateTime::Feb, 0, 0, 0, 0);
@@ -86,8 +106,10 @@ int CAIS::Open()
     wxConfigBase* config = SettingsStore("RIRAV1");
     portName = config ? config->Read("AIS Port", "NONE") : wxString("NONE");
     if (portName == "TCP/IP") {
-        if (connected)
+        // A link whose socket was closed behind our back is opened again.
+        if (connected && socket.IsConnected())
             return 0;
+        connected = false;
         host = config->Read("AIS IP", "127.0.0.1");
         tcpPort = config->Read("AIS IPPort", "2114");
         sleepms(kConnectDelayMs);
@@ -157,24 +179,18 @@ void CAIS::ReadAIS()
 
 bool CAIS::ACheckSum(const wxString& line) const
 {
-    const std::string text = Latin1Bytes(line);
-    if (text.empty() || text[0] != '!' || text.find('*') == std::string::npos)
-        return false;
-    const size_t stop = text.find_first_of("*\r\n", 1);
-    unsigned char sum = 0;
-    for (size_t i = 1; i < stop; ++i)
-        sum ^= (unsigned char)text[i];
-    char hex[3];
-    std::snprintf(hex, sizeof hex, "%02X", sum);
-    return stop + 2 < text.size() && text[stop + 1] == hex[0] && text[stop + 2] == hex[1];
+    return AisChecksumOk(Latin1Bytes(line));
 }
 
 void CAIS::Process(const wxString& line)
 {
-    if (!ACheckSum(line))
-        return;
     const std::string text = Latin1Bytes(line);
-    const std::vector<std::string> fields = SplitFields(text.substr(0, text.find('*')));
+    if (!AisChecksumOk(text))
+        return;
+    // Only two-fragment sentences need their fields apart.
+    std::vector<std::string> fields;
+    if (fragmentPending || text.compare(0, 9, "!AIVDM,2,") == 0)
+        fields = SplitFields(text.substr(0, text.find('*')));
     const bool vdm = fields.size() >= 6 && fields[0] == "!AIVDM";
 
     // The halves of a static-data report are matched by their fields and sequence number, not
@@ -182,10 +198,8 @@ void CAIS::Process(const wxString& line)
     if (fragmentPending) {
         fragmentPending = false;
         if (vdm && fields[1] == "2" && fields[2] == "2" && fields[3] == pendingSequence) {
-            const wxString joined = pendingFragment + line;
-            int count = 0;
-            unsigned char* sym = DecodeAISSentence(joined, &count);
-            StoreShipReport(sym, count);
+            const int count = DecodePayloads(Latin1Bytes(pendingFragment) + text);
+            StoreShipReport(symbols, count);
         }
         pendingFragment.clear();
         pendingSequence.clear();
@@ -198,23 +212,26 @@ void CAIS::Process(const wxString& line)
     }
     for (const char* prefix : kPositionPrefixes)
         if (Contains(text, prefix)) {
-            int count = 0;
-            unsigned char* sym = DecodeAISSentence(line, &count);
-            StorePosition(sym, count);
+            StorePosition(symbols, DecodePayloads(text));
             return;
         }
     for (const char* prefix : kBasePrefixes)
         if (Contains(text, prefix)) {
-            int count = 0;
-            unsigned char* sym = DecodeAISSentence(line, &count);
-            StoreBaseStation(sym, count);
+            StoreBaseStation(symbols, DecodePayloads(text));
             return;
         }
 }
 
 unsigned char* CAIS::DecodeAISSentence(const wxString& text, int* count)
 {
-    const std::string bytes = Latin1Bytes(text);
+    const int n = DecodePayloads(Latin1Bytes(text));
+    if (count)
+        *count = n;
+    return symbols;
+}
+
+int CAIS::DecodePayloads(const std::string& bytes)
+{
     int fragments = 0;
     const size_t comma = bytes.find(',');
     if (comma != std::string::npos && comma + 1 < bytes.size() && bytes[comma + 1] >= '0' && bytes[comma + 1] <= '9')
@@ -234,10 +251,7 @@ unsigned char* CAIS::DecodeAISSentence(const wxString& text, int* count)
             break;
         start = next;
     }
-    const int n = DecodeString(payload);
-    if (count)
-        *count = n;
-    return symbols;
+    return DecodeString(payload);
 }
 
 int CAIS::DecodeString(const std::string& payload)
@@ -344,7 +358,9 @@ int CAIS::FindSlot(int mmsi)
 
 bool CAIS::IsNew(const AISLog& ship) const
 {
-    return ship.firstSeen.GetYear() == 0;
+    // Year 0 (local time), found without a calendar conversion on every message.
+    static const wxDateTime yearOne(1, wxDateTime::Jan, 1, 0, 0, 0);
+    return ship.firstSeen.IsValid() && ship.firstSeen < yearOne;
 }
 
 void CAIS::StorePosition(const unsigned char* sym, int count)
@@ -355,7 +371,7 @@ void CAIS::StorePosition(const unsigned char* sym, int count)
     if (slot < 0)
         return;
     AISLog& ship = ships[slot];
-    const wxDateTime now = wxDateTime::Now();
+    const wxDateTime now = Now();
     if (IsNew(ship)) {
         ship.firstLat = latitude;
         ship.firstLon = longitude;
@@ -379,7 +395,7 @@ void CAIS::StoreBaseStation(const unsigned char* sym, int count)
     if (slot < 0)
         return;
     AISLog& ship = ships[slot];
-    const wxDateTime now = wxDateTime::Now();
+    const wxDateTime now = Now();
     if (IsNew(ship)) {
         ship.firstLat = latitude;
         ship.firstLon = longitude;
@@ -411,7 +427,7 @@ void CAIS::StoreShipReport(const unsigned char* sym, int count)
     if (slot < 0)
         return;
     AISLog& ship = ships[slot];
-    const wxDateTime now = wxDateTime::Now();
+    const wxDateTime now = Now();
     if (IsNew(ship))
         ship.firstSeen = now;
     ship.lastSeen = now;

@@ -99,6 +99,8 @@ private:
     // The slot of this MMSI, a free slot that takes it, or -1 (MMSI 0, or the table is full).
     int FindSlot(int mmsi);
     bool IsNew(const AISLog& ship) const;
+    // The payloads of the fragments in text, dearmoured into symbols; the symbol count.
+    int DecodePayloads(const std::string& text);
     void StorePosition(const unsigned char* sym, int count);
     void StoreBaseStation(const unsigned char* sym, int count);
     void StoreShipReport(const unsigned char* sym, int count);

@@ -477,8 +477,13 @@ TEST(AisOpen, UnsupportedNamesAndNoServer)
 TEST(AisTcp, FeederLinkIsReadAndReopenedAfterThePeerCloses)
 {
     TestTempDir dir;
+    // The feed carries GPS sentences among the AIS ones; they are passed over.
+    const std::string feed = dir.Path() + "/feed";
+    std::ofstream(feed, std::ios::binary)
+        << "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\r\n" << ReadFile(kCorpus)
+        << "$GPGLL,4916.45,N,12311.12,W,225444,A*31\r\n";
     const std::string portFile = dir.Path() + "/port";
-    TestChild feeder({"/usr/bin/python3", std::string(TEST_SOURCE_DIR) + "/testdata/tcp_feeder.py", portFile, kCorpus});
+    TestChild feeder({"/usr/bin/python3", std::string(TEST_SOURCE_DIR) + "/testdata/tcp_feeder.py", portFile, feed});
     ASSERT_TRUE(WaitForPath(portFile));
     const std::string port = ReadFile(portFile);
 
@@ -488,7 +493,6 @@ TEST(AisTcp, FeederLinkIsReadAndReopenedAfterThePeerCloses)
     store->Write("AIS IPPort", wxString(port));
     MessageRecorder messages;
     CAIS ais;
-    const std::string corpus = ReadFile(kCorpus);
     for (int round = 0; round < 2; ++round) {
         ASSERT_EQ(ais.Open(), 0) << round;
         EXPECT_TRUE(ais.connected);
@@ -508,4 +512,13 @@ TEST(AisTcp, FeederLinkIsReadAndReopenedAfterThePeerCloses)
         EXPECT_EQ(messages.Count(), size_t(round + 1)) << "reported once";
         ais.ClearAIS();
     }
+
+    // A socket closed directly (not through Close) does not leave a stale connected flag.
+    ASSERT_EQ(ais.Open(), 0);
+    ais.socket.Close();
+    EXPECT_EQ(ais.Open(), 0);
+    EXPECT_TRUE(ais.socket.IsConnected());
+    ais.Close();
+    EXPECT_FALSE(ais.connected);
+    EXPECT_FALSE(ais.socket.IsConnected());
 }

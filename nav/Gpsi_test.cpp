@@ -3,11 +3,14 @@
 #include "platform/Messages.h"
 #include "platform/SerialPort.h"
 #include "platform/Settings.h"
+#include "platform/TcpClient.h"
 #include "platform/TestChild.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -284,4 +287,32 @@ TEST(GpsSerial, SentencesThroughAPseudoTerminal)
     EXPECT_TRUE(gps.isOpen);
     EXPECT_TRUE(gps.receivedText.empty());
     EXPECT_EQ(messages.Count(), 0u);
+}
+
+// GPS sentences from a server on 127.0.0.1, appended to receivedText as the main frame does.
+TEST(GpsTcp, SentencesFromAFeeder)
+{
+    TestTempDir dir;
+    const std::string feed = dir.Path() + "/feed";
+    std::ofstream(feed, std::ios::binary) << Nmea("GPGGA,092750.000,5321.6802,N,00630.3372,W,1,8,1.03,61.7,M,55.2,M,,")
+                                          << kRmc << kPad;
+    const std::string portFile = dir.Path() + "/port";
+    TestChild feeder({"/usr/bin/python3", std::string(TEST_SOURCE_DIR) + "/testdata/tcp_feeder.py", portFile, feed});
+    ASSERT_TRUE(WaitForPath(portFile));
+    std::ifstream in(portFile);
+    int port = 0;
+    in >> port;
+
+    TcpClient link;
+    ASSERT_TRUE(link.Connect("127.0.0.1", port, 2000));
+    CGpsi gps;
+    char buffer[1000];
+    for (int i = 0; i < 50 && link.IsConnected(); ++i) {
+        const size_t n = link.Read(buffer, sizeof buffer, 1000);
+        gps.receivedText += wxString::From8BitData(buffer, n);
+    }
+    gps.DecodeGPS();
+    EXPECT_TRUE(gps.fixValid);
+    EXPECT_EQ(gps.latDegrees, 48);
+    EXPECT_EQ(Field(gps.fixTime, 6), "123519");
 }

@@ -7,6 +7,7 @@
 
 #include <openssl/crypto.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -162,6 +163,7 @@ bool CSMTPConnection::Login(const wxString& host, const wxString& user, const wx
     OPENSSL_cleanse(credential.data(), credential.size());
     OPENSSL_cleanse(encoded.data(), encoded.size());
     OPENSSL_cleanse(&command[0], command.size());
+    OPENSSL_cleanse(const_cast<char*>(p.data()), p.length());
     if (!sent) {
         Disconnect();
         wxLogError("An unexpected error occurred while sending the AUTH command\n");
@@ -383,7 +385,9 @@ bool CSMTPConnection::ReadResponse(char* buffer, int bufferSize, const char* ter
                 return false;
             }
             // The reply outgrew the buffer: continue in a heap buffer that holds the whole text.
-            size_t grown = capacity + static_cast<size_t>(growBy);
+            // It grows by growBy at least, and doubles beyond that, so a long reply is not
+            // copied over and over.
+            size_t grown = capacity + std::max(static_cast<size_t>(growBy), capacity);
             char* bigger = new char[grown];
             std::memcpy(bigger, data, length + 1);
             if (data != buffer)

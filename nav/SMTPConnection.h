@@ -14,8 +14,9 @@ class CSMTPConnection {
 public:
     // The longest user name or password of a login, in UTF-8 bytes (RFC 4616).
     static constexpr size_t maxCredentialPart = 255;
-    // The longest reply accepted; a server that talks on beyond it is given up.
-    static constexpr size_t maxReplySize = 1 << 20;
+    // The longest reply accepted (reply lines are at most 512 bytes, and real replies a few
+    // lines); a server that talks on beyond it is given up.
+    static constexpr size_t maxReplySize = 64 * 1024;
 
     CSMTPConnection();
     virtual ~CSMTPConnection();

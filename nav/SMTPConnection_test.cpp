@@ -585,9 +585,9 @@ TEST(SMTPConnection, EndlessReplyIsGivenUp)
 {
     ScriptedReply flood;
     std::string block;
-    while (block.size() < 256 * 1024)
+    while (block.size() < 32 * 1024)
         block += "250-padding padding padding padding padding padding padding\r\n";
-    flood.chunks.assign(6, block); // 1.5 MB of one reply that never ends
+    flood.chunks.assign(6, block); // 192 KB of one reply that never ends
     flood.gapMs = 1;
     ScriptedServer server(Say("220 ready\r\n"), [&](const std::string& line) {
         return line.rfind("HELO", 0) == 0 ? flood : ScriptedServer::Standard(line);

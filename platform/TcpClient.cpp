@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -81,6 +82,55 @@ wxString OpenSslErrorText()
     char buf[256];
     ERR_error_string_n(e, buf, sizeof buf);
     return wxString::FromUTF8(buf);
+}
+
+// A name lookup that gives up after timeoutMs (a resolver with no network can take far longer).
+// A lookup that cannot be cancelled in time keeps running in the resolver's own thread, which
+// then owns its request and leaves it behind when it ends.
+struct PendingLookup {
+    std::string name;
+    std::string service;
+    addrinfo hints;
+    gaicb request;
+};
+
+int ResolveIPv4(const char* name, const char* service, const addrinfo* hints, int timeoutMs, addrinfo** result)
+{
+    *result = nullptr;
+    in_addr numeric;
+    if (inet_pton(AF_INET, name, &numeric) == 1)
+        return getaddrinfo(name, service, hints, result); // no lookup needed
+
+    auto* lookup = new PendingLookup{name, service, *hints, gaicb{}};
+    lookup->request.ar_name = lookup->name.c_str();
+    lookup->request.ar_service = lookup->service.c_str();
+    lookup->request.ar_request = &lookup->hints;
+    gaicb* list[1] = {&lookup->request};
+    int rc = getaddrinfo_a(GAI_NOWAIT, list, 1, nullptr);
+    if (rc != 0) {
+        delete lookup;
+        return rc;
+    }
+    const auto deadline = DeadlineAfter(timeoutMs);
+    for (;;) {
+        int left = MillisecondsLeft(deadline);
+        timespec wait{left / 1000, static_cast<long>(left % 1000) * 1000000L};
+        int r = gai_suspend(list, 1, &wait);
+        if (r == 0 || r == EAI_ALLDONE || gai_error(&lookup->request) != EAI_INPROGRESS)
+            break;
+        if (r == EAI_INTR && MillisecondsLeft(deadline) > 0)
+            continue;
+        if (gai_cancel(&lookup->request) == EAI_NOTCANCELED)
+            return EAI_AGAIN; // still running: the lookup stays allocated for its thread
+        break;
+    }
+    rc = gai_error(&lookup->request);
+    if (rc == 0)
+        *result = lookup->request.ar_result;
+    else if (lookup->request.ar_result)
+        freeaddrinfo(lookup->request.ar_result);
+    delete lookup;
+    return rc == EAI_CANCELED ? EAI_AGAIN : rc;
 }
 
 } // namespace
@@ -152,7 +202,7 @@ bool TcpClient::Connect(const wxString& host, int port, int timeoutMs)
     addrinfo* found = nullptr;
     char service[16];
     snprintf(service, sizeof service, "%d", port);
-    int rc = getaddrinfo(name.data(), service, &hints, &found);
+    int rc = ResolveIPv4(name.data(), service, &hints, MillisecondsLeft(deadline), &found);
     if (rc != 0 || !found) {
         Fail(wxString("cannot resolve host: ") + gai_strerror(rc), rc == EAI_SYSTEM ? errno : EHOSTUNREACH);
         return false;

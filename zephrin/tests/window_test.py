@@ -273,6 +273,25 @@ def case_routing(x):
         dialogs = z.lines("dialogs.txt")
         check(len(dialogs) == 1 and dialogs[0].startswith("Time Zone Display|") and "10000=1;" in dialogs[0],
               "notice from the menu shows the tick: %s" % dialogs)
+        # A second chart window builds its own toolbar; a command from the first window acts on
+        # the first window's document even though the second one was made current last.
+        z.command(5002)
+        tree = z.dump()
+        charts = chart_windows(tree)
+        check(len(charts) == 2, "two chart windows: %s" % [c[0] for c in charts])
+        # AIS was switched off above: the new window follows, the open one keeps its AIS menu and tool.
+        check(len(charts) == 2 and tool_ids(charts[0][1]) == TOOL_IDS and menus(charts[0][1]) == EIGHT_MENUS,
+              "the first window keeps its tools and menus")
+        check(len(charts) == 2 and tool_ids(charts[1][1]) == [i for i in TOOL_IDS if i != 10051]
+              and menus(charts[1][1]) == [m for m in EIGHT_MENUS if m != "AIS Functions"],
+              "the new window has no AIS menu or tool: %s" % [tool_ids(c[1]) for c in charts])
+        main = [f for f in frames(tree) if "class=WXZephrinFrame" in f[0]]
+        check(main and not tools(main[0][1]), "the main frame stays without a toolbar")
+        titles = [c[0].split("title=")[1].rsplit(" shown=", 1)[0] for c in charts]
+        z.command(5001)  # close, from the first chart window
+        tree = z.dump()
+        left = [c[0].split("title=")[1].rsplit(" shown=", 1)[0] for c in chart_windows(tree)]
+        check(len(titles) == 2 and left == titles[1:], "the first window's document closed: %s -> %s" % (titles, left))
         z.quit()
         s = z.settings()
         check(s.get("RES") == "LOW", "RES written: %s" % s.get("RES"))
@@ -361,6 +380,9 @@ def case_gps_tcp(x):
         lost = [m for m in z.lines("messages.txt") if "GPS Server Connection lost" in m]
         check(lost == ["Message|GPS Server Connection lost"], "loss reported once: %s" % lost)
         check(len(view_ticks(z)) <= before + 1, "no view ticks while the server is gone")
+        main = [f for f in frames(z.dump()) if "class=WXZephrinFrame" in f[0]]
+        check(main and "status 4 !!gps off!!" in main[0][1], "main frame shows the loss")
+        check(all("fix=0" in l for l in frame_ticks(z)[-5:]), "fix flag cleared after the loss")
 
         feeder = Feeder(feeder.port)
         wait_for(lambda: len(view_ticks(z)) > before + 20, 30, "the link coming back")

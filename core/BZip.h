@@ -1,0 +1,23 @@
+#pragma once
+// Unpacks a bzip2-compressed file into a plain file.
+#include <wx/string.h>
+
+class CBZip {
+public:
+    CBZip() = default;
+    virtual ~CBZip() = default;
+
+    // Largest output Decompress writes (2 GiB); a larger output is refused.
+    static constexpr unsigned long long maxOutputSize = 2ULL << 30;
+
+    // Unpacks source into destination (created or truncated). Concatenated bzip2 streams, as
+    // parallel compressors write them, are unpacked one after another; anything after the last
+    // stream that is not a bzip2 stream is ignored. 1 on success; 0 when the destination cannot be
+    // created, the source cannot be opened, a stream is corrupt or cut short, or the output passes
+    // maxOutputSize (the destination then holds what was unpacked before the fault).
+    int Decompress(const wxString& source, const wxString& destination);
+
+    // Decompress with another output bound.
+    static int DecompressWithLimit(const wxString& source, const wxString& destination,
+                                   unsigned long long outputLimit);
+};

@@ -1,0 +1,124 @@
+#include "core/BZip.h"
+
+#include "core/GribFile.h"
+#include "core/GribWriter_testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+const std::string testdata = std::string(TEST_SOURCE_DIR) + "/testdata/";
+const std::string work = std::string(TEST_BINARY_DIR) + "/";
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteAll(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+int Unpack(const std::string& source, const std::string& destination) {
+    CBZip bzip;
+    testing::internal::CaptureStderr();
+    int result = bzip.Decompress(wxString(source), wxString(destination));
+    testing::internal::GetCapturedStderr();
+    return result;
+}
+
+int CountRecords(const std::string& path) {
+    CGribFile grib;
+    if (!grib.OpenFile(wxString(path))) return -1;
+    int count = 0;
+    testing::internal::CaptureStderr();
+    while (grib.unpackgrib(grib.file, &grib.record) == 0) ++count;
+    testing::internal::GetCapturedStderr();
+    grib.CleanUp(&grib.record);
+    grib.CloseFile();
+    return count;
+}
+
+TEST(BZip, UnpacksSingleAndConcatenatedStreams) {
+    const std::string plain = ReadAll(testdata + "multi.grb");
+    for (const char* name : {"multi.grb.bz2", "multistream.grb.bz2"}) {
+        const std::string out = work + "unpacked.grb";
+        EXPECT_EQ(Unpack(testdata + name, out), 1) << name;
+        EXPECT_EQ(ReadAll(out), plain) << name;
+        EXPECT_EQ(CountRecords(out), 10) << name;
+    }
+}
+
+// pbzip2 cuts its input into blocks and writes one bzip2 stream per block.
+TEST(BZip, UnpacksWhatPbzip2Writes) {
+    std::vector<std::string> records;
+    for (int step = 0; step <= 72; step += 6) {
+        auto spec = gribtest::LatLonSpec(70, -80, 0, 20, 0.5, [&](double lat, double lon) {
+            return std::sin(lat * 0.1 + step) * 20 + lon * 0.01;
+        });
+        spec.p1 = step;
+        records.push_back(gribtest::EncodeGribRecord(spec));
+    }
+    const std::string plain = work + "pbzip2_source.grb";
+    ASSERT_TRUE(gribtest::WriteGribFile(plain, records));
+    const std::string packed = work + "pbzip2_source.grb.bz2";
+    std::remove(packed.c_str());
+    ASSERT_EQ(std::system(("pbzip2 -b1 -p2 -k -f '" + plain + "'").c_str()), 0);
+    const std::string bytes = ReadAll(packed);
+    size_t streams = 0;
+    for (size_t at = bytes.find("BZh"); at != std::string::npos; at = bytes.find("BZh", at + 1))
+        if (bytes.compare(at + 4, 6, "\x31\x41\x59\x26\x53\x59") == 0) ++streams;
+    ASSERT_GT(streams, 1u) << "pbzip2 wrote one stream only";
+    const std::string out = work + "pbzip2_unpacked.grb";
+    EXPECT_EQ(Unpack(packed, out), 1);
+    EXPECT_EQ(ReadAll(out), ReadAll(plain));
+    EXPECT_EQ(CountRecords(out), static_cast<int>(records.size()));
+}
+
+TEST(BZip, Failures) {
+    const std::string out = work + "failed.grb";
+    // A damaged stream is an error, not a short success.
+    EXPECT_EQ(Unpack(testdata + "corrupt.grb.bz2", out), 0);
+    // Cut short.
+    const std::string whole = ReadAll(testdata + "multi.grb.bz2");
+    WriteAll(work + "cut.bz2", whole.substr(0, whole.size() / 2));
+    EXPECT_EQ(Unpack(work + "cut.bz2", out), 0);
+    // Not bzip2 at all, and empty.
+    EXPECT_EQ(Unpack(testdata + "multi.grb", out), 0);
+    WriteAll(work + "empty.bz2", "");
+    EXPECT_EQ(Unpack(work + "empty.bz2", out), 0);
+    // Source missing: the destination is created empty.
+    WriteAll(out, "old contents");
+    EXPECT_EQ(Unpack(work + "no-such-file.bz2", out), 0);
+    EXPECT_EQ(ReadAll(out), "");
+    // Destination cannot be created.
+    EXPECT_EQ(Unpack(testdata + "multi.grb.bz2", work + "no-such-folder/out.grb"), 0);
+}
+
+TEST(BZip, TrailingBytesAfterTheLastStreamAreIgnored) {
+    WriteAll(work + "trailing.bz2", ReadAll(testdata + "multi.grb.bz2") + "\nsome text after the stream\n");
+    const std::string out = work + "trailing.grb";
+    EXPECT_EQ(Unpack(work + "trailing.bz2", out), 1);
+    EXPECT_EQ(ReadAll(out), ReadAll(testdata + "multi.grb"));
+}
+
+TEST(BZip, OutputBeyondTheBoundIsRefused) {
+    EXPECT_EQ(CBZip::maxOutputSize, 2ULL << 30);
+    const std::string out = work + "bounded.grb";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(CBZip::DecompressWithLimit(wxString(testdata + "multistream.grb.bz2"), wxString(out), 5000), 0);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ReadAll(out), ReadAll(testdata + "multi.grb").substr(0, 5000));
+    const size_t size = ReadAll(testdata + "multi.grb").size();
+    EXPECT_EQ(CBZip::DecompressWithLimit(wxString(testdata + "multi.grb.bz2"), wxString(out), size), 1);
+}
+
+}  // namespace

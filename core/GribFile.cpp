@@ -1,0 +1,534 @@
+#include "core/GribFile.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Octets of the fixed part of each section.
+constexpr int isOctets = 8;
+constexpr int pdsStandardOctets = 28;
+constexpr int gdsStandardOctets = 28;  // through the scanning mode
+constexpr int bmsHeaderOctets = 6;
+constexpr int bdsHeaderOctets = 11;
+
+bool IsSixteenBitLevel(int levelType) {
+    switch (levelType) {
+    case 100: case 103: case 105: case 107: case 109: case 111: case 113:
+    case 115: case 125: case 160: case 200: case 201:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CountsAveraged(int timeRange) {
+    return timeRange == 3 || timeRange == 4 || timeRange == 51 || (timeRange >= 113 && timeRange <= 117) ||
+           timeRange == 123 || timeRange == 124;
+}
+
+bool SkipsFirstValue(int gridId) {
+    return gridId == 23 || gridId == 24 || gridId == 26 || gridId == 63 || gridId == 64;
+}
+
+constexpr bool hostIsLittleEndian() {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    return false;
+#else
+    return true;
+#endif
+}
+
+// Sign-and-magnitude number of the given width.
+int SignMagnitude(int raw, int bits) {
+    int magnitude = raw & ((1 << (bits - 1)) - 1);
+    return (raw >> (bits - 1)) & 1 ? -magnitude : magnitude;
+}
+
+}  // namespace
+
+// 64 Mi points (512 MiB of doubles), far beyond any global 0.1-degree field: a damaged size is
+// refused instead of exhausting memory.
+unsigned long long CGribFile::maxGridPoints = 1ULL << 26;
+
+CGribFile::CGribFile() = default;
+
+CGribFile::~CGribFile() {
+    // Whatever a caller left open or allocated goes with the object.
+    CleanUp(&record);
+    CloseFile();
+}
+
+bool CGribFile::OpenFile(const wxString& path) {
+    // A load that ended early leaves its buffers here; a file left open by the previous load is
+    // closed rather than leaked.
+    CleanUp(&record);
+    CloseFile();
+    file = std::fopen(path.fn_str(), "rb");
+    return file != nullptr;
+}
+
+int CGribFile::CloseFile() {
+    if (file) {
+        std::fclose(file);
+        file = nullptr;
+    }
+    return 1;
+}
+
+int CGribFile::unpackgrib(FILE* fp, GRIBRecord* r) {
+    int result = unpackIS(fp, r);
+    if (result != 0) return result;
+    if (unpackPDS(r) != 0) return 1;
+    if (r->hasGds == 1 && unpackGDS(r) != 0) return 1;
+    if (unpackBDS(r) != 0) return 1;
+    return 0;
+}
+
+bool CGribFile::ReadRecordBody(FILE* fp, unsigned char* into, size_t count) {
+    errno = 0;
+    size_t got = std::fread(into, 1, count, fp);
+    if (got == count) return true;
+    if (std::ferror(fp))
+        std::perror("Read error");
+    else
+        std::perror("eof error");
+    return false;
+}
+
+// Edition 0 records carry no total length; they are passed over section by section so that the
+// edition 1 records around them still load.
+int CGribFile::SkipEdition0(FILE* fp, const unsigned char* head) {
+    auto cutShort = [] {
+        std::fputs("Error: edition 0 record cut short\n", stderr);
+        return 1;
+    };
+    unsigned char pds[24];
+    std::memcpy(pds, head + 4, 4);
+    if (std::fread(pds + 4, 1, 20, fp) != 20) return cutShort();
+    const int flags = pds[7];
+    const bool present[3] = {(flags & 128) != 0, (flags & 64) != 0, true};  // GDS, BMS, BDS
+    for (bool section : present) {
+        if (!section) continue;
+        unsigned char length[3];
+        if (std::fread(length, 1, 3, fp) != 3) return cutShort();
+        long octets = (long(length[0]) << 16) | (long(length[1]) << 8) | length[2];
+        if (octets < 3) {
+            std::fputs("Error: edition 0 record with a section shorter than its length octets\n", stderr);
+            return 1;
+        }
+        if (std::fseek(fp, octets - 3, SEEK_CUR) != 0) return cutShort();
+    }
+    unsigned char end[4];
+    if (std::fread(end, 1, 4, fp) != 4) return cutShort();
+    if (std::memcmp(end, "7777", 4) != 0) std::fputs("Warning: no end section found\n", stderr);
+    std::fputs("Warning: GRIB edition 0 record skipped\n", stderr);
+    return 0;
+}
+
+int CGribFile::unpackIS(FILE* fp, GRIBRecord* r) {
+    if (ownsBuffer) {
+        std::free(ownedBuffer);
+        ownedBuffer = nullptr;
+        ownsBuffer = false;
+    }
+    r->buffer = nullptr;
+    if (!fp) return -1;
+
+    unsigned char head[8];
+    for (;;) {
+        size_t got = std::fread(head, 1, 4, fp);
+        if (got == 0) return -1;
+        if (got < 4) return 1;
+
+        // Slide over anything that is not a record until "GRIB", keeping a 'G' that may start it.
+        while (std::memcmp(head, "GRIB", 4) != 0) {
+            size_t keep = head[1] == 'G' ? 3 : head[2] == 'G' ? 2 : head[3] == 'G' ? 1 : 0;
+            std::memmove(head, head + 4 - keep, keep);
+            size_t want = 4 - keep;
+            // A short read at the end of the file cannot complete "GRIB": no further record.
+            if (std::fread(head + keep, 1, want, fp) != want) return -1;
+        }
+
+        if (std::fread(head + 4, 1, 4, fp) != 4) return 1;
+        const int length = (head[4] << 16) | (head[5] << 8) | head[6];
+        if (length == 24) {
+            r->isEdition1 = 0;
+            if (SkipEdition0(fp, head) != 0) return 1;
+            continue;
+        }
+        r->isEdition1 = 1;
+        r->totalLength = length;
+        r->ni = 0;
+        r->nj = 0;
+        if (length < 11) return -1;
+
+        // Whole words, the spare octets, and one more word so that any field ending in the last
+        // word can be read with its successor. calloc zeroes the spare octets.
+        const size_t words = (static_cast<size_t>(length) + 4 + 3) / 4 + 1;
+        auto* buf = static_cast<uint32_t*>(std::calloc(words, sizeof(uint32_t)));
+        if (!buf) {
+            std::fprintf(stderr, "Error: cannot allocate %d octets for a record\n", length);
+            return 1;
+        }
+        ownedBuffer = buf;
+        ownsBuffer = true;
+        auto* octets = reinterpret_cast<unsigned char*>(buf);
+        std::memcpy(octets, head, 8);
+        if (!ReadRecordBody(fp, octets + 8, static_cast<size_t>(length) - 8)) return 1;
+        if (std::memcmp(octets + length - 4, "7777", 4) != 0)
+            std::fputs("Warning: no end section found\n", stderr);
+        if (hostIsLittleEndian()) byteSwap(octets + 4, static_cast<unsigned long>(length) - 4, 4);
+        r->buffer = buf;
+        return 0;
+    }
+}
+
+void CGribFile::byteSwap(unsigned char* octets, unsigned long length, unsigned long step) {
+    for (unsigned long at = 0; at < length; at += step) {
+        uint32_t w;
+        std::memcpy(&w, octets + at, 4);
+        w = __builtin_bswap32(w);
+        std::memcpy(octets + at, &w, 4);
+    }
+}
+
+void CGribFile::getBits(const uint32_t* words, int* out, unsigned long offset, unsigned long count) {
+    if (count == 0) return;
+    if (count > 32) {
+        std::fprintf(stderr, "Error: unpacking %d bits into a %d-bit field\n", static_cast<int>(count), 32);
+        return;
+    }
+    const unsigned long k = offset >> 5;
+    const unsigned shift = offset & 31;
+    uint64_t window = static_cast<uint64_t>(words[k]) << 32;
+    if (shift + count > 32) window |= words[k + 1];
+    *out = static_cast<int>(static_cast<uint32_t>((window << shift) >> (64 - count)));
+}
+
+double CGribFile::ibm2real(const uint32_t* words, unsigned long offset) {
+    int raw = 0;
+    getBits(words, &raw, offset, 32);
+    const uint32_t w = static_cast<uint32_t>(raw);
+    const int exponent = static_cast<int>((w >> 24) & 0x7F) - 64;
+    const double value = std::ldexp(static_cast<double>(w & 0xFFFFFF), 4 * exponent - 24);
+    return (w & 0x80000000u) ? -value : value;
+}
+
+int CGribFile::unpackPDS(GRIBRecord* r) {
+    const uint32_t* w = r->buffer;
+    if (isOctets + pdsStandardOctets > r->totalLength) {
+        std::fprintf(stderr, "Error: record of %d octets is too short for its product definition\n",
+                     r->totalLength);
+        return 1;
+    }
+    // Octet n of the PDS starts at bit 64 + 8 (n - 1) of the record.
+    auto octet = [&](int n, int count = 1) {
+        int v = 0;
+        getBits(w, &v, 64 + 8 * (n - 1), 8 * count);
+        return v;
+    };
+    r->bitCursor = 64;
+    r->pdsLength = octet(1, 3);
+    if (isOctets + r->pdsLength > r->totalLength) {
+        std::fprintf(stderr, "Error: product definition section of %d octets overruns the record of %d octets\n",
+                     r->pdsLength, r->totalLength);
+        return 1;
+    }
+    r->tableVersion = octet(4);
+    r->centre = octet(5);
+    r->process = octet(6);
+    r->gridId = octet(7);
+    const int flags = octet(8);
+    r->hasGds = (flags & 128) ? 1 : 0;
+    r->hasBms = (flags & 64) ? 1 : 0;
+    r->parameter = octet(9);
+    r->levelType = octet(10);
+    if (IsSixteenBitLevel(r->levelType)) {
+        r->level1 = octet(11, 2);
+        r->level2 = 0;
+    } else {
+        r->level1 = octet(11);
+        r->level2 = octet(12);
+    }
+    r->year = octet(13);
+    r->month = octet(14);
+    r->day = octet(15);
+    r->hourMinute = octet(16) * 100 + octet(17);
+    r->timeUnit = octet(18);
+    r->p1 = octet(19);
+    r->p2 = octet(20);
+    r->timeRange = octet(21);
+    r->numberAveraged = CountsAveraged(r->timeRange) ? octet(22, 2) : 0;
+    r->numberMissing = octet(24);
+    r->year += (octet(25) - 1) * 100;
+    r->subCentre = octet(26);
+    r->decimalScale = SignMagnitude(octet(27, 2), 16);
+
+    std::free(r->pdsExtension);
+    r->pdsExtension = nullptr;
+    r->pdsExtensionLength = 0;
+    int extensionFrom = 0;  // PDS octet where the extension starts
+    if (r->pdsLength <= 28) {
+        r->bitCursor = 64 + 224;
+    } else {
+        if (r->pdsLength < 40) {
+            std::fputs("Warning: PDS extension is in wrong location\n", stderr);
+            extensionFrom = 29;
+        } else {
+            extensionFrom = 41;
+        }
+        r->bitCursor = 64 + 8 * r->pdsLength;
+    }
+    if (extensionFrom) {
+        const int count = r->pdsLength - extensionFrom + 1;
+        r->pdsExtension = static_cast<unsigned char*>(std::malloc(count > 0 ? count : 1));
+        if (!r->pdsExtension) {
+            std::fprintf(stderr, "Error: cannot allocate a PDS extension of %d octets\n", count);
+            return 1;
+        }
+        for (int i = 0; i < count; ++i) r->pdsExtension[i] = static_cast<unsigned char>(octet(extensionFrom + i));
+        r->pdsExtensionLength = static_cast<unsigned>(count);
+    }
+    return 0;
+}
+
+int CGribFile::unpackGDS(GRIBRecord* r) {
+    const uint32_t* w = r->buffer;
+    const int start = r->bitCursor / 8;  // octet index of the section's first octet
+    if (start + 6 > r->totalLength) {
+        std::fputs("Error: grid description section lies beyond the end of the record\n", stderr);
+        return 1;
+    }
+    auto field = [&](int n, int count = 1) {
+        int v = 0;
+        getBits(w, &v, static_cast<unsigned long>(r->bitCursor) + 8 * (n - 1), 8 * count);
+        return v;
+    };
+    auto degrees = [&](int n) { return SignMagnitude(field(n, 3), 24) * 0.001; };
+
+    r->gdsLength = field(1, 3);
+    if (r->gdsLength < 6 || start + r->gdsLength > r->totalLength) {
+        std::fprintf(stderr, "Error: grid description section of %d octets does not fit the record of %d octets\n",
+                     r->gdsLength, r->totalLength);
+        return 1;
+    }
+    r->gridType = field(6);
+    switch (r->gridType) {
+    case 0:
+    case 4:
+    case 10:
+    case 3:
+    case 5:
+        break;
+    default:
+        std::fprintf(stderr, "Grid type %d is not understood\n", r->gridType);
+        return 1;
+    }
+    if (r->gdsLength < gdsStandardOctets) {
+        std::fprintf(stderr, "Error: grid description section of %d octets is too short for grid type %d\n",
+                     r->gdsLength, r->gridType);
+        return 1;
+    }
+    r->ni = field(7, 2);
+    r->nj = field(9, 2);
+    r->la1 = degrees(11);
+    r->lo1 = degrees(14);
+    r->resolutionFlags = field(17);
+    if (r->gridType == 3 || r->gridType == 5) {
+        r->loV = degrees(18);
+        r->dx = field(21, 3);
+        r->dy = field(24, 3);
+        r->projectionCentre = field(27);
+        // These grids have no last point or increments in degrees; stale values of an earlier
+        // record would pass for this one's.
+        r->la2 = 0;
+        r->lo2 = 0;
+        r->di = 0;
+        r->dj = 0;
+    } else {
+        r->la2 = degrees(18);
+        r->lo2 = degrees(21);
+        r->di = field(24, 2) * 0.001;
+        r->dj = r->gridType == 4 ? field(26, 2) : field(26, 2) * 0.001;
+    }
+    r->scanMode = field(28);
+    r->bitCursor += 8 * r->gdsLength;
+    return 0;
+}
+
+void CGribFile::ReleaseRows(GRIBRecord* r) {
+    if (r->rows) {
+        // All rows share one block that starts at the first row.
+        if (r->rowCount > 0) std::free(r->rows[0]);
+        std::free(r->rows);
+    }
+    r->rows = nullptr;
+    r->rowCount = 0;
+}
+
+int CGribFile::unpackBDS(GRIBRecord* r) {
+    const uint32_t* w = r->buffer;
+    ReleaseRows(r);
+    auto field = [&](unsigned long bit, int count) {
+        int v = 0;
+        getBits(w, &v, bit, count);
+        return v;
+    };
+
+    // Bit-map section
+    unsigned long long bitmapStart = 0, bitmapBits = 0;
+    if (r->hasBms == 1) {
+        const long start = r->bitCursor / 8;
+        if (start + bmsHeaderOctets > r->totalLength) {
+            std::fputs("Error: bit-map section lies beyond the end of the record\n", stderr);
+            return 1;
+        }
+        const int length = field(r->bitCursor, 24);
+        const int unused = field(r->bitCursor + 24, 8);
+        const int table = field(r->bitCursor + 32, 16);
+        if (length < bmsHeaderOctets || start + length > r->totalLength) {
+            std::fprintf(stderr, "Error: bit-map section of %d octets does not fit the record of %d octets\n", length,
+                         r->totalLength);
+            return 1;
+        }
+        if (table != 0) {
+            std::fprintf(stderr, "Error: unknown pre-defined bit-map %d\n", table);
+            return 1;
+        }
+        const long bits = 8L * length - unused - 8 * bmsHeaderOctets;
+        if (bits < 0) {
+            std::fprintf(stderr, "Error: bit-map section of %d octets with %d unused bits\n", length, unused);
+            return 1;
+        }
+        bitmapStart = static_cast<unsigned long long>(r->bitCursor) + 8 * bmsHeaderOctets;
+        bitmapBits = static_cast<unsigned long long>(bits);
+        r->bitCursor += 8 * length;
+    }
+
+    // Binary data section
+    const long start = r->bitCursor / 8;
+    if (start + bdsHeaderOctets > r->totalLength) {
+        std::fputs("Error: binary data section lies beyond the end of the record\n", stderr);
+        return 1;
+    }
+    const unsigned long at = static_cast<unsigned long>(r->bitCursor);
+    r->bdsLength = field(at, 24);
+    if (r->bdsLength < bdsHeaderOctets || start + r->bdsLength > r->totalLength) {
+        std::fprintf(stderr, "Error: binary data section of %d octets does not fit the record of %d octets\n",
+                     r->bdsLength, r->totalLength);
+        return 1;
+    }
+    const int flagOctet = field(at + 24, 8);
+    r->bdsFlags = flagOctet >> 4;
+    const int unused = flagOctet & 0x0F;
+    const int binaryScale = SignMagnitude(field(at + 32, 16), 16);
+    const double reference = ibm2real(w, at + 48);
+    r->bitsPerValue = field(at + 80, 8);
+    const double decimal = std::pow(10.0, r->decimalScale);
+    r->referenceValue = reference / decimal;
+    if (r->bdsFlags & 0x4) {
+        std::fputs("Error: complex packing not currently supported\n", stderr);
+        return 1;
+    }
+    if (r->bitsPerValue > 32) {
+        std::fprintf(stderr, "Error: unpacking %d bits into a %d-bit field\n", r->bitsPerValue, 32);
+        return 1;
+    }
+    r->bitCursor += 8 * bdsHeaderOctets;
+
+    const int bpv = r->bitsPerValue;
+    const long dataBits = 8L * r->bdsLength - unused - 8 * bdsHeaderOctets;
+    unsigned long long available = bpv > 0 && dataBits > 0 ? static_cast<unsigned long long>(dataBits) / bpv : 0;
+    if ((r->gridType == 0 || r->gridType == 4 || r->gridType == 10) && SkipsFirstValue(r->gridId)) {
+        r->bitCursor += bpv;
+        if (available > 0) --available;
+    }
+
+    // The grid must be no larger than what the bit-map and the packed data can fill.
+    const int ni = r->ni, nj = r->nj;
+    const unsigned long long points = static_cast<unsigned long long>(ni) * static_cast<unsigned long long>(nj);
+    if (points > maxGridPoints) {
+        std::fprintf(stderr, "Error: grid of %d x %d points is too large\n", ni, nj);
+        return 1;
+    }
+    unsigned long long needed = points;
+    if (r->hasBms == 1) {
+        if (bitmapBits < points) {
+            std::fprintf(stderr, "Error: grid of %d x %d points has a bit-map of only %llu points\n", ni, nj,
+                         bitmapBits);
+            return 1;
+        }
+        needed = 0;
+        for (unsigned long long b = bitmapStart; b < bitmapStart + points; ++b)
+            needed += (w[b >> 5] >> (31 - (b & 31))) & 1;
+    }
+    if (bpv > 0 && needed > available) {
+        std::fprintf(stderr, "Error: grid of %d x %d points needs %llu values, the packed data holds %llu\n", ni, nj,
+                     needed, available);
+        return 1;
+    }
+
+    if (nj == 0) return 0;
+    auto** rows = static_cast<double**>(std::malloc(sizeof(double*) * static_cast<size_t>(nj)));
+    auto* block = static_cast<double*>(std::malloc(sizeof(double) * (points > 0 ? points : 1)));
+    if (!rows || !block) {
+        std::free(rows);
+        std::free(block);
+        std::fprintf(stderr, "Error: cannot allocate a grid of %d x %d points\n", ni, nj);
+        return 1;
+    }
+    for (int j = 0; j < nj; ++j) rows[j] = block + static_cast<size_t>(j) * ni;
+    r->rows = rows;
+    r->rowCount = static_cast<unsigned>(nj);
+
+    const double scale = std::ldexp(1.0, binaryScale) / decimal;
+    const double base = r->referenceValue;
+    const unsigned long long first = static_cast<unsigned long long>(r->bitCursor);
+    const unsigned down = 64 - bpv;
+    // Packed value at a bit position: the two words around it form a 64-bit window. The record
+    // buffer holds a spare word beyond the data, so w[k + 1] is always inside it.
+    auto unpack = [w, down](unsigned long long bit) {
+        const unsigned long long k = bit >> 5;
+        const uint64_t window = (static_cast<uint64_t>(w[k]) << 32) | w[k + 1];
+        return static_cast<double>((window << (bit & 31)) >> down);
+    };
+
+    if (r->hasBms != 1) {
+        if (bpv == 0) {
+            for (unsigned long long i = 0; i < points; ++i) block[i] = base;
+        } else {
+            unsigned long long bit = first;
+            for (unsigned long long i = 0; i < points; ++i, bit += bpv) block[i] = unpack(bit) * scale + base;
+        }
+    } else {
+        const double missing = missingValue;
+        unsigned long long bit = first;
+        unsigned long long b = bitmapStart;
+        for (unsigned long long i = 0; i < points; ++i, ++b) {
+            if ((w[b >> 5] >> (31 - (b & 31))) & 1) {
+                block[i] = bpv == 0 ? base : unpack(bit) * scale + base;
+                bit += bpv;
+            } else {
+                block[i] = missing;
+            }
+        }
+    }
+    return 0;
+}
+
+int CGribFile::CleanUp(GRIBRecord* r) {
+    std::free(r->pdsExtension);
+    r->pdsExtension = nullptr;
+    r->pdsExtensionLength = 0;
+    ReleaseRows(r);
+    if (ownsBuffer) {
+        if (r->buffer == ownedBuffer) r->buffer = nullptr;
+        std::free(ownedBuffer);
+        ownedBuffer = nullptr;
+        ownsBuffer = false;
+    }
+    return 0;
+}

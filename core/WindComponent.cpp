@@ -1,0 +1,420 @@
+#include "core/WindComponent.h"
+
+#include "platform/Messages.h"
+#include "platform/Time.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <new>
+
+namespace {
+// A load stores at most this many vector records; the rest of the file is not read.
+constexpr int MAX_VECTOR_RECORDS = 100;
+// Scalar and rain values outside this open range do not count for the colour key.
+constexpr double RANGE_LIMIT = 20000;
+// Knots per metre per second.
+constexpr double KNOTS_PER_MS = 3600.0 / 1852.0;
+constexpr double DEGREES_PER_RADIAN = 57.2958;
+// Speed given for every point of a wave-direction field, knots.
+constexpr double WAVE_DIRECTION_SPEED = 15.0;
+// A grid whose columns reach around to within this many degrees of its first is whole-globe.
+constexpr double WHOLE_GLOBE_TOLERANCE = 0.01;
+// Rain-flag cells between these bounds (exclusive) mean rain.
+constexpr double RAIN_LOW = 0.9;
+constexpr double RAIN_HIGH = 1.1;
+
+bool IsVectorParameter(int p)
+{
+    switch (p) {
+    case 33: case 34: case 190: case 191: case 49: case 50: case 101: case 104: case 107: case 109:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsScalarParameter(int p)
+{
+    switch (p) {
+    case 2: case 7: case 8: case 11: case 61: case 63: case 67: case 71: case 80: case 88: case 100:
+    case 102: case 103: case 105: case 106: case 108: case 110: case 171:
+        return true;
+    default:
+        return false;
+    }
+}
+
+constexpr int RAIN_PARAMETER = 140;
+
+bool IsVComponent(double parameter)
+{
+    return parameter == 34 || parameter == 50 || parameter == 191;
+}
+
+// Minutes in one unit of time (GRIB code table 4, PDS octet 18); 0 for a unit not handled.
+int MinutesPerTimeUnit(int unit)
+{
+    switch (unit) {
+    case 0: return 1;      // minute
+    case 1: return 60;     // hour
+    case 2: return 1440;   // day
+    case 10: return 180;   // 3 hours
+    case 11: return 360;   // 6 hours
+    case 12: return 720;   // 12 hours
+    default: return 0;
+    }
+}
+
+// The missing-point marker (1e30), or anything else that is no number to compute with.
+bool IsMissing(double v)
+{
+    return !(std::fabs(v) < 1e29);
+}
+
+// Columns reaching all around the globe: the first longitude is 0 and the last beyond 358, or
+// the last column lies one step (or less) short of the first, 360 degrees on.
+bool IsWholeGlobe(const WaveData& f)
+{
+    if (f.lon1 == 0 && f.lon2 > 358)
+        return true;
+    if (!(f.lonStep > 0))
+        return false;
+    double span = f.lon2 - f.lon1;
+    if (span < 0)
+        span += 360;
+    return span + f.lonStep >= 360 - WHOLE_GLOBE_TOLERANCE;
+}
+
+bool InStoredGrid(int row, int col)
+{
+    return row >= 0 && row < WAVE_GRID_SIZE && col >= 0 && col < WAVE_GRID_SIZE;
+}
+}  // namespace
+
+CWindComponent::CWindComponent() = default;
+
+CWindComponent::~CWindComponent() = default;
+
+bool CWindComponent::UnpackWaveData()
+{
+    maxValue = -static_cast<int>(RANGE_LIMIT);
+    minValue = static_cast<int>(RANGE_LIMIT);
+    if (file) {
+        while (unpackgrib(file, &record) == 0) {
+            if (vectorCount >= MAX_VECTOR_RECORDS)
+                break;
+            try {
+                FileRecord();
+            } catch (const std::bad_alloc&) {
+                std::fprintf(stderr, "Error: out of memory, the rest of the file is not loaded\n");
+                break;
+            }
+        }
+    }
+    CleanUp(&record);
+    if (workRecord.ni > WAVE_GRID_SIZE || workRecord.nj > WAVE_GRID_SIZE)
+        ShowMessage("More than 500x500 grid points. Only the first 500x500 will be displayed", "Message",
+                    wxOK | wxCENTRE);
+    return vectorCount > 0 || scalarCount > 0;
+}
+
+void CWindComponent::FileRecord()
+{
+    const int p = record.parameter;
+    if (IsVectorParameter(p)) {
+        if (vectorCount == 0)
+            vectorRecords.Empty();
+        if (p == 33 || p == 190) {
+            hasWind = true;
+            hasCurrent = false;
+        } else if (p == 49) {
+            hasCurrent = true;
+        } else if (p == 101 || p == 104 || p == 107 || p == 109) {
+            waveDirectionMode = true;
+        }
+        FillWorkRecord();
+        CopyGrid(false);
+        vectorRecords.Add(workRecord, 1);
+        ++vectorCount;
+    } else if (IsScalarParameter(p)) {
+        if (!loadScalars)
+            return;
+        if (scalarCount == 0)
+            scalarRecords.Empty();
+        isLayerField = isCloudField = isTemperatureField = isOtherScalarField = isPressureField = false;
+        switch (p) {
+        case 2: case 7: isPressureField = true; break;
+        case 11: case 80: isTemperatureField = true; break;
+        case 71: isCloudField = true; break;
+        case 67: case 8: case 88: isLayerField = true; break;
+        case 171: hasScatterometerTime = true; break;
+        default: isOtherScalarField = true; break;
+        }
+        FillWorkRecord();
+        CopyGrid(true);
+        if (maxValue == 0 && minValue == 0) {
+            minValue = -1;
+            maxValue = 1;
+        }
+        scalarRecords.Add(workRecord, 1);
+        ++scalarCount;
+    } else if (p == RAIN_PARAMETER) {
+        if (rainCount == 0)
+            rainRecords.Empty();
+        isOtherScalarField = true;
+        FillWorkRecord();
+        CopyGrid(true);
+        rainRecords.Add(workRecord, 1);
+        ++rainCount;
+    }
+}
+
+void CWindComponent::FillWorkRecord()
+{
+    const GRIBRecord& r = record;
+    WaveData& w = workRecord;
+
+    int unitMinutes = MinutesPerTimeUnit(r.timeUnit);
+    if (unitMinutes == 0) {
+        std::fprintf(stderr, "Warning: time unit %d not understood, taken as hours\n", r.timeUnit);
+        unitMinutes = 60;
+    }
+    const int64_t periodUnits = r.p1 != 0 ? r.p1 : r.p2;
+    w.period = static_cast<int>(periodUnits * unitMinutes / 60);
+
+    w.lat1 = r.la1;
+    w.lon1 = r.lo1;
+    w.lat2 = r.la2;
+    w.lon2 = r.lo2;
+    w.latStep = r.dj;
+    w.lonStep = r.di;
+    // A Gaussian grid carries the number of parallels between a pole and the equator where a
+    // latitude/longitude grid carries its row step: use the mean spacing of its rows instead.
+    if (r.gridType == 4)
+        w.latStep = r.nj > 1 ? std::fabs(r.la2 - r.la1) / (r.nj - 1) : 0;
+    w.parameter = r.parameter;
+    w.ni = r.ni;
+    w.nj = r.nj;
+
+    // Reference time plus forecast time, counted in UTC.
+    const int64_t forecastUnits = (r.p1 != 0 && r.p2 != 0) ? std::max(r.p1, r.p2) : int64_t(r.p1) + r.p2;
+    const int64_t minutes = int64_t(r.hourMinute / 100) * 60 + r.hourMinute % 100 + forecastUnits * unitMinutes;
+    w.validTime = FromEpochMilliseconds(EpochMilliseconds(UtcInstant(r.year, r.month, r.day)) + minutes * 60000);
+}
+
+void CWindComponent::CopyGrid(bool withRange)
+{
+    if (!record.rows)
+        return;
+    const int rows = std::min({record.nj, static_cast<int>(record.rowCount), WAVE_GRID_SIZE});
+    const int cols = std::min(record.ni, WAVE_GRID_SIZE);
+    for (int j = 0; j < rows; ++j) {
+        const double* source = record.rows[j];
+        if (!source)
+            continue;
+        WaveGrid::Row& target = workRecord.grid[j];
+        std::copy(source, source + std::max(cols, 0), target);
+        if (!withRange)
+            continue;
+        for (int i = 0; i < cols; ++i) {
+            const double v = source[i];
+            if (v > -RANGE_LIMIT && v < RANGE_LIMIT) {
+                if (v < minValue)
+                    minValue = static_cast<int>(v);
+                if (v > maxValue)
+                    maxValue = static_cast<int>(v);
+            }
+        }
+    }
+}
+
+int grib_sort(WaveData** a, WaveData** b)
+{
+    const int64_t ta = EpochMilliseconds((*a)->validTime);
+    const int64_t tb = EpochMilliseconds((*b)->validTime);
+    if (ta < tb)
+        return -1;
+    if (ta > tb)
+        return 1;
+    return 0;
+}
+
+const WaveData* CWindComponent::VectorRecord(int index)
+{
+    if (index < 0 || index >= vectorCount || static_cast<size_t>(index) >= vectorRecords.size())
+        return nullptr;
+    return &vectorRecords[index];
+}
+
+int CWindComponent::FindVSub(int u)
+{
+    const WaveData* uRecord = VectorRecord(u);
+    if (!uRecord)
+        return -1;
+    if (waveDirectionMode)
+        return u;
+    const int count = std::min(vectorCount, static_cast<int>(vectorRecords.size()));
+    if (!loadScalars) {
+        // The picture overlay keeps its records in file order: the V record follows its U record.
+        for (int i = u + 1; i < count; ++i) {
+            const WaveData& v = vectorRecords[i];
+            if (v.period == uRecord->period && IsVComponent(v.parameter))
+                return i;
+        }
+        return -1;
+    }
+    const int64_t when = EpochMilliseconds(uRecord->validTime);
+    for (int i = 0; i < count; ++i) {
+        const WaveData& v = vectorRecords[i];
+        if (v.period == uRecord->period && IsVComponent(v.parameter) &&
+            v.validTime.IsValid() == uRecord->validTime.IsValid() && EpochMilliseconds(v.validTime) == when)
+            return i;
+    }
+    return -1;
+}
+
+double CWindComponent::ComputeWindSpeed(int u, int row, int col)
+{
+    if (waveDirectionMode)
+        return WAVE_DIRECTION_SPEED;
+    const int v = FindVSub(u);
+    if (v < 0 || !InStoredGrid(row, col))
+        return -1.0;
+    const double uValue = vectorRecords[u].grid[row][col];
+    const double vValue = vectorRecords[v].grid[row][col];
+    return std::sqrt(uValue * uValue + vValue * vValue) * KNOTS_PER_MS;
+}
+
+double CWindComponent::ComputeWindDirection(int u, int row, int col)
+{
+    if (waveDirectionMode) {
+        const WaveData* own = VectorRecord(u);
+        if (!own || !InStoredGrid(row, col))
+            return -1.0;
+        return own->grid[row][col];
+    }
+    const int v = FindVSub(u);
+    if (v < 0 || !InStoredGrid(row, col))
+        return -1.0;
+    const double uValue = vectorRecords[u].grid[row][col];
+    const double vValue = vectorRecords[v].grid[row][col];
+    if (uValue == 0 && vValue == 0)
+        return 0;  // calm: no direction to speak of
+    double d;
+    if (vValue == 0)
+        d = uValue > 0 ? 90 : -90;  // the limit of atan(U / V)
+    else
+        d = std::atan(uValue / vValue) * DEGREES_PER_RADIAN;
+    if (vValue >= 0)
+        d += 180;
+    if (d < 0)
+        d += 360;
+    if (d > 360)
+        d -= 360;
+    return d;
+}
+
+double CWindComponent::ValueAt(const WaveData* f, double lat, double lon, Fold fold) const
+{
+    if (!f || !std::isfinite(lat) || !std::isfinite(lon) || !(f->lonStep > 0) || !(f->latStep > 0))
+        return 0;
+    if (lon > 180)
+        lon -= 360;
+    double a = f->lon1;
+    double b = f->lon2;
+    if (a > 180)
+        a -= 360;
+    if (b > 180)
+        b -= 360;
+    if (fold == Fold::BothWays) {
+        if (a < -180)
+            a += 360;
+        if (b < -180)
+            b += 360;
+    }
+    const bool wholeGlobe = IsWholeGlobe(*f);
+    const bool insideLon = (a < lon && lon < b) || (a > 0 && b < 0 && (lon > a || lon < b)) || wholeGlobe;
+    const bool insideLat = (f->lat1 <= lat && lat <= f->lat2) || (f->lat2 <= lat && lat <= f->lat1);
+    if (!insideLon || !insideLat)
+        return 0;
+
+    double x = lon - a;
+    if (x < 0)
+        x += 360;
+    x /= f->lonStep;
+    const double y = std::fabs(lat - f->lat1) / f->latStep;
+    if (!(x < WAVE_GRID_SIZE * 1000.0) || !(y < WAVE_GRID_SIZE * 1000.0) || x < 0)
+        return 0;
+    int col = static_cast<int>(x);
+    int row = static_cast<int>(y);
+    double fx = x - col;
+    double fy = y - row;
+    if (fx > 0.5) {
+        ++col;
+        fx -= 1;
+    }
+    if (fy > 0.5) {
+        ++row;
+        fy -= 1;
+    }
+    // Around a whole-globe grid, the column after the last is column 0 again.
+    if (wholeGlobe && f->ni > 0)
+        col %= f->ni;
+    if (row > WAVE_GRID_SIZE - 2 || col > WAVE_GRID_SIZE - 2)
+        return 0;
+    if (row >= f->nj || col >= f->ni)
+        return 0;  // a grid whose corners and steps disagree with its size
+
+    const double p = f->grid[row][col];
+    if (IsMissing(p))
+        return missingValue;
+
+    // Neighbours beyond the record's data, or missing, take no part.
+    const int usedCols = std::min(f->ni, WAVE_GRID_SIZE);
+    const int usedRows = std::min(f->nj, WAVE_GRID_SIZE);
+    int qCol = col + 1;
+    if (fx < 0) {
+        qCol = col - 1;
+        fx = -fx;
+    }
+    if (wholeGlobe)
+        qCol = (qCol + f->ni) % f->ni;
+    int rRow = row + 1;
+    if (fy < 0) {
+        rRow = row - 1;
+        fy = -fy;
+    }
+    double result = p;
+    if (qCol >= 0 && qCol < usedCols && !IsMissing(f->grid[row][qCol]))
+        result += fx * (f->grid[row][qCol] - p);
+    if (rRow >= 0 && rRow < usedRows && !IsMissing(f->grid[rRow][col]))
+        result += fy * (f->grid[rRow][col] - p);
+    return result;
+}
+
+double CWindComponent::Pressure(WaveData* field, double lat, double lon)
+{
+    return ValueAt(field, lat, lon, Fold::BothWays);
+}
+
+double CWindComponent::UVFact(WaveData* field, double lat, double lon)
+{
+    return ValueAt(field, lat, lon, Fold::BothWays);
+}
+
+int CWindComponent::ScattsTime(WaveData* field, double lat, double lon)
+{
+    const double t = ValueAt(field, lat, lon, Fold::DownOnly);
+    if (IsMissing(t) || std::fabs(t) >= 2147483647.0)
+        return 0;
+    return static_cast<int>(t);
+}
+
+int CWindComponent::ScattsIsRaining(int rec, int row, int col)
+{
+    if (rec < 0 || rec >= rainCount || static_cast<size_t>(rec) >= rainRecords.size() || !InStoredGrid(row, col))
+        return 0;
+    const double v = rainRecords[rec].grid[row][col];
+    return (v > RAIN_LOW && v < RAIN_HIGH) ? 1 : 0;
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The weather field store of a document: reads every record of an opened GRIB file and files the
+// ones it understands, as fixed 500 by 500 copies, into the vector, scalar and rain-flag lists;
+// answers questions about the stored fields (wind pairs, speed, direction, values at a position).
+#include "core/GribFile.h"
+#include "core/WaveData.h"
+
+class CWindComponent : public CGribFile {
+public:
+    CWindComponent();
+    ~CWindComponent() override;
+
+    // Reads every record of the file opened with OpenFile into the lists. Before it the caller sets
+    // the three counts (0 to start empty lists, the current counts to append), loadScalars and
+    // whichever kind flags it wants fresh. True when a vector or scalar record is stored.
+    bool UnpackWaveData();
+
+    // Index of the V record that belongs to the U record at index u, or -1. The record itself in
+    // wave-direction mode. With loadScalars set (chart documents, sorted lists) the first V record
+    // of the same period and valid time; without it (the picture overlay, lists in file order) the
+    // first V record of the same period after u.
+    int FindVSub(int u);
+    // Speed in knots at a cell of record u and its V record; -1 without a V record; 15 in
+    // wave-direction mode.
+    double ComputeWindSpeed(int u, int row, int col);
+    // Direction the flow comes from, degrees clockwise from north (0 for a calm); -1 without a V
+    // record; the record's own value in wave-direction mode.
+    double ComputeWindDirection(int u, int row, int col);
+    // Value of a field at a position in degrees: 0 outside the grid, 1e30 at a missing point.
+    double Pressure(WaveData* field, double lat, double lon);
+    double UVFact(WaveData* field, double lat, double lon);
+    // Observation time (seconds) of a scatterometer field at a position, truncated; 0 outside
+    // the grid and at a missing point.
+    int ScattsTime(WaveData* field, double lat, double lon);
+    // 1 when the rain-flag record rec shows rain at a cell, else 0.
+    int ScattsIsRaining(int rec, int row, int col);
+
+    int maxValue = -20000;             // largest scalar or rain value of the last load (truncated)
+    int minValue = 20000;              // smallest such value
+    bool isLayerField = false;         // last scalar: mixed layer (67), height (8) or salinity (88)
+    bool hasCurrent = false;           // a current U record (49) came after the last wind U record
+    bool isTemperatureField = false;   // last scalar: air (11) or water (80) temperature
+    bool isOtherScalarField = false;   // last scalar: any other; also set by every rain record
+    bool loadScalars = true;           // scalar records are stored only while set
+    WaveData workRecord;               // the record being built; every stored record is a copy
+    int vectorCount = 0;
+    int scalarCount = 0;
+    int rainCount = 0;
+    bool hasWind = false;              // a wind U record (33 or 190) was loaded
+    bool isPressureField = false;      // last scalar: sea-level pressure (2) or geopotential (7)
+    bool isCloudField = false;         // last scalar: total cloud cover (71)
+    bool waveDirectionMode = false;    // a wave-direction record (101, 104, 107, 109) was loaded
+    bool hasScatterometerTime = false; // a scatterometer observation-time record (171) was loaded
+    vectorData vectorRecords;
+    bitmapData scalarRecords;
+    extraData rainRecords;
+
+private:
+    enum class Fold { BothWays, DownOnly };
+
+    void FileRecord();
+    void FillWorkRecord();
+    void CopyGrid(bool withRange);
+    double ValueAt(const WaveData* field, double lat, double lon, Fold fold) const;
+    const WaveData* VectorRecord(int index);
+};
+
+// Comparator for the lists' Sort: earliest valid time first.
+int grib_sort(WaveData** a, WaveData** b);
