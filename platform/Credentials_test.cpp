@@ -19,16 +19,6 @@ wxString FileText(const wxString& path)
     return text;
 }
 
-// A quiet log for the warnings the failure cases write.
-class QuietLog {
-public:
-    QuietLog() : previous(wxLog::SetActiveTarget(nullptr)) {}
-    ~QuietLog() { wxLog::SetActiveTarget(previous); }
-
-private:
-    wxLog* previous;
-};
-
 struct PasswordSettings : ::testing::Test {
     ScopedSettingsStore settings{"RIRAV1"};
     ScopedMemoryCredentials credentials;
@@ -75,7 +65,7 @@ TEST_F(PasswordSettings, ValueLeftInTheFileIsReadAndMoved)
 
 TEST_F(PasswordSettings, UnreachableStoreLosesNothing)
 {
-    QuietLog quiet;
+    wxLogNull quiet; // the warnings of the failure cases
     settings->Write("SMTPpass", "kept");
     settings->Flush();
     credentials->SetUnavailable(true);
