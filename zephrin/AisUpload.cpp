@@ -1,6 +1,7 @@
 #include "zephrin/AisUpload.h"
 
 #include "platform/Credentials.h"
+#include "platform/Messages.h"
 #include "platform/Settings.h"
 
 #include <wx/confbase.h>
@@ -162,6 +163,26 @@ bool IsSafeUploadName(const wxString& name)
         if (!ok)
             return false;
     }
+    return true;
+}
+
+bool SwitchAisUpload(bool ftpActive, wxWindow* parent, const std::function<void()>& uploadNow)
+{
+    wxConfigBase* settings = SettingsStore("RIRAV1");
+    if (ftpActive) {
+        settings->Write("FTPACTIVE", "FALSE");
+        settings->Flush();
+        return false;
+    }
+    int answer = ShowMessage("By selecting YES your AIS data will anonymously be sent to the Quilmar Web site every "
+                             "hour\r\n do you want to do this ?",
+                             "Confirm", wxYES_NO | wxCANCEL, parent);
+    if (answer != wxYES)
+        return false;
+    settings->Write("FTPACTIVE", "TRUE");
+    settings->Flush();
+    if (uploadNow)
+        uploadNow();
     return true;
 }
 

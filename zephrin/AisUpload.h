@@ -9,9 +9,11 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
+#include <functional>
 #include <string>
 
 class wxConfigBase;
+class wxWindow;
 
 // Settings of the upload server (store "RIRAV1"); none has a default. The password lives in
 // the credential store under its key.
@@ -43,6 +45,10 @@ wxString AisUploadIdentifier(wxConfigBase& settings, const wxDateTime& now);
 // True for a remote file name of letters, digits, '.', '_' and '-' (not starting with '.'), at
 // most 64 characters: nothing a server could take as a path or a command.
 bool IsSafeUploadName(const wxString& name);
+
+// OnAISFTP: switches the upload off, or, after the user agreed in the "Confirm" box, on, and
+// then runs uploadNow once. Writes "FTPACTIVE" and returns the new state of the switch.
+bool SwitchAisUpload(bool ftpActive, wxWindow* parent, const std::function<void()>& uploadNow);
 
 // One upload after another, remembering whether a failure has been reported: a server that
 // stays away is reported once, not every hour, until an upload gets through again.

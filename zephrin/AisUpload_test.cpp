@@ -4,6 +4,7 @@
 #include "nav/Yotreps.h"
 #include "platform/Credentials.h"
 #include "platform/FtpTestServer.h"
+#include "platform/Messages.h"
 #include "platform/Settings.h"
 
 #include <gtest/gtest.h>
@@ -293,4 +294,33 @@ TEST(AisUploadRefused, RefusedFilesAreSkipped)
     CAisUpload upload;
     EXPECT_EQ(upload.Upload(1, 1, ais.ships.get(), UploadTime(), server.port), 0);
     EXPECT_FALSE(settings->HasEntry(AisUploadPasswordKey));
+}
+
+TEST(AisUploadSwitch, AgreedOnceThenOffWithoutAsking)
+{
+    ScopedSettingsStore settings("RIRAV1");
+    MessageRecorder messages;
+    int uploads = 0;
+    auto upload = [&] { ++uploads; };
+    struct Case {
+        int answer;
+        bool on;
+    } cases[] = {{wxNO, false}, {wxCANCEL, false}, {wxYES, true}};
+    for (const Case& c : cases) {
+        messages.Clear();
+        messages.Answer(c.answer);
+        EXPECT_EQ(SwitchAisUpload(false, nullptr, upload), c.on);
+        ASSERT_EQ(messages.Count(), 1u);
+        EXPECT_EQ(messages.Messages()[0].caption, "Confirm");
+        EXPECT_EQ(messages.Messages()[0].text, "By selecting YES your AIS data will anonymously be sent to the Quilmar "
+                                               "Web site every hour\r\n do you want to do this ?");
+        EXPECT_EQ(messages.Messages()[0].style, wxYES_NO | wxCANCEL);
+        EXPECT_EQ(settings->Read("FTPACTIVE", "unset"), c.on ? "TRUE" : "unset");
+        EXPECT_EQ(uploads, c.on ? 1 : 0);
+    }
+    messages.Clear();
+    EXPECT_FALSE(SwitchAisUpload(true, nullptr, upload));
+    EXPECT_EQ(messages.Count(), 0u);
+    EXPECT_EQ(settings->Read("FTPACTIVE", ""), "FALSE");
+    EXPECT_EQ(uploads, 1);
 }
