@@ -204,7 +204,13 @@ int CAisUpload::Upload(double lat, double lon, const CAIS::AISLog* ships, const 
 
     wxString host = settings->Read(AisUploadHostKey, wxString());
     wxString user = settings->Read(AisUploadUserKey, wxString());
-    wxString password = ReadPasswordSetting("RIRAV1", AisUploadPasswordKey);
+    wxString password;
+    {
+        // A credential store that cannot be reached shows as a refused login, reported once
+        // like any other loss, not as a warning every hour.
+        wxLogNull quiet;
+        password = ReadPasswordSetting("RIRAV1", AisUploadPasswordKey);
+    }
     FtpClient ftp(timeoutMs);
     if (host.empty() || !ftp.Connect(host, port, user, password)) {
         ReportLoss("Couldn't connect");

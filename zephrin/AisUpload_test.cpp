@@ -274,6 +274,11 @@ TEST_F(AisUploadServer, LossReportedOnceUntilAnUploadGetsThrough)
     EXPECT_EQ(log.lines.size(), 1u) << log.All();
     EXPECT_TRUE(log.Contains("Couldn't connect"));
 
+    credentials->SetUnavailable(true);
+    EXPECT_EQ(upload.Upload(1, 1, ais.ships.get(), UploadTime(), server.port), -1);
+    EXPECT_EQ(log.lines.size(), 1u) << log.All();
+
+    credentials->SetUnavailable(false);
     credentials->Store("RIRAV1", AisUploadPasswordKey, "up;load\"pw");
     EXPECT_EQ(upload.Upload(1, 1, ais.ships.get(), UploadTime(), server.port), 3);
     settings->Write(AisUploadHostKey, ""); // no server set: nothing to connect to
