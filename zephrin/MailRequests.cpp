@@ -1,5 +1,7 @@
 #include "zephrin/MailRequests.h"
 
+#include "nav/Email.h"
+
 #include "nav/SMTPConnection.h"
 #include "platform/Credentials.h"
 #include "platform/Messages.h"
@@ -10,9 +12,9 @@
 const char* const GribRobotKey = "GRIBROBOT";
 const char* const FleetRobotKey = "FLEETROBOT";
 const char* const PartnerSmtpKey = "PARTNERSMTP";
-const char* const DefaultGribRobot = "gribrobot@quilmar.example";
-const char* const DefaultFleetRobot = "fleetrobot@quilmar.example";
-const char* const DefaultPartnerSmtp = "smtp.quilmar.example";
+const char* const DefaultGribRobot = DefaultGribRobotAddress;  // one default with the form's help text
+const char* const DefaultFleetRobot = "fleetrobot@example.com";
+const char* const DefaultPartnerSmtp = DefaultGribSmtpServer;
 
 namespace {
 

@@ -11,9 +11,9 @@
 extern const char* const GribRobotKey;         // "GRIBROBOT": mailbox of the GRIB-request robot
 extern const char* const FleetRobotKey;        // "FLEETROBOT": mailbox of the fleet-report robot
 extern const char* const PartnerSmtpKey;       // "PARTNERSMTP": the default of "SMTP"
-extern const char* const DefaultGribRobot;     // "gribrobot@quilmar.example"
-extern const char* const DefaultFleetRobot;    // "fleetrobot@quilmar.example"
-extern const char* const DefaultPartnerSmtp;   // "smtp.quilmar.example"
+extern const char* const DefaultGribRobot;     // nav/Email.h DefaultGribRobotAddress
+extern const char* const DefaultFleetRobot;    // "fleetrobot@example.com"
+extern const char* const DefaultPartnerSmtp;   // nav/Email.h DefaultGribSmtpServer
 
 wxString GribRobotAddress();
 wxString FleetRobotAddress();
