@@ -7,6 +7,7 @@
 // projection and geodesy members, title / record chooser / status texts); the drawing bodies
 // (OnDraw and the drawing helpers below) live in the drawing files.
 #include "nav/AIS.h"
+#include "zephrin/ChartProjection.h"
 
 #include <wx/docview.h>
 #include <wx/font.h>
@@ -24,16 +25,16 @@ class WXZephrinDoc;
 class wxDocChildFrame;
 class wxMemoryDC;
 
-// Field image size: rendered at scale 5 around the chart centre.
-inline constexpr int FIELD_IMAGE_WIDTH = 1600;
-inline constexpr int FIELD_IMAGE_HEIGHT = 1200;
-inline constexpr int VESSEL_POINTS = 4000;
-inline constexpr int PALETTE_SIZE = 20000;
+inline constexpr int kVesselPoints = 4000;
+inline constexpr int kViewPaletteSize = 20000;
+
+// Entry index of a label table holding count labels; empty outside them (the tables keep the
+// labels of earlier opens beyond count).
+wxString LabelAt(const wxString* labels, int count, int index);
 
 // The label the record status shows (status field 1), from the document's label tables.
-// Indices outside a table give an empty entry.
-wxString RecordStatusText(bool gribLoaded, const wxArrayString& vectorLabels, int vectorLabelCount,
-                          const wxArrayString& bitmapLabels, int bitmapLabelCount, int recordIndex,
+wxString RecordStatusText(bool gribLoaded, const wxString* vectorLabels, int vectorLabelCount,
+                          const wxString* bitmapLabels, int bitmapLabelCount, int recordIndex,
                           bool hasScatterometerTime);
 
 // The scale steps of the zoom commands: the new scale, or the old one when the limit refuses.
@@ -152,10 +153,10 @@ public:
     wxPen* brownPen = nullptr;
     wxPen* greenPen = nullptr;
     int uploadRounds = 0;
-    wxPoint vesselPoints[VESSEL_POINTS];
-    unsigned char paletteRed[PALETTE_SIZE];
-    unsigned char paletteGreen[PALETTE_SIZE];
-    unsigned char paletteBlue[PALETTE_SIZE];
+    wxPoint vesselPoints[kVesselPoints];
+    unsigned char paletteRed[kViewPaletteSize];
+    unsigned char paletteGreen[kViewPaletteSize];
+    unsigned char paletteBlue[kViewPaletteSize];
     float paletteFrom[3] = {0, 0, 0};
     float paletteTo[3] = {0, 0, 0};
     float paletteRunning[3] = {0, 0, 0};
@@ -165,7 +166,7 @@ public:
     float centreLat = 0;
     wxPoint dragStart{0, 0};
     wxFont font;
-    double fieldValues[FIELD_IMAGE_WIDTH][FIELD_IMAGE_HEIGHT];
+    double fieldValues[kFieldImageWidth][kFieldImageHeight];
     bool animating = false;
     bool redrawn = true;
     int proximityStart = 0;
