@@ -233,10 +233,11 @@ void WXZephrinView::OnUpdate(wxView*, wxObject*)
         const wxString path = app->fileToOpen;
         // One hand-over only, even when the open fails or reports a message.
         app->fileToOpen.clear();
-        if (path.Contains(".trk") || path.Contains(".TRK")) {
-            // Position-report files come with the vessel reports; nothing else reads them.
-        } else if (WXZephrinDoc* doc = Doc()) {
-            doc->OpenGrib(path);
+        if (WXZephrinDoc* doc = Doc()) {
+            if (path.Contains(".trk") || path.Contains(".TRK"))
+                doc->OpenYotreps(path);
+            else
+                doc->OpenGrib(path);
         }
     }
     if (canvas)
