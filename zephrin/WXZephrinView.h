@@ -128,7 +128,8 @@ public:
     void OnAnimate(wxCommandEvent& event);
     void OnUpdateAnimate(wxUpdateUIEvent& event);
 
-    // Print commands.
+    // Print commands (the toolkit's own OnPrint stays reachable beside the command handler).
+    using wxView::OnPrint;
     void OnPrintSetup(wxCommandEvent& event);
     void OnPrintPreview(wxCommandEvent& event);
     void OnPrint(wxCommandEvent& event);
