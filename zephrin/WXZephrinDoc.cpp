@@ -30,3 +30,4 @@ WaveData* WXZephrinDoc::VectorRecordOfLabel(int) { return nullptr; }
 WaveData* WXZephrinDoc::ScalarRecordOfLabel(int) { return nullptr; }
 wxString WXZephrinDoc::RecordLabel(const WaveData&) { return wxString(); }
 wxString WXZephrinDoc::WorkFilePath() const { return workingFolder + "wxzephrin-wkfile.grb"; }
+void WXZephrinDoc::OpenYotreps(wxString) {}

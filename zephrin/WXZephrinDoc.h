@@ -61,7 +61,11 @@ public:
     void OnDevid(wxCommandEvent& event);
     void OnUpdateDevid(wxUpdateUIEvent& event);
 
-    // Course, position and vessel reports; mail requests (built with their own commands).
+    // Loads a track file of vessel position reports into reports and shows them.
+    void OpenYotreps(wxString path);
+
+    // Course, position and vessel reports; mail requests (built with their own commands, not
+    // bound yet).
     void OnPos(wxCommandEvent& event);
     void OnCOGSOG(wxCommandEvent& event);
     void OnYotreps(wxCommandEvent& event);
