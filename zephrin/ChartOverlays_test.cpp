@@ -74,7 +74,8 @@ TEST(ChartArrows, BarbsForKnownWinds)
         {25, 0, 2, true, ChartPens::kMagenta}, // len 27.4
         {110, 2, 1, false, ChartPens::kRed},   // len 112.4
     };
-    const CChartProjection projection(5, 10, 20);
+    // The cell lies 24 pixels above the centre (a cell at the very centre is not drawn).
+    const CChartProjection projection(5, 9, 20);
     for (const Case& c : cases) {
         WindStore wind;
         wind.AddWind(c.knots);
@@ -86,12 +87,12 @@ TEST(ChartArrows, BarbsForKnownWinds)
             EXPECT_EQ(line.pen, c.pen) << c.knots;
         // The shaft points into the wind (north, up) from the cell at the centre.
         const auto& shaft = lines[0];
-        EXPECT_EQ(wxPoint(shaft.x1, shaft.y1), wxPoint(0, 0));
+        EXPECT_EQ(wxPoint(shaft.x1, shaft.y1), wxPoint(0, -24));
         EXPECT_NEAR(shaft.x2, 0, 1);
         const double len = c.knots + 2.4;
         const double f = 5.0 / 3;
         const double arc = len > 50 ? (len / 2) * f / 60 : len > 10 ? len * f / 60 : 10 * f / 60;
-        EXPECT_NEAR(-shaft.y2, arc * 24, 1.5) << c.knots; // 24 pixels a degree at scale 5
+        EXPECT_NEAR(shaft.y1 - shaft.y2, arc * 24, 1.5) << c.knots; // 24 pixels a degree at scale 5
         // Pennant: a barb of 42/60 f degrees, then back along the shaft 0.24 f degrees.
         size_t next = 1;
         for (int p = 0; p < c.pennants; ++p, next += 2) {
@@ -115,7 +116,7 @@ TEST(ChartArrows, BarbsForKnownWinds)
 
 TEST(ChartArrows, CalmCurrentAndWaveDirection)
 {
-    const CChartProjection projection(5, 10, 20);
+    const CChartProjection projection(5, 9, 20);
     {
         WindStore calm;
         calm.AddWind(0);
@@ -125,7 +126,15 @@ TEST(ChartArrows, CalmCurrentAndWaveDirection)
         const auto points = rec.Of(Kind::Point);
         ASSERT_EQ(points.size(), 15u); // five rows of three
         EXPECT_EQ(points[0].pen, ChartPens::kGreen);
-        EXPECT_EQ(wxPoint(points[12].x1, points[12].y1), wxPoint(-4, -4));
+        EXPECT_EQ(wxPoint(points[12].x1, points[12].y1), wxPoint(-4, -28));
+    }
+    {
+        // A cell at the very centre of the window is not drawn.
+        WindStore wind;
+        wind.AddWind(20);
+        CRecordingPainter rec;
+        DrawArrows(rec, CChartProjection(5, 10, 20), *wind.store, 0);
+        EXPECT_TRUE(rec.ops.empty());
     }
     {
         // A 2-knot current is drawn like 20 knots, without barbs.
@@ -155,13 +164,14 @@ TEST(ChartArrows, ThinnedToScaleOverTenDegrees)
         size_t arrows;
     };
     // A 20 by 20 one-degree grid: every cell at scale 5 (0.5 degrees); at scale 20 (2 degrees)
-    // rows and columns 2, 5, 8, 11, 14, 17.
-    const Case cases[] = {{5, 400}, {20, 36}};
+    // rows 2, 5, 8, 11, 14, 17, and in each of them columns 0, 3, ..., 18, since the column sum
+    // runs on through the rows in between.
+    const Case cases[] = {{5, 400}, {20, 42}};
     for (const Case& c : cases) {
         WindStore wind;
         wind.AddWind(8, 20, 1, true, 10, -10);
         CRecordingPainter rec;
-        DrawArrows(rec, CChartProjection(c.scale, 0, 0), *wind.store, 0);
+        DrawArrows(rec, CChartProjection(c.scale, 0.5f, 0.5f), *wind.store, 0);
         EXPECT_EQ(rec.Of(Kind::Point).size(), 9 * c.arrows) << c.scale;
     }
 }
@@ -303,9 +313,9 @@ TEST(ChartOverlays, ReportVesselsAtTheirNewestReportInTableColours)
     EXPECT_EQ(points[0], wxPoint(kVesselPointNone, kVesselPointNone));
     EXPECT_EQ(points[19], wxPoint(kVesselPointNone, kVesselPointNone));
     // A's course line, red above 7.99 knots: 9 * 5 / 10 = 4.5 degrees north of it.
-    const auto red = rec.LinesIn(ChartPens::kRed);
-    ASSERT_EQ(red.size(), 1u);
-    EXPECT_EQ(wxPoint(red[0].x2, red[0].y2), wxPoint(0, -24 - 108));
+    const auto red = rec.LinesIn(ChartPens::kRed); // also the triangle of colour 8 (255, 0, 0)
+    ASSERT_EQ(red.size(), 4u);
+    EXPECT_EQ(wxRect(red[3].x1, red[3].y1, red[3].x2, red[3].y2), wxRect(0, -24, 0, -24 - 108));
     // The triangle of A is black: the eighteenth vessel.
     EXPECT_FALSE(rec.LinesIn(ChartRGB{0, 0, 0}).empty());
 }
