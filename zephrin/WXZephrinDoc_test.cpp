@@ -250,6 +250,39 @@ TEST_F(ChartDocTest, LabelsMatchEccodesValidityTimes)
     EXPECT_EQ(Labels(doc->bitmapLabels, doc->bitmapLabelCount), expected);
 }
 
+TEST_F(ChartDocTest, SampleForecastMadeByEccodes)
+{
+    const wxString plain = folder + "/sample.grb";
+    const std::string command = "SAMPLE_DATE=20260314 sh '" + std::string(TEST_SOURCE_DIR) +
+                                "/../tools/make-sample-grib.sh' '" + std::string(plain.utf8_str()) + "'";
+    if (!wxFileExists("/usr/bin/grib_filter"))
+        GTEST_SKIP() << "eccodes tools missing";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    Compress(plain, folder + "/sample.grb.bz2");
+    for (const wxString& path : {plain, folder + "/sample.grb.bz2"}) {
+        SCOPED_TRACE(std::string(path.utf8_str()));
+        auto doc = std::make_unique<WXZephrinDoc>();
+        ASSERT_TRUE(doc->OpenGrib(path));
+        EXPECT_EQ(doc->windData.vectorCount, 26);
+        EXPECT_EQ(doc->windData.scalarCount, 13);
+        ASSERT_EQ(doc->vectorLabelCount, 13);
+        ASSERT_EQ(doc->bitmapLabelCount, 13);
+        EXPECT_EQ(doc->vectorLabels[0], "Mar-14 00:00");
+        EXPECT_EQ(doc->vectorLabels[12], "Mar-17 00:00");
+        EXPECT_EQ(doc->bitmapLabels[12], "Mar-17 00:00");
+        EXPECT_TRUE(doc->windData.hasWind && doc->windData.isPressureField);
+        EXPECT_TRUE(doc->showVectors && doc->showBitmap && doc->showContours && doc->showKey);
+        // 70N..10N: 40; 80W..10E: opposite signs, h = (80 + 10) / 2, 10 - 45.
+        EXPECT_EQ(doc->lat, 40);
+        EXPECT_EQ(doc->lon, -35);
+        for (int i = 0; i < 13; ++i) {
+            ASSERT_NE(doc->VectorRecordOfLabel(i), nullptr);
+            EXPECT_EQ(doc->windData.FindVSub(doc->vectorLabelRecord[i]), doc->vectorLabelRecord[i] + 1);
+            EXPECT_EQ(doc->ScalarRecordOfLabel(i)->validTime, doc->VectorRecordOfLabel(i)->validTime);
+        }
+    }
+}
+
 TEST_F(ChartDocTest, PressureFileSwitchesFieldLayersOn)
 {
     auto doc = std::make_unique<WXZephrinDoc>();
