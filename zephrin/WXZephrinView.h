@@ -11,6 +11,7 @@
 
 #include <wx/docview.h>
 #include <wx/font.h>
+#include <wx/frame.h>
 #include <wx/gdicmn.h>
 #include <wx/image.h>
 #include <wx/pen.h>
@@ -22,7 +23,6 @@ class CWorldMap;
 class CSeaDepth;
 class CSeaDepth2;
 class WXZephrinDoc;
-class wxDocChildFrame;
 class wxMemoryDC;
 
 inline constexpr int kVesselPoints = 4000;
@@ -138,7 +138,7 @@ public:
     void OnTimer(wxUpdateUIEvent& event);
 
     bool busyDrawing = false;
-    wxDocChildFrame* childFrame = nullptr;
+    wxFrame* childFrame = nullptr;
     MyCanvas* canvas = nullptr;
     CAIS ais;
     CAISReport* aisReport = nullptr;
