@@ -97,6 +97,14 @@ void WXZephrinDoc::ReadRoute()
     routeCount = CRouteFile::Read(routeLat, routeLon, kMaxRoutePoints);
 }
 
+bool WXZephrinDoc::OnNewDocument()
+{
+    if (!wxDocument::OnNewDocument())
+        return false;
+    Modify(false);
+    return true;
+}
+
 bool WXZephrinDoc::OnSaveDocument(const wxString&)
 {
     Modify(false);

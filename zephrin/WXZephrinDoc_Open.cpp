@@ -99,6 +99,8 @@ void WXZephrinDoc::FindRecordCombo()
 {
     wxView* view = GetFirstView();
     wxWindow* frame = view ? view->GetFrame() : nullptr;
+    if (!frame && view && view->GetDocChildFrame())
+        frame = view->GetDocChildFrame()->GetWindow();
     recordCombo = frame ? wxDynamicCast(frame->FindWindow(ID_GRBCOMBO), wxComboBox) : nullptr;
 }
 
