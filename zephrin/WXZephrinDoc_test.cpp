@@ -647,6 +647,28 @@ TEST_F(ChartDocTest, OpenedPathsGoIntoTheHistoryOnce)
     EXPECT_EQ(doc->gribPath, other);
 }
 
+TEST_F(ChartDocTest, FrameworkOpenNamesTheDocumentAndRedraws)
+{
+    auto doc = std::make_unique<WXZephrinDoc>();
+    auto owned = std::make_unique<CountingView>();
+    doc->AddView(owned.get());
+    const wxString path = Write("wind.grb", WindRecords(2));
+    ASSERT_TRUE(doc->OnOpenDocument(path));
+    EXPECT_EQ(doc->GetFilename(), path);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(owned->updates, 2);  // Modify(false), then after the open
+    EXPECT_TRUE(doc->gribLoaded);
+
+    WriteText(folder + "/text.grb", "text");
+    EXPECT_FALSE(doc->OnOpenDocument(folder + "/text.grb"));
+    EXPECT_EQ(messages.Count(), 1u);
+
+    owned->updates = 0;
+    doc->Modify(true);  // every change of state redraws
+    EXPECT_EQ(owned->updates, 1);
+    EXPECT_TRUE(doc->IsModified());
+}
+
 TEST_F(ChartDocTest, TrackFileFillsTheReports)
 {
     auto doc = std::make_unique<WXZephrinDoc>();
