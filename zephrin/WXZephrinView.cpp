@@ -229,6 +229,13 @@ bool WXZephrinView::OnClose(bool deleteWindow)
     return true;
 }
 
+void WXZephrinView::OnChangeFilename()
+{
+    WXZephrinApp* app = ZephrinApp();
+    if (app && !app->fileToOpen.empty() && GetDocument())
+        GetDocument()->UpdateAllViews();
+}
+
 void WXZephrinView::OnUpdate(wxView*, wxObject*)
 {
     WXZephrinApp* app = ZephrinApp();
