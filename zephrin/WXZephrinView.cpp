@@ -2,6 +2,7 @@
 
 #include "kit/Geodesy.h"
 #include "kit/PrintCommands.h"
+#include "nav/AISReport.h"
 #include "platform/Messages.h"
 #include "platform/Settings.h"
 #include "zephrin/MyCanvas.h"
@@ -201,7 +202,9 @@ bool WXZephrinView::OnCreate(wxDocument* doc, long)
     canvas = app.GetMainFrame()->CreateCanvas(this, childFrame);
     childFrame->Show(true);
     Activate(true);
-    // The AIS list window comes with the live tracking.
+    if (!aisReport)
+        aisReport = new CAISReport(app.GetMainFrame(), wxID_ANY, "AIS Summary", wxPoint(40, 40), wxSize(20, 40),
+                                   wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
     return true;
 }
 
@@ -224,6 +227,13 @@ bool WXZephrinView::OnClose(bool deleteWindow)
         frame->Destroy();
     }
     return true;
+}
+
+void WXZephrinView::OnChangeFilename()
+{
+    WXZephrinApp* app = ZephrinApp();
+    if (app && !app->fileToOpen.empty() && GetDocument())
+        GetDocument()->UpdateAllViews();
 }
 
 void WXZephrinView::OnUpdate(wxView*, wxObject*)

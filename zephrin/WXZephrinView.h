@@ -52,6 +52,9 @@ public:
     void OnUpdate(wxView* sender, wxObject* hint = nullptr) override;
     bool OnCreate(wxDocument* doc, long flags) override;
     bool OnClose(bool deleteWindow = true) override;
+    // The framework names a new chart ("unnamed1") right after OnCreate: the chart keeps its own
+    // title, and this first update opens the file handed over for the new chart.
+    void OnChangeFilename() override;
 
     // Projection: pixel offset from the window centre of a position, and back.
     virtual wxPoint PosToXY(float lat, float lon);
