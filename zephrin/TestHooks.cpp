@@ -2,6 +2,7 @@
 
 #include "kit/GuiMessages.h"
 #include "platform/Messages.h"
+#include "zephrin/MyCanvas.h"
 #include "zephrin/WXZephrinChildFrame.h"
 #include "zephrin/WXZephrinFrame.h"
 #include "zephrin/WXZephrinView.h"
@@ -136,6 +137,14 @@ void DumpFrame(wxString& out, wxFrame* frame)
         for (int i = 0; i < status->GetFieldsCount(); ++i)
             out += wxString::Format("status %d %s\n", i, OneLine(status->GetStatusText(i)));
     }
+    // Where the chart canvas lies on the screen and its scale, for tests that read screenshots.
+    for (wxWindow* child : frame->GetChildren())
+        if (auto* canvas = dynamic_cast<MyCanvas*>(child)) {
+            const wxPoint at = canvas->GetScreenPosition();
+            const wxSize size = canvas->GetClientSize();
+            out += wxString::Format("canvas screen=%d,%d size=%d,%d scale=%s\n", at.x, at.y, size.x, size.y,
+                                    canvas->view ? wxString::FromCDouble(canvas->view->scale, 6) : wxString("none"));
+        }
 }
 
 void DumpWindows()

@@ -1,10 +1,146 @@
 #pragma once
-// The chart document. For now it holds no chart state: a new document opens a blank chart window.
+// The chart document: everything a chart window shows. The GRIB field store with its time labels
+// and shown record, the layer switches, course and speed, the current position (also the chart
+// centre), the plotted divider and plotter lines, the tracker's route, the vessel position reports
+// and the chosen mouse tool. The view and its drawing read these members directly; the document's
+// command handlers change them. It never writes a file and is never marked modified.
+#include "core/Pos.h"
+#include "core/WindComponent.h"
+#include "nav/Yotreps.h"
+
+#include <wx/datetime.h>
 #include <wx/docview.h>
+#include <wx/string.h>
+
+class wxComboBox;
 
 class WXZephrinDoc : public wxDocument {
     wxDECLARE_DYNAMIC_CLASS(WXZephrinDoc);
 
 public:
-    WXZephrinDoc() = default;
+    static constexpr int kMaxPlotPoints = 4000;
+    static constexpr int kMaxRoutePoints = 4000;
+    static constexpr int kMaxLabels = 300;
+
+    WXZephrinDoc();
+    ~WXZephrinDoc() override;
+
+    // The toolkit's new-document step no longer marks the document unmodified; doing it here
+    // gives the views their first update, which opens a file handed over from the command line.
+    bool OnNewDocument() override;
+    bool OnSaveDocument(const wxString& path) override;
+    bool OnOpenDocument(const wxString& path) override;
+    bool IsModified() const override;
+    void Modify(bool modified) override;
+
+    // Opens a GRIB file (plain, or bzip2 by its name) into the field store, replacing the loaded
+    // records or, with the Stack Gribs switch, adding to them. True when records were decoded. It
+    // does not redraw; its callers do.
+    bool OpenGrib(wxString path);
+
+    // Opening GRIB files.
+    void OnPlotGrib(wxCommandEvent& event);
+    void OnMRUFile(wxCommandEvent& event);
+
+    // Record stepping, layer switches, stack switch and mouse tools.
+    void OnPlotNextgribrecord(wxCommandEvent& event);
+    void OnUpdatePlotNextgribrecord(wxUpdateUIEvent& event);
+    void OnPlotPreviousgibrecord(wxCommandEvent& event);
+    void OnUpdatePlotPreviousgibrecord(wxUpdateUIEvent& event);
+    void OnGribCombo(wxCommandEvent& event);
+    void OnUpdateGrbcombo(wxUpdateUIEvent& event);
+    void OnPlotVector(wxCommandEvent& event);
+    void OnUpdatePlotVector(wxUpdateUIEvent& event);
+    void OnPlotBitmap(wxCommandEvent& event);
+    void OnUpdatePlotBitmap(wxUpdateUIEvent& event);
+    void OnPlotContour(wxCommandEvent& event);
+    void OnUpdatePlotContour(wxUpdateUIEvent& event);
+    void OnStack(wxCommandEvent& event);
+    void OnUpdateStack(wxUpdateUIEvent& event);
+    void OnPtr(wxCommandEvent& event);
+    void OnUpdatePtr(wxUpdateUIEvent& event);
+    void OnPlot(wxCommandEvent& event);
+    void OnUpdatePlot(wxUpdateUIEvent& event);
+    void OnDevid(wxCommandEvent& event);
+    void OnUpdateDevid(wxUpdateUIEvent& event);
+
+    // Loads a track file of vessel position reports into reports and shows them.
+    void OpenYotreps(wxString path);
+
+    // Course, position and vessel reports; mail requests (built with their own commands, not
+    // bound yet).
+    void OnPos(wxCommandEvent& event);
+    void OnCOGSOG(wxCommandEvent& event);
+    void OnYotreps(wxCommandEvent& event);
+    void OnUpdateYotreps(wxUpdateUIEvent& event);
+    void OnYotdis(wxCommandEvent& event);
+    void OnUpdateYotdis(wxUpdateUIEvent& event);
+    void OnPlotRequestgribfile(wxCommandEvent& event);
+    void OnPlotRequestTrack(wxCommandEvent& event);
+
+    // A scalar field kind (pressure, temperature, cloud, layer, other) is loaded.
+    bool ScalarKindLoaded() const;
+    // A vector kind (wind, current, wave direction) is loaded.
+    bool VectorKindLoaded() const;
+    // The record of the vector / scalar label at recordIndex, or null when that label or the
+    // record it names is not there (the label tables outlive the records they were built for).
+    WaveData* ShownVectorRecord();
+    WaveData* ShownScalarRecord();
+    // Same for any label index.
+    WaveData* VectorRecordOfLabel(int label);
+    WaveData* ScalarRecordOfLabel(int label);
+    // The time label of a record: its valid time in local time, "%b-%d %H:00".
+    static wxString RecordLabel(const WaveData& record);
+    // The file a bzip2 GRIB file is unpacked into: in the data folder, named for this program.
+    wxString WorkFilePath() const;
+    // Reads the route file into routeLat / routeLon (the constructor does this).
+    void ReadRoute();
+
+    bool showKey;
+    wxString smtpHost;
+    wxComboBox* recordCombo;
+    double course;
+    double speed;
+    CPos plotPoints[kMaxPlotPoints];
+    int plotCount;
+    bool showTrackHistory;
+    bool dividerMode;
+    bool plotterMode;
+    bool pointerMode;
+    int routeCount;
+    double lon;
+    double lat;
+    float routeLat[kMaxRoutePoints];
+    float routeLon[kMaxRoutePoints];
+    CYotreps reports;
+    bool showReports;
+    bool thyrFile;
+    bool stackGribs;
+    wxString gribPath;
+    int openCount;
+    int bitmapLabelCount;
+    bool vectorAvailable;
+    bool showVectors;
+    bool showBitmap;
+    bool showContours;
+    bool renderImage;
+    int vectorLabelRecord[kMaxLabels];
+    int bitmapLabelRecord[kMaxLabels];
+    wxString vectorLabels[kMaxLabels];
+    wxString bitmapLabels[kMaxLabels];
+    int vectorLabelCount;
+    int recordIndex;
+    bool gribLoaded;
+    wxTimeSpan utcOffset;
+    wxString workingFolder;
+    CWindComponent windData;
+
+private:
+    void FindRecordCombo();
+    void AddToFileHistory(const wxString& path);
+    void SelectComboEntry(int index);
+    void ChooseTool(bool* tool);
+    void RenderFirstView();
+
+    wxDECLARE_EVENT_TABLE();
 };

@@ -1,26 +1,210 @@
 #include "zephrin/WXZephrinView.h"
 
+#include "kit/Geodesy.h"
+#include "kit/PrintCommands.h"
+#include "nav/AISReport.h"
+#include "platform/Messages.h"
+#include "platform/Settings.h"
 #include "zephrin/MyCanvas.h"
 #include "zephrin/TestHooks.h"
 #include "zephrin/WXZephrinApp.h"
+#include "zephrin/WXZephrinDoc.h"
 #include "zephrin/WXZephrinFrame.h"
 #include "zephrin/ZephrinIds.h"
 
-#include <wx/frame.h>
+#include <wx/combobox.h>
+#include <wx/confbase.h>
+#include <wx/dcclient.h>
+#include <wx/docview.h>
+#include <wx/utils.h>
+
+#include <cmath>
+#include <cstring>
 
 wxIMPLEMENT_DYNAMIC_CLASS(WXZephrinView, wxView);
 
 wxBEGIN_EVENT_TABLE(WXZephrinView, wxView)
+    EVT_MENU(ID_SOUNDINGS, WXZephrinView::OnViewSoundings)
+    EVT_UPDATE_UI(ID_SOUNDINGS, WXZephrinView::OnUpdateViewSoundings)
+    EVT_MENU(ID_ZOOM1X, WXZephrinView::OnScaleZoom1x)
+    EVT_UPDATE_UI(ID_ZOOM1X, WXZephrinView::OnUpdateScaleZoom1x)
+    EVT_MENU(ID_ZOOM2X, WXZephrinView::OnScaleZoom2x)
+    EVT_UPDATE_UI(ID_ZOOM2X, WXZephrinView::OnUpdateScaleZoom2x)
+    EVT_MENU(ID_ZOOM3X, WXZephrinView::OnScaleZoom3x)
+    EVT_UPDATE_UI(ID_ZOOM3X, WXZephrinView::OnUpdateScaleZoom3x)
+    EVT_MENU(ID_ZOOM4X, WXZephrinView::OnScaleZoom4x)
+    EVT_UPDATE_UI(ID_ZOOM4X, WXZephrinView::OnUpdateScaleZoom4x)
+    EVT_MENU(ID_ZOOM5X, WXZephrinView::OnScaleZoom5x)
+    EVT_UPDATE_UI(ID_ZOOM5X, WXZephrinView::OnUpdateScaleZoom5x)
+    EVT_MENU(ID_ZOOM6X, WXZephrinView::OnScaleZoom6x)
+    EVT_UPDATE_UI(ID_ZOOM6X, WXZephrinView::OnUpdateScaleZoom6x)
+    EVT_MENU(ID_ZOOM7X, WXZephrinView::OnScaleZoom7x)
+    EVT_UPDATE_UI(ID_ZOOM7X, WXZephrinView::OnUpdateScaleZoom7x)
+    EVT_MENU(ID_ZOOMIN, WXZephrinView::OnZoomIn)
+    EVT_MENU(ID_ZOOMOUT, WXZephrinView::OnZoomOut)
+    EVT_MENU(ID_KEY, WXZephrinView::OnKey)
+    EVT_UPDATE_UI(ID_KEY, WXZephrinView::OnUpdateKey)
+    EVT_MENU(ID_TRACK, WXZephrinView::OnTrack)
+    EVT_UPDATE_UI(ID_TRACK, WXZephrinView::OnUpdateTrack)
     EVT_UPDATE_UI(ID_TICK_VIEW, WXZephrinView::OnTimer)
+    EVT_MENU(wxID_PRINT_SETUP, WXZephrinView::OnPrintSetup)
+    EVT_MENU(wxID_PREVIEW, WXZephrinView::OnPrintPreview)
+    EVT_MENU(wxID_PRINT, WXZephrinView::OnPrint)
+    EVT_MENU(ID_SHOWCROSS, WXZephrinView::OnShowCross)
+    EVT_UPDATE_UI(ID_SHOWCROSS, WXZephrinView::OnUpdateShowCross)
+    EVT_MENU(ID_SHOWTRACK, WXZephrinView::OnShowTrack)
+    EVT_UPDATE_UI(ID_SHOWTRACK, WXZephrinView::OnUpdateShowTrack)
+    EVT_MENU(ID_YOTTRACK, WXZephrinView::OnYotTrack)
+    EVT_UPDATE_UI(ID_YOTTRACK, WXZephrinView::OnUpdateYotTrack)
+    EVT_MENU(ID_ANIMATE, WXZephrinView::OnAnimate)
+    EVT_UPDATE_UI(ID_ANIMATE, WXZephrinView::OnUpdateAnimate)
 wxEND_EVENT_TABLE()
+
+namespace {
+
+// The chart viewer's application object, or null when the view lives in a test program.
+WXZephrinApp* ZephrinApp()
+{
+    return dynamic_cast<WXZephrinApp*>(wxTheApp);
+}
+
+wxConfigBase* ViewSettings()
+{
+    if (WXZephrinApp* app = ZephrinApp(); app && app->config)
+        return app->config;
+    return SettingsStore(ZEPHRIN_SETTINGS);
+}
+
+constexpr const char* kChartTitle = "Tormalin 9.53";
+
+}  // namespace
+
+wxString LabelAt(const wxString* labels, int count, int index)
+{
+    if (!labels || index < 0 || index >= count || index >= WXZephrinDoc::kMaxLabels)
+        return wxString();
+    return labels[index];
+}
+
+wxString RecordStatusText(bool gribLoaded, const wxString* vectorLabels, int vectorLabelCount,
+                          const wxString* bitmapLabels, int bitmapLabelCount, int recordIndex,
+                          bool hasScatterometerTime)
+{
+    if (!gribLoaded)
+        return "NO GRIB LOADED";
+    if (vectorLabelCount > 0 && !hasScatterometerTime) {
+        wxString text = LabelAt(vectorLabels, vectorLabelCount, recordIndex);
+        if (bitmapLabelCount > 0) {
+            // An index past the scalar table cannot match.
+            const bool inScalars = recordIndex >= 0 && recordIndex < bitmapLabelCount;
+            if (inScalars && LabelAt(bitmapLabels, bitmapLabelCount, recordIndex) == text)
+                text += " Matched overlay.";
+            else
+                text += " UNMATCHED!";
+        }
+        return text;
+    }
+    return LabelAt(bitmapLabels, bitmapLabelCount, recordIndex);
+}
+
+float ZoomedIn(float scale)
+{
+    if (scale > 0.015f)
+        return static_cast<float>(static_cast<double>(scale) / 1.3);
+    return scale;
+}
+
+float ZoomedOut(float scale)
+{
+    if (scale < 100.0f)
+        return static_cast<float>(static_cast<double>(scale) * 1.3);
+    return scale;
+}
+
+WXZephrinView::WXZephrinView()
+{
+    wxBusyCursor busy;
+
+    if (WXZephrinApp* app = ZephrinApp()) {
+        worldMap = &app->worldMap;
+        seaDepth = &app->seaDepth;
+        seaDepth2 = &app->seaDepth2;
+    }
+    scale = 5;
+    for (wxPoint& p : vesselPoints)
+        p = wxPoint(0, 0);
+    // Not part of the state until rendered, but never left as garbage for a read-out to find.
+    std::memset(fieldValues, 0, sizeof fieldValues);
+
+    font = wxFont(12, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, "",
+                  wxFONTENCODING_DEFAULT);
+    smallFont = wxFont(10, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, "",
+                       wxFONTENCODING_DEFAULT);
+    labelFont = wxFont(12, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, "",
+                       wxFONTENCODING_DEFAULT);
+    darkGreenPen = new wxPen(wxColour(0, 50, 0), 1, wxPENSTYLE_SOLID);
+    bluePen = new wxPen(wxColour(0, 0, 255), 1, wxPENSTYLE_SOLID);
+    redPen = new wxPen(wxColour(255, 0, 0), 1, wxPENSTYLE_SOLID);
+    magentaPen = new wxPen(wxColour(255, 0, 255), 1, wxPENSTYLE_SOLID);
+    brownPen = new wxPen(wxColour(174, 87, 0), 1, wxPENSTYLE_SOLID);
+    greenPen = new wxPen(wxColour(0, 128, 0), 1, wxPENSTYLE_SOLID);
+
+    fieldImage.Create(kFieldImageWidth, kFieldImageHeight, false);
+    imageCursor = fieldImage.GetData();
+    for (int y = 0; y < kFieldImageHeight; ++y)
+        for (int x = 0; x < kFieldImageWidth * 3; ++x)
+            *imageCursor++ = 255;
+
+    wxConfigBase* config = ViewSettings();
+    if (config->Read("AIS Active", "FALSE") == "TRUE") {
+        aisActive = true;
+        ais.Open();  // reports its own failures; tracking stays on regardless
+        scale = 0.5f;
+    }
+    ftpActive = config->Read("FTPACTIVE", "FALSE") == "TRUE";
+    if (config->Read("FTPID", "NONE") == "NONE") {
+        const wxDateTime now = wxDateTime::Now();
+        const wxString id = wxString::Format("%i%i%i%i", static_cast<int>(now.GetYear()),
+                                             static_cast<int>(now.GetJulianDayNumber()),
+                                             static_cast<int>(now.GetHour()),
+                                             static_cast<int>(now.GetMinute())) +
+                            ".txt";
+        config->Write("FTPID", id);
+        config->Flush();
+    }
+}
+
+WXZephrinView::~WXZephrinView()
+{
+    delete darkGreenPen;
+    delete bluePen;
+    delete redPen;
+    delete magentaPen;
+    delete brownPen;
+    delete greenPen;
+    if (canvas) {
+        canvas->view = nullptr;
+        delete canvas;
+        canvas = nullptr;
+    }
+}
+
+WXZephrinDoc* WXZephrinView::Doc() const
+{
+    return wxDynamicCast(GetDocument(), WXZephrinDoc);
+}
 
 bool WXZephrinView::OnCreate(wxDocument* doc, long)
 {
-    childFrame = wxGetApp().CreateChildFrame(doc, this, true);
+    WXZephrinApp& app = wxGetApp();
+    childFrame = app.CreateChildFrame(doc, this, true);
     childFrame->SetTitle("DrawingView");
-    canvas = wxGetApp().GetMainFrame()->CreateCanvas(this, childFrame);
+    canvas = app.GetMainFrame()->CreateCanvas(this, childFrame);
     childFrame->Show(true);
     Activate(true);
+    if (!aisReport)
+        aisReport = new CAISReport(app.GetMainFrame(), wxID_ANY, "AIS Summary", wxPoint(40, 40), wxSize(20, 40),
+                                   wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
     return true;
 }
 
@@ -28,28 +212,156 @@ bool WXZephrinView::OnClose(bool deleteWindow)
 {
     if (!GetDocument()->Close())
         return false;
-    if (canvas)
+    if (canvas) {
+        canvas->ClosePreviews();
         canvas->view = nullptr;
+    }
     canvas = nullptr;
     if (childFrame)
         childFrame->SetTitle(wxTheApp->GetAppDisplayName());
+    SetFrame(nullptr);
     Activate(false);
     if (deleteWindow && childFrame) {
         wxFrame* frame = childFrame;
         childFrame = nullptr;
-        SetFrame(nullptr);
         frame->Destroy();
     }
     return true;
 }
 
-void WXZephrinView::OnUpdate(wxView*, wxObject*)
+void WXZephrinView::OnChangeFilename()
 {
-    if (canvas)
-        canvas->Refresh(true);
+    WXZephrinApp* app = ZephrinApp();
+    if (app && !app->fileToOpen.empty() && GetDocument())
+        GetDocument()->UpdateAllViews();
 }
 
-void WXZephrinView::OnDraw(wxDC*) {}
+void WXZephrinView::OnUpdate(wxView*, wxObject*)
+{
+    WXZephrinApp* app = ZephrinApp();
+    if (app && !app->fileToOpen.empty()) {
+        const wxString path = app->fileToOpen;
+        // One hand-over only, even when the open fails or reports a message.
+        app->fileToOpen.clear();
+        if (WXZephrinDoc* doc = Doc()) {
+            if (path.Contains(".trk") || path.Contains(".TRK"))
+                doc->OpenYotreps(path);
+            else
+                doc->OpenGrib(path);
+        }
+    }
+    if (canvas)
+        canvas->Refresh(true);
+    if (app)
+        DrawKey(app->commandEvent);
+    else {
+        wxCommandEvent event;
+        DrawKey(event);
+    }
+}
+
+void WXZephrinView::ZeroYotHot()
+{
+    for (wxPoint& p : vesselPoints)
+        p = wxPoint(99999, 99999);
+}
+
+wxPoint WXZephrinView::PosToXY(float lat, float lon)
+{
+    return CChartProjection(scale, centreLat, centreLon).PosToXY(lat, lon);
+}
+
+void WXZephrinView::PixToPos(wxPoint p, float* lat, float* lon)
+{
+    CChartProjection(scale, centreLat, centreLon).PixToPos(p, lat, lon);
+}
+
+void WXZephrinView::SetCentre()
+{
+    WXZephrinDoc* doc = Doc();
+    if (!doc)
+        return;
+    const CChartProjection projection = CChartProjection::ForPosition(scale, doc->lat, doc->lon);
+    centreLat = projection.centreLat;
+    centreLon = projection.centreLon;
+}
+
+void WXZephrinView::RefreshTitleAndChooser()
+{
+    WXZephrinDoc* doc = Doc();
+    if (!doc)
+        return;
+    if (childFrame)
+        childFrame->SetTitle(wxString(kChartTitle) + " " + doc->gribPath);
+    redrawn = true;
+    doc->recordCombo = childFrame ? wxDynamicCast(childFrame->FindWindow(ID_GRBCOMBO), wxComboBox) : nullptr;
+    if (animating || !doc->recordCombo)
+        return;
+    wxComboBox* combo = doc->recordCombo;
+    const wxString* labels = nullptr;
+    int count = 0;
+    if (doc->vectorLabelCount > 0) {
+        labels = doc->vectorLabels;
+        count = doc->vectorLabelCount;
+    } else if (doc->bitmapLabelCount > 0) {
+        labels = doc->bitmapLabels;
+        count = doc->bitmapLabelCount;
+    }
+    count = std::min(count, static_cast<int>(WXZephrinDoc::kMaxLabels));
+    // Refill only when the entries differ: clearing a chooser on every paint makes it flicker
+    // and loses the user's open drop-down.
+    bool same = static_cast<int>(combo->GetCount()) == count;
+    for (int i = 0; same && i < count; ++i)
+        same = combo->GetString(i) == labels[i];
+    if (!same) {
+        combo->Clear();
+        for (int i = 0; i < count; ++i)
+            combo->Append(labels[i]);
+    }
+    if (count > 0 && doc->recordIndex >= 0 && doc->recordIndex < count &&
+        combo->GetSelection() != doc->recordIndex)
+        combo->SetSelection(doc->recordIndex);
+}
+
+void WXZephrinView::SetRecordStatus()
+{
+    WXZephrinDoc* doc = Doc();
+    if (!doc)
+        return;
+    recordLabel = RecordStatusText(doc->gribLoaded, doc->vectorLabels, doc->vectorLabelCount, doc->bitmapLabels,
+                                   doc->bitmapLabelCount, doc->recordIndex, doc->windData.hasScatterometerTime);
+}
+
+double WXZephrinView::sind(double degrees)
+{
+    return ::sind(degrees);
+}
+
+double WXZephrinView::cosd(double degrees)
+{
+    return ::cosd(degrees);
+}
+
+double WXZephrinView::dasn(double x)
+{
+    return ::dasn(x);
+}
+
+double WXZephrinView::dacs(double x)
+{
+    return ::dacs(x);
+}
+
+void WXZephrinView::GreatCircle(double lat1, double lon1, double lat2, double lon2, double* course, double* distance)
+{
+    ::GreatCircle(lat1, lon1, lat2, lon2, course, distance);
+}
+
+void WXZephrinView::GreatCircleProgress(double lat, double lon, double course, double arc, double* latitude,
+                                        double* longitude)
+{
+    ::GreatCircleProgress(lat, lon, course, arc, latitude, longitude);
+}
 
 void WXZephrinView::OnLButtonDblClk(unsigned int, wxPoint) {}
 void WXZephrinView::OnLButtonUp(unsigned int, wxPoint, wxMouseEvent&) {}
@@ -62,5 +374,220 @@ void WXZephrinView::OnLButtonDown(unsigned int, wxPoint) {}
 void WXZephrinView::OnTimer(wxUpdateUIEvent&)
 {
     ++viewTicks;
+    ++tickCount;
+    WXZephrinDoc* doc = Doc();
+    if (animating && doc) {
+        tickCount = 0;
+        if (doc->recordIndex < doc->vectorLabelCount - 1 || doc->recordIndex < doc->bitmapLabelCount - 1)
+            ++doc->recordIndex;
+        const CWindComponent& store = doc->windData;
+        if (store.isTemperatureField || store.isOtherScalarField || store.isCloudField || store.isLayerField ||
+            store.isPressureField)
+            doc->renderImage = true;
+        if (doc->recordCombo && doc->recordIndex >= 0 &&
+            doc->recordIndex < static_cast<int>(doc->recordCombo->GetCount()))
+            doc->recordCombo->SetSelection(doc->recordIndex);
+        if (canvas) {
+            wxClientDC dc(canvas);
+            canvas->PrepareDC(dc);
+            canvas->OnDraw(dc);
+        }
+        if (doc->recordIndex == doc->vectorLabelCount - 1 || doc->recordIndex == doc->bitmapLabelCount - 1)
+            doc->recordIndex = 0;
+        TestHooks::ViewTick(*this);
+        return;
+    }
+    if (tickCount > 14) {
+        ++uploadRounds;
+        if (uploadRounds > 240)
+            uploadRounds = 0;
+        tickCount = 0;
+    }
     TestHooks::ViewTick(*this);
+}
+
+// Zoom and display switches.
+
+void WXZephrinView::SetScale(float value)
+{
+    scale = value;
+    if (GetDocument())
+        GetDocument()->UpdateAllViews();
+}
+
+void WXZephrinView::OnScaleZoom1x(wxCommandEvent&)
+{
+    SetScale(75.0f);
+}
+void WXZephrinView::OnScaleZoom2x(wxCommandEvent&)
+{
+    SetScale(50.0f);
+}
+void WXZephrinView::OnScaleZoom3x(wxCommandEvent&)
+{
+    SetScale(10.0f);
+}
+void WXZephrinView::OnScaleZoom4x(wxCommandEvent&)
+{
+    SetScale(5.0f);
+}
+void WXZephrinView::OnScaleZoom5x(wxCommandEvent&)
+{
+    SetScale(2.0f);
+}
+void WXZephrinView::OnScaleZoom6x(wxCommandEvent&)
+{
+    SetScale(0.5f);
+}
+void WXZephrinView::OnScaleZoom7x(wxCommandEvent&)
+{
+    SetScale(0.2f);
+}
+
+void WXZephrinView::OnUpdateScaleZoom1x(wxUpdateUIEvent& event)
+{
+    event.Check(scale == 75.0f);
+}
+void WXZephrinView::OnUpdateScaleZoom2x(wxUpdateUIEvent& event)
+{
+    event.Check(scale == 50.0f);
+}
+void WXZephrinView::OnUpdateScaleZoom3x(wxUpdateUIEvent& event)
+{
+    event.Check(scale == 10.0f);
+}
+void WXZephrinView::OnUpdateScaleZoom4x(wxUpdateUIEvent& event)
+{
+    event.Check(scale == 5.0f);
+}
+void WXZephrinView::OnUpdateScaleZoom5x(wxUpdateUIEvent& event)
+{
+    event.Check(scale == 2.0f);
+}
+void WXZephrinView::OnUpdateScaleZoom6x(wxUpdateUIEvent& event)
+{
+    event.Check(scale == 0.5f);
+}
+void WXZephrinView::OnUpdateScaleZoom7x(wxUpdateUIEvent& event)
+{
+    event.Check(scale == 0.2f);
+}
+
+void WXZephrinView::OnZoomIn(wxCommandEvent&)
+{
+    const float zoomed = ZoomedIn(scale);
+    if (zoomed != scale)
+        SetScale(zoomed);
+}
+
+void WXZephrinView::OnZoomOut(wxCommandEvent&)
+{
+    const float zoomed = ZoomedOut(scale);
+    if (zoomed != scale)
+        SetScale(zoomed);
+}
+
+void WXZephrinView::OnViewSoundings(wxCommandEvent&)
+{
+    const bool open = (seaDepth && seaDepth->isOpen) || (seaDepth2 && seaDepth2->isOpen);
+    if (!open) {
+        ShowMessage("Ocean depth features require the Quilmar CD ROM.\n"
+                    "Copy its depth grids tbase.int and ETOPO2.raw.bin into the data folder.",
+                    "Message", wxOK | wxCENTRE);
+        return;
+    }
+    showSoundings = !showSoundings;
+    GetDocument()->UpdateAllViews();
+}
+
+void WXZephrinView::OnUpdateViewSoundings(wxUpdateUIEvent& event)
+{
+    event.Check(showSoundings);
+}
+
+void WXZephrinView::OnTrack(wxCommandEvent&)
+{
+    showRoute = !showRoute;
+    GetDocument()->UpdateAllViews();
+}
+
+void WXZephrinView::OnUpdateTrack(wxUpdateUIEvent& event)
+{
+    event.Check(showRoute);
+}
+
+void WXZephrinView::OnYotTrack(wxCommandEvent&)
+{
+    if (WXZephrinDoc* doc = Doc()) {
+        doc->showTrackHistory = !doc->showTrackHistory;
+        doc->UpdateAllViews();
+    }
+}
+
+void WXZephrinView::OnUpdateYotTrack(wxUpdateUIEvent& event)
+{
+    WXZephrinDoc* doc = Doc();
+    event.Check(doc && doc->showTrackHistory);
+}
+
+void WXZephrinView::OnShowCross(wxCommandEvent&)
+{
+    showPositionHistory = !showPositionHistory;
+    GetDocument()->UpdateAllViews();
+}
+
+void WXZephrinView::OnUpdateShowCross(wxUpdateUIEvent& event)
+{
+    event.Check(showPositionHistory);
+}
+
+void WXZephrinView::OnShowTrack(wxCommandEvent&)
+{
+    showVesselTracks = !showVesselTracks;
+    GetDocument()->UpdateAllViews();
+}
+
+void WXZephrinView::OnUpdateShowTrack(wxUpdateUIEvent& event)
+{
+    event.Check(showVesselTracks);
+}
+
+void WXZephrinView::OnAnimate(wxCommandEvent&)
+{
+    animating = !animating;
+}
+
+void WXZephrinView::OnUpdateAnimate(wxUpdateUIEvent& event)
+{
+    event.Check(animating);
+    WXZephrinDoc* doc = Doc();
+    event.Enable(doc && doc->gribLoaded && (doc->bitmapLabelCount > 0 || doc->vectorLabelCount > 0));
+}
+
+// Print commands: one page, drawn by the canvas as on the screen.
+
+void WXZephrinView::OnPrintSetup(wxCommandEvent&)
+{
+    WXZephrinApp* app = ZephrinApp();
+    if (!app || !app->printData)
+        return;
+    PrintSetupCommand(*app->printData, canvas);
+}
+
+void WXZephrinView::OnPrint(wxCommandEvent&)
+{
+    WXZephrinApp* app = ZephrinApp();
+    if (!app || !app->printData || !canvas)
+        return;
+    PrintCommand(canvas, *app->printData, canvas);
+}
+
+void WXZephrinView::OnPrintPreview(wxCommandEvent&)
+{
+    WXZephrinApp* app = ZephrinApp();
+    if (!app || !app->printData || !canvas)
+        return;
+    printing = true;
+    PrintPreviewCommand(canvas, *app->printData, app->GetMainFrame(), "Tormalin Print Preview");
+    printing = false;
 }

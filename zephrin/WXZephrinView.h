@@ -1,20 +1,99 @@
 #pragma once
-// The chart view: makes the chart window and its canvas, receives the tick from the main frame
-// and gives the canvas its status texts. The chart itself is not drawn yet: the sheet is blank.
+// The chart view: one per chart window. It owns the window (child frame and canvas), the whole
+// drawing state of the chart (scale, centre, pens, fonts, the field image with its value grid and
+// palette), the display switches, the AIS receiver, and answers the view commands of its window.
+//
+// Files: WXZephrinView.cpp (state, creation, commands, zoom, switches, print handlers,
+// projection and geodesy members, title / record chooser / status texts); the drawing bodies
+// (OnDraw and the drawing helpers below) live in the drawing files.
+#include "nav/AIS.h"
+#include "zephrin/ChartProjection.h"
+
 #include <wx/docview.h>
+#include <wx/font.h>
+#include <wx/frame.h>
+#include <wx/gdicmn.h>
+#include <wx/image.h>
+#include <wx/pen.h>
+#include <wx/string.h>
 
 class MyCanvas;
+class CAISReport;
+class CWorldMap;
+class CSeaDepth;
+class CSeaDepth2;
+class WXZephrinDoc;
+class wxMemoryDC;
+
+inline constexpr int kVesselPoints = 4000;
+inline constexpr int kViewPaletteSize = 20000;
+
+// Entry index of a label table holding count labels; empty outside them (the tables keep the
+// labels of earlier opens beyond count).
+wxString LabelAt(const wxString* labels, int count, int index);
+
+// The label the record status shows (status field 1), from the document's label tables.
+wxString RecordStatusText(bool gribLoaded, const wxString* vectorLabels, int vectorLabelCount,
+                          const wxString* bitmapLabels, int bitmapLabelCount, int recordIndex,
+                          bool hasScatterometerTime);
+
+// The scale steps of the zoom commands: the new scale, or the old one when the limit refuses.
+float ZoomedIn(float scale);
+float ZoomedOut(float scale);
 
 class WXZephrinView : public wxView {
     wxDECLARE_DYNAMIC_CLASS(WXZephrinView);
 
 public:
-    WXZephrinView() = default;
+    WXZephrinView();
+    ~WXZephrinView() override;
 
     void OnDraw(wxDC* dc) override;
     void OnUpdate(wxView* sender, wxObject* hint = nullptr) override;
     bool OnCreate(wxDocument* doc, long flags) override;
     bool OnClose(bool deleteWindow = true) override;
+    // The framework names a new chart ("unnamed1") right after OnCreate: the chart keeps its own
+    // title, and this first update opens the file handed over for the new chart.
+    void OnChangeFilename() override;
+
+    // Projection: pixel offset from the window centre of a position, and back.
+    virtual wxPoint PosToXY(float lat, float lon);
+    void PixToPos(wxPoint p, float* lat, float* lon);
+
+    WXZephrinDoc* Doc() const;
+
+    // Steps of the chart pass that keep the window's other texts current (called by OnDraw):
+    // the title, the record chooser filled from the label tables, the record status text.
+    void RefreshTitleAndChooser();
+    void SetRecordStatus();
+    // The centre for the drawing: exact below scale 1, else truncated to whole degrees.
+    void SetCentre();
+
+    // Every vessel point far off any window, so that a click finds only vessels drawn last.
+    void ZeroYotHot();
+
+    // Drawing helpers (bodies in the drawing files).
+    void DrawCross(wxDC* dc, wxPoint p, wxPen pen);
+    void DrawSmallCross(wxDC* dc, wxPoint p, wxPen pen);
+    void DrawShip(wxDC* dc, wxPoint p, wxPen pen, float heading, float lat, float lon);
+    wxColour SetColour(int n);
+    void FillPalette(int end, int index);
+    void DrawPalette();
+    void DrawPressMap();
+    void DrawKey(wxCommandEvent& event);
+    void OnKey(wxCommandEvent& event);
+    void OnUpdateKey(wxUpdateUIEvent& event);
+    void DrawContours(wxMemoryDC* dc);
+    void Contour(double (*grid)[120], int ilb, int iub, int jlb, int jub, double* x, double* y, int nc, double* z,
+                 wxMemoryDC* dc);
+
+    // Geodesy, forwarded to the shared helpers.
+    double sind(double degrees);
+    double cosd(double degrees);
+    double dasn(double x);
+    double dacs(double x);
+    void GreatCircle(double lat1, double lon1, double lat2, double lon2, double* course, double* distance);
+    void GreatCircleProgress(double lat, double lon, double course, double arc, double* latitude, double* longitude);
 
     // Pointer handlers the canvas calls, in logical coordinates.
     void OnLButtonDblClk(unsigned int flags, wxPoint point);
@@ -22,18 +101,110 @@ public:
     void OnMouseMove(unsigned int flags, wxPoint point, wxMouseEvent& event);
     void OnLButtonDown(unsigned int flags, wxPoint point);
 
+    // Zoom and display switches.
+    void OnViewSoundings(wxCommandEvent& event);
+    void OnUpdateViewSoundings(wxUpdateUIEvent& event);
+    void OnScaleZoom1x(wxCommandEvent& event);
+    void OnScaleZoom2x(wxCommandEvent& event);
+    void OnScaleZoom3x(wxCommandEvent& event);
+    void OnScaleZoom4x(wxCommandEvent& event);
+    void OnScaleZoom5x(wxCommandEvent& event);
+    void OnScaleZoom6x(wxCommandEvent& event);
+    void OnScaleZoom7x(wxCommandEvent& event);
+    void OnUpdateScaleZoom1x(wxUpdateUIEvent& event);
+    void OnUpdateScaleZoom2x(wxUpdateUIEvent& event);
+    void OnUpdateScaleZoom3x(wxUpdateUIEvent& event);
+    void OnUpdateScaleZoom4x(wxUpdateUIEvent& event);
+    void OnUpdateScaleZoom5x(wxUpdateUIEvent& event);
+    void OnUpdateScaleZoom6x(wxUpdateUIEvent& event);
+    void OnUpdateScaleZoom7x(wxUpdateUIEvent& event);
+    void OnZoomIn(wxCommandEvent& event);
+    void OnZoomOut(wxCommandEvent& event);
+    void OnTrack(wxCommandEvent& event);
+    void OnUpdateTrack(wxUpdateUIEvent& event);
+    void OnShowCross(wxCommandEvent& event);
+    void OnUpdateShowCross(wxUpdateUIEvent& event);
+    void OnShowTrack(wxCommandEvent& event);
+    void OnUpdateShowTrack(wxUpdateUIEvent& event);
+    void OnYotTrack(wxCommandEvent& event);
+    void OnUpdateYotTrack(wxUpdateUIEvent& event);
+    void OnAnimate(wxCommandEvent& event);
+    void OnUpdateAnimate(wxUpdateUIEvent& event);
+
+    // Print commands (the toolkit's own OnPrint stays reachable beside the command handler).
+    using wxView::OnPrint;
+    void OnPrintSetup(wxCommandEvent& event);
+    void OnPrintPreview(wxCommandEvent& event);
+    void OnPrint(wxCommandEvent& event);
+
     // The tick passed on by the main frame (update-UI 6002).
     void OnTimer(wxUpdateUIEvent& event);
 
+    bool busyDrawing = false;
     wxFrame* childFrame = nullptr;
     MyCanvas* canvas = nullptr;
+    CAIS ais;
+    CAISReport* aisReport = nullptr;
+    CWorldMap* worldMap = nullptr;
+    CSeaDepth* seaDepth = nullptr;
+    CSeaDepth2* seaDepth2 = nullptr;
+    bool showVesselTracks = true;
+    bool showPositionHistory = false;
+    wxPen* darkGreenPen = nullptr;
+    wxPen* bluePen = nullptr;
+    wxPen* redPen = nullptr;
+    wxPen* magentaPen = nullptr;
+    wxPen* brownPen = nullptr;
+    wxPen* greenPen = nullptr;
+    int uploadRounds = 0;
+    wxPoint vesselPoints[kVesselPoints];
+    unsigned char paletteRed[kViewPaletteSize];
+    unsigned char paletteGreen[kViewPaletteSize];
+    unsigned char paletteBlue[kViewPaletteSize];
+    float paletteFrom[3] = {0, 0, 0};
+    float paletteTo[3] = {0, 0, 0};
+    float paletteRunning[3] = {0, 0, 0};
+    bool aisStatusShown = false;
+    float scale = 5;
+    float centreLon = 0;
+    float centreLat = 0;
+    wxPoint dragStart{0, 0};
+    wxFont font;
+    double fieldValues[kFieldImageWidth][kFieldImageHeight];
+    bool animating = false;
+    bool redrawn = true;
+    int proximityStart = 0;
+    float drLon = 0;
+    float drLat = 0;
+    bool ftpActive = false;
+    bool aisActive = false;
+    int tickCount = 0;
+    bool depthMapShown = false;
     bool printing = false;
+    bool showRoute = false;
+    bool geopotentialScale = false;
+    wxString valueText;
+    bool mosaicDirty = false;
+    bool dragging = false;
+    unsigned char* imageCursor = nullptr;
+    wxImage fieldImage;
     wxString readout;
     wxString recordLabel;
-    wxString sogText;
     wxString cogText;
+    wxString sogText;
+    bool showMosaic = false;
+    bool rightProfile = false;
+    bool leftProfile = false;
+    bool showSoundings = false;
+    wxFont smallFont;
+    wxFont labelFont;
+
+    // Ticks counted for the test hooks.
     int viewTicks = 0;
 
 private:
+    // Sets the scale and redraws.
+    void SetScale(float value);
+
     wxDECLARE_EVENT_TABLE();
 };

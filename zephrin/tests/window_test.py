@@ -12,9 +12,11 @@ import signal
 import socket
 import subprocess
 import sys
+import struct
 import tempfile
 import threading
 import time
+import zlib
 
 PROGRAM, OUTPUT, CASE = sys.argv[1], sys.argv[2], sys.argv[3]
 LSAN_SUPP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../kit/testing/lsan.supp")
@@ -56,7 +58,7 @@ class Xvfb:
 class Zephrin:
     """One run of the program with a fresh home folder and hook folder."""
 
-    def __init__(self, display, settings=None, env=None):
+    def __init__(self, display, settings=None, env=None, args=None, shared=None):
         self.root = tempfile.mkdtemp(prefix="zephrin-test-")
         self.home = os.path.join(self.root, "home")
         self.hooks = os.path.join(self.root, "hooks")
@@ -70,13 +72,13 @@ class Zephrin:
         e.pop("XDG_DATA_HOME", None)
         e.update({"HOME": self.home, "DISPLAY": display, "GDK_BACKEND": "x11", "NO_AT_BRIDGE": "1",
                   "WXZEPHRIN_TEST_DIR": self.hooks, "WXZEPHRIN_TICK_MS": "50",
-                  "NIMBRA_SHARED_FILES": os.path.join(self.root, "shared"),
+                  "NIMBRA_SHARED_FILES": shared or os.path.join(self.root, "shared"),
                   # leaks checked, except the toolkit's own known ones
                   "ASAN_OPTIONS": "detect_leaks=1",
                   "LSAN_OPTIONS": "suppressions=%s:print_suppressions=0" % LSAN_SUPP})
         e.update(env or {})
         self.stderr = open(os.path.join(self.root, "stderr.txt"), "w+")
-        self.proc = subprocess.Popen([PROGRAM], env=e, cwd=self.root, stderr=self.stderr)
+        self.proc = subprocess.Popen([PROGRAM] + (args or []), env=e, cwd=self.root, stderr=self.stderr)
 
     def path(self, name):
         return os.path.join(self.hooks, name)
@@ -134,9 +136,11 @@ class Zephrin:
     def screenshot(self, display, name):
         os.makedirs(OUTPUT, exist_ok=True)
         target = os.path.join(OUTPUT, name)
-        subprocess.run(["import", "-display", display, "-window", "root", target], check=False)
+        # 24-bit RGB, so that read_png can take the pixels back
+        subprocess.run(["import", "-display", display, "-window", "root", "PNG24:" + target], check=False)
         check(os.path.exists(target) and os.path.getsize(target) > 1000, "screenshot " + target)
         print("screenshot:", target)
+        return target
 
     def cleanup(self):
         if self.proc.poll() is None:
@@ -530,7 +534,310 @@ def case_gps_serial_late(x):
         shutil.rmtree(tmp, ignore_errors=True)
 
 
-CASES = {"gps_tcp_unreachable": case_gps_tcp_unreachable, "notice_closed": case_notice_closed, "close_last": case_close_last, "gps_serial_late": case_gps_serial_late,"first_start": case_first_start, "no_ais": case_no_ais, "routing": case_routing,
+def grab_pixels(display):
+    """The screen's pixels now: (width, height, RGB bytes), through a PPM capture."""
+    data = subprocess.run(["import", "-display", display, "-window", "root", "-depth", "8", "ppm:-"],
+                          capture_output=True, check=True).stdout
+    fields, pos = [], 0
+    while len(fields) < 4:  # magic, width, height, maximum, each after blanks
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        end = pos
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[pos:end])
+        pos = end
+    if fields[0] != b"P6" or fields[3] != b"255":
+        raise ValueError("unexpected PPM header %s" % fields)
+    return int(fields[1]), int(fields[2]), data[pos + 1:]
+
+
+def f32(x):
+    return struct.unpack("f", struct.pack("f", x))[0]
+
+
+def field_palette():
+    """The field palette as the chart builds it: 20 bands of 1000 entries, single-precision ramps."""
+    stops = [(0, 0, 128), (0, 0, 255), (0, 255, 255), (0, 255, 0), (255, 255, 0), (255, 0, 0), (100, 70, 0),
+             (255, 255, 255), (128, 0, 128), (0, 255, 255), (128, 255, 128), (255, 255, 0), (255, 128, 128),
+             (255, 0, 255), (128, 0, 0), (64, 0, 0), (0, 64, 0), (64, 128, 64), (128, 255, 255), (255, 255, 255)]
+    palette, start, running = [], [0.0] * 3, [0.0] * 3
+    for band, stop in enumerate(stops):
+        if band == 10:
+            start, running = [2.0, 157.0, 10.0], [2.0, 157.0, 10.0]
+        steps = [f32(f32(stop[c] - start[c]) / 1000) for c in range(3)]
+        for _ in range(1000):
+            palette.append(tuple(int(v) for v in running))
+            running = [f32(running[c] + steps[c]) for c in range(3)]
+        start = [float(v) for v in stop]
+    return palette
+
+
+def pressure_colour(palette, pascals):
+    p = 14000 - 180 * (pascals / 100.0 - 960)
+    return (0, 0, 0) if p < 1 else (255, 255, 255) if p > 19999 else palette[int(p)]
+
+
+# The chart test's forecast: 50N to 30N, 40W to 20W every degree, three times 6 hours apart. West
+# of 30W a west wind and one pressure, east of it calm and another pressure, so that every colour
+# and every arrow has a place where nothing else is drawn.
+CHART_STEPS = [0, 6, 12]
+WEST_PRESSURE = [100000, 101000, 100000]
+EAST_PRESSURE = [102000, 99000, 102000]
+WEST_WIND = [10.0, 20.0, 10.0]       # m/s from the west: 19.4 kn (magenta arrows), 38.9 kn (red)
+COAST_LON = -24.5                     # a made coastline along this meridian, 31N to 49N
+MAGENTA, RED, BROWN, WHITE = (255, 0, 255), (255, 0, 0), (174, 87, 0), (255, 255, 255)
+
+
+def make_chart_grib(path):
+    def values(param, step):
+        out = []
+        for lat in range(50, 29, -1):
+            for lon in range(-40, -19):
+                west = lon < -30
+                if param == 2:
+                    v = WEST_PRESSURE[step] if west else EAST_PRESSURE[step]
+                elif param == 33:
+                    v = WEST_WIND[step] if west else 0.0
+                else:
+                    v = 0.0
+                out.append("%.2f" % v)
+        return "{" + ",".join(out) + "}"
+
+    rules = []
+    for i, step in enumerate(CHART_STEPS):
+        for param in (33, 34, 2):
+            level = ("set indicatorOfTypeOfLevel = 102; set level = 0;" if param == 2
+                     else "set indicatorOfTypeOfLevel = 105; set level = 10;")
+            rules.append("""set table2Version = 3; set centre = 98;
+set Ni = 21; set Nj = 21;
+set latitudeOfFirstGridPointInDegrees = 50; set longitudeOfFirstGridPointInDegrees = -40;
+set latitudeOfLastGridPointInDegrees = 30; set longitudeOfLastGridPointInDegrees = -20;
+set iDirectionIncrementInDegrees = 1; set jDirectionIncrementInDegrees = 1;
+set indicatorOfParameter = %d; %s
+set dataDate = 20260301; set dataTime = 0; set unitOfTimeRange = 1; set P1 = %d; set P2 = 0;
+set timeRangeIndicator = 0; set bitsPerValue = 16;
+set values = %s;
+write "%s";
+""" % (param, level, step, values(param, i), path))
+    rules_path = path + ".rules"
+    with open(rules_path, "w") as f:
+        f.write("".join(rules))
+    subprocess.run(["grib_filter", rules_path, "/usr/share/eccodes/samples/regular_ll_sfc_grib1.tmpl"], check=True)
+    os.remove(rules_path)
+    # eccodes reads back what the chart should show
+    listed = subprocess.run(["grib_get", "-p", "indicatorOfParameter,P1", path], capture_output=True, text=True,
+                            check=True).stdout.split("\n")
+    check(len([l for l in listed if l.strip()]) == 9, "nine records written: %s" % listed)
+
+
+def make_coast(folder):
+    os.makedirs(folder, exist_ok=True)
+    lines = "".join("%.1fXX%.1fC1\r\n" % (lat / 2.0, COAST_LON) for lat in range(62, 99))
+    for name in ("locoord.xmp", "medcoord.xmp", "hicoord.xmp"):
+        with open(os.path.join(folder, name), "w", newline="") as f:
+            f.write(lines)
+
+
+def canvas_of(tree):
+    """Screen position, size and scale of the chart canvas from the window tree."""
+    for line in tree:
+        if line.startswith("canvas screen="):
+            parts = dict(p.split("=") for p in line.split()[1:])
+            x, y = (int(v) for v in parts["screen"].split(","))
+            w, h = (int(v) for v in parts["size"].split(","))
+            return x, y, w, h, float(parts["scale"])
+    return None
+
+
+def status_of(tree, field):
+    for header, lines in chart_windows(tree):
+        for l in lines:
+            if l.startswith("status %d " % field):
+                return l.split(" ", 2)[2]
+    return None
+
+
+class Chart:
+    """A screenshot of the chart canvas and the projection it was drawn with (centre 40N 30W)."""
+
+    def __init__(self, png, pixels, canvas):
+        self.width, self.height, self.data = pixels
+        self.left, self.top, self.w, self.h, self.scale = canvas
+        self.name = os.path.basename(png)
+
+    def xy(self, lat, lon):
+        # centre 40N 30W: the grid's middle in whole degrees, scale 1 and above
+        x = int(f32(f32((lon + 30) * 2 * 60) * 0.7660444 / self.scale))
+        y = int(f32((lat - 40) * 60 * -2 / self.scale))
+        return self.left + self.w // 2 + x, self.top + self.h // 2 + y
+
+    def pixel(self, x, y):
+        if not (0 <= x < self.width and 0 <= y < self.height):
+            return None
+        i = (y * self.width + x) * 3
+        return tuple(self.data[i:i + 3])
+
+    def near(self, colour, want, tolerance=3):
+        return colour is not None and all(abs(a - b) <= tolerance for a, b in zip(colour, want))
+
+    def count(self, want, lat1, lon1, lat2, lon2, tolerance=3):
+        x1, y1 = self.xy(lat1, lon1)
+        x2, y2 = self.xy(lat2, lon2)
+        return sum(1 for y in range(min(y1, y2), max(y1, y2)) for x in range(min(x1, x2), max(x1, x2))
+                   if self.near(self.pixel(x, y), want, tolerance))
+
+    def field_at(self, lat, lon):
+        # a few pixels south-east of the grid point: arrows, their barbs and marks lie west and north
+        x, y = self.xy(lat, lon)
+        return self.pixel(x + 3, y + 3)
+
+    def coast_at(self, lat):
+        x, y = self.xy(lat, COAST_LON)
+        return any(self.near(self.pixel(x + dx, y), BROWN, 8) for dx in range(-2, 3))
+
+
+def case_chart(x):
+    """A forecast opened from the command line: colours, arrows and the coastline where they belong
+    through record steps, layer switches, the key, zoom and the animation."""
+    work = tempfile.mkdtemp(prefix="zephrin-chart-")
+    grib = os.path.join(work, "atlantic.grb")
+    make_chart_grib(grib)
+    shared = os.path.join(work, "shared")
+    make_coast(shared)
+    palette = field_palette()
+    z = Zephrin(x.display, settings={"UTCCHeck": "TRUE", "RES": "STD"}, env={"TZ": "UTC"}, args=[grib],
+                shared=shared)
+    shot_number = [0]
+
+    def shot(name):
+        time.sleep(0.4)  # the repaint after the last command
+        tree = z.dump()
+        shot_number[0] += 1
+        png = z.screenshot(x.display, "zephrin-chart-%d-%s.png" % (shot_number[0], name))
+        pixels = grab_pixels(x.display)
+        canvas = canvas_of(tree)
+        check(canvas is not None, "the chart canvas in the window tree")
+        return tree, Chart(png, pixels, canvas) if canvas else None
+
+    def expect_field(chart, step, what):
+        for lat, lon in ((44, -36), (36, -38), (47, -33)):
+            got, want = chart.field_at(lat, lon), pressure_colour(palette, WEST_PRESSURE[step])
+            check(chart.near(got, want), "%s: %s at %dN %dW is %s, not %s" % (chart.name, what, lat, -lon, got, want))
+        for lat, lon in ((44, -27), (33, -22), (47, -21)):
+            got, want = chart.field_at(lat, lon), pressure_colour(palette, EAST_PRESSURE[step])
+            check(chart.near(got, want), "%s: %s at %dN %dW is %s, not %s" % (chart.name, what, lat, -lon, got, want))
+
+    def expect_arrows(chart, colour):
+        west = chart.count(colour, 49, -40, 31, -31)
+        east = chart.count(colour, 49, -29, 31, -20)
+        check(west > 200, "%s: arrows where the wind blows: %d pixels of %s" % (chart.name, west, colour))
+        check(east == 0, "%s: no arrows in the calm: %d pixels of %s" % (chart.name, east, colour))
+
+    def expect_coast(chart):
+        for lat in (33.5, 37.5, 42.5, 46.5):
+            check(chart.coast_at(lat), "%s: coastline at %.1fN %.1fW" % (chart.name, lat, -COAST_LON))
+        x0, y0 = chart.xy(41.5, -27.5)
+        check(not any(chart.near(chart.pixel(x0 + dx, y0), BROWN, 8) for dx in range(-3, 4)),
+              "%s: no coastline where the coast file has none" % chart.name)
+
+    def key_shown(chart):
+        # the key's bar: row 100 shows palette entry 5000, row 20 entry 1000
+        return (chart.near(chart.pixel(chart.left + 25, chart.top + 100), palette[5000]) and
+                chart.near(chart.pixel(chart.left + 25, chart.top + 20), palette[1000]))
+
+    try:
+        tree = z.windows()
+        charts = chart_windows(tree)
+        check(len(charts) == 1 and ("title=Tormalin 9.53 " + grib) in charts[0][0],
+              "the chart titled with its file: %s" % [c[0] for c in charts])
+
+        tree, chart = shot("open")
+        check(status_of(tree, 1) == "Mar-01 00:00 Matched overlay.", "first time shown: %s" % status_of(tree, 1))
+        if chart:
+            check(chart.scale == 5, "scale 5 at the start: %s" % chart.scale)
+            expect_field(chart, 0, "first pressure")
+            expect_arrows(chart, MAGENTA)
+            expect_coast(chart)
+            check(key_shown(chart), "the colour key with the field")
+
+        z.command(10042)  # next time
+        tree, chart = shot("next")
+        check(status_of(tree, 1) == "Mar-01 06:00 Matched overlay.", "next time: %s" % status_of(tree, 1))
+        if chart:
+            expect_field(chart, 1, "second pressure")
+            expect_arrows(chart, RED)
+            expect_coast(chart)
+
+        z.command(10043)  # back
+        tree, chart = shot("back")
+        check(status_of(tree, 1) == "Mar-01 00:00 Matched overlay.", "back to the first: %s" % status_of(tree, 1))
+        if chart:
+            expect_field(chart, 0, "first pressure again")
+            expect_arrows(chart, MAGENTA)
+
+        z.command(10033, 10048)  # key and coloured field off
+        tree, chart = shot("no-field")
+        if chart:
+            for lat, lon in ((44, -36), (44, -27)):
+                check(chart.near(chart.field_at(lat, lon), WHITE), "%s: no field at %dN %dW: %s"
+                      % (chart.name, lat, -lon, chart.field_at(lat, lon)))
+            check(not key_shown(chart), "the key off")
+            expect_arrows(chart, MAGENTA)
+            expect_coast(chart)
+
+        z.command(10048, 10033)  # the coloured field with its key
+        tree, chart = shot("field-key")
+        if chart:
+            expect_field(chart, 0, "field switched on")
+            check(key_shown(chart), "the key back on")
+
+        z.command(10065)  # zoom in
+        tree, chart = shot("zoom-in")
+        if chart:
+            check(abs(chart.scale - 5 / 1.3) < 1e-4, "zoomed in to %s" % chart.scale)
+            expect_field(chart, 0, "zoomed in")
+            expect_arrows(chart, MAGENTA)
+            expect_coast(chart)
+
+        z.command(10066, 10066)  # zoom out twice
+        tree, chart = shot("zoom-out")
+        if chart:
+            check(abs(chart.scale - 6.5) < 1e-4, "zoomed out to %s" % chart.scale)
+            expect_field(chart, 0, "zoomed out")
+            expect_coast(chart)
+
+        z.command(10044)  # animate: the ticks step through the times
+        seen = set()
+        end = time.time() + 20
+        while time.time() < end and len(seen) < 3:
+            seen.add(status_of(z.dump(), 1))
+        check(len(seen) >= 3, "the animation shows every time: %s" % seen)
+        z.command(10044)
+        z.screenshot(x.display, "zephrin-chart-animated.png")
+
+        z.command(5013)  # print preview: a preview window, or the reason there is none
+        tree = z.dump()
+        previews = [f[0] for f in frames(tree) if "title=Tormalin Print Preview shown=1" in f[0]]
+        problem = "Previewing|There was a problem previewing.\\nPerhaps your current printer is not set correctly?"
+        check(len(previews) == 1 or problem in z.lines("messages.txt"),
+              "a preview or its message: %s %s" % ([f[0] for f in frames(tree)], z.lines("messages.txt")))
+        if previews:
+            z.screenshot(x.display, "zephrin-chart-preview.png")
+        else:
+            # no preview: the chart draws as before, not scaled to a page
+            tree, chart = shot("after-preview")
+            if chart:
+                expect_coast(chart)
+        z.quit()
+        messages = [m for m in z.lines("messages.txt") if not m.startswith("Previewing|")]
+        check(messages == ["exit|settings written"], "no other messages: %s" % z.lines("messages.txt"))
+    finally:
+        z.cleanup()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+CASES = {"chart": case_chart, "gps_tcp_unreachable": case_gps_tcp_unreachable, "notice_closed": case_notice_closed, "close_last": case_close_last, "gps_serial_late": case_gps_serial_late,"first_start": case_first_start, "no_ais": case_no_ais, "routing": case_routing,
          "gps_tcp": case_gps_tcp, "gps_serial": case_gps_serial}
 
 if __name__ == "__main__":

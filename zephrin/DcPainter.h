@@ -1,0 +1,49 @@
+#pragma once
+// The chart's drawing target on a real device context: a window, a printer page or a memory
+// bitmap. Fonts are the view's; pens are made for their colour.
+#include "zephrin/ChartPainter.h"
+#include "zephrin/Contours.h"
+
+#include <wx/font.h>
+#include <wx/pen.h>
+
+class wxDC;
+
+class CDcPainter : public CChartPainter {
+public:
+    // Fonts may be null: the context keeps its own then.
+    CDcPainter(wxDC& dc, const wxFont* normal = nullptr, const wxFont* small = nullptr,
+               const wxFont* label = nullptr);
+
+    void SetLayout(const ChartLayout& layout) override;
+    void ResetOrigin() override;
+    void SetPen(ChartRGB colour) override;
+    void SetFont(ChartFont font) override;
+    void SetWhiteBackground() override;
+    void DrawLine(int x1, int y1, int x2, int y2) override;
+    void DrawPoint(int x, int y) override;
+    void DrawRectangle(int x, int y, int width, int height) override;
+    void DrawEllipse(int x, int y, int width, int height) override;
+    void DrawText(const wxString& text, int x, int y) override;
+    void DrawImage(const wxImage* image, const wxRect& source, const wxRect& dest) override;
+    using CChartPainter::DrawLine;
+
+private:
+    wxDC& dc;
+    const wxFont* normalFont;
+    const wxFont* smallFont;
+    const wxFont* labelFont;
+    ChartRGB penColour;
+    bool penMade = false;
+};
+
+// Contour segments and labels onto a drawing target, with the pen in force.
+class CPainterContourSink : public CContourSink {
+public:
+    explicit CPainterContourSink(CChartPainter& painter) : painter(painter) {}
+    void DrawLine(int x1, int y1, int x2, int y2) override { painter.DrawLine(x1, y1, x2, y2); }
+    void DrawText(const wxString& text, int x, int y) override { painter.DrawText(text, x, y); }
+
+private:
+    CChartPainter& painter;
+};

@@ -1,0 +1,175 @@
+// The chart pass of the view: reads the document and the view's state into the headless chart
+// layers (ChartSheet, ChartOverlays) and draws them through the device context.
+#include "zephrin/WXZephrinView.h"
+
+#include "core/SeaDepth.h"
+#include "core/SeaDepth2.h"
+#include "core/WorldMap.h"
+#include "platform/Time.h"
+#include "zephrin/ChartOverlays.h"
+#include "zephrin/ChartSheet.h"
+#include "zephrin/Contours.h"
+#include "zephrin/DcPainter.h"
+#include "zephrin/WXZephrinApp.h"
+#include "zephrin/WXZephrinDoc.h"
+
+#include <wx/bitmap.h>
+#include <wx/brush.h>
+#include <wx/combobox.h>
+#include <wx/dc.h>
+#include <wx/dcmemory.h>
+
+#include <algorithm>
+
+namespace {
+
+ChartRGB PenColour(const wxPen& pen)
+{
+    const wxColour c = pen.IsOk() ? pen.GetColour() : *wxBLACK;
+    return ChartRGB{c.Red(), c.Green(), c.Blue()};
+}
+
+// The record chooser's entry at the shown index, empty when the chooser has none there.
+wxString ChooserText(const wxComboBox* combo, int index)
+{
+    if (!combo || index < 0 || index >= static_cast<int>(combo->GetCount()))
+        return wxString();
+    return combo->GetString(index);
+}
+
+// Index into the vector list of the vector label at index, or -1.
+int VectorRecordIndex(WXZephrinDoc& doc)
+{
+    const int index = doc.recordIndex;
+    if (index < 0 || index >= doc.vectorLabelCount || index >= WXZephrinDoc::kMaxLabels)
+        return -1;
+    const int record = doc.vectorLabelRecord[index];
+    if (record < 0 || record >= static_cast<int>(doc.windData.vectorRecords.size()))
+        return -1;
+    return record;
+}
+
+} // namespace
+
+void WXZephrinView::OnDraw(wxDC* dc)
+{
+    WXZephrinDoc* doc = Doc();
+    if (!dc || !doc)
+        return;
+    // Title, record chooser (steps 1 to 4) and the centre (step 5).
+    RefreshTitleAndChooser();
+    redrawn = true;
+    SetCentre();
+
+    if (doc->renderImage && (doc->showBitmap || doc->showContours) && scale > 0.99)
+        DrawPressMap();
+    busyDrawing = false;
+
+    CDcPainter painter(*dc, &font, &smallFont, &labelFont);
+    painter.SetFont(ChartFont::Normal);
+    dc->SetBrush(*wxWHITE_BRUSH);
+
+    const bool fieldShown = (showMosaic || doc->showBitmap || doc->showContours) && scale > 0.99;
+    if (fieldShown && doc->showContours && fieldImage.IsOk()) {
+        // The contour lines become part of the image until it is rendered again.
+        wxBitmap bitmap(fieldImage);
+        wxMemoryDC memory(bitmap);
+        DrawContours(&memory);
+        memory.SelectObject(wxNullBitmap);
+        fieldImage = bitmap.ConvertToImage();
+    }
+
+    ChartSheet sheet;
+    sheet.projection = CChartProjection(scale, centreLat, centreLon);
+    sheet.docLat = doc->lat;
+    sheet.docLon = doc->lon;
+    dc->GetSize(&sheet.width, &sheet.height);
+    sheet.printing = printing;
+    sheet.animating = animating;
+    sheet.showVectors = doc->showVectors;
+    sheet.showBitmap = doc->showBitmap;
+    sheet.showContours = doc->showContours;
+    sheet.showMosaic = showMosaic;
+    sheet.showSoundings = showSoundings;
+    sheet.fieldImage = &fieldImage;
+    sheet.recordText = ChooserText(doc->recordCombo, doc->recordIndex);
+    const int plotCount = std::min(doc->plotCount, static_cast<int>(WXZephrinDoc::kMaxPlotPoints));
+    for (int g = 0; g < plotCount; ++g)
+        sheet.plotPoints.push_back(ChartPos{doc->plotPoints[g].lat, doc->plotPoints[g].lon});
+    sheet.worldMap = worldMap;
+    if (seaDepth2 && seaDepth2->isOpen)
+        sheet.depthAt = [this](float la, float lo) { return seaDepth2->LComputeDepth(la, lo); };
+    else if (seaDepth && seaDepth->isOpen)
+        sheet.depthAt = [this](float la, float lo) { return seaDepth->LComputeDepth(la, lo); };
+
+    // Step 21 (record status) is text only; it needs nothing drawn before it.
+    SetRecordStatus();
+    DrawChartSheet(painter, sheet);
+
+    ChartOverlays overlays;
+    overlays.projection = sheet.projection;
+    overlays.docLat = doc->lat;
+    overlays.docLon = doc->lon;
+    overlays.course = doc->course;
+    overlays.speed = doc->speed;
+    overlays.now = NowInstant();
+    overlays.gribLoaded = doc->gribLoaded;
+    overlays.showVectors = doc->showVectors;
+    overlays.showBitmap = doc->showBitmap;
+    overlays.showContours = doc->showContours;
+    const WaveData* shown = doc->showVectors ? doc->ShownVectorRecord() : doc->ShownScalarRecord();
+    if (shown)
+        overlays.shownValidTime = shown->validTime;
+    overlays.windData = &doc->windData;
+    overlays.vectorRecord = VectorRecordIndex(*doc);
+    overlays.showRoute = showRoute;
+    const int routeCount = std::min(doc->routeCount, static_cast<int>(WXZephrinDoc::kMaxRoutePoints));
+    for (int l = 0; l < routeCount; ++l)
+        overlays.route.push_back(ChartPos{doc->routeLat[l], doc->routeLon[l]});
+    overlays.showReports = doc->showReports;
+    overlays.showTrackHistory = doc->showTrackHistory;
+    overlays.showVesselTracks = showVesselTracks;
+    overlays.showPositionHistory = showPositionHistory;
+    overlays.reports = &doc->reports;
+    overlays.aisActive = aisActive;
+    if (aisActive && ais.ships) {
+        for (int i = 0; i < CAIS::MaxShips && ais.ships[i].mmsi != 0; ++i) {
+            const CAIS::AISLog& log = ais.ships[i];
+            overlays.ships.push_back(
+                ChartAisShip{log.mmsi, log.lat, log.lon, log.sog, log.cog, log.lastSeen, log.name});
+        }
+    }
+    if (doc->showReports)
+        ZeroYotHot();
+    const OverlayTexts texts = DrawChartOverlays(painter, overlays, vesselPoints, kVesselPoints);
+    cogText = texts.cogText;
+    sogText = texts.sogText;
+
+    painter.ResetOrigin();
+    DrawKey(wxGetApp().commandEvent);
+}
+
+void WXZephrinView::DrawCross(wxDC* dc, wxPoint p, wxPen pen)
+{
+    CDcPainter painter(*dc);
+    ::DrawCross(painter, p, PenColour(pen));
+}
+
+void WXZephrinView::DrawSmallCross(wxDC* dc, wxPoint p, wxPen pen)
+{
+    CDcPainter painter(*dc);
+    ::DrawSmallCross(painter, p, PenColour(pen));
+}
+
+void WXZephrinView::DrawShip(wxDC* dc, wxPoint p, wxPen pen, float heading, float lat, float lon)
+{
+    CDcPainter painter(*dc);
+    ::DrawShip(painter, CChartProjection(scale, centreLat, centreLon), p, PenColour(pen), heading,
+               lat, lon);
+}
+
+wxColour WXZephrinView::SetColour(int n)
+{
+    const ChartRGB c = ::SetColour(n);
+    return wxColour(c.red, c.green, c.blue);
+}
