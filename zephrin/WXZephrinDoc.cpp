@@ -1,9 +1,59 @@
 #include "zephrin/WXZephrinDoc.h"
 
+#include "platform/Folders.h"
+#include "platform/Settings.h"
+#include "platform/Time.h"
+#include "zephrin/RouteFile.h"
+#include "zephrin/WXZephrinApp.h"
+#include "zephrin/ZephrinIds.h"
+
+#include <wx/confbase.h>
+#include <wx/ffile.h>
+#include <wx/filefn.h>
+
+#include <cmath>
+
 wxIMPLEMENT_DYNAMIC_CLASS(WXZephrinDoc, wxDocument);
 
 wxBEGIN_EVENT_TABLE(WXZephrinDoc, wxDocument)
+    EVT_MENU(ID_NEXTGRIB, WXZephrinDoc::OnPlotNextgribrecord)
+    EVT_UPDATE_UI(ID_NEXTGRIB, WXZephrinDoc::OnUpdatePlotNextgribrecord)
+    EVT_MENU(ID_PREVGRIB, WXZephrinDoc::OnPlotPreviousgibrecord)
+    EVT_UPDATE_UI(ID_PREVGRIB, WXZephrinDoc::OnUpdatePlotPreviousgibrecord)
+    EVT_MENU(ID_OPENGRIB, WXZephrinDoc::OnPlotGrib)
+    EVT_MENU(ID_VECTOR, WXZephrinDoc::OnPlotVector)
+    EVT_UPDATE_UI(ID_VECTOR, WXZephrinDoc::OnUpdatePlotVector)
+    EVT_MENU(ID_BITMAP, WXZephrinDoc::OnPlotBitmap)
+    EVT_UPDATE_UI(ID_BITMAP, WXZephrinDoc::OnUpdatePlotBitmap)
+    EVT_MENU(ID_CONTOUR, WXZephrinDoc::OnPlotContour)
+    EVT_UPDATE_UI(ID_CONTOUR, WXZephrinDoc::OnUpdatePlotContour)
+    EVT_MENU(ID_STACK, WXZephrinDoc::OnStack)
+    EVT_UPDATE_UI(ID_STACK, WXZephrinDoc::OnUpdateStack)
+    EVT_MENU(ID_POINTER, WXZephrinDoc::OnPtr)
+    EVT_UPDATE_UI(ID_POINTER, WXZephrinDoc::OnUpdatePtr)
+    EVT_MENU(ID_PLOTTER, WXZephrinDoc::OnPlot)
+    EVT_UPDATE_UI(ID_PLOTTER, WXZephrinDoc::OnUpdatePlot)
+    EVT_MENU(ID_DIVIDER, WXZephrinDoc::OnDevid)
+    EVT_UPDATE_UI(ID_DIVIDER, WXZephrinDoc::OnUpdateDevid)
+    EVT_MENU_RANGE(wxID_FILE1, wxID_FILE9, WXZephrinDoc::OnMRUFile)
+    EVT_COMBOBOX(ID_GRBCOMBO, WXZephrinDoc::OnGribCombo)
+    EVT_UPDATE_UI(ID_GRBCOMBO, WXZephrinDoc::OnUpdateGrbcombo)
 wxEND_EVENT_TABLE()
+
+namespace {
+
+// A stored setting as a number; outside [low, high] (or not a number at all) it becomes 0.
+double StoredNumber(wxConfigBase* config, const char* key, double low, double high)
+{
+    double value = 0;
+    if (!config || !config->Read(key, &value, 0.0))
+        return 0;
+    if (!std::isfinite(value) || value < low || value > high)
+        return 0;
+    return value;
+}
+
+} // namespace
 
 WXZephrinDoc::WXZephrinDoc()
     : showKey(false), recordCombo(nullptr), course(0), speed(0), plotCount(0), showTrackHistory(true),
@@ -13,21 +63,132 @@ WXZephrinDoc::WXZephrinDoc()
       showContours(false), renderImage(false), vectorLabelRecord(), bitmapLabelRecord(),
       vectorLabelCount(0), recordIndex(0), gribLoaded(false)
 {
+    wxConfigBase* config = SettingsStore(ZEPHRIN_SETTINGS);
+    lat = StoredNumber(config, "LAT", -80, 80);
+    lon = StoredNumber(config, "LON", -180, 180);
+
+    // The application's copies; a document made without the chart viewer's application (tests)
+    // takes the same values from the settings store and the clock.
+    if (auto* app = dynamic_cast<WXZephrinApp*>(wxAppConsole::GetInstance())) {
+        utcOffset = app->utcOffset;
+        workingFolder = app->workingFolder;
+    } else {
+        utcOffset = wxTimeSpan::Seconds(UtcMinusLocalSeconds(NowInstant()));
+        workingFolder = config ? config->Read("WD", DefaultDataFolder()) : DefaultDataFolder();
+    }
+
+    windData.hasWind = windData.hasCurrent = windData.waveDirectionMode = false;
+    windData.isPressureField = windData.isTemperatureField = windData.isCloudField = false;
+    windData.isLayerField = windData.isOtherScalarField = windData.hasScatterometerTime = false;
+    windData.vectorCount = windData.scalarCount = windData.rainCount = 0;
+
+    speed = StoredNumber(config, "Speed", 0, 200);
+    course = StoredNumber(config, "Course", 0, 360);
+
+    ReadRoute();
 }
 
 WXZephrinDoc::~WXZephrinDoc() = default;
 
-bool WXZephrinDoc::OnSaveDocument(const wxString&) { Modify(false); return true; }
-bool WXZephrinDoc::OnOpenDocument(const wxString&) { return false; }
-bool WXZephrinDoc::IsModified() const { return wxDocument::IsModified(); }
-void WXZephrinDoc::Modify(bool modified) { wxDocument::Modify(modified); UpdateAllViews(); }
-bool WXZephrinDoc::OpenGrib(wxString) { return false; }
-bool WXZephrinDoc::ScalarKindLoaded() const { return false; }
-bool WXZephrinDoc::VectorKindLoaded() const { return false; }
-WaveData* WXZephrinDoc::ShownVectorRecord() { return nullptr; }
-WaveData* WXZephrinDoc::ShownScalarRecord() { return nullptr; }
-WaveData* WXZephrinDoc::VectorRecordOfLabel(int) { return nullptr; }
-WaveData* WXZephrinDoc::ScalarRecordOfLabel(int) { return nullptr; }
-wxString WXZephrinDoc::RecordLabel(const WaveData&) { return wxString(); }
-wxString WXZephrinDoc::WorkFilePath() const { return workingFolder + "wxzephrin-wkfile.grb"; }
-void WXZephrinDoc::OpenYotreps(wxString) {}
+void WXZephrinDoc::ReadRoute()
+{
+    for (int i = 0; i < kMaxRoutePoints; ++i)
+        routeLat[i] = routeLon[i] = 0;
+    routeCount = CRouteFile::Read(routeLat, routeLon, kMaxRoutePoints);
+}
+
+bool WXZephrinDoc::OnNewDocument()
+{
+    if (!wxDocument::OnNewDocument())
+        return false;
+    Modify(false);
+    return true;
+}
+
+bool WXZephrinDoc::OnSaveDocument(const wxString&)
+{
+    Modify(false);
+    return true;
+}
+
+bool WXZephrinDoc::IsModified() const
+{
+    return wxDocument::IsModified();
+}
+
+void WXZephrinDoc::Modify(bool modified)
+{
+    wxDocument::Modify(modified);
+    UpdateAllViews();
+}
+
+bool WXZephrinDoc::ScalarKindLoaded() const
+{
+    return windData.isPressureField || windData.isTemperatureField || windData.isOtherScalarField ||
+           windData.isCloudField || windData.isLayerField;
+}
+
+bool WXZephrinDoc::VectorKindLoaded() const
+{
+    return windData.hasWind || windData.hasCurrent || windData.waveDirectionMode;
+}
+
+WaveData* WXZephrinDoc::VectorRecordOfLabel(int label)
+{
+    if (label < 0 || label >= vectorLabelCount || label >= kMaxLabels)
+        return nullptr;
+    const int index = vectorLabelRecord[label];
+    if (index < 0 || index >= windData.vectorCount || static_cast<size_t>(index) >= windData.vectorRecords.size())
+        return nullptr;
+    return &windData.vectorRecords[index];
+}
+
+WaveData* WXZephrinDoc::ScalarRecordOfLabel(int label)
+{
+    if (label < 0 || label >= bitmapLabelCount || label >= kMaxLabels)
+        return nullptr;
+    const int index = bitmapLabelRecord[label];
+    if (index < 0 || index >= windData.scalarCount || static_cast<size_t>(index) >= windData.scalarRecords.size())
+        return nullptr;
+    return &windData.scalarRecords[index];
+}
+
+WaveData* WXZephrinDoc::ShownVectorRecord()
+{
+    return VectorRecordOfLabel(recordIndex);
+}
+
+WaveData* WXZephrinDoc::ShownScalarRecord()
+{
+    return ScalarRecordOfLabel(recordIndex);
+}
+
+wxString WXZephrinDoc::RecordLabel(const WaveData& record)
+{
+    return FormatLocal(record.validTime, "%b-%d %H:00");
+}
+
+wxString WXZephrinDoc::WorkFilePath() const
+{
+    // Named for this program: the image viewer unpacks its own files into the same data folder.
+    return workingFolder + "wxzephrin-wkfile.grb";
+}
+
+void WXZephrinDoc::OpenYotreps(wxString path)
+{
+    if (wxFileExists(path)) {
+        wxFFile file(path, "rb");
+        if (!file.IsOpened())
+            return;
+        const wxFileOffset length = file.Length();
+        if (length < 0)
+            return;
+        std::string bytes(static_cast<size_t>(length), '\0');
+        if (length > 0 && file.Read(&bytes[0], bytes.size()) != bytes.size())
+            return;
+        reports.count = 0;
+        reports.ParseData(wxString::From8BitData(bytes.data(), bytes.size()));
+    }
+    showReports = true;
+    UpdateAllViews();
+}

@@ -25,6 +25,9 @@ public:
     WXZephrinDoc();
     ~WXZephrinDoc() override;
 
+    // The toolkit's new-document step no longer marks the document unmodified; doing it here
+    // gives the views their first update, which opens a file handed over from the command line.
+    bool OnNewDocument() override;
     bool OnSaveDocument(const wxString& path) override;
     bool OnOpenDocument(const wxString& path) override;
     bool IsModified() const override;

@@ -2,6 +2,7 @@
 
 #include "kit/Geodesy.h"
 #include "kit/PrintCommands.h"
+#include "nav/AISReport.h"
 #include "platform/Messages.h"
 #include "platform/Settings.h"
 #include "zephrin/MyCanvas.h"
@@ -201,7 +202,9 @@ bool WXZephrinView::OnCreate(wxDocument* doc, long)
     canvas = app.GetMainFrame()->CreateCanvas(this, childFrame);
     childFrame->Show(true);
     Activate(true);
-    // The AIS list window comes with the live tracking.
+    if (!aisReport)
+        aisReport = new CAISReport(app.GetMainFrame(), wxID_ANY, "AIS Summary", wxPoint(40, 40), wxSize(20, 40),
+                                   wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
     return true;
 }
 
@@ -226,6 +229,13 @@ bool WXZephrinView::OnClose(bool deleteWindow)
     return true;
 }
 
+void WXZephrinView::OnChangeFilename()
+{
+    WXZephrinApp* app = ZephrinApp();
+    if (app && !app->fileToOpen.empty() && GetDocument())
+        GetDocument()->UpdateAllViews();
+}
+
 void WXZephrinView::OnUpdate(wxView*, wxObject*)
 {
     WXZephrinApp* app = ZephrinApp();
@@ -233,10 +243,11 @@ void WXZephrinView::OnUpdate(wxView*, wxObject*)
         const wxString path = app->fileToOpen;
         // One hand-over only, even when the open fails or reports a message.
         app->fileToOpen.clear();
-        if (path.Contains(".trk") || path.Contains(".TRK")) {
-            // Position-report files come with the vessel reports; nothing else reads them.
-        } else if (WXZephrinDoc* doc = Doc()) {
-            doc->OpenGrib(path);
+        if (WXZephrinDoc* doc = Doc()) {
+            if (path.Contains(".trk") || path.Contains(".TRK"))
+                doc->OpenYotreps(path);
+            else
+                doc->OpenGrib(path);
         }
     }
     if (canvas)

@@ -11,6 +11,7 @@
 
 #include <wx/docview.h>
 #include <wx/font.h>
+#include <wx/frame.h>
 #include <wx/gdicmn.h>
 #include <wx/image.h>
 #include <wx/pen.h>
@@ -22,7 +23,6 @@ class CWorldMap;
 class CSeaDepth;
 class CSeaDepth2;
 class WXZephrinDoc;
-class wxDocChildFrame;
 class wxMemoryDC;
 
 inline constexpr int kVesselPoints = 4000;
@@ -52,6 +52,9 @@ public:
     void OnUpdate(wxView* sender, wxObject* hint = nullptr) override;
     bool OnCreate(wxDocument* doc, long flags) override;
     bool OnClose(bool deleteWindow = true) override;
+    // The framework names a new chart ("unnamed1") right after OnCreate: the chart keeps its own
+    // title, and this first update opens the file handed over for the new chart.
+    void OnChangeFilename() override;
 
     // Projection: pixel offset from the window centre of a position, and back.
     virtual wxPoint PosToXY(float lat, float lon);
@@ -138,7 +141,7 @@ public:
     void OnTimer(wxUpdateUIEvent& event);
 
     bool busyDrawing = false;
-    wxDocChildFrame* childFrame = nullptr;
+    wxFrame* childFrame = nullptr;
     MyCanvas* canvas = nullptr;
     CAIS ais;
     CAISReport* aisReport = nullptr;

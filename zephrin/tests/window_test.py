@@ -815,8 +815,23 @@ def case_chart(x):
         check(len(seen) >= 3, "the animation shows every time: %s" % seen)
         z.command(10044)
         z.screenshot(x.display, "zephrin-chart-animated.png")
+
+        z.command(5013)  # print preview: a preview window, or the reason there is none
+        tree = z.dump()
+        previews = [f[0] for f in frames(tree) if "title=Tormalin Print Preview shown=1" in f[0]]
+        problem = "Previewing|There was a problem previewing.\\nPerhaps your current printer is not set correctly?"
+        check(len(previews) == 1 or problem in z.lines("messages.txt"),
+              "a preview or its message: %s %s" % ([f[0] for f in frames(tree)], z.lines("messages.txt")))
+        if previews:
+            z.screenshot(x.display, "zephrin-chart-preview.png")
+        else:
+            # no preview: the chart draws as before, not scaled to a page
+            tree, chart = shot("after-preview")
+            if chart:
+                expect_coast(chart)
         z.quit()
-        check(z.lines("messages.txt") == ["exit|settings written"], "no messages: %s" % z.lines("messages.txt"))
+        messages = [m for m in z.lines("messages.txt") if not m.startswith("Previewing|")]
+        check(messages == ["exit|settings written"], "no other messages: %s" % z.lines("messages.txt"))
     finally:
         z.cleanup()
         shutil.rmtree(work, ignore_errors=True)

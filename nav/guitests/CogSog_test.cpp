@@ -1,0 +1,99 @@
+// The course-and-speed dialog in a real window: its controls, the number format both ways, and
+// accept and cancel.
+#include "ModalRun.h"
+
+#include "kit/testing/GuiTest.h"
+#include "nav/CogSog.h"
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/textctrl.h>
+
+namespace {
+
+TEST(CogSog, ControlsTextsAndOrder)
+{
+    CCogSog dialog(nullptr, wxID_ANY, "Enter Speed and Course");
+    EXPECT_EQ(dialog.GetName(), "dialog");
+    EXPECT_EQ(dialog.GetTitle(), "Enter Speed and Course");
+    const std::vector<navtest::Child> children = navtest::Children(&dialog);
+    const std::vector<navtest::Child> expected = {
+        {10002, "text", "Speed"},   {10015, "field", ""},        {10002, "text", "Course"},
+        {10016, "field", ""},       {5100, "button", "OK"},      {5101, "button", "&Cancel"}};
+    ASSERT_EQ(children.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(children[i].id, expected[i].id) << "child " << i;
+        EXPECT_EQ(children[i].kind, expected[i].kind) << "child " << i;
+        // The toolkit keeps the mnemonic in the label.
+        EXPECT_EQ(children[i].text, expected[i].text) << "child " << i;
+    }
+    EXPECT_EQ(dialog.GetSpeed()->GetSize().GetWidth(), 30);
+    EXPECT_EQ(dialog.GetCourse()->GetSize().GetWidth(), 30);
+    EXPECT_EQ(dialog.GetDefaultItem(), dialog.FindWindow(5100));
+    EXPECT_TRUE(dialog.Validate());
+}
+
+TEST(CogSog, FieldTextsReadAsNumbers)
+{
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"12.34", 12.34}, {"", 0},     {"abc", 0},    {" 7", 7},       {"-3.5", -3.5},
+        {"12,5", 12},     {"8 kn", 8}, {"1e2", 100},  {"359.95", 359.95},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(CogSogFieldValue(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(CogSog, AcceptReadsTheFieldsAndShowsOneDecimalNextTime)
+{
+    CCogSog dialog(nullptr, wxID_ANY, "Enter Speed and Course");
+    dialog.course = 123.456;
+    dialog.speed = 5;
+    wxString shownCourse, shownSpeed;
+    int result = navtest::RunModal(dialog, [&] {
+        shownCourse = dialog.GetCourse()->GetValue();
+        shownSpeed = dialog.GetSpeed()->GetValue();
+        dialog.GetCourse()->SetValue("12.34");
+        dialog.GetSpeed()->SetValue("");
+        navtest::Press(&dialog, 5100);
+    });
+    EXPECT_EQ(result, 5100);
+    EXPECT_EQ(shownCourse, "123.5");
+    EXPECT_EQ(shownSpeed, "5.0");
+    EXPECT_DOUBLE_EQ(dialog.course, 12.34);
+    EXPECT_DOUBLE_EQ(dialog.speed, 0);
+
+    // Shown again: the member rounds to one decimal; Return presses the default OK button.
+    result = navtest::RunModal(dialog, [&] {
+        shownCourse = dialog.GetCourse()->GetValue();
+        shownSpeed = dialog.GetSpeed()->GetValue();
+        dialog.GetSpeed()->Clear();
+        navtest::ClickAt(dialog.GetSpeed());
+        navtest::Type("7.25");
+        navtest::PressReturn();
+    });
+    EXPECT_EQ(result, 5100);
+    EXPECT_EQ(shownCourse, "12.3");
+    EXPECT_EQ(shownSpeed, "0.0");
+    EXPECT_DOUBLE_EQ(dialog.course, 12.3);
+    EXPECT_DOUBLE_EQ(dialog.speed, 7.25) << "speed field: " << dialog.GetSpeed()->GetValue();
+}
+
+TEST(CogSog, CancelKeepsTheMembers)
+{
+    CCogSog dialog(nullptr, wxID_ANY, "Enter Speed and Course");
+    dialog.course = 270;
+    dialog.speed = 6.5;
+    const int result = navtest::RunModal(dialog, [&] {
+        dialog.GetCourse()->SetValue("90");
+        dialog.GetSpeed()->SetValue("12");
+        navtest::Press(&dialog, 5101);
+    });
+    EXPECT_EQ(result, 5101);
+    EXPECT_DOUBLE_EQ(dialog.course, 270);
+    EXPECT_DOUBLE_EQ(dialog.speed, 6.5);
+}
+
+}  // namespace

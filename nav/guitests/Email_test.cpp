@@ -1,0 +1,185 @@
+// The GRIB-file request form in a real window: its controls, texts and order, the choices matched
+// without regard to case, the local-host button, and accept (by Return) and cancel.
+#include "ModalRun.h"
+
+#include "kit/testing/GuiTest.h"
+#include "nav/Email.h"
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/cshelp.h>
+#include <wx/textctrl.h>
+
+namespace {
+
+TEST(Email, ControlsTextsAndOrder)
+{
+    wxSimpleHelpProvider provider;
+    wxHelpProvider* previous = wxHelpProvider::Set(&provider);
+    const wxString oldRobot = CEmail::SetRobotAddress("robot@grib.test");
+    CEmail dialog(nullptr, wxID_ANY, "request a GRIB File");
+    CEmail::SetRobotAddress(oldRobot);
+    EXPECT_EQ(dialog.GetName(), "dialog");
+    EXPECT_EQ(dialog.GetTitle(), "request a GRIB File");
+    EXPECT_EQ(dialog.GetHelpText(),
+              "You enter the product you want and your Email data here. The email is sent to robot@grib.test. The "
+              "SMTP server below is not an Email address but a remote server address. This should all work as is "
+              "unless your Internet service provider is blocking access to external mail servers. If you get SMTP "
+              "error messages, contact your Internet Service Provider.");
+    EXPECT_TRUE(dialog.pass.empty() && dialog.username.empty() && dialog.choice.empty() && dialog.radius.empty() &&
+                dialog.smtp.empty() && dialog.email.empty() && dialog.port.empty());
+
+    const std::vector<navtest::Child> children = navtest::Children(&dialog);
+    const std::vector<navtest::Child> expected = {
+        {10002, "text", "This form will send a request over the Internet. The reply will be Emailed to you."},
+        {10002, "text", "1: Select the type of file"},
+        {10003, "choice", "2day Forecast"},
+        {5100, "button", "SUBMIT"},
+        {10002, "text", "2: Select radius  / Region"},
+        {10004, "choice", "2400 Miles"},
+        {5101, "button", "Cancel"},
+        {10002, "text", "3: Where would you like this emailed to ?"},
+        {10005, "field", ""},
+        {wxID_ANY, "box", "SMTP Server information. Do not alter if this setting works."},
+        {10006, "field", DefaultGribSmtpServer},
+        {10002, "text", "SMTP Port"},
+        {10007, "field", "25"},
+        {wxID_ANY, "box", "Authentication (optional)"},
+        {10002, "text", "Name"},
+        {10008, "field", ""},
+        {10002, "text", "Passwd"},
+        {10009, "field", ""},
+        {10002, "text",
+         "The SMTP server is the name of the outgoing EMAIL server.\nLarger Internet service providers block outgoing "
+         "traffic that does not use thier server.\n\nIf you have problems sending the GRIB request, read this "
+         "message to your \nInternet provider help desk.\n\nFor TALMOR and other local mail servers use local host."},
+        {10010, "button", "Local Host (KVR TALMOR)"},
+    };
+    ASSERT_EQ(children.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        if (expected[i].id != wxID_ANY)
+            EXPECT_EQ(children[i].id, expected[i].id) << "child " << i;
+        EXPECT_EQ(children[i].kind, expected[i].kind) << "child " << i;
+        EXPECT_EQ(children[i].text, expected[i].text) << "child " << i;
+    }
+
+    const wxArrayString products = dialog.GetChoice()->GetStrings();
+    const wxString expectedProducts[] = {"2day Forecast",  "3day Forecast",  "4day Forecast",
+                                         "5day Forecast",  "24 hours ahead", "36 hours ahead",
+                                         "48 hours ahead", "60 hours ahead", "72 hours ahead"};
+    ASSERT_EQ(products.size(), WXSIZEOF(expectedProducts));
+    for (size_t i = 0; i < products.size(); ++i)
+        EXPECT_EQ(products[i], expectedProducts[i]);
+    const wxArrayString areas = dialog.GetRadius()->GetStrings();
+    const wxString expectedAreas[] = {"2400 Miles", "1200 Miles", "800 Miles", "600 Miles", "Mediterranean", "GreatLakes"};
+    ASSERT_EQ(areas.size(), WXSIZEOF(expectedAreas));
+    for (size_t i = 0; i < areas.size(); ++i)
+        EXPECT_EQ(areas[i], expectedAreas[i]);
+
+    const struct {
+        int id;
+        int width;
+    } widths[] = {{10003, 100}, {10004, 100}, {10005, 170}, {10006, 370}, {10007, 80}, {10008, 80}, {10009, 80}};
+    for (const auto& w : widths)
+        EXPECT_EQ(dialog.FindWindow(w.id)->GetSize().GetWidth(), w.width) << "control " << w.id;
+    EXPECT_EQ(dialog.GetDefaultItem(), dialog.FindWindow(5100));
+    EXPECT_FALSE(navtest::ShowsTypedText(dialog.GetPass()));
+    for (int id : {10005, 10006, 10007, 10008})
+        EXPECT_TRUE(navtest::ShowsTypedText(dialog.FindWindow(id))) << "control " << id;
+    EXPECT_TRUE(dialog.Validate());
+    wxHelpProvider::Set(previous);
+}
+
+TEST(Email, ReturnSubmitsWhatTheFormShows)
+{
+    CEmail dialog(nullptr, wxID_ANY, "request a GRIB File");
+    dialog.choice = "3Day Forecast";  // the stored default differs in case from the entry
+    dialog.radius = "1200 Miles";
+    dialog.email = "skipper@boat.test";
+    dialog.smtp = "smtp.isp.test";
+    dialog.port = "587";
+    dialog.username = "skipper";
+    dialog.pass = "old";
+    wxString shown[7];
+    const int result = navtest::RunModal(dialog, [&] {
+        shown[0] = dialog.GetChoice()->GetStringSelection();
+        shown[1] = dialog.GetRadius()->GetStringSelection();
+        shown[2] = dialog.GetEmail()->GetValue();
+        shown[3] = dialog.GetSmtp()->GetValue();
+        shown[4] = dialog.GetPort()->GetValue();
+        shown[5] = dialog.GetUsername()->GetValue();
+        shown[6] = dialog.GetPass()->GetValue();
+        // The user types a new password and presses Return in the field.
+        dialog.GetPass()->Clear();
+        navtest::ClickAt(dialog.GetPass());
+        navtest::Type("s3cret pw");
+        navtest::PressReturn();
+    });
+    EXPECT_EQ(result, 5100);
+    const wxString expectedShown[7] = {"3day Forecast", "1200 Miles", "skipper@boat.test", "smtp.isp.test",
+                                       "587",           "skipper",    "old"};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(shown[i], expectedShown[i]) << "field " << i;
+    EXPECT_EQ(dialog.pass, "s3cret pw");
+    EXPECT_EQ(dialog.choice, "3day Forecast");
+    EXPECT_EQ(dialog.radius, "1200 Miles");
+    EXPECT_EQ(dialog.email, "skipper@boat.test");
+    EXPECT_EQ(dialog.smtp, "smtp.isp.test");
+    EXPECT_EQ(dialog.port, "587");
+    EXPECT_EQ(dialog.username, "skipper");
+}
+
+TEST(Email, UnknownEntryLeavesTheSelection)
+{
+    CEmail dialog(nullptr, wxID_ANY, "request a GRIB File");
+    dialog.choice = "48 HOURS AHEAD";
+    dialog.radius = "600 miles";
+    EXPECT_TRUE(dialog.TransferDataToWindow());
+    EXPECT_EQ(dialog.GetChoice()->GetStringSelection(), "48 hours ahead");
+    EXPECT_EQ(dialog.GetRadius()->GetStringSelection(), "600 Miles");
+    dialog.choice = "6day Forecast";
+    dialog.radius = "Baltic";
+    EXPECT_TRUE(dialog.TransferDataToWindow());
+    EXPECT_TRUE(dialog.TransferDataFromWindow());
+    EXPECT_EQ(dialog.choice, "48 hours ahead");
+    EXPECT_EQ(dialog.radius, "600 Miles");
+}
+
+TEST(Email, LocalHostThenCancel)
+{
+    CEmail dialog(nullptr, wxID_ANY, "request a GRIB File");
+    dialog.choice = "2day Forecast";
+    dialog.radius = "GreatLakes";
+    dialog.smtp = "smtp.isp.test";
+    dialog.email = "skipper@boat.test";
+    dialog.pass = "keep";
+    wxString shownHost;
+    const int result = navtest::RunModal(dialog, [&] {
+        navtest::ClickAt(dialog.FindWindow(10010));
+        shownHost = dialog.GetSmtp()->GetValue();
+        dialog.GetEmail()->SetValue("other@boat.test");
+        dialog.GetPass()->SetValue("changed");
+        navtest::Press(&dialog, 5101);
+    });
+    EXPECT_EQ(result, 5101);
+    EXPECT_EQ(shownHost, "localhost");
+    EXPECT_EQ(dialog.smtp, "localhost");
+    EXPECT_EQ(dialog.email, "skipper@boat.test");
+    EXPECT_EQ(dialog.pass, "keep");
+    EXPECT_EQ(dialog.radius, "GreatLakes");
+}
+
+TEST(Email, CloseBoxEndsLikeCancel)
+{
+    CEmail dialog(nullptr, wxID_ANY, "request a GRIB File");
+    dialog.email = "skipper@boat.test";
+    const int result = navtest::RunModal(dialog, [&] {
+        dialog.GetEmail()->SetValue("other@boat.test");
+        dialog.Close();
+    });
+    EXPECT_EQ(result, 5101);
+    EXPECT_EQ(dialog.email, "skipper@boat.test");
+}
+
+}  // namespace

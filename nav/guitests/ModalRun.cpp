@@ -1,0 +1,112 @@
+#include "ModalRun.h"
+
+#include "kit/testing/GuiTest.h"
+
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/listctrl.h>
+#include <wx/statbox.h>
+#include <wx/statline.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include <dlfcn.h>
+
+namespace navtest {
+
+int RunModal(wxDialog& dialog, const std::function<void()>& whileShown, int timeoutMs)
+{
+    wxTimer watchdog;
+    watchdog.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (dialog.IsModal())
+            dialog.EndModal(TimedOut);
+    });
+    watchdog.StartOnce(timeoutMs);
+    dialog.CallAfter([whileShown] { whileShown(); });
+    const int result = dialog.ShowModal();
+    watchdog.Stop();
+    return result;
+}
+
+void Press(wxWindow* dialog, int id)
+{
+    wxWindow* button = dialog->FindWindow(id);
+    if (!button)
+        return;
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(click);
+}
+
+std::vector<Child> Children(wxWindow* dialog)
+{
+    std::vector<Child> children;
+    for (wxWindow* w : dialog->GetChildren()) {
+        std::string kind = "other";
+        wxString text = w->GetLabel();
+        if (dynamic_cast<wxButton*>(w))
+            kind = "button";
+        else if (dynamic_cast<wxStaticText*>(w))
+            kind = "text";
+        else if (dynamic_cast<wxStaticBox*>(w))
+            kind = "box";
+        else if (dynamic_cast<wxStaticLine*>(w))
+            kind = "line";
+        else if (auto* choice = dynamic_cast<wxChoice*>(w)) {
+            kind = "choice";
+            text = choice->IsEmpty() ? wxString() : choice->GetString(0);
+        } else if (auto* field = dynamic_cast<wxTextCtrl*>(w)) {
+            kind = "field";
+            text = field->GetValue();
+        } else if (dynamic_cast<wxListCtrl*>(w))
+            kind = "list";
+        children.push_back({w->GetId(), kind, text});
+    }
+    return children;
+}
+
+namespace {
+// Lets the X server deliver what was simulated.
+void Settle()
+{
+    guitest::RunEventsFor(60);
+}
+}  // namespace
+
+void ClickAt(wxWindow* window)
+{
+    wxUIActionSimulator sim;
+    const wxRect r = window->GetScreenRect();
+    sim.MouseMove(r.GetLeft() + r.GetWidth() / 2, r.GetTop() + r.GetHeight() / 2);
+    Settle();
+    sim.MouseClick();
+    Settle();
+}
+
+void Type(const wxString& text)
+{
+    wxUIActionSimulator sim;
+    sim.Text(text.utf8_str());
+    Settle();
+}
+
+void PressReturn()
+{
+    wxUIActionSimulator sim;
+    sim.Char(WXK_RETURN);
+    Settle();
+}
+
+bool ShowsTypedText(wxWindow* field)
+{
+    // Looked up in the toolkit already loaded, so the tests need no GTK headers.
+    using GetVisibility = int (*)(void*);
+    static const auto getVisibility = reinterpret_cast<GetVisibility>(dlsym(RTLD_DEFAULT, "gtk_entry_get_visibility"));
+    if (!getVisibility || !field->GetHandle())
+        return true;
+    return getVisibility(field->GetHandle()) != 0;
+}
+
+}  // namespace navtest

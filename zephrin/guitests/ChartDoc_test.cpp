@@ -1,0 +1,159 @@
+// The chart document with a real record chooser: entries built by opens, selection by the
+// stepping commands, and the open dialog.
+#include "core/GribWriter_testutil.h"
+#include "kit/testing/GuiTest.h"
+#include "platform/Messages.h"
+#include "platform/Settings.h"
+#include "platform/TimeZone_testutil.h"
+#include "zephrin/WXZephrinDoc.h"
+#include "zephrin/ZephrinIds.h"
+
+#include <gtest/gtest.h>
+#include <wx/combobox.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Record(int parameter, int hours)
+{
+    gribtest::GribRecordSpec spec =
+        gribtest::LatLonSpec(50, -30, 40, -10, 5, [](double lat, double) { return 1000 + lat; });
+    spec.parameter = parameter;
+    spec.year = 2024;
+    spec.month = 3;
+    spec.day = 5;
+    spec.p1 = hours;
+    return gribtest::EncodeGribRecord(spec);
+}
+
+class ChooserView : public wxView {
+public:
+    void OnDraw(wxDC*) override {}
+    void OnUpdate(wxView*, wxObject*) override {}
+};
+
+class ChartDocChooserTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = wxFileName::CreateTempFileName("chartdocgui");
+        wxRemoveFile(folder);
+        ASSERT_TRUE(wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+        store->Write("WD", folder + "/");
+        frame = new wxFrame(nullptr, wxID_ANY, "chart", wxPoint(0, 0), wxSize(400, 200));
+        combo = new wxComboBox(frame, ID_GRBCOMBO, "", wxDefaultPosition, wxSize(150, -1));
+        doc = std::make_unique<WXZephrinDoc>();
+        view = std::make_unique<ChooserView>();
+        view->SetFrame(frame);
+        doc->AddView(view.get());
+        frame->Show();
+    }
+    void TearDown() override
+    {
+        view.reset();
+        doc.reset();
+        frame->Destroy();
+        guitest::FlushEvents();
+        wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
+    }
+    wxString Write(const wxString& name, const std::vector<std::string>& records)
+    {
+        const wxString path = folder + "/" + name;
+        EXPECT_TRUE(gribtest::WriteGribFile(std::string(path.utf8_str()), records));
+        return path;
+    }
+    std::vector<wxString> Entries() const
+    {
+        std::vector<wxString> entries;
+        for (unsigned i = 0; i < combo->GetCount(); ++i)
+            entries.push_back(combo->GetString(i));
+        return entries;
+    }
+
+    ScopedSettingsStore store{"RIRAV1"};
+    ScopedSettingsStore tracker{"NIMBRA"};
+    ScopedTimeZone utc{"UTC0"};
+    MessageRecorder messages;
+    wxString folder;
+    wxFrame* frame = nullptr;
+    wxComboBox* combo = nullptr;
+    std::unique_ptr<WXZephrinDoc> doc;  // destroyed after its view
+    std::unique_ptr<ChooserView> view;
+};
+
+TEST_F(ChartDocChooserTest, EntriesFollowTheChooserRule)
+{
+    // Wind and pressure at the same three times: the chooser lists the wind times only.
+    std::vector<std::string> records;
+    for (int t = 0; t < 3; ++t) {
+        records.push_back(Record(33, 6 * t));
+        records.push_back(Record(34, 6 * t));
+        records.push_back(Record(2, 6 * t));
+    }
+    ASSERT_TRUE(doc->OpenGrib(Write("both.grb", records)));
+    EXPECT_EQ(doc->recordCombo, combo);
+    EXPECT_EQ(Entries(), (std::vector<wxString>{"Mar-05 00:00", "Mar-05 06:00", "Mar-05 12:00"}));
+    EXPECT_EQ(combo->GetSelection(), 0);
+
+    // Pressure alone at five times: five entries; parameter 171 gets labels but no entries.
+    records.clear();
+    for (int t = 0; t < 5; ++t)
+        records.push_back(Record(2, 6 * t));
+    records.push_back(Record(171, 100));
+    ASSERT_TRUE(doc->OpenGrib(Write("press.grb", records)));
+    EXPECT_EQ(combo->GetCount(), 5u);
+    EXPECT_EQ(doc->bitmapLabelCount, 6);
+
+    // Stepping moves the selection and stops at the last entry.
+    wxCommandEvent command;
+    for (int i = 0; i < 3; ++i)
+        doc->OnPlotNextgribrecord(command);
+    EXPECT_EQ(combo->GetSelection(), 3);
+    for (int i = 0; i < 3; ++i)
+        doc->OnPlotNextgribrecord(command);
+    EXPECT_EQ(doc->recordIndex, 5);  // the 171 label is a time of its own
+    EXPECT_EQ(combo->GetSelection(), 4);
+    doc->OnPlotPreviousgibrecord(command);
+    EXPECT_EQ(combo->GetSelection(), 4);
+
+    // A choice in the chooser sets the shown record.
+    combo->SetSelection(2);
+    wxCommandEvent chosen(wxEVT_COMBOBOX, ID_GRBCOMBO);
+    chosen.SetInt(2);
+    doc->OnGribCombo(chosen);
+    EXPECT_EQ(doc->recordIndex, 2);
+
+    // A mismatched stack empties the chooser before the labels fill it again.
+    doc->stackGribs = true;
+    records.clear();
+    for (int t = 0; t < 4; ++t) {
+        records.push_back(Record(33, 6 * t));
+        records.push_back(Record(34, 6 * t));
+    }
+    ASSERT_TRUE(doc->OpenGrib(Write("wind.grb", records)));
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(doc->windData.scalarCount, 4);
+    EXPECT_EQ(Entries(), (std::vector<wxString>{"Mar-05 00:00", "Mar-05 06:00", "Mar-05 12:00", "Mar-05 18:00"}));
+}
+
+TEST_F(ChartDocChooserTest, CancelledOpenDialogTakesTheGribLayersOff)
+{
+    ASSERT_TRUE(doc->OpenGrib(Write("press.grb", {Record(2, 0), Record(2, 6)})));
+    ASSERT_TRUE(doc->gribLoaded);
+    guitest::NativeDialogAnswer cancel(guitest::GtkResponseCancel);
+    wxCommandEvent command(wxEVT_MENU, ID_OPENGRIB);
+    doc->OnPlotGrib(command);
+    EXPECT_TRUE(cancel.Answered());
+    EXPECT_FALSE(doc->gribLoaded);
+    EXPECT_EQ(doc->windData.scalarCount, 2);  // the records stay
+    wxUpdateUIEvent update(ID_NEXTGRIB);
+    doc->OnUpdatePlotNextgribrecord(update);
+    EXPECT_FALSE(update.GetEnabled());
+}
+
+}  // namespace

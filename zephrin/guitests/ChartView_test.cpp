@@ -1,0 +1,379 @@
+// The chart view's state, its zoom and display switches, the record chooser and status it keeps,
+// and the animation tick, on a real document (no application object: the view runs without one).
+#include "core/SeaDepth.h"
+#include "kit/testing/GuiTest.h"
+#include "platform/Messages.h"
+#include "platform/Settings.h"
+#include "zephrin/WXZephrinApp.h"
+#include "zephrin/WXZephrinDoc.h"
+#include "zephrin/WXZephrinView.h"
+#include "zephrin/ZephrinIds.h"
+
+#include <gtest/gtest.h>
+#include <wx/combobox.h>
+#include <wx/docview.h>
+#include <wx/frame.h>
+#include <wx/regex.h>
+
+#include <memory>
+
+namespace {
+
+class ChartView : public ::testing::Test {
+protected:
+    // A view on a document; deleting the view deletes the document with its last view.
+    WXZephrinView* MakeView()
+    {
+        auto* doc = new WXZephrinDoc;
+        auto* view = new WXZephrinView;
+        view->SetDocument(doc);
+        return view;
+    }
+
+    static bool Checked(WXZephrinView* view, void (WXZephrinView::*handler)(wxUpdateUIEvent&), int id)
+    {
+        wxUpdateUIEvent event(id);
+        (view->*handler)(event);
+        return event.GetSetChecked() && event.GetChecked();
+    }
+
+    ScopedSettingsStore store{ZEPHRIN_SETTINGS};
+    MessageRecorder messages;
+    wxCommandEvent command;
+};
+
+TEST_F(ChartView, StartsWithItsTableOfInitialValues)
+{
+    std::unique_ptr<WXZephrinView> view(new WXZephrinView);
+    EXPECT_EQ(view->scale, 5.0f);
+    EXPECT_FALSE(view->aisActive);
+    EXPECT_FALSE(view->ftpActive);
+    EXPECT_TRUE(view->showVesselTracks);
+    EXPECT_FALSE(view->showPositionHistory);
+    EXPECT_FALSE(view->showSoundings);
+    EXPECT_FALSE(view->showRoute);
+    EXPECT_FALSE(view->animating);
+    EXPECT_TRUE(view->redrawn);
+    EXPECT_FALSE(view->printing);
+    EXPECT_EQ(view->vesselPoints[0], wxPoint(0, 0));
+    EXPECT_EQ(view->vesselPoints[3999], wxPoint(0, 0));
+
+    ASSERT_TRUE(view->fieldImage.IsOk());
+    EXPECT_EQ(view->fieldImage.GetWidth(), 1600);
+    EXPECT_EQ(view->fieldImage.GetHeight(), 1200);
+    const unsigned char* data = view->fieldImage.GetData();
+    const size_t bytes = 1600u * 1200u * 3u;
+    size_t white = 0;
+    for (size_t i = 0; i < bytes; ++i)
+        white += data[i] == 255;
+    EXPECT_EQ(white, bytes);
+    EXPECT_EQ(view->imageCursor, data + bytes);
+
+    struct PenCase {
+        wxPen* pen;
+        wxColour colour;
+    };
+    const PenCase pens[] = {{view->darkGreenPen, wxColour(0, 50, 0)},  {view->bluePen, wxColour(0, 0, 255)},
+                            {view->redPen, wxColour(255, 0, 0)},       {view->magentaPen, wxColour(255, 0, 255)},
+                            {view->brownPen, wxColour(174, 87, 0)},    {view->greenPen, wxColour(0, 128, 0)}};
+    for (const PenCase& p : pens) {
+        ASSERT_NE(p.pen, nullptr);
+        EXPECT_EQ(p.pen->GetColour(), p.colour);
+        EXPECT_EQ(p.pen->GetWidth(), 1);
+        EXPECT_EQ(p.pen->GetStyle(), wxPENSTYLE_SOLID);
+    }
+    for (const wxFont* font : {&view->font, &view->smallFont, &view->labelFont}) {
+        EXPECT_EQ(font->GetFamily(), wxFONTFAMILY_TELETYPE);  // the toolkit's name for the fixed-pitch family
+        EXPECT_EQ(font->GetStyle(), wxFONTSTYLE_NORMAL);
+        EXPECT_EQ(font->GetWeight(), wxFONTWEIGHT_NORMAL);
+        EXPECT_FALSE(font->GetUnderlined());
+    }
+    EXPECT_EQ(view->font.GetPointSize(), 12);
+    EXPECT_EQ(view->smallFont.GetPointSize(), 10);
+    EXPECT_EQ(view->labelFont.GetPointSize(), 12);
+    EXPECT_EQ(messages.Count(), 0u);
+}
+
+TEST_F(ChartView, AisActiveOnlyForTheExactWordTrue)
+{
+    struct Case {
+        const char* value;
+        bool active;
+        float scale;
+    };
+    const Case cases[] = {{"true", false, 5.0f}, {"FALSE", false, 5.0f}, {"TRUE ", false, 5.0f}, {"TRUE", true, 0.5f}};
+    for (const Case& c : cases) {
+        store->Write("AIS Active", c.value);
+        // The receiver's own port: none, so opening it reports and fails; tracking stays on anyway.
+        store->Write("AIS Port", "NONE");
+        std::unique_ptr<WXZephrinView> view(new WXZephrinView);
+        EXPECT_EQ(view->aisActive, c.active) << c.value;
+        EXPECT_EQ(view->scale, c.scale) << c.value;
+    }
+}
+
+TEST_F(ChartView, FtpSettingsAndTheVesselIdentifierMadeOnce)
+{
+    store->Write("FTPACTIVE", "TRUE");
+    wxString first;
+    {
+        std::unique_ptr<WXZephrinView> view(new WXZephrinView);
+        EXPECT_TRUE(view->ftpActive);
+        first = store->Read("FTPID", "");
+        // year, Julian day number, hour and minute run together
+        EXPECT_TRUE(wxRegEx("^20[0-9]{2}24[0-9]{5}[0-9]{1,4}\\.txt$").Matches(first)) << first;
+    }
+    store->Write("FTPACTIVE", "true");
+    store->Write("FTPID", "boat.txt");
+    std::unique_ptr<WXZephrinView> view(new WXZephrinView);
+    EXPECT_FALSE(view->ftpActive);
+    EXPECT_EQ(store->Read("FTPID", ""), "boat.txt");
+}
+
+TEST_F(ChartView, ZeroYotHotPutsEveryVesselPointFarOff)
+{
+    std::unique_ptr<WXZephrinView> view(new WXZephrinView);
+    view->vesselPoints[17] = wxPoint(3, 4);
+    view->ZeroYotHot();
+    for (const wxPoint& p : view->vesselPoints)
+        ASSERT_EQ(p, wxPoint(99999, 99999));
+}
+
+TEST_F(ChartView, PresetScalesAndTheirCheckMarks)
+{
+    WXZephrinView* view = MakeView();
+    using Command = void (WXZephrinView::*)(wxCommandEvent&);
+    using Update = void (WXZephrinView::*)(wxUpdateUIEvent&);
+    struct Preset {
+        Command command;
+        Update update;
+        int id;
+        float scale;
+    };
+    const Preset presets[] = {
+        {&WXZephrinView::OnScaleZoom1x, &WXZephrinView::OnUpdateScaleZoom1x, ID_ZOOM1X, 75},
+        {&WXZephrinView::OnScaleZoom2x, &WXZephrinView::OnUpdateScaleZoom2x, ID_ZOOM2X, 50},
+        {&WXZephrinView::OnScaleZoom3x, &WXZephrinView::OnUpdateScaleZoom3x, ID_ZOOM3X, 10},
+        {&WXZephrinView::OnScaleZoom4x, &WXZephrinView::OnUpdateScaleZoom4x, ID_ZOOM4X, 5},
+        {&WXZephrinView::OnScaleZoom5x, &WXZephrinView::OnUpdateScaleZoom5x, ID_ZOOM5X, 2},
+        {&WXZephrinView::OnScaleZoom6x, &WXZephrinView::OnUpdateScaleZoom6x, ID_ZOOM6X, 0.5f},
+        {&WXZephrinView::OnScaleZoom7x, &WXZephrinView::OnUpdateScaleZoom7x, ID_ZOOM7X, 0.2f},
+    };
+    for (const Preset& chosen : presets) {
+        (view->*chosen.command)(command);
+        EXPECT_EQ(view->scale, chosen.scale);
+        for (const Preset& item : presets)
+            EXPECT_EQ(Checked(view, item.update, item.id), &item == &chosen) << chosen.scale << " item " << item.id;
+    }
+    delete view;
+}
+
+TEST_F(ChartView, ZoomStepsLoseThePresetCheckMarkAndStopAtTheirLimits)
+{
+    WXZephrinView* view = MakeView();
+    EXPECT_TRUE(Checked(view, &WXZephrinView::OnUpdateScaleZoom4x, ID_ZOOM4X));
+    for (int i = 0; i < 3; ++i)
+        view->OnZoomIn(command);
+    EXPECT_NEAR(view->scale, 2.276f, 0.0005f);
+    EXPECT_FALSE(Checked(view, &WXZephrinView::OnUpdateScaleZoom4x, ID_ZOOM4X));
+    view->OnZoomOut(command);
+    EXPECT_NEAR(view->scale, 2.959f, 0.0005f);
+
+    view->scale = 0.015f;
+    view->OnZoomIn(command);
+    EXPECT_EQ(view->scale, 0.015f);
+    view->scale = 100;
+    view->OnZoomOut(command);
+    EXPECT_EQ(view->scale, 100.0f);
+    delete view;
+}
+
+TEST_F(ChartView, SwitchesToggleAndTheirItemsFollow)
+{
+    WXZephrinView* view = MakeView();
+    WXZephrinDoc* doc = view->Doc();
+    using Command = void (WXZephrinView::*)(wxCommandEvent&);
+    using Update = void (WXZephrinView::*)(wxUpdateUIEvent&);
+    struct Switch {
+        Command command;
+        Update update;
+        int id;
+        bool* state;
+        bool initial;
+    };
+    const Switch switches[] = {
+        {&WXZephrinView::OnTrack, &WXZephrinView::OnUpdateTrack, ID_TRACK, &view->showRoute, false},
+        {&WXZephrinView::OnShowCross, &WXZephrinView::OnUpdateShowCross, ID_SHOWCROSS, &view->showPositionHistory,
+         false},
+        {&WXZephrinView::OnShowTrack, &WXZephrinView::OnUpdateShowTrack, ID_SHOWTRACK, &view->showVesselTracks, true},
+        {&WXZephrinView::OnYotTrack, &WXZephrinView::OnUpdateYotTrack, ID_YOTTRACK, &doc->showTrackHistory, true},
+        {&WXZephrinView::OnAnimate, &WXZephrinView::OnUpdateAnimate, ID_ANIMATE, &view->animating, false},
+    };
+    for (const Switch& s : switches) {
+        EXPECT_EQ(*s.state, s.initial) << s.id;
+        EXPECT_EQ(Checked(view, s.update, s.id), s.initial) << s.id;
+        (view->*s.command)(command);
+        EXPECT_EQ(*s.state, !s.initial) << s.id;
+        EXPECT_EQ(Checked(view, s.update, s.id), !s.initial) << s.id;
+        (view->*s.command)(command);
+        EXPECT_EQ(*s.state, s.initial) << s.id;
+        EXPECT_EQ(Checked(view, s.update, s.id), s.initial) << s.id;
+    }
+    delete view;
+}
+
+TEST_F(ChartView, AnimateIsEnabledOnlyWithGribTimes)
+{
+    WXZephrinView* view = MakeView();
+    WXZephrinDoc* doc = view->Doc();
+    view->animating = true;
+    struct Case {
+        bool loaded;
+        int vectors, scalars;
+        bool enabled;
+    };
+    const Case cases[] = {{false, 0, 0, false}, {false, 3, 3, false}, {true, 0, 0, false},
+                          {true, 3, 0, true},   {true, 0, 2, true}};
+    for (const Case& c : cases) {
+        doc->gribLoaded = c.loaded;
+        doc->vectorLabelCount = c.vectors;
+        doc->bitmapLabelCount = c.scalars;
+        wxUpdateUIEvent event(ID_ANIMATE);
+        view->OnUpdateAnimate(event);
+        EXPECT_TRUE(event.GetSetEnabled());
+        EXPECT_EQ(event.GetEnabled(), c.enabled) << c.loaded << " " << c.vectors << " " << c.scalars;
+    }
+    delete view;
+}
+
+TEST_F(ChartView, SoundingsNeedADepthDatabase)
+{
+    WXZephrinView* view = MakeView();
+    view->seaDepth = nullptr;
+    view->seaDepth2 = nullptr;
+    view->OnViewSoundings(command);
+    EXPECT_FALSE(view->showSoundings);
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_TRUE(messages.Messages()[0].text.StartsWith("Ocean depth features require the Quilmar CD ROM.\n"));
+    EXPECT_EQ(messages.Messages()[0].caption, "Message");
+
+    CSeaDepth depth;
+    view->seaDepth = &depth;
+    view->OnViewSoundings(command);
+    EXPECT_FALSE(view->showSoundings);  // a grid that is not open is no grid
+    EXPECT_EQ(messages.Count(), 2u);
+
+    depth.isOpen = true;
+    view->OnViewSoundings(command);
+    EXPECT_TRUE(view->showSoundings);
+    EXPECT_TRUE(Checked(view, &WXZephrinView::OnUpdateViewSoundings, ID_SOUNDINGS));
+    view->OnViewSoundings(command);
+    EXPECT_FALSE(view->showSoundings);
+    EXPECT_EQ(messages.Count(), 2u);
+    view->seaDepth = nullptr;
+    delete view;
+}
+
+class ChartWindow : public ChartView {
+protected:
+    void SetUp() override
+    {
+        view = MakeView();
+        doc = view->Doc();
+        frame = new wxFrame(nullptr, wxID_ANY, "DrawingView");
+        combo = new wxComboBox(frame, ID_GRBCOMBO);
+        view->childFrame = frame;
+        for (int i = 0; i < 3; ++i) {
+            doc->vectorLabels[i] = wxString::Format("Mar-0%d 00:00", i + 1);
+            doc->bitmapLabels[i] = doc->vectorLabels[i];
+        }
+        doc->vectorLabelCount = 3;
+        doc->bitmapLabelCount = 3;
+        doc->gribLoaded = true;
+        doc->gribPath = "/charts/atlantic.grb";
+    }
+    void TearDown() override
+    {
+        view->childFrame = nullptr;
+        frame->Destroy();
+        guitest::FlushEvents();
+        delete view;
+    }
+
+    WXZephrinView* view = nullptr;
+    WXZephrinDoc* doc = nullptr;
+    wxFrame* frame = nullptr;
+    wxComboBox* combo = nullptr;
+};
+
+TEST_F(ChartWindow, TitleChooserAndStatusFollowTheDocument)
+{
+    doc->recordIndex = 1;
+    view->RefreshTitleAndChooser();
+    view->SetRecordStatus();
+    EXPECT_EQ(frame->GetTitle(), "Tormalin 9.53 /charts/atlantic.grb");
+    EXPECT_EQ(doc->recordCombo, combo);
+    ASSERT_EQ(combo->GetCount(), 3u);
+    EXPECT_EQ(combo->GetString(2), "Mar-03 00:00");
+    EXPECT_EQ(combo->GetSelection(), 1);
+    EXPECT_EQ(view->recordLabel, "Mar-02 00:00 Matched overlay.");
+
+    // A later, shorter open: labels past the count are not listed.
+    doc->vectorLabelCount = 2;
+    doc->bitmapLabelCount = 0;
+    doc->recordIndex = 0;
+    view->RefreshTitleAndChooser();
+    view->SetRecordStatus();
+    EXPECT_EQ(combo->GetCount(), 2u);
+    EXPECT_EQ(combo->GetSelection(), 0);
+    EXPECT_EQ(view->recordLabel, "Mar-01 00:00");
+
+    // While animating the chooser is left alone.
+    view->animating = true;
+    doc->vectorLabelCount = 3;
+    view->RefreshTitleAndChooser();
+    EXPECT_EQ(combo->GetCount(), 2u);
+
+    doc->gribLoaded = false;
+    doc->gribPath.clear();
+    view->animating = false;
+    doc->vectorLabelCount = 0;
+    view->RefreshTitleAndChooser();
+    view->SetRecordStatus();
+    EXPECT_EQ(frame->GetTitle(), "Tormalin 9.53 ");
+    EXPECT_EQ(combo->GetCount(), 0u);
+    EXPECT_EQ(view->recordLabel, "NO GRIB LOADED");
+}
+
+TEST_F(ChartWindow, AnimationTickStepsAndWrapsAfterShowingTheLastTime)
+{
+    view->RefreshTitleAndChooser();
+    view->animating = true;
+    doc->windData.isPressureField = true;
+    wxUpdateUIEvent tick(ID_TICK_VIEW);
+    view->tickCount = 7;
+    view->OnTimer(tick);
+    EXPECT_EQ(view->tickCount, 0);
+    EXPECT_EQ(doc->recordIndex, 1);
+    EXPECT_TRUE(doc->renderImage);
+    EXPECT_EQ(combo->GetSelection(), 1);
+    view->OnTimer(tick);
+    EXPECT_EQ(combo->GetSelection(), 2);  // the last time is shown, then the index starts again
+    EXPECT_EQ(doc->recordIndex, 0);
+    view->OnTimer(tick);
+    EXPECT_EQ(doc->recordIndex, 1);
+
+    // Without the animation the index stays and the ticks count toward a cycle.
+    view->animating = false;
+    doc->renderImage = false;
+    for (int i = 0; i < 14; ++i)
+        view->OnTimer(tick);
+    EXPECT_EQ(view->tickCount, 14);
+    view->OnTimer(tick);
+    EXPECT_EQ(view->tickCount, 0);
+    EXPECT_EQ(view->uploadRounds, 1);
+    EXPECT_EQ(doc->recordIndex, 1);
+    EXPECT_FALSE(doc->renderImage);
+}
+
+}  // namespace
