@@ -26,6 +26,7 @@ struct Setup {
         path = std::string(folder.utf8_str()) + "/input.grb";
         SetMessageHandler([](const wxString&, const wxString&, long, wxWindow*) { return wxOK; });
     }
+    ~Setup() { wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE); }
     wxInitializer wx;
     ScopedSettingsStore store;
     ScopedSettingsStore tracker;
