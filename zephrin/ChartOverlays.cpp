@@ -13,6 +13,7 @@
 namespace {
 
 const wxPoint kOrigin(0, 0);
+constexpr int kArrowReachRows = 240;
 
 // Pixel point reached from a position on a course over an arc in degrees.
 wxPoint Reach(const CChartProjection& projection, double lat, double lon, double course, double arc,
@@ -52,6 +53,10 @@ void DrawArrowCell(CChartPainter& painter, const CChartProjection& projection,
     const float scale = projection.scale;
     const wxPoint p = projection.PosToXY(static_cast<float>(lat), static_cast<float>(lon));
     if (p == kOrigin)
+        return;
+    // An arrow with its barbs reaches at most about 5.3 f degrees of latitude from its cell,
+    // that is 212 rows (f at most scale / 3): cells further off the window are not worked out.
+    if (!painter.RowMayShow(p.y, kArrowReachRows))
         return;
     const double direction = store.ComputeWindDirection(u, row, col);
     double speed = store.ComputeWindSpeed(u, row, col);

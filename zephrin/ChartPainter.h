@@ -57,4 +57,13 @@ public:
     virtual void DrawImage(const wxImage* image, const wxRect& source, const wxRect& dest) = 0;
 
     void DrawLine(wxPoint a, wxPoint b) { DrawLine(a.x, a.y, b.x, b.y); }
+
+    // False when nothing drawn within margin rows of chart row y can be seen, so that a layer
+    // may leave out work there. A recorder sees everything.
+    virtual bool RowMayShow(int y, int margin) const
+    {
+        (void)y;
+        (void)margin;
+        return true;
+    }
 };

@@ -136,6 +136,8 @@ void DrawSoundings(CChartPainter& painter, const CChartProjection& projection,
 
 wxString PositionText(double lat, double lon)
 {
+    // South and west show their minutes negated; 0.0 - m keeps whole degrees from reading
+    // "-0.0" (negating a zero gives a negative zero).
     const int latDegrees = ChartPixel(lat);
     const double latMinutes = (lat - latDegrees) * 60;
     const int lonDegrees = ChartPixel(lon);
@@ -144,13 +146,13 @@ wxString PositionText(double lat, double lon)
     if (lat > 0)
         text = wxString::Format("%i %4.1f ", latDegrees, latMinutes) + "North ";
     else if (lat < 0)
-        text = wxString::Format("%i %4.1f ", std::abs(latDegrees), -latMinutes) + "South ";
+        text = wxString::Format("%i %4.1f ", std::abs(latDegrees), 0.0 - latMinutes) + "South ";
     else
         text = wxString::Format("%i %4.1f ", latDegrees, latMinutes) + "Equator ";
     if (lon > 0 && lon < 180)
         text += wxString::Format("%i %4.1f ", lonDegrees, lonMinutes) + "East ";
     else if (lon > -180 && lon < 0)
-        text += wxString::Format("%i %4.1f ", std::abs(lonDegrees), -lonMinutes) + "West";
+        text += wxString::Format("%i %4.1f ", std::abs(lonDegrees), 0.0 - lonMinutes) + "West";
     else
         text += wxString::Format("%i %i ", std::abs(lonDegrees),
                                  static_cast<int>(std::fabs(lonMinutes))) +

@@ -312,6 +312,7 @@ TEST(ChartSheet, PositionTexts)
         {-33.25, 151.5, "33 15.0 South 151 30.0 East "},
         {0, 0, "0  0.0 Equator 0 0 Prime Meridian"},
         {10, 180, "10  0.0 North 180 0 Prime Meridian"},
+        {-40, -35, "40  0.0 South 35  0.0 West"}, // whole degrees: no "-0.0"
     };
     for (const Case& c : cases)
         EXPECT_EQ(PositionText(c.lat, c.lon), c.text) << c.lat << " " << c.lon;

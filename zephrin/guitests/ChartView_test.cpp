@@ -4,6 +4,7 @@
 #include "kit/testing/GuiTest.h"
 #include "platform/Messages.h"
 #include "platform/Settings.h"
+#include "zephrin/MyCanvas.h"
 #include "zephrin/WXZephrinApp.h"
 #include "zephrin/WXZephrinDoc.h"
 #include "zephrin/WXZephrinView.h"
@@ -374,6 +375,37 @@ TEST_F(ChartWindow, AnimationTickStepsAndWrapsAfterShowingTheLastTime)
     EXPECT_EQ(view->uploadRounds, 1);
     EXPECT_EQ(doc->recordIndex, 1);
     EXPECT_FALSE(doc->renderImage);
+}
+
+// A document whose user cancels the close.
+class RefusingDoc : public WXZephrinDoc {
+public:
+    bool OnSaveModified() override { return false; }
+};
+
+TEST_F(ChartView, CloseRefusedByTheDocumentLeavesTheWindowAlone)
+{
+    auto* doc = new RefusingDoc;
+    auto* view = new WXZephrinView;
+    view->SetDocument(doc);
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "DrawingView");
+    view->childFrame = frame;
+    view->canvas = new MyCanvas(view, frame, wxPoint(0, 0), wxSize(200, 100), 0x2000);
+    MyCanvas* canvas = view->canvas;
+
+    EXPECT_FALSE(view->OnClose(true));
+    EXPECT_EQ(view->canvas, canvas);
+    EXPECT_EQ(canvas->view, view);
+    EXPECT_EQ(view->childFrame, frame);
+    EXPECT_EQ(frame->GetTitle(), "DrawingView");
+
+    // The window goes first, then the view; this document does not delete itself with its last view.
+    view->canvas = nullptr;
+    view->childFrame = nullptr;
+    frame->Destroy();
+    guitest::FlushEvents();
+    delete view;
+    delete doc;
 }
 
 }  // namespace

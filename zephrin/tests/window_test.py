@@ -582,8 +582,9 @@ def pressure_colour(palette, pascals):
 # of 30W a west wind and one pressure, east of it calm and another pressure, so that every colour
 # and every arrow has a place where nothing else is drawn.
 CHART_STEPS = [0, 6, 12]
-WEST_PRESSURE = [100000, 101000, 100000]
-EAST_PRESSURE = [102000, 99000, 102000]
+# Off the contour levels (whole 4 hPa), so that no isobar runs through a uniform part.
+WEST_PRESSURE = [100100, 101100, 100100]
+EAST_PRESSURE = [102100, 99100, 102100]
 WEST_WIND = [10.0, 20.0, 10.0]       # m/s from the west: 19.4 kn (magenta arrows), 38.9 kn (red)
 COAST_LON = -24.5                     # a made coastline along this meridian, 31N to 49N
 MAGENTA, RED, BROWN, WHITE = (255, 0, 255), (255, 0, 0), (174, 87, 0), (255, 255, 255)
@@ -810,9 +811,11 @@ def case_chart(x):
         z.command(10044)  # animate: the ticks step through the times
         seen = set()
         end = time.time() + 20
-        while time.time() < end and len(seen) < 3:
+        while time.time() < end and len(seen) < 2:
             seen.add(status_of(z.dump(), 1))
-        check(len(seen) >= 3, "the animation shows every time: %s" % seen)
+        # the animation steps before it draws and starts again after the last time
+        check(seen >= {"Mar-01 06:00 Matched overlay.", "Mar-01 12:00 Matched overlay."},
+              "the animation shows the times: %s" % seen)
         z.command(10044)
         z.screenshot(x.display, "zephrin-chart-animated.png")
 
@@ -837,7 +840,51 @@ def case_chart(x):
         shutil.rmtree(work, ignore_errors=True)
 
 
-CASES = {"chart": case_chart, "gps_tcp_unreachable": case_gps_tcp_unreachable, "notice_closed": case_notice_closed, "close_last": case_close_last, "gps_serial_late": case_gps_serial_late,"first_start": case_first_start, "no_ais": case_no_ais, "routing": case_routing,
+def case_sample(x):
+    """The sample forecast the set-up script starts with: a real chart, pressure colours and wind
+    arrows where the made-up weather puts them, at the first forecast time."""
+    work = tempfile.mkdtemp(prefix="zephrin-sample-")
+    grib = os.path.join(work, "sample.grb")
+    tools = os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../tools")
+    subprocess.run(["sh", os.path.join(tools, "make-sample-grib.sh"), grib], check=True,
+                   env=dict(os.environ, SAMPLE_DATE="20260301"))
+    palette = field_palette()
+    z = Zephrin(x.display, settings={"UTCCHeck": "TRUE"}, env={"TZ": "UTC"}, args=[grib])
+    try:
+        z.windows()
+        time.sleep(0.4)
+        tree = z.dump()
+        check(status_of(tree, 1) == "Mar-01 00:00 Matched overlay.", "first time: %s" % status_of(tree, 1))
+        png = z.screenshot(x.display, "zephrin-sample.png")
+        canvas = canvas_of(tree)
+        check(canvas is not None, "the chart canvas")
+        if canvas:
+            chart = Chart(png, grab_pixels(x.display), canvas)
+            # 70N..10N, 80W..10E centres at 40N 35W; far from the depression the pressure rises
+            # 20 Pa a degree northward from 1015 hPa at 40N.
+            def xy(lat, lon):
+                px = int(f32(f32((lon + 35) * 2 * 60) * 0.7660444 / chart.scale))
+                py = int(f32((lat - 40) * 60 * -2 / chart.scale))
+                return chart.left + chart.w // 2 + px, chart.top + chart.h // 2 + py
+            for lat, lon in ((32, -20), (34, -18), (36, -21)):
+                px, py = xy(lat, lon)
+                got, want = chart.pixel(px + 3, py + 3), pressure_colour(palette, 101500 + (lat - 40) * 20)
+                check(chart.near(got, want, 4), "sample pressure at %dN %dW is %s, not %s" % (lat, -lon, got, want))
+            # the depression's gale round 45N 50W draws red and magenta arrows; the easy breeze
+            # of the south-east blue ones
+            x1, y1 = xy(50, -56)
+            x2, y2 = xy(40, -44)
+            strong = sum(1 for yy in range(y1, y2) for xx in range(x1, x2)
+                         if chart.near(chart.pixel(xx, yy), RED, 0) or chart.near(chart.pixel(xx, yy), MAGENTA, 0))
+            check(strong > 100, "strong wind arrows round the depression: %d pixels" % strong)
+        z.quit()
+        check(z.lines("messages.txt") == ["exit|settings written"], "no messages: %s" % z.lines("messages.txt"))
+    finally:
+        z.cleanup()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+CASES = {"chart": case_chart, "sample": case_sample, "gps_tcp_unreachable": case_gps_tcp_unreachable, "notice_closed": case_notice_closed, "close_last": case_close_last, "gps_serial_late": case_gps_serial_late,"first_start": case_first_start, "no_ais": case_no_ais, "routing": case_routing,
          "gps_tcp": case_gps_tcp, "gps_serial": case_gps_serial}
 
 if __name__ == "__main__":
