@@ -711,41 +711,92 @@ def case_chart(x):
                 shared=shared)
     shot_number = [0]
 
-    def shot(name):
-        time.sleep(0.4)  # the repaint after the last command
-        tree = z.dump()
+    def settled(name, verify):
+        """Reads the screen until verify(tree, chart, problems) finds nothing wrong (the repaint
+        after a command may take a while under load), keeps a screenshot and reports what is
+        still wrong."""
+        end = time.time() + 20
+        while True:
+            tree = z.dump()
+            canvas = canvas_of(tree)
+            problems = []
+            if canvas:
+                verify(tree, Chart(name, grab_pixels(x.display), canvas), problems)
+            else:
+                problems.append("the chart canvas in the window tree")
+            if not problems or time.time() > end:
+                break
+            time.sleep(0.3)
         shot_number[0] += 1
-        png = z.screenshot(x.display, "zephrin-chart-%d-%s.png" % (shot_number[0], name))
-        pixels = grab_pixels(x.display)
-        canvas = canvas_of(tree)
-        check(canvas is not None, "the chart canvas in the window tree")
-        return tree, Chart(png, pixels, canvas) if canvas else None
+        z.screenshot(x.display, "zephrin-chart-%d-%s.png" % (shot_number[0], name))
+        for problem in problems:
+            check(False, problem)
 
-    def expect_field(chart, step, what):
+    def ok(problems, condition, what):
+        if not condition:
+            problems.append(what)
+
+    def expect_field(chart, step, what, problems):
         for lat, lon in ((44, -36), (36, -38), (47, -33)):
             got, want = chart.field_at(lat, lon), pressure_colour(palette, WEST_PRESSURE[step])
-            check(chart.near(got, want), "%s: %s at %dN %dW is %s, not %s" % (chart.name, what, lat, -lon, got, want))
+            ok(problems, chart.near(got, want),
+               "%s: %s at %dN %dW is %s, not %s" % (chart.name, what, lat, -lon, got, want))
         for lat, lon in ((44, -27), (33, -22), (47, -21)):
             got, want = chart.field_at(lat, lon), pressure_colour(palette, EAST_PRESSURE[step])
-            check(chart.near(got, want), "%s: %s at %dN %dW is %s, not %s" % (chart.name, what, lat, -lon, got, want))
+            ok(problems, chart.near(got, want),
+               "%s: %s at %dN %dW is %s, not %s" % (chart.name, what, lat, -lon, got, want))
 
-    def expect_arrows(chart, colour):
+    def expect_arrows(chart, colour, problems):
         west = chart.count(colour, 49, -40, 31, -31)
         east = chart.count(colour, 49, -29, 31, -20)
-        check(west > 200, "%s: arrows where the wind blows: %d pixels of %s" % (chart.name, west, colour))
-        check(east == 0, "%s: no arrows in the calm: %d pixels of %s" % (chart.name, east, colour))
+        ok(problems, west > 200, "%s: arrows where the wind blows: %d pixels of %s" % (chart.name, west, colour))
+        ok(problems, east == 0, "%s: no arrows in the calm: %d pixels of %s" % (chart.name, east, colour))
 
-    def expect_coast(chart):
+    def expect_coast(chart, problems):
         for lat in (33.5, 37.5, 42.5, 46.5):
-            check(chart.coast_at(lat), "%s: coastline at %.1fN %.1fW" % (chart.name, lat, -COAST_LON))
+            ok(problems, chart.coast_at(lat), "%s: coastline at %.1fN %.1fW" % (chart.name, lat, -COAST_LON))
         x0, y0 = chart.xy(41.5, -27.5)
-        check(not any(chart.near(chart.pixel(x0 + dx, y0), BROWN, 8) for dx in range(-3, 4)),
-              "%s: no coastline where the coast file has none" % chart.name)
+        ok(problems, not any(chart.near(chart.pixel(x0 + dx, y0), BROWN, 8) for dx in range(-3, 4)),
+           "%s: no coastline where the coast file has none" % chart.name)
 
     def key_shown(chart):
         # the key's bar: row 100 shows palette entry 5000, row 20 entry 1000
         return (chart.near(chart.pixel(chart.left + 25, chart.top + 100), palette[5000]) and
                 chart.near(chart.pixel(chart.left + 25, chart.top + 20), palette[1000]))
+
+    def at_time(label):
+        def verify(tree, chart, problems):
+            ok(problems, status_of(tree, 1) == label + " Matched overlay.",
+               "%s: time shown %s, not %s" % (chart.name, status_of(tree, 1), label))
+        return verify
+
+    def all_of(*verifiers):
+        def verify(tree, chart, problems):
+            for v in verifiers:
+                v(tree, chart, problems)
+        return verify
+
+    def field(step, what):
+        return lambda tree, chart, problems: expect_field(chart, step, what, problems)
+
+    def arrows(colour):
+        return lambda tree, chart, problems: expect_arrows(chart, colour, problems)
+
+    def coast(tree, chart, problems):
+        expect_coast(chart, problems)
+
+    def key(shown):
+        return lambda tree, chart, problems: ok(problems, key_shown(chart) == shown,
+                                                "%s: colour key %s" % (chart.name, "missing" if shown else "left"))
+
+    def scale(value):
+        return lambda tree, chart, problems: ok(problems, abs(chart.scale - value) < 1e-4,
+                                                "%s: scale %s, not %s" % (chart.name, chart.scale, value))
+
+    def no_field(tree, chart, problems):
+        for lat, lon in ((44, -36), (44, -27)):
+            ok(problems, chart.near(chart.field_at(lat, lon), WHITE),
+               "%s: no field at %dN %dW: %s" % (chart.name, lat, -lon, chart.field_at(lat, lon)))
 
     try:
         tree = z.windows()
@@ -753,69 +804,29 @@ def case_chart(x):
         check(len(charts) == 1 and ("title=Tormalin 9.53 " + grib) in charts[0][0],
               "the chart titled with its file: %s" % [c[0] for c in charts])
 
-        tree, chart = shot("open")
-        check(status_of(tree, 1) == "Mar-01 00:00 Matched overlay.", "first time shown: %s" % status_of(tree, 1))
-        if chart:
-            check(chart.scale == 5, "scale 5 at the start: %s" % chart.scale)
-            expect_field(chart, 0, "first pressure")
-            expect_arrows(chart, MAGENTA)
-            expect_coast(chart)
-            check(key_shown(chart), "the colour key with the field")
-
+        settled("open", all_of(at_time("Mar-01 00:00"), scale(5), field(0, "first pressure"), arrows(MAGENTA),
+                               coast, key(True)))
         z.command(10042)  # next time
-        tree, chart = shot("next")
-        check(status_of(tree, 1) == "Mar-01 06:00 Matched overlay.", "next time: %s" % status_of(tree, 1))
-        if chart:
-            expect_field(chart, 1, "second pressure")
-            expect_arrows(chart, RED)
-            expect_coast(chart)
-
+        settled("next", all_of(at_time("Mar-01 06:00"), field(1, "second pressure"), arrows(RED), coast))
         z.command(10043)  # back
-        tree, chart = shot("back")
-        check(status_of(tree, 1) == "Mar-01 00:00 Matched overlay.", "back to the first: %s" % status_of(tree, 1))
-        if chart:
-            expect_field(chart, 0, "first pressure again")
-            expect_arrows(chart, MAGENTA)
-
+        settled("back", all_of(at_time("Mar-01 00:00"), field(0, "first pressure again"), arrows(MAGENTA)))
         z.command(10033, 10048)  # key and coloured field off
-        tree, chart = shot("no-field")
-        if chart:
-            for lat, lon in ((44, -36), (44, -27)):
-                check(chart.near(chart.field_at(lat, lon), WHITE), "%s: no field at %dN %dW: %s"
-                      % (chart.name, lat, -lon, chart.field_at(lat, lon)))
-            check(not key_shown(chart), "the key off")
-            expect_arrows(chart, MAGENTA)
-            expect_coast(chart)
-
+        settled("no-field", all_of(no_field, key(False), arrows(MAGENTA), coast))
         z.command(10048, 10033)  # the coloured field with its key
-        tree, chart = shot("field-key")
-        if chart:
-            expect_field(chart, 0, "field switched on")
-            check(key_shown(chart), "the key back on")
-
+        settled("field-key", all_of(field(0, "field switched on"), key(True)))
         z.command(10065)  # zoom in
-        tree, chart = shot("zoom-in")
-        if chart:
-            check(abs(chart.scale - 5 / 1.3) < 1e-4, "zoomed in to %s" % chart.scale)
-            expect_field(chart, 0, "zoomed in")
-            expect_arrows(chart, MAGENTA)
-            expect_coast(chart)
-
+        settled("zoom-in", all_of(scale(5 / 1.3), field(0, "zoomed in"), arrows(MAGENTA), coast))
         z.command(10066, 10066)  # zoom out twice
-        tree, chart = shot("zoom-out")
-        if chart:
-            check(abs(chart.scale - 6.5) < 1e-4, "zoomed out to %s" % chart.scale)
-            expect_field(chart, 0, "zoomed out")
-            expect_coast(chart)
+        settled("zoom-out", all_of(scale(6.5), field(0, "zoomed out"), coast))
 
         z.command(10044)  # animate: the ticks step through the times
+        # the animation steps before it draws and starts again after the last time
+        wanted = {"Mar-01 06:00 Matched overlay.", "Mar-01 12:00 Matched overlay."}
         seen = set()
         end = time.time() + 20
-        while time.time() < end and len(seen) < 2:
+        while time.time() < end and not seen >= wanted:
             seen.add(status_of(z.dump(), 1))
-        # the animation steps before it draws and starts again after the last time
-        check(seen >= {"Mar-01 06:00 Matched overlay.", "Mar-01 12:00 Matched overlay."},
-              "the animation shows the times: %s" % seen)
+        check(seen >= wanted, "the animation shows the times: %s" % seen)
         z.command(10044)
         z.screenshot(x.display, "zephrin-chart-animated.png")
 
@@ -829,9 +840,7 @@ def case_chart(x):
             z.screenshot(x.display, "zephrin-chart-preview.png")
         else:
             # no preview: the chart draws as before, not scaled to a page
-            tree, chart = shot("after-preview")
-            if chart:
-                expect_coast(chart)
+            settled("after-preview", all_of(scale(6.5), coast))
         z.quit()
         messages = [m for m in z.lines("messages.txt") if not m.startswith("Previewing|")]
         check(messages == ["exit|settings written"], "no other messages: %s" % z.lines("messages.txt"))
@@ -852,31 +861,43 @@ def case_sample(x):
     z = Zephrin(x.display, settings={"UTCCHeck": "TRUE"}, env={"TZ": "UTC"}, args=[grib])
     try:
         z.windows()
-        time.sleep(0.4)
-        tree = z.dump()
-        check(status_of(tree, 1) == "Mar-01 00:00 Matched overlay.", "first time: %s" % status_of(tree, 1))
-        png = z.screenshot(x.display, "zephrin-sample.png")
-        canvas = canvas_of(tree)
-        check(canvas is not None, "the chart canvas")
-        if canvas:
-            chart = Chart(png, grab_pixels(x.display), canvas)
-            # 70N..10N, 80W..10E centres at 40N 35W; far from the depression the pressure rises
-            # 20 Pa a degree northward from 1015 hPa at 40N.
-            def xy(lat, lon):
-                px = int(f32(f32((lon + 35) * 2 * 60) * 0.7660444 / chart.scale))
-                py = int(f32((lat - 40) * 60 * -2 / chart.scale))
-                return chart.left + chart.w // 2 + px, chart.top + chart.h // 2 + py
-            for lat, lon in ((32, -20), (34, -18), (36, -21)):
-                px, py = xy(lat, lon)
-                got, want = chart.pixel(px + 3, py + 3), pressure_colour(palette, 101500 + (lat - 40) * 20)
-                check(chart.near(got, want, 4), "sample pressure at %dN %dW is %s, not %s" % (lat, -lon, got, want))
-            # the depression's gale round 45N 50W draws red and magenta arrows; the easy breeze
-            # of the south-east blue ones
-            x1, y1 = xy(50, -56)
-            x2, y2 = xy(40, -44)
-            strong = sum(1 for yy in range(y1, y2) for xx in range(x1, x2)
-                         if chart.near(chart.pixel(xx, yy), RED, 0) or chart.near(chart.pixel(xx, yy), MAGENTA, 0))
-            check(strong > 100, "strong wind arrows round the depression: %d pixels" % strong)
+        end = time.time() + 20
+        while True:  # until the chart is drawn (slow under load)
+            tree = z.dump()
+            problems = []
+            if status_of(tree, 1) != "Mar-01 00:00 Matched overlay.":
+                problems.append("first time: %s" % status_of(tree, 1))
+            canvas = canvas_of(tree)
+            if canvas is None:
+                problems.append("the chart canvas")
+            else:
+                chart = Chart("zephrin-sample.png", grab_pixels(x.display), canvas)
+
+                # 70N..10N, 80W..10E centres at 40N 35W; far from the depression the pressure
+                # rises 20 Pa a degree northward from 1015 hPa at 40N.
+                def xy(lat, lon):
+                    px = int(f32(f32((lon + 35) * 2 * 60) * 0.7660444 / chart.scale))
+                    py = int(f32((lat - 40) * 60 * -2 / chart.scale))
+                    return chart.left + chart.w // 2 + px, chart.top + chart.h // 2 + py
+
+                for lat, lon in ((32, -20), (34, -18), (36, -21)):
+                    px, py = xy(lat, lon)
+                    got, want = chart.pixel(px + 3, py + 3), pressure_colour(palette, 101500 + (lat - 40) * 20)
+                    if not chart.near(got, want, 4):
+                        problems.append("sample pressure at %dN %dW is %s, not %s" % (lat, -lon, got, want))
+                # the depression's gale round 45N 50W draws red and magenta arrows
+                x1, y1 = xy(50, -56)
+                x2, y2 = xy(40, -44)
+                strong = sum(1 for yy in range(y1, y2) for xx in range(x1, x2)
+                             if chart.near(chart.pixel(xx, yy), RED, 0) or chart.near(chart.pixel(xx, yy), MAGENTA, 0))
+                if strong <= 100:
+                    problems.append("strong wind arrows round the depression: %d pixels" % strong)
+            if not problems or time.time() > end:
+                break
+            time.sleep(0.3)
+        z.screenshot(x.display, "zephrin-sample.png")
+        for problem in problems:
+            check(False, problem)
         z.quit()
         check(z.lines("messages.txt") == ["exit|settings written"], "no messages: %s" % z.lines("messages.txt"))
     finally:
