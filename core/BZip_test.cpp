@@ -61,11 +61,11 @@ TEST(BZip, UnpacksSingleAndConcatenatedStreams) {
 TEST(BZip, UnpacksWhatPbzip2Writes) {
     std::vector<std::string> records;
     for (int step = 0; step <= 72; step += 6) {
-        auto spec = gribtest::LatLonSpec(70, -80, 0, 20, 0.5, [&](double lat, double lon) {
+        auto recordSpec = gribtest::LatLonSpec(70, -80, 0, 20, 0.5, [&](double lat, double lon) {
             return std::sin(lat * 0.1 + step) * 20 + lon * 0.01;
         });
-        spec.p1 = step;
-        records.push_back(gribtest::EncodeGribRecord(spec));
+        recordSpec.p1 = step;
+        records.push_back(gribtest::EncodeGribRecord(recordSpec));
     }
     const std::string plain = work + "pbzip2_source.grb";
     ASSERT_TRUE(gribtest::WriteGribFile(plain, records));

@@ -187,28 +187,28 @@ TEST(GribFileEccodes, DecodesWriterRecordsLikeEccodes) {
                  {17, true, 1}, {24, false, 3}, {32, false, 0}, {5, true, 0}, {0, true, 0}};
     std::vector<std::string> records;
     for (const Case& c : cases) {
-        auto spec = gribtest::LatLonSpec(70, -80, 20, 10, 2.5, [&](double lat, double lon) {
+        auto recordSpec = gribtest::LatLonSpec(70, -80, 20, 10, 2.5, [&](double lat, double lon) {
             if (c.bits == 0) return 7.89;
             if (c.bits == 1) return double((int(lat + lon) / 5) % 2 == 0);
             return 1000 * std::sin(lat / 7) + lon * 3.3;
         });
-        spec.bitsPerValue = c.bits;
-        spec.decimalScale = c.decimal;
-        spec.useBitmap = c.bitmap;
+        recordSpec.bitsPerValue = c.bits;
+        recordSpec.decimalScale = c.decimal;
+        recordSpec.useBitmap = c.bitmap;
         if (c.bitmap)
-            for (size_t i = 0; i < spec.values.size(); i += 7) spec.values[i] = spec.missing;
-        records.push_back(gribtest::EncodeGribRecord(spec));
+            for (size_t i = 0; i < recordSpec.values.size(); i += 7) recordSpec.values[i] = recordSpec.missing;
+        records.push_back(gribtest::EncodeGribRecord(recordSpec));
     }
     CheckAgainstEccodes(WriteTemp("writer_cases.grb", records), 1e-7);
 }
 
 TEST(GribFile, WriterValuesComeBackWithinPackingPrecision) {
-    auto spec = gribtest::LatLonSpec(65, -70, 10, 5, 1.25, [](double lat, double lon) { return lat * lon / 10; });
+    auto recordSpec = gribtest::LatLonSpec(65, -70, 10, 5, 1.25, [](double lat, double lon) { return lat * lon / 10; });
     for (int bits : {8, 12, 16, 24}) {
-        spec.bitsPerValue = bits;
-        Load load = DecodeBytes(gribtest::EncodeGribRecord(spec));
+        recordSpec.bitsPerValue = bits;
+        Load load = DecodeBytes(gribtest::EncodeGribRecord(recordSpec));
         ASSERT_EQ(load.records.size(), 1u);
-        ExpectSameValues(load.records[0].values, spec.values, gribtest::PackingTolerance(spec),
+        ExpectSameValues(load.records[0].values, recordSpec.values, gribtest::PackingTolerance(recordSpec),
                          std::to_string(bits) + " bits");
     }
 }
@@ -223,8 +223,8 @@ TEST(GribFile, JunkBeforeAndBetweenRecordsIsSkipped) {
 }
 
 TEST(GribFile, GribFoundAtEveryOffsetOfTheWindow) {
-    auto spec = gribtest::LatLonSpec(10, 0, 0, 10, 5, [](double, double) { return 1.0; });
-    const std::string rec = gribtest::EncodeGribRecord(spec);
+    auto recordSpec = gribtest::LatLonSpec(10, 0, 0, 10, 5, [](double, double) { return 1.0; });
+    const std::string rec = gribtest::EncodeGribRecord(recordSpec);
     for (const char* junk : {"", "x", "xG", "xGR", "GRI", "GGRI", "GGGG", "GRGRI", "12345"}) {
         Load load = DecodeBytes(std::string(junk) + rec + junk + rec);
         EXPECT_EQ(load.records.size(), 2u) << "junk '" << junk << "'";
@@ -242,8 +242,8 @@ TEST(GribFile, TruncatedFileKeepsEarlierRecords) {
 }
 
 TEST(GribFile, EndOfDataResults) {
-    auto spec = gribtest::LatLonSpec(10, 0, 0, 10, 5, [](double, double) { return 1.0; });
-    const std::string rec = gribtest::EncodeGribRecord(spec);
+    auto recordSpec = gribtest::LatLonSpec(10, 0, 0, 10, 5, [](double, double) { return 1.0; });
+    const std::string rec = gribtest::EncodeGribRecord(recordSpec);
     struct Case {
         std::string bytes;
         size_t records;
@@ -265,13 +265,13 @@ TEST(GribFile, EndOfDataResults) {
 }
 
 TEST(GribFile, MissingEndSectionWarnsAndDecodes) {
-    auto spec = gribtest::LatLonSpec(10, 0, 0, 10, 5, [](double lat, double lon) { return lat + lon; });
-    std::string rec = gribtest::EncodeGribRecord(spec);
+    auto recordSpec = gribtest::LatLonSpec(10, 0, 0, 10, 5, [](double lat, double lon) { return lat + lon; });
+    std::string rec = gribtest::EncodeGribRecord(recordSpec);
     rec.replace(rec.size() - 4, 4, "7778");
     Load load = DecodeBytes(rec);
     ASSERT_EQ(load.records.size(), 1u);
     EXPECT_NE(load.errors.find("Warning: no end section found\n"), std::string::npos);
-    ExpectSameValues(load.records[0].values, spec.values, gribtest::PackingTolerance(spec), "values");
+    ExpectSameValues(load.records[0].values, recordSpec.values, gribtest::PackingTolerance(recordSpec), "values");
 }
 
 TEST(GribFile, GetBitsStraddlesWords) {
@@ -308,10 +308,10 @@ TEST(GribFile, IbmFloat) {
 }
 
 TEST(GribFile, ConstantFieldIsReferenceOverDecimalScale) {
-    auto spec = gribtest::LatLonSpec(10, 0, 0, 10, 5, [](double, double) { return 7.89; });
-    spec.bitsPerValue = 0;
-    spec.decimalScale = 2;
-    Load load = DecodeBytes(gribtest::EncodeGribRecord(spec));
+    auto recordSpec = gribtest::LatLonSpec(10, 0, 0, 10, 5, [](double, double) { return 7.89; });
+    recordSpec.bitsPerValue = 0;
+    recordSpec.decimalScale = 2;
+    Load load = DecodeBytes(gribtest::EncodeGribRecord(recordSpec));
     ASSERT_EQ(load.records.size(), 1u);
     EXPECT_DOUBLE_EQ(load.records[0].meta.referenceValue, 7.89);
     for (double v : load.records[0].values) EXPECT_DOUBLE_EQ(v, 7.89);
@@ -319,33 +319,33 @@ TEST(GribFile, ConstantFieldIsReferenceOverDecimalScale) {
 }
 
 TEST(GribFile, BitmapZerosGiveMissingValue) {
-    auto spec = gribtest::LatLonSpec(10, 0, 0, 15, 5, [](double lat, double lon) { return lat * 100 + lon; });
-    spec.useBitmap = true;
-    spec.bitsPerValue = 16;
-    for (size_t i : {0, 3, 4, 11}) spec.values[i] = spec.missing;
-    Load load = DecodeBytes(gribtest::EncodeGribRecord(spec));
+    auto recordSpec = gribtest::LatLonSpec(10, 0, 0, 15, 5, [](double lat, double lon) { return lat * 100 + lon; });
+    recordSpec.useBitmap = true;
+    recordSpec.bitsPerValue = 16;
+    for (size_t i : {0, 3, 4, 11}) recordSpec.values[i] = recordSpec.missing;
+    Load load = DecodeBytes(gribtest::EncodeGribRecord(recordSpec));
     ASSERT_EQ(load.records.size(), 1u);
     const auto& v = load.records[0].values;
-    ASSERT_EQ(v.size(), spec.values.size());
+    ASSERT_EQ(v.size(), recordSpec.values.size());
     for (size_t i = 0; i < v.size(); ++i) {
-        if (spec.values[i] == spec.missing)
+        if (recordSpec.values[i] == recordSpec.missing)
             EXPECT_EQ(v[i], 1e30) << i;
         else
-            EXPECT_NEAR(v[i], spec.values[i], gribtest::PackingTolerance(spec)) << i;
+            EXPECT_NEAR(v[i], recordSpec.values[i], gribtest::PackingTolerance(recordSpec)) << i;
     }
 }
 
 TEST(GribFile, GridsWithPoleValueDropTheFirstPackedValue) {
-    auto spec = gribtest::LatLonSpec(10, 0, 0, 10, 5, [](double lat, double lon) { return lat * 10 + lon; });
-    spec.values.insert(spec.values.begin(), -500.0);  // one more packed value than grid points
-    spec.bitsPerValue = 16;
+    auto recordSpec = gribtest::LatLonSpec(10, 0, 0, 10, 5, [](double lat, double lon) { return lat * 10 + lon; });
+    recordSpec.values.insert(recordSpec.values.begin(), -500.0);  // one more packed value than grid points
+    recordSpec.bitsPerValue = 16;
     for (int gridId : {22, 23, 24, 26, 63, 64}) {
-        spec.gridId = gridId;
-        Load load = DecodeBytes(gribtest::EncodeGribRecord(spec));
+        recordSpec.gridId = gridId;
+        Load load = DecodeBytes(gribtest::EncodeGribRecord(recordSpec));
         ASSERT_EQ(load.records.size(), 1u) << gridId << load.errors;
         const bool skip = gridId != 22;
-        std::vector<double> expect(spec.values.begin() + (skip ? 1 : 0), spec.values.begin() + (skip ? 10 : 9));
-        ExpectSameValues(load.records[0].values, expect, gribtest::PackingTolerance(spec), std::to_string(gridId));
+        std::vector<double> expect(recordSpec.values.begin() + (skip ? 1 : 0), recordSpec.values.begin() + (skip ? 10 : 9));
+        ExpectSameValues(load.records[0].values, expect, gribtest::PackingTolerance(recordSpec), std::to_string(gridId));
     }
 }
 
@@ -361,27 +361,27 @@ TEST(GribFile, ProductDefinitionFields) {
         {107, 9950, 0, 1999, 2, 9950, 0, 0},
     };
     for (const Case& c : cases) {
-        auto spec = gribtest::LatLonSpec(10, 0, 0, 10, 5, [](double, double) { return 1.0; });
-        spec.levelType = c.levelType;
-        spec.level = c.level;
-        spec.level2 = c.level2;
-        spec.year = c.year;
-        spec.month = 11;
-        spec.day = 30;
-        spec.hour = 18;
-        spec.minute = 45;
-        spec.timeRange = c.timeRange;
-        spec.numberAveraged = 12;
-        spec.numberMissing = 2;
-        spec.timeUnit = 12;
-        spec.p1 = 3;
-        spec.p2 = 4;
-        spec.subCentre = 9;
-        spec.centre = 7;
-        spec.process = 81;
-        spec.tableVersion = 2;
-        spec.decimalScale = -3;
-        Load load = DecodeBytes(gribtest::EncodeGribRecord(spec));
+        auto recordSpec = gribtest::LatLonSpec(10, 0, 0, 10, 5, [](double, double) { return 1.0; });
+        recordSpec.levelType = c.levelType;
+        recordSpec.level = c.level;
+        recordSpec.level2 = c.level2;
+        recordSpec.year = c.year;
+        recordSpec.month = 11;
+        recordSpec.day = 30;
+        recordSpec.hour = 18;
+        recordSpec.minute = 45;
+        recordSpec.timeRange = c.timeRange;
+        recordSpec.numberAveraged = 12;
+        recordSpec.numberMissing = 2;
+        recordSpec.timeUnit = 12;
+        recordSpec.p1 = 3;
+        recordSpec.p2 = 4;
+        recordSpec.subCentre = 9;
+        recordSpec.centre = 7;
+        recordSpec.process = 81;
+        recordSpec.tableVersion = 2;
+        recordSpec.decimalScale = -3;
+        Load load = DecodeBytes(gribtest::EncodeGribRecord(recordSpec));
         ASSERT_EQ(load.records.size(), 1u);
         const auto& m = load.records[0].meta;
         EXPECT_EQ(m.level1, c.wantLevel1) << c.levelType;
@@ -407,26 +407,26 @@ TEST(GribFile, ProductDefinitionFields) {
 }
 
 TEST(GribFile, SectionFlagsOfPdsOctet8) {
-    auto spec = gribtest::LatLonSpec(10, 0, 0, 10, 5, [](double lat, double lon) { return lat + lon; });
-    spec.bitsPerValue = 8;
+    auto recordSpec = gribtest::LatLonSpec(10, 0, 0, 10, 5, [](double lat, double lon) { return lat + lon; });
+    recordSpec.bitsPerValue = 8;
     // 128: grid, no bit-map
-    Load load = DecodeBytes(gribtest::EncodeGribRecord(spec));
+    Load load = DecodeBytes(gribtest::EncodeGribRecord(recordSpec));
     ASSERT_EQ(load.records.size(), 1u);
     EXPECT_EQ(load.records[0].meta.hasGds, 1u);
     EXPECT_EQ(load.records[0].meta.hasBms, 0u);
     EXPECT_EQ(load.records[0].values.size(), 9u);
     // 192: both
-    spec.useBitmap = true;
-    spec.values[4] = spec.missing;
-    load = DecodeBytes(gribtest::EncodeGribRecord(spec));
+    recordSpec.useBitmap = true;
+    recordSpec.values[4] = recordSpec.missing;
+    load = DecodeBytes(gribtest::EncodeGribRecord(recordSpec));
     ASSERT_EQ(load.records.size(), 1u);
     EXPECT_EQ(load.records[0].meta.hasBms, 1u);
     EXPECT_EQ(load.records[0].values[4], 1e30);
     // 0: neither, so no rows
-    spec.useBitmap = false;
-    spec.hasGds = false;
-    spec.values.assign(9, 5.0);
-    load = DecodeBytes(gribtest::EncodeGribRecord(spec));
+    recordSpec.useBitmap = false;
+    recordSpec.hasGds = false;
+    recordSpec.values.assign(9, 5.0);
+    load = DecodeBytes(gribtest::EncodeGribRecord(recordSpec));
     ASSERT_EQ(load.records.size(), 1u);
     EXPECT_EQ(load.records[0].meta.hasGds, 0u);
     EXPECT_EQ(load.records[0].meta.ni, 0);
@@ -435,12 +435,12 @@ TEST(GribFile, SectionFlagsOfPdsOctet8) {
 }
 
 TEST(GribFile, PdsExtensions) {
-    auto spec = gribtest::LatLonSpec(10, 0, 0, 10, 5, [](double lat, double lon) { return lat + lon; });
-    spec.pdsExtension = {1, 2, 3, 4, 5, 6};
+    auto recordSpec = gribtest::LatLonSpec(10, 0, 0, 10, 5, [](double lat, double lon) { return lat + lon; });
+    recordSpec.pdsExtension = {1, 2, 3, 4, 5, 6};
     for (bool at41 : {true, false}) {
-        spec.extensionAt41 = at41;
+        recordSpec.extensionAt41 = at41;
         CGribFile g;
-        std::string bytes = gribtest::EncodeGribRecord(spec);
+        std::string bytes = gribtest::EncodeGribRecord(recordSpec);
         FILE* f = fmemopen(bytes.data(), bytes.size(), "rb");
         testing::internal::CaptureStderr();
         ASSERT_EQ(g.unpackgrib(f, &g.record), 0);
@@ -449,7 +449,7 @@ TEST(GribFile, PdsExtensions) {
         EXPECT_EQ(err.find("Warning: PDS extension is in wrong location\n") != std::string::npos, !at41);
         ASSERT_EQ(g.record.pdsExtensionLength, 6u);
         EXPECT_EQ(std::vector<unsigned char>(g.record.pdsExtension, g.record.pdsExtension + 6),
-                  std::vector<unsigned char>(spec.pdsExtension.begin(), spec.pdsExtension.end()));
+                  std::vector<unsigned char>(recordSpec.pdsExtension.begin(), recordSpec.pdsExtension.end()));
         EXPECT_EQ(g.record.pdsLength, at41 ? 46 : 34);
         ASSERT_EQ(g.record.rowCount, 3u);
         EXPECT_NEAR(g.record.rows[2][2], 10, 0.01);
@@ -458,18 +458,18 @@ TEST(GribFile, PdsExtensions) {
 }
 
 TEST(GribFile, GridDescriptionFields) {
-    auto spec = gribtest::LatLonSpec(60, -40.5, 50, -20.5, 2.5, [](double, double) { return 1.0; });
-    spec.scanMode = 64;
-    spec.resolutionFlags = 136;
-    std::vector<std::string> recs = {gribtest::EncodeGribRecord(spec)};
-    auto polar = spec;
+    auto recordSpec = gribtest::LatLonSpec(60, -40.5, 50, -20.5, 2.5, [](double, double) { return 1.0; });
+    recordSpec.scanMode = 64;
+    recordSpec.resolutionFlags = 136;
+    std::vector<std::string> recs = {gribtest::EncodeGribRecord(recordSpec)};
+    auto polar = recordSpec;
     polar.gridType = 5;
     polar.loV = -35.25;
     polar.dx = 47625;
     polar.dy = 50000;
     polar.projectionCentre = 128;
     recs.push_back(gribtest::EncodeGribRecord(polar));
-    auto gauss = spec;
+    auto gauss = recordSpec;
     gauss.gridType = 4;
     gauss.dj = 32;
     recs.push_back(gribtest::EncodeGribRecord(gauss));
@@ -504,10 +504,10 @@ TEST(GribFile, GridDescriptionFields) {
 }
 
 TEST(GribFile, UnknownGridTypeEndsTheLoad) {
-    auto spec = gribtest::LatLonSpec(10, 0, 0, 10, 5, [](double, double) { return 1.0; });
-    std::string good = gribtest::EncodeGribRecord(spec);
-    spec.gridType = 1;  // Mercator
-    Load load = DecodeBytes(good + gribtest::EncodeGribRecord(spec) + good);
+    auto recordSpec = gribtest::LatLonSpec(10, 0, 0, 10, 5, [](double, double) { return 1.0; });
+    std::string good = gribtest::EncodeGribRecord(recordSpec);
+    recordSpec.gridType = 1;  // Mercator
+    Load load = DecodeBytes(good + gribtest::EncodeGribRecord(recordSpec) + good);
     EXPECT_EQ(load.records.size(), 1u);
     EXPECT_EQ(load.result, 1);
     EXPECT_EQ(load.errors, "Grid type 1 is not understood\n");
@@ -515,10 +515,10 @@ TEST(GribFile, UnknownGridTypeEndsTheLoad) {
 
 // Patches octets of a record (offsets from 0) and expects the record to fail with a message.
 TEST(GribFile, DamagedRecordsFailWithAMessageAndKeepEarlierRecords) {
-    auto spec = gribtest::LatLonSpec(10, 0, 0, 15, 5, [](double lat, double lon) { return lat + lon; });
-    spec.bitsPerValue = 12;
-    const std::string good = gribtest::EncodeGribRecord(spec);
-    auto withBitmap = spec;
+    auto recordSpec = gribtest::LatLonSpec(10, 0, 0, 15, 5, [](double lat, double lon) { return lat + lon; });
+    recordSpec.bitsPerValue = 12;
+    const std::string good = gribtest::EncodeGribRecord(recordSpec);
+    auto withBitmap = recordSpec;
     withBitmap.useBitmap = true;
     withBitmap.values[2] = withBitmap.missing;
     const std::string bitmapped = gribtest::EncodeGribRecord(withBitmap);
@@ -571,12 +571,12 @@ TEST(GribFile, DamagedRecordsFailWithAMessageAndKeepEarlierRecords) {
 }
 
 TEST(GribFile, SpareOctetsAfterTheRecordAreZero) {
-    auto spec = gribtest::LatLonSpec(10, 0, 0, 10, 5, [](double lat, double lon) { return lat + lon; });
+    auto recordSpec = gribtest::LatLonSpec(10, 0, 0, 10, 5, [](double lat, double lon) { return lat + lon; });
     for (int extra : {0, 1, 2, 3}) {
         // Vary the length modulo 4 with a PDS extension.
-        spec.pdsExtension.assign(extra, 0xAB);
-        spec.extensionAt41 = true;
-        std::string bytes = gribtest::EncodeGribRecord(spec);
+        recordSpec.pdsExtension.assign(extra, 0xAB);
+        recordSpec.extensionAt41 = true;
+        std::string bytes = gribtest::EncodeGribRecord(recordSpec);
         FILE* f = fmemopen(bytes.data(), bytes.size(), "rb");
         CGribFile g;
         ASSERT_EQ(g.unpackIS(f, &g.record), 0);
@@ -594,8 +594,8 @@ TEST(GribFile, SpareOctetsAfterTheRecordAreZero) {
 }
 
 TEST(GribFile, Edition0RecordsAreSkipped) {
-    auto spec = gribtest::LatLonSpec(10, 0, 0, 10, 5, [](double lat, double lon) { return lat + lon; });
-    const std::string rec = gribtest::EncodeGribRecord(spec);
+    auto recordSpec = gribtest::LatLonSpec(10, 0, 0, 10, 5, [](double lat, double lon) { return lat + lon; });
+    const std::string rec = gribtest::EncodeGribRecord(recordSpec);
     // Edition 0: no length in the IS, a 24-octet PDS.
     std::string old = "GRIB" + rec.substr(8, 24) + rec.substr(36);
     old[4] = 0;
@@ -604,7 +604,7 @@ TEST(GribFile, Edition0RecordsAreSkipped) {
     Load load = DecodeBytes(old + rec + old);
     EXPECT_EQ(load.result, -1);
     ASSERT_EQ(load.records.size(), 1u);
-    ExpectSameValues(load.records[0].values, spec.values, gribtest::PackingTolerance(spec), "edition 1");
+    ExpectSameValues(load.records[0].values, recordSpec.values, gribtest::PackingTolerance(recordSpec), "edition 1");
     EXPECT_NE(load.errors.find("Warning: GRIB edition 0 record skipped\n"), std::string::npos);
     // Cut inside an edition 0 record.
     Load cut = DecodeBytes(rec + old.substr(0, 40));

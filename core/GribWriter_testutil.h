@@ -3,9 +3,9 @@
 // packing, optional bit-map, latitude/longitude-style grids (types 0, 4, 10) or projected grids
 // (types 3, 5). Header-only so that any test program or tool can include it.
 //
-//   gribtest::GribRecordSpec spec;
-//   spec.parameter = 33; spec.ni = 4; spec.nj = 3; spec.values = {...};
-//   std::string bytes = gribtest::EncodeGribRecord(spec);
+//   gribtest::GribRecordSpec recordSpec;
+//   recordSpec.parameter = 33; recordSpec.ni = 4; recordSpec.nj = 3; recordSpec.values = {...};
+//   std::string bytes = gribtest::EncodeGribRecord(recordSpec);
 #include <algorithm>
 #include <cmath>
 #include <cstdint>

@@ -32,7 +32,7 @@ struct Chart {
     Chart()
     {
         const std::string path = std::string(TEST_BINARY_DIR) + "/bench_chart.grb";
-        auto spec = [](int parameter, auto f) {
+        auto recordSpec = [](int parameter, auto f) {
             gribtest::GribRecordSpec s = gribtest::LatLonSpec(90, 0, -90, 359, 1, f);
             s.parameter = parameter;
             s.levelType = parameter == 2 ? 102 : 105;
@@ -40,9 +40,9 @@ struct Chart {
             return gribtest::EncodeGribRecord(s);
         };
         gribtest::WriteGribFile(
-            path, {spec(2, [](double lat, double lon) { return 101300 + 1500 * std::sin(lat * 0.1) * std::cos(lon * 0.07); }),
-                   spec(33, [](double lat, double lon) { return 12 * std::sin(lon * 0.05) + lat * 0.02; }),
-                   spec(34, [](double lat, double lon) { return 9 * std::cos(lat * 0.08); })});
+            path, {recordSpec(2, [](double lat, double lon) { return 101300 + 1500 * std::sin(lat * 0.1) * std::cos(lon * 0.07); }),
+                   recordSpec(33, [](double lat, double lon) { return 12 * std::sin(lon * 0.05) + lat * 0.02; }),
+                   recordSpec(34, [](double lat, double lon) { return 9 * std::cos(lat * 0.08); })});
         store = std::make_unique<CWindComponent>();
         store->OpenFile(path);
         store->UnpackWaveData();

@@ -25,12 +25,12 @@ struct GlobalPressure {
     GlobalPressure()
     {
         const std::string path = std::string(TEST_BINARY_DIR) + "/bench_global_pressure.grb";
-        gribtest::GribRecordSpec spec = gribtest::LatLonSpec(90, 0, -90, 359, 1, [](double lat, double lon) {
+        gribtest::GribRecordSpec recordSpec = gribtest::LatLonSpec(90, 0, -90, 359, 1, [](double lat, double lon) {
             return 101300 + 1500 * std::sin(lat * 0.1) * std::cos(lon * 0.07);
         });
-        spec.parameter = 2;
-        spec.levelType = 102;
-        gribtest::WriteGribFile(path, {gribtest::EncodeGribRecord(spec)});
+        recordSpec.parameter = 2;
+        recordSpec.levelType = 102;
+        gribtest::WriteGribFile(path, {gribtest::EncodeGribRecord(recordSpec)});
         store.OpenFile(path);
         store.UnpackWaveData();
         store.CloseFile();

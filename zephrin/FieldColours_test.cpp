@@ -283,10 +283,10 @@ TEST(FieldColoursFromGrib, PressureRecordIsPaintedAtItsPlace)
     const std::string path = std::string(TEST_BINARY_DIR) + "/fieldcolours_pressure.grb";
     // 1000 hPa on 30 N rising 1 hPa a degree northward, falling 0.2 hPa a degree eastward.
     auto pressure = [](double lat, double lon) { return 100000 + 100 * (lat - 30) - 20 * (lon + 40); };
-    gribtest::GribRecordSpec spec = gribtest::LatLonSpec(60, -40, 30, 0, 1, pressure);
-    spec.parameter = 2;
-    spec.levelType = 102;
-    ASSERT_TRUE(gribtest::WriteGribFile(path, {gribtest::EncodeGribRecord(spec)}));
+    gribtest::GribRecordSpec recordSpec = gribtest::LatLonSpec(60, -40, 30, 0, 1, pressure);
+    recordSpec.parameter = 2;
+    recordSpec.levelType = 102;
+    ASSERT_TRUE(gribtest::WriteGribFile(path, {gribtest::EncodeGribRecord(recordSpec)}));
 
     CWindComponent store;
     ASSERT_TRUE(store.OpenFile(path));

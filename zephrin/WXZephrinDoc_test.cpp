@@ -24,15 +24,15 @@ namespace {
 std::string Record(int parameter, int hours, double la1 = 50, double lo1 = -30, double la2 = 40,
                    double lo2 = -10, double step = 5)
 {
-    gribtest::GribRecordSpec spec = gribtest::LatLonSpec(la1, lo1, la2, lo2, step, [&](double lat, double lon) {
+    gribtest::GribRecordSpec recordSpec = gribtest::LatLonSpec(la1, lo1, la2, lo2, step, [&](double lat, double lon) {
         return parameter == 2 ? 100000 + 10 * lat + lon : 5 + 0.1 * lat;
     });
-    spec.parameter = parameter;
-    spec.year = 2024;
-    spec.month = 3;
-    spec.day = 5;
-    spec.p1 = hours;
-    return gribtest::EncodeGribRecord(spec);
+    recordSpec.parameter = parameter;
+    recordSpec.year = 2024;
+    recordSpec.month = 3;
+    recordSpec.day = 5;
+    recordSpec.p1 = hours;
+    return gribtest::EncodeGribRecord(recordSpec);
 }
 
 // Wind: U and V for each of the times (6-hourly).
@@ -473,25 +473,25 @@ TEST_F(ChartDocTest, DateLineAndCentreOfRecordZero)
     // GRIB stores the corners; our grids are written as given.
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lo1);
-        gribtest::GribRecordSpec spec;
-        spec.parameter = 2;
-        spec.ni = 3;
-        spec.nj = 2;
-        spec.la1 = 20.5;
-        spec.la2 = -10.5;
-        spec.lo1 = c.lo1;
-        spec.lo2 = c.lo2;
-        spec.di = 10;
-        spec.dj = 31;
-        spec.values = {1, 2, 3, 4, 5, 6};
-        spec.year = 2024;
-        spec.month = 3;
-        spec.day = 5;
-        gribtest::GribRecordSpec later = spec;
+        gribtest::GribRecordSpec recordSpec;
+        recordSpec.parameter = 2;
+        recordSpec.ni = 3;
+        recordSpec.nj = 2;
+        recordSpec.la1 = 20.5;
+        recordSpec.la2 = -10.5;
+        recordSpec.lo1 = c.lo1;
+        recordSpec.lo2 = c.lo2;
+        recordSpec.di = 10;
+        recordSpec.dj = 31;
+        recordSpec.values = {1, 2, 3, 4, 5, 6};
+        recordSpec.year = 2024;
+        recordSpec.month = 3;
+        recordSpec.day = 5;
+        gribtest::GribRecordSpec later = recordSpec;
         later.p1 = 6;
         auto doc = std::make_unique<WXZephrinDoc>();
         ASSERT_TRUE(doc->OpenGrib(Write("dateline.grb", {gribtest::EncodeGribRecord(later),
-                                                          gribtest::EncodeGribRecord(spec)})));
+                                                          gribtest::EncodeGribRecord(recordSpec)})));
         const WaveData& first = doc->windData.scalarRecords[0];
         const WaveData& second = doc->windData.scalarRecords[1];
         if (c.lo1 == 170) {

@@ -21,14 +21,14 @@ namespace {
 
 std::string Record(int parameter, int hours)
 {
-    gribtest::GribRecordSpec spec =
+    gribtest::GribRecordSpec recordSpec =
         gribtest::LatLonSpec(50, -30, 40, -10, 5, [](double lat, double) { return 1000 + lat; });
-    spec.parameter = parameter;
-    spec.year = 2024;
-    spec.month = 3;
-    spec.day = 5;
-    spec.p1 = hours;
-    return gribtest::EncodeGribRecord(spec);
+    recordSpec.parameter = parameter;
+    recordSpec.year = 2024;
+    recordSpec.month = 3;
+    recordSpec.day = 5;
+    recordSpec.p1 = hours;
+    return gribtest::EncodeGribRecord(recordSpec);
 }
 
 class ChooserView : public wxView {
