@@ -1,6 +1,8 @@
 #include "core/SeaDepth.h"
 #include "core/SeaDepth2.h"
 
+#include "platform/SharedFolders_testutil.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,31 +23,9 @@ constexpr uint64_t kEtopo2Bytes = uint64_t(5400) * 10800 * 2;   // 116,640,000
 
 // A data folder and a shared folder in a fresh temporary directory; the shared folder is the one
 // the programs see for the test's lifetime.
-class GridFolders : public ::testing::Test {
+class GridFolders : public DataAndSharedFolders {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/seadepth-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-        fs::create_directories(root / "data");
-        fs::create_directories(root / "shared");
-        const char* old = std::getenv("NIMBRA_SHARED_FILES");
-        hadShared = old != nullptr;
-        if (old)
-            oldShared = old;
-        setenv("NIMBRA_SHARED_FILES", (root / "shared").c_str(), 1);
-    }
-    void TearDown() override
-    {
-        if (hadShared)
-            setenv("NIMBRA_SHARED_FILES", oldShared.c_str(), 1);
-        else
-            unsetenv("NIMBRA_SHARED_FILES");
-        fs::remove_all(root);
-    }
 
-    wxString Data() const { return wxString((root / "data").string()) + "/"; }
 
     // A sparse file of the real size; cells are written afterwards.
     fs::path MakeGrid(const char* folder, const char* name, uint64_t size)
@@ -79,9 +59,6 @@ protected:
 
     static uint64_t TbaseOffset(int row, int column) { return (uint64_t(row) * 4320 + column) * 4; }
 
-    fs::path root;
-    bool hadShared = false;
-    std::string oldShared;
 };
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "platform/Messages.h"
 
+#include "platform/SharedFolders_testutil.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -15,30 +17,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class CoastFolders : public ::testing::Test {
+class CoastFolders : public DataAndSharedFolders {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/worldmap-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-        fs::create_directories(root / "data");
-        fs::create_directories(root / "shared");
-        const char* old = std::getenv("NIMBRA_SHARED_FILES");
-        hadShared = old != nullptr;
-        if (old)
-            oldShared = old;
-        setenv("NIMBRA_SHARED_FILES", (root / "shared").c_str(), 1);
+        DataAndSharedFolders::SetUp();
         map = std::make_unique<CWorldMap>();
         map->dataFolder = wxString((root / "data").string()) + "/";
-    }
-    void TearDown() override
-    {
-        if (hadShared)
-            setenv("NIMBRA_SHARED_FILES", oldShared.c_str(), 1);
-        else
-            unsetenv("NIMBRA_SHARED_FILES");
-        fs::remove_all(root);
     }
 
     void Write(const char* folder, const char* name, const std::string& text)
@@ -64,9 +49,6 @@ protected:
         return out;
     }
 
-    fs::path root;
-    bool hadShared = false;
-    std::string oldShared;
     std::unique_ptr<CWorldMap> map;
 };
 

@@ -5,6 +5,8 @@
 #include "core/SeaDepth.h"
 #include "core/SeaDepth2.h"
 
+#include "platform/SharedFolders_testutil.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -15,34 +17,12 @@
 #include <string>
 #include <unistd.h>
 
-class DepthGridFolder : public ::testing::Test {
+class DepthGridFolder : public DataAndSharedFolders {
 protected:
     static constexpr uint64_t kTbaseBytes = uint64_t(CSeaDepth::kRows) * CSeaDepth::kColumns * 4;
     static constexpr uint64_t kEtopo2Bytes = uint64_t(CSeaDepth2::kRows) * CSeaDepth2::kColumns * 2;
 
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/depthgrid-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-        std::filesystem::create_directories(root / "data");
-        std::filesystem::create_directories(root / "shared");
-        const char* old = std::getenv("NIMBRA_SHARED_FILES");
-        hadShared = old != nullptr;
-        if (old)
-            oldShared = old;
-        setenv("NIMBRA_SHARED_FILES", (root / "shared").c_str(), 1);
-    }
-    void TearDown() override
-    {
-        if (hadShared)
-            setenv("NIMBRA_SHARED_FILES", oldShared.c_str(), 1);
-        else
-            unsetenv("NIMBRA_SHARED_FILES");
-        std::filesystem::remove_all(root);
-    }
 
-    wxString Data() const { return wxString((root / "data").string()) + "/"; }
 
     std::filesystem::path MakeSparse(const char* name, uint64_t size)
     {
@@ -93,9 +73,6 @@ protected:
         ::close(fd);
     }
 
-    std::filesystem::path root;
     std::filesystem::path etopo2;
     std::filesystem::path tbase;
-    bool hadShared = false;
-    std::string oldShared;
 };
