@@ -67,8 +67,7 @@ public:
     // Loads a track file of vessel position reports into reports and shows them.
     void OpenYotreps(wxString path);
 
-    // Course, position and vessel reports; mail requests (built with their own commands, not
-    // bound yet).
+    // Course, position and vessel reports; mail requests.
     void OnPos(wxCommandEvent& event);
     void OnCOGSOG(wxCommandEvent& event);
     void OnYotreps(wxCommandEvent& event);

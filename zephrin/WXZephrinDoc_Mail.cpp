@@ -1,0 +1,78 @@
+// The GRIB-file and fleet-report requests by mail: the forms here, composing and sending in
+// MailRequests.
+#include "zephrin/WXZephrinDoc.h"
+
+#include "nav/Email.h"
+#include "nav/Track.h"
+#include "zephrin/MailRequests.h"
+#include "zephrin/WXZephrinApp.h"
+#include "zephrin/WXZephrinFrame.h"
+
+#include <wx/utils.h>
+
+namespace {
+
+wxWindow* FormParent()
+{
+    if (auto* app = dynamic_cast<WXZephrinApp*>(wxAppConsole::GetInstance()))
+        return app->GetMainFrame();
+    return nullptr;
+}
+
+} // namespace
+
+void WXZephrinDoc::OnPlotRequestgribfile(wxCommandEvent&)
+{
+    // The form's help text names the robot this deployment mails to.
+    CEmail::SetRobotAddress(GribRobotAddress());
+    CEmail dialog(FormParent(), -1, "request a GRIB File");
+    const GribRequestForm stored = LoadGribRequestForm();
+    dialog.choice = stored.choice;
+    dialog.radius = stored.radius;
+    dialog.email = stored.email;
+    dialog.smtp = stored.smtp;
+    dialog.port = stored.port;
+    dialog.username = stored.username;
+    dialog.pass = stored.pass;
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+
+    GribRequestForm form;
+    form.choice = dialog.choice;
+    form.radius = dialog.radius;
+    form.email = dialog.email;
+    form.smtp = dialog.smtp;
+    form.port = dialog.port;
+    form.username = dialog.username;
+    form.pass = dialog.pass;
+    wxBusyCursor busy;
+    SubmitGribRequest(form, lat, lon, smtpHost);
+}
+
+void WXZephrinDoc::OnPlotRequestTrack(wxCommandEvent&)
+{
+    CTrack dialog(FormParent(), -1, "Request a Fleet Tracking Report");
+    const FleetRequestForm stored = LoadFleetRequestForm();
+    dialog.fleet = stored.fleet;
+    dialog.password = stored.password;
+    dialog.duration = stored.duration;
+    dialog.email = stored.email;
+    dialog.smtp = stored.smtp;
+    dialog.port = stored.port;
+    dialog.username = stored.username;
+    dialog.pass = stored.pass;
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+
+    FleetRequestForm form;
+    form.fleet = dialog.fleet;
+    form.password = dialog.password;
+    form.duration = dialog.duration;
+    form.email = dialog.email;
+    form.smtp = dialog.smtp;
+    form.port = dialog.port;
+    form.username = dialog.username;
+    form.pass = dialog.pass;
+    wxBusyCursor busy;
+    SubmitFleetRequest(form);
+}

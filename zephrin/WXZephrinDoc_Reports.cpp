@@ -1,0 +1,111 @@
+// Course and speed entry, the position box and the vessel position reports.
+#include "zephrin/WXZephrinDoc.h"
+
+#include "kit/Report.h"
+#include "nav/CogSog.h"
+#include "platform/Messages.h"
+#include "platform/Settings.h"
+#include "zephrin/VesselReports.h"
+#include "zephrin/WXZephrinApp.h"
+#include "zephrin/WXZephrinFrame.h"
+
+#include <wx/confbase.h>
+#include <wx/filedlg.h>
+
+namespace {
+
+wxWindow* MainFrame()
+{
+    if (auto* app = dynamic_cast<WXZephrinApp*>(wxAppConsole::GetInstance()))
+        return app->GetMainFrame();
+    return nullptr;
+}
+
+wxConfigBase* Config()
+{
+    if (auto* app = dynamic_cast<WXZephrinApp*>(wxAppConsole::GetInstance()))
+        if (app->config)
+            return app->config;
+    return SettingsStore(ZEPHRIN_SETTINGS);
+}
+
+} // namespace
+
+wxString PositionBoxText(double lat, double lon)
+{
+    const float la = static_cast<float>(lat);
+    const float lo = static_cast<float>(lon);
+    const int latDegrees = static_cast<int>(la);
+    const int lonDegrees = static_cast<int>(lo);
+    const double latMinutes = (la - latDegrees) * 60.0f;
+    const double lonMinutes = (lo - lonDegrees) * 60.0f;
+    return wxString::Format("Lat:%i %4.1f Lon %i %4.1f ", latDegrees, latMinutes, lonDegrees, lonMinutes);
+}
+
+void EnterCourseAndSpeed(WXZephrinDoc& doc, double course, double speed)
+{
+    if (course > 359)
+        course = 0;
+    if (speed > 650)
+        speed = 650;
+    doc.course = course;
+    doc.speed = speed;
+    if (wxConfigBase* config = Config()) {
+        config->Write("Speed", speed);
+        config->Write("Course", course);
+    }
+    doc.UpdateAllViews();
+}
+
+void WXZephrinDoc::OnCOGSOG(wxCommandEvent&)
+{
+    CCogSog dialog(MainFrame(), wxID_ANY, "Enter Speed and Course");
+    // From the stored values, not the document's: the GPS may have changed those since.
+    wxConfigBase* config = Config();
+    double value = 0;
+    dialog.speed = config && config->Read("Speed", &value, 0.0) ? value : 0;
+    value = 0;
+    dialog.course = config && config->Read("Course", &value, 0.0) ? value : 0;
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    EnterCourseAndSpeed(*this, dialog.course, dialog.speed);
+}
+
+void WXZephrinDoc::OnPos(wxCommandEvent&)
+{
+    ShowMessage(PositionBoxText(lat, lon), "Position", wxOK | wxICON_INFORMATION, nullptr);
+}
+
+void WXZephrinDoc::OnYotreps(wxCommandEvent&)
+{
+    if (showReports) {
+        showReports = false;
+        UpdateAllViews();
+        return;
+    }
+    wxFileDialog dialog(MainFrame(), "Open a Track File", "", "",
+                        "Track files (*.trk) |*.trk|All Files (*.*)|*.*||", wxFD_OPEN, wxDefaultPosition,
+                        wxDefaultSize, "filedlg");
+    if (dialog.ShowModal() == wxID_CANCEL)
+        return;
+    OpenYotreps(dialog.GetPath());
+}
+
+void WXZephrinDoc::OnUpdateYotreps(wxUpdateUIEvent& event)
+{
+    event.Enable(true);
+    event.Check(showReports);
+}
+
+void WXZephrinDoc::OnYotdis(wxCommandEvent&)
+{
+    CReport report(MainFrame(), wxID_ANY, "Vessel Tracking report", wxPoint(40, 40), wxSize(20, 40),
+                   wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+    report.text = reports.text;
+    report.ShowModal();
+}
+
+void WXZephrinDoc::OnUpdateYotdis(wxUpdateUIEvent& event)
+{
+    event.Enable(showReports);
+}
