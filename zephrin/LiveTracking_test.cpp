@@ -3,10 +3,16 @@
 
 #include "kit/Geodesy.h"
 #include "nav/Gpsi.h"
+#include "platform/Messages.h"
+#include "platform/Settings.h"
+#include "platform/TestChild.h"
+#include "platform/Time.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -177,4 +183,52 @@ TEST(LiveUpload, DueOnThe241stCycleNeverThe240th)
         ASSERT_FALSE(CountUploadRound(&rounds)) << cycle;
     EXPECT_TRUE(CountUploadRound(&rounds));
     EXPECT_EQ(rounds, 0);
+}
+
+// A feeder on 127.0.0.1 plays recorded "!AIVDM" lines; the cycle's sentence splitting fills the
+// table and every ship heard (base stations aside) gets a fresh row.
+TEST(LiveAisFeed, FeederShipsReachTheList)
+{
+    TestTempDir dir;
+    const std::string corpus = std::string(TEST_SOURCE_DIR) + "/../nav/testdata/ais_corpus.nmea";
+    const std::string portFile = dir.Path() + "/port";
+    TestChild feeder({"/usr/bin/python3", std::string(TEST_SOURCE_DIR) + "/../nav/testdata/tcp_feeder.py", portFile,
+                      corpus});
+    ASSERT_TRUE(WaitForPath(portFile));
+    std::ifstream in(portFile);
+    std::string port;
+    in >> port;
+
+    ScopedSettingsStore store("RIRAV1");
+    store->Write("AIS Port", "TCP/IP");
+    store->Write("AIS IP", "127.0.0.1");
+    store->Write("AIS IPPort", wxString(port));
+    MessageRecorder messages;  // the feeder closes the link after the file: reported, not shown
+    CAIS ais;
+    ASSERT_EQ(ais.Open(), 0);
+    for (int i = 0; i < 300 && ais.connected; ++i) {
+        ais.socket.WaitForData(10);
+        ais.ReadAIS();
+        for (const wxString& sentence : TakeCompleteSentences(ais.aisText))
+            ais.Process(sentence);
+    }
+    EXPECT_FALSE(ais.connected);
+    EXPECT_TRUE(ais.aisText.empty());
+
+    int listed = 0, used = 0;
+    while (used < CAIS::MaxShips && ais.ships[used].mmsi != 0) {
+        if (ais.ships[used].name != "Base Station")
+            ++listed;
+        ++used;
+    }
+    ASSERT_GT(listed, 0);
+    const std::vector<AisListRow> rows = BuildAisListRows(ais.ships.get(), CAIS::MaxShips, NowInstant());
+    ASSERT_EQ(static_cast<int>(rows.size()), listed);
+    for (const AisListRow& row : rows)
+        EXPECT_NE(row.text, wxColour(255, 255, 222)) << row.cells[0];
+    int slot = 0;
+    while (ais.ships[slot].name == "Base Station")
+        ++slot;
+    EXPECT_EQ(rows[0].cells[0], wxString::Format("%i", ais.ships[slot].mmsi));
+    EXPECT_EQ(rows[0].cells[2], FormatAisDegrees(ais.ships[slot].lat));
 }
