@@ -47,6 +47,12 @@ wxBEGIN_EVENT_TABLE(WXZephrinView, wxView)
     EVT_MENU(ID_TRACK, WXZephrinView::OnTrack)
     EVT_UPDATE_UI(ID_TRACK, WXZephrinView::OnUpdateTrack)
     EVT_UPDATE_UI(ID_TICK_VIEW, WXZephrinView::OnTimer)
+    EVT_MENU(ID_AISENABLE, WXZephrinView::OnAISEnable)
+    EVT_UPDATE_UI(ID_AISENABLE, WXZephrinView::OnUpdateAIS)
+    EVT_MENU(ID_AISSTATUS, WXZephrinView::OnAISStatus)
+    EVT_UPDATE_UI(ID_AISSTATUS, WXZephrinView::OnUpdateAISStatus)
+    EVT_MENU(ID_READAIS, WXZephrinView::OnReadAIS)
+    EVT_MENU(ID_CLEARAIS, WXZephrinView::OnClearAIS)
     EVT_MENU(wxID_PRINT_SETUP, WXZephrinView::OnPrintSetup)
     EVT_MENU(wxID_PREVIEW, WXZephrinView::OnPrintPreview)
     EVT_MENU(wxID_PRINT, WXZephrinView::OnPrint)
@@ -397,12 +403,7 @@ void WXZephrinView::OnTimer(wxUpdateUIEvent&)
         TestHooks::ViewTick(*this);
         return;
     }
-    if (tickCount > 14) {
-        ++uploadRounds;
-        if (uploadRounds > 240)
-            uploadRounds = 0;
-        tickCount = 0;
-    }
+    LiveTick();
     TestHooks::ViewTick(*this);
 }
 

@@ -140,6 +140,21 @@ public:
     // The tick passed on by the main frame (update-UI 6002).
     void OnTimer(wxUpdateUIEvent& event);
 
+    // Live GPS and AIS tracking (WXZephrinView_Live.cpp).
+    void OnAISEnable(wxCommandEvent& event);
+    void OnUpdateAIS(wxUpdateUIEvent& event);
+    void OnAISStatus(wxCommandEvent& event);
+    void OnUpdateAISStatus(wxUpdateUIEvent& event);
+    void OnReadAIS(wxCommandEvent& event);
+    void OnClearAIS(wxCommandEvent& event);
+    void OnAIS(wxCommandEvent& event);
+    void AdvancePosition(int tick);
+    void AdvanceAIS(int tick);
+    void DrawCross(wxPoint p, wxPen pen);
+    void FillAISDlg();
+    // The non-animation part of a tick: AIS input and vectors, then every 15th tick the cycle.
+    void LiveTick();
+
     bool busyDrawing = false;
     wxFrame* childFrame = nullptr;
     MyCanvas* canvas = nullptr;

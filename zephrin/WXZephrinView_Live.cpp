@@ -1,0 +1,283 @@
+// The chart view's live tracking: the AIS commands, and the tick work that reads the AIS link,
+// paints dead-reckoning vectors and alarm rings, refreshes the AIS list and takes the GPS fix.
+#include "nav/AISReport.h"
+#include "nav/GPSSel.h"
+#include "platform/Messages.h"
+#include "platform/Settings.h"
+#include "platform/Time.h"
+#include "zephrin/LiveTracking.h"
+#include "zephrin/MyCanvas.h"
+#include "zephrin/WXZephrinApp.h"
+#include "zephrin/WXZephrinDoc.h"
+#include "zephrin/WXZephrinFrame.h"
+#include "zephrin/WXZephrinView.h"
+
+#include <wx/confbase.h>
+#include <wx/dcclient.h>
+#include <wx/ffile.h>
+#include <wx/listctrl.h>
+
+namespace {
+
+WXZephrinApp* LiveApp()
+{
+    return dynamic_cast<WXZephrinApp*>(wxTheApp);
+}
+
+wxConfigBase* LiveSettings()
+{
+    if (WXZephrinApp* app = LiveApp(); app && app->config)
+        return app->config;
+    return SettingsStore(ZEPHRIN_SETTINGS);
+}
+
+WXZephrinFrame* MainFrame()
+{
+    WXZephrinApp* app = LiveApp();
+    return app ? app->GetMainFrame() : nullptr;
+}
+
+const wxPen& PenOf(const WXZephrinView& view, VectorPen pen)
+{
+    static const wxPen fallback(*wxBLUE, 1, wxPENSTYLE_SOLID);
+    const wxPen* chosen = pen == VectorPen::Red ? view.redPen : pen == VectorPen::Magenta ? view.magentaPen : view.bluePen;
+    return chosen ? *chosen : fallback;
+}
+
+bool StoreHoldsScalarKind(const CWindComponent& store)
+{
+    return store.isPressureField || store.isTemperatureField || store.isOtherScalarField || store.isCloudField ||
+           store.isLayerField;
+}
+
+// A client drawing context of the canvas with its origin at the centre.
+void CentreOrigin(wxDC& dc)
+{
+    const wxSize size = dc.GetSize();
+    dc.SetDeviceOrigin(size.x / 2, size.y / 2);
+}
+
+}  // namespace
+
+void WXZephrinView::LiveTick()
+{
+    WXZephrinDoc* doc = Doc();
+    if (aisActive) {
+        ais.ReadAIS();
+        AdvancePosition(tickCount);
+        AdvanceAIS(tickCount);
+    }
+    if (tickCount <= 14)
+        return;
+    if (aisActive) {
+        wxCommandEvent unused;
+        OnAIS(unused);
+        if (aisStatusShown)
+            FillAISDlg();
+    }
+    if (CountUploadRound(&uploadRounds) && ftpActive && aisActive) {
+        // The hourly upload (AISFTPUp) is called here once it is part of the view.
+    }
+    tickCount = 0;
+    WXZephrinFrame* frame = MainFrame();
+    if (!frame || frame->comPort == "NONE" || !doc)
+        return;
+    FixPosition(frame->gps, &doc->lat, &doc->lon);
+    if (frame->gps.fixValid) {
+        doc->course = frame->gps.course;
+        doc->speed = frame->gps.speed;
+        cogText = wxString::Format("COG: %3.1f", doc->course);
+        sogText = wxString::Format("SOG: %3.1f", doc->speed);
+        frame->SetStatusText("*GPS*", 4);
+    } else {
+        frame->SetStatusText("gps off", 4);
+    }
+    if (wxConfigBase* settings = LiveSettings()) {
+        settings->Write("LAT", doc->lat);
+        settings->Write("LON", doc->lon);
+    }
+    if (StoreHoldsScalarKind(doc->windData))
+        doc->renderImage = true;
+    if (!busyDrawing)
+        doc->UpdateAllViews();
+}
+
+void WXZephrinView::AdvancePosition(int tick)
+{
+    WXZephrinDoc* doc = Doc();
+    if (!doc)
+        return;
+    drLat = static_cast<float>(doc->lat);
+    drLon = static_cast<float>(doc->lon);
+    const DeadReckoning r = ReckonTick(drLat, drLon, doc->course, doc->speed, tick);
+    if (!r.moved || !canvas)
+        return;
+    const wxPoint p0 = PosToXY(drLat, drLon);
+    drLat = r.lat;
+    drLon = r.lon;
+    const wxPoint p1 = PosToXY(drLat, drLon);
+    if (p1 == wxPoint(0, 0) || !(r.distance < 300))
+        return;
+    wxClientDC dc(canvas);
+    CentreOrigin(dc);
+    dc.SetPen(PenOf(*this, OwnVectorPen(doc->speed)));
+    dc.DrawLine(p0, p1);
+}
+
+void WXZephrinView::AdvanceAIS(int tick)
+{
+    WXZephrinDoc* doc = Doc();
+    if (!doc || !canvas || !ais.ships)
+        return;
+    const wxDateTime now = NowInstant();
+    wxClientDC dc(canvas);
+    CentreOrigin(dc);
+    for (int i = 0; i < CAIS::MaxShips && ais.ships[i].mmsi != 0; ++i) {
+        const ShipVector v = ReckonShip(ais.ships[i], tick, drLat, drLon, now);
+        if (v.skipped || !v.predicted.moved)
+            continue;
+        const wxPoint p0 = PosToXY(v.lat, v.lon);
+        wxPoint p1 = PosToXY(v.predicted.lat, v.predicted.lon);
+        if (v.alarm) {
+            dc.SetPen(redPen ? *redPen : *wxRED_PEN);
+            dc.SetBrush(*wxTRANSPARENT_BRUSH);
+            dc.DrawEllipse(p1.x - 30, p1.y - 30, 60, 60);
+            dc.DrawEllipse(p1.x - 15, p1.y - 15, 30, 30);
+            p1 = PosToXY(static_cast<float>(doc->lat), static_cast<float>(doc->lon));
+            const wxPen own = PenOf(*this, VectorPen::Blue);
+            dc.SetPen(own);
+            dc.DrawEllipse(p1.x - 15, p1.y - 15, 30, 30);
+            DrawCross(p1, own);
+        }
+        if (p1 == wxPoint(0, 0) || !(v.predicted.distance < 300))
+            continue;
+        dc.SetPen(PenOf(*this, v.pen));
+        dc.DrawLine(p0, p1);
+    }
+}
+
+void WXZephrinView::DrawCross(wxPoint p, wxPen pen)
+{
+    if (!canvas)
+        return;
+    wxClientDC dc(canvas);
+    const wxSize size = canvas->GetClientSize();
+    dc.SetDeviceOrigin(size.x / 2, size.y / 2);
+    dc.SetPen(pen);
+    dc.DrawLine(p.x - 30, p.y, p.x + 30, p.y);
+    dc.DrawLine(p.x, p.y - 30, p.x, p.y + 30);
+}
+
+void WXZephrinView::OnAIS(wxCommandEvent&)
+{
+    for (const wxString& sentence : TakeCompleteSentences(ais.aisText))
+        ais.Process(sentence);
+    if (GetDocument())
+        GetDocument()->UpdateAllViews();
+}
+
+void WXZephrinView::FillAISDlg()
+{
+    if (!aisReport)
+        return;
+    wxListCtrl* list = aisReport->GetListctrl();
+    if (!list)
+        return;
+    list->ClearAll();
+    for (int c = 0; c < 11; ++c)
+        list->InsertColumn(c, kAisListHeadings[c], wxLIST_FORMAT_LEFT, kAisListWidths[c]);
+    list->SetBackgroundColour(wxColour(0, 0, 0));
+    const std::vector<AisListRow> rows =
+        ais.ships ? BuildAisListRows(ais.ships.get(), CAIS::MaxShips, NowInstant()) : std::vector<AisListRow>();
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const long item = list->InsertItem(static_cast<long>(r), rows[r].cells[0]);
+        for (int c = 1; c < 11; ++c)
+            list->SetItem(item, c, rows[r].cells[c]);
+        list->SetItemTextColour(item, rows[r].text);
+        list->SetItemBackgroundColour(item, wxColour(0, 0, 0));
+    }
+    aisReport->TransferDataToWindow();
+    aisReport->Refresh();
+    aisReport->Update();
+}
+
+void WXZephrinView::OnAISStatus(wxCommandEvent&)
+{
+    if (aisStatusShown) {
+        if (aisReport)
+            aisReport->Hide();
+        aisStatusShown = false;
+    } else {
+        aisStatusShown = true;
+        FillAISDlg();
+        if (aisReport)
+            aisReport->Show();
+    }
+    scale = 0.5f;
+}
+
+void WXZephrinView::OnUpdateAISStatus(wxUpdateUIEvent& event)
+{
+    event.Check(aisStatusShown);
+}
+
+void WXZephrinView::OnUpdateAIS(wxUpdateUIEvent& event)
+{
+    event.Check(aisActive);
+}
+
+void WXZephrinView::OnAISEnable(wxCommandEvent&)
+{
+    wxConfigBase* settings = LiveSettings();
+    if (aisActive) {
+        aisActive = false;
+        settings->Write("AIS Active", "FALSE");
+        ais.Close();
+        settings->Write("AIS Port", "NONE");
+        settings->Flush();
+        return;
+    }
+    CGPSSel dialog(MainFrame(), 1, "Select COM port for AIS Reciever", wxDefaultPosition, wxDefaultSize,
+                   wxDEFAULT_DIALOG_STYLE);
+    dialog.choice = settings->Read("AIS Port", "NONE");
+    dialog.ip = settings->Read("AIS IP", "127.0.0.1");
+    dialog.port = settings->Read("AIS IPPort", "2114");
+    if (dialog.ShowModal() != 5100)
+        return;
+    settings->Write("AIS Port", dialog.choice);
+    settings->Write("AIS IP", dialog.ip);
+    settings->Write("AIS IPPort", dialog.port);
+    settings->Flush();
+    if (ais.Open() == 0) {
+        settings->Write("AIS Active", "TRUE");
+        settings->Flush();
+        aisActive = true;
+    } else {
+        ShowMessage("AIS Could not be opened", "Message", wxOK);
+    }
+}
+
+void WXZephrinView::OnReadAIS(wxCommandEvent&)
+{
+    wxFFile file("ais.txt", "rb");
+    if (file.IsOpened()) {
+        wxString text;
+        // Bytes from the receiver are Latin-1.
+        std::string bytes;
+        char buffer[4096];
+        size_t got;
+        while ((got = file.Read(buffer, sizeof buffer)) > 0)
+            bytes.append(buffer, got);
+        file.Close();
+        text = wxString::From8BitData(bytes.data(), bytes.size());
+        for (const wxString& sentence : TakeCompleteSentences(text))
+            ais.Process(sentence);
+    }
+    if (GetDocument())
+        GetDocument()->UpdateAllViews();
+}
+
+void WXZephrinView::OnClearAIS(wxCommandEvent&)
+{
+    ais.ClearAIS();
+}
