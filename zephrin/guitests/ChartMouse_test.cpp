@@ -79,6 +79,46 @@ TEST_F(ChartMouse, ReadoutOfThePositionUnderThePointer)
     EXPECT_FALSE(view->dragging);
 }
 
+// A north wind with an east component of exactly 0 reads as coming from the north (0 degrees).
+TEST_F(ChartMouse, WindReadoutFromTheShownRecords)
+{
+    const double knot = 1852.0 / 3600.0;
+    const double values[] = {0, -10 * knot};
+    const double parameters[] = {33, 34};
+    for (int k = 0; k < 2; ++k) {
+        WaveData record;
+        record.validTime = wxDateTime(14, wxDateTime::Mar, 2026, 12, 0);
+        record.lat1 = 40;
+        record.lat2 = 50;
+        record.lon1 = 0;
+        record.lon2 = 20;
+        record.latStep = 1;
+        record.lonStep = 1;
+        record.ni = 21;
+        record.nj = 11;
+        record.parameter = parameters[k];
+        for (int row = 0; row < 11; ++row)
+            for (int col = 0; col < 21; ++col)
+                record.grid[row][col] = values[k];
+        doc->windData.vectorRecords.Add(record);
+    }
+    doc->windData.vectorCount = 2;
+    doc->windData.hasWind = true;
+    doc->vectorLabelRecord[0] = 0;
+    doc->vectorLabelCount = 1;
+    doc->recordIndex = 0;
+    doc->showVectors = true;
+    ASSERT_EQ(doc->windData.FindVSub(0), 1);
+
+    wxMouseEvent move = Motion(false);
+    view->OnMouseMove(0, wxPoint(0, 0), move);
+    EXPECT_EQ(view->readout, "Lat:45 30.0 Lon 10  0.0  Elevation 0      spd 10.00 Kt 0.0 Deg ");
+
+    doc->windData.hasWind = false;  // a current sets towards the south
+    view->OnMouseMove(0, wxPoint(0, 0), move);
+    EXPECT_EQ(view->valueText, "spd 10.00 Kt 180.0 Deg ");
+}
+
 TEST_F(ChartMouse, FirstDragMotionAfterARepaintIsSkipped)
 {
     view->OnLButtonDown(0, wxPoint(0, 0));
