@@ -369,14 +369,6 @@ void WXZephrinView::GreatCircleProgress(double lat, double lon, double course, d
     ::GreatCircleProgress(lat, lon, course, arc, latitude, longitude);
 }
 
-void WXZephrinView::OnLButtonDblClk(unsigned int, wxPoint) {}
-void WXZephrinView::OnLButtonUp(unsigned int, wxPoint, wxMouseEvent&) {}
-void WXZephrinView::OnMouseMove(unsigned int, wxPoint point, wxMouseEvent&)
-{
-    readout = wxString::Format("%d, %d", point.x, point.y);
-}
-void WXZephrinView::OnLButtonDown(unsigned int, wxPoint) {}
-
 void WXZephrinView::OnTimer(wxUpdateUIEvent&)
 {
     ++viewTicks;

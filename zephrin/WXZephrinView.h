@@ -5,7 +5,8 @@
 //
 // Files: WXZephrinView.cpp (state, creation, commands, zoom, switches, print handlers,
 // projection and geodesy members, title / record chooser / status texts); the drawing bodies
-// (OnDraw and the drawing helpers below) live in the drawing files.
+// (OnDraw and the drawing helpers below) live in the drawing files; the pointer handlers in
+// WXZephrinView_Mouse.cpp.
 #include "nav/AIS.h"
 #include "zephrin/ChartProjection.h"
 
@@ -100,6 +101,8 @@ public:
     void OnLButtonUp(unsigned int flags, wxPoint point, wxMouseEvent& event);
     void OnMouseMove(unsigned int flags, wxPoint point, wxMouseEvent& event);
     void OnLButtonDown(unsigned int flags, wxPoint point);
+    // Index of the next position-report vessel drawn near the point, from proximityStart; -1.
+    int Proximity(wxPoint point);
 
     // Zoom and display switches.
     void OnViewSoundings(wxCommandEvent& event);

@@ -3,6 +3,7 @@
 #include "zephrin/MyCanvas.h"
 #include "zephrin/MyMenuBarFunc.h"
 #include "zephrin/MyToolBarFunc.h"
+#include "zephrin/PointerTools.h"
 #include "zephrin/WXZephrinView.h"
 #include "zephrin/ZephrinIds.h"
 
@@ -268,14 +269,19 @@ TEST_F(CanvasTest, MotionGivesTheViewLogicalPointsAndTheReadoutGoesToFieldZero)
     canvas->SetScrollbars(10, 10, 200, 200);
     canvas->Scroll(5, 7);  // 50, 70 pixels
     Mouse(wxEVT_MOTION, 3, 4);
-    EXPECT_EQ(Field(0), "53, 74");
-    EXPECT_EQ(view.readout, "53, 74");
+    // The view has no canvas of its own here, so it reads the logical point as centred.
+    float lat = 0;
+    float lon = 0;
+    PointerPosition(view.scale, view.centreLat, view.centreLon, 53, 74, &lat, &lon);
+    const wxString expected = PositionReadout(lat, lon, 0);
+    EXPECT_EQ(Field(0), expected);
+    EXPECT_EQ(view.readout, expected);
     // Events the canvas ignores leave everything as it was.
     view.readout = "unchanged";
     for (wxEventType type : {wxEVT_MIDDLE_DOWN, wxEVT_RIGHT_DOWN, wxEVT_ENTER_WINDOW, wxEVT_LEAVE_WINDOW})
         Mouse(type, 1, 1);
     EXPECT_EQ(view.readout, "unchanged");
-    EXPECT_EQ(Field(0), "53, 74");
+    EXPECT_EQ(Field(0), expected);
 }
 
 TEST_F(CanvasTest, WithoutViewNothingPaintsOrReacts)
