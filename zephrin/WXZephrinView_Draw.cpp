@@ -146,7 +146,8 @@ void WXZephrinView::OnDraw(wxDC* dc)
     sogText = texts.sogText;
 
     painter.ResetOrigin();
-    DrawKey(wxGetApp().commandEvent);
+    wxCommandEvent keyEvent;  // DrawKey does not read its event: no need of the application's
+    DrawKey(keyEvent);
 }
 
 void WXZephrinView::DrawCross(wxDC* dc, wxPoint p, wxPen pen)
