@@ -41,6 +41,7 @@ function(nimbra_folder_library name)
     add_executable(${name}_tests ${test_srcs})
     target_link_libraries(${name}_tests PRIVATE ${name} nimbra_test_main ${ARG_TEST_DEPENDS})
     target_compile_definitions(${name}_tests PRIVATE
+      NIMBRA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
       TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
       TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
     gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST
@@ -73,6 +74,7 @@ function(nimbra_folder_library name)
         add_executable(${bname} ${s})
         target_link_libraries(${bname} PRIVATE ${name} benchmark::benchmark ${ARG_TEST_DEPENDS})
         target_compile_definitions(${bname} PRIVATE
+          NIMBRA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
           TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
           TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
       endforeach()
@@ -95,6 +97,7 @@ function(nimbra_gui_tests name)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} nimbra_gui_test_main)
   target_compile_definitions(${name} PRIVATE
+    NIMBRA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
     TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
   add_test(NAME ${name}

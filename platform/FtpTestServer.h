@@ -41,12 +41,9 @@ public:
     int port = 0;
     std::string home;
 
-    // platform/testdata/ftp_server.py, found beside this header.
-    static std::string ScriptPath()
-    {
-        std::string here = __FILE__;
-        return here.substr(0, here.rfind('/') + 1) + "testdata/ftp_server.py";
-    }
+    // platform/testdata/ftp_server.py of the source tree (not through __FILE__, which ccache may
+    // make relative to the build folder).
+    static std::string ScriptPath() { return std::string(NIMBRA_SOURCE_DIR) + "/platform/testdata/ftp_server.py"; }
 
 private:
     TestTempDir dir;
