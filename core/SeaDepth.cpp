@@ -56,6 +56,25 @@ bool GridPathExists(const wxString& path)
     return ::stat(path.fn_str(), &st) == 0;
 }
 
+long long GridCellOffset(float lat, float lon, int cellsPerDegree, int rows, int columns, int columnAtZero,
+                         int cellBytes)
+{
+    // Single precision on purpose: the grid cell follows from the float product, truncated.
+    const float latCells = lat * float(cellsPerDegree);
+    const float lonCells = lon * float(cellsPerDegree);
+    if (!std::isfinite(latCells) || !std::isfinite(lonCells) || std::fabs(latCells) > 1e7f ||
+        std::fabs(lonCells) > 1e7f)
+        return -1;
+    const int rowIndex = rows / 2 - int(latCells);
+    if (rowIndex < 0 || rowIndex >= rows)
+        return -1;
+    // Any longitude stays inside its row instead of reading a cell of the neighbouring one.
+    int column = (columnAtZero + int(lonCells)) % columns;
+    if (column < 0)
+        column += columns;
+    return (static_cast<long long>(rowIndex) * columns + column) * cellBytes;
+}
+
 CSeaDepth::~CSeaDepth()
 {
     Close();
@@ -112,23 +131,9 @@ int CSeaDepth::LComputeDepth(float lat, float lon)
 {
     if (!isOpen)
         return 0;
-    // Single precision on purpose: the grid cell follows from the float product, truncated.
-    const float latCells = lat * float(kCellsPerDegree);
-    const float lonCells = lon * float(kCellsPerDegree);
-    if (!std::isfinite(latCells) || !std::isfinite(lonCells) || std::fabs(latCells) > 1e7f ||
-        std::fabs(lonCells) > 1e7f)
-        return 0;
-    const int r = int(latCells);
-    const int c = int(lonCells);
-    const int rowIndex = kRows / 2 - r;
-    if (rowIndex < 0 || rowIndex >= kRows)
-        return 0;
-    // Western longitudes wrap onto the eastern half; any longitude stays inside its row.
-    int column = c % kColumns;
-    if (column < 0)
-        column += kColumns;
-    const off_t offset = (off_t(rowIndex) * kColumns + column) * kCellBytes;
-    if (::pread(file, cell, kCellBytes, offset) != kCellBytes)
+    // Western longitudes wrap onto the eastern half.
+    const long long offset = GridCellOffset(lat, lon, kCellsPerDegree, kRows, kColumns, 0, kCellBytes);
+    if (offset < 0 || ::pread(file, cell, kCellBytes, off_t(offset)) != kCellBytes)
         return 0;
     return littleEndian ? LittleEndian32(cell) : BigEndian32(cell);
 }

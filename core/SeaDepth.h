@@ -43,3 +43,8 @@ private:
 int OpenGridFile(const wxString& path);
 // True when anything exists at the path, readable or not.
 bool GridPathExists(const wxString& path);
+// Byte offset of the cell holding a position in a grid whose row 0 starts at 90 N and whose
+// column `columnAtZero` starts at longitude 0 (cells counted toward zero from the single-precision
+// product); longitudes wrap round the globe. -1 when the position is not a number or off the grid.
+long long GridCellOffset(float lat, float lon, int cellsPerDegree, int rows, int columns, int columnAtZero,
+                         int cellBytes);

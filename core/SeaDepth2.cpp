@@ -44,23 +44,9 @@ int CSeaDepth2::LComputeDepth(float lat, float lon)
 {
     if (!isOpen)
         return 0;
-    const float latCells = lat * float(kCellsPerDegree);
-    const float lonCells = lon * float(kCellsPerDegree);
-    if (!std::isfinite(latCells) || !std::isfinite(lonCells) || std::fabs(latCells) > 1e7f ||
-        std::fabs(lonCells) > 1e7f)
-        return 0;
-    const int r = int(latCells);
-    const int c = int(lonCells);
-    const int rowIndex = kRows / 2 - r;
-    if (rowIndex < 0 || rowIndex >= kRows)
-        return 0;
-    // -180..180 maps onto columns 0..10799 unchanged; anything beyond wraps round the globe
-    // instead of reading a cell of the neighbouring row.
-    int column = (kColumns / 2 + c) % kColumns;
-    if (column < 0)
-        column += kColumns;
-    const off_t offset = (off_t(rowIndex) * kColumns + column) * kCellBytes;
-    if (::pread(file, cell, kCellBytes, offset) != kCellBytes)
+    // -180..180 maps onto columns 0..10799; anything beyond wraps round the globe.
+    const long long offset = GridCellOffset(lat, lon, kCellsPerDegree, kRows, kColumns, kColumns / 2, kCellBytes);
+    if (offset < 0 || ::pread(file, cell, kCellBytes, off_t(offset)) != kCellBytes)
         return 0;
     const uint16_t bits = littleEndian ? uint16_t(cell[0] | (cell[1] << 8)) : uint16_t((cell[0] << 8) | cell[1]);
     return int(int16_t(bits));
