@@ -85,7 +85,11 @@ public:
 private:
     Op& Add(Kind kind, int x1, int y1, int x2, int y2)
     {
-        Op op{kind, pen, penSet, font};
+        Op op{};
+        op.kind = kind;
+        op.pen = pen;
+        op.penSet = penSet;
+        op.font = font;
         op.x1 = x1;
         op.y1 = y1;
         op.x2 = x2;
