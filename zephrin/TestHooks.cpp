@@ -11,6 +11,7 @@
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/dialog.h>
+#include <wx/dnd.h>
 #include <wx/eventfilter.h>
 #include <wx/ffile.h>
 #include <wx/filefn.h>
@@ -190,6 +191,32 @@ void RunCommands()
     wxFFile done(Dir() + "command.done", "w");
 }
 
+// Drops the files listed in DIR/drop on the first chart window's drop target, at the middle
+// of the window, then writes DIR/drop.done.
+void DropFiles()
+{
+    wxString text;
+    {
+        wxFFile in(Dir() + "drop", "r");
+        if (!in.IsOpened() || !in.ReadAll(&text, wxConvUTF8))
+            return;
+    }
+    wxRemoveFile(Dir() + "drop");
+    wxArrayString files;
+    for (const wxString& line : wxSplit(text, '\n'))
+        if (!line.empty())
+            files.Add(line);
+    wxString outcome = "no drop target";
+    if (WXZephrinChildFrame* chart = FirstChartWindow())
+        if (auto* target = dynamic_cast<wxFileDropTarget*>(chart->GetDropTarget())) {
+            const wxSize size = chart->GetClientSize();
+            target->OnDropFiles(size.x / 2, size.y / 2, files);
+            outcome = "dropped";
+        }
+    wxFFile done(Dir() + "drop.done", "w");
+    done.Write(outcome + "\n");
+}
+
 class Poller : public wxTimer {
 public:
     void Notify() override
@@ -206,6 +233,8 @@ public:
         if (wxFileExists(Dir() + "command")) {
             RunCommands();
         }
+        if (wxFileExists(Dir() + "drop"))
+            DropFiles();
         if (!quitting && wxFileExists(Dir() + "quit")) {
             if (WXZephrinChildFrame* chart = FirstChartWindow()) {
                 quitting = true;

@@ -9,6 +9,9 @@
 // - once the first chart window is up, the window tree goes to DIR/windows.txt;
 // - each tick is written to DIR/ticks.txt ("frame count=N passed=0|1 fix=...", "view ticks=N");
 // - the identifiers listed in DIR/command are issued from the chart window (DIR/command.done);
+// - the files listed in DIR/drop (one path a line) are dropped on the first chart window through
+//   the window's own drop target, as a drag from a file manager ends; then DIR/drop.done holds
+//   "dropped", or "no drop target" when the window accepts no files;
 // - when the file DIR/quit appears, the program quits through the chart window's Quit command.
 // The tick interval switch (WXZEPHRIN_TICK_MS) is documented with ZephrinTickInterval().
 class WXZephrinFrame;

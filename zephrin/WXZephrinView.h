@@ -73,6 +73,13 @@ public:
     // Every vessel point far off any window, so that a click finds only vessels drawn last.
     void ZeroYotHot();
 
+    // Picture mosaic and dropped files (WXZephrinView_Mosaic.cpp).
+    void ReadSat(wxCommandEvent& event);
+    void OnUpdateReadSat(wxUpdateUIEvent& event);
+    // Paints the map files of the data folder into the field image at scale 5.
+    void DrawSat();
+    void Drop(wxDropFilesEvent& event);
+
     // Drawing helpers (bodies in the drawing files).
     void DrawCross(wxDC* dc, wxPoint p, wxPen pen);
     void DrawSmallCross(wxDC* dc, wxPoint p, wxPen pen);

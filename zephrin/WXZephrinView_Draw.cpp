@@ -61,6 +61,10 @@ void WXZephrinView::OnDraw(wxDC* dc)
     redrawn = true;
     SetCentre();
 
+    // The picture mosaic is painted once after it is switched on, before the weather field.
+    if (showMosaic && mosaicDirty && scale > 0.99)
+        DrawSat();
+
     if (doc->renderImage && (doc->showBitmap || doc->showContours) && scale > 0.99)
         DrawPressMap();
     busyDrawing = false;

@@ -1,0 +1,74 @@
+// The chart view's picture mosaic (the image viewer's map files painted under the chart) and
+// the files dropped on the chart window.
+#include "zephrin/DroppedFiles.h"
+#include "zephrin/MapMosaic.h"
+#include "zephrin/WXZephrinApp.h"
+#include "zephrin/WXZephrinDoc.h"
+#include "zephrin/WXZephrinView.h"
+
+#include <wx/utils.h>
+
+namespace {
+
+// The data folder the image viewer exports into: the application's, or the document's copy of
+// it when the view runs without the application object (tests).
+wxString MapFolder(const WXZephrinDoc* doc)
+{
+    if (auto* app = dynamic_cast<WXZephrinApp*>(wxTheApp))
+        return app->workingFolder;
+    return doc ? doc->workingFolder : wxString();
+}
+
+// How long a drop holds the window before the file is opened.
+constexpr unsigned long kDropWaitMs = 3000;
+
+}  // namespace
+
+void WXZephrinView::ReadSat(wxCommandEvent&)
+{
+    if (showMosaic) {
+        showMosaic = false;
+    } else {
+        showMosaic = true;
+        mosaicDirty = true;
+    }
+    if (WXZephrinDoc* doc = Doc())
+        doc->UpdateAllViews();
+}
+
+void WXZephrinView::OnUpdateReadSat(wxUpdateUIEvent& event)
+{
+    event.Check(showMosaic);
+    event.Enable(!animating);
+}
+
+void WXZephrinView::DrawSat()
+{
+    wxBusyCursor busy;
+    mosaicDirty = false;
+    // The map files are placed at the field image's own scale, and the chart stays there.
+    scale = 5;
+    if (!fieldImage.IsOk())
+        fieldImage.Create(kFieldImageWidth, kFieldImageHeight, false);
+    const CMapMosaic::Result result =
+        CMapMosaic::Draw(MapFolder(Doc()), centreLat, centreLon, fieldImage.GetData());
+    // The tick asks for no redraw until the chart pass has shown the painted image.
+    if (result.filesFound > 0)
+        busyDrawing = true;
+}
+
+void WXZephrinView::Drop(wxDropFilesEvent& event)
+{
+    wxMilliSleep(kDropWaitMs);
+    const std::optional<wxString> path = FileOfDrop(event.GetNumberOfFiles(), event.GetFiles());
+    WXZephrinDoc* doc = Doc();
+    if (!path || !doc)
+        return;
+    if (KindOfChartFile(*path) == ChartFileKind::Track) {
+        doc->OpenYotreps(*path);
+        OnUpdate(this, nullptr);
+    } else if (doc->OpenGrib(*path)) {
+        OnUpdate(this, nullptr);
+    }
+    // A GRIB file that does not open has reported itself and leaves the chart as it was.
+}
