@@ -24,6 +24,12 @@
 wxIMPLEMENT_DYNAMIC_CLASS(WXZephrinView, wxView);
 
 wxBEGIN_EVENT_TABLE(WXZephrinView, wxView)
+    EVT_MENU(ID_RENDER, WXZephrinView::Render)
+    EVT_UPDATE_UI(ID_RENDER, WXZephrinView::OnUpdateRender)
+    EVT_MENU(ID_LEFT3D, WXZephrinView::OnView3dplot)
+    EVT_UPDATE_UI(ID_LEFT3D, WXZephrinView::OnUpdateView3dplot)
+    EVT_MENU(ID_RIGHT3D, WXZephrinView::OnViewRight3dplot)
+    EVT_UPDATE_UI(ID_RIGHT3D, WXZephrinView::OnUpdateViewRight3dplot)
     EVT_MENU(ID_SOUNDINGS, WXZephrinView::OnViewSoundings)
     EVT_UPDATE_UI(ID_SOUNDINGS, WXZephrinView::OnUpdateViewSoundings)
     EVT_MENU(ID_ZOOM1X, WXZephrinView::OnScaleZoom1x)

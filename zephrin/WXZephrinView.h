@@ -19,6 +19,7 @@
 #include <wx/string.h>
 
 class MyCanvas;
+class CChartPainter;
 class CAISReport;
 class CWorldMap;
 class CSeaDepth;
@@ -164,6 +165,17 @@ public:
     void FillAISDlg();
     // The non-animation part of a tick: AIS input and vectors, then every 15th tick the cycle.
     void LiveTick();
+
+    // Depth and elevation map and 3D profiles (WXZephrinView_Depth.cpp).
+    void Render(wxCommandEvent& event);
+    void OnUpdateRender(wxUpdateUIEvent& event);
+    void OnView3dplot(wxCommandEvent& event);
+    void OnUpdateView3dplot(wxUpdateUIEvent& event);
+    void OnViewRight3dplot(wxCommandEvent& event);
+    void OnUpdateViewRight3dplot(wxUpdateUIEvent& event);
+    // The relief view drawn in place of the plotting sheet while a profile is on; ownPosition is
+    // the document position projected before the pass moved the centre.
+    void DrawDepthProfile(CChartPainter& painter, wxPoint ownPosition);
 
     bool busyDrawing = false;
     wxFrame* childFrame = nullptr;

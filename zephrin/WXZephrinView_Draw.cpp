@@ -59,6 +59,9 @@ void WXZephrinView::OnDraw(wxDC* dc)
     // Title, record chooser (steps 1 to 4) and the centre (step 5).
     RefreshTitleAndChooser();
     redrawn = true;
+    // Depth profile: the own position is marked where it lay before the centre moves.
+    const bool profileShown = leftProfile || rightProfile;
+    const wxPoint profileOwnPosition = profileShown ? PosToXY(doc->lat, doc->lon) : wxPoint();
     SetCentre();
 
     // The picture mosaic is painted once after it is switched on, before the weather field.
@@ -108,7 +111,12 @@ void WXZephrinView::OnDraw(wxDC* dc)
 
     // Step 21 (record status) is text only; it needs nothing drawn before it.
     SetRecordStatus();
-    DrawChartSheet(painter, sheet);
+    if (profileShown) {
+        // The relief view replaces the sheet, in the device context's own coordinates.
+        DrawDepthProfile(painter, profileOwnPosition);
+    } else {
+        DrawChartSheet(painter, sheet);
+    }
 
     ChartOverlays overlays;
     overlays.projection = sheet.projection;

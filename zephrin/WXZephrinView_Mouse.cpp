@@ -220,8 +220,16 @@ void WXZephrinView::OnLButtonDblClk(unsigned int, wxPoint point)
         config->Write("LON", static_cast<double>(lon));
     }
     showMosaic = false;
-    // A re-centre switches the depth map off (it was rendered for the old centre) and redraws.
-    depthMapShown = false;
+    // A re-centre switches the depth map off (it was rendered for the old centre); the map
+    // command as a toggle does that and redraws.
+    if (depthMapShown) {
+        wxCommandEvent spare;
+        if (WXZephrinApp* app = dynamic_cast<WXZephrinApp*>(wxTheApp))
+            Render(app->commandEvent);
+        else
+            Render(spare);
+        return;
+    }
     const CWindComponent& store = doc->windData;
     if (store.isPressureField || store.isTemperatureField || store.isOtherScalarField || store.isCloudField ||
         store.isLayerField)
