@@ -14,6 +14,7 @@
 #include <wx/eventfilter.h>
 #include <wx/ffile.h>
 #include <wx/filefn.h>
+#include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
@@ -84,6 +85,20 @@ public:
             }
         }
         return Event_Skip;
+    }
+};
+
+// The toolkit's log, one line a message, where a test can read it.
+class HookLog : public wxLog {
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& text, const wxLogRecordInfo&) override
+    {
+        const char* name = level == wxLOG_FatalError || level == wxLOG_Error ? "error"
+                           : level == wxLOG_Warning                        ? "warning"
+                           : level == wxLOG_Message                        ? "message"
+                                                                           : nullptr;
+        if (name)
+            Append("log.txt", wxString(name) + "|" + OneLine(text));
     }
 };
 
@@ -190,6 +205,24 @@ void RunCommands()
     wxFFile done(Dir() + "command.done", "w");
 }
 
+// Sets the first chart view's upload cycle count from DIR/upload_rounds.
+void SetUploadRounds()
+{
+    wxString text;
+    {
+        wxFFile in(Dir() + "upload_rounds", "r");
+        if (!in.IsOpened() || !in.ReadAll(&text))
+            return;
+    }
+    wxRemoveFile(Dir() + "upload_rounds");
+    long rounds = 0;
+    if (WXZephrinChildFrame* chart = FirstChartWindow(); chart && text.Strip(wxString::both).ToLong(&rounds))
+        for (wxWindow* child : chart->GetChildren())
+            if (auto* canvas = dynamic_cast<MyCanvas*>(child); canvas && canvas->view)
+                canvas->view->uploadRounds = int(rounds);
+    wxFFile done(Dir() + "upload_rounds.done", "w");
+}
+
 class Poller : public wxTimer {
 public:
     void Notify() override
@@ -206,6 +239,8 @@ public:
         if (wxFileExists(Dir() + "command")) {
             RunCommands();
         }
+        if (wxFileExists(Dir() + "upload_rounds"))
+            SetUploadRounds();
         if (!quitting && wxFileExists(Dir() + "quit")) {
             if (WXZephrinChildFrame* chart = FirstChartWindow()) {
                 quitting = true;
@@ -241,6 +276,7 @@ void Start()
         return (style & wxYES_NO) ? wxYES : wxOK;
     });
     LogToolkitAsserts();
+    delete wxLog::SetActiveTarget(new HookLog);
     answerer = std::make_unique<DialogAnswerer>();
     wxEvtHandler::AddFilter(answerer.get());
 }

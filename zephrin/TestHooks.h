@@ -9,7 +9,12 @@
 // - once the first chart window is up, the window tree goes to DIR/windows.txt;
 // - each tick is written to DIR/ticks.txt ("frame count=N passed=0|1 fix=...", "view ticks=N");
 // - the identifiers listed in DIR/command are issued from the chart window (DIR/command.done);
-// - when the file DIR/quit appears, the program quits through the chart window's Quit command.
+// - when the file DIR/quit appears, the program quits through the chart window's Quit command;
+// - the toolkit's log (errors, warnings, messages) goes to DIR/log.txt ("error|text", one line
+//   each) instead of a log window;
+// - when the file DIR/upload_rounds appears, the first chart view's count of 15-tick cycles
+//   towards the hourly AIS upload is set to the number it holds (then DIR/upload_rounds.done), so
+//   that a test reaches the 241st cycle in seconds; the program's own rhythm is unchanged.
 // The tick interval switch (WXZEPHRIN_TICK_MS) is documented with ZephrinTickInterval().
 class WXZephrinFrame;
 class WXZephrinView;

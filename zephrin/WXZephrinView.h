@@ -8,6 +8,7 @@
 // (OnDraw and the drawing helpers below) live in the drawing files; the pointer handlers in
 // WXZephrinView_Mouse.cpp.
 #include "nav/AIS.h"
+#include "zephrin/AisUpload.h"
 #include "zephrin/ChartProjection.h"
 
 #include <wx/docview.h>
@@ -158,6 +159,11 @@ public:
     // The non-animation part of a tick: AIS input and vectors, then every 15th tick the cycle.
     void LiveTick();
 
+    // Hourly AIS position upload (WXZephrinView_Upload.cpp).
+    void OnAISFTP(wxCommandEvent& event);
+    void OnUpdateAISFTP(wxUpdateUIEvent& event);
+    void AISFTPUp();
+
     bool busyDrawing = false;
     wxFrame* childFrame = nullptr;
     MyCanvas* canvas = nullptr;
@@ -175,6 +181,8 @@ public:
     wxPen* brownPen = nullptr;
     wxPen* greenPen = nullptr;
     int uploadRounds = 0;
+    // Remembers between uploads whether a server that stays away has been reported.
+    CAisUpload aisUpload;
     wxPoint vesselPoints[kVesselPoints];
     unsigned char paletteRed[kViewPaletteSize];
     unsigned char paletteGreen[kViewPaletteSize];
