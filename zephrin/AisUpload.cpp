@@ -115,8 +115,8 @@ AisUploadFiles BuildAisUploadFiles(const wxString& id, double lat, double lon, c
     wxString report = "EXTENDED YOTREPS " + now.Format("%d/%m/%Y\r\n") + ReportHeader;
     files.identifier = "SHIP_ID\t\tName\r";
 
-    // The ';' of the file's own text become double quotes; names go in escaped, after that
-    // step, so that no character of theirs can end an attribute or an element.
+    // Every ';' becomes a double quote, a name's too; a name then goes in escaped, so that no
+    // character of it (its new quotes included) can end an attribute or an element.
     wxString markers = "<markers>\n";
     markers += Quoted(wxString::Format("\t<marker lat=;%7.3f; lng=;%8.3f; str=;", lat, lon));
     markers += PositionText(lat, lon) + now.Format("%H:%M %d/%m/%Y UTC", wxDateTime::UTC);
@@ -129,7 +129,7 @@ AisUploadFiles BuildAisUploadFiles(const wxString& id, double lat, double lon, c
             continue;
         markers += Quoted(wxString::Format("\t<ship lat=;%7.3f; lng=;%8.3f; str=;", ship.lat / UnitsPerDegree,
                                            ship.lon / UnitsPerDegree));
-        markers += ship.name.length() > 1 ? EscapeXml(ship.name) : wxString::Format("%i", ship.mmsi);
+        markers += ship.name.length() > 1 ? EscapeXml(Quoted(ship.name)) : wxString::Format("%i", ship.mmsi);
         markers += Quoted(";/>\n");
         report += ReportRow(++row, ship);
     }
@@ -163,6 +163,33 @@ bool IsSafeUploadName(const wxString& name)
         if (!ok)
             return false;
     }
+    return true;
+}
+
+bool SplitUploadEndpoint(const wxString& endpoint, wxString* host, int* port)
+{
+    wxString name = endpoint;
+    name.Trim(true).Trim(false);
+    int number = *port;
+    int colon = name.Find(':', true);
+    if (colon != wxNOT_FOUND) {
+        wxString digits = name.Mid(colon + 1);
+        name = name.Left(colon);
+        if (digits.empty() || digits.length() > 5)
+            return false;
+        number = 0;
+        for (wxUniChar c : digits) {
+            if (c < '0' || c > '9')
+                return false;
+            number = number * 10 + static_cast<int>(c.GetValue() - '0');
+        }
+        if (number < 1 || number > 65535)
+            return false;
+    }
+    if (name.empty())
+        return false;
+    *host = name;
+    *port = number;
     return true;
 }
 
@@ -202,7 +229,8 @@ int CAisUpload::Upload(double lat, double lon, const CAIS::AISLog* ships, const 
         return -1;
     }
 
-    wxString host = settings->Read(AisUploadHostKey, wxString());
+    wxString host;
+    bool endpointOk = SplitUploadEndpoint(settings->Read(AisUploadHostKey, wxString()), &host, &port);
     wxString user = settings->Read(AisUploadUserKey, wxString());
     wxString password;
     {
@@ -212,7 +240,7 @@ int CAisUpload::Upload(double lat, double lon, const CAIS::AISLog* ships, const 
         password = ReadPasswordSetting("RIRAV1", AisUploadPasswordKey);
     }
     FtpClient ftp(timeoutMs);
-    if (host.empty() || !ftp.Connect(host, port, user, password)) {
+    if (!endpointOk || !ftp.Connect(host, port, user, password)) {
         ReportLoss("Couldn't connect");
         return -1;
     }

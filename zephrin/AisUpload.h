@@ -16,7 +16,8 @@ class wxConfigBase;
 class wxWindow;
 
 // Settings of the upload server (store "RIRAV1"); none has a default. The password lives in
-// the credential store under its key.
+// the credential store under its key. The host setting is an endpoint: a host name or IPv4
+// address, optionally followed by ":port" for a server off the standard FTP port.
 extern const char* const AisUploadHostKey;     // "FTPHOST"
 extern const char* const AisUploadUserKey;     // "FTPUSER"
 extern const char* const AisUploadPasswordKey; // "FTPPASS"
@@ -46,6 +47,10 @@ wxString AisUploadIdentifier(wxConfigBase& settings, const wxDateTime& now);
 // most 64 characters: nothing a server could take as a path or a command.
 bool IsSafeUploadName(const wxString& name);
 
+// The host and port of an endpoint "host" or "host:port"; port keeps its value when the endpoint
+// names none. False for an empty host, or a port that is not a number from 1 to 65535.
+bool SplitUploadEndpoint(const wxString& endpoint, wxString* host, int* port);
+
 // OnAISFTP: switches the upload off, or, after the user agreed in the "Confirm" box, on, and
 // then runs uploadNow once. Writes "FTPACTIVE" and returns the new state of the switch.
 bool SwitchAisUpload(bool ftpActive, wxWindow* parent, const std::function<void()>& uploadNow);
@@ -56,7 +61,8 @@ class CAisUpload {
 public:
     // AISFTPUp: builds the files and stores them, each on its own; a refused file is skipped.
     // Returns the number of files stored, or -1 when nothing could be uploaded (no connection,
-    // no usable identifier), after "Couldn't connect" or the reason in the toolkit's log.
+    // no usable identifier), after "Couldn't connect" or the reason in the toolkit's log. port is
+    // the server's port unless the host setting names another.
     int Upload(double lat, double lon, const CAIS::AISLog* ships, const wxDateTime& now = wxDateTime::Now(),
                int port = FtpClient::defaultPort);
 

@@ -144,17 +144,18 @@ TEST(AisUploadFiles, ShipsOfTheLastHourWithEscapedNames)
     wxDateTime now = UploadTime();
     ShipTable table(now);
     AisUploadFiles f = BuildAisUploadFiles("123.txt", 50, -1, table.ais.ships.get(), now);
-    // The name keeps every character: ';' and '"' cannot end the attribute, '<' and '&' cannot
-    // start markup. A one-letter name gives the MMSI; old ships, base stations and everything
+    // The name's ';' becomes a double quote like every other; escaped, neither it nor a '"' can
+    // end the attribute, nor '<' and '&' start markup. A one-letter name gives the MMSI; old
+    // ships, base stations and everything
     // after the first free slot are left out.
     EXPECT_EQ(f.markers, "<markers>\n"
                          "\t<marker lat=\" 50.000\" lng=\"  -1.000\" str=\"50 00.0 N 1 00.0 W at 14:07 10/05/2024 UTC\"/>\n"
-                         "\t<ship lat=\" 50.500\" lng=\"  -1.250\" str=\"BLUE;&lt;FIN&gt; &amp; &quot;CO&quot;\"/>\n"
+                         "\t<ship lat=\" 50.500\" lng=\"  -1.250\" str=\"BLUE&quot;&lt;FIN&gt; &amp; &quot;CO&quot;\"/>\n"
                          "\t<ship lat=\"-33.750\" lng=\" 151.500\" str=\"235000002\"/>\n"
                          "\t<ship lat=\" -0.500\" lng=\"  -0.250\" str=\"EDGE\"/>\n"
                          "</markers>");
 
-    // The XML reads back with a real parser, each name as it was.
+    // The XML reads back with a real parser, each name as sent (its ";" a double quote).
     std::string path = std::string(TEST_BINARY_DIR) + "/markers-" + std::to_string(getpid()) + ".xml";
     {
         std::ofstream out(path, std::ios::binary);
@@ -165,7 +166,7 @@ TEST(AisUploadFiles, ShipsOfTheLastHourWithEscapedNames)
                       path + "' > '" + path + ".out'";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     EXPECT_EQ(ReadFile(path + ".out"), "marker| 50.000|50 00.0 N 1 00.0 W at 14:07 10/05/2024 UTC\n"
-                                       "ship| 50.500|BLUE;<FIN> & \"CO\"\n"
+                                       "ship| 50.500|BLUE\"<FIN> & \"CO\"\n"
                                        "ship|-33.750|235000002\n"
                                        "ship| -0.500|EDGE\n");
     std::remove(path.c_str());
@@ -214,6 +215,35 @@ TEST(AisUploadIdentifier, OnlyPlainFileNames)
         EXPECT_FALSE(IsSafeUploadName(bad)) << bad;
 }
 
+TEST(AisUploadEndpoint, HostWithOptionalPort)
+{
+    struct Case {
+        const char* endpoint;
+        bool ok;
+        const char* host;
+        int port;
+    } cases[] = {
+        {"ftp.example.org", true, "ftp.example.org", 21},
+        {" 127.0.0.1:2121 ", true, "127.0.0.1", 2121},
+        {"h:65535", true, "h", 65535},
+        {"", false, "", 21},
+        {":2121", false, "", 21},
+        {"h:", false, "", 21},
+        {"h:0", false, "", 21},
+        {"h:65536", false, "", 21},
+        {"h:-21", false, "", 21},
+        {"h:21x", false, "", 21},
+        {"h:0000021", false, "", 21},
+    };
+    for (const Case& c : cases) {
+        wxString host;
+        int port = 21;
+        EXPECT_EQ(SplitUploadEndpoint(c.endpoint, &host, &port), c.ok) << c.endpoint;
+        EXPECT_EQ(host, c.host) << c.endpoint;
+        EXPECT_EQ(port, c.port) << c.endpoint;
+    }
+}
+
 struct AisUploadServer : ::testing::Test {
     ScopedSettingsStore settings{"RIRAV1"};
     ScopedMemoryCredentials credentials;
@@ -249,6 +279,20 @@ TEST_F(AisUploadServer, ThreeFilesArriveAsBuilt)
     // The password never reached the settings file.
     settings->Flush();
     EXPECT_EQ(ReadFile(std::string(settings.Path().utf8_str())).find("load"), std::string::npos);
+}
+
+TEST_F(AisUploadServer, PortFromTheHostSetting)
+{
+    settings->Write(AisUploadHostKey, wxString::Format("127.0.0.1:%d", server.port));
+    CAIS ais;
+    TestLogCapture log;
+    CAisUpload upload;
+    // The default port (nothing listens on 1) gives way to the one the setting names.
+    EXPECT_EQ(upload.Upload(1, 1, ais.ships.get(), UploadTime(), 1), 3) << log.All();
+    EXPECT_TRUE(server.Has("tovirel.xml"));
+    settings->Write(AisUploadHostKey, "127.0.0.1:none");
+    EXPECT_EQ(upload.Upload(1, 1, ais.ships.get(), UploadTime(), server.port), -1);
+    EXPECT_TRUE(log.Contains("Couldn't connect")) << log.All();
 }
 
 TEST_F(AisUploadServer, UnsafeRemoteNameUploadsNothing)

@@ -15,6 +15,7 @@
 #include <wx/eventfilter.h>
 #include <wx/ffile.h>
 #include <wx/filefn.h>
+#include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
@@ -85,6 +86,20 @@ public:
             }
         }
         return Event_Skip;
+    }
+};
+
+// The toolkit's log, one line a message, where a test can read it.
+class HookLog : public wxLog {
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& text, const wxLogRecordInfo&) override
+    {
+        const char* name = level == wxLOG_FatalError || level == wxLOG_Error ? "error"
+                           : level == wxLOG_Warning                        ? "warning"
+                           : level == wxLOG_Message                        ? "message"
+                                                                           : nullptr;
+        if (name)
+            Append("log.txt", wxString(name) + "|" + OneLine(text));
     }
 };
 
@@ -217,6 +232,24 @@ void DropFiles()
     done.Write(outcome + "\n");
 }
 
+// Sets the first chart view's upload cycle count from DIR/upload_rounds.
+void SetUploadRounds()
+{
+    wxString text;
+    {
+        wxFFile in(Dir() + "upload_rounds", "r");
+        if (!in.IsOpened() || !in.ReadAll(&text))
+            return;
+    }
+    wxRemoveFile(Dir() + "upload_rounds");
+    long rounds = 0;
+    if (WXZephrinChildFrame* chart = FirstChartWindow(); chart && text.Strip(wxString::both).ToLong(&rounds))
+        for (wxWindow* child : chart->GetChildren())
+            if (auto* canvas = dynamic_cast<MyCanvas*>(child); canvas && canvas->view)
+                canvas->view->uploadRounds = int(rounds);
+    wxFFile done(Dir() + "upload_rounds.done", "w");
+}
+
 class Poller : public wxTimer {
 public:
     void Notify() override
@@ -235,6 +268,8 @@ public:
         }
         if (wxFileExists(Dir() + "drop"))
             DropFiles();
+        if (wxFileExists(Dir() + "upload_rounds"))
+            SetUploadRounds();
         if (!quitting && wxFileExists(Dir() + "quit")) {
             if (WXZephrinChildFrame* chart = FirstChartWindow()) {
                 quitting = true;
@@ -270,6 +305,7 @@ void Start()
         return (style & wxYES_NO) ? wxYES : wxOK;
     });
     LogToolkitAsserts();
+    delete wxLog::SetActiveTarget(new HookLog);
     answerer = std::make_unique<DialogAnswerer>();
     wxEvtHandler::AddFilter(answerer.get());
 }

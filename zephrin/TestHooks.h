@@ -12,7 +12,12 @@
 // - the files listed in DIR/drop (one path a line) are dropped on the first chart window through
 //   the window's own drop target, as a drag from a file manager ends; then DIR/drop.done holds
 //   "dropped", or "no drop target" when the window accepts no files;
-// - when the file DIR/quit appears, the program quits through the chart window's Quit command.
+// - when the file DIR/quit appears, the program quits through the chart window's Quit command;
+// - the toolkit's log (errors, warnings, messages) goes to DIR/log.txt ("error|text", one line
+//   each) instead of a log window;
+// - when the file DIR/upload_rounds appears, the first chart view's count of 15-tick cycles
+//   towards the hourly AIS upload is set to the number it holds (then DIR/upload_rounds.done), so
+//   that a test reaches the 241st cycle in seconds; the program's own rhythm is unchanged.
 // The tick interval switch (WXZEPHRIN_TICK_MS) is documented with ZephrinTickInterval().
 class WXZephrinFrame;
 class WXZephrinView;

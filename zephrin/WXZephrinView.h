@@ -8,6 +8,7 @@
 // (OnDraw and the drawing helpers below) live in the drawing files; the pointer handlers in
 // WXZephrinView_Mouse.cpp.
 #include "nav/AIS.h"
+#include "zephrin/AisUpload.h"
 #include "zephrin/ChartProjection.h"
 
 #include <wx/docview.h>
@@ -176,6 +177,10 @@ public:
     // The relief view drawn in place of the plotting sheet while a profile is on; ownPosition is
     // the document position projected before the pass moved the centre.
     void DrawDepthProfile(CChartPainter& painter, wxPoint ownPosition);
+    // Hourly AIS position upload (WXZephrinView_Upload.cpp).
+    void OnAISFTP(wxCommandEvent& event);
+    void OnUpdateAISFTP(wxUpdateUIEvent& event);
+    void AISFTPUp();
 
     bool busyDrawing = false;
     wxFrame* childFrame = nullptr;
@@ -194,6 +199,8 @@ public:
     wxPen* brownPen = nullptr;
     wxPen* greenPen = nullptr;
     int uploadRounds = 0;
+    // Remembers between uploads whether a server that stays away has been reported.
+    CAisUpload aisUpload;
     wxPoint vesselPoints[kVesselPoints];
     unsigned char paletteRed[kViewPaletteSize];
     unsigned char paletteGreen[kViewPaletteSize];

@@ -76,7 +76,7 @@ void WXZephrinView::LiveTick()
             FillAISDlg();
     }
     if (CountUploadRound(&uploadRounds) && ftpActive && aisActive) {
-        // The hourly upload (AISFTPUp) is called here once it is part of the view.
+        AISFTPUp();
     }
     tickCount = 0;
     WXZephrinFrame* frame = MainFrame();
