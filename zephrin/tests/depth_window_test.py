@@ -218,9 +218,4 @@ def case_no_data(x):
 CASES = {"depth_map": case_map, "depth_no_data": case_no_data}
 
 if __name__ == "__main__":
-    with wt.Xvfb() as x:
-        CASES[wt.CASE](x)
-    if wt.FAILURES:
-        print("%d check(s) failed" % len(wt.FAILURES))
-        sys.exit(1)
-    print("ok")
+    wt.main(CASES)

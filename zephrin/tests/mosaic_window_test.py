@@ -174,9 +174,4 @@ def case_drop(x):
 CASES = {"mosaic": case_mosaic, "drop": case_drop}
 
 if __name__ == "__main__":
-    with wt.Xvfb() as x:
-        CASES[wt.CASE](x)
-    if wt.FAILURES:
-        print("%d check(s) failed" % len(wt.FAILURES))
-        sys.exit(1)
-    print("ok")
+    wt.main(CASES)

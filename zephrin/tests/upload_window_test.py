@@ -383,9 +383,4 @@ def case_upload_away(x):
 CASES = {"upload": case_upload, "upload_away": case_upload_away}
 
 if __name__ == "__main__":
-    with wt.Xvfb() as x:
-        CASES[wt.CASE](x)
-    if wt.FAILURES:
-        print("%d check(s) failed" % len(wt.FAILURES))
-        sys.exit(1)
-    print("ok")
+    wt.main(CASES)

@@ -908,10 +908,15 @@ def case_sample(x):
 CASES = {"chart": case_chart, "sample": case_sample, "gps_tcp_unreachable": case_gps_tcp_unreachable, "notice_closed": case_notice_closed, "close_last": case_close_last, "gps_serial_late": case_gps_serial_late,"first_start": case_first_start, "no_ais": case_no_ais, "routing": case_routing,
          "gps_tcp": case_gps_tcp, "gps_serial": case_gps_serial}
 
-if __name__ == "__main__":
+def main(cases):
+    """Runs the case named on the command line on a private display; exit 1 on any failed check."""
     with Xvfb() as x:
-        CASES[CASE](x)
+        cases[CASE](x)
     if FAILURES:
         print("%d check(s) failed" % len(FAILURES))
         sys.exit(1)
     print("ok")
+
+
+if __name__ == "__main__":
+    main(CASES)
