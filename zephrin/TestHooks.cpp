@@ -68,6 +68,8 @@ void DescribeDialog(wxDialog* dialog)
 // Takes the first line of DIR/answers; the file keeps the rest. False when there is none.
 bool TakeScriptedAnswer(wxString& line)
 {
+    if (!wxFileExists(Dir() + "answers"))
+        return false;  // without a word in the toolkit's log
     wxString text;
     {
         wxFFile in(Dir() + "answers", "r");

@@ -563,17 +563,28 @@ def case_gps_dr(x):
     """A GPS server moves the vessel: each cycle takes the fix into the chart, its status texts
     and settings; the dead-reckoning vector grows tick by tick in the pen of its speed."""
     feeder = GpsFeeder()
-    z = wt.Zephrin(x.display, settings={"UTCCHeck": "TRUE", "Com Port": "TCP/IP", "Com IP": "127.0.0.1",
+    z = wt.Zephrin(x.display, settings={"UTCCHeck": "TRUE", "Com Port": "NONE", "Com IP": "127.0.0.1",
                                         "Com IPPort": str(feeder.port), "AIS Active": "TRUE", "AIS Port": "NONE"},
                    env={"WXZEPHRIN_TEST_MANUAL_TICKS": "1"})
     try:
         z.windows()
         z.command(10072)  # scale 0.5
+        # The GPS port dialog from the chart's command: cancelled, then the server chosen; the
+        # frame ticks at once and connects.
+        answer(z, "cancel|10003=TCP/IP", "ok|10003=TCP/IP")
+        z.command(10040)
+        time.sleep(0.3)
+        check(feeder.clients == [], "cancelled GPS dialog connects nowhere")
+        port_dialog = controls(z, "Select COM port for GPS")
+        check(port_dialog.get(10003, {}).get("selected") == "NONE" and
+              port_dialog.get(10011, {}).get("value") == "127.0.0.1" and
+              port_dialog.get(10007, {}).get("value") == str(feeder.port), "GPS dialog from the settings: %s" %
+              port_dialog)
+        z.command(10040)
+        wait_for(lambda: len(feeder.clients) == 1, 20, "the GPS server connected")
         # speed, pen colour of the own vector
         legs = [((38.25, -20.5), 12.0, 90.0, MAGENTA), ((38.5, -20.5), 20.0, 180.0, RED),
                 ((-33.5, 151.25), 5.0, 45.0, BLUE), ((-33.5, 151.25), 0.0, 0.0, None)]
-        tick(z, 1, view=False)  # the first tick connects to the server
-        time.sleep(0.5)
         for (lat, lon), knots, course, colour in legs:
             feeder.set_fix(lat, lon, knots, course)
             time.sleep(1.2)  # sent at least twice
@@ -616,6 +627,7 @@ def case_gps_dr(x):
                 settle(z, x, vector, "gps-%g-%g-tick-%d" % (knots, course, ticks))
         z.quit()
         s = z.settings()
+        check(s.get("Com Port") == "TCP/IP", "the chosen GPS port stored")
         check(abs(float(s.get("LAT", "0")) + 33.5) < 1e-4 and abs(float(s.get("LON", "0")) - 151.25) < 1e-4,
               "LAT and LON follow the GPS: %s %s" % (s.get("LAT"), s.get("LON")))
     finally:
@@ -710,7 +722,7 @@ def case_mail(x):
             "GRIBROBOT": "gribs@robot.test", "FLEETROBOT": "fleet@robot.test"},
             env={"XDG_RUNTIME_DIR": runtime}, args=["--", "sh", "-c", KEYRING_SCRIPT, "sh", real])
         z.windows()
-        answer(z, "cancel")
+        answer(z, "cancel|click=10010")  # "Local Host" pressed, then cancelled: nothing taken over
         z.command(10005)
         grib = controls(z, "request a GRIB File")
         check(grib.get(10003, {}).get("selected") == "3day Forecast" and
@@ -784,6 +796,7 @@ def case_mail(x):
         s = z.settings()
         check("SMTPpass" not in s and "PASSWORD" not in s and "tide rip" not in str(s) and "s3cret" not in str(s),
               "no password in the settings file: %s" % s)
+        check(s.get("SMTP") == "127.0.0.1", "the cancelled form's local host was not stored")
         check(s.get("FLEET") == "Blue Water" and s.get("DURATION") == "Last Week" and
               s.get("EMAIL") == "me.example.org" and s.get("CHOICE") == "3day Forecast", "stored: %s" % s)
     finally:
