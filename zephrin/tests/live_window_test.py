@@ -89,6 +89,11 @@ class AisFeeder:
                     self.clients.remove(s)
                     s.close()
 
+    def drop(self):
+        """Ends every link from the server's side, as a server that goes away."""
+        for c in list(self.clients):
+            c.shutdown(socket.SHUT_RDWR)
+
     def stop(self):
         self.running = False
         self.thread.join()
@@ -428,6 +433,42 @@ def case_ais_list(x):
         check(s.get("AIS Active") == "FALSE" and s.get("AIS IPPort") == str(dead) and s.get("AIS Port") == "TCP/IP",
               "a refused link keeps the chosen port, tracking off: %s" % s)
         check(feeder.connections == 2, "no other connections: %d" % feeder.connections)
+    finally:
+        feeder.stop()
+        z.cleanup()
+
+
+def case_ais_lost(x):
+    """An AIS server away at start, and one that goes away later: each is reported once, while
+    the ticks go on."""
+    dead = free_port()
+    z = wt.Zephrin(x.display, settings={"UTCCHeck": "TRUE", "AIS Active": "TRUE", "AIS Port": "TCP/IP",
+                                        "AIS IP": "127.0.0.1", "AIS IPPort": str(dead)})
+    try:
+        z.windows()
+        wait_for(lambda: len(wt.view_ticks(z)) >= 40, 30, "forty view ticks")
+        check(z.lines("messages.txt") == ["Message|Could not connect to the AIS server\\n"],
+              "a server away at start is reported once: %s" % z.lines("messages.txt"))
+        z.quit()
+    finally:
+        z.cleanup()
+
+    feeder = AisFeeder(open(os.path.join(NAV_DATA, "ais_corpus.nmea"), "rb").read())
+    z = wt.Zephrin(x.display, settings={"UTCCHeck": "TRUE", "AIS Active": "TRUE", "AIS Port": "TCP/IP",
+                                        "AIS IP": "127.0.0.1", "AIS IPPort": str(feeder.port)})
+    try:
+        z.windows()
+        wait_for(lambda: feeder.connections == 1, 20, "the AIS link")
+        z.command(10052)
+        wait_for(lambda: len(ais_list(z.dump())[1]) > 0, 20, "ships listed")
+        feeder.drop()
+        wait_for(lambda: z.lines("messages.txt"), 20, "the loss reported")
+        before = len(wt.view_ticks(z))
+        wait_for(lambda: len(wt.view_ticks(z)) >= before + 40, 30, "forty more view ticks")
+        check(z.lines("messages.txt") == ["Message|Lost the connection to the AIS server\\n"],
+              "a lost server is reported once: %s" % z.lines("messages.txt"))
+        check(len(ais_list(z.dump())[1]) > 0, "the ships heard stay listed")
+        z.quit()
     finally:
         feeder.stop()
         z.cleanup()
@@ -807,7 +848,7 @@ def case_mail(x):
         shutil.rmtree(runtime, ignore_errors=True)
 
 
-CASES = {"ais_list": case_ais_list, "ais_chart": case_ais_chart, "gps_dr": case_gps_dr, "cogsog": case_cogsog,
+CASES = {"ais_list": case_ais_list, "ais_lost": case_ais_lost, "ais_chart": case_ais_chart, "gps_dr": case_gps_dr, "cogsog": case_cogsog,
          "mail": case_mail}
 
 if __name__ == "__main__":
