@@ -676,6 +676,50 @@ def case_gps_dr(x):
         z.cleanup()
 
 
+def case_animation(x):
+    """While the forecast animates, the ticks step the records: the GPS fix does not move the
+    chart and no AIS input is read; once it stops, the next cycle takes both."""
+    work = tempfile.mkdtemp(prefix="zephrin-anim-")
+    grib = os.path.join(work, "atlantic.grb")
+    wt.make_chart_grib(grib)
+    gps = GpsFeeder()
+    gps.set_fix(41.5, -31.25, 6.0, 10.0)
+    ais = AisFeeder("".join(s[5] + "\r\n" for s in chart_ships()).encode())
+    z = wt.Zephrin(x.display, settings={"UTCCHeck": "TRUE", "LAT": "40", "LON": "-30", "Com Port": "TCP/IP",
+                                        "Com IP": "127.0.0.1", "Com IPPort": str(gps.port), "AIS Active": "TRUE",
+                                        "AIS Port": "TCP/IP", "AIS IP": "127.0.0.1", "AIS IPPort": str(ais.port)},
+                   env={"WXZEPHRIN_TEST_MANUAL_TICKS": "1", "TZ": "UTC"}, args=[grib])
+    try:
+        z.windows()
+        wait_for(lambda: ais.connections == 1, 20, "the AIS link")
+        z.command(10044)  # animate
+        tick(z, 1, view=False)  # connects to the GPS server
+        time.sleep(1.2)
+        tick(z, 40)
+        tree = z.dump()
+        state = chart_state(tree)
+        check(state and state["lat"] == 40 and state["lon"] == -30, "animation keeps the position: %s" % state)
+        check(any("fix=1 lat=41N lon=31W" in l for l in wt.frame_ticks(z)), "the frame decoded the fix meanwhile")
+        check(wt.status_of(tree, 1) not in (None, "Mar-01 00:00 Matched overlay."), "the records step: %s" %
+              wt.status_of(tree, 1))
+        z.command(10052)
+        check(ais_list(z.dump())[1] == [], "no AIS input read while animating: %s" % ais_list(z.dump())[1])
+        z.command(10044)  # stop
+        to_cycle(z)
+        tree = z.dump()
+        state = chart_state(tree)
+        check(state and abs(state["lat"] - 41.5) < 1e-4 and abs(state["lon"] + 31.25) < 1e-4,
+              "the next cycle takes the fix: %s" % state)
+        check(sorted(r[2][0] for r in ais_list(tree)[1]) == ["211000001", "211000002", "211000003"],
+              "and the ships: %s" % ais_list(tree)[1])
+        z.quit()
+    finally:
+        gps.stop()
+        ais.stop()
+        z.cleanup()
+        shutil.rmtree(work, ignore_errors=True)
+
+
 # --- The course dialog and the position box ------------------------------------------------------
 
 def case_cogsog(x):
@@ -848,7 +892,7 @@ def case_mail(x):
         shutil.rmtree(runtime, ignore_errors=True)
 
 
-CASES = {"ais_list": case_ais_list, "ais_lost": case_ais_lost, "ais_chart": case_ais_chart, "gps_dr": case_gps_dr, "cogsog": case_cogsog,
+CASES = {"ais_list": case_ais_list, "ais_lost": case_ais_lost, "ais_chart": case_ais_chart, "gps_dr": case_gps_dr, "animation": case_animation, "cogsog": case_cogsog,
          "mail": case_mail}
 
 if __name__ == "__main__":
