@@ -14,8 +14,8 @@
 // - DIR/answers, when present, scripts the next modal dialogs, one line each, taken in turn:
 //   "ok" or "cancel", then "|ID=VALUE" items that first set a text field, a choice (by its
 //   entry's text) or a check box, and "|click=ID" items that first press a button. Every
-//   control of such a dialog is written to DIR/controls.txt ("title|class id=N ...", one line
-//   a control, before the answer is applied);
+//   control of such a dialog is written to DIR/controls.txt ("title|class|id=N|key=value...",
+//   one line a control, before the answer is applied);
 // - the window tree also lists the chart's position, course and speed ("chart lat=...") and the
 //   shown modeless dialogs with their list controls ("dialog title=...", "list ...", "row ...");
 // - with WXZEPHRIN_TEST_MANUAL_TICKS=1 the main frame's ticker is stopped once the program is

@@ -150,7 +150,7 @@ void WXZephrinView::AdvanceAIS(int tick)
             dc.DrawEllipse(p1.x - 15, p1.y - 15, 30, 30);
             DrawCross(p1, own);
         }
-        // (0, 0) marks a prediction off the sheet; after an alarm p1 is the own vessel, which the
+        // (0, 0) stands for a point not projected; after an alarm p1 is the own vessel, which the
         // chart centres on, so there (0, 0) is a real point and the line to it is drawn.
         if ((!v.alarm && p1 == wxPoint(0, 0)) || !(v.predicted.distance < 300))
             continue;

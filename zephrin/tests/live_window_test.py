@@ -232,6 +232,16 @@ def controls(z, title):
     return result
 
 
+def labels(z, title):
+    """The texts of the static texts and boxes of the dialogs with that title."""
+    found = set()
+    for line in z.lines("controls.txt"):
+        parts = line.split("|")
+        if parts[0] == title and parts[1] in ("wxStaticText", "wxStaticBox") and parts[-1].startswith("label="):
+            found.add(parts[-1][len("label="):])
+    return found
+
+
 def ais_list(tree):
     """Columns and rows of the shown AIS list: (columns, [(text colour, bg colour, cells)])."""
     columns, rows, shown = None, [], False
@@ -298,19 +308,15 @@ class Shot:
         i = (y * self.width + x) * 3
         return tuple(self.data[i:i + 3])
 
-    def count(self, colour, x, y, dx1, dy1, dx2, dy2, tolerance=None):
+    def count(self, colour, x, y, dx1, dy1, dx2, dy2):
         """Pixels of a pen's colour in the box (x + dx1, y + dy1) .. (x + dx2, y + dy2), inclusive.
         Circles and slanted lines are smoothed into the white background, so a pixel counts when
-        it has the pen's hue (or, with a tolerance, is that close to the colour)."""
+        it has the pen's hue."""
         n = 0
         for yy in range(y + dy1, y + dy2 + 1):
             for xx in range(x + dx1, x + dx2 + 1):
                 p = self.pixel(xx, yy)
-                if p is None:
-                    continue
-                if tolerance is not None:
-                    n += all(abs(a - b) <= tolerance for a, b in zip(p, colour))
-                else:
+                if p is not None:
                     n += HUES[colour](*p)
         return n
 
@@ -353,6 +359,9 @@ def case_ais_list(x):
         check(port_dialog.get(10007, {}).get("value") == str(feeder.port), "port field")
         check(port_dialog.get(5100, {}).get("label") == "I Agree to the above terms and conditons.", "accept")
         check(port_dialog.get(5101, {}).get("label") == "Cancel", "cancel button")
+        check({"Warning !", "Nav Interface Port", "TCP/IP Settings", "HOST", "PORT"} <=
+              labels(z, "Select COM port for AIS Reciever"), "port dialog texts: %s" %
+              labels(z, "Select COM port for AIS Reciever"))
 
         answer(z, "ok")
         z.command(10051)
@@ -735,7 +744,7 @@ def case_cogsog(x):
               "dialog starts from the stored values: %s" % c)
         check(c.get(10016, {}).get("width") == "30" and c.get(10015, {}).get("width") == "30", "30 wide fields")
         check(c.get(5100, {}).get("label") == "OK" and c.get(5101, {}).get("label") == "&Cancel", "buttons: %s" % c)
-        check([v.get("label") for k, v in sorted(c.items()) if k == 10002] != [], "labels")
+        check({"Speed", "Course"} <= labels(z, "Enter Speed and Course"), "labels")
         state = chart_state(z.dump())
         check(state and state["course"] == 12.34 and state["speed"] == 7, "accepted: %s" % state)
         z.command(10041)
@@ -824,6 +833,9 @@ def case_mail(x):
               "password field, hidden, holds the password from the settings file")
         check(grib.get(5100, {}).get("label") == "SUBMIT" and grib.get(10010, {}).get("label") == "Local Host (KVR TALMOR)",
               "buttons")
+        check({"1: Select the type of file", "2: Select radius  / Region", "3: Where would you like this emailed to ?",
+               "SMTP Server information. Do not alter if this setting works.", "Authentication (optional)"} <=
+              labels(z, "request a GRIB File"), "GRIB form texts: %s" % labels(z, "request a GRIB File"))
         check(smtp.mails() == [] and z.lines("messages.txt") == [], "cancelled: nothing sent, nothing shown")
 
         answer(z, "ok")
@@ -850,6 +862,8 @@ def case_mail(x):
         check(fleet.get(10021, {}).get("value") == "none" and fleet.get(10022, {}).get("password") == "1" and
               fleet.get(10009, {}).get("password") == "1", "fleet fields")
         check(fleet.get(10023, {}).get("class") == "wxStaticLine", "the vertical line")
+        check({"1: Fleet Name", "Password", "2: Select Time  "} <= labels(z, "Request a Fleet Tracking Report"),
+              "fleet form texts: %s" % labels(z, "Request a Fleet Tracking Report"))
         check(len(smtp.mails()) == 1, "cancelled fleet form sends nothing")
         z.command(10056)
         wait_for(lambda: len(smtp.mails()) == 2, 20, "the fleet request")
