@@ -1,14 +1,21 @@
 #include "zephrin/TestHooks.h"
 
 #include "kit/GuiMessages.h"
+#include "kit/Ticker.h"
 #include "platform/Messages.h"
+#include "platform/Time.h"
 #include "zephrin/MyCanvas.h"
+#include "zephrin/WXZephrinApp.h"
+#include "zephrin/WXZephrinDoc.h"
 #include "zephrin/WXZephrinChildFrame.h"
 #include "zephrin/WXZephrinFrame.h"
 #include "zephrin/WXZephrinView.h"
+#include "zephrin/ZephrinIds.h"
 
 #include <wx/app.h>
+#include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/dialog.h>
 #include <wx/dnd.h>
@@ -16,6 +23,7 @@
 #include <wx/ffile.h>
 #include <wx/filefn.h>
 #include <wx/log.h>
+#include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
@@ -59,6 +67,104 @@ void DescribeDialog(wxDialog* dialog)
     Append("dialogs.txt", line);
 }
 
+// Takes the first line of DIR/answers; the file keeps the rest. False when there is none.
+bool TakeScriptedAnswer(wxString& line)
+{
+    if (!wxFileExists(Dir() + "answers"))
+        return false;  // without a word in the toolkit's log
+    wxString text;
+    {
+        wxFFile in(Dir() + "answers", "r");
+        if (!in.IsOpened() || !in.ReadAll(&text))
+            return false;
+    }
+    text.Replace("\r", "");
+    if (text.Strip(wxString::both).empty()) {
+        wxRemoveFile(Dir() + "answers");
+        return false;
+    }
+    line = text.BeforeFirst('\n');
+    const wxString rest = text.AfterFirst('\n');
+    if (rest.Strip(wxString::both).empty()) {
+        wxRemoveFile(Dir() + "answers");
+    } else {
+        wxFFile out(Dir() + "answers.tmp", "w");
+        out.Write(rest, wxConvUTF8);
+        out.Close();
+        wxRenameFile(Dir() + "answers.tmp", Dir() + "answers");
+    }
+    return true;
+}
+
+wxString Rgb(const wxColour& colour)
+{
+    return colour.IsOk() ? wxString::Format("%d,%d,%d", colour.Red(), colour.Green(), colour.Blue()) : wxString("none");
+}
+
+// Every control below window, one line each: "title|class|id=N|..." (label or value last).
+void DescribeControls(wxWindow* window, const wxString& title)
+{
+    for (wxWindow* child : window->GetChildren()) {
+        wxString line = title + "|" + child->GetClassInfo()->GetClassName() + wxString::Format("|id=%d", child->GetId());
+        if (auto* text = dynamic_cast<wxTextCtrl*>(child)) {
+            line += wxString::Format("|width=%d|password=%d|value=", child->GetSize().x,
+                                     (text->GetWindowStyle() & wxTE_PASSWORD) ? 1 : 0) +
+                    OneLine(text->GetValue());
+        } else if (auto* choice = dynamic_cast<wxChoice*>(child)) {
+            line += "|items=" + OneLine(wxJoin(choice->GetStrings(), ';', 0)) + "|selected=" +
+                    OneLine(choice->GetStringSelection());
+        } else if (auto* check = dynamic_cast<wxCheckBox*>(child)) {
+            line += wxString::Format("|checked=%d|label=", check->GetValue() ? 1 : 0) + OneLine(check->GetLabel());
+        } else {
+            line += "|label=" + OneLine(child->GetLabel());
+        }
+        Append("controls.txt", line);
+        DescribeControls(child, title);
+    }
+}
+
+void Press(wxDialog* dialog, int id)
+{
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(dialog->FindWindow(id));
+    dialog->GetEventHandler()->ProcessEvent(click);
+}
+
+// Applies one scripted answer ("ok|ID=VALUE|click=ID..." or "cancel|...") to a modal dialog.
+void AnswerAsScripted(wxDialog* dialog, const wxString& script)
+{
+    DescribeControls(dialog, OneLine(dialog->GetTitle()));
+    const wxArrayString items = wxSplit(script, '|', 0);
+    for (size_t i = 1; i < items.size(); ++i) {
+        const wxString key = items[i].BeforeFirst('='), value = items[i].AfterFirst('=');
+        long id = 0;
+        if (key == "click" && value.ToLong(&id)) {
+            Press(dialog, int(id));
+            continue;
+        }
+        if (!key.ToLong(&id))
+            continue;
+        wxWindow* control = dialog->FindWindow(int(id));
+        if (auto* text = dynamic_cast<wxTextCtrl*>(control))
+            text->SetValue(value);
+        else if (auto* choice = dynamic_cast<wxChoice*>(control))
+            choice->SetStringSelection(value);
+        else if (auto* check = dynamic_cast<wxCheckBox*>(control))
+            check->SetValue(value == "1");
+    }
+    if (!dialog->IsModal())
+        return;  // a pressed button ended it already
+    const wxString verdict = items.empty() ? wxString("ok") : items[0].Strip(wxString::both);
+    if (verdict == "cancel") {
+        if (dialog->FindWindow(wxID_CANCEL))
+            Press(dialog, wxID_CANCEL);
+        else
+            dialog->EndModal(wxID_CANCEL);
+    } else {
+        Press(dialog, wxID_OK);
+    }
+}
+
 // Answers every dialog once it is up: records it, ticks the asked-for box, presses OK.
 class DialogAnswerer : public wxEventFilter {
 public:
@@ -75,6 +181,10 @@ public:
                         if (auto* box = dynamic_cast<wxCheckBox*>(ref->FindWindow(std::atoi(tick))))
                             box->SetValue(true);
                     DescribeDialog(ref.get());
+                    if (wxString script; TakeScriptedAnswer(script)) {
+                        AnswerAsScripted(ref.get(), script);
+                        return;
+                    }
                     if (const char* answer = std::getenv("WXZEPHRIN_TEST_CLOSE_DIALOGS"); answer && *answer == '1') {
                         ref->Close();  // as the close box does
                         return;
@@ -160,7 +270,36 @@ void DumpFrame(wxString& out, wxFrame* frame)
             const wxSize size = canvas->GetClientSize();
             out += wxString::Format("canvas screen=%d,%d size=%d,%d scale=%s\n", at.x, at.y, size.x, size.y,
                                     canvas->view ? wxString::FromCDouble(canvas->view->scale, 6) : wxString("none"));
+            if (WXZephrinDoc* doc = canvas->view ? canvas->view->Doc() : nullptr)
+                out += "chart lat=" + wxString::FromCDouble(doc->lat, 6) + " lon=" + wxString::FromCDouble(doc->lon, 6) +
+                       " course=" + wxString::FromCDouble(doc->course, 3) +
+                       " speed=" + wxString::FromCDouble(doc->speed, 3) + "\n";
         }
+}
+
+// List controls below window: columns, then each row's colours and cells ("|" between cells).
+void DumpLists(wxString& out, wxWindow* window)
+{
+    for (wxWindow* child : window->GetChildren()) {
+        if (auto* list = dynamic_cast<wxListCtrl*>(child)) {
+            out += wxString::Format("list id=%d bg=%s columns=", list->GetId(), Rgb(list->GetBackgroundColour()));
+            for (int c = 0; c < list->GetColumnCount(); ++c) {
+                wxListItem column;
+                column.SetMask(wxLIST_MASK_TEXT | wxLIST_MASK_WIDTH);
+                list->GetColumn(c, column);
+                out += wxString::Format("%s%s/%d", c ? "|" : "", column.GetText(), list->GetColumnWidth(c));
+            }
+            out += "\n";
+            for (long r = 0; r < list->GetItemCount(); ++r) {
+                out += wxString::Format("row %ld text=%s bg=%s cells=", r, Rgb(list->GetItemTextColour(r)),
+                                        Rgb(list->GetItemBackgroundColour(r)));
+                for (int c = 0; c < list->GetColumnCount(); ++c)
+                    out += (c ? "|" : "") + OneLine(list->GetItemText(r, c));
+                out += "\n";
+            }
+        }
+        DumpLists(out, child);
+    }
 }
 
 void DumpWindows()
@@ -169,6 +308,11 @@ void DumpWindows()
     for (wxWindow* top : wxTopLevelWindows)
         if (auto* frame = dynamic_cast<wxFrame*>(top))
             DumpFrame(out, frame);
+    for (wxWindow* top : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<wxDialog*>(top); dialog && dialog->IsShown() && !dialog->IsModal()) {
+            out += wxString::Format("dialog title=%s id=%d shown=1\n", OneLine(dialog->GetTitle()), dialog->GetId());
+            DumpLists(out, dialog);
+        }
     wxFFile file(Dir() + "windows.tmp", "w");
     file.Write(out, wxConvUTF8);
     file.Close();
@@ -250,6 +394,49 @@ void SetUploadRounds()
     wxFFile done(Dir() + "upload_rounds.done", "w");
 }
 
+long clockAheadSeconds = 0;
+
+WXZephrinFrame* MainFrame()
+{
+    auto* app = dynamic_cast<WXZephrinApp*>(wxTheApp);
+    return app ? app->GetMainFrame() : nullptr;
+}
+
+// A whole number from DIR/name, which is then removed (the caller answers with DIR/name.done);
+// a leading "view " is reported through view.
+bool TakeNumber(const wxString& name, long* number, bool* view = nullptr)
+{
+    wxString text;
+    {
+        wxFFile in(Dir() + name, "r");
+        if (!in.IsOpened() || !in.ReadAll(&text))
+            return false;
+    }
+    wxRemoveFile(Dir() + name);
+    text.Trim(true).Trim(false);
+    if (view)
+        *view = text.StartsWith("view ", &text);
+    return text.ToLong(number);
+}
+
+long viewTicksSeen = 0;
+
+// Runs ticks as the ticker does: update-UI 6001 straight to the main frame. With viewTicks,
+// until the chart view has received count ticks (the frame holds some back), within a bound.
+void RunTicks(long count, bool viewTicks)
+{
+    const long target = viewTicksSeen + count;
+    for (long i = 0; i < (viewTicks ? 3 * count + 30 : count); ++i) {
+        if (viewTicks && viewTicksSeen >= target)
+            break;
+        if (WXZephrinFrame* frame = MainFrame()) {
+            wxUpdateUIEvent tick(ID_TICK_FRAME);
+            tick.SetEventObject(frame);
+            frame->GetEventHandler()->ProcessEvent(tick);
+        }
+    }
+}
+
 class Poller : public wxTimer {
 public:
     void Notify() override
@@ -270,6 +457,17 @@ public:
             DropFiles();
         if (wxFileExists(Dir() + "upload_rounds"))
             SetUploadRounds();
+        if (long count = 0; wxFileExists(Dir() + "tick")) {
+            bool view = false;
+            if (TakeNumber("tick", &count, &view))
+                RunTicks(count, view);
+            wxFFile done(Dir() + "tick.done", "w");
+        }
+        if (long seconds = 0; wxFileExists(Dir() + "clock")) {
+            if (TakeNumber("clock", &seconds))
+                clockAheadSeconds = seconds;
+            wxFFile done(Dir() + "clock.done", "w");
+        }
         if (!quitting && wxFileExists(Dir() + "quit")) {
             if (WXZephrinChildFrame* chart = FirstChartWindow()) {
                 quitting = true;
@@ -316,6 +514,9 @@ void Started()
         return;
     poller = std::make_unique<Poller>();
     poller->Start(100);
+    if (const char* manual = std::getenv("WXZEPHRIN_TEST_MANUAL_TICKS"); manual && *manual == '1')
+        if (WXZephrinFrame* frame = MainFrame(); frame && frame->ticker)
+            frame->ticker->Stop();
 }
 
 void Stop()
@@ -339,8 +540,16 @@ void FrameTick(const WXZephrinFrame& frame, bool passedToView)
 
 void ViewTick(const WXZephrinView& view)
 {
-    if (Active())
-        Append("ticks.txt", wxString::Format("view ticks=%d", view.viewTicks));
+    if (Active()) {
+        ++viewTicksSeen;
+        Append("ticks.txt", wxString::Format("view ticks=%d count=%d", view.viewTicks, view.tickCount));
+    }
+}
+
+wxDateTime Now()
+{
+    const wxDateTime now = NowInstant();
+    return clockAheadSeconds ? now + wxTimeSpan::Seconds(clockAheadSeconds) : now;
 }
 
 }  // namespace TestHooks

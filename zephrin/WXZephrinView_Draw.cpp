@@ -10,6 +10,7 @@
 #include "zephrin/ChartSheet.h"
 #include "zephrin/Contours.h"
 #include "zephrin/DcPainter.h"
+#include "zephrin/TestHooks.h"
 #include "zephrin/WXZephrinApp.h"
 #include "zephrin/WXZephrinDoc.h"
 
@@ -124,7 +125,7 @@ void WXZephrinView::OnDraw(wxDC* dc)
     overlays.docLon = doc->lon;
     overlays.course = doc->course;
     overlays.speed = doc->speed;
-    overlays.now = NowInstant();
+    overlays.now = TestHooks::Now();  // the real instant outside tests
     overlays.gribLoaded = doc->gribLoaded;
     overlays.showVectors = doc->showVectors;
     overlays.showBitmap = doc->showBitmap;

@@ -7,6 +7,7 @@
 #include "platform/Time.h"
 #include "zephrin/LiveTracking.h"
 #include "zephrin/MyCanvas.h"
+#include "zephrin/TestHooks.h"
 #include "zephrin/WXZephrinApp.h"
 #include "zephrin/WXZephrinDoc.h"
 #include "zephrin/WXZephrinFrame.h"
@@ -129,7 +130,7 @@ void WXZephrinView::AdvanceAIS(int tick)
     WXZephrinDoc* doc = Doc();
     if (!doc || !canvas || !ais.ships)
         return;
-    const wxDateTime now = NowInstant();
+    const wxDateTime now = TestHooks::Now();
     wxClientDC dc(canvas);
     CentreOrigin(dc);
     for (int i = 0; i < CAIS::MaxShips && ais.ships[i].mmsi != 0; ++i) {
@@ -149,7 +150,9 @@ void WXZephrinView::AdvanceAIS(int tick)
             dc.DrawEllipse(p1.x - 15, p1.y - 15, 30, 30);
             DrawCross(p1, own);
         }
-        if (p1 == wxPoint(0, 0) || !(v.predicted.distance < 300))
+        // (0, 0) stands for a point not projected; after an alarm p1 is the own vessel, which the
+        // chart centres on, so there (0, 0) is a real point and the line to it is drawn.
+        if ((!v.alarm && p1 == wxPoint(0, 0)) || !(v.predicted.distance < 300))
             continue;
         dc.SetPen(PenOf(*this, v.pen));
         dc.DrawLine(p0, p1);
@@ -188,7 +191,7 @@ void WXZephrinView::FillAISDlg()
         list->InsertColumn(c, kAisListHeadings[c], wxLIST_FORMAT_LEFT, kAisListWidths[c]);
     list->SetBackgroundColour(wxColour(0, 0, 0));
     const std::vector<AisListRow> rows =
-        ais.ships ? BuildAisListRows(ais.ships.get(), CAIS::MaxShips, NowInstant()) : std::vector<AisListRow>();
+        ais.ships ? BuildAisListRows(ais.ships.get(), CAIS::MaxShips, TestHooks::Now()) : std::vector<AisListRow>();
     for (size_t r = 0; r < rows.size(); ++r) {
         const long item = list->InsertItem(static_cast<long>(r), rows[r].cells[0]);
         for (int c = 1; c < 11; ++c)
