@@ -222,7 +222,8 @@ def raw_messages(z):
 
 def view_tick_count(z):
     ticks = wt.view_ticks(z)
-    return int(ticks[-1].split("=")[1]) if ticks else 0
+    # "view ticks=N count=M"
+    return int(ticks[-1].split()[1].split("=")[1]) if ticks else 0
 
 
 def set_upload_rounds(z, rounds):

@@ -78,7 +78,10 @@ class Zephrin:
                   "LSAN_OPTIONS": "suppressions=%s:print_suppressions=0" % LSAN_SUPP})
         e.update(env or {})
         self.stderr = open(os.path.join(self.root, "stderr.txt"), "w+")
-        self.proc = subprocess.Popen([PROGRAM] + (args or []), env=e, cwd=self.root, stderr=self.stderr)
+        # In a session of its own, so that cleanup ends every process it started (a session bus
+        # left behind would hold the test's output open).
+        self.proc = subprocess.Popen([PROGRAM] + (args or []), env=e, cwd=self.root, stderr=self.stderr,
+                                     start_new_session=True)
 
     def path(self, name):
         return os.path.join(self.hooks, name)
@@ -143,9 +146,11 @@ class Zephrin:
         return target
 
     def cleanup(self):
-        if self.proc.poll() is None:
-            self.proc.kill()
-            self.proc.wait()
+        try:
+            os.killpg(self.proc.pid, signal.SIGKILL)
+        except OSError:
+            pass
+        self.proc.wait()
         self.stderr.close()
         shutil.rmtree(self.root, ignore_errors=True)
 
