@@ -12,7 +12,6 @@ import io
 import json
 import math
 import os
-import select
 import shutil
 import socket
 import subprocess
@@ -52,71 +51,20 @@ def free_port():
     return port
 
 
-class AisFeeder:
+def AisFeeder(data):
     """An AIS server on 127.0.0.1: each new client gets the sentences once, and the link stays
     open until the client closes it."""
-
-    def __init__(self, data):
-        self.data = data
-        self.sock = socket.socket()
-        self.sock.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-        self.sock.bind(("127.0.0.1", 0))
-        self.sock.listen(4)
-        self.port = self.sock.getsockname()[1]
-        self.connections = 0
-        self.closed = 0
-        self.clients = []
-        self.running = True
-        self.thread = threading.Thread(target=self.run, daemon=True)
-        self.thread.start()
-
-    def run(self):
-        while self.running:
-            ready, _, _ = select.select([self.sock] + self.clients, [], [], 0.1)
-            for s in ready:
-                if s is self.sock:
-                    c, _ = self.sock.accept()
-                    self.connections += 1
-                    c.sendall(self.data)
-                    self.clients.append(c)
-                    continue
-                try:
-                    gone = not s.recv(1000)
-                except OSError:
-                    gone = True
-                if gone:
-                    self.closed += 1
-                    self.clients.remove(s)
-                    s.close()
-
-    def drop(self):
-        """Ends every link from the server's side, as a server that goes away."""
-        for c in list(self.clients):
-            c.shutdown(socket.SHUT_RDWR)
-
-    def stop(self):
-        self.running = False
-        self.thread.join()
-        for c in self.clients:
-            c.close()
-        self.sock.close()
+    return wt.TcpFeeder(lambda: data)
 
 
-class GpsFeeder:
-    """A GPS server on 127.0.0.1 sending the current fix as RMC every half second to each client."""
+class GpsFeeder(wt.TcpFeeder):
+    """A GPS server on 127.0.0.1 sending the current fix as RMC every half second to each client
+    (as a GPS does: the program reads at most 1000 bytes a tick, so a flood would leave old fixes
+    queued for the next cycle)."""
 
     def __init__(self):
         self.fix = None
-        self.sock = socket.socket()
-        self.sock.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-        self.sock.bind(("127.0.0.1", 0))
-        self.sock.listen(4)
-        self.sock.settimeout(0.05)
-        self.port = self.sock.getsockname()[1]
-        self.clients = []
-        self.running = True
-        self.thread = threading.Thread(target=self.run, daemon=True)
-        self.thread.start()
+        super().__init__(lambda: self.fix, period=0.45)
 
     def set_fix(self, lat, lon, knots, course):
         def dm(value, width):
@@ -125,32 +73,6 @@ class GpsFeeder:
         body = "GPRMC,120000,A,%s,%s,%s,%s,%05.1f,%05.1f,141226,003.1,W" % (
             dm(lat, 2), "N" if lat >= 0 else "S", dm(lon, 3), "E" if lon >= 0 else "W", knots, course)
         self.fix = wt.nmea(body).encode("latin-1")
-
-    def run(self):
-        # Twice a second, as a GPS does: the program reads at most 1000 bytes a tick, so a flood
-        # would leave old fixes queued for the next cycle.
-        while self.running:
-            try:
-                c, _ = self.sock.accept()
-                self.clients.append(c)
-            except socket.timeout:
-                pass
-            except OSError:
-                break
-            for c in list(self.clients):
-                try:
-                    if self.fix:
-                        c.sendall(self.fix)
-                except OSError:
-                    self.clients.remove(c)
-            time.sleep(0.45)
-
-    def stop(self):
-        self.running = False
-        self.thread.join()
-        for c in self.clients:
-            c.close()
-        self.sock.close()
 
 
 def gpsdecode(sentences):
@@ -789,32 +711,18 @@ class SmtpServer:
         self.proc.wait(timeout=10)
 
 
-KEYRING_SCRIPT = """echo -n pw | gnome-keyring-daemon --unlock --components=secrets >/dev/null
-pid=$(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-      org.freedesktop.DBus.GetConnectionUnixProcessID string:org.freedesktop.secrets 2>/dev/null |
-      awk '/uint32/ {print $2}')
-"$@"
-rc=$?
-if [ -n "$pid" ]; then kill "$pid" 2>/dev/null; fi
-exit $rc"""
-
-
 def case_mail(x):
     """The GRIB-file and fleet-report forms from the chart's commands, cancelled and submitted:
     aiosmtpd receives the requests with the login; refusals show their messages; the SMTP password
     left in the settings file moves into the desktop's credential store (a real gnome-keyring)."""
     smtp = SmtpServer("skipper", "s3cret pass")
     check(smtp.port > 0, "aiosmtpd started")
-    real = wt.PROGRAM
-    wt.PROGRAM = "dbus-run-session"
     z = None
-    runtime = tempfile.mkdtemp(prefix="zephrin-keyring-")
     try:
-        z = wt.Zephrin(x.display, settings={
+        z = wt.KeyringZephrin(x.display, settings={
             "UTCCHeck": "TRUE", "LAT": "35.7", "LON": "-120.4", "EMAIL": "me@example.org", "SMTP": "127.0.0.1",
             "SMTPTrack": "127.0.0.1", "SMTPPort": str(smtp.port), "SMTPuser": "skipper", "SMTPpass": "s3cret pass",
-            "GRIBROBOT": "gribs@robot.test", "FLEETROBOT": "fleet@robot.test"},
-            env={"XDG_RUNTIME_DIR": runtime}, args=["--", "sh", "-c", KEYRING_SCRIPT, "sh", real])
+            "GRIBROBOT": "gribs@robot.test", "FLEETROBOT": "fleet@robot.test"})
         z.windows()
         answer(z, "cancel|click=10010")  # "Local Host" pressed, then cancelled: nothing taken over
         z.command(10005)
@@ -899,11 +807,9 @@ def case_mail(x):
         check(s.get("FLEET") == "Blue Water" and s.get("DURATION") == "Last Week" and
               s.get("EMAIL") == "me.example.org" and s.get("CHOICE") == "3day Forecast", "stored: %s" % s)
     finally:
-        wt.PROGRAM = real
         smtp.stop()
         if z:
             z.cleanup()
-        shutil.rmtree(runtime, ignore_errors=True)
 
 
 CASES = {"ais_list": case_ais_list, "ais_lost": case_ais_lost, "ais_chart": case_ais_chart, "gps_dr": case_gps_dr, "animation": case_animation, "cogsog": case_cogsog,

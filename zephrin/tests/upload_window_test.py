@@ -16,8 +16,6 @@ import socket
 import subprocess
 import sys
 import tempfile
-import threading
-import time
 from datetime import datetime, timedelta, timezone
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -79,47 +77,11 @@ def gpsdecode_ships(text):
     return ships
 
 
-class AisFeeder:
+def AisFeeder(text):
     """An AIS server on 127.0.0.1: every client gets the sentences at once and again every half
     second, on a connection kept open."""
-
-    def __init__(self, text):
-        self.data = text.encode("latin-1")
-        self.sock = socket.socket()
-        self.sock.bind(("127.0.0.1", 0))
-        self.sock.listen(4)
-        self.sock.settimeout(0.1)
-        self.port = self.sock.getsockname()[1]
-        self.clients = []
-        self.running = True
-        self.thread = threading.Thread(target=self.run, daemon=True)
-        self.thread.start()
-
-    def run(self):
-        last = 0
-        while self.running:
-            try:
-                c, _ = self.sock.accept()
-                self.clients.append(c)
-                last = 0
-            except socket.timeout:
-                pass
-            except OSError:
-                break
-            if time.time() - last >= 0.5:
-                last = time.time()
-                for c in list(self.clients):
-                    try:
-                        c.sendall(self.data)
-                    except OSError:
-                        self.clients.remove(c)
-
-    def stop(self):
-        self.running = False
-        self.thread.join()
-        for c in self.clients:
-            c.close()
-        self.sock.close()
+    data = text.encode("latin-1")
+    return wt.TcpFeeder(lambda: data, period=0.5)
 
 
 class FtpServer:
@@ -158,58 +120,6 @@ def free_port():
     port = probe.getsockname()[1]
     probe.close()
     return port
-
-
-# Runs the program on its own session bus with an unlocked keyring; writes the ids of the program
-# and of the keyring daemon, so that each can be ended by its id should the program hang.
-KEYRING_WRAPPER = r"""#!/bin/sh
-ids="$1"; shift
-exec dbus-run-session -- sh -c '
-  ids="$1"; shift
-  echo -n keyring-pw | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1
-  keyring=$(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-            org.freedesktop.DBus.GetConnectionUnixProcessID string:org.freedesktop.secrets 2>/dev/null |
-            awk "/uint32/ {print \$2}")
-  "$@" &
-  program=$!
-  echo "$program $keyring" > "$ids"
-  wait $program
-  rc=$?
-  if [ -n "$keyring" ]; then kill "$keyring" 2>/dev/null; fi
-  exit $rc' sh "$ids" "$@"
-"""
-
-
-class KeyringZephrin(wt.Zephrin):
-    """The program under its own session bus and keyring."""
-
-    def __init__(self, display, settings):
-        self.work = tempfile.mkdtemp(prefix="zephrin-keyring-")
-        wrapper = os.path.join(self.work, "run.sh")
-        with open(wrapper, "w") as f:
-            f.write(KEYRING_WRAPPER)
-        os.chmod(wrapper, 0o755)
-        self.ids = os.path.join(self.work, "ids")
-        runtime = os.path.join(self.work, "runtime")
-        os.makedirs(runtime, mode=0o700)
-        program = wt.PROGRAM
-        wt.PROGRAM = wrapper
-        try:
-            super().__init__(display, settings=settings, env={"XDG_RUNTIME_DIR": runtime},
-                             args=[self.ids, os.path.abspath(program)])
-        finally:
-            wt.PROGRAM = program
-
-    def cleanup(self):
-        if self.proc.poll() is None and os.path.exists(self.ids):
-            with open(self.ids) as f:
-                for pid in f.read().split():
-                    try:
-                        os.kill(int(pid), 9)
-                    except (OSError, ValueError):
-                        pass
-        super().cleanup()
-        shutil.rmtree(self.work, ignore_errors=True)
 
 
 def raw_messages(z):
@@ -317,7 +227,7 @@ def case_upload(x):
     server = FtpServer()
     settings = base_settings("127.0.0.1:%d" % server.port, feeder)
     settings["FTPPASS"] = PASSWORD.replace('"', '\\"')  # an old settings file's password: read and moved
-    z = KeyringZephrin(x.display, settings)
+    z = wt.KeyringZephrin(x.display, settings)
     try:
         z.windows()
         # ships heard and decoded before the upload
@@ -364,7 +274,7 @@ def case_upload_away(x):
     """A server that is not there: "Couldn't connect" goes to the log once, not every hour, and
     no box is shown."""
     feeder = AisFeeder(ais_sentences())
-    z = KeyringZephrin(x.display, base_settings("127.0.0.1:%d" % free_port(), feeder))
+    z = wt.KeyringZephrin(x.display, base_settings("127.0.0.1:%d" % free_port(), feeder))
     try:
         z.windows()
         z.command(10055)

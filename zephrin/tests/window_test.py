@@ -6,7 +6,7 @@ its windows, its commands, its settings and its GPS tick through the program's t
 usage: window_test.py PROGRAM OUTPUT_DIR CASE
 """
 import os
-import pty
+import select
 import shutil
 import signal
 import socket
@@ -16,7 +16,6 @@ import struct
 import tempfile
 import threading
 import time
-import zlib
 
 PROGRAM, OUTPUT, CASE = sys.argv[1], sys.argv[2], sys.argv[3]
 LSAN_SUPP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../kit/testing/lsan.supp")
@@ -58,7 +57,7 @@ class Xvfb:
 class Zephrin:
     """One run of the program with a fresh home folder and hook folder."""
 
-    def __init__(self, display, settings=None, env=None, args=None, shared=None):
+    def __init__(self, display, settings=None, env=None, args=None, shared=None, program=None):
         self.root = tempfile.mkdtemp(prefix="zephrin-test-")
         self.home = os.path.join(self.root, "home")
         self.hooks = os.path.join(self.root, "hooks")
@@ -80,7 +79,7 @@ class Zephrin:
         self.stderr = open(os.path.join(self.root, "stderr.txt"), "w+")
         # In a session of its own, so that cleanup ends every process it started (a session bus
         # left behind would hold the test's output open).
-        self.proc = subprocess.Popen([PROGRAM] + (args or []), env=e, cwd=self.root, stderr=self.stderr,
+        self.proc = subprocess.Popen([program or PROGRAM] + (args or []), env=e, cwd=self.root, stderr=self.stderr,
                                      start_new_session=True)
 
     def path(self, name):
@@ -153,6 +152,53 @@ class Zephrin:
         self.proc.wait()
         self.stderr.close()
         shutil.rmtree(self.root, ignore_errors=True)
+
+
+# Runs the program on its own session bus with an unlocked keyring; writes the ids of the program
+# and of the keyring daemon, so that each can be ended by its id should the program hang.
+KEYRING_WRAPPER = r"""#!/bin/sh
+ids="$1"; shift
+exec dbus-run-session -- sh -c '
+  ids="$1"; shift
+  echo -n keyring-pw | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1
+  keyring=$(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+            org.freedesktop.DBus.GetConnectionUnixProcessID string:org.freedesktop.secrets 2>/dev/null |
+            awk "/uint32/ {print \$2}")
+  "$@" &
+  program=$!
+  echo "$program $keyring" > "$ids"
+  wait $program
+  rc=$?
+  if [ -n "$keyring" ]; then kill "$keyring" 2>/dev/null; fi
+  exit $rc' sh "$ids" "$@"
+"""
+
+
+class KeyringZephrin(Zephrin):
+    """The program under its own session bus and keyring."""
+
+    def __init__(self, display, settings):
+        self.work = tempfile.mkdtemp(prefix="zephrin-keyring-")
+        wrapper = os.path.join(self.work, "run.sh")
+        with open(wrapper, "w") as f:
+            f.write(KEYRING_WRAPPER)
+        os.chmod(wrapper, 0o755)
+        self.ids = os.path.join(self.work, "ids")
+        runtime = os.path.join(self.work, "runtime")
+        os.makedirs(runtime, mode=0o700)
+        super().__init__(display, settings=settings, env={"XDG_RUNTIME_DIR": runtime},
+                         args=[self.ids, os.path.abspath(PROGRAM)], program=wrapper)
+
+    def cleanup(self):
+        if self.proc.poll() is None and os.path.exists(self.ids):
+            with open(self.ids) as f:
+                for pid in f.read().split():
+                    try:
+                        os.kill(int(pid), 9)
+                    except (OSError, ValueError):
+                        pass
+        super().cleanup()
+        shutil.rmtree(self.work, ignore_errors=True)
 
 
 def frames(tree):
@@ -327,35 +373,61 @@ def nmea(body):
 FIX = nmea("GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W")
 
 
-class Feeder:
-    """An NMEA server on 127.0.0.1 that sends a fix every 50 ms to each client."""
+class TcpFeeder:
+    """A server on 127.0.0.1 that hands each client payload() as soon as it connects and then,
+    with a period, again every period seconds; counts the links opened and closed by clients."""
 
-    def __init__(self, port=0):
+    def __init__(self, payload, period=None, port=0):
+        self.payload = payload
+        self.period = period
         self.sock = socket.socket()
         self.sock.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
         self.sock.bind(("127.0.0.1", port))
         self.sock.listen(4)
-        self.sock.settimeout(0.2)
         self.port = self.sock.getsockname()[1]
-        self.running = True
+        self.connections = 0
+        self.closed = 0
         self.clients = []
+        self.running = True
         self.thread = threading.Thread(target=self.run, daemon=True)
         self.thread.start()
 
-    def run(self):
-        while self.running:
+    def send(self, clients):
+        data = self.payload()
+        for c in clients:
             try:
-                c, _ = self.sock.accept()
-                self.clients.append(c)
-            except socket.timeout:
-                pass
+                if data:
+                    c.sendall(data)
             except OSError:
-                break
-            for c in list(self.clients):
+                self.clients.remove(c)
+
+    def run(self):
+        last = time.time()
+        while self.running:
+            ready, _, _ = select.select([self.sock] + self.clients, [], [], 0.05)
+            for s in ready:
+                if s is self.sock:
+                    c, _ = self.sock.accept()
+                    self.connections += 1
+                    self.clients.append(c)
+                    self.send([c])
+                    continue
                 try:
-                    c.sendall(FIX.encode("latin-1"))
+                    gone = not s.recv(1000)
                 except OSError:
-                    self.clients.remove(c)
+                    gone = True
+                if gone and s in self.clients:
+                    self.closed += 1
+                    self.clients.remove(s)
+                    s.close()
+            if self.period is not None and time.time() - last >= self.period:
+                last = time.time()
+                self.send(list(self.clients))
+
+    def drop(self):
+        """Ends every link from the server's side, as a server that goes away."""
+        for c in list(self.clients):
+            c.shutdown(socket.SHUT_RDWR)
 
     def stop(self):
         self.running = False
@@ -363,6 +435,13 @@ class Feeder:
         for c in self.clients:
             c.close()
         self.sock.close()
+
+
+class Feeder(TcpFeeder):
+    """An NMEA server on 127.0.0.1 that sends a fix five times a second to each client."""
+
+    def __init__(self, port=0):
+        super().__init__(lambda: FIX.encode("latin-1"), period=0.2, port=port)
 
 
 def view_ticks(z):
