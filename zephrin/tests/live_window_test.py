@@ -13,7 +13,6 @@ import json
 import math
 import os
 import shutil
-import socket
 import subprocess
 import sys
 import tempfile
@@ -41,14 +40,6 @@ HUES = {
     DARK_GREEN: lambda r, g, b: g < 110 and g > r + 15 and abs(r - b) < 25,
     BLACK: lambda r, g, b: r < 90 and abs(r - g) < 15 and abs(g - b) < 15,
 }
-
-
-def free_port():
-    probe = socket.socket()
-    probe.bind(("127.0.0.1", 0))
-    port = probe.getsockname()[1]
-    probe.close()
-    return port
 
 
 def AisFeeder(data):
@@ -353,7 +344,7 @@ def case_ais_list(x):
               len(ais_list(z.dump())[1]) == len(listed), "the unfinished last line is not read")
 
         # A server that is not there: the receiver's reason, then the chart's message.
-        dead = free_port()
+        dead = wt.free_port()
         answer(z, "ok|10003=TCP/IP|10011=127.0.0.1|10007=%d" % dead)
         z.command(10051)
         messages = z.lines("messages.txt")
@@ -372,7 +363,7 @@ def case_ais_list(x):
 def case_ais_lost(x):
     """An AIS server away at start, and one that goes away later: each is reported once, while
     the ticks go on."""
-    dead = free_port()
+    dead = wt.free_port()
     z = wt.Zephrin(x.display, settings={"UTCCHeck": "TRUE", "AIS Active": "TRUE", "AIS Port": "TCP/IP",
                                         "AIS IP": "127.0.0.1", "AIS IPPort": str(dead)})
     try:
@@ -791,7 +782,7 @@ def case_mail(x):
 
         # Refusals: a server that is not there, and a return address without "@".
         before = len(z.lines("messages.txt"))
-        answer(z, "ok|10007=%d" % free_port(), "ok|10005=me.example.org")
+        answer(z, "ok|10007=%d" % wt.free_port(), "ok|10005=me.example.org")
         z.command(10005, 10005)
         check(z.lines("messages.txt")[before:] == [
             "Message|Could not connect to the SMTP server\\n",

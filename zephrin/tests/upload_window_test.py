@@ -12,7 +12,6 @@ import json
 import os
 import re
 import shutil
-import socket
 import subprocess
 import sys
 import tempfile
@@ -112,14 +111,6 @@ class FtpServer:
         self.proc.terminate()
         self.proc.wait(timeout=10)
         shutil.rmtree(self.root, ignore_errors=True)
-
-
-def free_port():
-    probe = socket.socket()
-    probe.bind(("127.0.0.1", 0))
-    port = probe.getsockname()[1]
-    probe.close()
-    return port
 
 
 def raw_messages(z):
@@ -274,7 +265,7 @@ def case_upload_away(x):
     """A server that is not there: "Couldn't connect" goes to the log once, not every hour, and
     no box is shown."""
     feeder = AisFeeder(ais_sentences())
-    z = wt.KeyringZephrin(x.display, base_settings("127.0.0.1:%d" % free_port(), feeder))
+    z = wt.KeyringZephrin(x.display, base_settings("127.0.0.1:%d" % wt.free_port(), feeder))
     try:
         z.windows()
         z.command(10055)

@@ -373,6 +373,15 @@ def nmea(body):
 FIX = nmea("GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W")
 
 
+def free_port():
+    """A port on 127.0.0.1 that nothing listens on (for servers that are away)."""
+    probe = socket.socket()
+    probe.bind(("127.0.0.1", 0))
+    port = probe.getsockname()[1]
+    probe.close()
+    return port
+
+
 class TcpFeeder:
     """A server on 127.0.0.1 that hands each client payload() as soon as it connects and then,
     with a period, again every period seconds; counts the links opened and closed by clients."""
