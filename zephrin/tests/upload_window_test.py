@@ -38,10 +38,10 @@ EMPTY_WEATHER = "   |   |   |   |   |   |   |   |   |      |      |     |     |"
 def ais_encoder():
     """The sentence writer of the AIS corpus (nav/testdata/make_ais_corpus.py), without its output."""
     path = os.path.join(SOURCE, "nav", "testdata", "make_ais_corpus.py")
-    spec = importlib.util.spec_from_file_location("make_ais_corpus", path)
-    module = importlib.util.module_from_spec(spec)
+    location = importlib.util.spec_from_file_location("make_ais_corpus", path)
+    module = importlib.util.module_from_spec(location)
     with contextlib.redirect_stdout(io.StringIO()):
-        spec.loader.exec_module(module)
+        location.loader.exec_module(module)
     return module
 
 
