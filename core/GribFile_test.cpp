@@ -1,6 +1,7 @@
 #include "core/GribFile.h"
 
 #include "core/GribWriter_testutil.h"
+#include "platform/TestOutput_testutil.h"
 
 #include <gtest/gtest.h>
 
@@ -71,20 +72,9 @@ Load DecodeBytes(const std::string& bytes) {
     return load;
 }
 
-std::string Run(const std::string& command) {
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return out;
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-    return out;
-}
-
 // Values of every record as eccodes decodes them, missing points as 1e30.
 std::vector<std::vector<double>> EccodesValues(const std::string& path) {
-    std::istringstream in(Run("grib_get_data -m 1e30 -F %.15e '" + path + "' 2>/dev/null"));
+    std::istringstream in(RunCommand("grib_get_data -m 1e30 -F %.15e '" + path + "' 2>/dev/null"));
     std::vector<std::vector<double>> records;
     std::string line;
     while (std::getline(in, line)) {
@@ -101,7 +91,7 @@ std::vector<std::vector<double>> EccodesValues(const std::string& path) {
 
 // One line of keys per record, as grib_get prints them.
 std::vector<std::vector<long>> EccodesKeys(const std::string& path, const std::string& keys) {
-    std::istringstream in(Run("grib_get -p " + keys + " '" + path + "' 2>/dev/null"));
+    std::istringstream in(RunCommand("grib_get -p " + keys + " '" + path + "' 2>/dev/null"));
     std::vector<std::vector<long>> records;
     std::string line;
     while (std::getline(in, line)) {

@@ -3,6 +3,7 @@
 #include "platform/Messages.h"
 
 #include "platform/SharedFolders_testutil.h"
+#include "platform/TestOutput_testutil.h"
 
 #include <gtest/gtest.h>
 
@@ -33,21 +34,6 @@ protected:
 
     bool ParseX(const std::string& text) { return map->ParseXFileSet(text.data(), text.size()); }
     bool ParseY(const std::string& text) { return map->ParseYFileSet(text.data(), text.size()); }
-
-    // Runs a shell command and returns what it printed.
-    static std::string Run(const std::string& command)
-    {
-        std::string out;
-        FILE* p = popen(command.c_str(), "r");
-        if (!p)
-            return out;
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-            out.append(buf, n);
-        pclose(p);
-        return out;
-    }
 
     std::unique_ptr<CWorldMap> map;
 };
@@ -263,12 +249,12 @@ TEST_F(CoastFolders, ConvertedGshhgFilesMatchAnIndependentCount)
     const std::string xmp = dir + "/data/locoord.xmp";
     const std::string dat = dir + "/data/16807.dat";
     // Points of the .xmp with step 1: every line; also the first and last latitude.
-    const int xmpCount = std::stoi(Run("awk 'END{print NR}' '" + xmp + "'"));
-    std::istringstream xmpEnds(Run("awk -F XX 'NR==1{f=$1} {l=$1} END{print f, l}' '" + xmp + "'"));
+    const int xmpCount = std::stoi(RunCommand("awk 'END{print NR}' '" + xmp + "'"));
+    std::istringstream xmpEnds(RunCommand("awk -F XX 'NR==1{f=$1} {l=$1} END{print f, l}' '" + xmp + "'"));
     double firstLat = 0, lastLat = 0;
     xmpEnds >> firstLat >> lastLat;
     // Points of 16807.dat: every 21st data line, counted across separators.
-    std::istringstream datOut(Run("awk -F '\\t' '/#/{next} {if (c>19) {p++; c=0; lon=$1} else c++} "
+    std::istringstream datOut(RunCommand("awk -F '\\t' '/#/{next} {if (c>19) {p++; c=0; lon=$1} else c++} "
                                   "END{print p+0, lon}' '" + dat + "'"));
     int datCount = 0;
     double lastLon = 0;
@@ -289,7 +275,7 @@ TEST_F(CoastFolders, ConvertedGshhgFilesMatchAnIndependentCount)
     }
     // Segment marks change exactly where GMT starts a new segment, so lines never join across.
     const int segments = std::stoi(
-        Run("awk '/^>/{open=1; next} open{n++; open=0} END{print n}' '" + dir + "/shore.txt'"));
+        RunCommand("awk '/^>/{open=1; next} open{n++; open=0} END{print n}' '" + dir + "/shore.txt'"));
     int starts = 1;
     for (int i = datCount + 1; i < map->pointCount; ++i)
         starts += map->points[i].segment != map->points[i - 1].segment;

@@ -363,13 +363,11 @@ bool CAIS::IsNew(const AISLog& ship) const
     return ship.firstSeen.IsValid() && ship.firstSeen < yearOne;
 }
 
-void CAIS::StorePosition(const unsigned char* sym, int count)
+CAIS::AISLog* CAIS::HeardAt(int mmsi, int latitude, int longitude)
 {
-    int mmsi, latitude, longitude, speed, cogValue, navStatus, trueHeading, stamp;
-    PositonReport(sym, count, &mmsi, &latitude, &longitude, &speed, &cogValue, &navStatus, &trueHeading, &stamp);
     const int slot = FindSlot(mmsi);
     if (slot < 0)
-        return;
+        return nullptr;
     AISLog& ship = ships[slot];
     const wxDateTime now = Now();
     if (IsNew(ship)) {
@@ -380,42 +378,42 @@ void CAIS::StorePosition(const unsigned char* sym, int count)
     ship.lastSeen = now;
     ship.lat = latitude;
     ship.lon = longitude;
-    ship.cog = cogValue;
-    ship.sog = speed;
-    ship.status = navStatus;
-    ship.heading = trueHeading;
-    ship.timeStamp = stamp;
+    return &ship;
+}
+
+void CAIS::StorePosition(const unsigned char* sym, int count)
+{
+    int mmsi, latitude, longitude, speed, cogValue, navStatus, trueHeading, stamp;
+    PositonReport(sym, count, &mmsi, &latitude, &longitude, &speed, &cogValue, &navStatus, &trueHeading, &stamp);
+    AISLog* ship = HeardAt(mmsi, latitude, longitude);
+    if (!ship)
+        return;
+    ship->cog = cogValue;
+    ship->sog = speed;
+    ship->status = navStatus;
+    ship->heading = trueHeading;
+    ship->timeStamp = stamp;
 }
 
 void CAIS::StoreBaseStation(const unsigned char* sym, int count)
 {
     int mmsi, latitude, longitude, year, month, day, hour, minute, second;
     BasePositonReport(sym, count, &mmsi, &latitude, &longitude, &year, &month, &day, &hour, &minute, &second);
-    const int slot = FindSlot(mmsi);
-    if (slot < 0)
+    AISLog* ship = HeardAt(mmsi, latitude, longitude);
+    if (!ship)
         return;
-    AISLog& ship = ships[slot];
-    const wxDateTime now = Now();
-    if (IsNew(ship)) {
-        ship.firstLat = latitude;
-        ship.firstLon = longitude;
-        ship.firstSeen = now;
-    }
-    ship.name = "Base Station";
-    ship.lastSeen = now;
-    ship.lat = latitude;
-    ship.lon = longitude;
-    ship.cog = 0;
-    ship.sog = 0;
-    ship.status = 10;
-    ship.heading = 0;
-    ship.timeStamp = 0;
-    ship.stationYear = year;
-    ship.stationMonth = month;
-    ship.stationDay = day;
-    ship.stationHour = hour;
-    ship.stationMinute = minute;
-    ship.stationSecond = second;
+    ship->name = "Base Station";
+    ship->cog = 0;
+    ship->sog = 0;
+    ship->status = 10;
+    ship->heading = 0;
+    ship->timeStamp = 0;
+    ship->stationYear = year;
+    ship->stationMonth = month;
+    ship->stationDay = day;
+    ship->stationHour = hour;
+    ship->stationMinute = minute;
+    ship->stationSecond = second;
 }
 
 void CAIS::StoreShipReport(const unsigned char* sym, int count)

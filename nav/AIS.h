@@ -99,6 +99,9 @@ private:
     // The slot of this MMSI, a free slot that takes it, or -1 (MMSI 0, or the table is full).
     int FindSlot(int mmsi);
     bool IsNew(const AISLog& ship) const;
+    // The ship's record for a position report heard now: slot found or taken, first position
+    // kept, last contact and position set. Null when the table is full or the MMSI is 0.
+    AISLog* HeardAt(int mmsi, int latitude, int longitude);
     // The payloads of the fragments in text, dearmoured into symbols; the symbol count.
     int DecodePayloads(const std::string& text);
     void StorePosition(const unsigned char* sym, int count);

@@ -4,6 +4,7 @@
 #include "platform/SerialPort.h"
 #include "platform/Settings.h"
 #include "platform/TestChild.h"
+#include "platform/TestOutput_testutil.h"
 
 #include <gtest/gtest.h>
 
@@ -104,21 +105,6 @@ int Used(const CAIS& ais)
     while (n < CAIS::MaxShips && ais.ships[n].mmsi != 0)
         ++n;
     return n;
-}
-
-// Runs a command and returns its standard output.
-std::string RunCommand(const std::string& command)
-{
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p)
-        return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    pclose(p);
-    return out;
 }
 
 // Hands every complete line of aisText to Process, keeping the tail, as the chart view does.

@@ -133,6 +133,20 @@ void CGpsi::WriteFixTime(double time)
         std::memcpy(fixTime, formatted, 6);
 }
 
+void CGpsi::ScanPosition(NmeaScan& s)
+{
+    double lat, lon;
+    char latH, lonH;
+    s.Lit(',');
+    if (s.Number(&lat)) workLat = float(lat);
+    s.Lit(',');
+    if (s.Char(&latH)) latHemisphereChar = latH;
+    s.Lit(',');
+    if (s.Number(&lon)) workLon = float(lon);
+    s.Lit(',');
+    if (s.Char(&lonH)) lonHemisphereChar = lonH;
+}
+
 void CGpsi::DecodeRMC(const char* window, size_t length)
 {
     // Every form scans into the same fields; only fields that some form scanned are kept.
@@ -266,17 +280,9 @@ void CGpsi::DecodeGPS()
         if (name == "GLL" && hasStar) {
             if (NmeaChecksumOk(talker, window, length)) {
                 NmeaScan s(window, length);
-                double lat, lon, time;
-                char latH, lonH;
+                double time;
                 s.Type();
-                s.Lit(',');
-                if (s.Number(&lat)) workLat = float(lat);
-                s.Lit(',');
-                if (s.Char(&latH)) latHemisphereChar = latH;
-                s.Lit(',');
-                if (s.Number(&lon)) workLon = float(lon);
-                s.Lit(',');
-                if (s.Char(&lonH)) lonHemisphereChar = lonH;
+                ScanPosition(s);
                 s.Lit(',');
                 if (s.Number(&time)) WriteFixTime(time);
                 positionRead = true;
@@ -293,19 +299,11 @@ void CGpsi::DecodeGPS()
         } else if (name == "GGA" && hasStar) {
             if (NmeaChecksumOk(talker, window, length)) {
                 NmeaScan s(window, length);
-                double lat, lon, time;
-                char latH, lonH;
+                double time;
                 s.Type();
                 s.Lit(',');
                 if (s.Number(&time)) WriteFixTime(time);
-                s.Lit(',');
-                if (s.Number(&lat)) workLat = float(lat);
-                s.Lit(',');
-                if (s.Char(&latH)) latHemisphereChar = latH;
-                s.Lit(',');
-                if (s.Number(&lon)) workLon = float(lon);
-                s.Lit(',');
-                if (s.Char(&lonH)) lonHemisphereChar = lonH;
+                ScanPosition(s);
                 positionRead = true;
             }
             pos += kSkipRMCGGA;

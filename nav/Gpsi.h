@@ -5,6 +5,7 @@
 
 #include <string>
 
+class NmeaScan;
 class wxSerialPort;
 
 class CGpsi {
@@ -71,6 +72,8 @@ protected:
 
 private:
     void DecodeRMC(const char* window, size_t length);
+    // ",lat,N,lon,E" of GLL and GGA into the working position; fields that do not scan are kept.
+    void ScanPosition(NmeaScan& s);
     void WriteFixTime(double time);
     wxString lastUnsupportedName;
 };

@@ -1,6 +1,7 @@
 #include "platform/Credentials.h"
 
 #include "platform/Settings.h"
+#include "platform/TestOutput_testutil.h"
 
 #include <gtest/gtest.h>
 #include <wx/ffile.h>
@@ -9,15 +10,6 @@
 #include <cstdlib>
 
 namespace {
-
-wxString FileText(const wxString& path)
-{
-    wxString text;
-    wxFFile f(path, "rb");
-    if (f.IsOpened())
-        f.ReadAll(&text, wxConvISO8859_1);
-    return text;
-}
 
 struct PasswordSettings : ::testing::Test {
     ScopedSettingsStore settings{"RIRAV1"};

@@ -65,6 +65,23 @@ bool PollFd(int fd, short events, int timeoutMs)
     }
 }
 
+// One non-blocking read or write, retried after a signal: the bytes moved, 0 when the device
+// would block, -1 on an error.
+template <class Io>
+int NonBlocking(Io io)
+{
+    for (;;) {
+        ssize_t n = io();
+        if (n >= 0)
+            return int(n);
+        if (errno == EINTR)
+            continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            return 0;
+        return -1;
+    }
+}
+
 using Clock = std::chrono::steady_clock;
 
 int MsLeft(Clock::time_point end)
@@ -73,44 +90,40 @@ int MsLeft(Clock::time_point end)
     return left > 0 ? int(left) : 0;
 }
 
+// Moves len bytes with step (one non-blocking read or write), waiting between steps until the
+// deadline: the bytes moved, or -1 when the first step fails.
+template <class Step, class Wait>
+int MoveAll(wxIOBase& io, size_t len, unsigned int timeoutMs, Step step, Wait wait)
+{
+    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    size_t done = 0;
+    while (done < len) {
+        int n = step(done);
+        if (n < 0)
+            return done ? int(done) : -1;
+        done += size_t(n);
+        if (done >= len)
+            break;
+        int left = MsLeft(end);
+        if (left <= 0 || !io.IsOpen())
+            break;
+        wait(left);
+    }
+    return int(done);
+}
+
 } // namespace
 
 int wxIOBase::Readv(char* buf, size_t len, unsigned int timeoutMs)
 {
-    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    size_t got = 0;
-    while (got < len) {
-        int n = Read(buf + got, len - got);
-        if (n < 0)
-            return got ? int(got) : -1;
-        got += size_t(n);
-        if (got >= len)
-            break;
-        int left = MsLeft(end);
-        if (left <= 0 || !IsOpen())
-            break;
-        WaitReadable(left);
-    }
-    return int(got);
+    return MoveAll(*this, len, timeoutMs, [&](size_t got) { return Read(buf + got, len - got); },
+                   [this](int ms) { WaitReadable(ms); });
 }
 
 int wxIOBase::Writev(const char* buf, size_t len, unsigned int timeoutMs)
 {
-    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    size_t sent = 0;
-    while (sent < len) {
-        int n = Write(buf + sent, len - sent);
-        if (n < 0)
-            return sent ? int(sent) : -1;
-        sent += size_t(n);
-        if (sent >= len)
-            break;
-        int left = MsLeft(end);
-        if (left <= 0 || !IsOpen())
-            break;
-        WaitWritable(left);
-    }
-    return int(sent);
+    return MoveAll(*this, len, timeoutMs, [&](size_t sent) { return Write(buf + sent, len - sent); },
+                   [this](int ms) { WaitWritable(ms); });
 }
 
 wxSerialPort::~wxSerialPort()
@@ -232,16 +245,7 @@ int wxSerialPort::Read(char* buf, size_t len)
 {
     if (fd < 0 || !buf || len == 0)
         return 0;
-    for (;;) {
-        ssize_t n = ::read(fd, buf, len);
-        if (n >= 0)
-            return int(n);
-        if (errno == EINTR)
-            continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK)
-            return 0;
-        return -1;
-    }
+    return NonBlocking([&] { return ::read(fd, buf, len); });
 }
 
 int wxSerialPort::Write(const char* buf, size_t len)
@@ -250,16 +254,7 @@ int wxSerialPort::Write(const char* buf, size_t len)
         return -1;
     if (!buf || len == 0)
         return 0;
-    for (;;) {
-        ssize_t n = ::write(fd, buf, len);
-        if (n >= 0)
-            return int(n);
-        if (errno == EINTR)
-            continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK)
-            return 0;
-        return -1;
-    }
+    return NonBlocking([&] { return ::write(fd, buf, len); });
 }
 
 bool wxSerialPort::WaitReadable(int timeoutMs)

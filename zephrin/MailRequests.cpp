@@ -94,16 +94,36 @@ wxString PartnerSmtpServer()
     return Setting(PartnerSmtpKey, DefaultPartnerSmtp);
 }
 
+namespace {
+
+void LoadMailAccount(MailAccount& account, const char* smtpKey, const wxString& smtpDefault)
+{
+    account.email = Setting("EMAIL", "");
+    account.smtp = Setting(smtpKey, smtpDefault);
+    account.port = Setting("SMTPPort", "25");
+    account.username = Setting("SMTPuser", "");
+    account.pass = ReadPasswordSetting(Store, "SMTPpass");
+}
+
+// Writes the account after the form's own settings; the password to the credential store only.
+void StoreMailAccount(wxConfigBase& s, const MailAccount& account, const char* smtpKey)
+{
+    s.Write("EMAIL", account.email);
+    s.Write(smtpKey, account.smtp);
+    s.Write("SMTPPort", account.port);
+    s.Write("SMTPuser", account.username);
+    s.Flush();
+    WritePasswordSetting(Store, "SMTPpass", account.pass);
+}
+
+} // namespace
+
 GribRequestForm LoadGribRequestForm()
 {
     GribRequestForm f;
     f.choice = Setting("CHOICE", "3Day Forecast");
     f.radius = Setting("RADIUS", "1200 Miles");
-    f.email = Setting("EMAIL", "");
-    f.smtp = Setting("SMTP", PartnerSmtpServer());
-    f.port = Setting("SMTPPort", "25");
-    f.username = Setting("SMTPuser", "");
-    f.pass = ReadPasswordSetting(Store, "SMTPpass");
+    LoadMailAccount(f, "SMTP", PartnerSmtpServer());
     return f;
 }
 
@@ -113,11 +133,7 @@ FleetRequestForm LoadFleetRequestForm()
     f.fleet = Setting("FLEET", "none");
     f.password = ReadPasswordSetting(Store, "PASSWORD");
     f.duration = Setting("DURATION", "Last 3 days");
-    f.email = Setting("EMAIL", "");
-    f.smtp = Setting("SMTPTrack", "localhost");
-    f.port = Setting("SMTPPort", "25");
-    f.username = Setting("SMTPuser", "");
-    f.pass = ReadPasswordSetting(Store, "SMTPpass");
+    LoadMailAccount(f, "SMTPTrack", "localhost");
     return f;
 }
 
@@ -126,12 +142,7 @@ void StoreGribRequestForm(const GribRequestForm& f)
     wxConfigBase& s = Settings();
     s.Write("CHOICE", f.choice);
     s.Write("RADIUS", f.radius);
-    s.Write("EMAIL", f.email);
-    s.Write("SMTP", f.smtp);
-    s.Write("SMTPPort", f.port);
-    s.Write("SMTPuser", f.username);
-    s.Flush();
-    WritePasswordSetting(Store, "SMTPpass", f.pass);
+    StoreMailAccount(s, f, "SMTP");
 }
 
 void StoreFleetRequestForm(const FleetRequestForm& f)
@@ -139,13 +150,8 @@ void StoreFleetRequestForm(const FleetRequestForm& f)
     wxConfigBase& s = Settings();
     s.Write("FLEET", f.fleet);
     s.Write("DURATION", f.duration);
-    s.Write("EMAIL", f.email);
-    s.Write("SMTPTrack", f.smtp);
-    s.Write("SMTPPort", f.port);
-    s.Write("SMTPuser", f.username);
-    s.Flush();
+    StoreMailAccount(s, f, "SMTPTrack");
     WritePasswordSetting(Store, "PASSWORD", f.password);
-    WritePasswordSetting(Store, "SMTPpass", f.pass);
 }
 
 wxString GribRequestSubject(const wxString& product, const wxString& area, double lat, double lon)

@@ -22,28 +22,38 @@ wxString PartnerSmtpServer();
 // How long each SMTP reply is awaited.
 constexpr long MailReplyTimeoutMs = 5000;
 
-// The values of the GRIB-file request form, as text.
-struct GribRequestForm {
-    wxString choice;   // product, "CHOICE"
-    wxString radius;   // area, "RADIUS"
+// What both request forms hold for sending: the return address and the SMTP account.
+struct MailAccount {
     wxString email;    // return address, "EMAIL"
-    wxString smtp;     // "SMTP"
+    wxString smtp;     // the form's own server key ("SMTP" or "SMTPTrack")
     wxString port;     // "SMTPPort"
     wxString username; // "SMTPuser"
     wxString pass;     // "SMTPpass" (credential store)
 };
 
+// The values of the GRIB-file request form, as text.
+struct GribRequestForm : MailAccount {
+    wxString choice; // product, "CHOICE"
+    wxString radius; // area, "RADIUS"
+};
+
 // The values of the fleet-report request form, as text.
-struct FleetRequestForm {
+struct FleetRequestForm : MailAccount {
     wxString fleet;    // "FLEET"
     wxString password; // fleet password, "PASSWORD" (credential store)
     wxString duration; // "DURATION"
-    wxString email;    // "EMAIL"
-    wxString smtp;     // "SMTPTrack"
-    wxString port;     // "SMTPPort"
-    wxString username; // "SMTPuser"
-    wxString pass;     // "SMTPpass" (credential store)
 };
+
+// Copies the account fields between a form's values and its dialog (same member names).
+template <class To, class From>
+void CopyMailAccount(To& to, const From& from)
+{
+    to.email = from.email;
+    to.smtp = from.smtp;
+    to.port = from.port;
+    to.username = from.username;
+    to.pass = from.pass;
+}
 
 // The form values from the settings, each with its default; passwords from the credential
 // store (a value still in the settings file is read and moved there).

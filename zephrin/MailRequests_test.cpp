@@ -5,6 +5,7 @@
 #include "platform/Credentials.h"
 #include "platform/Messages.h"
 #include "platform/Settings.h"
+#include "platform/TestOutput_testutil.h"
 
 #include <gtest/gtest.h>
 #include <wx/ffile.h>
@@ -31,15 +32,6 @@ int StartAiosmtpd(std::unique_ptr<ChildProcess>& server, std::vector<std::string
 bool Has(const std::string& json, const std::string& part)
 {
     return json.find(part) != std::string::npos;
-}
-
-wxString FileText(const wxString& path)
-{
-    wxString text;
-    wxFFile f(path, "rb");
-    if (f.IsOpened())
-        f.ReadAll(&text, wxConvISO8859_1);
-    return text;
 }
 
 struct MailRequest : ::testing::Test {

@@ -29,22 +29,14 @@ void WXZephrinDoc::OnPlotRequestgribfile(wxCommandEvent&)
     const GribRequestForm stored = LoadGribRequestForm();
     dialog.choice = stored.choice;
     dialog.radius = stored.radius;
-    dialog.email = stored.email;
-    dialog.smtp = stored.smtp;
-    dialog.port = stored.port;
-    dialog.username = stored.username;
-    dialog.pass = stored.pass;
+    CopyMailAccount(dialog, stored);
     if (dialog.ShowModal() != wxID_OK)
         return;
 
     GribRequestForm form;
     form.choice = dialog.choice;
     form.radius = dialog.radius;
-    form.email = dialog.email;
-    form.smtp = dialog.smtp;
-    form.port = dialog.port;
-    form.username = dialog.username;
-    form.pass = dialog.pass;
+    CopyMailAccount(form, dialog);
     wxBusyCursor busy;
     SubmitGribRequest(form, lat, lon, smtpHost);
 }
@@ -56,11 +48,7 @@ void WXZephrinDoc::OnPlotRequestTrack(wxCommandEvent&)
     dialog.fleet = stored.fleet;
     dialog.password = stored.password;
     dialog.duration = stored.duration;
-    dialog.email = stored.email;
-    dialog.smtp = stored.smtp;
-    dialog.port = stored.port;
-    dialog.username = stored.username;
-    dialog.pass = stored.pass;
+    CopyMailAccount(dialog, stored);
     if (dialog.ShowModal() != wxID_OK)
         return;
 
@@ -68,11 +56,7 @@ void WXZephrinDoc::OnPlotRequestTrack(wxCommandEvent&)
     form.fleet = dialog.fleet;
     form.password = dialog.password;
     form.duration = dialog.duration;
-    form.email = dialog.email;
-    form.smtp = dialog.smtp;
-    form.port = dialog.port;
-    form.username = dialog.username;
-    form.pass = dialog.pass;
+    CopyMailAccount(form, dialog);
     wxBusyCursor busy;
     SubmitFleetRequest(form);
 }

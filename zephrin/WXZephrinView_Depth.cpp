@@ -68,6 +68,17 @@ void ShowNoDepthData()
     ShowMessage(DepthDataMissingMessage(), "Message", wxOK | wxCENTRE);
 }
 
+// A profile command: this profile toggled and the other one off, or the message without a grid.
+void ProfileCommand(WXZephrinView& view, bool& thisProfile, bool& otherProfile)
+{
+    if (!ToggleProfile(CDepthLookup(view.seaDepth, view.seaDepth2).IsOpen(), thisProfile, otherProfile)) {
+        ShowNoDepthData();
+        return;
+    }
+    if (view.GetDocument())
+        view.GetDocument()->UpdateAllViews();
+}
+
 }  // namespace
 
 void WXZephrinView::Render(wxCommandEvent&)
@@ -119,12 +130,7 @@ void WXZephrinView::OnUpdateRender(wxUpdateUIEvent& event)
 
 void WXZephrinView::OnView3dplot(wxCommandEvent&)
 {
-    if (!ToggleProfile(CDepthLookup(seaDepth, seaDepth2).IsOpen(), leftProfile, rightProfile)) {
-        ShowNoDepthData();
-        return;
-    }
-    if (GetDocument())
-        GetDocument()->UpdateAllViews();
+    ProfileCommand(*this, leftProfile, rightProfile);
 }
 
 void WXZephrinView::OnUpdateView3dplot(wxUpdateUIEvent& event)
@@ -135,12 +141,7 @@ void WXZephrinView::OnUpdateView3dplot(wxUpdateUIEvent& event)
 
 void WXZephrinView::OnViewRight3dplot(wxCommandEvent&)
 {
-    if (!ToggleProfile(CDepthLookup(seaDepth, seaDepth2).IsOpen(), rightProfile, leftProfile)) {
-        ShowNoDepthData();
-        return;
-    }
-    if (GetDocument())
-        GetDocument()->UpdateAllViews();
+    ProfileCommand(*this, rightProfile, leftProfile);
 }
 
 void WXZephrinView::OnUpdateViewRight3dplot(wxUpdateUIEvent& event)

@@ -524,39 +524,54 @@ def case_gps_tcp_unreachable(x):
         z.cleanup()
 
 
+class SerialGps:
+    """A serial GPS on a pseudo-terminal pair made by socat: the program opens dev, and a thread
+    writes a fix into the other end (feed) every 50 ms until stop()."""
+
+    def __init__(self, dev, feed):
+        self.socat = subprocess.Popen(["socat", "pty,raw,echo=0,link=" + dev, "pty,raw,echo=0,link=" + feed],
+                                      stderr=subprocess.DEVNULL)
+        wait_for(lambda: os.path.exists(dev) and os.path.exists(feed), 10, "socat ptys")
+        self.stopping = threading.Event()
+        self.writer = threading.Thread(target=self.write, args=(feed,), daemon=True)
+        self.writer.start()
+
+    def write(self, feed):
+        fd = os.open(feed, os.O_WRONLY | os.O_NOCTTY)
+        while not self.stopping.is_set():
+            os.write(fd, FIX.encode("latin-1"))
+            time.sleep(0.05)
+        os.close(fd)
+
+    def stop(self):
+        self.stopping.set()
+        self.writer.join()
+
+    def close(self):
+        self.stop()
+        self.socat.terminate()
+        self.socat.wait()
+
+
 def case_gps_serial(x):
     """A serial GPS through a pseudo-terminal pair: fixes reach the view."""
     tmp = tempfile.mkdtemp(prefix="zephrin-pty-")
-    dev, feed = os.path.join(tmp, "gps"), os.path.join(tmp, "feed")
-    socat = subprocess.Popen(["socat", "pty,raw,echo=0,link=" + dev, "pty,raw,echo=0,link=" + feed],
-                             stderr=subprocess.DEVNULL)
+    dev = os.path.join(tmp, "gps")
+    gps = SerialGps(dev, os.path.join(tmp, "feed"))
     z = None
     try:
-        wait_for(lambda: os.path.exists(dev) and os.path.exists(feed), 10, "socat ptys")
-        stop = threading.Event()
-
-        def write():
-            fd = os.open(feed, os.O_WRONLY | os.O_NOCTTY)
-            while not stop.is_set():
-                os.write(fd, FIX.encode("latin-1"))
-                time.sleep(0.05)
-            os.close(fd)
-
-        writer = threading.Thread(target=write, daemon=True)
-        writer.start()
         z = Zephrin(x.display, settings={"UTCCHeck": "TRUE", "Com Port": "COM1", "Serial Device COM1": dev})
         z.windows()
         wait_for(lambda: len([l for l in frame_ticks(z) if "count=0 passed=1" in l]) >= 2, 40, "two serial fixes")
         decoding = [l for l in frame_ticks(z) if "count=0" in l]
         check(any("fix=1 lat=48N lon=11E" in l for l in decoding), "serial fix decoded: %s" % decoding)
         check(z.lines("messages.txt") == [], "no messages: %s" % z.lines("messages.txt"))
-        stop.set()
+        gps.stop()
         z.quit()
     finally:
         if z:
             z.cleanup()
-        socat.terminate()
-        socat.wait()
+        gps.close()
         shutil.rmtree(tmp, ignore_errors=True)
 
 
@@ -592,38 +607,23 @@ def case_gps_serial_late(x):
     """A serial GPS whose device is missing at start: ticks go on without messages, and once
     the device appears fixes reach the view."""
     tmp = tempfile.mkdtemp(prefix="zgps-")
-    dev, feed = os.path.join(tmp, "gps"), os.path.join(tmp, "feed")
+    dev = os.path.join(tmp, "gps")
     z = Zephrin(x.display, settings={"UTCCHeck": "TRUE", "Com Port": "COM2", "Serial Device COM2": dev})
-    socat = None
+    gps = None
     try:
         z.windows()
         wait_for(lambda: len(frame_ticks(z)) >= 3, 30, "ticks without the device")
         check(z.lines("messages.txt") == [], "no box while the device is missing: %s" % z.lines("messages.txt"))
         check(all("passed=1" in l for l in frame_ticks(z) if "count=0" not in l), "view ticks go on")
-        socat = subprocess.Popen(["socat", "pty,raw,echo=0,link=" + dev, "pty,raw,echo=0,link=" + feed],
-                                 stderr=subprocess.DEVNULL)
-        wait_for(lambda: os.path.exists(dev) and os.path.exists(feed), 10, "socat ptys")
-        stop = threading.Event()
-
-        def write():
-            fd = os.open(feed, os.O_WRONLY | os.O_NOCTTY)
-            while not stop.is_set():
-                os.write(fd, FIX.encode("latin-1"))
-                time.sleep(0.05)
-            os.close(fd)
-
-        writer = threading.Thread(target=write, daemon=True)
-        writer.start()
+        gps = SerialGps(dev, os.path.join(tmp, "feed"))
         wait_for(lambda: any("count=0 passed=1 fix=1 lat=48N" in l for l in frame_ticks(z)), 60, "a serial fix")
-        stop.set()
-        writer.join()
+        gps.stop()
         z.quit()
         check(z.lines("messages.txt") == ["exit|settings written"], "no messages at all")
     finally:
         z.cleanup()
-        if socat:
-            socat.terminate()
-            socat.wait()
+        if gps:
+            gps.close()
         shutil.rmtree(tmp, ignore_errors=True)
 
 
