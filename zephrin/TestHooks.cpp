@@ -42,6 +42,18 @@ wxString Dir()
     return dir && *dir ? wxString::FromUTF8(dir) + "/" : wxString();
 }
 
+// The text of a request file DIR/name, which is removed once read. False when there is none.
+bool TakeRequest(const wxString& name, wxString* text, const wxMBConv& conv = wxConvAuto())
+{
+    {
+        wxFFile in(Dir() + name, "r");
+        if (!in.IsOpened() || !in.ReadAll(text, conv))
+            return false;
+    }
+    wxRemoveFile(Dir() + name);
+    return true;
+}
+
 void Append(const wxString& file, const wxString& line)
 {
     wxFFile out(Dir() + file, "a");
@@ -327,17 +339,26 @@ WXZephrinChildFrame* FirstChartWindow()
     return nullptr;
 }
 
+// A whole number from DIR/name, which is then removed (the caller answers with DIR/name.done);
+// a leading "view " is reported through view.
+bool TakeNumber(const wxString& name, long* number, bool* view = nullptr)
+{
+    wxString text;
+    if (!TakeRequest(name, &text))
+        return false;
+    text.Trim(true).Trim(false);
+    if (view)
+        *view = text.StartsWith("view ", &text);
+    return text.ToLong(number);
+}
+
 // Issues the commands listed in DIR/command (one identifier a line) from the first chart
 // window, as its menu would, then writes DIR/command.done.
 void RunCommands()
 {
     wxString text;
-    {
-        wxFFile in(Dir() + "command", "r");
-        if (!in.IsOpened() || !in.ReadAll(&text))
-            return;
-    }
-    wxRemoveFile(Dir() + "command");
+    if (!TakeRequest("command", &text))
+        return;
     WXZephrinChildFrame* chart = FirstChartWindow();
     for (const wxString& line : wxSplit(text, '\n')) {
         long id = 0;
@@ -355,12 +376,8 @@ void RunCommands()
 void DropFiles()
 {
     wxString text;
-    {
-        wxFFile in(Dir() + "drop", "r");
-        if (!in.IsOpened() || !in.ReadAll(&text, wxConvUTF8))
-            return;
-    }
-    wxRemoveFile(Dir() + "drop");
+    if (!TakeRequest("drop", &text, wxConvUTF8))
+        return;
     wxArrayString files;
     for (const wxString& line : wxSplit(text, '\n'))
         if (!line.empty())
@@ -379,15 +396,9 @@ void DropFiles()
 // Sets the first chart view's upload cycle count from DIR/upload_rounds.
 void SetUploadRounds()
 {
-    wxString text;
-    {
-        wxFFile in(Dir() + "upload_rounds", "r");
-        if (!in.IsOpened() || !in.ReadAll(&text))
-            return;
-    }
-    wxRemoveFile(Dir() + "upload_rounds");
     long rounds = 0;
-    if (WXZephrinChildFrame* chart = FirstChartWindow(); chart && text.Strip(wxString::both).ToLong(&rounds))
+    const bool taken = TakeNumber("upload_rounds", &rounds);
+    if (WXZephrinChildFrame* chart = FirstChartWindow(); chart && taken)
         for (wxWindow* child : chart->GetChildren())
             if (auto* canvas = dynamic_cast<MyCanvas*>(child); canvas && canvas->view)
                 canvas->view->uploadRounds = int(rounds);
@@ -400,23 +411,6 @@ WXZephrinFrame* MainFrame()
 {
     auto* app = dynamic_cast<WXZephrinApp*>(wxTheApp);
     return app ? app->GetMainFrame() : nullptr;
-}
-
-// A whole number from DIR/name, which is then removed (the caller answers with DIR/name.done);
-// a leading "view " is reported through view.
-bool TakeNumber(const wxString& name, long* number, bool* view = nullptr)
-{
-    wxString text;
-    {
-        wxFFile in(Dir() + name, "r");
-        if (!in.IsOpened() || !in.ReadAll(&text))
-            return false;
-    }
-    wxRemoveFile(Dir() + name);
-    text.Trim(true).Trim(false);
-    if (view)
-        *view = text.StartsWith("view ", &text);
-    return text.ToLong(number);
 }
 
 long viewTicksSeen = 0;

@@ -52,7 +52,8 @@ void WXZephrinView::DrawSat()
         fieldImage.Create(kFieldImageWidth, kFieldImageHeight, false);
     const CMapMosaic::Result result =
         CMapMosaic::Draw(MapFolder(Doc()), centreLat, centreLon, fieldImage.GetData());
-    // The tick asks for no redraw until the chart pass has shown the painted image.
+    // The tick asks for no redraw while this is set; the chart pass clears it after its
+    // field-image step.
     if (result.filesFound > 0)
         busyDrawing = true;
 }
