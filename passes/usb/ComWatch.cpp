@@ -1,0 +1,69 @@
+#include "passes/usb/ComWatch.h"
+
+#include <algorithm>
+#include <chrono>
+#include <system_error>
+
+void PacketReader::Block(const unsigned char* block, int packets, const uint8_t* packetLength)
+{
+    if (!block)
+        return;
+    packets = std::clamp(packets, 0, kPacketsPerBlock);
+    for (int i = 0; i < packets; ++i) {
+        const unsigned char* packet = block + static_cast<size_t>(kPacketBytes) * i;
+        const int received = packetLength ? packetLength[i] : kPacketBytes;
+        if (received < 3)
+            continue; // no packet in this frame: nothing to check, nothing to take
+        const int seq = packet[0] * 256 + packet[1];
+        const int n = packet[2];
+        if (previousSeq != 0 && seq != 0 && seq != previousSeq + 1) {
+            if (console)
+                console(wxString::Format("Packet loss %i pck+ %i\r\n", seq, previousSeq));
+            sink.PacketLog(wxString::Format("Packet Loss %i, %i pck+ %i", seq, previousSeq, packets) + "\r\n");
+        }
+        if (previousSeq == 0 && seq == 0)
+            sink.PacketLog(wxString::Format("Packet Corruption %i pck+ %i", seq, previousSeq) + "\r\n");
+        previousSeq = seq; // a wrap from 65535 to 0 passes both checks silently
+        const int take = std::min({n, kMaxPayloadTaken, received - 3});
+        if (take > 0)
+            sink.Append(packet + 3, static_cast<size_t>(take));
+    }
+}
+
+bool CComWatch::Start()
+{
+    if (thread.joinable())
+        return captureRunning.load();
+    captureRunning = true;
+    try {
+        thread = std::thread([this] { Entry(); });
+    } catch (const std::system_error& e) {
+        captureRunning = false;
+        usb.Console(wxString::Format("Cannot start the capture thread: %s\n", e.what()));
+        return false;
+    }
+    return true;
+}
+
+void CComWatch::Stop()
+{
+    captureRunning = false;
+    if (thread.joinable() && thread.get_id() != std::this_thread::get_id())
+        thread.join();
+}
+
+int CComWatch::Entry()
+{
+    captureActive = true;
+    PacketReader reader(sink, [this](const wxString& line) { usb.Console(line); });
+    polls = 0;
+    while (captureRunning) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+        usb.ReadISO();
+        if (++polls <= kDroppedPolls)
+            continue;
+        reader.Block(usb.blockData, usb.packetCount, usb.blockPacketLength);
+    }
+    captureActive = false;
+    return 0;
+}

@@ -1,0 +1,517 @@
+#include "passes/usb/ReceiverLink.h"
+
+#include "passes/usb/IntelHex.h"
+#include "passes/usb/LibusbHost.h"
+#include "passes/usb/SimulatedReceiver.h"
+#include "platform/Folders.h"
+#include "platform/Messages.h"
+
+#include <wx/ffile.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <system_error>
+
+namespace {
+constexpr long kMaxFirmwareBytes = 4 * 1024 * 1024; // a 64 KB image is about 180 KB of text
+constexpr uint8_t kCpuHold = 1;
+constexpr uint8_t kCpuRun = 0;
+
+const char* DirectionName(int d)
+{
+    switch (d) {
+    case 0: return "out";
+    case 1: return "in";
+    case 2: return "none";
+    case 3: return "any";
+    default: return "???";
+    }
+}
+
+const char* TypeName(int t)
+{
+    switch (t) {
+    case 0: return "control";
+    case 1: return "isoc";
+    case 2: return "bulk";
+    case 3: return "interrupt";
+    case 255: return "any";
+    default: return "???";
+    }
+}
+} // namespace
+
+// The driver thread's side of the link: the callbacks of the host and the reads in flight. One
+// object per link; everything here runs on the driver thread.
+class ReceiverDriver {
+public:
+    ReceiverDriver(CUSb& link, UsbHost& host, TransferBlock& txfer, std::vector<wxString> folders)
+        : link(link), host(host), Txfer(txfer), folders(std::move(folders)),
+          gCaptureBuffer(static_cast<size_t>(kBlockBytes) * kReadsInFlight)
+    {
+    }
+
+    void driver();
+
+private:
+    void RawDeviceAdded(const std::shared_ptr<UsbDevice>& dev);
+    void RawDeviceRemoved(const std::shared_ptr<UsbDevice>& dev);
+    void BulkTestDeviceAdded(const std::shared_ptr<UsbDevice>& dev);
+    void BulkTestDeviceRemoved(const std::shared_ptr<UsbDevice>& dev);
+    bool CheckId(const std::shared_ptr<UsbDevice>& dev, uint16_t product);
+    int ConfigureAnchorDevice(UsbDevice& dev);
+    int AnchorWrite(UsbDevice& dev, uint16_t address, uint16_t count, const uint8_t* data);
+    int DownloadToAnchorDevice(UsbDevice& dev, uint16_t vendor, uint16_t product);
+    int FindInterfaces(const std::shared_ptr<UsbDevice>& dev);
+    int ReadISO(const std::shared_ptr<UsbDevice>& dev);
+    int QueueRead(const std::shared_ptr<UsbDevice>& dev, int slot);
+    void ReadCompletion(const std::shared_ptr<UsbDevice>& dev, int slot, int status);
+    void Deliver(int slot);
+    void Log(const wxString& line) { link.Console(line); }
+
+    CUSb& link;
+    UsbHost& host;
+    TransferBlock& Txfer;
+    const std::vector<wxString> folders;
+    std::shared_ptr<UsbDevice> intf;
+    int gStreamingPipeRef = 0;
+    std::vector<uint8_t> gCaptureBuffer;
+    UsbIsoPacket frameList[kPacketsPerBlock * kReadsInFlight];
+    bool inFlight[kReadsInFlight] = {};
+    bool stopping = false;
+};
+
+void ReceiverDriver::driver()
+{
+    const int init = host.Init();
+    if (init != 0) {
+        Log(wxString::Format("ERR: Couldn't open the USB host (%s)\n", USBErrorToString(init)));
+        return;
+    }
+    Log(wxString::Format("Looking for devices matching vendor ID=%ld and product ID=%ld\n",
+                         static_cast<long>(kReceiverVendor), static_cast<long>(kReceiverBootProduct)));
+    host.Watch(kReceiverVendor, kReceiverBootProduct,
+               [this](std::shared_ptr<UsbDevice> d) { RawDeviceAdded(d); },
+               [this](std::shared_ptr<UsbDevice> d) { RawDeviceRemoved(d); });
+    host.Watch(kReceiverVendor, kReceiverRunningProduct,
+               [this](std::shared_ptr<UsbDevice> d) { BulkTestDeviceAdded(d); },
+               [this](std::shared_ptr<UsbDevice> d) { BulkTestDeviceRemoved(d); });
+    Log("We are near the end\n");
+    host.Run();
+    Log("We are at the end\n");
+    // No read may be re-queued once the transfers are being cancelled, and the host may only let
+    // go of the devices once we hold none.
+    stopping = true;
+    intf.reset();
+    host.Shutdown();
+}
+
+bool ReceiverDriver::CheckId(const std::shared_ptr<UsbDevice>& dev, uint16_t product)
+{
+    const UsbDeviceId id = dev->Id();
+    if (id.vendor != kReceiverVendor || id.product != product || id.release != kReceiverRelease) {
+        Log(wxString::Format("found device i didn't want (vendor = %d, product = %d)\n", id.vendor, id.product));
+        return false;
+    }
+    return true;
+}
+
+void ReceiverDriver::RawDeviceAdded(const std::shared_ptr<UsbDevice>& dev)
+{
+    Log("Raw device added.\n");
+    if (!CheckId(dev, kReceiverBootProduct))
+        return;
+    int rc = dev->Open();
+    if (rc != 0) {
+        Log(wxString::Format("unable to open device: %08x\n", static_cast<unsigned>(rc)));
+        return;
+    }
+    rc = ConfigureAnchorDevice(*dev);
+    if (rc != 0) {
+        Log(wxString::Format("unable to configure device: %08x\n", static_cast<unsigned>(rc)));
+    } else {
+        rc = DownloadToAnchorDevice(*dev, kReceiverVendor, kReceiverBootProduct);
+        if (rc != 0)
+            Log(wxString::Format("unable to download to device: %08x\n", static_cast<unsigned>(rc)));
+    }
+    dev->Close();
+}
+
+void ReceiverDriver::RawDeviceRemoved(const std::shared_ptr<UsbDevice>&)
+{
+    Log("Raw device removed.\n");
+}
+
+void ReceiverDriver::BulkTestDeviceAdded(const std::shared_ptr<UsbDevice>& dev)
+{
+    Log("Bulk test device added.\n");
+    if (!CheckId(dev, kReceiverRunningProduct))
+        return;
+    int rc = dev->Open();
+    if (rc != 0) {
+        Log(wxString::Format("unable to open device: %08x\n", static_cast<unsigned>(rc)));
+        return;
+    }
+    rc = ConfigureAnchorDevice(*dev);
+    if (rc != 0) {
+        Log(wxString::Format("unable to configure device: %08x\n", static_cast<unsigned>(rc)));
+        dev->Close();
+        return;
+    }
+    rc = FindInterfaces(dev);
+    if (rc != 0) {
+        Log(wxString::Format("unable to find interfaces on device: %08x\n", static_cast<unsigned>(rc)));
+        dev->Close();
+    }
+}
+
+void ReceiverDriver::BulkTestDeviceRemoved(const std::shared_ptr<UsbDevice>& dev)
+{
+    Log("Bulk test device removed.\n");
+    if (dev == intf)
+        intf.reset(); // the reads still owed by it end their chain on completion
+}
+
+int ReceiverDriver::ConfigureAnchorDevice(UsbDevice& dev)
+{
+    if (dev.ConfigurationCount() <= 0)
+        return -1;
+    int value = 0;
+    int rc = dev.ConfigurationValue(0, value);
+    if (rc != 0) {
+        Log(wxString::Format("\tunable to get config descriptor for index %d (err = %08x)\n", 0, static_cast<unsigned>(rc)));
+        return -1;
+    }
+    rc = dev.SetConfiguration(value);
+    if (rc != 0) {
+        Log(wxString::Format("\tunable to set configuration to value %d (err=%08x)\n", value, static_cast<unsigned>(rc)));
+        return -1;
+    }
+    return 0;
+}
+
+int ReceiverDriver::AnchorWrite(UsbDevice& dev, uint16_t address, uint16_t count, const uint8_t* data)
+{
+    return dev.ControlWrite(0x40, 0xA0, address, 0, data, count);
+}
+
+int ReceiverDriver::DownloadToAnchorDevice(UsbDevice& dev, uint16_t vendor, uint16_t product)
+{
+    Log("OPEN FILE \n");
+    Log(wxString::Format("File to open is \"%s\"\n", FirmwareFileName(vendor, product)));
+    const wxString path = FindFirmwareFile(folders, vendor, product);
+    std::string text;
+    if (!path.empty()) {
+        wxFFile file(path, "rb");
+        const wxFileOffset size = file.IsOpened() ? file.Length() : -1;
+        if (size >= 0 && size <= kMaxFirmwareBytes) {
+            text.resize(static_cast<size_t>(size));
+            if (file.Read(text.data(), text.size()) != text.size())
+                text.clear();
+        }
+    }
+    if (text.empty()) {
+        Log("File open failed\n");
+        return kUsbErrorNotOpen;
+    }
+    Log(wxString::Format("From directory %s\n", path.BeforeLast('/') + "/"));
+
+    const uint8_t hold = kCpuHold;
+    int rc = AnchorWrite(dev, kCpuResetRegister, 1, &hold);
+    if (rc != 0) {
+        Log(wxString::Format("AnchorWrite reset returned err 0x%x!\n", static_cast<unsigned>(rc)));
+        return rc;
+    }
+    HexReader reader(std::move(text));
+    for (;;) {
+        _INTEL_HEX_RECORD record;
+        rc = reader.hexRead(record);
+        if (rc != 0) {
+            Log(reader.Error());
+            Log(wxString::Format("AnchorWrite download %lx returned err 0x%x!\n", static_cast<unsigned long>(record.Address),
+                                 static_cast<unsigned>(rc)));
+            return rc; // the unit stays in reset
+        }
+        if (record.Type != 0) {
+            const uint8_t run = kCpuRun;
+            rc = AnchorWrite(dev, kCpuResetRegister, 1, &run);
+            if (rc != 0)
+                Log(wxString::Format("AnchorWrite run returned err 0x%x!\n", static_cast<unsigned>(rc)));
+            return rc;
+        }
+        rc = AnchorWrite(dev, static_cast<uint16_t>(record.Address), static_cast<uint16_t>(record.Length), record.Data);
+        if (rc != 0) {
+            Log(wxString::Format("AnchorWrite download %lx returned err 0x%x!\n", static_cast<unsigned long>(record.Address),
+                                 static_cast<unsigned>(rc)));
+            return rc;
+        }
+    }
+}
+
+int ReceiverDriver::FindInterfaces(const std::shared_ptr<UsbDevice>& dev)
+{
+    int interfaceClass = 0, interfaceSubClass = 0;
+    int rc = dev->OpenFirstInterface(interfaceClass, interfaceSubClass);
+    if (rc != 0) {
+        Log(wxString::Format("unable to open interface (%08x)\n", static_cast<unsigned>(rc)));
+        return rc;
+    }
+    Log("Interface found.\n");
+    Log(wxString::Format("Interface class %d, subclass %d\n", interfaceClass, interfaceSubClass));
+    int endpoints = 0;
+    rc = dev->PipeCount(endpoints);
+    if (rc != 0) {
+        Log(wxString::Format("unable to get number of endpoints (%08x)\n", static_cast<unsigned>(rc)));
+        return rc;
+    }
+    Log(wxString::Format("Interface has %d endpoints.\n", endpoints));
+    gStreamingPipeRef = 0;
+    for (int pipe = 1; pipe <= endpoints; ++pipe) {
+        UsbPipeInfo info;
+        rc = dev->PipeProperties(pipe, info);
+        if (rc != 0) {
+            Log(wxString::Format("unable to get properties of pipe %d (%08x)\n", pipe, static_cast<unsigned>(rc)));
+            continue;
+        }
+        Log(wxString::Format("pipeRef %d: direction %s, transfer type %s, maxPacketSize %d\n", pipe,
+                             DirectionName(info.direction), TypeName(info.transferType), info.maxPacketSize));
+        if (info.transferType == kUsbIsochronous) {
+            rc = dev->SetAlternateSetting(1);
+            Log(wxString::Format(" Altinterface:  return %s\n", USBErrorToString(rc)));
+            gStreamingPipeRef = pipe;
+            dev->PipeProperties(pipe, info);
+            Log(wxString::Format("Found our pipe: %d\n", pipe));
+            Log(wxString::Format("MaxPac %i interval  %x\n", info.maxPacketSize, static_cast<unsigned>(info.interval)));
+        }
+    }
+    if (gStreamingPipeRef == 0) {
+        Log("no isochronous pipe\n");
+        return kUsbErrorNotFound;
+    }
+    intf = dev;
+    return ReadISO(dev);
+}
+
+int ReceiverDriver::ReadISO(const std::shared_ptr<UsbDevice>& dev)
+{
+    // Libusb has no frame number: reads start as soon as possible, one after the other.
+    const int stall = dev->ClearStall(gStreamingPipeRef);
+    Log(wxString::Format(" ClearPipeStall:  return %s\n", USBErrorToString(stall)));
+    int rc = 0;
+    for (int i = 0; i < kReadsInFlight; ++i) {
+        if (inFlight[i])
+            continue; // still owed by a device that left; its slot is not reused before it returns
+        rc = QueueRead(dev, i);
+        if (rc != 0)
+            Log(wxString::Format("(): ReadIsochPipeAsync() failed with %x %i\n", static_cast<unsigned>(rc), i));
+    }
+    return rc;
+}
+
+int ReceiverDriver::QueueRead(const std::shared_ptr<UsbDevice>& dev, int slot)
+{
+    UsbIsoPacket* records = frameList + kPacketsPerBlock * slot;
+    for (int i = 0; i < kPacketsPerBlock; ++i)
+        records[i] = {-1, kPacketBytes, 0};
+    const int rc = dev->ReadIsoAsync(gStreamingPipeRef, gCaptureBuffer.data() + static_cast<size_t>(kBlockBytes) * slot,
+                                     records, kPacketsPerBlock,
+                                     [this, dev, slot](int status) { ReadCompletion(dev, slot, status); });
+    inFlight[slot] = rc == 0;
+    return rc;
+}
+
+void ReceiverDriver::ReadCompletion(const std::shared_ptr<UsbDevice>& dev, int slot, int status)
+{
+    inFlight[slot] = false;
+    if (stopping || status == kUsbErrorCancelled)
+        return;
+    // Take and reset in one step, so that a command stored meanwhile is not lost.
+    const char command = Txfer.control.exchange(kNoCommand);
+    if (command != kNoCommand) {
+        const int rc = dev->WriteByteAsync(2, static_cast<uint8_t>(command), [this](int result) {
+            Log(wxString::Format("Bulk Write--->(%08x)\n", static_cast<unsigned>(result)));
+        });
+        if (rc != 0)
+            Log(wxString::Format("Bulk Write--->(%08x)\n", static_cast<unsigned>(rc)));
+        if (command == '9')
+            host.Stop();
+    }
+    Deliver(slot);
+    if (dev == intf && !stopping && command != '9')
+        QueueRead(dev, slot); // a request that fails ends this chain
+}
+
+void ReceiverDriver::Deliver(int slot)
+{
+    const uint8_t* data = gCaptureBuffer.data() + static_cast<size_t>(kBlockBytes) * slot;
+    const UsbIsoPacket* records = frameList + kPacketsPerBlock * slot;
+    for (int i = 0; i < kPacketsPerBlock; ++i) {
+        // Only what arrived: the rest of a short or missing packet would be the buffer's old data.
+        const unsigned actual = std::min<unsigned>(records[i].actual, kPacketBytes);
+        const int b = Txfer.activeBlock;
+        std::lock_guard<std::mutex> guard(Txfer.blockLock[b]);
+        int& count = Txfer.blockCount[b];
+        if (count == 0)
+            Txfer.blockReady[b].store(false); // not taken in time: dropped, never read half new
+        unsigned char* out = Txfer.master[b] + count;
+        std::memcpy(out, data + static_cast<size_t>(kPacketBytes) * i, actual);
+        std::memset(out + actual, 0, kPacketBytes - actual);
+        Txfer.packetLength[b][count / kPacketBytes] = static_cast<uint8_t>(actual);
+        count += kPacketBytes;
+        if (count > kBlockBytes - 1) {
+            count = 0;
+            Txfer.blockReady[b].store(true);
+            Txfer.activeBlock = 1 - b;
+        }
+    }
+}
+
+CUSb::CUSb() : CUSb(MakeReceiverHost())
+{
+    firmwareFolders = FirmwareFolders(DefaultDataFolder(), ReceiverSelectionFromEnvironment().simulator);
+}
+
+CUSb::CUSb(std::shared_ptr<UsbHost> host) : host(std::move(host))
+{
+    firmwareFolders = FirmwareFolders(DefaultDataFolder(), false);
+}
+
+CUSb::~CUSb()
+{
+    // The driver thread must be gone before its transfer block is.
+    if (host)
+        host->Stop();
+    if (driverThread.joinable())
+        driverThread.join();
+}
+
+void CUSb::SetFirmwareFolders(std::vector<wxString> folders)
+{
+    firmwareFolders = std::move(folders);
+}
+
+void CUSb::SetConsole(std::function<void(const wxString&)> c)
+{
+    console = std::move(c);
+}
+
+void CUSb::Console(const wxString& line) const
+{
+    if (console) {
+        console(line);
+        return;
+    }
+    const wxScopedCharBuffer utf8 = line.utf8_str();
+    std::fputs(utf8.data(), stderr);
+    if (!line.EndsWith("\n"))
+        std::fputc('\n', stderr);
+}
+
+int CUSb::InitUSB()
+{
+    if (transfer)
+        return 1; // one driver thread per link
+    transferStore.reset(new (std::nothrow) TransferBlock);
+    if (!transferStore) {
+        ShowMessage("Cannot Allocate control buffers", "Message");
+        return 0;
+    }
+    for (int b = 0; b < 2; ++b) {
+        masterStore[b].reset(new (std::nothrow) unsigned char[kBlockBytes]());
+        if (!masterStore[b]) {
+            ShowMessage(wxString::Format("Cannot Allocate master buffer %d", b), "Message");
+            transferStore.reset();
+            masterStore[0].reset();
+            return 0;
+        }
+        transferStore->master[b] = masterStore[b].get();
+    }
+    if (!host) {
+        Console("No USB host\n");
+        transferStore.reset();
+        return 0;
+    }
+    driver = std::make_unique<ReceiverDriver>(*this, *host, *transferStore, firmwareFolders);
+    try {
+        driverRunning = true;
+        driverThread = std::thread([this] {
+            driver->driver();
+            driverRunning = false;
+        });
+    } catch (const std::system_error& e) {
+        driverRunning = false;
+        Console(wxString::Format("Cannot start the USB driver thread: %s\n", e.what()));
+        driver.reset();
+        transferStore.reset();
+        return 0;
+    }
+    transfer = transferStore.get();
+    transfer->control.store('2');
+    return 1;
+}
+
+int CUSb::WriteBulk(int, const wxString& command)
+{
+    if (transfer && !command.empty()) {
+        const wxUniChar c = command[0];
+        transfer->control.store(c.IsAscii() ? static_cast<char>(c.GetValue()) : '?');
+    }
+    return 1;
+}
+
+int CUSb::ReadISO()
+{
+    int taken = -1;
+    if (transfer) {
+        for (int b = 0; b < 2 && taken < 0; ++b) {
+            std::lock_guard<std::mutex> guard(transfer->blockLock[b]);
+            if (transfer->blockReady[b].exchange(false)) {
+                std::memcpy(blockCopy.data(), transfer->master[b], kBlockBytes);
+                std::memcpy(lengthCopy.data(), transfer->packetLength[b], kPacketsPerBlock);
+                taken = b;
+            }
+        }
+    }
+    if (taken < 0) {
+        packetCount = 0;
+        return 1;
+    }
+    text.clear();
+    blockData = blockCopy.data();
+    blockPacketLength = lengthCopy.data();
+    packetCount = kPacketsPerBlock;
+    for (int p = 0; p < kPacketsPerBlock; ++p) {
+        const unsigned char* packet = blockData + static_cast<size_t>(kPacketBytes) * p;
+        if (packet[1] > 7)
+            continue; // no text marker
+        for (int j = 2; j <= 63; ++j) {
+            const unsigned char length = packet[j];
+            if (length >= 1 && length <= 127) {
+                const int start = kPacketBytes * p + j + 1;
+                const int end = std::min(start + static_cast<int>(length), kBlockBytes); // never past the block
+                if (end > start)
+                    text += wxString(reinterpret_cast<const char*>(blockData + start), wxConvISO8859_1,
+                                     static_cast<size_t>(end - start));
+                break;
+            }
+        }
+    }
+    return 1;
+}
+
+std::vector<wxString> FirmwareFolders(const wxString& dataFolder, bool simulator)
+{
+    if (simulator)
+        return {SharedFilesFolder() + "simulator/"};
+    return {WithTrailingSlash(dataFolder), SharedFilesFolder()};
+}
+
+std::shared_ptr<UsbHost> MakeReceiverHost()
+{
+    const ReceiverSelection selection = ReceiverSelectionFromEnvironment();
+    if (selection.simulator)
+        return std::make_shared<SimulatedReceiver>(SimulatedReceiver::Clock::RealTime);
+    return std::make_shared<LibusbHost>();
+}

@@ -1,0 +1,102 @@
+#pragma once
+// The tracker's link to its USB receiver. A driver thread of its own watches the bus, loads the
+// firmware into an unprogrammed unit, and keeps four isochronous reads in flight on the running
+// unit; every read fills one 4096-byte block of the shared transfer block. The rest of the
+// program takes finished blocks with ReadISO and leaves one pending command byte with WriteBulk,
+// which the driver thread sends at its next read completion.
+#include "passes/usb/UsbHost.h"
+
+#include <wx/string.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+constexpr int kBlockBytes = 4096;
+constexpr int kPacketBytes = 128;
+constexpr int kPacketsPerBlock = kBlockBytes / kPacketBytes; // 32
+constexpr int kReadsInFlight = 4;
+constexpr char kNoCommand = 'X';
+
+// The blocks and the command byte shared by the driver thread and the block consumers.
+struct TransferBlock {
+    int activeBlock = 0;      // driver thread only
+    int blockCount[2] = {0, 0}; // driver thread only
+    unsigned char* master[2] = {nullptr, nullptr};
+    uint8_t packetLength[2][kPacketsPerBlock] = {}; // bytes the unit really sent in each packet
+    std::atomic<char> control{kNoCommand};          // the pending command; "X" means none
+    std::atomic<bool> blockReady[2] = {false, false};
+    // Held while the driver fills a block and while a consumer copies it out, so that a late
+    // consumer never reads a block half overwritten.
+    std::mutex blockLock[2];
+};
+
+class ReceiverDriver;
+
+class CUSb {
+public:
+    CUSb(); // the receiver NIMBRA_RECEIVER selects (see SimulatedReceiver.h)
+    explicit CUSb(std::shared_ptr<UsbHost> host);
+    virtual ~CUSb();
+    CUSb(const CUSb&) = delete;
+    CUSb& operator=(const CUSb&) = delete;
+
+    // Where the firmware file is looked for, in order (each ending with "/"). Default:
+    // FirmwareFolders(DefaultDataFolder(), the selection).
+    void SetFirmwareFolders(std::vector<wxString> folders);
+    // Where the driver's console lines go (default: standard error). Called from the driver and
+    // capture threads.
+    void SetConsole(std::function<void(const wxString&)> console);
+
+    // Creates the transfer block, starts the driver thread and leaves "2" pending: 1; 0 when the
+    // buffers cannot be had or the thread cannot start (the link then stays idle).
+    int InitUSB();
+    // Leaves the first character of `command` as the pending command, replacing one not yet sent.
+    int WriteBulk(int pipe, const wxString& command);
+    // Takes one finished block, block 0 first: its GPS text into `text`, `packetCount` 32 and
+    // `blockData`; `packetCount` 0 when none is ready. Returns 1.
+    int ReadISO();
+
+    int OpenDrv() { return 1; }
+    int CloseDrv() { return 1; }
+    int StartISO() { return 1; }
+    int StopISO() { return 1; }
+    int ReadBulk(int, unsigned char*) { return 0; }
+    void GetPipeInfo() {}
+    void GetDevInfo() {}
+
+    // The driver thread has been started and has not ended yet.
+    bool DriverRunning() const { return driverRunning.load(); }
+    void Console(const wxString& line) const;
+
+    TransferBlock* transfer = nullptr;
+    wxString text;
+    int packetCount = 0;
+    unsigned char* blockData = nullptr;        // the last block taken (the link's own copy)
+    const uint8_t* blockPacketLength = nullptr; // bytes really received in each of its packets
+
+private:
+    std::shared_ptr<UsbHost> host;
+    std::vector<wxString> firmwareFolders;
+    std::function<void(const wxString&)> console;
+    std::unique_ptr<TransferBlock> transferStore;
+    std::unique_ptr<unsigned char[]> masterStore[2];
+    std::unique_ptr<ReceiverDriver> driver;
+    std::thread driverThread;
+    std::atomic<bool> driverRunning{false};
+    std::array<unsigned char, kBlockBytes> blockCopy{};
+    std::array<uint8_t, kPacketsPerBlock> lengthCopy{};
+};
+
+// The folders the firmware file is looked for in: the data folder and the install's shared
+// folder, or for the simulator only the shared folder's "simulator/" (our test firmware, which
+// must never reach a real unit).
+std::vector<wxString> FirmwareFolders(const wxString& dataFolder, bool simulator);
+
+// The host NIMBRA_RECEIVER selects: libusb-1.0, or the simulator in real time.
+std::shared_ptr<UsbHost> MakeReceiverHost();
