@@ -1,0 +1,73 @@
+// What the libusb backend does on a machine without the receiver.
+#include "passes/usb/LibusbHost.h"
+
+#include "passes/usb/ReceiverLink.h"
+#include "passes/usb/SimulatedReceiver.h"
+#include "passes/usb/UsbTestSupport_testutil.h"
+#include "platform/Folders.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class Libusb : public ::testing::TestWithParam<bool> {};
+
+TEST_P(Libusb, NoReceiverFoundAndCleanShutdown)
+{
+    LibusbHost host(GetParam());
+    ASSERT_EQ(0, host.Init()) << "libusb_init failed";
+    if (GetParam())
+        EXPECT_TRUE(host.Polling());
+    int arrivals = 0;
+    EXPECT_EQ(0, host.Watch(kReceiverVendor, kReceiverBootProduct, [&](auto) { ++arrivals; }, [](auto) {}));
+    EXPECT_EQ(0, host.Watch(kReceiverVendor, kReceiverRunningProduct, [&](auto) { ++arrivals; }, [](auto) {}));
+    std::thread loop([&] { host.Run(); });
+    std::this_thread::sleep_for(1200ms); // one look at the list when polling
+    const auto stopAt = std::chrono::steady_clock::now();
+    host.Stop();
+    loop.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - stopAt, 500ms);
+    host.Shutdown();
+    host.Shutdown(); // twice is harmless
+    EXPECT_EQ(0, arrivals);
+    EXPECT_EQ(0u, host.KnownDevices());
+}
+
+INSTANTIATE_TEST_SUITE_P(HotplugOrPolling, Libusb, ::testing::Values(false, true));
+
+TEST(LibusbLink, NoReceiverInitSucceedsAndNothingIsSent)
+{
+    ConsoleLog console;
+    {
+        CUSb usb(std::make_shared<LibusbHost>());
+        usb.SetConsole(console.Fn());
+        ASSERT_EQ(1, usb.InitUSB());
+        std::this_thread::sleep_for(300ms);
+        usb.ReadISO();
+        EXPECT_EQ(0, usb.packetCount);
+        EXPECT_EQ('2', usb.transfer->control.load());
+        EXPECT_TRUE(usb.DriverRunning());
+    } // joins the driver thread
+    EXPECT_TRUE(console.Contains("Looking for devices matching vendor ID=4725 and product ID=128"));
+    EXPECT_TRUE(console.Contains("We are at the end"));
+    EXPECT_FALSE(console.Contains("Raw device added."));
+}
+
+TEST(LibusbLink, SelectionFromTheEnvironment)
+{
+    setenv("NIMBRA_RECEIVER", "simulator", 1);
+    EXPECT_NE(nullptr, dynamic_cast<SimulatedReceiver*>(MakeReceiverHost().get()));
+    setenv("NIMBRA_RECEIVER", "usb", 1);
+    EXPECT_NE(nullptr, dynamic_cast<LibusbHost*>(MakeReceiverHost().get()));
+    unsetenv("NIMBRA_RECEIVER");
+    EXPECT_NE(nullptr, dynamic_cast<LibusbHost*>(MakeReceiverHost().get()));
+    EXPECT_EQ(std::vector<wxString>{SharedFilesFolder() + "simulator/"}, FirmwareFolders("/data", true));
+    EXPECT_EQ((std::vector<wxString>{"/data/", SharedFilesFolder()}), FirmwareFolders("/data", false));
+}
+
+} // namespace

@@ -1,0 +1,98 @@
+// The link, the driver thread and the capture thread in real time over the simulator. Run under
+// ThreadSanitizer with the other thread tests.
+#include "passes/usb/ComWatch.h"
+#include "passes/usb/ReceiverLink.h"
+#include "passes/usb/SimulatedReceiver.h"
+#include "passes/usb/UsbTestSupport_testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+template <typename Pred>
+bool WaitFor(Pred pred, std::chrono::milliseconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+TEST(ReceiverLinkThreads, RealTimeCaptureAndCleanShutdown)
+{
+    auto sim = std::make_shared<SimulatedReceiver>(SimulatedReceiver::Clock::RealTime);
+    auto source = std::make_shared<RecordingSource>();
+    sim->SetAudioSource(source);
+    sim->SetReenumerateDelay(100);
+    sim->SetQuietGap(0);
+    ConsoleLog console;
+    ByteSink sink;
+    {
+        CUSb usb(sim);
+        usb.SetConsole(console.Fn());
+        usb.SetFirmwareFolders({SimulatorFirmwareFolder()});
+        ASSERT_EQ(1, usb.InitUSB());
+        // Idle: the heartbeat's part, GPS text on the GUI thread.
+        wxString text;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                usb.ReadISO();
+                text += usb.text;
+                return text.Contains("$GPRMC,");
+            },
+            5000ms))
+            << console.All();
+
+        // A pass: the channel command, then the capture thread takes the blocks.
+        usb.WriteBulk(1, "0");
+        ASSERT_TRUE(WaitFor([&] { return sim->Commands().size() >= 2; }, 2000ms));
+        CComWatch capture(usb, sink);
+        ASSERT_TRUE(capture.Start());
+        ASSERT_TRUE(WaitFor([&] { return capture.captureActive.load(); }, 1000ms));
+        std::this_thread::sleep_for(1500ms);
+        capture.Stop();
+        EXPECT_FALSE(capture.captureActive);
+        EXPECT_GT(capture.polls.load(), 100);
+        capture.Stop(); // a second stop is harmless
+
+        usb.WriteBulk(1, "9");
+        ASSERT_TRUE(WaitFor([&] { return !usb.DriverRunning(); }, 2000ms)) << console.All();
+        EXPECT_TRUE(console.Contains("We are at the end"));
+    }
+    ASSERT_EQ('9', sim->Commands().back().byte);
+
+    // About 44,100 bytes a second, each one the source's.
+    const std::vector<uint8_t> got = sink.Bytes();
+    const std::vector<uint8_t> made = source->Bytes();
+    ASSERT_GT(got.size(), 30000u);
+    EXPECT_EQ(0u, got.size() % 2);
+    const long at = FindBytes(made, std::vector<uint8_t>(got.begin(), got.begin() + 44));
+    ASSERT_GE(at, 0);
+    ASSERT_LE(at + got.size(), made.size());
+    EXPECT_TRUE(std::equal(got.begin(), got.end(), made.begin() + at));
+    EXPECT_TRUE(sink.Log().empty()) << sink.Log()[0];
+}
+
+TEST(ReceiverLinkThreads, DestroyedWhileStreaming)
+{
+    auto sim = std::make_shared<SimulatedReceiver>(SimulatedReceiver::Clock::RealTime);
+    sim->SetReenumerateDelay(10);
+    ConsoleLog console;
+    auto usb = std::make_unique<CUSb>(sim);
+    usb->SetConsole(console.Fn());
+    usb->SetFirmwareFolders({SimulatorFirmwareFolder()});
+    ASSERT_EQ(1, usb->InitUSB());
+    ASSERT_TRUE(WaitFor([&] { return sim->ReadsCompleted() > 3; }, 3000ms));
+    usb.reset(); // no "9": the destructor stops and joins the driver thread itself
+    EXPECT_TRUE(console.Contains("We are at the end"));
+}
+
+} // namespace
