@@ -278,12 +278,12 @@ LibusbHost::LibusbHost(bool forcePolling) : forcePolling(forcePolling) {}
 LibusbHost::~LibusbHost()
 {
     Stop();
-    if (ctx)
-        Shutdown();
+    Shutdown();
 }
 
 int LibusbHost::Init()
 {
+    std::lock_guard<std::mutex> guard(ctxLock);
     if (ctx)
         return 0;
     const int rc = libusb_init(&ctx);
@@ -432,6 +432,7 @@ void LibusbHost::Run()
 void LibusbHost::Stop()
 {
     stopping = true;
+    std::lock_guard<std::mutex> guard(ctxLock);
     if (ctx)
         libusb_interrupt_event_handler(ctx);
 }
@@ -479,6 +480,7 @@ void LibusbHost::Shutdown()
         r->Close();
     known.clear();
     retired.clear();
+    std::lock_guard<std::mutex> guard(ctxLock);
     libusb_exit(ctx);
     ctx = nullptr;
 }

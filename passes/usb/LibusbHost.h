@@ -59,6 +59,7 @@ private:
     void TransferEnded(libusb_transfer* t);
 
     const bool forcePolling;
+    std::mutex ctxLock; // Stop() may come from any thread while the context starts or ends
     libusb_context* ctx = nullptr;
     bool polling = false;
     std::atomic<bool> stopping{false};

@@ -122,6 +122,31 @@ inline long FindBytes(const std::vector<uint8_t>& haystack, const std::vector<ui
     return it == haystack.end() ? -1 : static_cast<long>(it - haystack.begin());
 }
 
+// Splits `got` into runs that each appear in `made` byte for byte, in order of `made`; the
+// number of runs, or -1 when some part of `got` is not in `made` at all.
+inline int SourceRuns(const std::vector<uint8_t>& got, const std::vector<uint8_t>& made)
+{
+    size_t g = 0;
+    size_t from = 0;
+    int runs = 0;
+    while (g < got.size()) {
+        const size_t probe = std::min<size_t>(44, got.size() - g);
+        auto it = std::search(made.begin() + static_cast<long>(from), made.end(), got.begin() + static_cast<long>(g),
+                              got.begin() + static_cast<long>(g + probe));
+        if (it == made.end()) {
+            it = std::search(made.begin(), made.end(), got.begin() + static_cast<long>(g), got.begin() + static_cast<long>(g + probe));
+            if (it == made.end())
+                return -1;
+        }
+        size_t m = static_cast<size_t>(it - made.begin());
+        while (g < got.size() && m < made.size() && got[g] == made[m])
+            ++g, ++m;
+        from = m;
+        ++runs;
+    }
+    return runs;
+}
+
 inline wxString SimulatorFirmwareFolder()
 {
     return wxString(NIMBRA_SOURCE_DIR) + "/data/corvane/simulator/";
