@@ -454,10 +454,8 @@ int CUSb::InitUSB()
 
 int CUSb::WriteBulk(int, const wxString& command)
 {
-    if (transfer && !command.empty()) {
-        const wxUniChar c = command[0];
-        transfer->control.store(c.IsAscii() ? static_cast<char>(c.GetValue()) : '?');
-    }
+    if (transfer && !command.empty() && command[0].IsAscii()) // the commands are ASCII
+        transfer->control.store(static_cast<char>(command[0].GetValue()));
     return 1;
 }
 
@@ -508,10 +506,16 @@ std::vector<wxString> FirmwareFolders(const wxString& dataFolder, bool simulator
     return {WithTrailingSlash(dataFolder), SharedFilesFolder()};
 }
 
-std::shared_ptr<UsbHost> MakeReceiverHost()
+std::shared_ptr<UsbHost> MakeReceiverHost(const WavSourceMaker& wavSource)
 {
     const ReceiverSelection selection = ReceiverSelectionFromEnvironment();
-    if (selection.simulator)
-        return std::make_shared<SimulatedReceiver>(SimulatedReceiver::Clock::RealTime);
-    return std::make_shared<LibusbHost>();
+    if (!selection.valid)
+        std::fputs("NIMBRA_RECEIVER is not \"usb\", \"simulator\" or \"simulator:<file.wav>\": using the USB receiver\n",
+                   stderr);
+    if (!selection.simulator)
+        return std::make_shared<LibusbHost>();
+    auto sim = std::make_shared<SimulatedReceiver>(SimulatedReceiver::Clock::RealTime);
+    if (!selection.wavFile.empty() && wavSource)
+        sim->SetAudioSource(wavSource(selection.wavFile));
+    return sim;
 }

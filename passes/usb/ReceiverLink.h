@@ -98,5 +98,8 @@ private:
 // must never reach a real unit).
 std::vector<wxString> FirmwareFolders(const wxString& dataFolder, bool simulator);
 
-// The host NIMBRA_RECEIVER selects: libusb-1.0, or the simulator in real time.
-std::shared_ptr<UsbHost> MakeReceiverHost();
+// The host NIMBRA_RECEIVER selects: libusb-1.0, or the simulator in real time. `wavSource` makes
+// the simulator's audio from the WAV file the setting names (noise when it gives none).
+class SampleSource;
+using WavSourceMaker = std::function<std::shared_ptr<SampleSource>(const wxString& wavFile)>;
+std::shared_ptr<UsbHost> MakeReceiverHost(const WavSourceMaker& wavSource = {});
