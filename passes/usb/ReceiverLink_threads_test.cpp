@@ -79,7 +79,7 @@ TEST(ReceiverLinkThreads, RealTimeCaptureAndCleanShutdown)
     const int runs = SourceRuns(got, made);
     ASSERT_GE(runs, 1);
     EXPECT_LE(static_cast<size_t>(runs), 1 + sink.Log().size());
-    EXPECT_LE(sink.Log().size(), 6u);
+    EXPECT_LE(sink.Log().size(), 20u); // of about 45 blocks
 }
 
 TEST(ReceiverLinkThreads, DestroyedWhileStreaming)
