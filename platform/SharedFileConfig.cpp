@@ -142,7 +142,7 @@ bool SharedFileConfig::WriteThrough(const Change& change)
         if (fd >= 0)
             close(fd);
         change(*memory);
-        wxLogWarning("Cannot change the settings file %s: %s", path, wxString(std::strerror(saved)));
+        ReportFailure(wxString::Format("Cannot change the settings file %s: %s", path, std::strerror(saved)));
         return false;
     }
     std::unique_ptr<CaseBlindFileConfig> fresh = Parse(text);
@@ -159,11 +159,19 @@ bool SharedFileConfig::WriteThrough(const Change& change)
     close(fd);  // releases the lock, after the rename
     if (!written) {
         change(*memory);
-        wxLogWarning("Cannot write the settings file %s: %s", path, wxString(std::strerror(saved)));
+        ReportFailure(wxString::Format("Cannot write the settings file %s: %s", path, std::strerror(saved)));
         return false;
     }
+    failureReported = false;
     memory = std::move(fresh);
     return changed;
+}
+
+void SharedFileConfig::ReportFailure(const wxString& text)
+{
+    if (!failureReported)
+        wxLogWarning("%s", text);
+    failureReported = true;
 }
 
 void SharedFileConfig::SetPath(const wxString& strPath) { memory->SetPath(strPath); }

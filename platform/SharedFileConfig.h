@@ -49,9 +49,12 @@ protected:
 private:
     using Change = std::function<bool(wxConfigBase&)>;
     // Reads the file under the lock, applies the change, writes the file and keeps the result in
-    // memory. On a failure the change is still kept in memory and false is returned.
+    // memory. On a failure the change is kept in memory only and false is returned.
     bool WriteThrough(const Change& change);
+    // Logs a failure once until a change reaches the file again.
+    void ReportFailure(const wxString& text);
 
     wxString path;
     std::unique_ptr<CaseBlindFileConfig> memory;
+    bool failureReported = false;
 };
