@@ -45,7 +45,7 @@ void SetError(wxString* error, const wxString& text)
 // parent is then init, is reaped by init when it ends. An exec failure goes back through the pipe.
 [[noreturn]] void StartDetached(const char* path, char* const argv[], int report)
 {
-    const pid_t program = fork();
+    const pid_t program = _Fork();  // fork() may run other libraries' handlers: not safe here
     if (program == 0) {
         // What we set for ourselves is not the program's: signals back to default and unblocked,
         // and no descriptor of ours (lock files, sockets, the display) leaks into it.

@@ -147,7 +147,11 @@ bool SharedFileConfig::WriteThrough(const Change& change)
     }
     std::unique_ptr<CaseBlindFileConfig> fresh = Parse(text);
     fresh->SetPath(memory->GetPath());
-    const bool changed = change(*fresh);
+    if (!change(*fresh)) {  // e.g. no such key to delete: the file stays as it is
+        close(fd);
+        memory = std::move(fresh);
+        return false;
+    }
     wxMemoryOutputStream out;
     bool written = fresh->Save(out);
     if (written) {
@@ -164,7 +168,7 @@ bool SharedFileConfig::WriteThrough(const Change& change)
     }
     failureReported = false;
     memory = std::move(fresh);
-    return changed;
+    return true;
 }
 
 void SharedFileConfig::ReportFailure(const wxString& text)

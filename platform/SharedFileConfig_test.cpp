@@ -80,6 +80,7 @@ TEST_F(SharedFileConfigTest, EveryChangeReachesTheFileAtOnceAndKeepsTheOthers)
 
     EXPECT_TRUE(viewer.DeleteEntry("MRU1"));
     EXPECT_EQ(ReadFromFile(file, "mru1"), "<missing>");
+    EXPECT_FALSE(viewer.DeleteEntry("mru1"));
     EXPECT_TRUE(tracker.DeleteAll());
     EXPECT_EQ(ReadFromFile(file, "WD"), "<missing>");
     EXPECT_FALSE(tracker.HasEntry("WD"));

@@ -209,10 +209,12 @@ void SingleInstance::Poll()
         }
         Drop(i);
     }
-    // Last, so that a callback that opens a window or destroys us finds the connections settled.
-    if (onRequest)
+    // Last, with the connections settled: a callback that shows a modal dialog runs an event loop
+    // that polls again.
+    const OpenRequest callback = onRequest;
+    if (callback)
         for (const wxString& file : requests)
-            onRequest(file);
+            callback(file);
 }
 
 bool SingleInstance::HandOver(const wxString& file, std::chrono::milliseconds timeout)
