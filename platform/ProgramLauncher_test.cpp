@@ -94,7 +94,7 @@ TEST(ProgramLauncher, FindsProgramsBesideItselfThenInstallThenPath)
 {
     const std::vector<wxString> folders = ProgramSearchFolders();
     ASSERT_GE(folders.size(), 2u);
-    EXPECT_EQ(folders[0], wxString::FromUTF8(TEST_BINARY_DIR));
+    EXPECT_EQ(folders[0], wxString(std::filesystem::canonical(TEST_BINARY_DIR).string()));
     EXPECT_EQ(folders[1], wxString::FromUTF8(NIMBRA_INSTALL_BINDIR));
 
     // A program beside our own executable (the test programs are built there).

@@ -178,19 +178,60 @@ void SharedFileConfig::ReportFailure(const wxString& text)
     failureReported = true;
 }
 
-void SharedFileConfig::SetPath(const wxString& strPath) { memory->SetPath(strPath); }
-const wxString& SharedFileConfig::GetPath() const { return memory->GetPath(); }
+void SharedFileConfig::SetPath(const wxString& strPath)
+{
+    memory->SetPath(strPath);
+}
 
-bool SharedFileConfig::GetFirstGroup(wxString& str, long& lIndex) const { return memory->GetFirstGroup(str, lIndex); }
-bool SharedFileConfig::GetNextGroup(wxString& str, long& lIndex) const { return memory->GetNextGroup(str, lIndex); }
-bool SharedFileConfig::GetFirstEntry(wxString& str, long& lIndex) const { return memory->GetFirstEntry(str, lIndex); }
-bool SharedFileConfig::GetNextEntry(wxString& str, long& lIndex) const { return memory->GetNextEntry(str, lIndex); }
-size_t SharedFileConfig::GetNumberOfEntries(bool bRecursive) const { return memory->GetNumberOfEntries(bRecursive); }
-size_t SharedFileConfig::GetNumberOfGroups(bool bRecursive) const { return memory->GetNumberOfGroups(bRecursive); }
-bool SharedFileConfig::HasGroup(const wxString& strName) const { return memory->HasGroup(strName); }
-bool SharedFileConfig::HasEntry(const wxString& strName) const { return memory->HasEntry(strName); }
+const wxString& SharedFileConfig::GetPath() const
+{
+    return memory->GetPath();
+}
 
-bool SharedFileConfig::Flush(bool) { return true; }
+bool SharedFileConfig::GetFirstGroup(wxString& str, long& lIndex) const
+{
+    return memory->GetFirstGroup(str, lIndex);
+}
+
+bool SharedFileConfig::GetNextGroup(wxString& str, long& lIndex) const
+{
+    return memory->GetNextGroup(str, lIndex);
+}
+
+bool SharedFileConfig::GetFirstEntry(wxString& str, long& lIndex) const
+{
+    return memory->GetFirstEntry(str, lIndex);
+}
+
+bool SharedFileConfig::GetNextEntry(wxString& str, long& lIndex) const
+{
+    return memory->GetNextEntry(str, lIndex);
+}
+
+size_t SharedFileConfig::GetNumberOfEntries(bool bRecursive) const
+{
+    return memory->GetNumberOfEntries(bRecursive);
+}
+
+size_t SharedFileConfig::GetNumberOfGroups(bool bRecursive) const
+{
+    return memory->GetNumberOfGroups(bRecursive);
+}
+
+bool SharedFileConfig::HasGroup(const wxString& strName) const
+{
+    return memory->HasGroup(strName);
+}
+
+bool SharedFileConfig::HasEntry(const wxString& strName) const
+{
+    return memory->HasEntry(strName);
+}
+
+bool SharedFileConfig::Flush(bool)
+{
+    return true;
+}
 
 bool SharedFileConfig::RenameEntry(const wxString& oldName, const wxString& newName)
 {
@@ -231,9 +272,20 @@ bool SharedFileConfig::DeleteAll()
     });
 }
 
-bool SharedFileConfig::DoReadString(const wxString& key, wxString* pStr) const { return memory->Read(key, pStr); }
-bool SharedFileConfig::DoReadLong(const wxString& key, long* pl) const { return memory->Read(key, pl); }
-bool SharedFileConfig::DoReadBinary(const wxString& key, wxMemoryBuffer* buf) const { return memory->Read(key, buf); }
+bool SharedFileConfig::DoReadString(const wxString& key, wxString* pStr) const
+{
+    return memory->Read(key, pStr);
+}
+
+bool SharedFileConfig::DoReadLong(const wxString& key, long* pl) const
+{
+    return memory->Read(key, pl);
+}
+
+bool SharedFileConfig::DoReadBinary(const wxString& key, wxMemoryBuffer* buf) const
+{
+    return memory->Read(key, buf);
+}
 
 bool SharedFileConfig::DoWriteString(const wxString& key, const wxString& value)
 {

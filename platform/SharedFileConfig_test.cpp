@@ -117,6 +117,22 @@ TEST_F(SharedFileConfigTest, AFileThatCannotBeWrittenFailsAndKeepsTheValueForThi
     EXPECT_EQ(store.Read("WD", ""), "/data/");
 }
 
+TEST(SettingsStore, TheSharedStoreOfTheHomeFolderIsWrittenAtOnce)
+{
+    TestTempDir home;
+    const std::string oldHome = std::getenv("HOME");
+    setenv("HOME", home.Path().c_str(), 1);
+    EXPECT_EQ(SettingsFilePath("NIMBRA"), wxString(home.Path() + "/.NIMBRA"));
+    SettingsStore("NIMBRA")->Write("WD", "/data/");
+    SettingsStore("NIMBRAG")->Write("First", "FALSE");
+    EXPECT_EQ(ReadFromFile(home.Path() + "/.NIMBRA", "wd"), "/data/");
+    EXPECT_EQ(ReadFromFile(home.Path() + "/.NIMBRAG", "First"), "<missing>");  // written at the end
+    SetSettingsStore("NIMBRA", nullptr);
+    SetSettingsStore("NIMBRAG", nullptr);
+    EXPECT_EQ(ReadFromFile(home.Path() + "/.NIMBRAG", "First"), "FALSE");
+    setenv("HOME", oldHome.c_str(), 1);
+}
+
 // Every kind of store keeps a "$" in a value as it is.
 TEST(SettingsValues, AreNeverExpandedAsEnvironmentVariables)
 {

@@ -239,7 +239,10 @@ TEST(PrivateRuntimeFolder, IsTheSessionFolderOrAPrivateFolderOfOursInTmp)
          [&](const std::string& f) { EXPECT_EQ(symlink(session.c_str(), f.c_str()), 0); }, false, "not a folder"},
         {"a file", nullptr, [](const std::string& f) { std::ofstream(f).put('x'); }, false, "not a folder"},
         {"another user's", nullptr,
-         [](const std::string& f) { mkdir(f.c_str(), 0700); EXPECT_EQ(chown(f.c_str(), 65534, 65534), geteuid() == 0 ? 0 : -1); },
+         [](const std::string& f) {
+             mkdir(f.c_str(), 0700);
+             EXPECT_EQ(chown(f.c_str(), 65534, 65534), 0);
+         },
          false, "another user"},
     };
     int n = 0;
