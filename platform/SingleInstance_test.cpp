@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <wx/evtloop.h>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 
@@ -189,6 +190,40 @@ TEST_F(SingleInstanceTest, OnlyWholeRequestsReachTheCallbackAndNothingStallsIt)
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(late.HandOver("", std::chrono::milliseconds(200)));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+}
+
+TEST_F(SingleInstanceTest, ARequestOfAnotherUserIsRefused)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can be another user";
+    SingleInstance first("NimbraClass0");
+    std::vector<wxString> opened;
+    ASSERT_TRUE(first.Listen([&](const wxString& file) { opened.push_back(file); }));
+    // Past the private folder (opened up here), the peer's identity still keeps the user out.
+    const std::string socket = runtime.Path() + "/NimbraClass0.socket";
+    chmod(runtime.Path().c_str(), 0711);
+    chmod(socket.c_str(), 0666);
+    const pid_t other = fork();
+    if (other == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(2);
+        const int fd = Connect(socket);
+        if (fd < 0 || send(fd, "/evil", 5, MSG_NOSIGNAL) != 5 || shutdown(fd, SHUT_WR) != 0)
+            _exit(3);
+        pollfd answer{fd, POLLIN, 0};
+        char byte = 0;
+        _exit(poll(&answer, 1, 3000) == 1 && recv(fd, &byte, 1, 0) == 1 ? 0 : 1);
+    }
+    ASSERT_GT(other, 0);
+    int status = -1;
+    for (int i = 0; i < 1000 && waitpid(other, &status, WNOHANG) == 0; ++i) {
+        first.Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    chmod(runtime.Path().c_str(), 0700);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);  // connected, and got no answer
+    EXPECT_TRUE(opened.empty());
 }
 
 TEST_F(SingleInstanceTest, TheTimerServesRequestsFromTheEventLoop)
