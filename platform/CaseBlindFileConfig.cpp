@@ -1,5 +1,18 @@
 #include "platform/CaseBlindFileConfig.h"
 
+CaseBlindFileConfig::CaseBlindFileConfig(const wxString& appName, const wxString& vendorName,
+                                         const wxString& localFilename, const wxString& globalFilename,
+                                         long style, const wxMBConv& conv)
+    : wxFileConfig(appName, vendorName, localFilename, globalFilename, style, conv)
+{
+    SetExpandEnvVars(false);
+}
+
+CaseBlindFileConfig::CaseBlindFileConfig(wxInputStream& in, const wxMBConv& conv) : wxFileConfig(in, conv)
+{
+    SetExpandEnvVars(false);
+}
+
 wxString CaseBlindFileConfig::StoredKey(const wxString& key) const
 {
     if (key.Contains("/") || wxFileConfig::HasEntry(key))

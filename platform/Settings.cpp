@@ -1,6 +1,7 @@
 #include "platform/Settings.h"
 
 #include "platform/CaseBlindFileConfig.h"
+#include "platform/SharedFileConfig.h"
 
 #include <wx/fileconf.h>
 #include <wx/filename.h>
@@ -17,13 +18,16 @@ std::map<wxString, std::unique_ptr<wxConfigBase>>& Stores()
     return stores;
 }
 
-std::unique_ptr<wxConfigBase> OpenFileStore(const wxString& name, const wxString& path)
+}  // namespace
+
+std::unique_ptr<wxConfigBase> OpenSettingsFile(const wxString& name, const wxString& path)
 {
-    // Every store matches its keys without regard to case.
+    // Every store matches its keys without regard to case and keeps "$" in values as it is.
+    if (name == SharedSettingsName)
+        return std::make_unique<SharedFileConfig>(name, path);
     return std::make_unique<CaseBlindFileConfig>(name, wxEmptyString, path, wxEmptyString,
                                                  wxCONFIG_USE_LOCAL_FILE);
 }
-}  // namespace
 
 wxString SettingsFilePath(const wxString& name)
 {
@@ -38,7 +42,7 @@ wxConfigBase* SettingsStore(const wxString& name)
     auto& stores = Stores();
     auto it = stores.find(name);
     if (it == stores.end())
-        it = stores.emplace(name, OpenFileStore(name, SettingsFilePath(name))).first;
+        it = stores.emplace(name, OpenSettingsFile(name, SettingsFilePath(name))).first;
     return it->second.get();
 }
 
@@ -54,7 +58,7 @@ void SetSettingsStore(const wxString& name, std::unique_ptr<wxConfigBase> store)
 ScopedSettingsStore::ScopedSettingsStore(const wxString& name) : name(name)
 {
     path = wxFileName::CreateTempFileName("nimbra-settings");
-    SetSettingsStore(name, OpenFileStore(name, path));
+    SetSettingsStore(name, OpenSettingsFile(name, path));
 }
 
 ScopedSettingsStore::~ScopedSettingsStore()

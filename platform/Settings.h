@@ -1,10 +1,19 @@
 #pragma once
 // Named settings stores ("RIRAV1" of the chart viewer, "NIMBRA" and "NIMBRAG" of the tracker and
 // the image viewer). A program opens its stores at start-up; code that reads a setting asks for the
-// store by name, so that tests can put a temporary store in its place.
+// store by name, so that tests can put a temporary store in its place. Keys are matched without
+// regard to case; values are plain text (never expanded as environment variables).
 #include <wx/confbase.h>
 #include <wx/string.h>
 #include <memory>
+
+// The store the tracker and the image viewer share while both run: every change is written to its
+// file at once, under a lock, so that neither erases what the other wrote (SharedFileConfig).
+inline const char* const SharedSettingsName = "NIMBRA";
+
+// Opens the store of that name kept in that file: write-through for the shared store, else a
+// file written when the store is deleted or flushed.
+std::unique_ptr<wxConfigBase> OpenSettingsFile(const wxString& name, const wxString& path);
 
 // The store of that name. When none was set, opens the per-user file ~/.NAME on first use.
 wxConfigBase* SettingsStore(const wxString& name);

@@ -55,6 +55,21 @@ public:
         pid = -1;
     }
 
+    // Waits at most timeoutMs for the program to end: its exit status, -2 when killed by a signal,
+    // -1 when it still runs (it is then left running).
+    int Wait(int timeoutMs = 10000)
+    {
+        for (int waited = 0; pid > 0 && waited <= timeoutMs; waited += 5) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return -1;
+    }
+
     pid_t Pid() const { return pid; }
 
 private:

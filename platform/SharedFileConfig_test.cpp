@@ -1,0 +1,166 @@
+#include "platform/SharedFileConfig.h"
+
+#include "platform/Settings.h"
+#include "platform/TestChild.h"
+
+#include <gtest/gtest.h>
+#include <wx/ffile.h>
+#include <wx/log.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string FileText(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteFile(const std::string& path, const std::string& text)
+{
+    std::ofstream(path) << text;
+}
+
+// What a program opening the file now would read.
+wxString ReadFromFile(const std::string& path, const wxString& key)
+{
+    CaseBlindFileConfig fresh("T", "", path, "", wxCONFIG_USE_LOCAL_FILE);
+    return fresh.Read(key, "<missing>");
+}
+
+class SharedFileConfigTest : public ::testing::Test {
+protected:
+    TestTempDir dir;
+    std::string file = dir.Path() + "/.NIMBRA";
+};
+
+TEST_F(SharedFileConfigTest, TwoProcessesWritingAtOnceLoseNoKey)
+{
+    const int count = 60;
+    TestChild a({SETTINGS_WRITER, file, "Tracker", std::to_string(count)});
+    TestChild b({SETTINGS_WRITER, file, "Viewer", std::to_string(count)});
+    EXPECT_EQ(a.Wait(60000), 0);
+    EXPECT_EQ(b.Wait(60000), 0);
+
+    CaseBlindFileConfig result("T", "", file, "", wxCONFIG_USE_LOCAL_FILE);
+    EXPECT_EQ(result.GetNumberOfEntries(), size_t(2 * count));
+    for (int i = 0; i < count; ++i) {
+        EXPECT_EQ(result.Read(wxString::Format("Tracker%d", i), ""), wxString::Format("value %d", i));
+        EXPECT_EQ(result.Read(wxString::Format("Viewer%d", i), ""), wxString::Format("value %d", i));
+    }
+}
+
+TEST_F(SharedFileConfigTest, EveryChangeReachesTheFileAtOnceAndKeepsTheOthers)
+{
+    WriteFile(file, "# kept\nWD=/data/\n[Colours]\nSea=blue\n");
+    SharedFileConfig tracker("NIMBRA", file);
+    SharedFileConfig viewer("NIMBRA", file);
+
+    ASSERT_TRUE(tracker.Write("DefaultDirectory", "/pics/"));
+    EXPECT_EQ(ReadFromFile(file, "DefaultDirectory"), "/pics/");
+    EXPECT_EQ(viewer.Read("DefaultDirectory", "none"), "none");  // reads come from memory
+
+    ASSERT_TRUE(viewer.Write("mru1", "/pics/a.dib"));
+    EXPECT_EQ(viewer.Read("DefaultDirectory", ""), "/pics/");  // the write read the file again
+    ASSERT_TRUE(viewer.Write("wd", "/other/"));                 // same key, other spelling
+    ASSERT_TRUE(tracker.Write("Count", 12L));
+
+    const std::string text = FileText(file);
+    EXPECT_NE(text.find("# kept"), std::string::npos) << text;
+    EXPECT_NE(text.find("WD=/other/"), std::string::npos) << text;
+    EXPECT_EQ(text.find("wd="), std::string::npos) << text;
+    EXPECT_NE(text.find("mru1=/pics/a.dib"), std::string::npos) << text;
+    EXPECT_NE(text.find("Sea=blue"), std::string::npos) << text;
+    EXPECT_EQ(ReadFromFile(file, "count"), "12");
+    EXPECT_EQ(tracker.ReadLong("COUNT", 0), 12);
+
+    EXPECT_TRUE(viewer.DeleteEntry("MRU1"));
+    EXPECT_EQ(ReadFromFile(file, "mru1"), "<missing>");
+    EXPECT_FALSE(viewer.DeleteEntry("mru1"));
+    EXPECT_TRUE(tracker.DeleteAll());
+    EXPECT_EQ(ReadFromFile(file, "WD"), "<missing>");
+    EXPECT_FALSE(tracker.HasEntry("WD"));
+}
+
+TEST_F(SharedFileConfigTest, KeepsTheFileModeAndALinkedFile)
+{
+    {
+        SharedFileConfig store("NIMBRA", file);
+        ASSERT_TRUE(store.Write("WD", "/data/"));
+    }
+    struct stat st;
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);  // a new store is the user's alone
+    chmod(file.c_str(), 0640);
+
+    const std::string link = dir.Path() + "/.NIMBRA-link";
+    ASSERT_EQ(symlink(file.c_str(), link.c_str()), 0);
+    SharedFileConfig linked("NIMBRA", link);
+    EXPECT_EQ(linked.Read("WD", ""), "/data/");
+    ASSERT_TRUE(linked.Write("DefaultDirectory", "/pics/"));
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(ReadFromFile(file, "DefaultDirectory"), "/pics/");
+}
+
+TEST_F(SharedFileConfigTest, AFileThatCannotBeWrittenFailsAndKeepsTheValueForThisRun)
+{
+    wxLogNull quiet;
+    SharedFileConfig store("NIMBRA", dir.Path() + "/missing-folder/.NIMBRA");
+    EXPECT_FALSE(store.Write("WD", "/data/"));
+    EXPECT_EQ(store.Read("WD", ""), "/data/");
+}
+
+TEST(SettingsStore, TheSharedStoreOfTheHomeFolderIsWrittenAtOnce)
+{
+    TestTempDir home;
+    const std::string oldHome = std::getenv("HOME");
+    setenv("HOME", home.Path().c_str(), 1);
+    EXPECT_EQ(SettingsFilePath("NIMBRA"), wxString(home.Path() + "/.NIMBRA"));
+    SettingsStore("NIMBRA")->Write("WD", "/data/");
+    SettingsStore("NIMBRAG")->Write("First", "FALSE");
+    EXPECT_EQ(ReadFromFile(home.Path() + "/.NIMBRA", "wd"), "/data/");
+    EXPECT_EQ(ReadFromFile(home.Path() + "/.NIMBRAG", "First"), "<missing>");  // written at the end
+    SetSettingsStore("NIMBRA", nullptr);
+    SetSettingsStore("NIMBRAG", nullptr);
+    EXPECT_EQ(ReadFromFile(home.Path() + "/.NIMBRAG", "First"), "FALSE");
+    setenv("HOME", oldHome.c_str(), 1);
+}
+
+// Every kind of store keeps a "$" in a value as it is.
+TEST(SettingsValues, AreNeverExpandedAsEnvironmentVariables)
+{
+    setenv("NIMBRA_TEST_VAR", "expanded", 1);
+    const wxString values[] = {"$NIMBRA_TEST_VAR/x", "${NIMBRA_TEST_VAR}", "a$NIMBRA_TEST_VAR b", "\\$x"};
+    TestTempDir dir;
+    for (const char* name : {"RIRAV1", "NIMBRAG", "NIMBRA"}) {
+        SCOPED_TRACE(name);
+        const std::string path = dir.Path() + "/." + name;
+        WriteFile(path, "Stored=$NIMBRA_TEST_VAR/pics/\n");
+        {
+            std::unique_ptr<wxConfigBase> store = OpenSettingsFile(name, path);
+            EXPECT_EQ(store->Read("Stored", ""), "$NIMBRA_TEST_VAR/pics/");
+            EXPECT_EQ(store->Read("Missing", "$NIMBRA_TEST_VAR"), "$NIMBRA_TEST_VAR");
+            for (size_t i = 0; i < std::size(values); ++i)
+                store->Write(wxString::Format("Key%zu", i), values[i]);
+            for (size_t i = 0; i < std::size(values); ++i)
+                EXPECT_EQ(store->Read(wxString::Format("Key%zu", i), ""), values[i]);
+        }
+        std::unique_ptr<wxConfigBase> again = OpenSettingsFile(name, path);
+        for (size_t i = 0; i < std::size(values); ++i)
+            EXPECT_EQ(again->Read(wxString::Format("Key%zu", i), ""), values[i]);
+
+        ScopedSettingsStore scoped(name);
+        scoped->Write("Folder", "$NIMBRA_TEST_VAR/");
+        EXPECT_EQ(SettingsStore(name)->Read("Folder", ""), "$NIMBRA_TEST_VAR/");
+    }
+    unsetenv("NIMBRA_TEST_VAR");
+}
+
+}  // namespace

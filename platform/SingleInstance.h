@@ -1,0 +1,78 @@
+#pragma once
+// One running instance of a program per user. The first start holds a lock in the user's private
+// runtime folder and listens on a socket beside it that only the user can open; a second start
+// hands the file it was given (or nothing: "raise your window") to the first and ends. A crashed
+// instance leaves nothing that blocks the next start: the kernel drops its lock.
+//
+// The first instance calls Poll from its event loop (InstanceRequestTimer does that) and gets each
+// request through the callback on that thread.
+#include <wx/string.h>
+#include <wx/timer.h>
+
+#include <chrono>
+#include <functional>
+#include <vector>
+
+// The user's private folder for runtime files: $XDG_RUNTIME_DIR when it is an absolute folder of
+// ours that others cannot enter, else FALLBACK_BASE/nimbra-UID, made with mode 0700 and checked to
+// be ours and private. Empty, with the reason in *error, when neither can be had.
+wxString PrivateRuntimeFolder(const char* xdgRuntimeDir, const wxString& fallbackBase, wxString* error);
+wxString PrivateRuntimeFolder(wxString* error = nullptr);
+
+class SingleInstance {
+public:
+    // The file the running instance is asked to open; empty: show yourself.
+    using OpenRequest = std::function<void(const wxString& file)>;
+
+    // Takes the lock of that name (e.g. "NimbraClass1000"; characters other than letters, digits,
+    // '.', '-' and '_' become '_') when it is free.
+    explicit SingleInstance(const wxString& name);
+    ~SingleInstance();
+    SingleInstance(const SingleInstance&) = delete;
+    SingleInstance& operator=(const SingleInstance&) = delete;
+
+    // True when another instance of the same name holds the lock. When the check cannot be made
+    // (no private folder), false: the program runs, and Error() says why.
+    bool IsAnotherRunning() const { return anotherRunning; }
+    const wxString& Error() const { return error; }
+
+    // Second start: hands the file (made absolute against the current folder) to the running
+    // instance; true once it has taken it. Waits at most timeout for an instance that is still
+    // starting.
+    bool HandOver(const wxString& file, std::chrono::milliseconds timeout = std::chrono::seconds(3));
+
+    // First start: opens the socket; requests then reach onRequest from Poll.
+    bool Listen(OpenRequest onRequest);
+    // Takes what arrived without blocking: new connections, their data, finished requests.
+    void Poll();
+
+private:
+    struct Connection {
+        int fd;
+        std::string data;
+        std::chrono::steady_clock::time_point deadline;
+    };
+    void Drop(size_t index);
+
+    wxString folder;
+    std::string lockPath, socketPath;
+    wxString error;
+    int lockFd = -1;
+    int listenFd = -1;
+    bool anotherRunning = false;
+    OpenRequest onRequest;
+    std::vector<Connection> connections;
+};
+
+// Polls a first instance from the event loop of the thread that starts it (the GUI thread).
+class InstanceRequestTimer : public wxTimer {
+public:
+    explicit InstanceRequestTimer(SingleInstance& instance, int intervalMs = 100) : instance(instance)
+    {
+        Start(intervalMs);
+    }
+    void Notify() override { instance.Poll(); }
+
+private:
+    SingleInstance& instance;
+};
