@@ -125,37 +125,43 @@ private:
     std::map<long, std::vector<int>> lines;
 };
 
-// A picture row against the words sent for line `line` read from word `offset` on (column c at
-// offset + c x 2080 / 1800).
-inline double RowCorrelation(const unsigned char* row, long line, double offset, WordStream& stream)
-{
-    std::vector<double> got(apt::PICTURE_WIDTH), sent(apt::PICTURE_WIDTH);
-    for (int c = 0; c < apt::PICTURE_WIDTH; ++c) {
-        got[c] = row[c];
-        const double w = offset + c * double(apt::WORDS_PER_LINE) / apt::PICTURE_WIDTH;
-        sent[c] = stream.Word(static_cast<long long>(line) * apt::WORDS_PER_LINE + static_cast<long long>(std::floor(w)));
-    }
-    return Correlation(got, sent);
-}
-
 struct RowFit {
     long line = 0;
     double offset = 0;
     double correlation = -1;
 };
 
-// The line and word offset that fit a row best; lines in [firstLine, lastLine], offsets in
-// [lowOffset, highOffset] in quarter words.
-inline RowFit FitRow(const unsigned char* row, long firstLine, long lastLine, double lowOffset, double highOffset,
-                     WordStream& stream)
+// The word offset that fits a picture row best against line `line` (column c shows word
+// offset + c x 2080 / 1800), offsets in [lowOffset, highOffset] in quarter words.
+inline RowFit FitRow(const unsigned char* row, long line, double lowOffset, double highOffset, WordStream& stream)
+{
+    const int first = static_cast<int>(std::floor(lowOffset));
+    const int span = static_cast<int>(std::ceil(highOffset)) - first + apt::WORDS_PER_LINE + 2;
+    std::vector<double> sent(static_cast<size_t>(span));
+    for (int i = 0; i < span; ++i)
+        sent[i] = stream.Word(static_cast<long long>(line) * apt::WORDS_PER_LINE + first + i);
+    std::vector<double> got(row, row + apt::PICTURE_WIDTH), want(apt::PICTURE_WIDTH);
+    RowFit best;
+    for (double o = lowOffset; o <= highOffset; o += 0.25) {
+        for (int c = 0; c < apt::PICTURE_WIDTH; ++c)
+            want[c] = sent[static_cast<size_t>(std::floor(o + c * double(apt::WORDS_PER_LINE) / apt::PICTURE_WIDTH)) - first];
+        const double r = Correlation(got, want);
+        if (r > best.correlation)
+            best = {line, o, r};
+    }
+    return best;
+}
+
+// The line and offset that fit a row best, lines in [firstLine, lastLine].
+inline RowFit FindRow(const unsigned char* row, long firstLine, long lastLine, double lowOffset, double highOffset,
+                      WordStream& stream)
 {
     RowFit best;
-    for (long l = firstLine; l <= lastLine; ++l)
-        for (double o = lowOffset; o <= highOffset; o += 0.25) {
-            const double c = RowCorrelation(row, l, o, stream);
-            if (c > best.correlation)
-                best = {l, o, c};
-        }
+    for (long l = std::max(0L, firstLine); l <= lastLine; ++l) {
+        const RowFit f = FitRow(row, l, lowOffset, highOffset, stream);
+        if (f.correlation > best.correlation)
+            best = f;
+    }
     return best;
 }
 
