@@ -269,6 +269,26 @@ TEST(AptPassEnd, LimitsEndThePass)
         EXPECT_EQ(o.result, CAptDemod::PASS_ENDED);
         EXPECT_EQ(demod.LineNumber(), 11);
     }
+    // Loss of signal while locked: the line being written ends at the next sample and the pass
+    // ends with it; the pixel position past the line stays inside the scope and picture.
+    {
+        AptSignalSettings s;
+        s.durationSeconds = 20;
+        AptSynthesiser synth(s);
+        CAptDemod demod;
+        demod.StartPass(PassSetup{22050, 2000, false});
+        int linesAtLos = -1;
+        const PassOutcome o = RunPass(synth, demod, 60, [&](int tick) {
+            if (tick == 11) {
+                ASSERT_TRUE(demod.locked);
+                linesAtLos = demod.LineNumber();
+                demod.StopAtLossOfSignal();
+            }
+        });
+        EXPECT_EQ(o.result, CAptDemod::PASS_ENDED);
+        EXPECT_EQ(o.endedAt, 12);
+        EXPECT_EQ(demod.LineNumber(), linesAtLos + 1);
+    }
     // No capture buffer for 31 calls.
     {
         CAptDemod demod;

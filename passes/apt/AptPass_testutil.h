@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -21,7 +22,9 @@ struct PassOutcome {
 };
 
 // Runs the source until it ends, or `maxSeconds` of samples; `demod` must have had StartPass.
-inline PassOutcome RunPass(apt::SampleSource& source, apt::CAptDemod& demod, double maxSeconds)
+// `beforeTick`, when given, is called with the tick number before each tick.
+inline PassOutcome RunPass(apt::SampleSource& source, apt::CAptDemod& demod, double maxSeconds,
+                           const std::function<void(int)>& beforeTick = nullptr)
 {
     PassOutcome out;
     ::CaptureBuffers buffers;
@@ -35,6 +38,8 @@ inline PassOutcome RunPass(apt::SampleSource& source, apt::CAptDemod& demod, dou
     unsigned seq = 0;
     int packetIndex = 0;
     auto tick = [&] {
+        if (beforeTick)
+            beforeTick(out.ticks);
         ++out.ticks;
         const auto r = demod.Step(buffers);
         if (demod.locked && out.firstLockBuffer < 0)

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 namespace apt {
 
@@ -190,7 +189,15 @@ bool WavSource::Open(const std::string& path, std::string* error)
             *error = "cannot open " + path;
         return false;
     }
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<unsigned char> bytes;
+    in.seekg(0, std::ios::end);
+    const std::streamoff length = in.tellg();
+    in.seekg(0);
+    if (length > 0) {
+        bytes.resize(static_cast<size_t>(length));
+        in.read(reinterpret_cast<char*>(bytes.data()), length);
+        bytes.resize(static_cast<size_t>(in.gcount()));
+    }
     return Load(bytes.data(), bytes.size(), error);
 }
 

@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 namespace picture {
 
@@ -239,7 +238,15 @@ bool ReadPictureFile(const wxString& path, PictureImage& image, wxString* error)
         image = PictureImage();
         return false;
     }
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<unsigned char> bytes;
+    in.seekg(0, std::ios::end);
+    const std::streamoff length = in.tellg();
+    in.seekg(0);
+    if (length > 0) {
+        bytes.resize(static_cast<size_t>(length));
+        in.read(reinterpret_cast<char*>(bytes.data()), length);
+        bytes.resize(static_cast<size_t>(in.gcount()));
+    }
     std::string why;
     if (!DecodePictureFile(bytes.data(), bytes.size(), image, &why)) {
         if (error)
