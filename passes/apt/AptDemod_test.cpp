@@ -268,6 +268,11 @@ TEST(AptPassEnd, LimitsEndThePass)
         const PassOutcome o = RunPass(synth, demod, 60);
         EXPECT_EQ(o.result, CAptDemod::PASS_ENDED);
         EXPECT_EQ(demod.LineNumber(), 11);
+        // The next pass starts from a black picture and preview, not from this pass's rows.
+        demod.StartPass(setup);
+        EXPECT_TRUE(std::all_of(demod.Picture().begin(), demod.Picture().end(), [](unsigned char p) { return p == 0; }));
+        EXPECT_TRUE(std::all_of(demod.Preview().begin(), demod.Preview().end(), [](unsigned char p) { return p == 0; }));
+        EXPECT_EQ(demod.LineNumber(), 0);
     }
     // Loss of signal while locked: the line being written ends at the next sample and the pass
     // ends with it; the pixel position past the line stays inside the scope and picture.
