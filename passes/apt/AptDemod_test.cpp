@@ -176,6 +176,10 @@ TEST_P(AptPassTest, PictureMatchesWhatWasSent)
     const double rate = pc.throughWav ? 22050 : 22050 * (1 + pc.ppm * 1e-6);
     EXPECT_NEAR(bytesPerLine, rate, rate * 2e-4);
 
+    // The quarter-size preview: every fourth pixel of every fourth row.
+    const long previewBytes = std::count_if(demod.Preview().begin(), demod.Preview().end(), [](unsigned char p) { return p != 0; });
+    EXPECT_NEAR(previewBytes, 3 * PREVIEW_WIDTH * (demod.LineNumber() / 4.0), 3 * PREVIEW_WIDTH * 2);
+
     const picture::PictureImage img = SaveAndRead(demod, pc.name);
     const long firstLine = std::lround((lockSeconds - s.leadInSeconds) * 2);
     const PictureCheck check = CheckRows(img, 0, demod.LineNumber() - 2, 1, firstLine);
