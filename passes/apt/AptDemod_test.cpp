@@ -1,0 +1,342 @@
+// The whole receive path on synthetic passes: synthesiser -> receiver packets -> capture buffers
+// -> sample store -> demodulator -> picture file, read back and compared with the picture sent.
+#include "passes/apt/AptDemod.h"
+#include "passes/apt/AptPass_testutil.h"
+#include "passes/picture/PictureFile.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <fstream>
+
+using namespace apt;
+using namespace apttest;
+
+namespace {
+
+std::string OutputFolder()
+{
+    const std::string folder = std::string(TEST_BINARY_DIR) + "/apt_test_out/";
+    mkdir(folder.c_str(), 0777);
+    return folder;
+}
+
+struct PictureCheck {
+    double worstCorrelation = 1;
+    double lowOffset = 1e9, highOffset = -1e9;
+    int rows = 0;
+    double spaceA = 0, spaceB = 0; // mean grey of the two space bands
+    int lowestPixel = 255, highestPixel = 0;
+    int unlockedRows = 0; // rows written (partly) while the lock was lost, or skipped by a new lock; not fitted
+};
+
+// Rows [first, last] of a picture against the words sent: the line of row `first` is found by
+// search, the rows after it follow one line each; every `step`-th row is fitted.
+PictureCheck CheckRows(const picture::PictureImage& img, int first, int last, int step, long lineGuess)
+{
+    WordStream words;
+    std::vector<unsigned char> row(PICTURE_WIDTH);
+    auto rowAt = [&](int r) {
+        for (int c = 0; c < PICTURE_WIDTH; ++c)
+            row[c] = img.Grey(c, r);
+        return row.data();
+    };
+    PictureCheck out;
+    auto unlocked = [&](int r) {
+        const unsigned char* p = rowAt(r);
+        // Locked pixels are 10 or more; 9 is written while unlocked, 0 is never written.
+        return std::any_of(p, p + PICTURE_WIDTH, [](unsigned char v) { return v < 10; });
+    };
+    while (first < last && unlocked(first)) {
+        ++first;
+        ++lineGuess;
+        ++out.unlockedRows;
+    }
+    const RowFit start = FindRow(rowAt(first), lineGuess - 4, lineGuess + 4, 40, 80, words);
+    double a = 0, b = 0;
+    for (int r = first; r <= last; r += step) {
+        if (unlocked(r)) {
+            ++out.unlockedRows;
+            continue;
+        }
+        const unsigned char* p = rowAt(r);
+        const RowFit f = FitRow(p, start.line + (r - first), start.offset - 4, start.offset + 4, words);
+        if (getenv("APT_TEST_VERBOSE"))
+            std::printf("row %d line %ld offset %.2f correlation %.3f\n", r, f.line, f.offset, f.correlation);
+        out.worstCorrelation = std::min(out.worstCorrelation, f.correlation);
+        out.lowOffset = std::min(out.lowOffset, f.offset);
+        out.highOffset = std::max(out.highOffset, f.offset);
+        for (int c = 0; c < PICTURE_WIDTH; ++c) {
+            out.lowestPixel = std::min<int>(out.lowestPixel, p[c]);
+            out.highestPixel = std::max<int>(out.highestPixel, p[c]);
+        }
+        // Space A: words 39-85, columns up to about 20; space B: words 1079-1125, columns 882-921.
+        for (int c = 4; c < 16; ++c)
+            a += p[c];
+        for (int c = 890; c < 914; ++c)
+            b += p[c];
+        ++out.rows;
+    }
+    out.spaceA = a / (12.0 * out.rows);
+    out.spaceB = b / (24.0 * out.rows);
+    return out;
+}
+
+// Saves the demodulated pass as a picture file and reads it back.
+picture::PictureImage SaveAndRead(CAptDemod& demod, const std::string& name)
+{
+    picture::PassPicture pass;
+    pass.pixels = demod.Picture().data();
+    pass.lines = demod.LineNumber();
+    pass.passText = "STATION=50.0,-4.0\nNOAA 19\n";
+    pass.now = pass.los = 1772719620;
+    const picture::PictureSaveResult saved = picture::SavePassPicture(OutputFolder() + name + " ", 1, pass);
+    EXPECT_TRUE(saved.saved) << saved.message;
+    picture::PictureImage img;
+    wxString error;
+    EXPECT_TRUE(picture::ReadPictureFile(saved.path, img, &error)) << error;
+    EXPECT_EQ(img.height, demod.LineNumber());
+    return img;
+}
+
+void WriteWav(const std::string& path, const std::vector<int16_t>& samples, int rate)
+{
+    std::ofstream out(path, std::ios::binary);
+    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out.write("RIFF", 4);
+    u32(36 + 2 * static_cast<uint32_t>(samples.size()));
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    out.write("data", 4);
+    u32(2 * static_cast<uint32_t>(samples.size()));
+    out.write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(2 * samples.size()));
+}
+
+struct PassCase {
+    const char* name;
+    double ppm;
+    double sigma;
+    double minCorrelation;
+    bool throughWav; // synthesised at twice the unit's rate into a WAV file, played back resampled
+};
+
+class AptPassTest : public ::testing::TestWithParam<PassCase> {};
+
+} // namespace
+
+TEST_P(AptPassTest, PictureMatchesWhatWasSent)
+{
+    const PassCase& pc = GetParam();
+    AptSignalSettings s;
+    s.ppm = pc.ppm;
+    s.noiseSigma = pc.sigma;
+    s.durationSeconds = 20;
+    std::unique_ptr<SampleSource> source;
+    if (pc.throughWav) {
+        s.ppm = 1e6; // 44,100 samples a second
+        AptSynthesiser synth(s);
+        std::vector<int16_t> samples(static_cast<size_t>(44100 * 31));
+        samples.resize(static_cast<size_t>(synth.Fill(samples.data(), static_cast<int>(samples.size()))));
+        const std::string path = OutputFolder() + "pass44100.wav";
+        WriteWav(path, samples, 44100);
+        auto wav = std::make_unique<WavSource>();
+        std::string error;
+        ASSERT_TRUE(wav->Open(path, &error)) << error;
+        ASSERT_EQ(wav->FileRate(), 44100);
+        source = std::move(wav);
+    } else {
+        source = std::make_unique<AptSynthesiser>(s);
+    }
+
+    CAptDemod demod;
+    PassSetup setup;
+    setup.lineLimit = 2000;
+    demod.StartPass(setup);
+    RunPass(*source, demod, 60);
+
+    // Lock within 10 s of the signal's start; the lock closes line 0 at once.
+    const double lockSeconds = demod.LineLog()[0].bytesProcessed / 44100.0;
+    EXPECT_GT(lockSeconds, s.leadInSeconds);
+    EXPECT_LT(lockSeconds, s.leadInSeconds + 10);
+    ASSERT_GT(demod.LineNumber(), 20);
+
+    // Two lines a second of the sender's clock, counted in the unit's samples.
+    const auto& log = demod.LineLog();
+    const int n = demod.LineNumber() - 1;
+    const double bytesPerLine = double(log[n - 1].bytesProcessed - log[5].bytesProcessed) / (n - 1 - 5);
+    const double rate = pc.throughWav ? 22050 : 22050 * (1 + pc.ppm * 1e-6);
+    EXPECT_NEAR(bytesPerLine, rate, rate * 2e-4);
+
+    // The quarter-size preview: every fourth pixel of every fourth row.
+    const long previewBytes = std::count_if(demod.Preview().begin(), demod.Preview().end(), [](unsigned char p) { return p != 0; });
+    EXPECT_NEAR(previewBytes, 3 * PREVIEW_WIDTH * (demod.LineNumber() / 4.0), 3 * PREVIEW_WIDTH * 2);
+
+    const picture::PictureImage img = SaveAndRead(demod, pc.name);
+    const long firstLine = std::lround((lockSeconds - s.leadInSeconds) * 2);
+    const PictureCheck check = CheckRows(img, 0, demod.LineNumber() - 2, 1, firstLine);
+    EXPECT_LE(check.unlockedRows, 2);
+    EXPECT_GE(check.worstCorrelation, pc.minCorrelation);
+    EXPECT_GE(check.lowOffset, 58.5);
+    EXPECT_LE(check.highOffset, 62.5);
+    EXPECT_LE(check.highOffset - check.lowOffset, 3.0) << "slant";
+    EXPECT_GE(check.lowestPixel, 10);
+    EXPECT_LE(check.highestPixel, 254);
+    if (pc.sigma == 0) {
+        EXPECT_GE(check.spaceB, 225);
+        EXPECT_NEAR(check.spaceA, 23, 10);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Passes, AptPassTest,
+                         ::testing::Values(PassCase{"clean", 0, 0, 0.95, false},
+                                           PassCase{"slow500ppm", -500, 0, 0.95, false},
+                                           PassCase{"fast500ppm", 500, 0, 0.95, false},
+                                           PassCase{"fast2000ppm", 2000, 0, 0.95, false},
+                                           PassCase{"noise2000", 0, 2000, 0.90, false},
+                                           PassCase{"wav44100", 0, 0, 0.95, true}),
+                         [](const ::testing::TestParamInfo<PassCase>& info) { return std::string(info.param.name); });
+
+class AptNoiseTest : public ::testing::TestWithParam<double> {};
+
+TEST_P(AptNoiseTest, NoiseAloneNeverLocks)
+{
+    AptSignalSettings s;
+    s.signalOn = false;
+    s.leadInSeconds = 0;
+    s.noiseSigma = GetParam();
+    s.durationSeconds = 60;
+    s.seed = 7;
+    AptSynthesiser synth(s);
+    CAptDemod demod;
+    PassSetup setup;
+    setup.lineLimit = 2000;
+    demod.StartPass(setup);
+    const PassOutcome o = RunPass(synth, demod, 60);
+    EXPECT_EQ(o.buffers, 24);
+    EXPECT_EQ(o.firstLockBuffer, -1);
+    EXPECT_FALSE(demod.pictureStarted);
+    EXPECT_EQ(demod.LineNumber(), 0);
+    EXPECT_TRUE(std::all_of(demod.Picture().begin(), demod.Picture().end(), [](unsigned char p) { return p == 0; }));
+    EXPECT_TRUE(std::all_of(demod.Preview().begin(), demod.Preview().end(), [](unsigned char p) { return p == 0; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sigma, AptNoiseTest, ::testing::Values(3000.0, 10000.0));
+
+TEST(AptLongPass, LongerThanTheStoreRingWithoutSeam)
+{
+    AptSignalSettings s;
+    s.durationSeconds = 108; // 118 s of samples in all: the store ring holds about 111 s
+    CAptDemod demod;
+    PassSetup setup;
+    setup.lineLimit = 2000;
+    demod.StartPass(setup);
+    AptSynthesiser synth(s);
+    RunPass(synth, demod, 200);
+    ASSERT_GT(demod.store.bytesRead, SampleStore::RING_BYTES + 4 * 44100);
+    EXPECT_TRUE(demod.locked);
+    // The row being demodulated when the ring wrapped, and every third row around it.
+    int wrapRow = 0;
+    while (wrapRow < demod.LineNumber() && demod.LineLog()[wrapRow].bytesProcessed < SampleStore::RING_BYTES)
+        ++wrapRow;
+    ASSERT_LT(wrapRow, demod.LineNumber() - 10);
+    const picture::PictureImage img = SaveAndRead(demod, "long");
+    const long firstLine = std::lround((demod.LineLog()[0].bytesProcessed / 44100.0 - s.leadInSeconds) * 2);
+    const PictureCheck check = CheckRows(img, 0, demod.LineNumber() - 2, 3, firstLine);
+    EXPECT_GE(check.worstCorrelation, 0.95);
+    EXPECT_LE(check.highOffset - check.lowOffset, 3.0);
+    const PictureCheck seam = CheckRows(img, wrapRow - 6, wrapRow + 6, 1, firstLine + wrapRow - 6);
+    EXPECT_GE(seam.worstCorrelation, 0.95);
+    EXPECT_LE(seam.highOffset - seam.lowOffset, 3.0);
+}
+
+TEST(AptPassEnd, LimitsEndThePass)
+{
+    // The line limit: the line after the limit ends the pass.
+    {
+        AptSignalSettings s;
+        s.durationSeconds = 20;
+        AptSynthesiser synth(s);
+        CAptDemod demod;
+        PassSetup setup;
+        setup.lineLimit = 10;
+        demod.StartPass(setup);
+        const PassOutcome o = RunPass(synth, demod, 60);
+        EXPECT_EQ(o.result, CAptDemod::PASS_ENDED);
+        EXPECT_EQ(demod.LineNumber(), 11);
+        // The next pass starts from a black picture and preview, not from this pass's rows.
+        demod.StartPass(setup);
+        EXPECT_TRUE(std::all_of(demod.Picture().begin(), demod.Picture().end(), [](unsigned char p) { return p == 0; }));
+        EXPECT_TRUE(std::all_of(demod.Preview().begin(), demod.Preview().end(), [](unsigned char p) { return p == 0; }));
+        EXPECT_EQ(demod.LineNumber(), 0);
+    }
+    // Loss of signal while locked: the line being written ends at the next sample and the pass
+    // ends with it; the pixel position past the line stays inside the scope and picture.
+    {
+        AptSignalSettings s;
+        s.durationSeconds = 20;
+        AptSynthesiser synth(s);
+        CAptDemod demod;
+        demod.StartPass(PassSetup{22050, 2000, false});
+        int linesAtLos = -1;
+        const PassOutcome o = RunPass(synth, demod, 60, [&](int tick) {
+            if (tick == 11) {
+                ASSERT_TRUE(demod.locked);
+                linesAtLos = demod.LineNumber();
+                demod.StopAtLossOfSignal();
+            }
+        });
+        EXPECT_EQ(o.result, CAptDemod::PASS_ENDED);
+        EXPECT_EQ(o.endedAt, 12);
+        EXPECT_EQ(demod.LineNumber(), linesAtLos + 1);
+    }
+    // No capture buffer for 31 calls.
+    {
+        CAptDemod demod;
+        demod.StartPass(PassSetup{22050, 100, false});
+        CaptureBuffers buffers;
+        buffers.Allocate();
+        for (int i = 0; i < 30; ++i)
+            ASSERT_EQ(demod.Step(buffers), CAptDemod::CONTINUE);
+        EXPECT_EQ(demod.Step(buffers), CAptDemod::IDLE_ENDED);
+    }
+    // Loss of signal before any lock: the line ends at the next sample, the pass has one line.
+    {
+        CAptDemod demod;
+        demod.StartPass(PassSetup{22050, 100, false});
+        CaptureBuffers buffers;
+        buffers.Allocate();
+        AptSignalSettings s;
+        s.leadInSeconds = 10;
+        AptSynthesiser noise(s);
+        std::vector<int16_t> samples(CaptureBuffers::FULL_BYTES / 2);
+        noise.Fill(samples.data(), static_cast<int>(samples.size()));
+        std::vector<unsigned char> bytes;
+        AppendCaptureBytes(samples.data(), static_cast<int>(samples.size()), bytes);
+        buffers.Append(bytes.data(), static_cast<int>(bytes.size()));
+        EXPECT_EQ(demod.Step(buffers), CAptDemod::CONTINUE); // takes the buffer
+        demod.StopAtLossOfSignal();
+        EXPECT_EQ(demod.Step(buffers), CAptDemod::PASS_ENDED);
+        EXPECT_EQ(demod.LineNumber(), 1);
+        EXPECT_EQ(demod.store.bytesProcessed, 2);
+    }
+}
+
+TEST(AptPassEnd, StatusText)
+{
+    CAptDemod demod;
+    demod.StartPass(PassSetup{});
+    demod.syncLevel = -80;
+    demod.gain = 3.0;
+    EXPECT_EQ(demod.StatusText(12.34), "Read: 0 Processed 0, sync -240.0 EL:12.3       ");
+    demod.locked = true;
+    EXPECT_EQ(demod.StatusText(5), "Read: 0 Processed 0, LOCKED El:5.0          ");
+}

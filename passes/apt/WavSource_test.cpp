@@ -1,0 +1,143 @@
+// The WAV sample source: mono 16-bit PCM only, resampled to the unit's rate.
+#include "passes/apt/AptSynth.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace apt;
+
+namespace {
+// A WAV image with a format block (format, channels, rate, bits) and a data block of samples.
+std::vector<unsigned char> Wav(unsigned format, unsigned channels, uint32_t rate, unsigned bits,
+                               const std::vector<int16_t>& samples, uint32_t declaredData = 0, bool extraChunk = false)
+{
+    std::vector<unsigned char> w;
+    auto u32 = [&](uint32_t v) {
+        for (int k = 0; k < 4; ++k)
+            w.push_back(static_cast<unsigned char>(v >> (8 * k)));
+    };
+    auto u16 = [&](unsigned v) {
+        w.push_back(static_cast<unsigned char>(v & 0xFF));
+        w.push_back(static_cast<unsigned char>(v >> 8));
+    };
+    auto tag = [&](const char* t) { w.insert(w.end(), t, t + 4); };
+    tag("RIFF");
+    u32(0);
+    tag("WAVE");
+    if (extraChunk) {
+        tag("LIST");
+        u32(3); // odd length: padded to 4
+        w.insert(w.end(), {'a', 'b', 'c', 0});
+    }
+    tag("fmt ");
+    u32(16);
+    u16(format);
+    u16(channels);
+    u32(rate);
+    u32(rate * channels * bits / 8);
+    u16(channels * bits / 8);
+    u16(bits);
+    tag("data");
+    u32(declaredData ? declaredData : 2 * static_cast<uint32_t>(samples.size()));
+    for (int16_t s : samples)
+        u16(static_cast<uint16_t>(s));
+    return w;
+}
+
+std::vector<int16_t> Drain(WavSource& src)
+{
+    std::vector<int16_t> out, chunk(7);
+    int n;
+    while ((n = src.Fill(chunk.data(), static_cast<int>(chunk.size()))) > 0)
+        out.insert(out.end(), chunk.begin(), chunk.begin() + n);
+    return out;
+}
+} // namespace
+
+TEST(WavSource, ReadsAndResamples)
+{
+    const std::vector<int16_t> samples = {0, 100, -200, 32767, -32768, 10};
+    WavSource src;
+    std::string error;
+    auto w = Wav(1, 1, 22050, 16, samples, 0, true);
+    ASSERT_TRUE(src.Load(w.data(), w.size(), &error)) << error;
+    EXPECT_EQ(Drain(src), samples);
+
+    // Half the unit's rate: every sample, and the mid-points between them.
+    w = Wav(1, 1, 11025, 16, {0, 100, -100});
+    ASSERT_TRUE(src.Load(w.data(), w.size(), &error)) << error;
+    EXPECT_EQ(Drain(src), (std::vector<int16_t>{0, 50, 100, 0, -100, -100}));
+
+    // Twice the rate: every other sample.
+    w = Wav(1, 1, 44100, 16, {1, 2, 3, 4, 5, 6});
+    ASSERT_TRUE(src.Load(w.data(), w.size(), &error)) << error;
+    EXPECT_EQ(Drain(src), (std::vector<int16_t>{1, 3, 5}));
+
+    // A data block cut short keeps the whole samples that are there.
+    w = Wav(1, 1, 22050, 16, {7, 8, 9}, 1000);
+    w.pop_back();
+    ASSERT_TRUE(src.Load(w.data(), w.size(), &error)) << error;
+    EXPECT_EQ(Drain(src), (std::vector<int16_t>{7, 8}));
+}
+
+TEST(WavSource, RefusesWhatItCannotPlay)
+{
+    struct Case {
+        const char* what;
+        std::vector<unsigned char> bytes;
+    } cases[] = {
+        {"stereo", Wav(1, 2, 22050, 16, {1, 2})},
+        {"8-bit", Wav(1, 1, 22050, 8, {1, 2})},
+        {"float", Wav(3, 1, 22050, 16, {1, 2})},
+        {"rate 0", Wav(1, 1, 0, 16, {1, 2})},
+        {"not RIFF", std::vector<unsigned char>(64, 'x')},
+        {"empty", {}},
+        {"header only", Wav(1, 1, 22050, 16, {}, 0)},
+    };
+    cases[6].bytes.resize(20);
+    for (const Case& c : cases) {
+        WavSource src;
+        std::string error;
+        EXPECT_FALSE(src.Load(c.bytes.data(), c.bytes.size(), &error)) << c.what;
+        EXPECT_FALSE(error.empty()) << c.what;
+        int16_t out[4];
+        EXPECT_EQ(src.Fill(out, 4), 0) << c.what;
+    }
+    WavSource src;
+    std::string error;
+    EXPECT_FALSE(src.Open("/nonexistent/pass.wav", &error));
+    EXPECT_NE(error.find("cannot open"), std::string::npos);
+}
+
+TEST(AptSynthesiser, FrameLayoutAndLevels)
+{
+    std::vector<int> words(WORDS_PER_LINE);
+    AptLineWords(9, TestPictureWord, words.data());
+    // Sync A: 4 low, then 2 high 2 low; sync B: 4 low, then 3 high 2 low; space B white.
+    EXPECT_EQ(std::vector<int>(words.begin(), words.begin() + 8),
+              (std::vector<int>{11, 11, 11, 11, 244, 244, 11, 11}));
+    EXPECT_EQ(std::vector<int>(words.begin() + CHANNEL_WORDS, words.begin() + CHANNEL_WORDS + 9),
+              (std::vector<int>{11, 11, 11, 11, 244, 244, 244, 11, 11}));
+    EXPECT_EQ(words[CHANNEL_WORDS + SYNC_WORDS + 5], 255);
+    EXPECT_EQ(words[IMAGE_A_START + 100], TestPictureWord(9, 0, 100));
+    EXPECT_EQ(words[IMAGE_B_START + 100], TestPictureWord(9, 1, 100));
+    // Telemetry: line 9 is in wedge 1 (second grey step); wedge 9 of 16 is zero modulation.
+    EXPECT_EQ(words[IMAGE_A_START + IMAGE_WORDS], TelemetryWord(0, 1));
+    EXPECT_EQ(TelemetryWord(0, 8), 0);
+    AptLineWords(8 * 8, TestPictureWord, words.data());
+    EXPECT_EQ(words[IMAGE_B_START + IMAGE_WORDS + 10], 0);
+
+    // The carrier's envelope: (1 - m) x Amax at word 0 up to Amax at 255; the rate follows ppm.
+    AptSignalSettings s;
+    s.leadInSeconds = 0;
+    s.ppm = 2000;
+    AptSynthesiser synth(s, [](long, int, int) { return 255; });
+    EXPECT_DOUBLE_EQ(synth.SampleRate(), 22050 * 1.002);
+    std::vector<int16_t> out(22050);
+    ASSERT_EQ(synth.Fill(out.data(), static_cast<int>(out.size())), 22050);
+    int peak = 0;
+    for (int i = 0; i < 20; ++i) // inside sync A's four leading low words
+        peak = std::max(peak, std::abs(static_cast<int>(out[i])));
+    EXPECT_NEAR(peak, 20480 * (0.1 + 0.9 * 11 / 255.0), 60);
+}
