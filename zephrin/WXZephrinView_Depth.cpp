@@ -5,7 +5,7 @@
 #include "zephrin/ChartPainter.h"
 #include "zephrin/DepthMap.h"
 #include "zephrin/DepthProfile.h"
-#include "zephrin/WXZephrinApp.h"
+#include "zephrin/ZephrinServices.h"
 #include "zephrin/WXZephrinDoc.h"
 #include "zephrin/WXZephrinView.h"
 
@@ -57,8 +57,6 @@ private:
 
 wxCommandEvent& SpareCommandEvent()
 {
-    if (auto* app = dynamic_cast<WXZephrinApp*>(wxTheApp))
-        return app->commandEvent;
     static wxCommandEvent spare;
     return spare;
 }
