@@ -1,7 +1,7 @@
 #include "zephrin/WXZephrinChildFrame.h"
 
-#include "zephrin/ZephrinServices.h"
 #include "zephrin/WXZephrinFrame.h"
+#include "zephrin/ZephrinServices.h"
 
 wxIMPLEMENT_CLASS(WXZephrinChildFrame, wxDocChildFrame);
 

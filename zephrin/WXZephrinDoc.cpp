@@ -4,8 +4,8 @@
 #include "platform/Settings.h"
 #include "platform/Time.h"
 #include "zephrin/RouteFile.h"
-#include "zephrin/ZephrinServices.h"
 #include "zephrin/ZephrinIds.h"
+#include "zephrin/ZephrinServices.h"
 
 #include <wx/confbase.h>
 #include <wx/ffile.h>

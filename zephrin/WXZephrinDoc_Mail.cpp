@@ -5,8 +5,8 @@
 #include "nav/Email.h"
 #include "nav/Track.h"
 #include "zephrin/MailRequests.h"
-#include "zephrin/ZephrinServices.h"
 #include "zephrin/WXZephrinFrame.h"
+#include "zephrin/ZephrinServices.h"
 
 #include <wx/utils.h>
 

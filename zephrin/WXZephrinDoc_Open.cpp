@@ -4,9 +4,9 @@
 
 #include "core/BZip.h"
 #include "platform/Messages.h"
-#include "zephrin/ZephrinServices.h"
 #include "zephrin/WXZephrinFrame.h"
 #include "zephrin/ZephrinIds.h"
+#include "zephrin/ZephrinServices.h"
 
 #include <wx/combobox.h>
 #include <wx/filedlg.h>

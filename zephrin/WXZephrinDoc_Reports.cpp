@@ -6,8 +6,8 @@
 #include "platform/Messages.h"
 #include "platform/Settings.h"
 #include "zephrin/VesselReports.h"
-#include "zephrin/ZephrinServices.h"
 #include "zephrin/WXZephrinFrame.h"
+#include "zephrin/ZephrinServices.h"
 
 #include <wx/confbase.h>
 #include <wx/filedlg.h>

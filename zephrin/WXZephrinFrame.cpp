@@ -13,8 +13,8 @@
 #include "platform/Time.h"
 #include "zephrin/MyCanvas.h"
 #include "zephrin/MyToolBarFunc.h"
-#include "zephrin/ZephrinServices.h"
 #include "zephrin/ZephrinIds.h"
+#include "zephrin/ZephrinServices.h"
 
 #include <wx/cshelp.h>
 #include <wx/intl.h>

@@ -5,9 +5,9 @@
 #include "zephrin/ChartPainter.h"
 #include "zephrin/DepthMap.h"
 #include "zephrin/DepthProfile.h"
-#include "zephrin/ZephrinServices.h"
 #include "zephrin/WXZephrinDoc.h"
 #include "zephrin/WXZephrinView.h"
+#include "zephrin/ZephrinServices.h"
 
 #include <wx/progdlg.h>
 #include <wx/utils.h>

@@ -10,8 +10,8 @@
 #include "zephrin/ChartSheet.h"
 #include "zephrin/Contours.h"
 #include "zephrin/DcPainter.h"
-#include "zephrin/ZephrinServices.h"
 #include "zephrin/WXZephrinDoc.h"
+#include "zephrin/ZephrinServices.h"
 
 #include <wx/bitmap.h>
 #include <wx/brush.h>

@@ -7,10 +7,10 @@
 #include "platform/Time.h"
 #include "zephrin/LiveTracking.h"
 #include "zephrin/MyCanvas.h"
-#include "zephrin/ZephrinServices.h"
 #include "zephrin/WXZephrinDoc.h"
 #include "zephrin/WXZephrinFrame.h"
 #include "zephrin/WXZephrinView.h"
+#include "zephrin/ZephrinServices.h"
 
 #include <wx/confbase.h>
 #include <wx/dcclient.h>

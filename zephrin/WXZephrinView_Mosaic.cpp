@@ -2,9 +2,9 @@
 // the files dropped on the chart window.
 #include "zephrin/DroppedFiles.h"
 #include "zephrin/MapMosaic.h"
-#include "zephrin/ZephrinServices.h"
 #include "zephrin/WXZephrinDoc.h"
 #include "zephrin/WXZephrinView.h"
+#include "zephrin/ZephrinServices.h"
 
 #include <wx/utils.h>
 

@@ -7,9 +7,9 @@
 #include "platform/Time.h"
 #include "zephrin/MyCanvas.h"
 #include "zephrin/PointerTools.h"
-#include "zephrin/ZephrinServices.h"
 #include "zephrin/WXZephrinDoc.h"
 #include "zephrin/WXZephrinView.h"
+#include "zephrin/ZephrinServices.h"
 
 #include <wx/confbase.h>
 #include <wx/dcclient.h>
