@@ -159,8 +159,8 @@ bool WXZephrinApp::OnInit()
     helpProvider = new wxHelpControllerHelpProvider(nullptr);
     wxHelpProvider::Set(helpProvider);
 
-    services.mainFrame = new WXZephrinFrame(docManager, nullptr, ZEPHRIN_MAIN_TITLE, wxPoint(0, 18), wxSize(860, 80),
-                                   MAIN_FRAME_STYLE);
+    services.mainFrame = new WXZephrinFrame(docManager, nullptr, ZEPHRIN_MAIN_TITLE, wxPoint(0, 18),
+                                            wxSize(860, 80), MAIN_FRAME_STYLE);
 
     wxInitAllImageHandlers();
     wxFileSystem::AddHandler(new wxArchiveFSHandler);
@@ -229,8 +229,8 @@ int WXZephrinApp::OnExit()
 void WXZephrinApp::MacOpenFile(const wxString& path)
 {
     if (!services.mainFrame)
-        services.mainFrame = new WXZephrinFrame(docManager, nullptr, ZEPHRIN_MAIN_TITLE, wxPoint(0, 18), wxSize(700, 80),
-                                       MAIN_FRAME_STYLE);
+        services.mainFrame = new WXZephrinFrame(docManager, nullptr, ZEPHRIN_MAIN_TITLE, wxPoint(0, 18),
+                                                wxSize(700, 80), MAIN_FRAME_STYLE);
     services.fileToOpen = path;
     docManager->CreateDocument("", wxDOC_NEW);  // one template: no question asked
     wxMilliSleep(1);
