@@ -105,3 +105,20 @@ function(nimbra_gui_tests name)
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS gui)
 endfunction()
+
+# Window tests: each case of a script runs the program's test build (PROGRAM, a target that links
+# its test hooks) in a private Xvfb display, as one test named PREFIX_CASE:
+#   /usr/bin/python3 SCRIPT PROGRAM OUTPUT_DIR CASE
+# The scripts share kit/testing/window_runner.py. Screenshots are kept in the folder's
+# test-output of the build tree.
+#   nimbra_window_tests(tests/window_test.py zephrin_window PROGRAM WxZephrinUnderTest CASES chart sample)
+function(nimbra_window_tests script prefix)
+  cmake_parse_arguments(ARG "" "PROGRAM" "CASES" ${ARGN})
+  foreach(case ${ARG_CASES})
+    add_test(NAME ${prefix}_${case}
+             COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/${script}
+                     $<TARGET_FILE:${ARG_PROGRAM}> ${CMAKE_CURRENT_BINARY_DIR}/test-output ${case})
+    # Each run is a program and an X server: give it room so waits hold on a loaded machine.
+    set_tests_properties(${prefix}_${case} PROPERTIES TIMEOUT 120 LABELS gui PROCESSORS 2)
+  endforeach()
+endfunction()

@@ -3,6 +3,7 @@
 #include "platform/Messages.h"
 #include "platform/SerialPort.h"
 #include "platform/Settings.h"
+#include "platform/Time.h"
 
 #include <cstdio>
 #include <cstring>
@@ -62,11 +63,11 @@ bool AisChecksumOk(const std::string& text)
     return stop + 2 < text.size() && text[stop + 1] == hex[sum >> 4] && text[stop + 2] == hex[sum & 15];
 }
 
-// The current instant, without the calendar conversion (and time-zone file check) of
-// wxDateTime::Now, which would cost more than decoding the message.
+// The time service's instant in whole seconds, as the table has always kept it (the clock a
+// test moves ahead is the same the chart reads).
 wxDateTime Now()
 {
-    return wxDateTime(std::time(nullptr));
+    return FromEpochMilliseconds(EpochMilliseconds(NowInstant()) / 1000 * 1000);
 }
 
 wxDateTime NeverHeard()

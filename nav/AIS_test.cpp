@@ -5,6 +5,7 @@
 #include "platform/Settings.h"
 #include "platform/TestChild.h"
 #include "platform/TestOutput_testutil.h"
+#include "platform/Time.h"
 
 #include <gtest/gtest.h>
 
@@ -240,6 +241,23 @@ TEST(AisTable, PositionReportsFillAndUpdateASlot)
     EXPECT_EQ(s.etaHour, 9);
     EXPECT_EQ(s.etaMinute, 30);
     EXPECT_EQ(s.draught, 88);
+}
+
+TEST(AisTable, HeardTimesComeFromTheTimeService)
+{
+    // The chart ages ships by NowInstant(): the table must stamp them by the same clock.
+    constexpr int64_t dayAhead = 86400 * 1000;
+    SetTestClockOffset(dayAhead);
+    CAIS ais;
+    ais.Process(Sentence("AIVDM,1,1,,A," + PositionPayload(211000001, 3000000, -600000) + ",0"));
+    const int64_t clock = EpochMilliseconds(NowInstant());
+    SetTestClockOffset(0);
+    ASSERT_EQ(Used(ais), 1);
+    const int64_t heard = EpochMilliseconds(ais.ships[0].lastSeen);
+    EXPECT_EQ(heard % 1000, 0) << "whole seconds";
+    EXPECT_LE(heard, clock);
+    EXPECT_GT(heard, clock - 2000);
+    EXPECT_EQ(ais.ships[0].firstSeen, ais.ships[0].lastSeen);
 }
 
 TEST(AisTable, WhichSentencesCount)

@@ -1,6 +1,7 @@
 #include "platform/Time.h"
 
 #include <algorithm>
+#include <atomic>
 #include <ctime>
 #include <vector>
 
@@ -177,7 +178,31 @@ wxString FormatLocal(const wxDateTime& instant, const wxString& format)
     return FormatTm(fields, format);
 }
 
+namespace {
+std::atomic<int64_t> testClockOffsetMs{0};
+std::atomic<int> testTickIntervalMs{0};
+constexpr int MIN_TICK_MS = 10;
+}  // namespace
+
 wxDateTime NowInstant()
 {
-    return wxDateTime::UNow();
+    const int64_t offset = testClockOffsetMs.load();
+    const wxDateTime now = wxDateTime::UNow();
+    return offset ? FromEpochMilliseconds(EpochMilliseconds(now) + offset) : now;
+}
+
+int TickIntervalMs(int normalMs)
+{
+    const int test = testTickIntervalMs.load();
+    return test >= MIN_TICK_MS && test < normalMs ? test : normalMs;
+}
+
+void SetTestClockOffset(int64_t milliseconds)
+{
+    testClockOffsetMs = milliseconds;
+}
+
+void SetTestTickInterval(int milliseconds)
+{
+    testTickIntervalMs = milliseconds;
 }

@@ -123,3 +123,27 @@ TEST(Time, InvalidInstantsAndFormats)
     EXPECT_EQ(Utc(FromEpochMilliseconds(-1500)), "1969-12-31 23:59:58");
     EXPECT_TRUE(NowInstant().IsValid());
 }
+
+TEST(Time, TestOffsetMovesTheClockAndTestIntervalOnlyShortensTicks)
+{
+    const int64_t before = EpochMilliseconds(NowInstant());
+    SetTestClockOffset(3600 * 1000);
+    const int64_t ahead = EpochMilliseconds(NowInstant());
+    SetTestClockOffset(0);
+    const int64_t after = EpochMilliseconds(NowInstant());
+    EXPECT_GE(ahead - before, 3600 * 1000);
+    EXPECT_LT(ahead - after, 3600 * 1000 + 1000);
+    EXPECT_LE(after - before, 1000);
+
+    struct Case {
+        int test;
+        int normal;
+        int expected;
+    };
+    const Case cases[] = {{0, 1000, 1000}, {50, 1000, 50}, {5, 1000, 1000}, {2000, 1000, 1000}, {50, 40, 40}};
+    for (const Case& c : cases) {
+        SetTestTickInterval(c.test);
+        EXPECT_EQ(TickIntervalMs(c.normal), c.expected) << c.test << " " << c.normal;
+    }
+    SetTestTickInterval(0);
+}

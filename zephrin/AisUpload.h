@@ -5,6 +5,7 @@
 // chart view calls CAisUpload::Upload when the user agrees and then once an hour.
 #include "nav/AIS.h"
 #include "platform/FtpClient.h"
+#include "platform/Time.h"
 
 #include <wx/datetime.h>
 #include <wx/string.h>
@@ -63,7 +64,7 @@ public:
     // Returns the number of files stored, or -1 when nothing could be uploaded (no connection,
     // no usable identifier), after "Couldn't connect" or the reason in the toolkit's log. port is
     // the server's port unless the host setting names another.
-    int Upload(double lat, double lon, const CAIS::AISLog* ships, const wxDateTime& now = wxDateTime::Now(),
+    int Upload(double lat, double lon, const CAIS::AISLog* ships, const wxDateTime& now = NowInstant(),
                int port = FtpClient::defaultPort);
 
     int timeoutMs = FtpClient::defaultTimeoutMs;

@@ -4,6 +4,8 @@
 // (CEmail, CTrack), and on submit hands its values to SubmitGribRequest or SubmitFleetRequest,
 // which store them, compose the mail, send it over SMTP and tell the user the outcome through
 // ShowMessage. Everything runs on the calling thread while the user waits.
+#include "platform/Time.h"
+
 #include <wx/datetime.h>
 #include <wx/string.h>
 
@@ -77,4 +79,4 @@ int SmtpPortNumber(const wxString& text);
 // outcome. smtpHost receives the server used (the chart document keeps it). True when the mail
 // was accepted by the server.
 bool SubmitGribRequest(const GribRequestForm& form, double lat, double lon, wxString& smtpHost);
-bool SubmitFleetRequest(const FleetRequestForm& form, const wxDateTime& now = wxDateTime::Now());
+bool SubmitFleetRequest(const FleetRequestForm& form, const wxDateTime& now = NowInstant());

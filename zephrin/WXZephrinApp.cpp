@@ -5,11 +5,11 @@
 #include "platform/Folders.h"
 #include "platform/Messages.h"
 #include "platform/Settings.h"
+#include "platform/Time.h"
 #include "zephrin/MyBitmapsFunc.h"
 #include "zephrin/MyMenuBarFunc.h"
 #include "zephrin/MyToolBarFunc.h"
 #include "zephrin/TZDlg.h"
-#include "zephrin/TestHooks.h"
 #include "zephrin/WXZephrinChildFrame.h"
 #include "zephrin/WXZephrinDoc.h"
 #include "zephrin/WXZephrinFrame.h"
@@ -33,11 +33,6 @@
 #include <clocale>
 #include <cstdlib>
 #include <ctime>
-
-WXZephrinApp& wxGetApp()
-{
-    return *static_cast<WXZephrinApp*>(wxApp::GetInstance());
-}
 
 wxBEGIN_EVENT_TABLE(WXZephrinApp, wxApp)
     EVT_MENU(ID_UTC, WXZephrinApp::UTCDisp)
@@ -106,6 +101,14 @@ bool PrepareDataFolder(const wxString& folder, const wxString& shippedFolder)
     return true;
 }
 
+int ZephrinMain(int argc, char** argv)
+{
+    // Drawing outside paint events needs X11; the user's own choice wins.
+    setenv("GDK_BACKEND", "x11", 0);
+    wxApp::SetInstance(new WXZephrinApp);
+    return wxEntry(argc, argv);
+}
+
 WXZephrinApp::WXZephrinApp() : commandEvent(wxEVT_NULL, 0) {}
 
 bool WXZephrinApp::OnInit()
@@ -113,7 +116,13 @@ bool WXZephrinApp::OnInit()
     // GTK set the locale from the environment; numbers in files stay in the C form.
     std::setlocale(LC_NUMERIC, "C");
     InstallGuiMessageHandler();
-    TestHooks::Start();
+    Observer().Starting();
+    services.seaDepth = &seaDepth;
+    services.seaDepth2 = &seaDepth2;
+    services.worldMap = &worldMap;
+    services.createChildFrame = [this](wxDocument* doc, wxView* view) { return CreateChildFrame(doc, view, true); };
+    services.chartWindowClosed = [this] { ChartWindowClosed(); };
+    InstallServices(&services);
 
     docManager = new wxDocManager;
 
@@ -122,48 +131,48 @@ bool WXZephrinApp::OnInit()
                                                            wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE));
     config = SettingsStore(ZEPHRIN_SETTINGS);
     config->SetExpandEnvVars(false);  // values are plain text: a "$" in a path stays a "$"
-    workingFolder = config->Read("WD", "NOWD");
+    services.workingFolder = config->Read("WD", "NOWD");
 
     // The desktop file type of GRIB files is registered by the install, not at every start.
-    if (workingFolder == "NOWD") {
-        workingFolder = DefaultDataFolder();
-        PrepareDataFolder(workingFolder, ZephrinShippedFolder());
+    if (services.workingFolder == "NOWD") {
+        services.workingFolder = DefaultDataFolder();
+        PrepareDataFolder(services.workingFolder, ZephrinShippedFolder());
     }
-    config->Write("WD", workingFolder);
+    config->Write("WD", services.workingFolder);
 
-    seaDepth.Init(workingFolder);
-    seaDepth2.Init(workingFolder);
+    seaDepth.Init(services.workingFolder);
+    seaDepth2.Init(services.workingFolder);
 
     new wxDocTemplate(docManager, "Grib Files", "*.GRB; *.BZ2", "", "", "grb;bz2", "Grib file",
                       CLASSINFO(WXZephrinDoc), CLASSINFO(WXZephrinView), wxTEMPLATE_VISIBLE);
 
-    fileToOpen = JoinedCommandLine(argv.GetArguments());
+    services.fileToOpen = JoinedCommandLine(argv.GetArguments());
 
-    utcOffsetSeconds = UtcOffsetSecondsAt(wxDateTime::Now());
-    utcOffset = wxTimeSpan::Seconds(utcOffsetSeconds);
+    utcOffsetSeconds = UtcOffsetSecondsAt(NowInstant());
+    services.utcOffset = wxTimeSpan::Seconds(utcOffsetSeconds);
 
-    useAis = config->Read("USEAIS", "TRUE");
+    services.useAis = config->Read("USEAIS", "TRUE");
     if (config->Read("UTCCHeck", "FALSE") == "FALSE")
         UTCDisp(commandEvent);
 
-    printData = new wxPrintData;
+    services.printData = new wxPrintData;
     helpProvider = new wxHelpControllerHelpProvider(nullptr);
     wxHelpProvider::Set(helpProvider);
 
-    mainFrame = new WXZephrinFrame(docManager, nullptr, ZEPHRIN_MAIN_TITLE, wxPoint(0, 18), wxSize(860, 80),
-                                   MAIN_FRAME_STYLE);
+    services.mainFrame = new WXZephrinFrame(docManager, nullptr, ZEPHRIN_MAIN_TITLE, wxPoint(0, 18),
+                                            wxSize(860, 80), MAIN_FRAME_STYLE);
 
     wxInitAllImageHandlers();
     wxFileSystem::AddHandler(new wxArchiveFSHandler);
 
     {
         wxLogNull quiet;  // a missing help book leaves help empty, without a log window
-        const wxString book = workingFolder + "wxzephrin.htb";
+        const wxString book = services.workingFolder + "wxzephrin.htb";
         if (wxFileExists(book))
-            mainFrame->GetAdvancedHtmlHelpController().AddBook(wxFileName(book), false);
-        helpProvider->SetHelpController(&mainFrame->GetAdvancedHtmlHelpController());
+            services.mainFrame->GetAdvancedHtmlHelpController().AddBook(wxFileName(book), false);
+        helpProvider->SetHelpController(&services.mainFrame->GetAdvancedHtmlHelpController());
 
-        const wxString splashFile = workingFolder + "Splsh16.jpg";
+        const wxString splashFile = services.workingFolder + "Splsh16.jpg";
         wxBitmap splash;
         if (wxFileExists(splashFile) && splash.LoadFile(splashFile, wxBITMAP_TYPE_JPEG) && splash.IsOk())
             new wxSplashScreen(splash, wxSPLASH_CENTRE_ON_SCREEN | wxSPLASH_TIMEOUT, SPLASH_MS, nullptr, wxID_ANY,
@@ -171,7 +180,7 @@ bool WXZephrinApp::OnInit()
     }
 
     resolution = config->Read("RES", "STD");
-    worldMap.dataFolder = workingFolder;
+    worldMap.dataFolder = services.workingFolder;
     worldMap.resolution = resolution;
     worldMap.loaded = false;
     worldMap.LoadAll("VARIABLE", 1);
@@ -183,16 +192,16 @@ bool WXZephrinApp::OnInit()
     }
 
     wxMenuBar* bar = MyMenuBarFunc();
-    mainFrame->SetMenuBar(bar);
+    services.mainFrame->SetMenuBar(bar);
     docManager->FileHistoryAddFilesToMenu(bar->GetMenu(0));
 
-    mainFrame->Centre(wxBOTH);
-    mainFrame->Show(false);
-    SetTopWindow(mainFrame);
+    services.mainFrame->Centre(wxBOTH);
+    services.mainFrame->Show(false);
+    SetTopWindow(services.mainFrame);
 
     docManager->CreateDocument("", wxDOC_NEW);  // one template: no question asked
     wxMilliSleep(1);
-    TestHooks::Started();
+    Observer().Started();
     return true;
 }
 
@@ -206,35 +215,36 @@ int WXZephrinApp::OnExit()
                 config->Write(wxString::Format("mru%i", int(i + 1)), path);
         }
     }
-    delete printData;
-    printData = nullptr;
+    delete services.printData;
+    services.printData = nullptr;
     SetSettingsStore(ZEPHRIN_SETTINGS, nullptr);  // writes the settings file
     config = nullptr;
     delete docManager;
     docManager = nullptr;
-    TestHooks::Stop();
+    InstallServices(nullptr);
+    Observer().Stopped();
     return wxApp::OnExit();
 }
 
 void WXZephrinApp::MacOpenFile(const wxString& path)
 {
-    if (!mainFrame)
-        mainFrame = new WXZephrinFrame(docManager, nullptr, ZEPHRIN_MAIN_TITLE, wxPoint(0, 18), wxSize(700, 80),
-                                       MAIN_FRAME_STYLE);
-    fileToOpen = path;
+    if (!services.mainFrame)
+        services.mainFrame = new WXZephrinFrame(docManager, nullptr, ZEPHRIN_MAIN_TITLE, wxPoint(0, 18),
+                                                wxSize(700, 80), MAIN_FRAME_STYLE);
+    services.fileToOpen = path;
     docManager->CreateDocument("", wxDOC_NEW);  // one template: no question asked
     wxMilliSleep(1);
 }
 
 wxDocChildFrame* WXZephrinApp::CreateChildFrame(wxDocument* doc, wxView* view, bool)
 {
-    auto* frame = new WXZephrinChildFrame(doc, view, mainFrame);
+    auto* frame = new WXZephrinChildFrame(doc, view, services.mainFrame);
     frame->DragAcceptFiles(true);
 
     wxMenuBar* bar = MyMenuBarFunc();
     frame->SetMenuBar(bar);
     docManager->FileHistoryAddFilesToMenu(bar->GetMenu(0));
-    const bool aisOn = useAis != "FALSE";
+    const bool aisOn = services.useAis != "FALSE";
     if (!aisOn)
         delete bar->Remove(AIS_MENU_POSITION);
 
@@ -247,9 +257,9 @@ wxDocChildFrame* WXZephrinApp::CreateChildFrame(wxDocument* doc, wxView* view, b
     const int widths[] = {-3, -1, -1, -1};
     status->SetStatusWidths(4, widths);
 
-    if (mainFrame && mainFrame->GetToolBar()) {
-        wxToolBar* old = mainFrame->GetToolBar();
-        mainFrame->SetToolBar(nullptr);
+    if (services.mainFrame && services.mainFrame->GetToolBar()) {
+        wxToolBar* old = services.mainFrame->GetToolBar();
+        services.mainFrame->SetToolBar(nullptr);
         old->Destroy();
     }
     MyToolBarFunc(frame, ToolbarLayout::ChartWindow, aisOn);
@@ -259,8 +269,9 @@ wxDocChildFrame* WXZephrinApp::CreateChildFrame(wxDocument* doc, wxView* view, b
 void WXZephrinApp::ChartWindowClosed()
 {
     CallAfter([this] {
-        if (mainFrame && !mainFrame->IsBeingDeleted() && docManager && docManager->GetDocumentsVector().empty())
-            mainFrame->Close(true);
+        WXZephrinFrame* main = services.mainFrame;
+        if (main && !main->IsBeingDeleted() && docManager && docManager->GetDocumentsVector().empty())
+            main->Close(true);
     });
 }
 
@@ -282,19 +293,19 @@ void WXZephrinApp::OnUpdateHigh(wxUpdateUIEvent& event) { event.Check(resolution
 
 void WXZephrinApp::OnUseAis(wxCommandEvent&)
 {
-    useAis = useAis == "TRUE" ? "FALSE" : "TRUE";
-    config->Write("USEAIS", useAis);
+    services.useAis = services.useAis == "TRUE" ? "FALSE" : "TRUE";
+    config->Write("USEAIS", services.useAis);
     ShowMessage(_("Please restart program for changes to take effect"), "AIS Changed", wxOK | wxCENTRE);
 }
 
 void WXZephrinApp::OnUpdateUseAis(wxUpdateUIEvent& event)
 {
-    event.Check(useAis == "TRUE");
+    event.Check(services.useAis == "TRUE");
 }
 
 void WXZephrinApp::UTCDisp(wxCommandEvent&)
 {
-    TZDlg dialog(mainFrame, wxID_ANY, "Time Zone Display");
+    TZDlg dialog(services.mainFrame, wxID_ANY, "Time Zone Display");
     dialog.doNotShow = config->Read("UTCCHeck", "FALSE") != "FALSE";
     dialog.offsetHours = utcOffsetSeconds / 3600;
     dialog.offsetText = TimeZoneOffsetText(utcOffsetSeconds);
@@ -304,6 +315,6 @@ void WXZephrinApp::UTCDisp(wxCommandEvent&)
 
 void WXZephrinApp::Help(wxCommandEvent&)
 {
-    if (mainFrame)
-        mainFrame->GetAdvancedHtmlHelpController().DisplayContents();
+    if (services.mainFrame)
+        services.mainFrame->GetAdvancedHtmlHelpController().DisplayContents();
 }

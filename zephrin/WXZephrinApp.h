@@ -5,6 +5,7 @@
 #include "core/SeaDepth.h"
 #include "core/SeaDepth2.h"
 #include "core/WorldMap.h"
+#include "zephrin/ZephrinServices.h"
 
 #include <wx/app.h>
 #include <wx/cshelp.h>
@@ -41,6 +42,9 @@ bool PrepareDataFolder(const wxString& folder, const wxString& shippedFolder);
 // Where the shipped files of the chart viewer lie (NIMBRA_ZEPHRIN_SHIPPED overrides).
 wxString ZephrinShippedFolder();
 
+// Runs the chart viewer (the entry of the program and of its test build).
+int ZephrinMain(int argc, char** argv);
+
 class WXZephrinApp : public wxApp {
 public:
     WXZephrinApp();
@@ -50,7 +54,7 @@ public:
     // The desktop asks the running program to open a file (in a new chart window).
     void MacOpenFile(const wxString& path);
 
-    WXZephrinFrame* GetMainFrame() { return mainFrame; }
+    WXZephrinFrame* GetMainFrame() { return services.mainFrame; }
     wxDocChildFrame* CreateChildFrame(wxDocument* doc, wxView* view, bool isCanvas);
 
     // Application commands.
@@ -65,32 +69,25 @@ public:
     void OnUseAis(wxCommandEvent& event);
     void OnUpdateUseAis(wxUpdateUIEvent& event);
 
-    // The main frame is going away (its destructor calls this).
-    void MainFrameGone() { mainFrame = nullptr; }
     // A chart window closed: with none left, the program ends (the main frame is hidden, so
     // nothing would be left to reach it by).
     void ChartWindowClosed();
 
-    wxString useAis;
     wxCommandEvent commandEvent;
     wxString resolution;
     wxHelpControllerHelpProvider* helpProvider = nullptr;
     int64_t utcOffsetSeconds = 0;
-    wxTimeSpan utcOffset;
-    wxString workingFolder;
-    wxString fileToOpen;
-    wxPrintData* printData = nullptr;
     CSeaDepth seaDepth;
     CSeaDepth2 seaDepth2;
     CWorldMap worldMap;
     wxConfigBase* config = nullptr;
     wxDocManager* docManager = nullptr;
-    WXZephrinFrame* mainFrame = nullptr;
+    // What documents and views reach of the program (installed while the program runs): the main
+    // frame, data folder, UTC offset, file to open, AIS switch, print settings and the databases.
+    ZephrinServices services;
 
 private:
     void SetResolution(const wxString& value);
 
     wxDECLARE_EVENT_TABLE();
 };
-
-wxDECLARE_APP(WXZephrinApp);

@@ -1,7 +1,7 @@
 #include "zephrin/WXZephrinChildFrame.h"
 
-#include "zephrin/WXZephrinApp.h"
 #include "zephrin/WXZephrinFrame.h"
+#include "zephrin/ZephrinServices.h"
 
 wxIMPLEMENT_CLASS(WXZephrinChildFrame, wxDocChildFrame);
 
@@ -18,8 +18,8 @@ WXZephrinChildFrame::WXZephrinChildFrame(wxDocument* doc, wxView* view, wxFrame*
 
 WXZephrinChildFrame::~WXZephrinChildFrame()
 {
-    if (wxTheApp)
-        wxGetApp().ChartWindowClosed();
+    if (ZephrinServices* services = Services(); services && services->chartWindowClosed)
+        services->chartWindowClosed();
 }
 
 bool WXZephrinChildFrame::TryBefore(wxEvent& event)
@@ -36,7 +36,7 @@ bool WXZephrinChildFrame::TryAfter(wxEvent& event)
     // Menu, tool and update events go on to the main frame (which does not ask the document
     // manager a second time), then, through the base class, to the application.
     if (event.IsCommandEvent() && event.GetEventType() != wxEVT_NULL) {
-        WXZephrinFrame* main = wxGetApp().GetMainFrame();
+        WXZephrinFrame* main = Services() ? Services()->mainFrame : nullptr;
         if (main && !main->IsBeingDeleted() && main->ProcessWindowEventLocally(event))
             return true;
     }

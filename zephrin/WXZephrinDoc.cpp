@@ -4,8 +4,8 @@
 #include "platform/Settings.h"
 #include "platform/Time.h"
 #include "zephrin/RouteFile.h"
-#include "zephrin/WXZephrinApp.h"
 #include "zephrin/ZephrinIds.h"
+#include "zephrin/ZephrinServices.h"
 
 #include <wx/confbase.h>
 #include <wx/ffile.h>
@@ -71,15 +71,15 @@ WXZephrinDoc::WXZephrinDoc()
       showContours(false), renderImage(false), vectorLabelRecord(), bitmapLabelRecord(),
       vectorLabelCount(0), recordIndex(0), gribLoaded(false)
 {
-    wxConfigBase* config = SettingsStore(ZEPHRIN_SETTINGS);
+    wxConfigBase* config = ZephrinSettings();
     lat = StoredNumber(config, "LAT", -80, 80);
     lon = StoredNumber(config, "LON", -180, 180);
 
-    // The application's copies; a document made without the chart viewer's application (tests)
-    // takes the same values from the settings store and the clock.
-    if (auto* app = dynamic_cast<WXZephrinApp*>(wxAppConsole::GetInstance())) {
-        utcOffset = app->utcOffset;
-        workingFolder = app->workingFolder;
+    // The program's copies; a document made without the program's services (tests) takes the
+    // same values from the settings store and the clock.
+    if (const ZephrinServices* services = Services()) {
+        utcOffset = services->utcOffset;
+        workingFolder = services->workingFolder;
     } else {
         utcOffset = wxTimeSpan::Seconds(UtcMinusLocalSeconds(NowInstant()));
         workingFolder = config ? config->Read("WD", DefaultDataFolder()) : DefaultDataFolder();

@@ -5,8 +5,8 @@
 #include "nav/Email.h"
 #include "nav/Track.h"
 #include "zephrin/MailRequests.h"
-#include "zephrin/WXZephrinApp.h"
 #include "zephrin/WXZephrinFrame.h"
+#include "zephrin/ZephrinServices.h"
 
 #include <wx/utils.h>
 
@@ -14,9 +14,7 @@ namespace {
 
 wxWindow* FormParent()
 {
-    if (auto* app = dynamic_cast<WXZephrinApp*>(wxAppConsole::GetInstance()))
-        return app->GetMainFrame();
-    return nullptr;
+    return Services() ? Services()->mainFrame : nullptr;
 }
 
 } // namespace

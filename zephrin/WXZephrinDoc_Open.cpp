@@ -4,9 +4,9 @@
 
 #include "core/BZip.h"
 #include "platform/Messages.h"
-#include "zephrin/WXZephrinApp.h"
 #include "zephrin/WXZephrinFrame.h"
 #include "zephrin/ZephrinIds.h"
+#include "zephrin/ZephrinServices.h"
 
 #include <wx/combobox.h>
 #include <wx/filedlg.h>
@@ -69,9 +69,7 @@ bool WXZephrinDoc::OnOpenDocument(const wxString& path)
 
 void WXZephrinDoc::OnPlotGrib(wxCommandEvent&)
 {
-    wxWindow* parent = nullptr;
-    if (auto* app = dynamic_cast<WXZephrinApp*>(wxAppConsole::GetInstance()))
-        parent = app->GetMainFrame();
+    wxWindow* parent = Services() ? Services()->mainFrame : nullptr;
     wxFileDialog dialog(parent, "Open a Grib File", "", "",
                         "Grib files (*.grb;*.bz2) |*.bz2;*.grb|All Files (*.*)|*.*||", wxFD_OPEN,
                         wxDefaultPosition, wxDefaultSize, "filedlg");

@@ -6,8 +6,8 @@
 #include "platform/Messages.h"
 #include "platform/Settings.h"
 #include "zephrin/VesselReports.h"
-#include "zephrin/WXZephrinApp.h"
 #include "zephrin/WXZephrinFrame.h"
+#include "zephrin/ZephrinServices.h"
 
 #include <wx/confbase.h>
 #include <wx/filedlg.h>
@@ -16,17 +16,7 @@ namespace {
 
 wxWindow* MainFrame()
 {
-    if (auto* app = dynamic_cast<WXZephrinApp*>(wxAppConsole::GetInstance()))
-        return app->GetMainFrame();
-    return nullptr;
-}
-
-wxConfigBase* Config()
-{
-    if (auto* app = dynamic_cast<WXZephrinApp*>(wxAppConsole::GetInstance()))
-        if (app->config)
-            return app->config;
-    return SettingsStore(ZEPHRIN_SETTINGS);
+    return Services() ? Services()->mainFrame : nullptr;
 }
 
 } // namespace
@@ -50,7 +40,7 @@ void EnterCourseAndSpeed(WXZephrinDoc& doc, double course, double speed)
         speed = 650;
     doc.course = course;
     doc.speed = speed;
-    if (wxConfigBase* config = Config()) {
+    if (wxConfigBase* config = ZephrinSettings()) {
         config->Write("Speed", speed);
         config->Write("Course", course);
     }
@@ -61,7 +51,7 @@ void WXZephrinDoc::OnCOGSOG(wxCommandEvent&)
 {
     CCogSog dialog(MainFrame(), wxID_ANY, "Enter Speed and Course");
     // From the stored values, not the document's: the GPS may have changed those since.
-    wxConfigBase* config = Config();
+    wxConfigBase* config = ZephrinSettings();
     double value = 0;
     dialog.speed = config && config->Read("Speed", &value, 0.0) ? value : 0;
     value = 0;

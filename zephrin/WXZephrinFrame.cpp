@@ -10,11 +10,11 @@
 #endif
 #include "platform/Messages.h"
 #include "platform/SerialPort.h"
+#include "platform/Time.h"
 #include "zephrin/MyCanvas.h"
 #include "zephrin/MyToolBarFunc.h"
-#include "zephrin/TestHooks.h"
-#include "zephrin/WXZephrinApp.h"
 #include "zephrin/ZephrinIds.h"
+#include "zephrin/ZephrinServices.h"
 
 #include <wx/cshelp.h>
 #include <wx/intl.h>
@@ -23,7 +23,6 @@
 #include <wx/utils.h>
 #include <wx/wupdlock.h>
 
-#include <cstdlib>
 
 wxIMPLEMENT_CLASS(WXZephrinFrame, wxDocParentFrame);
 
@@ -55,12 +54,7 @@ bool IsSerialPort(const wxString& port)
 
 int ZephrinTickInterval()
 {
-    if (const char* text = std::getenv("WXZEPHRIN_TICK_MS"); text && *text) {
-        const int ms = std::atoi(text);
-        if (ms >= 10 && ms <= NORMAL_TICK_MS)
-            return ms;
-    }
-    return NORMAL_TICK_MS;
+    return TickIntervalMs(NORMAL_TICK_MS);
 }
 
 WXZephrinFrame::WXZephrinFrame(wxDocManager* manager, wxFrame* parent, const wxString& title, const wxPoint& pos,
@@ -68,7 +62,7 @@ WXZephrinFrame::WXZephrinFrame(wxDocManager* manager, wxFrame* parent, const wxS
     : wxDocParentFrame(manager, parent, wxID_ANY, title, pos, size, style, "myFrame"),
       helpController(wxHF_DEFAULT_STYLE)
 {
-    wxConfigBase* config = wxGetApp().config;
+    wxConfigBase* config = ZephrinSettings();
     comPort = config->Read("Com Port", "NONE");
     gpsHost = config->Read("Com IP", " ");
     gpsPort = config->Read("Com IPPort", "");
@@ -96,13 +90,14 @@ WXZephrinFrame::~WXZephrinFrame()
     delete ticker;
     ticker = nullptr;
     gpsSocket.Close();
-    if (wxTheApp)
-        wxGetApp().MainFrameGone();
+    if (ZephrinServices* services = Services(); services && services->mainFrame == this)
+        services->mainFrame = nullptr;
 }
 
 void WXZephrinFrame::RecreateToolbar()
 {
-    MyToolBarFunc(this, ToolbarLayout::MainFrame, wxGetApp().useAis != "FALSE");
+    const ZephrinServices* services = Services();
+    MyToolBarFunc(this, ToolbarLayout::MainFrame, !services || services->useAis != "FALSE");
 }
 
 MyCanvas* WXZephrinFrame::CreateCanvas(WXZephrinView* view, wxFrame* childFrame)
@@ -149,7 +144,7 @@ void WXZephrinFrame::OnTimer(wxUpdateUIEvent&)
     if (comPort == "TCP/IP" && !gpsConnected) {
         if (!ConnectGpsServer()) {
             gps.fixValid = false;
-            TestHooks::FrameTick(*this, false);
+            Observer().FrameTicked(*this, false);
             return;
         }
         gpsConnected = true;
@@ -174,7 +169,7 @@ void WXZephrinFrame::OnTimer(wxUpdateUIEvent&)
             gps.DecodeGPS();
         passed = gps.fixValid;
     }
-    TestHooks::FrameTick(*this, passed);
+    Observer().FrameTicked(*this, passed);
     if (passed) {
         // Straight to the document manager, which gives it to the current view: the frame's own
         // processing would ask whether a chart window already passed this event on, by its
@@ -193,7 +188,7 @@ void WXZephrinFrame::OnUpGPS(wxUpdateUIEvent& event)
 
 void WXZephrinFrame::OnGPS(wxCommandEvent&)
 {
-    wxConfigBase* config = wxGetApp().config;
+    wxConfigBase* config = ZephrinSettings();
     if (gpsOn) {
         gpsOn = false;
         if (comPort != "NONE" && comPort != "TCP/IP")

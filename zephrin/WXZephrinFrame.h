@@ -56,6 +56,6 @@ private:
     wxDECLARE_EVENT_TABLE();
 };
 
-// Milliseconds between the end of one tick and the next: 1000, or WXZEPHRIN_TICK_MS (tests only,
-// 10 to 1000) to keep GUI tests quick.
+// Milliseconds between the end of one tick and the next: 1000, or the time service's shorter test
+// interval (see TickIntervalMs) to keep window tests quick.
 int ZephrinTickInterval();

@@ -1,17 +1,20 @@
 #include "zephrin/WXZephrinView.h"
 
+#include "core/SeaDepth.h"
+#include "core/SeaDepth2.h"
 #include "kit/Geodesy.h"
 #include "kit/PrintCommands.h"
 #include "nav/AISReport.h"
 #include "platform/Messages.h"
 #include "platform/Settings.h"
+#include "platform/Time.h"
 #include "zephrin/MyCanvas.h"
-#include "zephrin/TestHooks.h"
-#include "zephrin/WXZephrinApp.h"
 #include "zephrin/WXZephrinDoc.h"
 #include "zephrin/WXZephrinFrame.h"
 #include "zephrin/ZephrinIds.h"
+#include "zephrin/ZephrinServices.h"
 
+#include <wx/app.h>
 #include <wx/combobox.h>
 #include <wx/confbase.h>
 #include <wx/dcclient.h>
@@ -79,19 +82,6 @@ wxEND_EVENT_TABLE()
 
 namespace {
 
-// The chart viewer's application object, or null when the view lives in a test program.
-WXZephrinApp* ZephrinApp()
-{
-    return dynamic_cast<WXZephrinApp*>(wxTheApp);
-}
-
-wxConfigBase* ViewSettings()
-{
-    if (WXZephrinApp* app = ZephrinApp(); app && app->config)
-        return app->config;
-    return SettingsStore(ZEPHRIN_SETTINGS);
-}
-
 constexpr const char* kChartTitle = "Tormalin 9.53";
 
 }  // namespace
@@ -142,10 +132,10 @@ WXZephrinView::WXZephrinView()
 {
     wxBusyCursor busy;
 
-    if (WXZephrinApp* app = ZephrinApp()) {
-        worldMap = &app->worldMap;
-        seaDepth = &app->seaDepth;
-        seaDepth2 = &app->seaDepth2;
+    if (const ZephrinServices* services = Services()) {
+        worldMap = services->worldMap;
+        seaDepth = services->seaDepth;
+        seaDepth2 = services->seaDepth2;
     }
     scale = 5;
     for (wxPoint& p : vesselPoints)
@@ -172,7 +162,7 @@ WXZephrinView::WXZephrinView()
         for (int x = 0; x < kFieldImageWidth * 3; ++x)
             *imageCursor++ = 255;
 
-    wxConfigBase* config = ViewSettings();
+    wxConfigBase* config = ZephrinSettings();
     if (config->Read("AIS Active", "FALSE") == "TRUE") {
         aisActive = true;
         ais.Open();  // reports its own failures; tracking stays on regardless
@@ -180,7 +170,7 @@ WXZephrinView::WXZephrinView()
     }
     ftpActive = config->Read("FTPACTIVE", "FALSE") == "TRUE";
     if (config->Read("FTPID", "NONE") == "NONE") {
-        const wxDateTime now = wxDateTime::Now();
+        const wxDateTime now = NowInstant();
         const wxString id = wxString::Format("%i%i%i%i", static_cast<int>(now.GetYear()),
                                              static_cast<int>(now.GetJulianDayNumber()),
                                              static_cast<int>(now.GetHour()),
@@ -213,14 +203,16 @@ WXZephrinDoc* WXZephrinView::Doc() const
 
 bool WXZephrinView::OnCreate(wxDocument* doc, long)
 {
-    WXZephrinApp& app = wxGetApp();
-    childFrame = app.CreateChildFrame(doc, this, true);
+    ZephrinServices* services = Services();
+    if (!services || !services->createChildFrame || !services->mainFrame)
+        return false;  // a chart window needs the program's main frame
+    childFrame = services->createChildFrame(doc, this);
     childFrame->SetTitle("DrawingView");
-    canvas = app.GetMainFrame()->CreateCanvas(this, childFrame);
+    canvas = services->mainFrame->CreateCanvas(this, childFrame);
     childFrame->Show(true);
     Activate(true);
     if (!aisReport)
-        aisReport = new CAISReport(app.GetMainFrame(), wxID_ANY, "AIS Summary", wxPoint(40, 40), wxSize(20, 40),
+        aisReport = new CAISReport(services->mainFrame, wxID_ANY, "AIS Summary", wxPoint(40, 40), wxSize(20, 40),
                                    wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
     return true;
 }
@@ -248,18 +240,18 @@ bool WXZephrinView::OnClose(bool deleteWindow)
 
 void WXZephrinView::OnChangeFilename()
 {
-    WXZephrinApp* app = ZephrinApp();
-    if (app && !app->fileToOpen.empty() && GetDocument())
+    const ZephrinServices* services = Services();
+    if (services && !services->fileToOpen.empty() && GetDocument())
         GetDocument()->UpdateAllViews();
 }
 
 void WXZephrinView::OnUpdate(wxView*, wxObject*)
 {
-    WXZephrinApp* app = ZephrinApp();
-    if (app && !app->fileToOpen.empty()) {
-        const wxString path = app->fileToOpen;
+    ZephrinServices* services = Services();
+    if (services && !services->fileToOpen.empty()) {
+        const wxString path = services->fileToOpen;
         // One hand-over only, even when the open fails or reports a message.
-        app->fileToOpen.clear();
+        services->fileToOpen.clear();
         if (WXZephrinDoc* doc = Doc()) {
             if (path.Contains(".trk") || path.Contains(".TRK"))
                 doc->OpenYotreps(path);
@@ -269,12 +261,8 @@ void WXZephrinView::OnUpdate(wxView*, wxObject*)
     }
     if (canvas)
         canvas->Refresh(true);
-    if (app)
-        DrawKey(app->commandEvent);
-    else {
-        wxCommandEvent event;
-        DrawKey(event);
-    }
+    wxCommandEvent event;
+    DrawKey(event);
 }
 
 void WXZephrinView::ZeroYotHot()
@@ -403,11 +391,11 @@ void WXZephrinView::OnTimer(wxUpdateUIEvent&)
         }
         if (doc->recordIndex == doc->vectorLabelCount - 1 || doc->recordIndex == doc->bitmapLabelCount - 1)
             doc->recordIndex = 0;
-        TestHooks::ViewTick(*this);
+        Observer().ViewTicked(*this);
         return;
     }
     LiveTick();
-    TestHooks::ViewTick(*this);
+    Observer().ViewTicked(*this);
 }
 
 // Zoom and display switches.
@@ -572,26 +560,26 @@ void WXZephrinView::OnUpdateAnimate(wxUpdateUIEvent& event)
 
 void WXZephrinView::OnPrintSetup(wxCommandEvent&)
 {
-    WXZephrinApp* app = ZephrinApp();
-    if (!app || !app->printData)
+    const ZephrinServices* services = Services();
+    if (!services || !services->printData)
         return;
-    PrintSetupCommand(*app->printData, canvas);
+    PrintSetupCommand(*services->printData, canvas);
 }
 
 void WXZephrinView::OnPrint(wxCommandEvent&)
 {
-    WXZephrinApp* app = ZephrinApp();
-    if (!app || !app->printData || !canvas)
+    const ZephrinServices* services = Services();
+    if (!services || !services->printData || !canvas)
         return;
-    PrintCommand(canvas, *app->printData, canvas);
+    PrintCommand(canvas, *services->printData, canvas);
 }
 
 void WXZephrinView::OnPrintPreview(wxCommandEvent&)
 {
-    WXZephrinApp* app = ZephrinApp();
-    if (!app || !app->printData || !canvas)
+    const ZephrinServices* services = Services();
+    if (!services || !services->printData || !canvas)
         return;
     printing = true;
-    PrintPreviewCommand(canvas, *app->printData, app->GetMainFrame(), "Tormalin Print Preview");
+    PrintPreviewCommand(canvas, *services->printData, services->mainFrame, "Tormalin Print Preview");
     printing = false;
 }

@@ -5,9 +5,9 @@
 #include "zephrin/ChartPainter.h"
 #include "zephrin/DepthMap.h"
 #include "zephrin/DepthProfile.h"
-#include "zephrin/WXZephrinApp.h"
 #include "zephrin/WXZephrinDoc.h"
 #include "zephrin/WXZephrinView.h"
+#include "zephrin/ZephrinServices.h"
 
 #include <wx/progdlg.h>
 #include <wx/utils.h>
@@ -57,8 +57,6 @@ private:
 
 wxCommandEvent& SpareCommandEvent()
 {
-    if (auto* app = dynamic_cast<WXZephrinApp*>(wxTheApp))
-        return app->commandEvent;
     static wxCommandEvent spare;
     return spare;
 }

@@ -10,9 +10,8 @@
 #include "zephrin/ChartSheet.h"
 #include "zephrin/Contours.h"
 #include "zephrin/DcPainter.h"
-#include "zephrin/TestHooks.h"
-#include "zephrin/WXZephrinApp.h"
 #include "zephrin/WXZephrinDoc.h"
+#include "zephrin/ZephrinServices.h"
 
 #include <wx/bitmap.h>
 #include <wx/brush.h>
@@ -125,7 +124,7 @@ void WXZephrinView::OnDraw(wxDC* dc)
     overlays.docLon = doc->lon;
     overlays.course = doc->course;
     overlays.speed = doc->speed;
-    overlays.now = TestHooks::Now();  // the real instant outside tests
+    overlays.now = NowInstant();
     overlays.gribLoaded = doc->gribLoaded;
     overlays.showVectors = doc->showVectors;
     overlays.showBitmap = doc->showBitmap;

@@ -7,11 +7,10 @@
 #include "platform/Time.h"
 #include "zephrin/LiveTracking.h"
 #include "zephrin/MyCanvas.h"
-#include "zephrin/TestHooks.h"
-#include "zephrin/WXZephrinApp.h"
 #include "zephrin/WXZephrinDoc.h"
 #include "zephrin/WXZephrinFrame.h"
 #include "zephrin/WXZephrinView.h"
+#include "zephrin/ZephrinServices.h"
 
 #include <wx/confbase.h>
 #include <wx/dcclient.h>
@@ -20,22 +19,9 @@
 
 namespace {
 
-WXZephrinApp* LiveApp()
-{
-    return dynamic_cast<WXZephrinApp*>(wxTheApp);
-}
-
-wxConfigBase* LiveSettings()
-{
-    if (WXZephrinApp* app = LiveApp(); app && app->config)
-        return app->config;
-    return SettingsStore(ZEPHRIN_SETTINGS);
-}
-
 WXZephrinFrame* MainFrame()
 {
-    WXZephrinApp* app = LiveApp();
-    return app ? app->GetMainFrame() : nullptr;
+    return Services() ? Services()->mainFrame : nullptr;
 }
 
 const wxPen& PenOf(const WXZephrinView& view, VectorPen pen)
@@ -93,7 +79,7 @@ void WXZephrinView::LiveTick()
     } else {
         frame->SetStatusText("gps off", 4);
     }
-    if (wxConfigBase* settings = LiveSettings()) {
+    if (wxConfigBase* settings = ZephrinSettings()) {
         settings->Write("LAT", doc->lat);
         settings->Write("LON", doc->lon);
     }
@@ -130,7 +116,7 @@ void WXZephrinView::AdvanceAIS(int tick)
     WXZephrinDoc* doc = Doc();
     if (!doc || !canvas || !ais.ships)
         return;
-    const wxDateTime now = TestHooks::Now();
+    const wxDateTime now = NowInstant();
     wxClientDC dc(canvas);
     CentreOrigin(dc);
     for (int i = 0; i < CAIS::MaxShips && ais.ships[i].mmsi != 0; ++i) {
@@ -191,7 +177,7 @@ void WXZephrinView::FillAISDlg()
         list->InsertColumn(c, kAisListHeadings[c], wxLIST_FORMAT_LEFT, kAisListWidths[c]);
     list->SetBackgroundColour(wxColour(0, 0, 0));
     const std::vector<AisListRow> rows =
-        ais.ships ? BuildAisListRows(ais.ships.get(), CAIS::MaxShips, TestHooks::Now()) : std::vector<AisListRow>();
+        ais.ships ? BuildAisListRows(ais.ships.get(), CAIS::MaxShips, NowInstant()) : std::vector<AisListRow>();
     for (size_t r = 0; r < rows.size(); ++r) {
         const long item = list->InsertItem(static_cast<long>(r), rows[r].cells[0]);
         for (int c = 1; c < 11; ++c)
@@ -231,7 +217,7 @@ void WXZephrinView::OnUpdateAIS(wxUpdateUIEvent& event)
 
 void WXZephrinView::OnAISEnable(wxCommandEvent&)
 {
-    wxConfigBase* settings = LiveSettings();
+    wxConfigBase* settings = ZephrinSettings();
     if (aisActive) {
         aisActive = false;
         settings->Write("AIS Active", "FALSE");

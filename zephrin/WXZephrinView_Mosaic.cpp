@@ -2,20 +2,20 @@
 // the files dropped on the chart window.
 #include "zephrin/DroppedFiles.h"
 #include "zephrin/MapMosaic.h"
-#include "zephrin/WXZephrinApp.h"
 #include "zephrin/WXZephrinDoc.h"
 #include "zephrin/WXZephrinView.h"
+#include "zephrin/ZephrinServices.h"
 
 #include <wx/utils.h>
 
 namespace {
 
-// The data folder the image viewer exports into: the application's, or the document's copy of
-// it when the view runs without the application object (tests).
+// The data folder the image viewer exports into: the program's, or the document's copy of it
+// when the view runs without the program's services (tests).
 wxString MapFolder(const WXZephrinDoc* doc)
 {
-    if (auto* app = dynamic_cast<WXZephrinApp*>(wxTheApp))
-        return app->workingFolder;
+    if (const ZephrinServices* services = Services())
+        return services->workingFolder;
     return doc ? doc->workingFolder : wxString();
 }
 

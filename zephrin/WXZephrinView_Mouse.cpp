@@ -7,9 +7,9 @@
 #include "platform/Time.h"
 #include "zephrin/MyCanvas.h"
 #include "zephrin/PointerTools.h"
-#include "zephrin/WXZephrinApp.h"
 #include "zephrin/WXZephrinDoc.h"
 #include "zephrin/WXZephrinView.h"
+#include "zephrin/ZephrinServices.h"
 
 #include <wx/confbase.h>
 #include <wx/dcclient.h>
@@ -31,13 +31,6 @@ void CentreOrigin(wxDC& dc, const wxWindow* canvas)
 {
     const wxSize size = canvas->GetClientSize();
     dc.SetDeviceOrigin(size.x / 2, size.y / 2);
-}
-
-wxConfigBase* MouseSettings()
-{
-    if (WXZephrinApp* app = dynamic_cast<WXZephrinApp*>(wxTheApp); app && app->config)
-        return app->config;
-    return SettingsStore(ZEPHRIN_SETTINGS);
 }
 
 }  // namespace
@@ -215,7 +208,7 @@ void WXZephrinView::OnLButtonDblClk(unsigned int, wxPoint point)
     }
     doc->lat = lat;
     doc->lon = lon;
-    if (wxConfigBase* config = MouseSettings()) {
+    if (wxConfigBase* config = ZephrinSettings()) {
         config->Write("LAT", static_cast<double>(lat));
         config->Write("LON", static_cast<double>(lon));
     }
@@ -224,10 +217,7 @@ void WXZephrinView::OnLButtonDblClk(unsigned int, wxPoint point)
     // command as a toggle does that and redraws.
     if (depthMapShown) {
         wxCommandEvent spare;
-        if (WXZephrinApp* app = dynamic_cast<WXZephrinApp*>(wxTheApp))
-            Render(app->commandEvent);
-        else
-            Render(spare);
+        Render(spare);
         return;
     }
     const CWindComponent& store = doc->windData;

@@ -4,7 +4,7 @@
 #include "kit/testing/GuiTest.h"
 #include "platform/Messages.h"
 
-#include "PrintFile.h"
+#include "kit/testing/PrintFile.h"
 #include "TestCanvas.h"
 
 #include <gtest/gtest.h>

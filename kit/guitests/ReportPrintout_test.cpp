@@ -1,7 +1,7 @@
 // The text report printout, printed into PostScript files and read back page by page.
 #include "kit/MyPrintoutx.h"
 
-#include "PrintFile.h"
+#include "kit/testing/PrintFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The AIS ship list in a real window: its list control, filled, shown and hidden as the chart
 // view does.
-#include "ModalRun.h"
+#include "kit/testing/ModalRun.h"
 
 #include "kit/testing/GuiTest.h"
 #include "nav/AISReport.h"
@@ -22,7 +22,7 @@ TEST(AISReport, ListControlFilledShownAndHidden)
     EXPECT_FALSE(report->IsShown());
     EXPECT_EQ(report->listCtrl, nullptr);
 
-    const std::vector<navtest::Child> children = navtest::Children(report);
+    const std::vector<guitest::Child> children = guitest::Children(report);
     ASSERT_EQ(children.size(), 1u);
     EXPECT_EQ(children[0].id, 10017);
     EXPECT_EQ(children[0].kind, "list");

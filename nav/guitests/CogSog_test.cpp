@@ -1,6 +1,6 @@
 // The course-and-speed dialog in a real window: its controls, the number format both ways, and
 // accept and cancel.
-#include "ModalRun.h"
+#include "kit/testing/ModalRun.h"
 
 #include "kit/testing/GuiTest.h"
 #include "nav/CogSog.h"
@@ -16,8 +16,8 @@ TEST(CogSog, ControlsTextsAndOrder)
     CCogSog dialog(nullptr, wxID_ANY, "Enter Speed and Course");
     EXPECT_EQ(dialog.GetName(), "dialog");
     EXPECT_EQ(dialog.GetTitle(), "Enter Speed and Course");
-    const std::vector<navtest::Child> children = navtest::Children(&dialog);
-    const std::vector<navtest::Child> expected = {
+    const std::vector<guitest::Child> children = guitest::Children(&dialog);
+    const std::vector<guitest::Child> expected = {
         {10002, "text", "Speed"},   {10015, "field", ""},        {10002, "text", "Course"},
         {10016, "field", ""},       {5100, "button", "OK"},      {5101, "button", "&Cancel"}};
     ASSERT_EQ(children.size(), expected.size());
@@ -52,12 +52,12 @@ TEST(CogSog, AcceptReadsTheFieldsAndShowsOneDecimalNextTime)
     dialog.course = 123.456;
     dialog.speed = 5;
     wxString shownCourse, shownSpeed;
-    int result = navtest::RunModal(dialog, [&] {
+    int result = guitest::RunModal(dialog, [&] {
         shownCourse = dialog.GetCourse()->GetValue();
         shownSpeed = dialog.GetSpeed()->GetValue();
         dialog.GetCourse()->SetValue("12.34");
         dialog.GetSpeed()->SetValue("");
-        navtest::Press(&dialog, 5100);
+        guitest::Press(&dialog, 5100);
     });
     EXPECT_EQ(result, 5100);
     EXPECT_EQ(shownCourse, "123.5");
@@ -66,13 +66,13 @@ TEST(CogSog, AcceptReadsTheFieldsAndShowsOneDecimalNextTime)
     EXPECT_DOUBLE_EQ(dialog.speed, 0);
 
     // Shown again: the member rounds to one decimal; Return presses the default OK button.
-    result = navtest::RunModal(dialog, [&] {
+    result = guitest::RunModal(dialog, [&] {
         shownCourse = dialog.GetCourse()->GetValue();
         shownSpeed = dialog.GetSpeed()->GetValue();
         dialog.GetSpeed()->Clear();
-        navtest::ClickAt(dialog.GetSpeed());
-        navtest::Type("7.25");
-        navtest::PressReturn();
+        guitest::ClickAt(dialog.GetSpeed());
+        guitest::Type("7.25");
+        guitest::PressReturn();
     });
     EXPECT_EQ(result, 5100);
     EXPECT_EQ(shownCourse, "12.3");
@@ -86,10 +86,10 @@ TEST(CogSog, CancelKeepsTheMembers)
     CCogSog dialog(nullptr, wxID_ANY, "Enter Speed and Course");
     dialog.course = 270;
     dialog.speed = 6.5;
-    const int result = navtest::RunModal(dialog, [&] {
+    const int result = guitest::RunModal(dialog, [&] {
         dialog.GetCourse()->SetValue("90");
         dialog.GetSpeed()->SetValue("12");
-        navtest::Press(&dialog, 5101);
+        guitest::Press(&dialog, 5101);
     });
     EXPECT_EQ(result, 5101);
     EXPECT_DOUBLE_EQ(dialog.course, 270);

@@ -1,6 +1,6 @@
 // The GRIB-file request form in a real window: its controls, texts and order, the choices matched
 // without regard to case, the local-host button, and accept (by Return) and cancel.
-#include "ModalRun.h"
+#include "kit/testing/ModalRun.h"
 
 #include "kit/testing/GuiTest.h"
 #include "nav/Email.h"
@@ -30,8 +30,8 @@ TEST(Email, ControlsTextsAndOrder)
     EXPECT_TRUE(dialog.pass.empty() && dialog.username.empty() && dialog.choice.empty() && dialog.radius.empty() &&
                 dialog.smtp.empty() && dialog.email.empty() && dialog.port.empty());
 
-    const std::vector<navtest::Child> children = navtest::Children(&dialog);
-    const std::vector<navtest::Child> expected = {
+    const std::vector<guitest::Child> children = guitest::Children(&dialog);
+    const std::vector<guitest::Child> expected = {
         {10002, "text", "This form will send a request over the Internet. The reply will be Emailed to you."},
         {10002, "text", "1: Select the type of file"},
         {10003, "choice", "2day Forecast"},
@@ -84,9 +84,9 @@ TEST(Email, ControlsTextsAndOrder)
     for (const auto& w : widths)
         EXPECT_EQ(dialog.FindWindow(w.id)->GetSize().GetWidth(), w.width) << "control " << w.id;
     EXPECT_EQ(dialog.GetDefaultItem(), dialog.FindWindow(5100));
-    EXPECT_FALSE(navtest::ShowsTypedText(dialog.GetPass()));
+    EXPECT_FALSE(guitest::ShowsTypedText(dialog.GetPass()));
     for (int id : {10005, 10006, 10007, 10008})
-        EXPECT_TRUE(navtest::ShowsTypedText(dialog.FindWindow(id))) << "control " << id;
+        EXPECT_TRUE(guitest::ShowsTypedText(dialog.FindWindow(id))) << "control " << id;
     EXPECT_TRUE(dialog.Validate());
     wxHelpProvider::Set(previous);
 }
@@ -102,7 +102,7 @@ TEST(Email, ReturnSubmitsWhatTheFormShows)
     dialog.username = "skipper";
     dialog.pass = "old";
     wxString shown[7];
-    const int result = navtest::RunModal(dialog, [&] {
+    const int result = guitest::RunModal(dialog, [&] {
         shown[0] = dialog.GetChoice()->GetStringSelection();
         shown[1] = dialog.GetRadius()->GetStringSelection();
         shown[2] = dialog.GetEmail()->GetValue();
@@ -112,9 +112,9 @@ TEST(Email, ReturnSubmitsWhatTheFormShows)
         shown[6] = dialog.GetPass()->GetValue();
         // The user types a new password and presses Return in the field.
         dialog.GetPass()->Clear();
-        navtest::ClickAt(dialog.GetPass());
-        navtest::Type("s3cret pw");
-        navtest::PressReturn();
+        guitest::ClickAt(dialog.GetPass());
+        guitest::Type("s3cret pw");
+        guitest::PressReturn();
     });
     EXPECT_EQ(result, 5100);
     const wxString expectedShown[7] = {"3day Forecast", "1200 Miles", "skipper@boat.test", "smtp.isp.test",
@@ -155,12 +155,12 @@ TEST(Email, LocalHostThenCancel)
     dialog.email = "skipper@boat.test";
     dialog.pass = "keep";
     wxString shownHost;
-    const int result = navtest::RunModal(dialog, [&] {
-        navtest::ClickAt(dialog.FindWindow(10010));
+    const int result = guitest::RunModal(dialog, [&] {
+        guitest::ClickAt(dialog.FindWindow(10010));
         shownHost = dialog.GetSmtp()->GetValue();
         dialog.GetEmail()->SetValue("other@boat.test");
         dialog.GetPass()->SetValue("changed");
-        navtest::Press(&dialog, 5101);
+        guitest::Press(&dialog, 5101);
     });
     EXPECT_EQ(result, 5101);
     EXPECT_EQ(shownHost, "localhost");
@@ -174,7 +174,7 @@ TEST(Email, CloseBoxEndsLikeCancel)
 {
     CEmail dialog(nullptr, wxID_ANY, "request a GRIB File");
     dialog.email = "skipper@boat.test";
-    const int result = navtest::RunModal(dialog, [&] {
+    const int result = guitest::RunModal(dialog, [&] {
         dialog.GetEmail()->SetValue("other@boat.test");
         dialog.Close();
     });

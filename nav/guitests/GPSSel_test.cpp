@@ -1,6 +1,6 @@
 // The receiver-port dialog in a real window: its controls, and values in and out on accept and
 // cancel.
-#include "ModalRun.h"
+#include "kit/testing/ModalRun.h"
 
 #include "kit/testing/GuiTest.h"
 #include "nav/GPSSel.h"
@@ -25,7 +25,7 @@ TEST(GPSSel, ControlsTextsAndOrder)
               "Select your com port that you have connected the GPS to. In most cases this is COM1.");
     EXPECT_TRUE(dialog.choice.empty() && dialog.ip.empty() && dialog.port.empty());
 
-    const std::vector<navtest::Child> children = navtest::Children(&dialog);
+    const std::vector<guitest::Child> children = guitest::Children(&dialog);
     const std::vector<std::pair<int, std::string>> expected = {
         {10002, "text"}, {10002, "text"},  {10002, "text"},  {10003, "choice"}, {wxID_ANY, "box"},
         {10002, "text"}, {10011, "field"}, {10002, "text"},  {10007, "field"},  {5100, "button"},
@@ -73,14 +73,14 @@ TEST(GPSSel, AcceptMovesTheChoiceHostAndPortBothWays)
     dialog.ip = "127.0.0.1";
     dialog.port = "2114";
     wxString shownChoice, shownIp, shownPort;
-    const int result = navtest::RunModal(dialog, [&] {
+    const int result = guitest::RunModal(dialog, [&] {
         shownChoice = dialog.GetChoice()->GetStringSelection();
         shownIp = dialog.GetIp()->GetValue();
         shownPort = dialog.GetPort()->GetValue();
         dialog.GetChoice()->SetStringSelection("COM3");
         dialog.GetIp()->SetValue("gps.local");
         dialog.GetPort()->SetValue("10110");
-        navtest::Press(&dialog, 5100);
+        guitest::Press(&dialog, 5100);
     });
     EXPECT_EQ(result, 5100);
     EXPECT_EQ(shownChoice, "TCP/IP");
@@ -98,11 +98,11 @@ TEST(GPSSel, UnknownPortSelectsNothingAndCancelKeepsTheMembers)
     dialog.ip = "10.0.0.2";
     dialog.port = "2000";
     int shownSelection = 0;
-    const int result = navtest::RunModal(dialog, [&] {
+    const int result = guitest::RunModal(dialog, [&] {
         shownSelection = dialog.GetChoice()->GetSelection();
         dialog.GetChoice()->SetSelection(0);
         dialog.GetIp()->SetValue("elsewhere");
-        navtest::Press(&dialog, 5101);
+        guitest::Press(&dialog, 5101);
     });
     EXPECT_EQ(result, 5101);
     EXPECT_EQ(shownSelection, wxNOT_FOUND);

@@ -1,6 +1,6 @@
 // The fleet-report request form in a real window: its controls, texts and order, the period
 // matched without regard to case, the local-host button, and accept and cancel.
-#include "ModalRun.h"
+#include "kit/testing/ModalRun.h"
 
 #include "kit/testing/GuiTest.h"
 #include "nav/Email.h"
@@ -26,8 +26,8 @@ TEST(Track, ControlsTextsAndOrder)
     EXPECT_TRUE(dialog.pass.empty() && dialog.username.empty() && dialog.password.empty() && dialog.fleet.empty() &&
                 dialog.duration.empty() && dialog.smtp.empty() && dialog.email.empty() && dialog.port.empty());
 
-    const std::vector<navtest::Child> children = navtest::Children(&dialog);
-    const std::vector<navtest::Child> expected = {
+    const std::vector<guitest::Child> children = guitest::Children(&dialog);
+    const std::vector<guitest::Child> expected = {
         {10002, "text", "This form will send a request over the Internet. The reply will be Emailed to you."},
         {10002, "text", "1: Fleet Name"},
         {10021, "field", ""},
@@ -82,10 +82,10 @@ TEST(Track, ControlsTextsAndOrder)
     EXPECT_TRUE(line->IsVertical());
     EXPECT_EQ(line->GetSize().GetHeight(), 20);
     EXPECT_EQ(dialog.GetDefaultItem(), dialog.FindWindow(5100));
-    EXPECT_FALSE(navtest::ShowsTypedText(dialog.GetPass()));
-    EXPECT_FALSE(navtest::ShowsTypedText(dialog.GetPassword()));
-    EXPECT_TRUE(navtest::ShowsTypedText(dialog.GetFleet()));
-    EXPECT_TRUE(navtest::ShowsTypedText(dialog.GetUsername()));
+    EXPECT_FALSE(guitest::ShowsTypedText(dialog.GetPass()));
+    EXPECT_FALSE(guitest::ShowsTypedText(dialog.GetPassword()));
+    EXPECT_TRUE(guitest::ShowsTypedText(dialog.GetFleet()));
+    EXPECT_TRUE(guitest::ShowsTypedText(dialog.GetUsername()));
     wxHelpProvider::Set(previous);
 }
 
@@ -101,7 +101,7 @@ TEST(Track, SubmitReadsWholeFieldsAndTheMatchedPeriod)
     dialog.username = "skipper";
     dialog.pass = "smtppw";
     wxString shown[8];
-    const int result = navtest::RunModal(dialog, [&] {
+    const int result = guitest::RunModal(dialog, [&] {
         shown[0] = dialog.GetFleet()->GetValue();
         shown[1] = dialog.GetPassword()->GetValue();
         shown[2] = dialog.GetRadius()->GetStringSelection();
@@ -116,7 +116,7 @@ TEST(Track, SubmitReadsWholeFieldsAndTheMatchedPeriod)
         dialog.GetPass()->SetValue("new smtp pw");
         dialog.GetPass()->SetSelection(4, 8);
         dialog.GetRadius()->SetStringSelection("Last Month");
-        navtest::Press(&dialog, 5100);
+        guitest::Press(&dialog, 5100);
     });
     EXPECT_EQ(result, 5100);
     const wxString expectedShown[8] = {"Blue Water", "fleetpw", "Last Week", "skipper@boat.test",
@@ -152,12 +152,12 @@ TEST(Track, LocalHostThenCancel)
     dialog.smtp = "smtp.isp.test";
     dialog.password = "keep";
     wxString shownHost;
-    const int result = navtest::RunModal(dialog, [&] {
-        navtest::ClickAt(dialog.FindWindow(10010));
+    const int result = guitest::RunModal(dialog, [&] {
+        guitest::ClickAt(dialog.FindWindow(10010));
         shownHost = dialog.GetSmtp()->GetValue();
         dialog.GetFleet()->SetValue("Red Fleet");
         dialog.GetPassword()->SetValue("changed");
-        navtest::ClickAt(dialog.FindWindow(5101));
+        guitest::ClickAt(dialog.FindWindow(5101));
     });
     EXPECT_EQ(result, 5101);
     EXPECT_EQ(shownHost, "localhost");

@@ -1,5 +1,6 @@
 // The course dialog, the track-file command and the report window, shown for real.
 #include "kit/Report.h"
+#include "kit/testing/Controls.h"
 #include "kit/testing/GuiTest.h"
 #include "nav/CogSog.h"
 #include "nav/Email.h"
@@ -47,14 +48,7 @@ private:
     int ticks = 0;
 };
 
-void Press(wxWindow* dialog, int id)
-{
-    wxWindow* button = dialog->FindWindow(id);
-    ASSERT_NE(button, nullptr) << id;
-    wxCommandEvent click(wxEVT_BUTTON, id);
-    click.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(click);
-}
+using guitest::Press;
 
 class ReportsGuiTest : public ::testing::Test {
 protected:

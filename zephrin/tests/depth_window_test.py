@@ -136,11 +136,7 @@ def case_map(x):
         z.command(10066)
         # The rendering takes a while, with its progress window up; the command is issued
         # without waiting for it, and the window's title read from the X server meanwhile.
-        if os.path.exists(z.path("command.done")):
-            os.remove(z.path("command.done"))
-        with open(z.path("command.tmp"), "w") as f:
-            f.write("10027\n")
-        os.rename(z.path("command.tmp"), z.path("command"))
+        z.request("command", "10027\n", "the map command", seconds=None)
         seen = False
         end = time.time() + 60
         while time.time() < end and not os.path.exists(z.path("command.done")):

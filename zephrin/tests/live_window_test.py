@@ -2,8 +2,8 @@
 """Live tracking, the navigation dialogs and the mail requests in the real WxZephrin, against real
 peers started here on 127.0.0.1: an AIS feeder playing !AIVDM sentences (checked with gpsdecode),
 a GPS feeder, and aiosmtpd receiving the request mails; the credential store is a real
-gnome-keyring on a private session bus. The program's test hooks are described in
-zephrin/TestHooks.h.
+gnome-keyring on a private session bus. The test hooks are described in kit/testing/TestHooks.h
+and zephrin/testing/ChartHooks.h.
 
 usage: live_window_test.py PROGRAM OUTPUT_DIR CASE
 """
@@ -97,13 +97,7 @@ def c_degrees(value):
 
 def tick(z, count, view=True):
     """Runs ticks until the chart view has received count more of them (or count ticks)."""
-    done = z.path("tick.done")
-    if os.path.exists(done):
-        os.remove(done)
-    with open(z.path("tick.tmp"), "w") as f:
-        f.write(("view %d" if view else "%d") % count)
-    os.rename(z.path("tick.tmp"), z.path("tick"))
-    wait_for(lambda: os.path.exists(done), 30, "%d ticks" % count)
+    z.request("tick", ("view %d" if view else "%d") % count, "%d ticks" % count, seconds=30)
 
 
 def to_cycle(z):
@@ -111,48 +105,6 @@ def to_cycle(z):
     counts = [l for l in z.lines("ticks.txt") if l.startswith("view ")]
     last = int(counts[-1].split("count=")[1]) if counts else 0
     tick(z, 15 - last)
-
-
-def set_clock(z, seconds_ahead):
-    done = z.path("clock.done")
-    if os.path.exists(done):
-        os.remove(done)
-    with open(z.path("clock.tmp"), "w") as f:
-        f.write(str(seconds_ahead))
-    os.rename(z.path("clock.tmp"), z.path("clock"))
-    wait_for(lambda: os.path.exists(done), 20, "the clock")
-
-
-def answer(z, *lines):
-    """Scripts the next modal dialogs (see TestHooks.h)."""
-    with open(z.path("answers.tmp"), "w") as f:
-        f.write("\n".join(lines) + "\n")
-    os.rename(z.path("answers.tmp"), z.path("answers"))
-
-
-def controls(z, title):
-    """The controls of the scripted dialogs with that title: {id: {key: value}} (last shown)."""
-    result = {}
-    for line in z.lines("controls.txt"):
-        parts = line.split("|")
-        if parts[0] != title:
-            continue
-        entry = {"class": parts[1]}
-        for p in parts[2:]:
-            k, _, v = p.partition("=")
-            entry[k] = v
-        result[int(entry["id"])] = entry
-    return result
-
-
-def labels(z, title):
-    """The texts of the static texts and boxes of the dialogs with that title."""
-    found = set()
-    for line in z.lines("controls.txt"):
-        parts = line.split("|")
-        if parts[0] == title and parts[1] in ("wxStaticText", "wxStaticBox") and parts[-1].startswith("label="):
-            found.add(parts[-1][len("label="):])
-    return found
 
 
 def ais_list(tree):
@@ -261,10 +213,10 @@ def case_ais_list(x):
     try:
         z.windows()
         # Cancelled first: nothing opens.
-        answer(z, "cancel")
+        z.answer("cancel")
         z.command(10051)
         check(feeder.connections == 0, "cancelled port dialog opens no link")
-        port_dialog = controls(z, "Select COM port for AIS Reciever")
+        port_dialog = z.controls("Select COM port for AIS Reciever")
         c = port_dialog.get(10003, {})
         check(c.get("selected") == "TCP/IP" and c.get("items", "").split(";")[:3] == ["NONE", "TCP/IP", "COM1"]
               and len(c.get("items", "").split(";")) == 38, "port choice filled from the settings: %s" % c)
@@ -273,10 +225,10 @@ def case_ais_list(x):
         check(port_dialog.get(5100, {}).get("label") == "I Agree to the above terms and conditons.", "accept")
         check(port_dialog.get(5101, {}).get("label") == "Cancel", "cancel button")
         check({"Warning !", "Nav Interface Port", "TCP/IP Settings", "HOST", "PORT"} <=
-              labels(z, "Select COM port for AIS Reciever"), "port dialog texts: %s" %
-              labels(z, "Select COM port for AIS Reciever"))
+              z.labels("Select COM port for AIS Reciever"), "port dialog texts: %s" %
+              z.labels("Select COM port for AIS Reciever"))
 
-        answer(z, "ok")
+        z.answer("ok")
         z.command(10051)
         wait_for(lambda: feeder.connections == 1, 20, "the AIS link")
         z.command(10052)  # the list, shown
@@ -315,9 +267,9 @@ def case_ais_list(x):
         today = time.strftime("%-d/%-m", time.gmtime())
         check(all(r[2][4].startswith(today + " ") for r in ais_list(tree)[1]), "first contact today (UTC)")
 
-        set_clock(z, 6 * 60)  # six minutes later: every ship heard more than 5 minutes ago
+        z.set_clock(6 * 60)  # six minutes later: every ship heard more than 5 minutes ago
         settle(z, x, rows_as_decoded(lambda s: LIST_YELLOW), "ais-list-aged")
-        set_clock(z, 0)
+        z.set_clock(0)
 
         # Off: the link closes and the settings say so; clear empties the table (the list shows
         # it when it is filled again: no cycle fills it while tracking is off, showing it does).
@@ -326,10 +278,10 @@ def case_ais_list(x):
         settle(z, x, lambda tree, shot, p: ok(p, ais_list(tree)[1] == [], "cleared list: %s" % ais_list(tree)[1]),
                "ais-list-cleared")
         # On again: the port dialog starts from "NONE", the user picks the server again.
-        answer(z, "ok|10003=TCP/IP|10011=127.0.0.1|10007=%d" % feeder.port)
+        z.answer("ok|10003=TCP/IP|10011=127.0.0.1|10007=%d" % feeder.port)
         z.command(10051)
         wait_for(lambda: feeder.connections == 2, 20, "the link opened again")
-        check(controls(z, "Select COM port for AIS Reciever").get(10003, {}).get("selected") == "NONE",
+        check(z.controls("Select COM port for AIS Reciever").get(10003, {}).get("selected") == "NONE",
               "switching off wrote AIS Port NONE")
         settle(z, x, fresh, "ais-list-again")
 
@@ -345,7 +297,7 @@ def case_ais_list(x):
 
         # A server that is not there: the receiver's reason, then the chart's message.
         dead = wt.free_port()
-        answer(z, "ok|10003=TCP/IP|10011=127.0.0.1|10007=%d" % dead)
+        z.answer("ok|10003=TCP/IP|10011=127.0.0.1|10007=%d" % dead)
         z.command(10051)
         messages = z.lines("messages.txt")
         check(messages == ["Message|Could not connect to the AIS server\\n", "Message|AIS Could not be opened"],
@@ -432,7 +384,7 @@ def case_ais_chart(x):
     feeder = AisFeeder("".join(s[5] + "\r\n" for s in ships).encode())
     z = wt.Zephrin(x.display, settings={"UTCCHeck": "TRUE", "LAT": OWN[0], "LON": OWN[1], "AIS Active": "TRUE",
                                         "AIS Port": "TCP/IP", "AIS IP": "127.0.0.1", "AIS IPPort": str(feeder.port)},
-                   env={"WXZEPHRIN_TEST_MANUAL_TICKS": "1"})
+                   hooks={"MANUAL_TICKS": "1"})
     try:
         z.windows()
         wait_for(lambda: feeder.connections == 1, 20, "the view's AIS link at start")
@@ -487,7 +439,7 @@ def case_ais_chart(x):
         settle(z, x, vector(5, True), "ais-tick-5-rings-stay")
 
         # Two minutes on: labels and course lines, no symbols.
-        set_clock(z, 150)
+        z.set_clock(150)
         to_cycle(z)  # which redraws
 
         def aged(tree, shot, problems):
@@ -500,7 +452,7 @@ def case_ais_chart(x):
         settle(z, x, aged, "ais-chart-2min")
 
         # Six minutes on: only the base station is drawn, and no ship has a vector.
-        set_clock(z, 6 * 60)
+        z.set_clock(6 * 60)
         to_cycle(z)
         tick(z, 5)
 
@@ -528,17 +480,17 @@ def case_gps_dr(x):
     feeder = GpsFeeder()
     z = wt.Zephrin(x.display, settings={"UTCCHeck": "TRUE", "Com Port": "NONE", "Com IP": "127.0.0.1",
                                         "Com IPPort": str(feeder.port), "AIS Active": "TRUE", "AIS Port": "NONE"},
-                   env={"WXZEPHRIN_TEST_MANUAL_TICKS": "1"})
+                   hooks={"MANUAL_TICKS": "1"})
     try:
         z.windows()
         z.command(10072)  # scale 0.5
         # The GPS port dialog from the chart's command: cancelled, then the server chosen; the
         # frame ticks at once and connects.
-        answer(z, "cancel|10003=TCP/IP", "ok|10003=TCP/IP")
+        z.answer("cancel|10003=TCP/IP", "ok|10003=TCP/IP")
         z.command(10040)
         time.sleep(0.3)
         check(feeder.clients == [], "cancelled GPS dialog connects nowhere")
-        port_dialog = controls(z, "Select COM port for GPS")
+        port_dialog = z.controls("Select COM port for GPS")
         check(port_dialog.get(10003, {}).get("selected") == "NONE" and
               port_dialog.get(10011, {}).get("value") == "127.0.0.1" and
               port_dialog.get(10007, {}).get("value") == str(feeder.port), "GPS dialog from the settings: %s" %
@@ -610,7 +562,7 @@ def case_animation(x):
     z = wt.Zephrin(x.display, settings={"UTCCHeck": "TRUE", "LAT": "40", "LON": "-30", "Com Port": "TCP/IP",
                                         "Com IP": "127.0.0.1", "Com IPPort": str(gps.port), "AIS Active": "TRUE",
                                         "AIS Port": "TCP/IP", "AIS IP": "127.0.0.1", "AIS IPPort": str(ais.port)},
-                   env={"WXZEPHRIN_TEST_MANUAL_TICKS": "1", "TZ": "UTC"}, args=[grib])
+                   hooks={"MANUAL_TICKS": "1"}, env={"TZ": "UTC"}, args=[grib])
     try:
         z.windows()
         wait_for(lambda: ais.connections == 1, 20, "the AIS link")
@@ -650,18 +602,18 @@ def case_cogsog(x):
                                         "LON": "151.25"})
     try:
         z.windows()
-        answer(z, "ok|10016=12.34|10015=7", "cancel|10016=90|10015=1")
+        z.answer("ok|10016=12.34|10015=7", "cancel|10016=90|10015=1")
         z.command(10041)
-        c = controls(z, "Enter Speed and Course")
+        c = z.controls("Enter Speed and Course")
         check(c.get(10016, {}).get("value") == "270.0" and c.get(10015, {}).get("value") == "5.0",
               "dialog starts from the stored values: %s" % c)
         check(c.get(10016, {}).get("width") == "30" and c.get(10015, {}).get("width") == "30", "30 wide fields")
         check(c.get(5100, {}).get("label") == "OK" and c.get(5101, {}).get("label") == "&Cancel", "buttons: %s" % c)
-        check({"Speed", "Course"} <= labels(z, "Enter Speed and Course"), "labels")
+        check({"Speed", "Course"} <= z.labels("Enter Speed and Course"), "labels")
         state = chart_state(z.dump())
         check(state and state["course"] == 12.34 and state["speed"] == 7, "accepted: %s" % state)
         z.command(10041)
-        c = controls(z, "Enter Speed and Course")
+        c = z.controls("Enter Speed and Course")
         check(c.get(10016, {}).get("value") == "12.3" and c.get(10015, {}).get("value") == "7.0",
               "shown again with one decimal: %s" % c)
         state = chart_state(z.dump())
@@ -715,9 +667,9 @@ def case_mail(x):
             "SMTPTrack": "127.0.0.1", "SMTPPort": str(smtp.port), "SMTPuser": "skipper", "SMTPpass": "s3cret pass",
             "GRIBROBOT": "gribs@robot.test", "FLEETROBOT": "fleet@robot.test"})
         z.windows()
-        answer(z, "cancel|click=10010")  # "Local Host" pressed, then cancelled: nothing taken over
+        z.answer("cancel|click=10010")  # "Local Host" pressed, then cancelled: nothing taken over
         z.command(10005)
-        grib = controls(z, "request a GRIB File")
+        grib = z.controls("request a GRIB File")
         check(grib.get(10003, {}).get("selected") == "3day Forecast" and
               grib.get(10003, {}).get("items", "").split(";") == [
                   "2day Forecast", "3day Forecast", "4day Forecast", "5day Forecast", "24 hours ahead",
@@ -728,16 +680,16 @@ def case_mail(x):
         check(grib.get(10006, {}).get("value") == "127.0.0.1" and grib.get(10007, {}).get("value") == str(smtp.port) and
               grib.get(10005, {}).get("value") == "me@example.org" and grib.get(10008, {}).get("value") == "skipper",
               "fields from the settings")
-        check(grib.get(10009, {}).get("password") == "1" and grib.get(10009, {}).get("value") == "s3cret pass",
-              "password field, hidden, holds the password from the settings file")
+        check(grib.get(10009, {}).get("password") == "1" and grib.get(10009, {}).get("value") == "*" * len("s3cret pass"),
+              "password field, hidden, holds the password from the settings file (masked in the dump)")
         check(grib.get(5100, {}).get("label") == "SUBMIT" and grib.get(10010, {}).get("label") == "Local Host (KVR TALMOR)",
               "buttons")
         check({"1: Select the type of file", "2: Select radius  / Region", "3: Where would you like this emailed to ?",
                "SMTP Server information. Do not alter if this setting works.", "Authentication (optional)"} <=
-              labels(z, "request a GRIB File"), "GRIB form texts: %s" % labels(z, "request a GRIB File"))
+              z.labels("request a GRIB File"), "GRIB form texts: %s" % z.labels("request a GRIB File"))
         check(smtp.mails() == [] and z.lines("messages.txt") == [], "cancelled: nothing sent, nothing shown")
 
-        answer(z, "ok")
+        z.answer("ok")
         z.command(10005)
         wait_for(lambda: len(smtp.mails()) == 1, 20, "the GRIB request")
         mail = smtp.mails()[0] if smtp.mails() else {}
@@ -747,22 +699,23 @@ def case_mail(x):
               mail.get("reply_to") == "Marovo <me@example.org>", "GRIB request header: %s" % mail)
         check(mail.get("body", "").strip() == "", "GRIB request body is one blank: %r" % mail.get("body"))
         auths = [e for e in smtp.events if e["event"] == "auth"]
-        check(auths and auths[-1]["ok"] and auths[-1]["mechanism"] == "PLAIN", "logged in: %s" % auths)
+        check(auths and auths[-1]["ok"] and auths[-1]["mechanism"] == "PLAIN" and auths[-1]["password"] == "s3cret pass",
+              "logged in with the form's password: %s" % auths)
         check(z.lines("messages.txt")[-1:] == [
             "Mail Sent|Your request has been sent - please check your Email in a few minutes.\\n35N:120W:1200 3day"],
             "sent message: %s" % z.lines("messages.txt"))
 
         # The fleet form: its controls, a cancel, then a request with the password from the keyring.
-        answer(z, "cancel", "ok|10021=Blue Water|10022=tide rip|10004=Last Week")
+        z.answer("cancel", "ok|10021=Blue Water|10022=tide rip|10004=Last Week")
         z.command(10056)
-        fleet = controls(z, "Request a Fleet Tracking Report")
+        fleet = z.controls("Request a Fleet Tracking Report")
         check(fleet.get(10004, {}).get("items", "").split(";") == ["Last Day", "Last 3 days", "Last Week", "Last Month"]
               and fleet.get(10004, {}).get("selected") == "Last 3 days", "span choice: %s" % fleet.get(10004))
         check(fleet.get(10021, {}).get("value") == "none" and fleet.get(10022, {}).get("password") == "1" and
               fleet.get(10009, {}).get("password") == "1", "fleet fields")
         check(fleet.get(10023, {}).get("class") == "wxStaticLine", "the vertical line")
-        check({"1: Fleet Name", "Password", "2: Select Time  "} <= labels(z, "Request a Fleet Tracking Report"),
-              "fleet form texts: %s" % labels(z, "Request a Fleet Tracking Report"))
+        check({"1: Fleet Name", "Password", "2: Select Time  "} <= z.labels("Request a Fleet Tracking Report"),
+              "fleet form texts: %s" % z.labels("Request a Fleet Tracking Report"))
         check(len(smtp.mails()) == 1, "cancelled fleet form sends nothing")
         z.command(10056)
         wait_for(lambda: len(smtp.mails()) == 2, 20, "the fleet request")
@@ -782,7 +735,7 @@ def case_mail(x):
 
         # Refusals: a server that is not there, and a return address without "@".
         before = len(z.lines("messages.txt"))
-        answer(z, "ok|10007=%d" % wt.free_port(), "ok|10005=me.example.org")
+        z.answer("ok|10007=%d" % wt.free_port(), "ok|10005=me.example.org")
         z.command(10005, 10005)
         check(z.lines("messages.txt")[before:] == [
             "Message|Could not connect to the SMTP server\\n",
@@ -791,6 +744,10 @@ def case_mail(x):
             "refusals: %s" % z.lines("messages.txt")[before:])
         check(len(smtp.mails()) == 2, "nothing more sent")
         z.quit()
+        for name in os.listdir(z.hooks):
+            with open(z.path(name), "rb") as f:
+                text = f.read()
+            check(b"s3cret" not in text and b"tide rip" not in text, "no password in the hooks' %s" % name)
         s = z.settings()
         check("SMTPpass" not in s and "PASSWORD" not in s and "tide rip" not in str(s) and "s3cret" not in str(s),
               "no password in the settings file: %s" % s)

@@ -91,15 +91,9 @@ def case_mosaic(x):
 
 
 def drop(z, *paths):
-    done = z.path("drop.done")
-    if os.path.exists(done):
-        os.remove(done)
-    with open(z.path("drop.tmp"), "w") as f:
-        f.write("".join(p + "\n" for p in paths))
-    os.rename(z.path("drop.tmp"), z.path("drop"))
     # the chart holds the window for three seconds before it opens a dropped file
-    wt.wait_for(lambda: os.path.exists(done), 30, "the drop of %s" % (paths,))
-    with open(done) as f:
+    z.request("drop", "".join(p + "\n" for p in paths), "the drop of %s" % (paths,), seconds=30)
+    with open(z.path("drop.done")) as f:
         wt.check(f.read().strip() == "dropped", "the chart window takes dropped files")
 
 

@@ -129,13 +129,7 @@ def view_tick_count(z):
 
 def set_upload_rounds(z, rounds):
     """Sets the view's cycle count towards the hourly upload; returns the view's ticks by then."""
-    done = z.path("upload_rounds.done")
-    if os.path.exists(done):
-        os.remove(done)
-    with open(z.path("upload_rounds.tmp"), "w") as f:
-        f.write("%d\n" % rounds)
-    os.rename(z.path("upload_rounds.tmp"), z.path("upload_rounds"))
-    wt.wait_for(lambda: os.path.exists(done), 20, "the upload cycle count")
+    z.request("upload_rounds", "%d\n" % rounds, "the upload cycle count")
     return view_tick_count(z)
 
 

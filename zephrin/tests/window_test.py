@@ -1,227 +1,43 @@
 #!/usr/bin/python3
-"""Runs the real WxZephrin in a private Xvfb display with HOME in a temporary folder and checks
-its windows, its commands, its settings and its GPS tick through the program's test hooks
-(WXZEPHRIN_TEST_DIR, see zephrin/TestHooks.h).
+"""Runs the chart viewer's test build WxZephrinUnderTest in a private Xvfb display with HOME in a
+temporary folder and checks its windows, its commands, its settings and its GPS tick through the
+test hooks (WXZEPHRIN_TEST_DIR; kit/testing/TestHooks.h and zephrin/testing/ChartHooks.h). The
+other window tests of the chart viewer build on this module; what every program's window tests
+share is in kit/testing/window_runner.py.
 
 usage: window_test.py PROGRAM OUTPUT_DIR CASE
 """
 import os
-import select
 import shutil
-import signal
-import socket
 import subprocess
 import sys
-import struct
 import tempfile
 import threading
 import time
 
-PROGRAM, OUTPUT, CASE = sys.argv[1], sys.argv[2], sys.argv[3]
-LSAN_SUPP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../kit/testing/lsan.supp")
-FAILURES = []
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../kit/testing"))
+import window_runner as runner  # noqa: E402  (reads PROGRAM, OUTPUT and CASE from the command line)
+from window_runner import (PROGRAM, OUTPUT, check, wait_for, frames, menus, tools,  # noqa: E402,F401
+                           nmea, free_port, TcpFeeder, grab_pixels, f32)
 
 
-def check(condition, what):
-    if not condition:
-        FAILURES.append(what)
-        print("FAILED:", what, flush=True)
+class Zephrin(runner.Program):
+    """One run of the chart viewer's test build with a fresh home folder and hook folder; hooks
+    are the chart viewer's WXZEPHRIN_TEST_<NAME> settings, keyring a session bus and unlocked
+    gnome-keyring of its own."""
+
+    def __init__(self, display, settings=None, env=None, args=None, shared=None, hooks=None, keyring=False):
+        super().__init__(display, PROGRAM, "RIRAV1", "WXZEPHRIN", settings=settings, env=env, args=args,
+                         shared=shared, hooks=hooks, keyring=keyring)
 
 
-def wait_for(predicate, seconds, what):
-    end = time.time() + seconds
-    while time.time() < end:
-        if predicate():
-            return True
-        time.sleep(0.05)
-    check(False, "timed out waiting for " + what)
-    return False
-
-
-class Xvfb:
-    def __enter__(self):
-        r, w = os.pipe()
-        self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"],
-            pass_fds=(w,), stderr=subprocess.DEVNULL)
-        os.close(w)
-        with os.fdopen(r) as f:
-            self.display = ":" + f.readline().strip()
-        return self
-
-    def __exit__(self, *exc):
-        self.proc.terminate()
-        self.proc.wait(timeout=10)
-
-
-class Zephrin:
-    """One run of the program with a fresh home folder and hook folder."""
-
-    def __init__(self, display, settings=None, env=None, args=None, shared=None, program=None):
-        self.root = tempfile.mkdtemp(prefix="zephrin-test-")
-        self.home = os.path.join(self.root, "home")
-        self.hooks = os.path.join(self.root, "hooks")
-        os.makedirs(self.home)
-        os.makedirs(self.hooks)
-        if settings is not None:
-            with open(os.path.join(self.home, ".RIRAV1"), "w") as f:
-                for key, value in settings.items():
-                    f.write("%s=%s\n" % (key, value))
-        e = dict(os.environ)
-        e.pop("XDG_DATA_HOME", None)
-        e.update({"HOME": self.home, "DISPLAY": display, "GDK_BACKEND": "x11", "NO_AT_BRIDGE": "1",
-                  "WXZEPHRIN_TEST_DIR": self.hooks, "WXZEPHRIN_TICK_MS": "50",
-                  "NIMBRA_SHARED_FILES": shared or os.path.join(self.root, "shared"),
-                  # leaks checked, except the toolkit's own known ones
-                  "ASAN_OPTIONS": "detect_leaks=1",
-                  "LSAN_OPTIONS": "suppressions=%s:print_suppressions=0" % LSAN_SUPP})
-        e.update(env or {})
-        self.stderr = open(os.path.join(self.root, "stderr.txt"), "w+")
-        # In a session of its own, so that cleanup ends every process it started (a session bus
-        # left behind would hold the test's output open).
-        self.proc = subprocess.Popen([program or PROGRAM] + (args or []), env=e, cwd=self.root, stderr=self.stderr,
-                                     start_new_session=True)
-
-    def path(self, name):
-        return os.path.join(self.hooks, name)
-
-    def lines(self, name):
-        try:
-            with open(self.path(name), encoding="utf-8") as f:
-                return f.read().splitlines()
-        except FileNotFoundError:
-            return []
-
-    def windows(self):
-        wait_for(lambda: os.path.exists(self.path("windows.txt")), 30, "the window tree")
-        return self.lines("windows.txt")
-
-    def dump(self):
-        os.remove(self.path("windows.txt"))
-        open(self.path("dump"), "w").close()
-        return self.windows()
-
-    def command(self, *ids):
-        done = self.path("command.done")
-        if os.path.exists(done):
-            os.remove(done)
-        with open(self.path("command.tmp"), "w") as f:
-            f.write("\n".join(str(i) for i in ids) + "\n")
-        os.rename(self.path("command.tmp"), self.path("command"))
-        wait_for(lambda: os.path.exists(done), 20, "commands %s" % (ids,))
-
-    def quit(self):
-        open(self.path("quit"), "w").close()
-        self.wait_exit()
-
-    def wait_exit(self):
-        try:
-            rc = self.proc.wait(timeout=30)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            rc = self.proc.wait()
-        check(rc == 0, "program exit code %s" % rc)
-        self.stderr.seek(0)
-        errors = self.stderr.read()
-        check("toolkit assert" not in errors and "ERROR: " not in errors, "clean standard error:\n" + errors)
-        check(self.lines("messages.txt")[-1:] == ["exit|settings written"], "clean exit through OnExit")
-
-    def settings(self):
-        values = {}
-        with open(os.path.join(self.home, ".RIRAV1")) as f:
-            for line in f:
-                if "=" in line:
-                    k, v = line.rstrip("\n").split("=", 1)
-                    values[k.replace("\\ ", " ")] = v
-        return values
-
-    def screenshot(self, display, name):
-        os.makedirs(OUTPUT, exist_ok=True)
-        target = os.path.join(OUTPUT, name)
-        # 24-bit RGB, so that read_png can take the pixels back
-        subprocess.run(["import", "-display", display, "-window", "root", "PNG24:" + target], check=False)
-        check(os.path.exists(target) and os.path.getsize(target) > 1000, "screenshot " + target)
-        print("screenshot:", target)
-        return target
-
-    def cleanup(self):
-        try:
-            os.killpg(self.proc.pid, signal.SIGKILL)
-        except OSError:
-            pass
-        self.proc.wait()
-        self.stderr.close()
-        shutil.rmtree(self.root, ignore_errors=True)
-
-
-# Runs the program on its own session bus with an unlocked keyring; writes the ids of the program
-# and of the keyring daemon, so that each can be ended by its id should the program hang.
-KEYRING_WRAPPER = r"""#!/bin/sh
-ids="$1"; shift
-exec dbus-run-session -- sh -c '
-  ids="$1"; shift
-  echo -n keyring-pw | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1
-  keyring=$(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-            org.freedesktop.DBus.GetConnectionUnixProcessID string:org.freedesktop.secrets 2>/dev/null |
-            awk "/uint32/ {print \$2}")
-  "$@" &
-  program=$!
-  echo "$program $keyring" > "$ids"
-  wait $program
-  rc=$?
-  if [ -n "$keyring" ]; then kill "$keyring" 2>/dev/null; fi
-  exit $rc' sh "$ids" "$@"
-"""
-
-
-class KeyringZephrin(Zephrin):
+def KeyringZephrin(display, settings):
     """The program under its own session bus and keyring."""
-
-    def __init__(self, display, settings):
-        self.work = tempfile.mkdtemp(prefix="zephrin-keyring-")
-        wrapper = os.path.join(self.work, "run.sh")
-        with open(wrapper, "w") as f:
-            f.write(KEYRING_WRAPPER)
-        os.chmod(wrapper, 0o755)
-        self.ids = os.path.join(self.work, "ids")
-        runtime = os.path.join(self.work, "runtime")
-        os.makedirs(runtime, mode=0o700)
-        super().__init__(display, settings=settings, env={"XDG_RUNTIME_DIR": runtime},
-                         args=[self.ids, os.path.abspath(PROGRAM)], program=wrapper)
-
-    def cleanup(self):
-        if self.proc.poll() is None and os.path.exists(self.ids):
-            with open(self.ids) as f:
-                for pid in f.read().split():
-                    try:
-                        os.kill(int(pid), 9)
-                    except (OSError, ValueError):
-                        pass
-        super().cleanup()
-        shutil.rmtree(self.work, ignore_errors=True)
-
-
-def frames(tree):
-    """Splits the window tree into frames: list of (header, lines)."""
-    result = []
-    for line in tree:
-        if line.startswith("frame "):
-            result.append((line, []))
-        elif result:
-            result[-1][1].append(line)
-    return result
+    return Zephrin(display, settings=settings, keyring=True)
 
 
 def chart_windows(tree):
     return [f for f in frames(tree) if "class=WXZephrinChildFrame" in f[0]]
-
-
-def menus(lines):
-    return [l.split(" ", 2)[2] for l in lines if l.startswith("menu ")]
-
-
-def tools(lines):
-    return [l for l in lines if l.startswith("tool ")]
 
 
 EIGHT_MENUS = ["&File", "&View", "&Nav", "&Plot", "AIS Functions", "&Tools", "&Scale", "&Help"]
@@ -239,7 +55,7 @@ def tool_ids(lines):
 
 def case_first_start(x):
     """Fresh home: notice first, one chart window with menus, tools and status bar, settings back."""
-    z = Zephrin(x.display, settings=None, env={"WXZEPHRIN_TEST_TICK": "10000", "TZ": "Australia/Brisbane"})
+    z = Zephrin(x.display, settings=None, hooks={"TICK": "10000"}, env={"TZ": "Australia/Brisbane"})
     try:
         tree = z.windows()
         dialogs = z.lines("dialogs.txt")
@@ -363,87 +179,7 @@ def case_routing(x):
         z.cleanup()
 
 
-def nmea(body):
-    cs = 0
-    for ch in body:
-        cs ^= ord(ch)
-    return "$%s*%02X\r\n" % (body, cs)
-
-
 FIX = nmea("GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W")
-
-
-def free_port():
-    """A port on 127.0.0.1 that nothing listens on (for servers that are away)."""
-    probe = socket.socket()
-    probe.bind(("127.0.0.1", 0))
-    port = probe.getsockname()[1]
-    probe.close()
-    return port
-
-
-class TcpFeeder:
-    """A server on 127.0.0.1 that hands each client payload() as soon as it connects and then,
-    with a period, again every period seconds; counts the links opened and closed by clients."""
-
-    def __init__(self, payload, period=None, port=0):
-        self.payload = payload
-        self.period = period
-        self.sock = socket.socket()
-        self.sock.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-        self.sock.bind(("127.0.0.1", port))
-        self.sock.listen(4)
-        self.port = self.sock.getsockname()[1]
-        self.connections = 0
-        self.closed = 0
-        self.clients = []
-        self.running = True
-        self.thread = threading.Thread(target=self.run, daemon=True)
-        self.thread.start()
-
-    def send(self, clients):
-        data = self.payload()
-        for c in clients:
-            try:
-                if data:
-                    c.sendall(data)
-            except OSError:
-                self.clients.remove(c)
-
-    def run(self):
-        last = time.time()
-        while self.running:
-            ready, _, _ = select.select([self.sock] + self.clients, [], [], 0.05)
-            for s in ready:
-                if s is self.sock:
-                    c, _ = self.sock.accept()
-                    self.connections += 1
-                    self.clients.append(c)
-                    self.send([c])
-                    continue
-                try:
-                    gone = not s.recv(1000)
-                except OSError:
-                    gone = True
-                if gone and s in self.clients:
-                    self.closed += 1
-                    self.clients.remove(s)
-                    s.close()
-            if self.period is not None and time.time() - last >= self.period:
-                last = time.time()
-                self.send(list(self.clients))
-
-    def drop(self):
-        """Ends every link from the server's side, as a server that goes away."""
-        for c in list(self.clients):
-            c.shutdown(socket.SHUT_RDWR)
-
-    def stop(self):
-        self.running = False
-        self.thread.join()
-        for c in self.clients:
-            c.close()
-        self.sock.close()
 
 
 class Feeder(TcpFeeder):
@@ -502,10 +238,7 @@ def case_gps_tcp(x):
 
 def case_gps_tcp_unreachable(x):
     """A GPS server that is not there yet: no box, no view ticks, until it starts listening."""
-    probe = socket.socket()
-    probe.bind(("127.0.0.1", 0))
-    port = probe.getsockname()[1]
-    probe.close()
+    port = free_port()
     z = Zephrin(x.display, settings={"UTCCHeck": "TRUE", "Com Port": "TCP/IP", "Com IP": "127.0.0.1",
                                      "Com IPPort": "%d garbage after the digits" % port})
     feeder = None
@@ -580,7 +313,7 @@ def case_notice_closed(x):
     for stored, written in (("FALSE", "FALSE"), (None, "FALSE")):
         settings = {"UTCCHeck": stored} if stored else {}
         z = Zephrin(x.display, settings=settings,
-                    env={"WXZEPHRIN_TEST_TICK": "10000", "WXZEPHRIN_TEST_CLOSE_DIALOGS": "1"})
+                    hooks={"TICK": "10000", "CLOSE_DIALOGS": "1"})
         try:
             z.windows()
             dialogs = z.lines("dialogs.txt")
@@ -625,28 +358,6 @@ def case_gps_serial_late(x):
         if gps:
             gps.close()
         shutil.rmtree(tmp, ignore_errors=True)
-
-
-def grab_pixels(display):
-    """The screen's pixels now: (width, height, RGB bytes), through a PPM capture."""
-    data = subprocess.run(["import", "-display", display, "-window", "root", "-depth", "8", "ppm:-"],
-                          capture_output=True, check=True).stdout
-    fields, pos = [], 0
-    while len(fields) < 4:  # magic, width, height, maximum, each after blanks
-        while data[pos:pos + 1].isspace():
-            pos += 1
-        end = pos
-        while not data[end:end + 1].isspace():
-            end += 1
-        fields.append(data[pos:end])
-        pos = end
-    if fields[0] != b"P6" or fields[3] != b"255":
-        raise ValueError("unexpected PPM header %s" % fields)
-    return int(fields[1]), int(fields[2]), data[pos + 1:]
-
-
-def f32(x):
-    return struct.unpack("f", struct.pack("f", x))[0]
 
 
 def field_palette():
@@ -1002,13 +713,7 @@ CASES = {"chart": case_chart, "sample": case_sample, "gps_tcp_unreachable": case
          "gps_tcp": case_gps_tcp, "gps_serial": case_gps_serial}
 
 def main(cases):
-    """Runs the case named on the command line on a private display; exit 1 on any failed check."""
-    with Xvfb() as x:
-        cases[CASE](x)
-    if FAILURES:
-        print("%d check(s) failed" % len(FAILURES))
-        sys.exit(1)
-    print("ok")
+    runner.run(cases)
 
 
 if __name__ == "__main__":

@@ -1,4 +1,4 @@
-#include "ModalRun.h"
+#include "kit/testing/ModalRun.h"
 
 #include "kit/testing/GuiTest.h"
 
@@ -14,7 +14,7 @@
 
 #include <dlfcn.h>
 
-namespace navtest {
+namespace guitest {
 
 int RunModal(wxDialog& dialog, const std::function<void()>& whileShown, int timeoutMs)
 {
@@ -28,16 +28,6 @@ int RunModal(wxDialog& dialog, const std::function<void()>& whileShown, int time
     const int result = dialog.ShowModal();
     watchdog.Stop();
     return result;
-}
-
-void Press(wxWindow* dialog, int id)
-{
-    wxWindow* button = dialog->FindWindow(id);
-    if (!button)
-        return;
-    wxCommandEvent click(wxEVT_BUTTON, id);
-    click.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(click);
 }
 
 std::vector<Child> Children(wxWindow* dialog)
@@ -109,4 +99,4 @@ bool ShowsTypedText(wxWindow* field)
     return getVisibility(field->GetHandle()) != 0;
 }
 
-}  // namespace navtest
+}  // namespace guitest

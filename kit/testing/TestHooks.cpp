@@ -1,80 +1,61 @@
-#include "zephrin/TestHooks.h"
+#include "kit/testing/TestHooks.h"
 
 #include "kit/GuiMessages.h"
-#include "kit/Ticker.h"
+#include "kit/testing/Controls.h"
 #include "platform/Messages.h"
 #include "platform/Time.h"
-#include "zephrin/MyCanvas.h"
-#include "zephrin/WXZephrinApp.h"
-#include "zephrin/WXZephrinDoc.h"
-#include "zephrin/WXZephrinChildFrame.h"
-#include "zephrin/WXZephrinFrame.h"
-#include "zephrin/WXZephrinView.h"
-#include "zephrin/ZephrinIds.h"
 
 #include <wx/app.h>
-#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/combobox.h>
 #include <wx/dialog.h>
 #include <wx/dnd.h>
 #include <wx/eventfilter.h>
 #include <wx/ffile.h>
 #include <wx/filefn.h>
-#include <wx/log.h>
+#include <wx/frame.h>
 #include <wx/listctrl.h>
+#include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
-#include <wx/tokenzr.h>
 #include <wx/timer.h>
 #include <wx/toolbar.h>
+#include <wx/weakref.h>
 
 #include <cstdlib>
 #include <memory>
 
+namespace testhooks {
+
 namespace {
+
+ProgramHooks program;
 
 wxString Dir()
 {
-    const char* dir = std::getenv("WXZEPHRIN_TEST_DIR");
+    if (program.envPrefix.empty())
+        return wxString();
+    const char* dir = std::getenv((program.envPrefix + "_TEST_DIR").c_str());
     return dir && *dir ? wxString::FromUTF8(dir) + "/" : wxString();
 }
 
-// The text of a request file DIR/name, which is removed once read. False when there is none.
-bool TakeRequest(const wxString& name, wxString* text, const wxMBConv& conv = wxConvAuto())
+wxFrame* CommandWindow()
 {
-    {
-        wxFFile in(Dir() + name, "r");
-        if (!in.IsOpened() || !in.ReadAll(text, conv))
-            return false;
-    }
-    wxRemoveFile(Dir() + name);
-    return true;
-}
-
-void Append(const wxString& file, const wxString& line)
-{
-    wxFFile out(Dir() + file, "a");
-    if (out.IsOpened())
-        out.Write(line + "\n", wxConvUTF8);
-}
-
-wxString OneLine(wxString text)
-{
-    text.Replace("\n", "\\n");
-    return text;
+    return program.commandWindow ? program.commandWindow() : nullptr;
 }
 
 void DescribeDialog(wxDialog* dialog)
 {
     wxString line = OneLine(dialog->GetTitle()) + "|";
     for (wxWindow* child : dialog->GetChildren()) {
-        if (auto* text = dynamic_cast<wxTextCtrl*>(child))
-            line += wxString::Format("%d=%s;", text->GetId(), text->GetValue());
-        else if (auto* check = dynamic_cast<wxCheckBox*>(child))
+        if (auto* text = dynamic_cast<wxTextCtrl*>(child)) {
+            const bool password = (text->GetWindowStyle() & wxTE_PASSWORD) != 0;
+            line += wxString::Format("%d=%s;", text->GetId(),
+                                     password ? wxString('*', text->GetValue().length()) : text->GetValue());
+        } else if (auto* check = dynamic_cast<wxCheckBox*>(child)) {
             line += wxString::Format("%d=%d;", check->GetId(), check->GetValue() ? 1 : 0);
+        }
     }
     Append("dialogs.txt", line);
 }
@@ -113,29 +94,9 @@ wxString Rgb(const wxColour& colour)
     return colour.IsOk() ? wxString::Format("%d,%d,%d", colour.Red(), colour.Green(), colour.Blue()) : wxString("none");
 }
 
-// Every control below window, one line each: "title|class|id=N|..." (label or value last).
-void DescribeControls(wxWindow* window, const wxString& title)
-{
-    for (wxWindow* child : window->GetChildren()) {
-        wxString line = title + "|" + child->GetClassInfo()->GetClassName() + wxString::Format("|id=%d", child->GetId());
-        if (auto* text = dynamic_cast<wxTextCtrl*>(child)) {
-            line += wxString::Format("|width=%d|password=%d|value=", child->GetSize().x,
-                                     (text->GetWindowStyle() & wxTE_PASSWORD) ? 1 : 0) +
-                    OneLine(text->GetValue());
-        } else if (auto* choice = dynamic_cast<wxChoice*>(child)) {
-            line += "|items=" + OneLine(wxJoin(choice->GetStrings(), ';', 0)) + "|selected=" +
-                    OneLine(choice->GetStringSelection());
-        } else if (auto* check = dynamic_cast<wxCheckBox*>(child)) {
-            line += wxString::Format("|checked=%d|label=", check->GetValue() ? 1 : 0) + OneLine(check->GetLabel());
-        } else {
-            line += "|label=" + OneLine(child->GetLabel());
-        }
-        Append("controls.txt", line);
-        DescribeControls(child, title);
-    }
-}
-
-void Press(wxDialog* dialog, int id)
+// A button identifier sent to the dialog itself, as its standard buttons end it even when the
+// dialog has no such button.
+void PressOnDialog(wxDialog* dialog, int id)
 {
     wxCommandEvent click(wxEVT_BUTTON, id);
     click.SetEventObject(dialog->FindWindow(id));
@@ -145,13 +106,14 @@ void Press(wxDialog* dialog, int id)
 // Applies one scripted answer ("ok|ID=VALUE|click=ID..." or "cancel|...") to a modal dialog.
 void AnswerAsScripted(wxDialog* dialog, const wxString& script)
 {
-    DescribeControls(dialog, OneLine(dialog->GetTitle()));
+    for (const wxString& line : guitest::DescribeControls(dialog, OneLine(dialog->GetTitle())))
+        Append("controls.txt", line);
     const wxArrayString items = wxSplit(script, '|', 0);
     for (size_t i = 1; i < items.size(); ++i) {
         const wxString key = items[i].BeforeFirst('='), value = items[i].AfterFirst('=');
         long id = 0;
         if (key == "click" && value.ToLong(&id)) {
-            Press(dialog, int(id));
+            PressOnDialog(dialog, int(id));
             continue;
         }
         if (!key.ToLong(&id))
@@ -169,15 +131,15 @@ void AnswerAsScripted(wxDialog* dialog, const wxString& script)
     const wxString verdict = items.empty() ? wxString("ok") : items[0].Strip(wxString::both);
     if (verdict == "cancel") {
         if (dialog->FindWindow(wxID_CANCEL))
-            Press(dialog, wxID_CANCEL);
+            PressOnDialog(dialog, wxID_CANCEL);
         else
             dialog->EndModal(wxID_CANCEL);
     } else {
-        Press(dialog, wxID_OK);
+        PressOnDialog(dialog, wxID_OK);
     }
 }
 
-// Answers every dialog once it is up: records it, ticks the asked-for box, presses OK.
+// Answers every modal dialog once it is up: records it, ticks the asked-for box, presses OK.
 class DialogAnswerer : public wxEventFilter {
 public:
     int FilterEvent(wxEvent& event) override
@@ -189,21 +151,20 @@ public:
                 wxTheApp->CallAfter([ref] {
                     if (!ref || !ref->IsModal())
                         return;
-                    if (const char* tick = std::getenv("WXZEPHRIN_TEST_TICK"))
-                        if (auto* box = dynamic_cast<wxCheckBox*>(ref->FindWindow(std::atoi(tick))))
+                    long tick = 0;
+                    if (Setting("TICK").ToLong(&tick))
+                        if (auto* box = dynamic_cast<wxCheckBox*>(ref->FindWindow(int(tick))))
                             box->SetValue(true);
                     DescribeDialog(ref.get());
                     if (wxString script; TakeScriptedAnswer(script)) {
                         AnswerAsScripted(ref.get(), script);
                         return;
                     }
-                    if (const char* answer = std::getenv("WXZEPHRIN_TEST_CLOSE_DIALOGS"); answer && *answer == '1') {
+                    if (Setting("CLOSE_DIALOGS") == "1") {
                         ref->Close();  // as the close box does
                         return;
                     }
-                    wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-                    ok.SetEventObject(ref->FindWindow(wxID_OK));
-                    ref->GetEventHandler()->ProcessEvent(ok);
+                    PressOnDialog(ref.get(), wxID_OK);
                 });
             }
         }
@@ -275,18 +236,8 @@ void DumpFrame(wxString& out, wxFrame* frame)
         for (int i = 0; i < status->GetFieldsCount(); ++i)
             out += wxString::Format("status %d %s\n", i, OneLine(status->GetStatusText(i)));
     }
-    // Where the chart canvas lies on the screen and its scale, for tests that read screenshots.
-    for (wxWindow* child : frame->GetChildren())
-        if (auto* canvas = dynamic_cast<MyCanvas*>(child)) {
-            const wxPoint at = canvas->GetScreenPosition();
-            const wxSize size = canvas->GetClientSize();
-            out += wxString::Format("canvas screen=%d,%d size=%d,%d scale=%s\n", at.x, at.y, size.x, size.y,
-                                    canvas->view ? wxString::FromCDouble(canvas->view->scale, 6) : wxString("none"));
-            if (WXZephrinDoc* doc = canvas->view ? canvas->view->Doc() : nullptr)
-                out += "chart lat=" + wxString::FromCDouble(doc->lat, 6) + " lon=" + wxString::FromCDouble(doc->lon, 6) +
-                       " course=" + wxString::FromCDouble(doc->course, 3) +
-                       " speed=" + wxString::FromCDouble(doc->speed, 3) + "\n";
-        }
+    if (program.describeFrame)
+        program.describeFrame(out, frame);
 }
 
 // List controls below window: columns, then each row's colours and cells ("|" between cells).
@@ -331,61 +282,40 @@ void DumpWindows()
     wxRenameFile(Dir() + "windows.tmp", Dir() + "windows.txt");
 }
 
-WXZephrinChildFrame* FirstChartWindow()
-{
-    for (wxWindow* top : wxTopLevelWindows)
-        if (auto* frame = dynamic_cast<WXZephrinChildFrame*>(top); frame && !frame->IsBeingDeleted())
-            return frame;
-    return nullptr;
-}
-
-// A whole number from DIR/name, which is then removed (the caller answers with DIR/name.done);
-// a leading "view " is reported through view.
-bool TakeNumber(const wxString& name, long* number, bool* view = nullptr)
-{
-    wxString text;
-    if (!TakeRequest(name, &text))
-        return false;
-    text.Trim(true).Trim(false);
-    if (view)
-        *view = text.StartsWith("view ", &text);
-    return text.ToLong(number);
-}
-
-// Issues the commands listed in DIR/command (one identifier a line) from the first chart
-// window, as its menu would, then writes DIR/command.done.
+// Issues the commands listed in DIR/command (one identifier a line) from the command window, as
+// its menu would, then writes DIR/command.done.
 void RunCommands()
 {
     wxString text;
     if (!TakeRequest("command", &text))
         return;
-    WXZephrinChildFrame* chart = FirstChartWindow();
+    wxFrame* window = CommandWindow();
     for (const wxString& line : wxSplit(text, '\n')) {
         long id = 0;
-        if (!chart || !line.Strip(wxString::both).ToLong(&id))
+        if (!window || !line.Strip(wxString::both).ToLong(&id))
             continue;
         wxCommandEvent command(wxEVT_MENU, int(id));
-        command.SetEventObject(chart);
-        chart->GetEventHandler()->ProcessEvent(command);
+        command.SetEventObject(window);
+        window->GetEventHandler()->ProcessEvent(command);
     }
-    wxFFile done(Dir() + "command.done", "w");
+    Done("command.done");
 }
 
-// Drops the files listed in DIR/drop on the first chart window's drop target, at the middle
-// of the window, then writes DIR/drop.done.
+// Drops the files listed in DIR/drop on the command window's drop target, at the middle of the
+// window, then writes DIR/drop.done.
 void DropFiles()
 {
     wxString text;
-    if (!TakeRequest("drop", &text, wxConvUTF8))
+    if (!TakeRequest("drop", &text))
         return;
     wxArrayString files;
     for (const wxString& line : wxSplit(text, '\n'))
         if (!line.empty())
             files.Add(line);
     wxString outcome = "no drop target";
-    if (WXZephrinChildFrame* chart = FirstChartWindow())
-        if (auto* target = dynamic_cast<wxFileDropTarget*>(chart->GetDropTarget())) {
-            const wxSize size = chart->GetClientSize();
+    if (wxFrame* window = CommandWindow())
+        if (auto* target = dynamic_cast<wxFileDropTarget*>(window->GetDropTarget())) {
+            const wxSize size = window->GetClientSize();
             target->OnDropFiles(size.x / 2, size.y / 2, files);
             outcome = "dropped";
         }
@@ -393,50 +323,13 @@ void DropFiles()
     done.Write(outcome + "\n");
 }
 
-// Sets the first chart view's upload cycle count from DIR/upload_rounds.
-void SetUploadRounds()
-{
-    long rounds = 0;
-    const bool taken = TakeNumber("upload_rounds", &rounds);
-    if (WXZephrinChildFrame* chart = FirstChartWindow(); chart && taken)
-        for (wxWindow* child : chart->GetChildren())
-            if (auto* canvas = dynamic_cast<MyCanvas*>(child); canvas && canvas->view)
-                canvas->view->uploadRounds = int(rounds);
-    wxFFile done(Dir() + "upload_rounds.done", "w");
-}
-
-long clockAheadSeconds = 0;
-
-WXZephrinFrame* MainFrame()
-{
-    auto* app = dynamic_cast<WXZephrinApp*>(wxTheApp);
-    return app ? app->GetMainFrame() : nullptr;
-}
-
-long viewTicksSeen = 0;
-
-// Runs ticks as the ticker does: update-UI 6001 straight to the main frame. With viewTicks,
-// until the chart view has received count ticks (the frame holds some back), within a bound.
-void RunTicks(long count, bool viewTicks)
-{
-    const long target = viewTicksSeen + count;
-    for (long i = 0; i < (viewTicks ? 3 * count + 30 : count); ++i) {
-        if (viewTicks && viewTicksSeen >= target)
-            break;
-        if (WXZephrinFrame* frame = MainFrame()) {
-            wxUpdateUIEvent tick(ID_TICK_FRAME);
-            tick.SetEventObject(frame);
-            frame->GetEventHandler()->ProcessEvent(tick);
-        }
-    }
-}
-
 class Poller : public wxTimer {
 public:
     void Notify() override
     {
         ++polls;
-        if (!dumped && polls >= 5 && FirstChartWindow() && FirstChartWindow()->IsShown()) {
+        wxFrame* window = CommandWindow();
+        if (!dumped && polls >= 5 && window && window->IsShown()) {
             DumpWindows();
             dumped = true;
         }
@@ -444,30 +337,23 @@ public:
             wxRemoveFile(Dir() + "dump");
             DumpWindows();
         }
-        if (wxFileExists(Dir() + "command")) {
+        if (wxFileExists(Dir() + "command"))
             RunCommands();
-        }
         if (wxFileExists(Dir() + "drop"))
             DropFiles();
-        if (wxFileExists(Dir() + "upload_rounds"))
-            SetUploadRounds();
-        if (long count = 0; wxFileExists(Dir() + "tick")) {
-            bool view = false;
-            if (TakeNumber("tick", &count, &view))
-                RunTicks(count, view);
-            wxFFile done(Dir() + "tick.done", "w");
-        }
         if (long seconds = 0; wxFileExists(Dir() + "clock")) {
             if (TakeNumber("clock", &seconds))
-                clockAheadSeconds = seconds;
-            wxFFile done(Dir() + "clock.done", "w");
+                SetTestClockOffset(int64_t(seconds) * 1000);
+            Done("clock.done");
         }
+        if (program.poll)
+            program.poll();
         if (!quitting && wxFileExists(Dir() + "quit")) {
-            if (WXZephrinChildFrame* chart = FirstChartWindow()) {
+            if (wxFrame* target = CommandWindow()) {
                 quitting = true;
                 wxCommandEvent quit(wxEVT_MENU, wxID_EXIT);
-                quit.SetEventObject(chart);
-                chart->GetEventHandler()->ProcessEvent(quit);
+                quit.SetEventObject(target);
+                target->GetEventHandler()->ProcessEvent(quit);
             }
         }
     }
@@ -481,15 +367,67 @@ std::unique_ptr<Poller> poller;
 
 }  // namespace
 
-namespace TestHooks {
+wxString OneLine(wxString text)
+{
+    text.Replace("\n", "\\n");
+    return text;
+}
+
+void Append(const wxString& file, const wxString& line)
+{
+    wxFFile out(Dir() + file, "a");
+    if (out.IsOpened())
+        out.Write(line + "\n", wxConvUTF8);
+}
+
+void Done(const wxString& name)
+{
+    wxFFile done(Dir() + name, "w");
+}
+
+bool TakeRequest(const wxString& name, wxString* text)
+{
+    {
+        wxFFile in(Dir() + name, "r");
+        if (!in.IsOpened() || !in.ReadAll(text, wxConvUTF8))
+            return false;
+    }
+    wxRemoveFile(Dir() + name);
+    return true;
+}
+
+bool TakeNumber(const wxString& name, long* number, bool* view)
+{
+    wxString text;
+    if (!TakeRequest(name, &text))
+        return false;
+    text.Trim(true).Trim(false);
+    if (view)
+        *view = text.StartsWith("view ", &text);
+    return text.ToLong(number);
+}
+
+wxString Setting(const char* name)
+{
+    if (program.envPrefix.empty())
+        return wxString();
+    const char* value = std::getenv((program.envPrefix + "_TEST_" + name).c_str());
+    return value ? wxString::FromUTF8(value) : wxString();
+}
+
+wxString RequestFolder()
+{
+    return Dir();
+}
 
 bool Active()
 {
     return !Dir().empty();
 }
 
-void Start()
+void Start(ProgramHooks hooks)
 {
+    program = std::move(hooks);
     if (!Active())
         return;
     SetMessageHandler([](const wxString& text, const wxString& caption, long style, wxWindow*) {
@@ -500,6 +438,8 @@ void Start()
     delete wxLog::SetActiveTarget(new HookLog);
     answerer = std::make_unique<DialogAnswerer>();
     wxEvtHandler::AddFilter(answerer.get());
+    if (long ms = 0; Setting("TICK_MS").ToLong(&ms))
+        SetTestTickInterval(int(ms));
 }
 
 void Started()
@@ -508,9 +448,6 @@ void Started()
         return;
     poller = std::make_unique<Poller>();
     poller->Start(100);
-    if (const char* manual = std::getenv("WXZEPHRIN_TEST_MANUAL_TICKS"); manual && *manual == '1')
-        if (WXZephrinFrame* frame = MainFrame(); frame && frame->ticker)
-            frame->ticker->Stop();
 }
 
 void Stop()
@@ -524,26 +461,4 @@ void Stop()
     Append("messages.txt", "exit|settings written");
 }
 
-void FrameTick(const WXZephrinFrame& frame, bool passedToView)
-{
-    if (Active())
-        Append("ticks.txt", wxString::Format("frame count=%d passed=%d fix=%d lat=%d%s lon=%d%s", frame.tickCount,
-                                             passedToView ? 1 : 0, frame.gps.fixValid ? 1 : 0, frame.gps.latDegrees,
-                                             frame.gps.latHemisphere, frame.gps.lonDegrees, frame.gps.lonHemisphere));
-}
-
-void ViewTick(const WXZephrinView& view)
-{
-    if (Active()) {
-        ++viewTicksSeen;
-        Append("ticks.txt", wxString::Format("view ticks=%d count=%d", view.viewTicks, view.tickCount));
-    }
-}
-
-wxDateTime Now()
-{
-    const wxDateTime now = NowInstant();
-    return clockAheadSeconds ? now + wxTimeSpan::Seconds(clockAheadSeconds) : now;
-}
-
-}  // namespace TestHooks
+}  // namespace testhooks

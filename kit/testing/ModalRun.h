@@ -1,6 +1,8 @@
 #pragma once
 // Runs a dialog's modal loop in a test: what the test does while the dialog is shown runs inside
 // the loop, and a watchdog ends a loop that nothing ended.
+#include "kit/testing/Controls.h"
+
 #include <wx/dialog.h>
 #include <wx/string.h>
 
@@ -8,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace navtest {
+namespace guitest {
 
 constexpr int TimedOut = -2;
 
@@ -16,8 +18,6 @@ constexpr int TimedOut = -2;
 // TimedOut when the dialog was still open after timeoutMs.
 int RunModal(wxDialog& dialog, const std::function<void()>& whileShown, int timeoutMs = 10000);
 
-// Clicks the button with this identifier as the toolkit reports a click.
-void Press(wxWindow* dialog, int id);
 
 // One child window as a test sees it: identifier, kind and label (or first value).
 struct Child {
@@ -36,4 +36,4 @@ void PressReturn();
 
 // Whether the toolkit's entry behind a text field shows what is typed (false for a password field).
 bool ShowsTypedText(wxWindow* field);
-}  // namespace navtest
+}  // namespace guitest

@@ -1,4 +1,4 @@
-#include "PrintFile.h"
+#include "kit/testing/PrintFile.h"
 
 #include <gtest/gtest.h>
 #include <wx/dcps.h>

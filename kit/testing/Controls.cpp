@@ -1,0 +1,58 @@
+#include "kit/testing/Controls.h"
+
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/textctrl.h>
+#include <wx/window.h>
+
+namespace guitest {
+
+namespace {
+
+wxString OneLine(wxString text)
+{
+    text.Replace("\n", "\\n");
+    return text;
+}
+
+void Describe(wxWindow* window, const wxString& title, std::vector<wxString>& lines)
+{
+    for (wxWindow* child : window->GetChildren()) {
+        wxString line = title + "|" + child->GetClassInfo()->GetClassName() + wxString::Format("|id=%d", child->GetId());
+        if (auto* text = dynamic_cast<wxTextCtrl*>(child)) {
+            const bool password = (text->GetWindowStyle() & wxTE_PASSWORD) != 0;
+            line += wxString::Format("|width=%d|password=%d|value=", child->GetSize().x, password ? 1 : 0) +
+                    (password ? wxString('*', text->GetValue().length()) : OneLine(text->GetValue()));
+        } else if (auto* choice = dynamic_cast<wxChoice*>(child)) {
+            line += "|items=" + OneLine(wxJoin(choice->GetStrings(), ';', 0)) + "|selected=" +
+                    OneLine(choice->GetStringSelection());
+        } else if (auto* check = dynamic_cast<wxCheckBox*>(child)) {
+            line += wxString::Format("|checked=%d|label=", check->GetValue() ? 1 : 0) + OneLine(check->GetLabel());
+        } else {
+            line += "|label=" + OneLine(child->GetLabel());
+        }
+        lines.push_back(line);
+        Describe(child, title, lines);
+    }
+}
+
+}  // namespace
+
+std::vector<wxString> DescribeControls(wxWindow* window, const wxString& title)
+{
+    std::vector<wxString> lines;
+    Describe(window, title, lines);
+    return lines;
+}
+
+void Press(wxWindow* dialog, int id)
+{
+    wxWindow* button = dialog->FindWindow(id);
+    if (!button)
+        return;
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(click);
+}
+
+}  // namespace guitest

@@ -1,0 +1,22 @@
+#pragma once
+// What tests read of a dialog's controls and how they press its buttons: shared by the GUI tests
+// and by the test hooks of programs under test.
+#include <wx/string.h>
+
+#include <vector>
+
+class wxWindow;
+
+namespace guitest {
+
+// Every control below window (depth first), one line each: "title|class|id=N|..." ending with
+// "|width=W|password=0|value=TEXT" for a text field, "|items=A;B|selected=A" for a choice,
+// "|checked=0|label=TEXT" for a check box and "|label=TEXT" for any other control. Newlines read
+// "\n"; a password field's value shows one "*" a character, never the text.
+std::vector<wxString> DescribeControls(wxWindow* window, const wxString& title);
+
+// Clicks the button with this identifier as the toolkit reports a click (nothing when there is
+// no such window).
+void Press(wxWindow* dialog, int id);
+
+}  // namespace guitest

@@ -1,0 +1,75 @@
+#pragma once
+// Test hooks of a program's test build (never linked into a shipped program), active only when
+// PREFIX_TEST_DIR names a folder; PREFIX is the program's own ("WXZEPHRIN", ...), so that a
+// program started by another under test does not take the other's requests. Then, in DIR:
+// - every message box is written to messages.txt ("caption|text", newlines as \n) and answered
+//   OK (YES for a question) instead of shown; "exit|settings written" ends the file at exit;
+// - every modal dialog shown is written to dialogs.txt ("title|id=value;...", password fields
+//   masked) and accepted with OK once it is up; with PREFIX_TEST_TICK=ID the check box ID is
+//   ticked first, and with PREFIX_TEST_CLOSE_DIALOGS=1 it is closed as by its close box instead;
+// - answers, when present, scripts the next modal dialogs, one line each, taken in turn: "ok" or
+//   "cancel", then "|ID=VALUE" items that first set a text field, a choice (by its entry's text)
+//   or a check box, and "|click=ID" items that first press a button. Every control of such a
+//   dialog is written to controls.txt (see DescribeControls) before the answer is applied;
+// - once the command window is up, the window tree goes to windows.txt (menus, tools, status
+//   fields, what the program adds of a frame, the shown modeless dialogs with their list
+//   controls); a file "dump" asks for it again;
+// - the identifiers listed in "command" are issued from the command window (then command.done);
+// - the files listed in "drop" (one path a line) are dropped on the command window through its
+//   own drop target, as a drag from a file manager ends; then drop.done holds "dropped", or
+//   "no drop target" when the window accepts no files;
+// - when the file "quit" appears, the program quits through the command window's Quit command;
+// - the toolkit's log (errors, warnings, messages) goes to log.txt ("error|text", one line each);
+// - "clock" holds a number of seconds by which the time service's clock runs ahead of the real
+//   one (then clock.done): heard ships age without waiting;
+// - PREFIX_TEST_TICK_MS (10 to 1000) is the time service's tick interval, to keep tests quick.
+// Request files are written under another name and renamed, so that a request is read whole.
+#include <wx/string.h>
+
+#include <functional>
+#include <string>
+
+class wxFrame;
+class wxMBConv;
+
+namespace testhooks {
+
+// What a program adds to the hooks.
+struct ProgramHooks {
+    std::string envPrefix;
+    // The window that commands, dropped files and the quit request go to (null while none is up).
+    std::function<wxFrame*()> commandWindow;
+    // Lines the program adds about one of its frames to the window tree.
+    std::function<void(wxString& out, wxFrame* frame)> describeFrame;
+    // The program's own requests, looked for at every poll (ten times a second).
+    std::function<void()> poll;
+};
+
+// Whether the hooks are on (PREFIX_TEST_DIR is set; PREFIX as given to Start).
+bool Active();
+// Takes over messages, the log and modal dialogs, and sets the tick interval. Call first thing
+// at start-up; does nothing when PREFIX_TEST_DIR is not set.
+void Start(ProgramHooks hooks);
+// Starts looking for requests (once the program is up).
+void Started();
+// Stops looking and writes the exit line (after the settings were written).
+void Stop();
+
+// The value of PREFIX_TEST_<name>, or an empty text.
+wxString Setting(const char* name);
+
+// Helpers for a program's own requests. The request folder, ending with "/" (empty when off).
+wxString RequestFolder();
+// The text of request file DIR/name, which is removed
+// once read (false when there is none).
+bool TakeRequest(const wxString& name, wxString* text);
+// A whole number from DIR/name; a leading "view " is reported through view.
+bool TakeNumber(const wxString& name, long* number, bool* view = nullptr);
+// Writes DIR/name (empty), as the answer to a request.
+void Done(const wxString& name);
+// Appends a line to DIR/file.
+void Append(const wxString& file, const wxString& line);
+// The text with its newlines as "\n".
+wxString OneLine(wxString text);
+
+}  // namespace testhooks

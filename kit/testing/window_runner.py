@@ -1,0 +1,383 @@
+#!/usr/bin/python3
+"""What the window tests of every program share: a private Xvfb display, one run of a program's
+test build with a fresh home folder and its request folder (the program-neutral test hooks of
+kit/testing/TestHooks.h), the requests and dumps of the hooks, the checks, and the peers the
+tests start on 127.0.0.1.
+
+A test script is run as  SCRIPT PROGRAM OUTPUT_DIR CASE  (see nimbra_window_tests in
+cmake/Nimbra.cmake); it imports this module, names its program with Program(...) and ends with
+run(CASES).
+"""
+import os
+import select
+import shutil
+import signal
+import socket
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+# The test build to run, where screenshots go, and the case, from the script's command line.
+PROGRAM, OUTPUT, CASE = (sys.argv[1:4] + [None, None, None])[:3]
+LSAN_SUPP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp")
+FAILURES = []
+
+
+def check(condition, what):
+    if not condition:
+        FAILURES.append(what)
+        print("FAILED:", what, flush=True)
+
+
+def wait_for(predicate, seconds, what):
+    end = time.time() + seconds
+    while time.time() < end:
+        if predicate():
+            return True
+        time.sleep(0.05)
+    check(False, "timed out waiting for " + what)
+    return False
+
+
+class Xvfb:
+    def __enter__(self):
+        r, w = os.pipe()
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"],
+            pass_fds=(w,), stderr=subprocess.DEVNULL)
+        os.close(w)
+        with os.fdopen(r) as f:
+            self.display = ":" + f.readline().strip()
+        return self
+
+    def __exit__(self, *exc):
+        self.proc.terminate()
+        self.proc.wait(timeout=10)
+
+
+# Runs the program on its own session bus with an unlocked keyring; writes the ids of the program
+# and of the keyring daemon, so that each can be ended by its id should the program hang.
+KEYRING_WRAPPER = r"""#!/bin/sh
+ids="$1"; shift
+exec dbus-run-session -- sh -c '
+  ids="$1"; shift
+  echo -n keyring-pw | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1
+  keyring=$(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+            org.freedesktop.DBus.GetConnectionUnixProcessID string:org.freedesktop.secrets 2>/dev/null |
+            awk "/uint32/ {print \$2}")
+  "$@" &
+  program=$!
+  echo "$program $keyring" > "$ids"
+  wait $program
+  rc=$?
+  if [ -n "$keyring" ]; then kill "$keyring" 2>/dev/null; fi
+  exit $rc' sh "$ids" "$@"
+"""
+
+
+
+class Program:
+    """One run of a program's test build with a fresh home folder and request folder.
+
+    store is the settings store the program reads ("RIRAV1" is ~/.RIRAV1, filled from settings);
+    env_prefix names the hooks' environment (PREFIX_TEST_DIR, PREFIX_TEST_TICK_MS and the
+    PREFIX_TEST_<NAME> of hooks); with keyring the program runs on a session bus of its own with
+    an unlocked gnome-keyring."""
+
+    def __init__(self, display, program, store, env_prefix, settings=None, env=None, args=None, shared=None,
+                 hooks=None, tick_ms=50, keyring=False):
+        self.root = tempfile.mkdtemp(prefix="window-test-")
+        self.home = os.path.join(self.root, "home")
+        self.hooks = os.path.join(self.root, "hooks")
+        self.store = store
+        self.env_prefix = env_prefix
+        self.ids = None
+        os.makedirs(self.home)
+        os.makedirs(self.hooks)
+        if settings is not None:
+            with open(os.path.join(self.home, "." + store), "w") as f:
+                for key, value in settings.items():
+                    f.write("%s=%s\n" % (key, value))
+        e = dict(os.environ)
+        e.pop("XDG_DATA_HOME", None)
+        e.update({"HOME": self.home, "DISPLAY": display, "GDK_BACKEND": "x11", "NO_AT_BRIDGE": "1",
+                  self.hook_name("DIR"): self.hooks, self.hook_name("TICK_MS"): str(tick_ms),
+                  "NIMBRA_SHARED_FILES": shared or os.path.join(self.root, "shared"),
+                  # leaks checked, except the toolkit's own known ones
+                  "ASAN_OPTIONS": "detect_leaks=1",
+                  "LSAN_OPTIONS": "suppressions=%s:print_suppressions=0" % LSAN_SUPP})
+        e.update({self.hook_name(k): v for k, v in (hooks or {}).items()})
+        command = [program] + (args or [])
+        if keyring:
+            self.work = os.path.join(self.root, "keyring")
+            runtime = os.path.join(self.work, "runtime")
+            os.makedirs(runtime, mode=0o700)
+            wrapper = os.path.join(self.work, "run.sh")
+            with open(wrapper, "w") as f:
+                f.write(KEYRING_WRAPPER)
+            os.chmod(wrapper, 0o755)
+            self.ids = os.path.join(self.work, "ids")
+            e["XDG_RUNTIME_DIR"] = runtime
+            command = [wrapper, self.ids, os.path.abspath(program)] + (args or [])
+        e.update(env or {})
+        self.stderr = open(os.path.join(self.root, "stderr.txt"), "w+")
+        # In a session of its own, so that cleanup ends every process it started (a session bus
+        # left behind would hold the test's output open).
+        self.proc = subprocess.Popen(command, env=e, cwd=self.root, stderr=self.stderr, start_new_session=True)
+
+    def hook_name(self, name):
+        return "%s_TEST_%s" % (self.env_prefix, name)
+
+    def path(self, name):
+        return os.path.join(self.hooks, name)
+
+    def lines(self, name):
+        try:
+            with open(self.path(name), encoding="utf-8") as f:
+                return f.read().splitlines()
+        except FileNotFoundError:
+            return []
+
+    def request(self, name, text, what, seconds=20):
+        """Writes the request file name whole (through a rename) and waits for name.done (not at
+        all with seconds=None)."""
+        done = self.path(name + ".done")
+        if os.path.exists(done):
+            os.remove(done)
+        with open(self.path(name + ".tmp"), "w") as f:
+            f.write(text)
+        os.rename(self.path(name + ".tmp"), self.path(name))
+        if seconds is not None:
+            wait_for(lambda: os.path.exists(done), seconds, what)
+
+    def windows(self):
+        wait_for(lambda: os.path.exists(self.path("windows.txt")), 30, "the window tree")
+        return self.lines("windows.txt")
+
+    def dump(self):
+        os.remove(self.path("windows.txt"))
+        open(self.path("dump"), "w").close()
+        return self.windows()
+
+    def command(self, *ids):
+        self.request("command", "\n".join(str(i) for i in ids) + "\n", "commands %s" % (ids,))
+
+    def set_clock(self, seconds_ahead):
+        """Moves the program's clock this many seconds ahead of the real one."""
+        self.request("clock", str(seconds_ahead), "the clock")
+
+    def answer(self, *lines):
+        """Scripts the next modal dialogs (see kit/testing/TestHooks.h)."""
+        with open(self.path("answers.tmp"), "w") as f:
+            f.write("\n".join(lines) + "\n")
+        os.rename(self.path("answers.tmp"), self.path("answers"))
+
+    def controls(self, title):
+        """The controls of the scripted dialogs with that title: {id: {key: value}} (last shown)."""
+        result = {}
+        for line in self.lines("controls.txt"):
+            parts = line.split("|")
+            if parts[0] != title:
+                continue
+            entry = {"class": parts[1]}
+            for p in parts[2:]:
+                k, _, v = p.partition("=")
+                entry[k] = v
+            result[int(entry["id"])] = entry
+        return result
+
+    def labels(self, title):
+        """The texts of the static texts and boxes of the dialogs with that title."""
+        found = set()
+        for line in self.lines("controls.txt"):
+            parts = line.split("|")
+            if parts[0] == title and parts[1] in ("wxStaticText", "wxStaticBox") and parts[-1].startswith("label="):
+                found.add(parts[-1][len("label="):])
+        return found
+
+    def quit(self):
+        open(self.path("quit"), "w").close()
+        self.wait_exit()
+
+    def wait_exit(self):
+        try:
+            rc = self.proc.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            rc = self.proc.wait()
+        check(rc == 0, "program exit code %s" % rc)
+        self.stderr.seek(0)
+        errors = self.stderr.read()
+        check("toolkit assert" not in errors and "ERROR: " not in errors, "clean standard error:\n" + errors)
+        check(self.lines("messages.txt")[-1:] == ["exit|settings written"], "clean exit through OnExit")
+
+    def settings(self):
+        values = {}
+        with open(os.path.join(self.home, "." + self.store)) as f:
+            for line in f:
+                if "=" in line:
+                    k, v = line.rstrip("\n").split("=", 1)
+                    values[k.replace("\\ ", " ")] = v
+        return values
+
+    def screenshot(self, display, name):
+        os.makedirs(OUTPUT, exist_ok=True)
+        target = os.path.join(OUTPUT, name)
+        # 24-bit RGB, so that read_png can take the pixels back
+        subprocess.run(["import", "-display", display, "-window", "root", "PNG24:" + target], check=False)
+        check(os.path.exists(target) and os.path.getsize(target) > 1000, "screenshot " + target)
+        print("screenshot:", target)
+        return target
+
+    def cleanup(self):
+        # A program on its own session bus: end it and the keyring daemon by their ids.
+        if self.ids and self.proc.poll() is None and os.path.exists(self.ids):
+            with open(self.ids) as f:
+                for pid in f.read().split():
+                    try:
+                        os.kill(int(pid), 9)
+                    except (OSError, ValueError):
+                        pass
+        try:
+            os.killpg(self.proc.pid, signal.SIGKILL)
+        except OSError:
+            pass
+        self.proc.wait()
+        self.stderr.close()
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
+def frames(tree):
+    """Splits the window tree into frames: list of (header, lines)."""
+    result = []
+    for line in tree:
+        if line.startswith("frame "):
+            result.append((line, []))
+        elif result:
+            result[-1][1].append(line)
+    return result
+
+
+def menus(lines):
+    return [l.split(" ", 2)[2] for l in lines if l.startswith("menu ")]
+
+
+def tools(lines):
+    return [l for l in lines if l.startswith("tool ")]
+
+
+def nmea(body):
+    cs = 0
+    for ch in body:
+        cs ^= ord(ch)
+    return "$%s*%02X\r\n" % (body, cs)
+
+
+def free_port():
+    """A port on 127.0.0.1 that nothing listens on (for servers that are away)."""
+    probe = socket.socket()
+    probe.bind(("127.0.0.1", 0))
+    port = probe.getsockname()[1]
+    probe.close()
+    return port
+
+
+class TcpFeeder:
+    """A server on 127.0.0.1 that hands each client payload() as soon as it connects and then,
+    with a period, again every period seconds; counts the links opened and closed by clients."""
+
+    def __init__(self, payload, period=None, port=0):
+        self.payload = payload
+        self.period = period
+        self.sock = socket.socket()
+        self.sock.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        self.sock.bind(("127.0.0.1", port))
+        self.sock.listen(4)
+        self.port = self.sock.getsockname()[1]
+        self.connections = 0
+        self.closed = 0
+        self.clients = []
+        self.running = True
+        self.thread = threading.Thread(target=self.run, daemon=True)
+        self.thread.start()
+
+    def send(self, clients):
+        data = self.payload()
+        for c in clients:
+            try:
+                if data:
+                    c.sendall(data)
+            except OSError:
+                self.clients.remove(c)
+
+    def run(self):
+        last = time.time()
+        while self.running:
+            ready, _, _ = select.select([self.sock] + self.clients, [], [], 0.05)
+            for s in ready:
+                if s is self.sock:
+                    c, _ = self.sock.accept()
+                    self.connections += 1
+                    self.clients.append(c)
+                    self.send([c])
+                    continue
+                try:
+                    gone = not s.recv(1000)
+                except OSError:
+                    gone = True
+                if gone and s in self.clients:
+                    self.closed += 1
+                    self.clients.remove(s)
+                    s.close()
+            if self.period is not None and time.time() - last >= self.period:
+                last = time.time()
+                self.send(list(self.clients))
+
+    def drop(self):
+        """Ends every link from the server's side, as a server that goes away."""
+        for c in list(self.clients):
+            c.shutdown(socket.SHUT_RDWR)
+
+    def stop(self):
+        self.running = False
+        self.thread.join()
+        for c in self.clients:
+            c.close()
+        self.sock.close()
+
+
+def grab_pixels(display):
+    """The screen's pixels now: (width, height, RGB bytes), through a PPM capture."""
+    data = subprocess.run(["import", "-display", display, "-window", "root", "-depth", "8", "ppm:-"],
+                          capture_output=True, check=True).stdout
+    fields, pos = [], 0
+    while len(fields) < 4:  # magic, width, height, maximum, each after blanks
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        end = pos
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[pos:end])
+        pos = end
+    if fields[0] != b"P6" or fields[3] != b"255":
+        raise ValueError("unexpected PPM header %s" % fields)
+    return int(fields[1]), int(fields[2]), data[pos + 1:]
+
+
+def f32(x):
+    return struct.unpack("f", struct.pack("f", x))[0]
+
+
+def run(cases):
+    """Runs the case named on the command line on a private display; exit 1 on any failed check."""
+    if CASE not in cases:
+        sys.exit("usage: %s PROGRAM OUTPUT_DIR CASE (one of %s)" % (sys.argv[0], ", ".join(sorted(cases))))
+    with Xvfb() as x:
+        cases[CASE](x)
+    if FAILURES:
+        print("%d check(s) failed" % len(FAILURES))
+        sys.exit(1)
+    print("ok")

@@ -1,0 +1,135 @@
+#include "zephrin/testing/ChartHooks.h"
+
+#include "kit/Ticker.h"
+#include "kit/testing/TestHooks.h"
+#include "zephrin/MyCanvas.h"
+#include "zephrin/WXZephrinChildFrame.h"
+#include "zephrin/WXZephrinDoc.h"
+#include "zephrin/WXZephrinFrame.h"
+#include "zephrin/WXZephrinView.h"
+#include "zephrin/ZephrinIds.h"
+#include "zephrin/ZephrinServices.h"
+
+#include <wx/filefn.h>
+#include <wx/toplevel.h>
+
+namespace {
+
+WXZephrinChildFrame* FirstChartWindow()
+{
+    for (wxWindow* top : wxTopLevelWindows)
+        if (auto* frame = dynamic_cast<WXZephrinChildFrame*>(top); frame && !frame->IsBeingDeleted())
+            return frame;
+    return nullptr;
+}
+
+WXZephrinFrame* MainFrame()
+{
+    return Services() ? Services()->mainFrame : nullptr;
+}
+
+// Where the chart canvas lies on the screen and its scale, for tests that read screenshots.
+void DescribeChart(wxString& out, wxFrame* frame)
+{
+    for (wxWindow* child : frame->GetChildren())
+        if (auto* canvas = dynamic_cast<MyCanvas*>(child)) {
+            const wxPoint at = canvas->GetScreenPosition();
+            const wxSize size = canvas->GetClientSize();
+            out += wxString::Format("canvas screen=%d,%d size=%d,%d scale=%s\n", at.x, at.y, size.x, size.y,
+                                    canvas->view ? wxString::FromCDouble(canvas->view->scale, 6) : wxString("none"));
+            if (WXZephrinDoc* doc = canvas->view ? canvas->view->Doc() : nullptr)
+                out += "chart lat=" + wxString::FromCDouble(doc->lat, 6) + " lon=" + wxString::FromCDouble(doc->lon, 6) +
+                       " course=" + wxString::FromCDouble(doc->course, 3) +
+                       " speed=" + wxString::FromCDouble(doc->speed, 3) + "\n";
+        }
+}
+
+long viewTicksSeen = 0;
+
+// Runs ticks as the ticker does: update-UI 6001 straight to the main frame. With viewTicks,
+// until the chart view has received count ticks (the frame holds some back), within a bound.
+void RunTicks(long count, bool viewTicks)
+{
+    const long target = viewTicksSeen + count;
+    for (long i = 0; i < (viewTicks ? 3 * count + 30 : count); ++i) {
+        if (viewTicks && viewTicksSeen >= target)
+            break;
+        if (WXZephrinFrame* frame = MainFrame()) {
+            wxUpdateUIEvent tick(ID_TICK_FRAME);
+            tick.SetEventObject(frame);
+            frame->GetEventHandler()->ProcessEvent(tick);
+        }
+    }
+}
+
+// Sets the first chart view's upload cycle count from DIR/upload_rounds.
+void SetUploadRounds()
+{
+    long rounds = 0;
+    const bool taken = testhooks::TakeNumber("upload_rounds", &rounds);
+    if (WXZephrinChildFrame* chart = FirstChartWindow(); chart && taken)
+        for (wxWindow* child : chart->GetChildren())
+            if (auto* canvas = dynamic_cast<MyCanvas*>(child); canvas && canvas->view)
+                canvas->view->uploadRounds = int(rounds);
+    testhooks::Done("upload_rounds.done");
+}
+
+void Poll()
+{
+    if (wxFileExists(testhooks::RequestFolder() + "upload_rounds"))
+        SetUploadRounds();
+    if (long count = 0; wxFileExists(testhooks::RequestFolder() + "tick")) {
+        bool view = false;
+        if (testhooks::TakeNumber("tick", &count, &view))
+            RunTicks(count, view);
+        testhooks::Done("tick.done");
+    }
+}
+
+class ChartHooks : public ZephrinObserver {
+public:
+    void Starting() override
+    {
+        testhooks::ProgramHooks hooks;
+        hooks.envPrefix = "WXZEPHRIN";
+        hooks.commandWindow = []() -> wxFrame* { return FirstChartWindow(); };
+        hooks.describeFrame = DescribeChart;
+        hooks.poll = Poll;
+        testhooks::Start(std::move(hooks));
+    }
+
+    void Started() override
+    {
+        testhooks::Started();
+        if (testhooks::Active() && testhooks::Setting("MANUAL_TICKS") == "1")
+            if (WXZephrinFrame* frame = MainFrame(); frame && frame->ticker)
+                frame->ticker->Stop();
+    }
+
+    void Stopped() override { testhooks::Stop(); }
+
+    void FrameTicked(const WXZephrinFrame& frame, bool passedToView) override
+    {
+        if (testhooks::Active())
+            testhooks::Append("ticks.txt",
+                              wxString::Format("frame count=%d passed=%d fix=%d lat=%d%s lon=%d%s", frame.tickCount,
+                                               passedToView ? 1 : 0, frame.gps.fixValid ? 1 : 0, frame.gps.latDegrees,
+                                               frame.gps.latHemisphere, frame.gps.lonDegrees, frame.gps.lonHemisphere));
+    }
+
+    void ViewTicked(const WXZephrinView& view) override
+    {
+        if (testhooks::Active()) {
+            ++viewTicksSeen;
+            testhooks::Append("ticks.txt", wxString::Format("view ticks=%d count=%d", view.viewTicks, view.tickCount));
+        }
+    }
+};
+
+}  // namespace
+
+void RegisterChartTestHooks()
+{
+    static ChartHooks hooks;
+    RegisterObserver(&hooks);
+}
