@@ -156,6 +156,11 @@ void CPassPlanner::ActivateTimer(const PassSearch& search, const wxDateTime& now
         }
     }
 
+    ChooseNextPass(now, plan);
+}
+
+void CPassPlanner::ChooseNextPass(const wxDateTime& now, PassPlan& plan) const
+{
     plan.nextAos = schedule[0][0].aos;
     plan.nextLos = schedule[0][0].los;
     const int64_t windowStart = EpochMilliseconds(WindowEdge(now, 1985));
