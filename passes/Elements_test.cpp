@@ -6,26 +6,10 @@
 #include <gtest/gtest.h>
 
 namespace {
-// The line check's last digit for a line body.
-std::string WithChecksum(std::string body)
-{
-    int sum = 0;
-    for (char c : body)
-        sum += (c >= '0' && c <= '9') ? c - '0' : c == '-' ? 1 : 0;
-    return body + char('0' + sum % 10);
-}
-
-// One set with the given name line, built on NOAA 19's lines with a chosen epoch year field.
 std::string Set(const std::string& name, const std::string& year = "24", const std::string& eol = "\n",
                 bool goodChecksum = true)
 {
-    std::string l1 = "1 33591U 09005A   " + year + "140.46234567  .00000103  00000+0  68213-4 0  999";
-    std::string l2 = "2 33591  99.0521 185.7658 0013345 297.1248  62.8557 14.1296348978843";
-    l1 = WithChecksum(l1);
-    l2 = WithChecksum(l2);
-    if (!goodChecksum)
-        l1.back() = l1.back() == '0' ? '1' : '0';
-    return name + eol + l1 + eol + l2 + eol;
+    return TestElementSet(name, year, eol, goodChecksum);
 }
 } // namespace
 
