@@ -33,17 +33,20 @@ std::vector<PredictedPass> PredictPasses(const PassSearch& search, const wxDateT
     if (!search.elements)
         return passes;
     const double minimum = static_cast<double>(search.minElevation);
+    // One model per satellite for the run (empty slots give no passes).
+    std::vector<CSatPos> models;
+    for (int slot = 0; slot < CElements::SLOTS; ++slot)
+        models.emplace_back(0, search.elements[slot].num, search.stationLat, search.stationLon, 5.0);
     wxDateTime t = now;
     const int64_t end = EpochMilliseconds(now) + int64_t(REPORT_HOURS) * 3600 * MS_PER_SECOND;
     while (passes.size() < REPORT_MAX_PASSES && end > EpochMilliseconds(t)) {
         for (int slot = 0; slot < CElements::SLOTS && passes.size() < REPORT_MAX_PASSES; ++slot) {
-            if (!search.active[slot])
+            if (!search.active[slot] || search.elements[slot].IsEmpty())
                 continue;
-            const keps& set = search.elements[slot];
-            if (ElevationAt(set, search, t) > minimum) {
+            if (ElevationAt(models[slot], t) > minimum) {
                 PredictedPass found;
                 found.slot = slot;
-                FollowPass(set, search, t, found.pass);
+                FollowPass(models[slot], search.minElevation, t, found.pass);
                 passes.push_back(found);
             }
         }

@@ -84,27 +84,41 @@ void CheckStation(double& stationLat, double& stationLon)
 
 double ElevationAt(const keps& set, const PassSearch& search, const wxDateTime& t)
 {
-    double lat, lon, altitude, elevation;
-    if (!GroundTrack(set, search.stationLat, search.stationLon, t, &lat, &lon, &altitude, &elevation))
+    if (set.IsEmpty())
+        return NO_ELEVATION;
+    return ElevationAt(CSatPos(0, set.num, search.stationLat, search.stationLon, 5.0), t);
+}
+
+double ElevationAt(const CSatPos& model, const wxDateTime& t)
+{
+    double radius, elevation, azimuth, phase, range, r1, r2, lat, lon;
+    if (!model.Position(UtcFields(t), 0, &radius, &elevation, &azimuth, &phase, &range, &r1, &r2, &lat, &lon))
         return NO_ELEVATION;
     return elevation;
 }
 
 void FollowPass(const keps& set, const PassSearch& search, wxDateTime& t, skeddat& entry)
 {
-    const double minimum = static_cast<double>(search.minElevation);
+    if (set.IsEmpty())
+        return;
+    FollowPass(CSatPos(0, set.num, search.stationLat, search.stationLon, 5.0), search.minElevation, t, entry);
+}
+
+void FollowPass(const CSatPos& model, long minElevation, wxDateTime& t, skeddat& entry)
+{
+    const double minimum = static_cast<double>(minElevation);
     t = AddSeconds(t, -BACK_STEP_SECONDS);
-    double elevation = ElevationAt(set, search, t);
+    double elevation = ElevationAt(model, t);
     // Bounded: the coarse search found the satellite above the minimum a minute later.
     for (int i = 0; i < BACK_STEP_SECONDS && minimum > elevation; ++i) {
         t = AddSeconds(t, 1);
-        elevation = ElevationAt(set, search, t);
+        elevation = ElevationAt(model, t);
     }
     entry.aos = t;
     entry.maxElevation = 0;
     for (int step = 0; step < MAX_PASS_SECONDS && elevation > minimum; ++step) {
         t = AddSeconds(t, 1);
-        elevation = ElevationAt(set, search, t);
+        elevation = ElevationAt(model, t);
         if (elevation > entry.maxElevation)
             entry.maxElevation = elevation;
     }
@@ -142,13 +156,17 @@ void CPassPlanner::ActivateTimer(const PassSearch& search, const wxDateTime& now
         if (!search.active[slot] || !search.elements)
             continue;
         const keps& set = search.elements[slot];
+        if (set.IsEmpty())
+            continue;
+        // One model per satellite and run: it depends on the elements and the station only.
+        const CSatPos model(0, set.num, search.stationLat, search.stationLon, 5.0);
         wxDateTime t = now;
         const int64_t end = EpochMilliseconds(now) + SEARCH_HOURS * 3600 * MS_PER_SECOND;
         int j = 0;
         while (end > EpochMilliseconds(t) && j < PASSES) {
-            if (ElevationAt(set, search, t) > minimum) {
+            if (ElevationAt(model, t) > minimum) {
                 skeddat& entry = schedule[slot][j];
-                FollowPass(set, search, t, entry);
+                FollowPass(model, search.minElevation, t, entry);
                 entry.text = PassText(search.stationLat, search.stationLon, set, entry.aos, entry.los);
                 ++j;
             }

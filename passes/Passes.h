@@ -4,6 +4,7 @@
 // time here is a true instant (the tracker's corrected clock); UTC fields are made from it only
 // for the orbit model and the pass text.
 #include "passes/Elements.h"
+#include "passes/SatPos.h"
 #include "platform/Time.h"
 
 #include <string>
@@ -50,6 +51,9 @@ void FollowPass(const keps& set, const PassSearch& search, wxDateTime& t, skedda
 
 // The elevation of a slot's satellite at t, -90 when it gives no position.
 double ElevationAt(const keps& set, const PassSearch& search, const wxDateTime& t);
+// The same for a model built once for many queries.
+double ElevationAt(const CSatPos& model, const wxDateTime& t);
+void FollowPass(const CSatPos& model, long minElevation, wxDateTime& t, skeddat& entry);
 
 // The planner's results, kept by the document between runs.
 struct PassPlan {

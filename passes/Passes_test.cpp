@@ -53,6 +53,17 @@ TEST(PassText, GmtSubtractsOnlyTheBacklogItIsGiven)
     EXPECT_EQ(GMT(Utc(2024, 7, 1, 10, 0, 0), 0).hour, 10);
 }
 
+TEST(GroundTrack, AnEmptySlotLeavesTheOutputsAlone)
+{
+    keps empty;
+    double lat = 1, lon = 2, altitude = 3, elevation = 4;
+    EXPECT_FALSE(GroundTrack(empty, 50, 8, Utc(2024, 5, 20, 0), &lat, &lon, &altitude, &elevation));
+    EXPECT_EQ(lat + lon + altitude + elevation, 10);
+    const CElements e = LoadTestElements();
+    ASSERT_TRUE(GroundTrack(e.elements[0], 50, 8, Utc(2024, 5, 20, 0), &lat, &lon, &altitude, &elevation));
+    EXPECT_NEAR(altitude, 810, 40); // NOAA 15 flies about 810 km up
+}
+
 TEST(CheckStation, LatitudesOutsideThePolesResetTheStation)
 {
     const struct {

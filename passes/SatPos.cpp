@@ -48,6 +48,7 @@ CSatPos::CSatPos(double /*year*/, const double* e, double lat, double lon, doubl
     ele.perigee = e[8];
     ele.meanAnomaly = e[5];
     ele.meanMotion = e[6];
+    derived = Derive(&ele, lat);
 }
 
 double CSatPos::DayNumber(const CalendarTime& when, double seconds)
@@ -62,57 +63,75 @@ double CSatPos::DayNumber(const CalendarTime& when, double seconds)
     return day + (when.minute / 60.0 + when.hour + (when.second + seconds) / 3600.0) / 24.0;
 }
 
-int CSatPos::calculate_pos(const sat_ele* e, sat_pos* pos, double lat, double lon, double t)
+CSatPos::Derived CSatPos::Derive(const sat_ele* e, double lat)
 {
+    Derived d;
     const double n = e->meanMotion;
     const double ecc = e->eccentricity;
     const double incl = deg_to_rad(e->inclination);
-    const double perigeeTime =
+    d.cosIncl = std::cos(incl);
+    d.sinIncl = std::sin(incl);
+    d.perigeeTime =
         std::floor(365.25 * (e->epochYear - 1)) - EPOCH_DAY_OFFSET + e->epochDay - e->meanAnomaly / (360 * n);
-    const double a = std::pow(1440 / n, TWO_THIRDS) * AXIS_SCALE_KM / EARTH_RADIUS_KM; // Earth radii
+    d.a = std::pow(1440 / n, TWO_THIRDS) * AXIS_SCALE_KM / EARTH_RADIUS_KM; // Earth radii
     const double q = (1 - ecc * ecc) * (1 - ecc * ecc);
-    const double aPow = std::pow(a, DRIFT_AXIS_EXPONENT);
-    const double nodeDrift = NODE_DRIFT_DEG_PER_DAY * aPow * std::cos(incl) / q;
-    const double perigeeDrift = PERIGEE_DRIFT_DEG_PER_DAY * aPow * (5 * std::cos(incl) * std::cos(incl) - 1) / q;
-    const double dt = t - perigeeTime;
+    const double aPow = std::pow(d.a, DRIFT_AXIS_EXPONENT);
+    d.nodeDrift = NODE_DRIFT_DEG_PER_DAY * aPow * d.cosIncl / q;
+    d.perigeeDrift = PERIGEE_DRIFT_DEG_PER_DAY * aPow * (5 * d.cosIncl * d.cosIncl - 1) / q;
+    d.minorAxis = std::sqrt(1 - ecc * ecc);
+    const double f = deg_to_rad(lat);
+    d.cosLat = std::cos(f);
+    d.sinLat = std::sin(f);
+    return d;
+}
+
+void CSatPos::Propagate(const sat_ele* e, const Derived& d, sat_pos* pos, double lat, double lon, double t)
+{
+    const double n = e->meanMotion;
+    const double ecc = e->eccentricity;
+    const double dt = t - d.perigeeTime; // days since the perigee passage
 
     // The node's longitude east of the station meridian.
     const double nodeEast =
-        deg_to_rad(e->raan + nodeDrift * dt - SIDEREAL_AT_DAY0_DEG - SIDEREAL_DEG_PER_DAY * t) - deg_to_rad(lon);
+        deg_to_rad(e->raan + d.nodeDrift * dt - SIDEREAL_AT_DAY0_DEG - SIDEREAL_DEG_PER_DAY * t) - deg_to_rad(lon);
     const double meanAnomaly = dt * 2 * PI * n;
 
     // Kepler's equation by Newton's method; bounded, for elements that would never settle.
     double ea = meanAnomaly;
     for (int step = 0; step < KEPLER_MAX_STEPS; ++step) {
-        const double d = (meanAnomaly - ea + ecc * std::sin(ea)) / (1 - ecc * std::cos(ea));
-        ea += d;
-        if (!(dabs(d) > KEPLER_TOLERANCE_RAD))
+        double sinE, cosE;
+        sincos(ea, &sinE, &cosE);
+        const double delta = (meanAnomaly - ea + ecc * sinE) / (1 - ecc * cosE);
+        ea += delta;
+        if (!(dabs(delta) > KEPLER_TOLERANCE_RAD))
             break;
     }
 
-    const double x = std::cos(ea) - ecc;
-    const double y = std::sqrt(1 - ecc * ecc) * std::sin(ea);
+    double sinE, cosE;
+    sincos(ea, &sinE, &cosE);
+    const double x = cosE - ecc;
+    const double y = d.minorAxis * sinE;
     double trueAnomaly, r;
     rad_to_polar(x, y, &trueAnomaly, &r);
-    r *= a;
+    r *= d.a;
     pos->radius = r * EARTH_RADIUS_KM;
 
-    const double u = trueAnomaly + deg_to_rad(e->perigee + perigeeDrift * dt);
+    const double u = trueAnomaly + deg_to_rad(e->perigee + d.perigeeDrift * dt);
     double p, s;
     polar_to_rad(u, r, &p, &s);
-    const double sEq = s * std::cos(incl);
-    const double z = s * std::sin(incl);
+    const double sEq = s * d.cosIncl;
+    const double z = s * d.sinIncl;
     double eqAngle, eqLength;
     rad_to_polar(p, sEq, &eqAngle, &eqLength);
     const double lonDiff = eqAngle + nodeEast;
     const double satLon = lonDiff + deg_to_rad(lon);
 
-    // Relative to the station on the unit sphere.
+    // Relative to the station on the unit sphere, then turned by the station latitude.
     const double f = deg_to_rad(lat);
     double xr, ee;
     polar_to_rad(lonDiff, eqLength, &xr, &ee);
-    const double relX = xr - std::cos(f);
-    const double relZ = z - std::sin(f);
+    const double relX = xr - d.cosLat;
+    const double relZ = z - d.sinLat;
     double b, k;
     rad_to_polar(relX, relZ, &b, &k);
     double minusNorth, up;
@@ -132,6 +151,11 @@ int CSatPos::calculate_pos(const sat_ele* e, sat_pos* pos, double lat, double lo
     rad_to_polar(eqLength, z, &latRad, &dummy);
     pos->latitude = rad_to_deg(latRad);
     pos->longitude = rad_to_deg(satLon - TWO_PI * std::floor(satLon / TWO_PI));
+}
+
+int CSatPos::calculate_pos(const sat_ele* e, sat_pos* pos, double lat, double lon, double t)
+{
+    Propagate(e, Derive(e, lat), pos, lat, lon, t);
     return 0;
 }
 
@@ -140,7 +164,7 @@ bool CSatPos::Position(const CalendarTime& when, double seconds, double* radius,
                        double* longitude) const
 {
     sat_pos pos;
-    calculate_pos(&ele, &pos, stationLat, stationLon, DayNumber(when, seconds));
+    Propagate(&ele, derived, &pos, stationLat, stationLon, DayNumber(when, seconds));
     const double values[] = {pos.elevation, pos.azimuth, pos.range, pos.radius, pos.phase, pos.latitude, pos.longitude};
     for (double v : values)
         if (!std::isfinite(v))

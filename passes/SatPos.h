@@ -62,6 +62,20 @@ public:
     sat_ele ele;
     double stationLat = 0; // degrees, north positive
     double stationLon = 0; // degrees, east positive
+
+private:
+    // What depends on the elements and the station only, worked out once per model.
+    struct Derived {
+        double cosIncl = 0, sinIncl = 0;
+        double perigeeTime = 0; // days since day 0
+        double a = 0;           // semi-major axis, Earth radii
+        double nodeDrift = 0, perigeeDrift = 0; // degrees per day
+        double minorAxis = 0;   // square root of (1 - e squared)
+        double cosLat = 0, sinLat = 0;
+    };
+    static Derived Derive(const sat_ele* e, double lat);
+    static void Propagate(const sat_ele* e, const Derived& d, sat_pos* pos, double lat, double lon, double t);
+    Derived derived;
 };
 
 // Conversions of the model, with its own value of pi.

@@ -193,3 +193,20 @@ TEST(CSatPos, AgreesWithSgp4)
                     worstRadius, worstElevation);
     }
 }
+
+TEST(CSatPos, PositionGivesWhatThePropagationGives)
+{
+    const CElements e = LoadTestElements();
+    const CSatPos model(2024, e.elements[1].num, -33.5, 174.75, 5);
+    for (int s = 0; s < 86400; s += 3607) {
+        Output o;
+        ASSERT_TRUE(Ask(model, Fields(2024, 5, 21), s, o));
+        CSatPos::sat_pos p;
+        EXPECT_EQ(CSatPos::calculate_pos(&model.ele, &p, -33.5, 174.75, CSatPos::DayNumber(Fields(2024, 5, 21), s)), 0);
+        EXPECT_EQ(o.elevation, p.elevation);
+        EXPECT_EQ(o.azimuth, p.azimuth);
+        EXPECT_EQ(o.range, p.range);
+        EXPECT_EQ(o.lat, p.latitude);
+        EXPECT_EQ(o.lon, p.longitude > 180 ? p.longitude - 360 : p.longitude);
+    }
+}
