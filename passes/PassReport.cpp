@@ -14,6 +14,8 @@ const char* const CRLF = "\r\n";
 // Degrees, minutes and hemisphere letter of one coordinate.
 void Dms(double value, char positive, char negative, int& degrees, double& minutes, char& letter)
 {
+    if (!(std::fabs(value) < 1e6)) // not a position: keeps the conversion to int defined
+        value = 0;
     degrees = static_cast<int>(std::trunc(value));
     minutes = (value - degrees) * 60;
     letter = (degrees < 0 || minutes < 0) ? negative : positive;

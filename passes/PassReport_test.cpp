@@ -159,3 +159,12 @@ TEST(PassReport, AgreesWithSkyfield)
         std::printf("station %s: rise %.1f s, set %.1f s, peak %.2f deg\n", where, worstRise, worstSet, worstPeak);
     }
 }
+
+TEST(PassReport, ImpossibleStationValuesStayDefined)
+{
+    EXPECT_EQ(PositionText(1e300, std::nan("")), "0  0.0 N   0  0.0 E   ");
+    keps set;
+    const std::string text = PassText(0, 1e300, set, Utc(2024, 5, 20, 0), Utc(2024, 5, 20, 0));
+    EXPECT_GT(text.size(), 300u);
+    EXPECT_NE(text.find("AOS=2024,05,20.00,00,00 "), std::string::npos);
+}

@@ -2,6 +2,8 @@
 
 #include "passes/SatPos.h"
 
+#include <wx/confbase.h>
+
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -25,10 +27,13 @@ std::string FormatC(const char* format, double a, double b)
 {
     static locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
     const locale_t previous = uselocale(c);
-    char buffer[128];
-    std::snprintf(buffer, sizeof buffer, format, a, b);
+    // Sized by a first count: "%f" of a huge value has hundreds of digits.
+    const int length = std::snprintf(nullptr, 0, format, a, b);
+    std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+    if (length > 0)
+        std::snprintf(&text[0], text.size() + 1, format, a, b);
     uselocale(previous);
-    return buffer;
+    return text;
 }
 
 std::string FieldsText(const CalendarTime& f)
@@ -200,4 +205,33 @@ void CPassPlanner::ChooseNextPass(const wxDateTime& now, PassPlan& plan) const
             }
         }
     plan.passPlanned = true;
+}
+
+namespace {
+const char* const SATELLITE_KEYS[CElements::SLOTS] = {"Blue", "Yellow", "Green", "Red"};
+}
+
+const char* SatelliteKey(int slot)
+{
+    return slot >= 0 && slot < CElements::SLOTS ? SATELLITE_KEYS[slot] : "";
+}
+
+bool SatelliteActiveFromSettings(wxConfigBase& config, int slot, const keps& set)
+{
+    return config.Read(SatelliteKey(slot), "TRUE") == "TRUE" && !set.IsEmpty();
+}
+
+bool ToggleSatellite(bool active, int slot, const keps& set, wxConfigBase& config)
+{
+    const bool now = active ? false : !set.IsEmpty();
+    config.Write(SatelliteKey(slot), now ? "TRUE" : "FALSE");
+    config.Flush();
+    return now;
+}
+
+void SetMinElevation(long& minElevation, long value, wxConfigBase& config)
+{
+    minElevation = value;
+    config.Write("iElevation", value);
+    config.Flush();
 }

@@ -83,3 +83,15 @@ public:
     // [0][0] (the time 0 when it holds no pass).
     void ChooseNextPass(const wxDateTime& now, PassPlan& plan) const;
 };
+
+// The satellite switches and the minimum elevation, as the Satellite menu and the command file
+// change them. Settings keys "Blue", "Yellow", "Green", "Red" ("TRUE"/"FALSE") and "iElevation".
+class wxConfigBase;
+const char* SatelliteKey(int slot);
+// Tracked at start-up: the key reads exactly "TRUE" (the default) and the slot holds a set.
+bool SatelliteActiveFromSettings(wxConfigBase& config, int slot, const keps& set);
+// A switch: off when on; on only for a slot holding a set. Stores the resulting state and
+// flushes the store. Returns the new state.
+bool ToggleSatellite(bool active, int slot, const keps& set, wxConfigBase& config);
+// A minimum-elevation command: stores the value as a whole number and flushes the store.
+void SetMinElevation(long& minElevation, long value, wxConfigBase& config);

@@ -2,6 +2,7 @@
 
 #include "passes/OrbitFixtures_testutil.h"
 #include "passes/PassReport.h"
+#include "platform/Settings.h"
 #include "platform/TimeZone_testutil.h"
 
 #include <gtest/gtest.h>
@@ -173,4 +174,26 @@ TEST_F(PlannerFixture, ASatelliteThatNeverSetsIsFollowedFor10000Seconds)
     EXPECT_EQ(SecondsBetween(now, planner.schedule[0][0].aos), -60);
     EXPECT_EQ(SecondsBetween(planner.schedule[0][0].aos, planner.schedule[0][0].los), 10000);
     EXPECT_EQ(SecondsBetween(planner.schedule[0][3].aos, planner.schedule[0][3].los), 10000);
+}
+
+TEST(SatelliteSwitches, EmptySlotsStayOffAndEveryChangeIsStored)
+{
+    ScopedSettingsStore store("NIMBRAG");
+    const CElements e = LoadTestElements(); // slot 3 empty
+    EXPECT_TRUE(SatelliteActiveFromSettings(*store, 0, e.elements[0])) << "default TRUE";
+    EXPECT_FALSE(SatelliteActiveFromSettings(*store, 3, e.elements[3])) << "empty slot";
+    store->Write("Green", "true");
+    EXPECT_FALSE(SatelliteActiveFromSettings(*store, 2, e.elements[2])) << "only TRUE in capitals counts";
+
+    EXPECT_FALSE(ToggleSatellite(true, 0, e.elements[0], *store));
+    EXPECT_EQ(store->Read("Blue", ""), "FALSE");
+    EXPECT_TRUE(ToggleSatellite(false, 0, e.elements[0], *store));
+    EXPECT_EQ(store->Read("Blue", ""), "TRUE");
+    EXPECT_FALSE(ToggleSatellite(false, 3, e.elements[3], *store));
+    EXPECT_EQ(store->Read("Red", ""), "FALSE");
+
+    long minElevation = 5;
+    SetMinElevation(minElevation, 15, *store);
+    EXPECT_EQ(minElevation, 15);
+    EXPECT_EQ(store->Read("iElevation", 0L), 15);
 }
