@@ -43,15 +43,16 @@ std::string Trim(const std::string& s)
     return s.substr(a, b - a);
 }
 
-struct Head {
-    int status = 0;
-    long long length = -1;
-    bool chunked = false;
-    std::string location;
-};
+HttpResponse Fail(HttpResponse r, HttpResponse::Outcome outcome, const wxString& error)
+{
+    r.outcome = outcome;
+    r.error = error;
+    r.body.clear();
+    return r;
+}
+} // namespace
 
-// Status line and the fields we need; false when the head is not HTTP.
-bool ParseHead(const std::string& head, Head& out)
+bool ParseHttpHead(const std::string& head, HttpHead& out)
 {
     size_t eol = head.find('\n');
     const std::string statusLine = Trim(head.substr(0, eol));
@@ -85,15 +86,6 @@ bool ParseHead(const std::string& head, Head& out)
     }
     return true;
 }
-
-HttpResponse Fail(HttpResponse r, HttpResponse::Outcome outcome, const wxString& error)
-{
-    r.outcome = outcome;
-    r.error = error;
-    r.body.clear();
-    return r;
-}
-} // namespace
 
 bool ParseHttpUrl(const wxString& url, HttpUrl& out)
 {
@@ -157,7 +149,7 @@ HttpResponse HttpGet(const wxString& startUrl, const HttpOptions& options)
         std::string data;
         size_t headEnd = std::string::npos;
         size_t bodyStart = 0;
-        Head head;
+        HttpHead head;
         bool headDone = false;
         bool closed = false;
         char buffer[16384];
@@ -183,7 +175,7 @@ HttpResponse HttpGet(const wxString& startUrl, const HttpOptions& options)
                         return Fail(r, HttpResponse::Outcome::NoResponse, "response head too long");
                     continue;
                 }
-                if (!ParseHead(data.substr(0, headEnd + 1), head))
+                if (!ParseHttpHead(data.substr(0, headEnd + 1), head))
                     return Fail(r, HttpResponse::Outcome::NoResponse, "not an HTTP response");
                 headDone = true;
                 bodyStart = headEnd + sepLength;

@@ -41,4 +41,14 @@ struct HttpResponse {
     wxString error;                 // a short English description when not Ok
 };
 
+// The parts of a response head the client uses. False when the head is not HTTP or its length
+// field is not a plain number.
+struct HttpHead {
+    int status = 0;
+    long long length = -1; // -1 without a Content-Length
+    bool chunked = false;
+    std::string location;
+};
+bool ParseHttpHead(const std::string& head, HttpHead& out);
+
 HttpResponse HttpGet(const wxString& url, const HttpOptions& options = HttpOptions());

@@ -113,3 +113,32 @@ TEST(HttpGet, HttpsChecksTheCertificate)
     EXPECT_EQ(followed.finalUrl, tls.Url("https", "/NORAD/elements/noaa.txt"));
     EXPECT_EQ(HttpGet(moved.Url("http", "/")).outcome, Outcome::NoResponse);
 }
+
+TEST(ParseHttpHead, StatusLengthAndRedirectTarget)
+{
+    const struct {
+        const char* head;
+        bool ok;
+        int status;
+        long long length;
+        const char* location;
+    } cases[] = {
+        {"HTTP/1.1 200 OK\r\nContent-Length: 1234\r\n", true, 200, 1234, ""},
+        {"HTTP/1.0 302 Found\r\nlocation:  https://x/y \r\n", true, 302, -1, "https://x/y"},
+        {"HTTP/1.1 200 OK\r\nContent-Length: -5\r\n", false, 0, 0, ""},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 12abc\r\n", false, 0, 0, ""},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999\r\n", false, 0, 0, ""},
+        {"HTTP/1.1 2x0 OK\r\n", false, 0, 0, ""},
+        {"SSH-2.0-OpenSSH\r\n", false, 0, 0, ""},
+        {"HTTP/1.1\r\n", false, 0, 0, ""},
+    };
+    for (const auto& c : cases) {
+        HttpHead head;
+        ASSERT_EQ(ParseHttpHead(c.head, head), c.ok) << c.head;
+        if (!c.ok)
+            continue;
+        EXPECT_EQ(head.status, c.status);
+        EXPECT_EQ(head.length, c.length);
+        EXPECT_EQ(head.location, c.location);
+    }
+}
