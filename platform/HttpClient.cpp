@@ -159,6 +159,9 @@ HttpResponse HttpGet(const wxString& startUrl, const HttpOptions& options)
                 break; // silent peer: what arrived decides below
             const size_t n = tcp.Read(buffer, sizeof buffer);
             if (n == 0) {
+                // Nothing for us (a TLS record of its own, like a session ticket), or the end.
+                if (!tcp.Error() && tcp.IsConnected())
+                    continue;
                 closed = true;
                 break;
             }
