@@ -21,7 +21,9 @@ inline std::string ReadTestFile(const std::string& path)
     return s.str();
 }
 
-// NOAA 15, 18 and 19 (epoch 2024 day 140, 19 May) in slots 0 to 2.
+// NOAA 15, 18 and 19 (epoch 2024 day 140, 19 May) in slots 0 to 2. The sets follow the
+// satellites' published orbits of that time, with drag terms like NOAA 19's; the tests compare
+// the model with SGP4 on these very sets.
 inline CElements LoadTestElements()
 {
     CElements e;

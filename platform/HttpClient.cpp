@@ -203,6 +203,8 @@ HttpResponse HttpGet(const wxString& startUrl, const HttpOptions& options)
             if (head.location.empty())
                 return Fail(r, HttpResponse::Outcome::NoResponse, "redirect without a target");
             const wxString target = wxString::From8BitData(head.location.c_str());
+            if (u.https && target.StartsWith("http://"))
+                return Fail(r, HttpResponse::Outcome::NoResponse, "redirect from HTTPS to plain HTTP refused");
             if (target.StartsWith("/"))
                 url = (u.https ? "https://" : "http://") + u.host + ":" + wxString::Format("%d", u.port) + target;
             else

@@ -1,7 +1,8 @@
 #pragma once
 // A small HTTP/1.0 GET client over TcpClient, with HTTPS through its TLS layer (certificate and
 // host name checked). Every wait is bounded, the body is capped, a body shorter than its
-// announced length is an error, and redirects are followed a limited number of times.
+// announced length is an error, and redirects are followed a limited number of times (never
+// from HTTPS back to plain HTTP).
 #include <wx/string.h>
 
 #include <cstddef>

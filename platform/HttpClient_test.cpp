@@ -112,6 +112,12 @@ TEST(HttpGet, HttpsChecksTheCertificate)
     EXPECT_EQ(followed.outcome, Outcome::Ok) << followed.error;
     EXPECT_EQ(followed.finalUrl, tls.Url("https", "/NORAD/elements/noaa.txt"));
     EXPECT_EQ(HttpGet(moved.Url("http", "/")).outcome, Outcome::NoResponse);
+    // Never back from HTTPS to plain HTTP.
+    HttpPeer plain("ok", "plain");
+    HttpPeer downgrade("moved", "", {"--tls", cert.cert, cert.key, "--target", plain.Url("http", "/")});
+    const HttpResponse refused = HttpGet(downgrade.Url("https", "/"), options);
+    EXPECT_EQ(refused.outcome, Outcome::NoResponse);
+    EXPECT_EQ(refused.error, "redirect from HTTPS to plain HTTP refused");
 }
 
 TEST(ParseHttpHead, StatusLengthAndRedirectTarget)
