@@ -1,0 +1,288 @@
+#include "passes/ElementUpdate.h"
+
+#include "platform/Folders.h"
+#include "platform/HttpClient.h"
+#include "platform/Messages.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+const char* const FILE_ERROR = "FILE READ ERROR";
+const char* const OPEN_OUTPUT_FAILED = "Error - Could not open output file";
+const char* const READ_FAILED = "Fatal Error - Could not read element file";
+const char* const INVALID_FILE = "Invalid file: Elements were not updated !";
+const char* const CORRUPT_FILE = "Error -  Element file is corrupt and has been rejected.";
+const char* const AGE_ADVICE =
+    "\nTo obtain accurate predictions and overlays, ensure satellite elements are always less than 25 days old. ";
+
+bool FileExists(const wxString& path)
+{
+    struct stat st;
+    return ::stat(path.fn_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void FileError(const wxString& text) { ShowMessage(text, FILE_ERROR, wxOK | wxICON_ERROR | wxCENTRE); }
+} // namespace
+
+bool ReadWholeFile(const wxString& path, std::string& bytes)
+{
+    FILE* f = std::fopen(path.fn_str(), "rb");
+    if (!f)
+        return false;
+    bytes.clear();
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        bytes.append(buffer, n);
+    const bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
+bool WriteWholeFile(const wxString& path, const std::string& bytes)
+{
+    std::string temp = std::string(path.fn_str()) + ".XXXXXX";
+    const int fd = mkstemp(&temp[0]);
+    if (fd < 0)
+        return false;
+    fchmod(fd, 0644);
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            break;
+        done += static_cast<size_t>(w);
+    }
+    const bool written = done == bytes.size() && ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !written || std::rename(temp.c_str(), path.fn_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+ElementService ElementServiceFromSettings(wxConfigBase& config)
+{
+    ElementService s;
+    s.host = config.Read(ELEMENT_HOST_KEY, DEFAULT_ELEMENT_HOST);
+    return s;
+}
+
+wxString ElementServiceUrl(const wxString& hostSetting)
+{
+    wxString host = hostSetting;
+    host.Trim(true).Trim(false);
+    if (!host.StartsWith("http://") && !host.StartsWith("https://"))
+        host = "http://" + host;
+    const wxString url = host + ELEMENT_SERVICE_PATH;
+    HttpUrl parsed;
+    // The setting names a server only: a path of its own is not used.
+    if (!ParseHttpUrl(url, parsed) || parsed.path != ELEMENT_SERVICE_PATH)
+        return wxString();
+    return url;
+}
+
+bool InternetUpdate(const wxString& workingFolder, const ElementService& service)
+{
+    const wxString url = ElementServiceUrl(service.host);
+    if (url.empty())
+        return false;
+    HttpOptions options;
+    options.timeoutMs = service.timeoutMs;
+    options.caFile = service.caFile;
+    options.maxBody = ELEMENT_DOWNLOAD_MAX_BYTES;
+    const HttpResponse response = HttpGet(url, options);
+    switch (response.outcome) {
+    case HttpResponse::Outcome::BadAddress:
+        return false;
+    case HttpResponse::Outcome::NoResponse:
+        ShowMessage("Your Internet connection does not seem to be working", "Message", wxOK | wxCENTRE);
+        return false;
+    case HttpResponse::Outcome::BadBody:
+        return false;
+    case HttpResponse::Outcome::Ok:
+        break;
+    }
+    // A body without an announced length is judged by what arrived.
+    const long long length =
+        response.announcedLength >= 0 ? response.announcedLength : static_cast<long long>(response.body.size());
+    if (length < static_cast<long long>(ELEMENT_DOWNLOAD_MIN_BYTES))
+        return false;
+    if (!WriteWholeFile(WithTrailingSlash(workingFolder) + DOWNLOAD_FILE, response.body)) {
+        FileError(OPEN_OUTPUT_FAILED);
+        return false;
+    }
+    return true;
+}
+
+ElementUpdateChoice ElementUpdateChoiceFromSettings(wxConfigBase& config)
+{
+    ElementUpdateChoice choice;
+    const bool disk = config.Read(ELEMENT_DISK_KEY, "TRUE") == "TRUE";
+    choice.disk = disk;
+    choice.internet = !disk;
+    return choice;
+}
+
+bool UpdateElements(CElements& elements, const ElementUpdateChoice& choiceIn, const wxString& workingFolder,
+                    wxConfigBase& config, const ElementService& service, const wxDateTime& now)
+{
+    const wxString folder = WithTrailingSlash(workingFolder);
+    elements.Backup();
+    elements.checksumErrors = 0;
+    const int oldAge = elements.RateElements(now);
+
+    ElementUpdateChoice choice = choiceIn;
+    wxString source;
+    if (!choice.file.empty()) {
+        source = choice.file;
+        choice.internet = false;
+        choice.disk = true;
+    } else if (!choice.internet) {
+        source = folder + ELEMENT_FILE;
+    }
+    if (choice.internet) {
+        config.Write(ELEMENT_DISK_KEY, "FALSE");
+        if (!InternetUpdate(folder, service)) {
+            ShowMessage("Elements were not updated !", "Message", wxOK | wxCENTRE);
+            return false;
+        }
+        source = folder + DOWNLOAD_FILE;
+    } else {
+        config.Write(ELEMENT_DISK_KEY, "TRUE");
+    }
+
+    if (!FileExists(source)) {
+        FileError(!choice.file.empty()
+                      ? wxString("Error - elements file not found")
+                      : wxString("Error - Weather.txt file not found\nPlease ensure that a file: WEATHER.TXT\nis in the "
+                                 "root or top folder of one your disks and apply update again."));
+        return false;
+    }
+    std::string text;
+    if (!ReadWholeFile(source, text)) {
+        FileError(READ_FAILED);
+        return false;
+    }
+    if (!CElements::LooksLikeElements(text)) {
+        FileError(INVALID_FILE);
+        return false;
+    }
+    const int accepted = elements.ScanElements(text);
+    if (accepted < 2 || elements.checksumErrors > 0) {
+        FileError(CORRUPT_FILE);
+        elements.Restore();
+        return false;
+    }
+    const int newAge = elements.RateElements(now);
+    if (newAge > oldAge) {
+        elements.Restore();
+        ShowMessage(wxString::Format("Old Elements Newer than update file. Elements are still %i days old.", oldAge) +
+                        AGE_ADVICE,
+                    "Update Failed", wxOK | wxICON_INFORMATION | wxCENTRE);
+        return false;
+    }
+    // The file first: the user hears of the update only once it is kept.
+    if (!WriteWholeFile(folder + ELEMENT_FILE, text)) {
+        FileError(OPEN_OUTPUT_FAILED);
+        elements.Restore();
+        return false;
+    }
+    ShowMessage(wxString::Format("Nimbra has updated the satellite elements. Elements are now %i days old.", newAge) +
+                    AGE_ADVICE,
+                "Update Complete", wxOK | wxICON_INFORMATION | wxCENTRE);
+    return true;
+}
+
+int DropElements(CElements& elements, const wxString& path, const wxString& workingFolder, const wxDateTime& now)
+{
+    std::string text;
+    if (!ReadWholeFile(path, text)) {
+        FileError(READ_FAILED);
+        return 0;
+    }
+    if (!CElements::LooksLikeElements(text)) {
+        FileError(INVALID_FILE);
+        return 0;
+    }
+    const int accepted = elements.ScanElements(text);
+    if (accepted < 2) {
+        FileError(CORRUPT_FILE);
+        return accepted;
+    }
+    if (!WriteWholeFile(WithTrailingSlash(workingFolder) + ELEMENT_FILE, text)) {
+        FileError(OPEN_OUTPUT_FAILED);
+        return accepted;
+    }
+    ShowMessage(wxString::Format("Nimbra has updated %i of the satellite elements. Elements are now %i days old.",
+                                 accepted, elements.RateElements(now)) +
+                    AGE_ADVICE,
+                "Update Complete", wxOK | wxICON_INFORMATION | wxCENTRE);
+    return accepted;
+}
+
+namespace {
+// The folders directly inside a folder (the mounted volumes of /media/$USER and the like).
+void AddSubfolders(const std::string& parent, std::vector<wxString>& roots)
+{
+    DIR* dir = ::opendir(parent.c_str());
+    if (!dir)
+        return;
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        struct stat st;
+        if (::stat((parent + "/" + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+            names.push_back(name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    for (const std::string& n : names)
+        roots.push_back(wxString::FromUTF8(parent + "/" + n + "/"));
+}
+} // namespace
+
+std::vector<wxString> ElementSearchRoots(const wxString& dataFolder)
+{
+    std::vector<wxString> roots;
+    if (!dataFolder.empty())
+        roots.push_back(WithTrailingSlash(dataFolder));
+    if (const char* home = std::getenv("HOME"))
+        roots.push_back(WithTrailingSlash(wxString::FromUTF8(home)));
+    const char* user = std::getenv("USER");
+    if (user && *user && std::string(user).find('/') == std::string::npos) {
+        AddSubfolders(std::string("/media/") + user, roots);
+        AddSubfolders(std::string("/run/media/") + user, roots);
+    }
+    roots.push_back("/mnt/");
+    AddSubfolders("/mnt", roots);
+    return roots;
+}
+
+wxString FindMostRecentElements(const std::vector<wxString>& roots)
+{
+    wxString found;
+    time_t newest = 0; // only times after 1 January 1970 count
+    for (const char* name : {"weather.txt", "noaa.txt"})
+        for (const wxString& root : roots) {
+            const wxString path = WithTrailingSlash(root) + name;
+            struct stat st;
+            if (::stat(path.fn_str(), &st) != 0 || !S_ISREG(st.st_mode))
+                continue;
+            if (st.st_mtime > newest) {
+                newest = st.st_mtime;
+                found = path;
+            }
+        }
+    return found;
+}

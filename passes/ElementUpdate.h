@@ -1,0 +1,72 @@
+#pragma once
+// Keeping the element file up to date: the download from the element service, the update
+// command's work after its dialog, element files dropped on the tracker, and the search for the
+// newest element file on the user's volumes. Messages go through ShowMessage.
+#include "passes/Elements.h"
+
+#include <wx/confbase.h>
+#include <wx/datetime.h>
+#include <wx/string.h>
+
+#include <string>
+#include <vector>
+
+// The element service's fixed path, its default host and the settings keys.
+constexpr const char* ELEMENT_SERVICE_PATH = "/NORAD/elements/noaa.txt";
+constexpr const char* DEFAULT_ELEMENT_HOST = "celestrak.org";
+constexpr const char* ELEMENT_HOST_KEY = "ELEHOST"; // host, host:port, or http(s)://host[:port]
+constexpr const char* ELEMENT_DISK_KEY = "ELEDISK";
+constexpr const char* ELEMENT_FILE = "weather.txt";
+constexpr const char* DOWNLOAD_FILE = "weather.new";
+// Downloads are refused above this size, and below this announced length.
+constexpr size_t ELEMENT_DOWNLOAD_MAX_BYTES = 1 << 20;
+constexpr size_t ELEMENT_DOWNLOAD_MIN_BYTES = 100;
+
+struct ElementService {
+    wxString host = DEFAULT_ELEMENT_HOST;
+    wxString caFile;        // extra trusted certificates (PEM), besides the system's
+    int timeoutMs = 10000;  // each wait
+};
+
+// The service as the settings store names it.
+ElementService ElementServiceFromSettings(wxConfigBase& config);
+// The download address of a host setting; empty when the setting cannot be used.
+wxString ElementServiceUrl(const wxString& host);
+
+// Downloads the element text into weather.new in the working folder (written whole, then
+// renamed into place). False when it failed; only a service that gives no response is reported
+// to the user here ("Your Internet connection does not seem to be working").
+bool InternetUpdate(const wxString& workingFolder, const ElementService& service);
+
+// What the update dialog returned.
+struct ElementUpdateChoice {
+    wxString file;        // chosen with Advanced; empty otherwise
+    bool internet = false;
+    bool disk = true;
+};
+
+// The update command after its dialog closed with Update (or a file chosen): reads the chosen
+// source, checks it, scans it into the slots and, when it is good and not older than what was
+// loaded, writes it to weather.txt and says so. A failure puts the former sets back. True when
+// the elements were updated.
+bool UpdateElements(CElements& elements, const ElementUpdateChoice& choice, const wxString& workingFolder,
+                    wxConfigBase& config, const ElementService& service, const wxDateTime& now);
+
+// The state of the update dialog from ELEDISK: disk when "TRUE" (the default), else internet.
+ElementUpdateChoice ElementUpdateChoiceFromSettings(wxConfigBase& config);
+
+// An element file dropped on the tracker: scanned without a backup; with two sets or more it
+// becomes weather.txt. Returns the number of sets accepted (the caller redraws at 2 or more).
+int DropElements(CElements& elements, const wxString& path, const wxString& workingFolder, const wxDateTime& now);
+
+// The top folders of the volumes the user can reach: the data folder, the home folder and the
+// mounts under /media/$USER, /run/media/$USER and /mnt.
+std::vector<wxString> ElementSearchRoots(const wxString& dataFolder);
+// The newest "weather.txt" or "noaa.txt" in the roots (strictly later wins; times after 1970
+// only); empty when there is none.
+wxString FindMostRecentElements(const std::vector<wxString>& roots);
+
+// Reads a whole file as bytes; false when it cannot be opened or read.
+bool ReadWholeFile(const wxString& path, std::string& bytes);
+// Writes a file whole: a temporary file beside it, then renamed into place.
+bool WriteWholeFile(const wxString& path, const std::string& bytes);

@@ -1,0 +1,247 @@
+#include "passes/ElementUpdate.h"
+
+#include "passes/OrbitFixtures_testutil.h"
+#include "platform/HttpTestServer_testutil.h"
+#include "platform/Messages.h"
+#include "platform/Settings.h"
+#include "platform/Time.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <sys/stat.h>
+#include <utime.h>
+
+namespace {
+// Elements as on 19 May 2024 (day 140); "now" is 25 May, so a 2024 set is 5 days old.
+const wxDateTime NOW = UtcInstant(2024, 5, 25, 12);
+
+struct ElementUpdateFixture : ::testing::Test {
+    TestTempDir dir;
+    ScopedSettingsStore store{"NIMBRAG"};
+    MessageRecorder messages;
+    CElements elements;
+    wxString folder;
+
+    void SetUp() override
+    {
+        folder = wxString(dir.Path()) + "/";
+        // The loaded sets: two 2024 sets.
+        ASSERT_EQ(elements.ScanElements(TestElementSet("NOAA 15") + TestElementSet("NOAA 18")), 2);
+    }
+    std::string File(const char* name) const { return ReadTestFile(dir.Path() + "/" + name); }
+    void Put(const char* name, const std::string& bytes) const { std::ofstream(dir.Path() + "/" + name) << bytes; }
+    wxString LastText() const { return messages.Count() ? messages.Messages().back().text : wxString(); }
+    wxString LastCaption() const { return messages.Count() ? messages.Messages().back().caption : wxString(); }
+    ElementService Service(int port) const
+    {
+        ElementService s;
+        s.host = "127.0.0.1:" + std::to_string(port);
+        s.timeoutMs = 2000;
+        return s;
+    }
+};
+} // namespace
+
+TEST(ElementServiceUrl, HostSettingToAddress)
+{
+    const struct {
+        const char* setting;
+        const char* url;
+    } cases[] = {
+        {"celestrak.org", "http://celestrak.org/NORAD/elements/noaa.txt"},
+        {" celestrak.org ", "http://celestrak.org/NORAD/elements/noaa.txt"},
+        {"https://example.org:8443", "https://example.org:8443/NORAD/elements/noaa.txt"},
+        {"127.0.0.1:8000", "http://127.0.0.1:8000/NORAD/elements/noaa.txt"},
+        {"example.org/other", ""},
+        {"example.org\r\nX-Evil: 1", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ElementServiceUrl(c.setting), c.url) << c.setting;
+}
+
+TEST_F(ElementUpdateFixture, InternetUpdateFromPythonsHttpServer)
+{
+    const std::string text = ReadTestFile(TestDataPath("noaa.txt"));
+    TestTempDir site;
+    ASSERT_EQ(std::system(("mkdir -p '" + site.Path() + "/NORAD/elements'").c_str()), 0);
+    std::ofstream(site.Path() + "/NORAD/elements/noaa.txt") << text;
+    StaticHttpServer server(site.Path());
+    ASSERT_NE(server.port, 0);
+
+    ElementUpdateChoice choice;
+    choice.internet = true;
+    choice.disk = false;
+    EXPECT_TRUE(UpdateElements(elements, choice, folder, *store, Service(server.port), NOW));
+    EXPECT_EQ(File("weather.new"), text);
+    EXPECT_EQ(File("weather.txt"), text);
+    EXPECT_EQ(store->Read("ELEDISK", ""), "FALSE");
+    EXPECT_EQ(elements.elements[2].text[1], "33591");
+    EXPECT_EQ(LastCaption(), "Update Complete");
+    EXPECT_TRUE(LastText().StartsWith("Nimbra has updated the satellite elements. Elements are now 5 days old.\n"));
+    EXPECT_TRUE(LastText().EndsWith("less than 25 days old. "));
+    EXPECT_EQ(ElementUpdateChoiceFromSettings(*store).internet, true);
+}
+
+TEST_F(ElementUpdateFixture, FailedDownloadsChangeNothing)
+{
+    const std::string good = ReadTestFile(TestDataPath("noaa.txt"));
+    int closedPort;
+    {
+        HttpPeer gone("ok", good);
+        closedPort = gone.port;
+    }
+    HttpPeer small("ok", std::string(99, 'x'));
+    HttpPeer shortBody("short", good);
+    HttpPeer absurd("absurd", good);
+    const struct {
+        int port;
+        std::vector<const char*> texts;
+    } cases[] = {
+        {closedPort, {"Your Internet connection does not seem to be working", "Elements were not updated !"}},
+        {small.port, {"Elements were not updated !"}},
+        {shortBody.port, {"Elements were not updated !"}},
+        {absurd.port, {"Elements were not updated !"}},
+    };
+    const CElements before = elements;
+    for (const auto& c : cases) {
+        messages.Clear();
+        ElementUpdateChoice choice;
+        choice.internet = true;
+        choice.disk = false;
+        EXPECT_FALSE(UpdateElements(elements, choice, folder, *store, Service(c.port), NOW));
+        ASSERT_EQ(messages.Count(), c.texts.size()) << c.port;
+        for (size_t i = 0; i < c.texts.size(); ++i)
+            EXPECT_EQ(messages.Messages()[i].text, c.texts[i]);
+        EXPECT_EQ(File("weather.new"), "");
+        EXPECT_EQ(elements.elements[1].line[1], before.elements[1].line[1]);
+        EXPECT_EQ(store->Read("ELEDISK", ""), "FALSE");
+    }
+}
+
+TEST_F(ElementUpdateFixture, HttpsServiceWithItsCertificate)
+{
+    TestCertificate cert;
+    ASSERT_TRUE(cert.ok);
+    HttpPeer tls("ok", ReadTestFile(TestDataPath("noaa.txt")), {"--tls", cert.cert, cert.key});
+    ElementService service = Service(tls.port);
+    service.host = "https://" + service.host;
+    EXPECT_FALSE(InternetUpdate(folder, service)) << "untrusted certificate";
+    EXPECT_EQ(LastText(), "Your Internet connection does not seem to be working");
+    service.caFile = cert.cert;
+    EXPECT_TRUE(InternetUpdate(folder, service));
+    EXPECT_EQ(File("weather.new"), ReadTestFile(TestDataPath("noaa.txt")));
+}
+
+TEST_F(ElementUpdateFixture, DiskUpdatesAndTheirRefusals)
+{
+    const std::string older = TestElementSet("NOAA 15", "23") + TestElementSet("NOAA 18", "23");
+    const std::string same = TestElementSet("NOAA 19") + TestElementSet("NOAA-15");
+    const std::string badChecksum = TestElementSet("NOAA 15") + TestElementSet("NOAA 18", "24", "\n", false) +
+                                    TestElementSet("NOAA 19") + TestElementSet("NOAA-18");
+    Put("older.txt", older);
+    Put("same.txt", same);
+    Put("bad.txt", badChecksum);
+    Put("tiny.txt", "NOAA 15 but nothing else");
+    Put("other.txt", TestElementSet("NOAA 16") + TestElementSet("NOAA 16"));
+    const struct {
+        const char* file; // chosen with Advanced; "" for weather.txt of the data folder
+        bool internetTicked;
+        bool ok;
+        const char* caption;
+        const char* textStart;
+    } cases[] = {
+        {"", false, false, "FILE READ ERROR", "Error - Weather.txt file not found\nPlease ensure that a file: WEATHER.TXT\n"},
+        {"missing.txt", false, false, "FILE READ ERROR", "Error - elements file not found"},
+        {"tiny.txt", false, false, "FILE READ ERROR", "Invalid file: Elements were not updated !"},
+        {"other.txt", false, false, "FILE READ ERROR", "Invalid file: Elements were not updated !"},
+        {"bad.txt", false, false, "FILE READ ERROR", "Error -  Element file is corrupt and has been rejected."},
+        {"older.txt", false, false, "Update Failed", "Old Elements Newer than update file. Elements are still 5 days old.\n"},
+        {"same.txt", true, true, "Update Complete", "Nimbra has updated the satellite elements. Elements are now 5 days old."},
+    };
+    for (const auto& c : cases) {
+        messages.Clear();
+        ElementUpdateChoice choice;
+        choice.internet = c.internetTicked;
+        choice.disk = !c.internetTicked;
+        if (*c.file)
+            choice.file = folder + c.file;
+        const CElements before = elements;
+        EXPECT_EQ(UpdateElements(elements, choice, folder, *store, ElementService(), NOW), c.ok) << c.file;
+        ASSERT_EQ(messages.Count(), 1u) << c.file;
+        EXPECT_EQ(LastCaption(), c.caption) << c.file;
+        EXPECT_TRUE(LastText().StartsWith(c.textStart)) << c.file << ": " << LastText();
+        EXPECT_EQ(store->Read("ELEDISK", ""), "TRUE") << "a file is a disk update";
+        if (!c.ok)
+            for (int i = 0; i < CElements::SLOTS; ++i)
+                EXPECT_EQ(elements.elements[i].line[1], before.elements[i].line[1]) << c.file;
+    }
+    EXPECT_EQ(File("weather.txt"), same);
+    EXPECT_EQ(elements.elements[0].text[0], "NOAA 19");
+    EXPECT_EQ(elements.checksumErrors, 0);
+
+    // Both boxes clear: a disk update from weather.txt, now present.
+    ElementUpdateChoice neither;
+    neither.disk = false;
+    EXPECT_TRUE(UpdateElements(elements, neither, folder, *store, ElementService(), NOW));
+}
+
+TEST_F(ElementUpdateFixture, AFailedWriteIsNotReportedAsAnUpdate)
+{
+    Put("new.txt", TestElementSet("NOAA 19") + TestElementSet("NOAA-15"));
+    ASSERT_EQ(mkdir((dir.Path() + "/weather.txt").c_str(), 0755), 0); // cannot be replaced by a file
+    ElementUpdateChoice choice;
+    choice.file = folder + "new.txt";
+    const std::string before = elements.elements[0].line[0];
+    EXPECT_FALSE(UpdateElements(elements, choice, folder, *store, ElementService(), NOW));
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(LastText(), "Error - Could not open output file");
+    EXPECT_EQ(elements.elements[0].line[0], before);
+}
+
+TEST_F(ElementUpdateFixture, DroppedFiles)
+{
+    Put("weather.txt", "the old file");
+    Put("one.txt", TestElementSet("NOAA 19") + TestElementSet("NOAA 16"));
+    EXPECT_EQ(DropElements(elements, folder + "one.txt", folder, NOW), 1);
+    EXPECT_EQ(LastText(), "Error -  Element file is corrupt and has been rejected.");
+    EXPECT_EQ(elements.elements[0].text[0], "NOAA 19") << "the accepted set stays loaded";
+    EXPECT_EQ(File("weather.txt"), "the old file");
+
+    const std::string two = TestElementSet("NOAA 18", "23") + TestElementSet("NOAA 15");
+    Put("two.txt", two);
+    EXPECT_EQ(DropElements(elements, folder + "two.txt", folder, NOW), 2);
+    EXPECT_EQ(LastCaption(), "Update Complete");
+    EXPECT_TRUE(LastText().StartsWith("Nimbra has updated 2 of the satellite elements. Elements are now 370 days old."));
+    EXPECT_EQ(File("weather.txt"), two);
+
+    EXPECT_EQ(DropElements(elements, folder + "absent.txt", folder, NOW), 0);
+    EXPECT_EQ(LastText(), "Fatal Error - Could not read element file");
+}
+
+TEST(FindMostRecentElements, NewestFileOfAllRootsWins)
+{
+    TestTempDir a, b, c;
+    auto put = [](const std::string& path, time_t mtime) {
+        std::ofstream(path) << "x";
+        struct utimbuf times {mtime, mtime};
+        utime(path.c_str(), &times);
+    };
+    const std::vector<wxString> roots = {a.Path(), b.Path() + "/", c.Path()};
+    EXPECT_EQ(FindMostRecentElements(roots), "");
+    put(a.Path() + "/weather.txt", 1700000000);
+    put(b.Path() + "/weather.txt", 1700000000); // same time: the first found stays
+    EXPECT_EQ(FindMostRecentElements(roots), wxString(a.Path() + "/weather.txt"));
+    put(c.Path() + "/noaa.txt", 1700000001);
+    EXPECT_EQ(FindMostRecentElements(roots), wxString(c.Path() + "/noaa.txt"));
+    TestTempDir old;
+    put(old.Path() + "/weather.txt", 0); // 1970 itself does not count
+    EXPECT_EQ(FindMostRecentElements({old.Path()}), "");
+
+    const auto defaults = ElementSearchRoots("/data/folder");
+    ASSERT_GE(defaults.size(), 3u);
+    EXPECT_EQ(defaults[0], "/data/folder/");
+    EXPECT_NE(std::find(defaults.begin(), defaults.end(), wxString("/mnt/")), defaults.end());
+}

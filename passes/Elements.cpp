@@ -1,0 +1,226 @@
+#include "passes/Elements.h"
+
+#include "platform/Time.h"
+
+#include <cctype>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <locale.h>
+
+namespace {
+const char* const WANTED_NAMES[] = {"NOAA 15", "NOAA 17", "NOAA 18", "NOAA 19",
+                                    "NOAA-15", "NOAA-17", "NOAA-18", "NOAA-19"};
+constexpr size_t NAME_LENGTH = 7;
+
+// Where each text is cut: source line (0 name, 1, 2), first 1-based column, count.
+struct Column {
+    int line;
+    int first;
+    int count;
+};
+const Column COLUMNS[19] = {
+    {0, 1, 8},  {1, 3, 5},  {1, 12, 3}, {1, 15, 3}, {1, 10, 2}, {1, 19, 2}, {1, 21, 12},
+    {1, 34, 10}, {1, 45, 8}, {1, 54, 8}, {1, 63, 1}, {1, 65, 4}, {2, 9, 8},  {2, 18, 8},
+    {2, 27, 7}, {2, 35, 8}, {2, 44, 8}, {2, 53, 11}, {2, 64, 5},
+};
+
+std::string Cut(const std::string& s, int first, int count)
+{
+    const size_t from = static_cast<size_t>(first - 1);
+    if (from >= s.size())
+        return std::string();
+    return s.substr(from, static_cast<size_t>(count));
+}
+
+// Digits only after an optional sign; an empty text counts as a number.
+bool IsWholeNumber(const std::string& s)
+{
+    size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        ++i;
+    for (; i < s.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(s[i])))
+            return false;
+    return true;
+}
+
+// The longest leading decimal number (blanks before it skipped), in the C locale; 0 when there
+// is none. Only plain decimal notation counts: no hexadecimal, infinity or NaN.
+double LeadingNumber(const std::string& s)
+{
+    size_t i = 0;
+    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i])))
+        ++i;
+    const size_t start = i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        ++i;
+    size_t digits = 0;
+    for (; i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])); ++i)
+        ++digits;
+    if (i < s.size() && s[i] == '.')
+        for (++i; i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])); ++i)
+            ++digits;
+    if (digits == 0)
+        return 0;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        size_t j = i + 1;
+        if (j < s.size() && (s[j] == '+' || s[j] == '-'))
+            ++j;
+        if (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) {
+            while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j])))
+                ++j;
+            i = j;
+        }
+    }
+    static locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    const std::string number = s.substr(start, i - start);
+    const double v = strtod_l(number.c_str(), nullptr, c);
+    return std::isfinite(v) ? v : 0;
+}
+} // namespace
+
+bool CElements::Checksum(const std::string& lineIn)
+{
+    const std::string line = lineIn.substr(0, lineIn.find('\r'));
+    if (line.empty())
+        return false;
+    long sum = 0;
+    for (size_t i = 0; i + 1 < line.size(); ++i) {
+        const char c = line[i];
+        if (c >= '0' && c <= '9')
+            sum += c - '0';
+        else if (c == '-')
+            sum += 1;
+    }
+    return static_cast<char>('0' + sum % 10) == line.back();
+}
+
+bool CElements::LooksLikeElements(const std::string& text)
+{
+    if (text.size() < 100)
+        return false;
+    for (const char* name : WANTED_NAMES)
+        if (text.find(name) != std::string::npos)
+            return true;
+    return false;
+}
+
+bool CElements::ReadEle(int slot, const std::string& source)
+{
+    return ReadEleFrom(slot, source, 0);
+}
+
+bool CElements::ReadEleFrom(int slot, const std::string& source, size_t offset)
+{
+    if (slot < 0 || slot >= SLOTS)
+        return false;
+    const size_t start = source.find("NOAA", offset);
+    if (start == std::string::npos)
+        return false;
+    const std::string name = source.substr(start, NAME_LENGTH);
+    bool wanted = false;
+    for (const char* w : WANTED_NAMES)
+        wanted = wanted || name == w;
+    if (!wanted)
+        return false;
+
+    keps set;
+    size_t from = start;
+    for (int i = 0; i < 3; ++i) {
+        if (from > source.size())
+            break;
+        const size_t end = source.find('\n', from);
+        set.line[i] = source.substr(from, end == std::string::npos ? std::string::npos : end - from);
+        from = end == std::string::npos ? source.size() + 1 : end + 1;
+    }
+    if (!Checksum(set.line[1]) || !Checksum(set.line[2])) {
+        ++checksumErrors;
+        return false;
+    }
+    for (int i = 0; i < 19; ++i)
+        set.text[i] = Cut(set.line[COLUMNS[i].line], COLUMNS[i].first, COLUMNS[i].count);
+    if (!IsWholeNumber(set.text[5]))
+        return false;
+
+    set.num[1] = LeadingNumber(set.text[5]);
+    set.num[2] = LeadingNumber(set.text[6]);
+    set.num[3] = LeadingNumber(set.text[12]);
+    set.num[4] = LeadingNumber(set.text[18]);
+    set.num[5] = LeadingNumber(set.text[16]);
+    set.num[6] = LeadingNumber(set.text[17]);
+    set.num[7] = LeadingNumber("." + set.text[14]);
+    set.num[8] = LeadingNumber(set.text[15]);
+    set.num[9] = LeadingNumber(set.text[13]);
+    set.num[1] += set.num[1] >= 80 ? 1900 : 2000;
+    elements[slot] = set;
+    return true;
+}
+
+int CElements::ScanElements(const std::string& text)
+{
+    int slot = 0;
+    size_t at = 0; // the rest of the text starts here
+    while (slot < SLOTS && text.size() - at >= MIN_SET_LENGTH) {
+        const size_t noaa = text.find("NOAA", at);
+        // Without "NOAA" in the rest no further set can be accepted: the scan would only cut
+        // 119 characters at a time until the text is too short.
+        if (noaa == std::string::npos)
+            break;
+        const bool accepted = ReadEleFrom(slot, text, at);
+        const size_t next = noaa + SCAN_STEP;
+        at = next < text.size() ? next : text.size();
+        if (accepted)
+            ++slot;
+    }
+    return slot;
+}
+
+namespace {
+constexpr int64_t MS_PER_DAY = 86400000;
+}
+
+wxDateTime ElementEpochDayEnd(const keps& set)
+{
+    const double year = std::trunc(set.num[1]);
+    const double day = std::trunc(set.num[2]);
+    if (!(year > 0) || !std::isfinite(day) || year > 9999 || std::fabs(day) > 1e6)
+        return wxDateTime();
+    const wxDateTime newYear = UtcInstant(static_cast<int>(year), 1, 1);
+    return FromEpochMilliseconds(EpochMilliseconds(newYear) + static_cast<int64_t>(day) * MS_PER_DAY);
+}
+
+int CElements::RateElements(const wxDateTime& now) const
+{
+    int oldest = 0;
+    for (const keps& set : elements) {
+        if (!(set.num[1] > 0))
+            continue;
+        const wxDateTime epoch = ElementEpochDayEnd(set);
+        if (!epoch.IsValid())
+            continue;
+        const int64_t ms = EpochMilliseconds(now) - EpochMilliseconds(epoch);
+        const int age = static_cast<int>(ms / MS_PER_DAY); // truncated toward zero
+        if (age > oldest)
+            oldest = age;
+    }
+    return oldest;
+}
+
+void CElements::Clear()
+{
+    for (keps& set : elements)
+        set = keps();
+}
+
+void CElements::Backup()
+{
+    for (int i = 0; i < SLOTS; ++i)
+        elementsBackup[i] = elements[i];
+}
+
+void CElements::Restore()
+{
+    for (int i = 0; i < SLOTS; ++i)
+        elements[i] = elementsBackup[i];
+}

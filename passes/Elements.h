@@ -1,0 +1,62 @@
+#pragma once
+// Orbital elements: the element record, the NORAD two-line reader with its line check, the scan
+// that fills the four satellite slots from an element text, and the age rating. Texts are the
+// file's bytes (Latin-1) as read.
+#include <wx/datetime.h>
+
+#include <string>
+
+// One NOAA element set.
+struct keps {
+    std::string line[3];  // name line, line 1, line 2, without their line feeds
+    std::string text[19]; // the fixed-column fields; text[0] is the name, "EMPTY" for no set
+    double num[10] = {};  // [1] epoch year, [2] epoch day, [3] inclination, [4] revolution,
+                          // [5] mean anomaly, [6] mean motion, [7] eccentricity, [8] perigee, [9] node
+    keps() { text[0] = "EMPTY"; }
+    bool IsEmpty() const { return text[0] == "EMPTY"; }
+};
+
+// The four satellite slots and their reader.
+class CElements {
+public:
+    static constexpr int SLOTS = 4;
+    // The scan's step: the next set is sought this far after the start of the one just read.
+    static constexpr size_t SCAN_STEP = 120;
+    // Texts shorter than this hold no further set.
+    static constexpr size_t MIN_SET_LENGTH = 81;
+
+    keps elements[SLOTS];
+    keps elementsBackup[SLOTS];
+    int checksumErrors = 0; // sets rejected for a failed line check since last set to 0
+
+    // The line check of the two-line format (digits add their value, minus signs 1; the last
+    // digit of the sum must equal the line's last character).
+    static bool Checksum(const std::string& line);
+
+    // Parses the first wanted set (NOAA 15, 17, 18 or 19) in source into the slot; a rejected set
+    // leaves the slots untouched. A failed line check counts in checksumErrors.
+    bool ReadEle(int slot, const std::string& source);
+    // The same for the part of source from offset on.
+    bool ReadEleFrom(int slot, const std::string& source, size_t offset);
+
+    // Fills the slots from slot 0 with the wanted sets of an element text, in its order: each
+    // set is sought from 120 characters after the start of the one before, while at least 81
+    // characters are left. Slots the scan does not reach keep their sets. Returns the number of
+    // sets accepted.
+    int ScanElements(const std::string& text);
+
+    // True when a text may hold elements at all: 100 characters or more and a wanted name.
+    static bool LooksLikeElements(const std::string& text);
+
+    // Age in whole days (truncated) of the oldest loaded set at the instant now; 0 with none.
+    // A set's epoch counts from the end of its epoch day (UTC).
+    int RateElements(const wxDateTime& now) const;
+
+    // Puts every slot back to "no set".
+    void Clear();
+    void Backup();
+    void Restore();
+};
+
+// The epoch of a set as an instant: the UTC midnight ending its epoch day (invalid without one).
+wxDateTime ElementEpochDayEnd(const keps& set);

@@ -1,0 +1,155 @@
+#include "passes/Elements.h"
+
+#include "passes/OrbitFixtures_testutil.h"
+#include "platform/Time.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+std::string Set(const std::string& name, const std::string& year = "24", const std::string& eol = "\n",
+                bool goodChecksum = true)
+{
+    return TestElementSet(name, year, eol, goodChecksum);
+}
+} // namespace
+
+TEST(Checksum, DigitsAndMinusSignsCountOthersDoNot)
+{
+    const struct {
+        const char* line;
+        bool ok;
+    } cases[] = {
+        {"12340", true},   // 1+2+3+4 = 10
+        {"12345", false},
+        {"--a.+ 2", true}, // minus signs 1 each; letters, points, plus signs and blanks nothing
+        {"--a.+ 3", false},
+        {"9-9-0", true},   // 20
+        {"9-9-0\r", true}, // cut at the carriage return
+        {"99-9\r\n", true},
+        {"99-1", false},
+        {"", false},
+        {"\r", false},
+        {"7", false},      // nothing before the last character: sum 0
+        {"0", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CElements::Checksum(c.line), c.ok) << c.line;
+    const std::string real = ReadTestFile(TestDataPath("noaa.txt"));
+    const std::string line1 = real.substr(real.find("1 25338"), 69);
+    EXPECT_TRUE(CElements::Checksum(line1));
+}
+
+TEST(ReadEle, CutsTheColumnsAndConvertsTheNumbers)
+{
+    CElements e;
+    ASSERT_TRUE(e.ReadEle(2, "junk before NOAA 19\n" + Set("").substr(1)));
+    const keps& k = e.elements[2];
+    EXPECT_EQ(k.text[0], "NOAA 19");
+    EXPECT_EQ(k.line[0], "NOAA 19");
+    EXPECT_EQ(k.text[1], "33591");
+    EXPECT_EQ(k.text[4], "09");
+    EXPECT_EQ(k.text[5], "24");
+    EXPECT_EQ(k.text[14], "0013345");
+    EXPECT_DOUBLE_EQ(k.num[1], 2024);
+    EXPECT_DOUBLE_EQ(k.num[2], 140.46234567);
+    EXPECT_DOUBLE_EQ(k.num[3], 99.0521);
+    EXPECT_DOUBLE_EQ(k.num[4], 78843);
+    EXPECT_DOUBLE_EQ(k.num[5], 62.8557);
+    EXPECT_DOUBLE_EQ(k.num[6], 14.12963489);
+    EXPECT_DOUBLE_EQ(k.num[7], 0.0013345);
+    EXPECT_DOUBLE_EQ(k.num[8], 297.1248);
+    EXPECT_DOUBLE_EQ(k.num[9], 185.7658);
+    EXPECT_TRUE(e.elements[0].IsEmpty());
+}
+
+TEST(ReadEle, EpochYearsAndRejections)
+{
+    const struct {
+        std::string source;
+        bool accepted;
+        double year;
+        int checksumErrors;
+    } cases[] = {
+        {Set("NOAA 19", "79"), true, 2079, 0},
+        {Set("NOAA 19", "80"), true, 1980, 0},
+        {Set("NOAA 19", "00"), true, 2000, 0},
+        {Set("NOAA-15", "24"), true, 2024, 0},
+        {Set("NOAA 19", " 8"), false, 0, 0},    // not a number: rejected, not counted
+        {Set("NOAA 16"), false, 0, 0},          // not a wanted satellite
+        {Set("NOAA 19", "24", "\n", false), false, 0, 1},
+        {Set("NOAA 19", "24", "\r\n"), true, 2024, 0}, // CR LF lines pass and keep their CR
+        {"no satellites here", false, 0, 0},
+        {"NOAA 19\n1 short\n", false, 0, 1},
+    };
+    for (const auto& c : cases) {
+        CElements e;
+        EXPECT_EQ(e.ReadEle(0, c.source), c.accepted) << c.source;
+        EXPECT_EQ(e.checksumErrors, c.checksumErrors) << c.source;
+        if (c.accepted)
+            EXPECT_DOUBLE_EQ(e.elements[0].num[1], c.year);
+        else
+            EXPECT_TRUE(e.elements[0].IsEmpty());
+    }
+    CElements e;
+    ASSERT_TRUE(e.ReadEle(0, Set("NOAA 19", "24", "\r\n")));
+    EXPECT_EQ(e.elements[0].line[1].back(), '\r');
+    EXPECT_FALSE(e.ReadEle(4, Set("NOAA 19")));
+    EXPECT_FALSE(e.ReadEle(-1, Set("NOAA 19")));
+}
+
+TEST(ScanElements, FillsSlotsInFileOrderSkippingOtherSatellites)
+{
+    CElements e;
+    // NOAA 16 before NOAA 15: rejected without counting; five wanted sets fill four slots.
+    const std::string text = Set("NOAA 16") + Set("NOAA 15") + Set("NOAA 18") + Set("NOAA-19") + Set("NOAA 17") +
+                             Set("NOAA 19", "23");
+    EXPECT_EQ(e.ScanElements(text), 4);
+    EXPECT_EQ(e.elements[0].text[0], "NOAA 15");
+    EXPECT_EQ(e.elements[1].text[0], "NOAA 18");
+    EXPECT_EQ(e.elements[2].text[0], "NOAA-19");
+    EXPECT_EQ(e.elements[3].text[0], "NOAA 17");
+    EXPECT_EQ(e.checksumErrors, 0);
+
+    // Two sets replace slots 0 and 1; slots 2 and 3 keep theirs.
+    EXPECT_EQ(e.ScanElements(Set("NOAA 19", "20") + Set("NOAA 18", "20")), 2);
+    EXPECT_DOUBLE_EQ(e.elements[0].num[1], 2020);
+    EXPECT_EQ(e.elements[2].text[0], "NOAA-19");
+
+    // A bad line check costs no slot but counts.
+    CElements bad;
+    EXPECT_EQ(bad.ScanElements(Set("NOAA 15", "24", "\n", false) + Set("NOAA 18")), 1);
+    EXPECT_EQ(bad.checksumErrors, 1);
+    EXPECT_EQ(bad.elements[0].text[0], "NOAA 18");
+
+    // Texts of 80 characters or fewer are not scanned.
+    CElements shortText;
+    EXPECT_EQ(shortText.ScanElements(Set("NOAA 15").substr(0, 80)), 0);
+    EXPECT_EQ(shortText.checksumErrors, 0);
+
+    CElements real = LoadTestElements();
+    EXPECT_EQ(real.elements[0].text[0], "NOAA 15 ");
+    EXPECT_EQ(real.elements[2].text[1], "33591");
+    EXPECT_TRUE(real.elements[3].IsEmpty());
+}
+
+TEST(ScanElements, LooksLikeElements)
+{
+    EXPECT_TRUE(CElements::LooksLikeElements(Set("NOAA 18")));
+    EXPECT_FALSE(CElements::LooksLikeElements(Set("NOAA 16") + Set("NOAA 16")));
+    EXPECT_FALSE(CElements::LooksLikeElements(Set("NOAA 18").substr(0, 99)));
+}
+
+TEST(RateElements, WholeDaysAfterTheEpochDayOfTheOldestSet)
+{
+    CElements e;
+    EXPECT_EQ(e.RateElements(UtcInstant(2024, 6, 1)), 0) << "no set loaded";
+    e.ScanElements(Set("NOAA 15") + Set("NOAA 18", "23")); // day 140 of 2024 and of 2023
+    // Epoch day 140 (19 May 2024) ends at 20 May 00:00 UTC.
+    CElements one;
+    one.ScanElements(Set("NOAA 15") + Set("NOAA 16"));
+    EXPECT_EQ(one.RateElements(UtcInstant(2024, 5, 20, 23, 59)), 0);
+    EXPECT_EQ(one.RateElements(UtcInstant(2024, 5, 21, 0, 0)), 1);
+    EXPECT_EQ(one.RateElements(UtcInstant(2024, 6, 14, 12)), 25);
+    EXPECT_EQ(one.RateElements(UtcInstant(2024, 5, 18)), 0) << "a future epoch is not old";
+    EXPECT_EQ(e.RateElements(UtcInstant(2024, 5, 21)), 366) << "the older set counts";
+}

@@ -1,0 +1,104 @@
+#include "passes/PassReport.h"
+
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <locale.h>
+
+namespace {
+constexpr int64_t MS_PER_SECOND = 1000;
+constexpr int COARSE_STEP_SECONDS = 60;
+const char* const LABELS[CElements::SLOTS] = {"Blue-NOAA 15", "Yellow-NOAA 17", "Green-NOAA 18", "Red-NOAA 19"};
+const char* const CRLF = "\r\n";
+
+// Degrees, minutes and hemisphere letter of one coordinate.
+void Dms(double value, char positive, char negative, int& degrees, double& minutes, char& letter)
+{
+    if (!(std::fabs(value) < 1e6)) // not a position: keeps the conversion to int defined
+        value = 0;
+    degrees = static_cast<int>(std::trunc(value));
+    minutes = (value - degrees) * 60;
+    letter = (degrees < 0 || minutes < 0) ? negative : positive;
+    degrees = std::abs(degrees);
+    minutes = std::fabs(minutes);
+}
+} // namespace
+
+const char* SatelliteLabel(int slot)
+{
+    return slot >= 0 && slot < CElements::SLOTS ? LABELS[slot] : "";
+}
+
+std::vector<PredictedPass> PredictPasses(const PassSearch& search, const wxDateTime& now)
+{
+    std::vector<PredictedPass> passes;
+    if (!search.elements)
+        return passes;
+    const double minimum = static_cast<double>(search.minElevation);
+    // One model per satellite for the run (empty slots give no passes).
+    std::vector<CSatPos> models;
+    for (int slot = 0; slot < CElements::SLOTS; ++slot)
+        models.emplace_back(0, search.elements[slot].num, search.stationLat, search.stationLon, 5.0);
+    wxDateTime t = now;
+    const int64_t end = EpochMilliseconds(now) + int64_t(REPORT_HOURS) * 3600 * MS_PER_SECOND;
+    while (passes.size() < REPORT_MAX_PASSES && end > EpochMilliseconds(t)) {
+        for (int slot = 0; slot < CElements::SLOTS && passes.size() < REPORT_MAX_PASSES; ++slot) {
+            if (!search.active[slot] || search.elements[slot].IsEmpty())
+                continue;
+            if (ElevationAt(models[slot], t) > minimum) {
+                PredictedPass found;
+                found.slot = slot;
+                FollowPass(models[slot], search.minElevation, t, found.pass);
+                passes.push_back(found);
+            }
+        }
+        t = FromEpochMilliseconds(EpochMilliseconds(t) + COARSE_STEP_SECONDS * MS_PER_SECOND);
+    }
+    return passes;
+}
+
+std::string PositionText(double lat, double lon)
+{
+    int latDeg, lonDeg;
+    double latMin, lonMin;
+    char latLetter, lonLetter;
+    Dms(lat, 'N', 'S', latDeg, latMin, latLetter);
+    Dms(lon, 'E', 'W', lonDeg, lonMin, lonLetter);
+    static locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    const locale_t previous = uselocale(c);
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, "%i %4.1f %c   %i %4.1f %c   ", latDeg, latMin, latLetter, lonDeg, lonMin,
+                  lonLetter);
+    uselocale(previous);
+    return buffer;
+}
+
+wxString PassReportText(double stationLat, double stationLon, int elementAge, const wxDateTime& now,
+                        const std::vector<PredictedPass>& passes)
+{
+    wxString text = wxString("\t\t4 DAY SATELLITE PREDICTION REPORT") + CRLF;
+    text += "Position\t" + wxString(PositionText(stationLat, stationLon)) + CRLF;
+    text += wxString::Format("Elements:%i days old.\t\t", elementAge) + FormatLocal(now, "%A, %B %d, %Y %H:%M") +
+            CRLF + CRLF + CRLF;
+    text += wxString("Acquisition\tDuration    \tMax Elevation") + CRLF;
+    text += wxString('=', 60) + CRLF;
+    static locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    int lines = 0;
+    for (const PredictedPass& p : passes) {
+        if (lines >= REPORT_MAX_PASSES || LocalFields(p.pass.aos).year == 1985)
+            break;
+        const int64_t seconds = (EpochMilliseconds(p.pass.los) - EpochMilliseconds(p.pass.aos)) / MS_PER_SECOND;
+        char duration[64];
+        std::snprintf(duration, sizeof duration, "%02lld:%02d\t\t", static_cast<long long>(seconds / 60),
+                      static_cast<int>(seconds % 60));
+        const locale_t previous = uselocale(c);
+        char elevation[32];
+        std::snprintf(elevation, sizeof elevation, "%2.1f\t", p.pass.maxElevation);
+        uselocale(previous);
+        text += FormatLocal(p.pass.aos, "%H:%M %S\t\t") + duration + elevation + FormatLocal(p.pass.aos, "%A ") +
+                SatelliteLabel(p.slot) + CRLF;
+        ++lines;
+    }
+    text += CRLF;
+    return text;
+}

@@ -1,0 +1,237 @@
+#include "passes/Passes.h"
+
+#include "passes/SatPos.h"
+
+#include <wx/confbase.h>
+
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <locale.h>
+
+namespace {
+constexpr double EARTH_RADIUS_KM = 6378.16;
+constexpr int64_t MS_PER_SECOND = 1000;
+constexpr int BACK_STEP_SECONDS = 60;  // a pass found is followed from a minute earlier
+constexpr int COARSE_STEP_SECONDS = 60;
+constexpr int MAX_PASS_SECONDS = 10000;
+constexpr double NO_ELEVATION = -90;
+
+wxDateTime AddSeconds(const wxDateTime& t, int64_t seconds)
+{
+    return FromEpochMilliseconds(EpochMilliseconds(t) + seconds * MS_PER_SECOND);
+}
+
+// printf in the C locale, whatever the user's locale.
+std::string FormatC(const char* format, double a, double b)
+{
+    static locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    const locale_t previous = uselocale(c);
+    // Sized by a first count: "%f" of a huge value has hundreds of digits.
+    const int length = std::snprintf(nullptr, 0, format, a, b);
+    std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+    if (length > 0)
+        std::snprintf(&text[0], text.size() + 1, format, a, b);
+    uselocale(previous);
+    return text;
+}
+
+std::string FieldsText(const CalendarTime& f)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%04d,%02d,%02d.%02d,%02d,%02d", f.year, f.month, f.day, f.hour, f.minute,
+                  f.second);
+    return buffer;
+}
+} // namespace
+
+bool GroundTrack(const keps& set, double stationLat, double stationLon, const wxDateTime& t, double* lat, double* lon,
+                 double* altitude, double* elevation)
+{
+    if (set.IsEmpty())
+        return false;
+    const CalendarTime utc = UtcFields(t);
+    const CSatPos model(utc.year, set.num, stationLat, stationLon, 5.0);
+    double radius, el, azimuth, phase, range, r1, r2, satLat, satLon;
+    if (!model.Position(utc, 0, &radius, &el, &azimuth, &phase, &range, &r1, &r2, &satLat, &satLon))
+        return false;
+    *lat = satLat;
+    *lon = satLon;
+    *altitude = radius - EARTH_RADIUS_KM;
+    *elevation = el;
+    return true;
+}
+
+CalendarTime GMT(const wxDateTime& t, int backlogSeconds)
+{
+    return UtcFields(AddSeconds(t, -backlogSeconds));
+}
+
+std::string PassText(double stationLat, double stationLon, const keps& set, const wxDateTime& aos,
+                     const wxDateTime& los)
+{
+    std::string text = FormatC("STATION=%f,%f\n", stationLat, stationLon);
+    for (const std::string& line : set.line)
+        text += line + "\n";
+    text += "AOS=" + FieldsText(GMT(aos, 0)) + " ";
+    text += "LOS=" + FieldsText(GMT(los, 0)) + " ";
+    text += "\n";
+    return text;
+}
+
+void CheckStation(double& stationLat, double& stationLon)
+{
+    if (!(stationLat >= -90 && stationLat <= 90)) {
+        stationLat = 0;
+        stationLon = 0;
+    }
+}
+
+double ElevationAt(const keps& set, const PassSearch& search, const wxDateTime& t)
+{
+    if (set.IsEmpty())
+        return NO_ELEVATION;
+    return ElevationAt(CSatPos(0, set.num, search.stationLat, search.stationLon, 5.0), t);
+}
+
+double ElevationAt(const CSatPos& model, const wxDateTime& t)
+{
+    double radius, elevation, azimuth, phase, range, r1, r2, lat, lon;
+    if (!model.Position(UtcFields(t), 0, &radius, &elevation, &azimuth, &phase, &range, &r1, &r2, &lat, &lon))
+        return NO_ELEVATION;
+    return elevation;
+}
+
+void FollowPass(const keps& set, const PassSearch& search, wxDateTime& t, skeddat& entry)
+{
+    if (set.IsEmpty())
+        return;
+    FollowPass(CSatPos(0, set.num, search.stationLat, search.stationLon, 5.0), search.minElevation, t, entry);
+}
+
+void FollowPass(const CSatPos& model, long minElevation, wxDateTime& t, skeddat& entry)
+{
+    const double minimum = static_cast<double>(minElevation);
+    t = AddSeconds(t, -BACK_STEP_SECONDS);
+    double elevation = ElevationAt(model, t);
+    // Bounded: the coarse search found the satellite above the minimum a minute later.
+    for (int i = 0; i < BACK_STEP_SECONDS && minimum > elevation; ++i) {
+        t = AddSeconds(t, 1);
+        elevation = ElevationAt(model, t);
+    }
+    entry.aos = t;
+    entry.maxElevation = 0;
+    for (int step = 0; step < MAX_PASS_SECONDS && elevation > minimum; ++step) {
+        t = AddSeconds(t, 1);
+        elevation = ElevationAt(model, t);
+        if (elevation > entry.maxElevation)
+            entry.maxElevation = elevation;
+    }
+    entry.los = t;
+}
+
+namespace {
+// The window within which a planned AOS counts: the twelfth day of the current month of 1985
+// and of 2037 at 12:12:12 local time.
+wxDateTime WindowEdge(const wxDateTime& now, int year)
+{
+    CalendarTime f = LocalFields(now);
+    f.year = year;
+    f.day = 12;
+    f.hour = 12;
+    f.minute = 12;
+    f.second = 12;
+    f.millisecond = 0;
+    return LocalInstant(f);
+}
+} // namespace
+
+void CPassPlanner::ActivateTimer(const PassSearch& search, const wxDateTime& now, PassPlan& plan)
+{
+    for (auto& passes : schedule)
+        for (skeddat& entry : passes) {
+            entry.text = " ";
+            entry.aos = FromEpochMilliseconds(0);
+            entry.los = FromEpochMilliseconds(0);
+            entry.maxElevation = 0;
+        }
+
+    const double minimum = static_cast<double>(search.minElevation);
+    for (int slot = 0; slot < CElements::SLOTS; ++slot) {
+        if (!search.active[slot] || !search.elements)
+            continue;
+        const keps& set = search.elements[slot];
+        if (set.IsEmpty())
+            continue;
+        // One model per satellite and run: it depends on the elements and the station only.
+        const CSatPos model(0, set.num, search.stationLat, search.stationLon, 5.0);
+        wxDateTime t = now;
+        const int64_t end = EpochMilliseconds(now) + SEARCH_HOURS * 3600 * MS_PER_SECOND;
+        int j = 0;
+        while (end > EpochMilliseconds(t) && j < PASSES) {
+            if (ElevationAt(model, t) > minimum) {
+                skeddat& entry = schedule[slot][j];
+                FollowPass(model, search.minElevation, t, entry);
+                entry.text = PassText(search.stationLat, search.stationLon, set, entry.aos, entry.los);
+                ++j;
+            }
+            t = AddSeconds(t, COARSE_STEP_SECONDS);
+        }
+    }
+
+    ChooseNextPass(now, plan);
+}
+
+void CPassPlanner::ChooseNextPass(const wxDateTime& now, PassPlan& plan) const
+{
+    plan.nextAos = schedule[0][0].aos;
+    plan.nextLos = schedule[0][0].los;
+    const int64_t windowStart = EpochMilliseconds(WindowEdge(now, 1985));
+    const int64_t windowEnd = EpochMilliseconds(WindowEdge(now, 2037));
+    for (int slot = 0; slot < CElements::SLOTS; ++slot)
+        for (int j = 0; j < PASSES; ++j) {
+            const skeddat& entry = schedule[slot][j];
+            const int64_t aos = EpochMilliseconds(entry.aos);
+            const int64_t los = EpochMilliseconds(entry.los);
+            if (!(aos > windowStart && aos < windowEnd))
+                continue;
+            const int64_t chosenAos = EpochMilliseconds(plan.nextAos);
+            const int64_t chosenLos = EpochMilliseconds(plan.nextLos);
+            if (aos < chosenLos || los - aos > chosenLos - chosenAos) {
+                plan.nextAos = entry.aos;
+                plan.nextLos = entry.los;
+                plan.passSat = slot;
+                plan.passText = entry.text;
+            }
+        }
+    plan.passPlanned = true;
+}
+
+namespace {
+const char* const SATELLITE_KEYS[CElements::SLOTS] = {"Blue", "Yellow", "Green", "Red"};
+}
+
+const char* SatelliteKey(int slot)
+{
+    return slot >= 0 && slot < CElements::SLOTS ? SATELLITE_KEYS[slot] : "";
+}
+
+bool SatelliteActiveFromSettings(wxConfigBase& config, int slot, const keps& set)
+{
+    return config.Read(SatelliteKey(slot), "TRUE") == "TRUE" && !set.IsEmpty();
+}
+
+bool ToggleSatellite(bool active, int slot, const keps& set, wxConfigBase& config)
+{
+    const bool now = active ? false : !set.IsEmpty();
+    config.Write(SatelliteKey(slot), now ? "TRUE" : "FALSE");
+    config.Flush();
+    return now;
+}
+
+void SetMinElevation(long& minElevation, long value, wxConfigBase& config)
+{
+    minElevation = value;
+    config.Write("iElevation", value);
+    config.Flush();
+}

@@ -1,0 +1,199 @@
+#include "passes/Passes.h"
+
+#include "passes/OrbitFixtures_testutil.h"
+#include "passes/PassReport.h"
+#include "platform/Settings.h"
+#include "platform/TimeZone_testutil.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+wxDateTime Utc(int y, int mo, int d, int h, int mi = 0, int s = 0) { return UtcInstant(y, mo, d, h, mi, s); }
+
+int64_t SecondsBetween(const wxDateTime& a, const wxDateTime& b)
+{
+    return (EpochMilliseconds(b) - EpochMilliseconds(a)) / 1000;
+}
+
+struct PlannerFixture : ::testing::Test {
+    CElements e = LoadTestElements();
+    PassSearch search;
+    void SetUp() override
+    {
+        search.elements = e.elements;
+        search.stationLat = 51.5;
+        search.stationLon = -0.1;
+        search.minElevation = 0;
+    }
+};
+} // namespace
+
+TEST(PassText, StationElementLinesAndUtcStampsInEveryZone)
+{
+    CElements e;
+    const std::string crlf = ReadTestFile(TestDataPath("elements_fuzz/crlf.txt"));
+    ASSERT_TRUE(e.ReadEle(0, crlf));
+    for (const char* zone : TEST_TIME_ZONES) {
+        ScopedTimeZone tz(zone);
+        const std::string text =
+            PassText(-33.5, 174.75, e.elements[0], Utc(2024, 10, 27, 0, 59, 58), Utc(2024, 10, 27, 1, 12, 3));
+        EXPECT_EQ(text, "STATION=-33.500000,174.750000\n" + crlf + "AOS=2024,10,27.00,59,58 LOS=2024,10,27.01,12,03 \n")
+            << zone;
+    }
+}
+
+TEST(PassText, GmtSubtractsOnlyTheBacklogItIsGiven)
+{
+    ScopedTimeZone tz(TEST_TIME_ZONES[1]);
+    const CalendarTime f = GMT(Utc(2024, 7, 1, 10, 0, 0), 3);
+    EXPECT_EQ(f.hour, 9);
+    EXPECT_EQ(f.minute, 59);
+    EXPECT_EQ(f.second, 57);
+    EXPECT_EQ(GMT(Utc(2024, 7, 1, 10, 0, 0), 0).hour, 10);
+}
+
+TEST(GroundTrack, AnEmptySlotLeavesTheOutputsAlone)
+{
+    keps empty;
+    double lat = 1, lon = 2, altitude = 3, elevation = 4;
+    EXPECT_FALSE(GroundTrack(empty, 50, 8, Utc(2024, 5, 20, 0), &lat, &lon, &altitude, &elevation));
+    EXPECT_EQ(lat + lon + altitude + elevation, 10);
+    const CElements e = LoadTestElements();
+    ASSERT_TRUE(GroundTrack(e.elements[0], 50, 8, Utc(2024, 5, 20, 0), &lat, &lon, &altitude, &elevation));
+    EXPECT_NEAR(altitude, 810, 40); // NOAA 15 flies about 810 km up
+}
+
+TEST(CheckStation, LatitudesOutsideThePolesResetTheStation)
+{
+    const struct {
+        double lat, lon, wantLat, wantLon;
+    } cases[] = {
+        {91, 10, 0, 0}, {-91, 10, 0, 0}, {90, 10, 90, 10}, {-90, -10, -90, -10}, {45, 179, 45, 179},
+        {std::nan(""), 5, 0, 0},
+    };
+    for (const auto& c : cases) {
+        double lat = c.lat, lon = c.lon;
+        CheckStation(lat, lon);
+        EXPECT_EQ(lat, c.wantLat) << c.lat;
+        EXPECT_EQ(lon, c.wantLon) << c.lat;
+    }
+}
+
+TEST(ChooseNextPass, VisitingOrderAndTheTwoTestsDecide)
+{
+    const wxDateTime now = Utc(2024, 5, 20, 7);
+    auto at = [](int h, int m) { return Utc(2024, 5, 20, h, m); };
+    const struct {
+        std::vector<std::pair<wxDateTime, wxDateTime>> entries; // visited in this order (slot 0, then 1, ...)
+        int wantAosHour;
+    } cases[] = {
+        {{{at(10, 0), at(10, 12)}, {at(12, 0), at(12, 10)}, {at(15, 0), at(15, 15)}}, 15}, // longer wins
+        {{{at(10, 0), at(10, 12)}, {at(8, 0), at(8, 5)}}, 8},                            // starts before 10:12
+        {{{at(10, 0), at(10, 12)}, {at(12, 0), at(12, 10)}}, 10},
+    };
+    for (const auto& c : cases) {
+        CPassPlanner planner;
+        for (size_t i = 0; i < c.entries.size(); ++i) {
+            skeddat& entry = planner.schedule[i][0];
+            entry.aos = c.entries[i].first;
+            entry.los = c.entries[i].second;
+            entry.text = "pass " + std::to_string(i);
+        }
+        PassPlan plan;
+        planner.ChooseNextPass(now, plan);
+        EXPECT_EQ(LocalFields(plan.nextAos).hour, LocalFields(at(c.wantAosHour, 0)).hour);
+    }
+    // No pass at all: the time 0 for both, and a plan is held.
+    CPassPlanner planner;
+    PassPlan plan;
+    PassSearch search;
+    planner.ActivateTimer(search, now, plan);
+    EXPECT_EQ(EpochMilliseconds(plan.nextAos), 0);
+    EXPECT_EQ(EpochMilliseconds(plan.nextLos), 0);
+    EXPECT_TRUE(plan.passPlanned);
+    EXPECT_EQ(planner.schedule[2][3].text, " ");
+}
+
+TEST_F(PlannerFixture, PlansAtMostFourPassesPerSatelliteAndChoosesOne)
+{
+    search.active[0] = search.active[2] = true;
+    search.active[3] = true; // empty slot: no passes
+    CPassPlanner planner;
+    PassPlan plan;
+    const wxDateTime now = Utc(2024, 5, 20, 0);
+    planner.ActivateTimer(search, now, plan);
+    for (int slot : {0, 2}) {
+        for (int j = 0; j < CPassPlanner::PASSES; ++j) {
+            const skeddat& entry = planner.schedule[slot][j];
+            EXPECT_GT(SecondsBetween(now, entry.aos), -61) << slot << j;
+            EXPECT_GT(SecondsBetween(entry.aos, entry.los), 60) << slot << j;
+            if (j > 0)
+                EXPECT_GT(SecondsBetween(planner.schedule[slot][j - 1].los, entry.aos), 0);
+            EXPECT_NE(entry.text.find(e.elements[slot].line[2]), std::string::npos);
+        }
+    }
+    EXPECT_EQ(EpochMilliseconds(planner.schedule[3][0].aos), 0);
+    EXPECT_EQ(EpochMilliseconds(planner.schedule[1][0].aos), 0);
+    EXPECT_TRUE(plan.passSat == 0 || plan.passSat == 2);
+    EXPECT_NE(plan.passText.find("AOS="), std::string::npos);
+    EXPECT_GT(SecondsBetween(plan.nextAos, plan.nextLos), 0);
+}
+
+TEST_F(PlannerFixture, SatelliteAlreadyUpIsFollowedFromAMinuteBack)
+{
+    search.active[1] = true;
+    const auto passes = PredictPasses(search, Utc(2024, 5, 20, 0));
+    ASSERT_FALSE(passes.empty());
+    const wxDateTime now = FromEpochMilliseconds(EpochMilliseconds(passes[0].pass.aos) + 120000);
+    CPassPlanner planner;
+    PassPlan plan;
+    planner.ActivateTimer(search, now, plan);
+    EXPECT_EQ(SecondsBetween(now, planner.schedule[1][0].aos), -60);
+    EXPECT_EQ(EpochMilliseconds(planner.schedule[1][0].los), EpochMilliseconds(passes[0].pass.los));
+}
+
+TEST_F(PlannerFixture, ASatelliteThatNeverSetsIsFollowedFor10000Seconds)
+{
+    // A geostationary satellite over the station's meridian.
+    keps geo[CElements::SLOTS];
+    geo[0].text[0] = "NOAA 19";
+    const double num[10] = {0, 2024, 140.0, 0.0, 0, 0, 1.00273791, 0.0, 0, 0};
+    std::copy(num, num + 10, geo[0].num);
+    search.elements = geo;
+    search.active[0] = true;
+    search.stationLat = 0;
+    double lat, lon, altitude, elevation;
+    ASSERT_TRUE(GroundTrack(geo[0], 0, 0, Utc(2024, 5, 20, 0), &lat, &lon, &altitude, &elevation));
+    search.stationLon = lon;
+    CPassPlanner planner;
+    PassPlan plan;
+    const wxDateTime now = Utc(2024, 5, 20, 0);
+    planner.ActivateTimer(search, now, plan);
+    EXPECT_EQ(SecondsBetween(now, planner.schedule[0][0].aos), -60);
+    EXPECT_EQ(SecondsBetween(planner.schedule[0][0].aos, planner.schedule[0][0].los), 10000);
+    EXPECT_EQ(SecondsBetween(planner.schedule[0][3].aos, planner.schedule[0][3].los), 10000);
+}
+
+TEST(SatelliteSwitches, EmptySlotsStayOffAndEveryChangeIsStored)
+{
+    ScopedSettingsStore store("NIMBRAG");
+    const CElements e = LoadTestElements(); // slot 3 empty
+    EXPECT_TRUE(SatelliteActiveFromSettings(*store, 0, e.elements[0])) << "default TRUE";
+    EXPECT_FALSE(SatelliteActiveFromSettings(*store, 3, e.elements[3])) << "empty slot";
+    store->Write("Green", "true");
+    EXPECT_FALSE(SatelliteActiveFromSettings(*store, 2, e.elements[2])) << "only TRUE in capitals counts";
+
+    EXPECT_FALSE(ToggleSatellite(true, 0, e.elements[0], *store));
+    EXPECT_EQ(store->Read("Blue", ""), "FALSE");
+    EXPECT_TRUE(ToggleSatellite(false, 0, e.elements[0], *store));
+    EXPECT_EQ(store->Read("Blue", ""), "TRUE");
+    EXPECT_FALSE(ToggleSatellite(false, 3, e.elements[3], *store));
+    EXPECT_EQ(store->Read("Red", ""), "FALSE");
+
+    long minElevation = 5;
+    SetMinElevation(minElevation, 15, *store);
+    EXPECT_EQ(minElevation, 15);
+    EXPECT_EQ(store->Read("iElevation", 0L), 15);
+}

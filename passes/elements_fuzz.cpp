@@ -1,0 +1,23 @@
+// The element reader on any text: no crash, no hang, no read out of bounds; whatever it accepts
+// gives a position or none, never a hang in the orbit model.
+#include "passes/Elements.h"
+#include "passes/Passes.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    CElements e;
+    e.ScanElements(text);
+    e.RateElements(UtcInstant(2024, 6, 1));
+    for (const keps& set : e.elements) {
+        double lat, lon, altitude, elevation;
+        GroundTrack(set, 50, 8, UtcInstant(2024, 6, 1), &lat, &lon, &altitude, &elevation);
+        ElementEpochDayEnd(set);
+    }
+    CElements::LooksLikeElements(text);
+    return 0;
+}

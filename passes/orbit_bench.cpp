@@ -1,0 +1,57 @@
+// Positions per second of the orbit model, and the time to plan 72 hours for four satellites
+// (the pass report's search), on the test element sets.
+#include "passes/PassReport.h"
+#include "passes/SatPos.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+CElements TestElements()
+{
+    std::ifstream in(std::string(TEST_SOURCE_DIR) + "/testdata/noaa.txt", std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    CElements e;
+    e.ScanElements(s.str());
+    e.elements[3] = e.elements[1];
+    e.elements[3].num[5] += 180; // a fourth satellite half an orbit behind NOAA 18
+    return e;
+}
+
+// One query as the planner makes it: a fresh model from an instant.
+void BM_Position(benchmark::State& state)
+{
+    const CElements e = TestElements();
+    int64_t ms = EpochMilliseconds(UtcInstant(2024, 5, 20));
+    double lat, lon, altitude, elevation;
+    for (auto _ : state) {
+        GroundTrack(e.elements[2], 51.5, -0.1, FromEpochMilliseconds(ms), &lat, &lon, &altitude, &elevation);
+        benchmark::DoNotOptimize(elevation);
+        ms += 1000;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Position);
+
+void BM_Plan72HoursFourSatellites(benchmark::State& state)
+{
+    const CElements e = TestElements();
+    PassSearch search;
+    search.elements = e.elements;
+    for (bool& a : search.active)
+        a = true;
+    search.stationLat = 51.5;
+    search.stationLon = -0.1;
+    search.minElevation = 5;
+    for (auto _ : state) {
+        const auto passes = PredictPasses(search, UtcInstant(2024, 5, 20));
+        benchmark::DoNotOptimize(passes.data());
+    }
+}
+BENCHMARK(BM_Plan72HoursFourSatellites)->Unit(benchmark::kMillisecond);
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,107 @@
+#!/usr/bin/python3
+"""A scripted HTTP(S) server on 127.0.0.1 for the HTTP client's tests. Writes its port to
+PORTFILE once listening, then answers every request the way MODE says:
+
+  ok         200 with the body file and its length
+  nolength   200 with the body and no length; the connection end ends the body
+  short      200 announcing 500 bytes more than it sends, then closes
+  absurd     200 announcing 99999999999999 bytes
+  huge       200 without a length, streaming 2 MB
+  notfound   404
+  silent     reads the request and never answers
+  garbage    answers with text that is not HTTP
+  redirectN  N redirects (302, relative) before the body; N is 1 to 9
+  moved      301 to the absolute URL given with --target
+
+  http_peer.py MODE PORTFILE BODYFILE [--tls CERT KEY] [--target URL]
+"""
+import socket
+import ssl
+import sys
+import threading
+import time
+
+
+def respond(conn, mode, body, target):
+    request = b''
+    conn.settimeout(5)
+    while b'\r\n\r\n' not in request:
+        chunk = conn.recv(4096)
+        if not chunk:
+            return
+        request += chunk
+    path = request.split(b' ')[1].decode('latin-1')
+    if mode == 'silent':
+        time.sleep(30)
+        return
+    if mode == 'garbage':
+        conn.sendall(b'SSH-2.0-OpenSSH\r\n\r\nnothing here\r\n')
+        return
+    if mode == 'notfound':
+        conn.sendall(b'HTTP/1.0 404 Not Found\r\nContent-Length: 9\r\n\r\nnot found')
+        return
+    if mode == 'moved':
+        conn.sendall(('HTTP/1.0 301 Moved\r\nLocation: %s\r\nContent-Length: 0\r\n\r\n' % target).encode())
+        return
+    if mode.startswith('redirect'):
+        count = int(mode[len('redirect'):])
+        step = int(path[len('/hop'):]) if path.startswith('/hop') else 0
+        if step < count:
+            conn.sendall(('HTTP/1.1 302 Found\r\nLocation: /hop%d\r\nContent-Length: 0\r\n\r\n' % (step + 1)).encode())
+            return
+        mode = 'ok'
+    if mode == 'ok':
+        conn.sendall(b'HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: %d\r\n\r\n' % len(body) + body)
+    elif mode == 'nolength':
+        conn.sendall(b'HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n' + body)
+    elif mode == 'short':
+        conn.sendall(b'HTTP/1.0 200 OK\r\nContent-Length: %d\r\n\r\n' % (len(body) + 500) + body)
+    elif mode == 'absurd':
+        conn.sendall(b'HTTP/1.0 200 OK\r\nContent-Length: 99999999999999\r\n\r\n' + body)
+    elif mode == 'huge':
+        conn.sendall(b'HTTP/1.0 200 OK\r\n\r\n')
+        for _ in range(2 * 1024):
+            conn.sendall(b'x' * 1024)
+
+
+def serve(conn, mode, body, target, context):
+    try:
+        if context:
+            conn = context.wrap_socket(conn, server_side=True)
+        respond(conn, mode, body, target)
+    except (OSError, ssl.SSLError):
+        pass
+    finally:
+        try:
+            conn.close()
+        except OSError:
+            pass
+
+
+def main():
+    mode, port_file, body_file = sys.argv[1], sys.argv[2], sys.argv[3]
+    args = sys.argv[4:]
+    context = None
+    target = ''
+    if '--tls' in args:
+        i = args.index('--tls')
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(args[i + 1], args[i + 2])
+    if '--target' in args:
+        target = args[args.index('--target') + 1]
+    body = open(body_file, 'rb').read()
+    server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    server.bind(('127.0.0.1', 0))
+    server.listen(8)
+    with open(port_file + '.tmp', 'w') as f:
+        f.write(str(server.getsockname()[1]))
+    import os
+    os.rename(port_file + '.tmp', port_file)
+    while True:
+        conn, _ = server.accept()
+        threading.Thread(target=serve, args=(conn, mode, body, target, context), daemon=True).start()
+
+
+if __name__ == '__main__':
+    main()
