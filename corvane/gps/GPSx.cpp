@@ -122,6 +122,7 @@ void CGPSx::ReadGps(wxString text)
             return s.Items() > 10;
         };
 
+        bool complete = true;
         NmeaScan first(window.data(), window.size());
         if (!readFix(first, false, false)) {
             NmeaScan second(window.data(), window.size());
@@ -138,14 +139,15 @@ void CGPSx::ReadGps(wxString text)
                     }
                 }
                 NmeaScan third(filled.data(), filled.size());
-                readFix(third, true, true);
+                complete = readFix(third, true, true);
                 // "%6i" of the whole seconds; a number wider than six places keeps its first six.
                 char digits[16];
                 std::snprintf(digits, sizeof digits, "%6i", static_cast<int>(timeWork));
                 std::memcpy(fixTime, digits, sizeof fixTime);
             }
         }
-        fix = status == 'A';
+        // A sentence read only in part carries no position to rely on: never a valid fix.
+        fix = status == 'A' && complete;
         pos += 40;
 
         const char y0 = fixYear[0], y1 = fixYear[1];

@@ -83,6 +83,7 @@ TEST(CGPSx, SentenceTable)
         {"satellites in view only", kTail + kTail, false, false, "000000", "", 0, 0},
         {"batch of 80 characters", Sentence(kWorked).substr(0, 80), false, false, "000000", "", 0, 0},
         {"no fix, empty fields", Sentence("GPRMC,,V,,,,,,,,,,N") + kTail, true, false, "     0", "", 0, 0},
+        {"status A but no position", Sentence("GPRMC,123519,A,,,,,,,230309,,") + kTail, true, false, "123519", "", 0, 0},
     };
     for (const Case& c : cases) {
         CGPSx gps;
