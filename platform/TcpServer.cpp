@@ -104,11 +104,14 @@ void TcpServer::Poll()
         if (c.fd < 0)
             continue;
         // Input is not used; reading it is how a closed or reset peer shows.
-        char buf[512];
-        for (;;) {
+        // A client that talks without end gets 64 KB read a poll, no more.
+        char buf[1024];
+        for (int reads = 0;; ++reads) {
             const ssize_t r = recv(c.fd, buf, sizeof buf, MSG_DONTWAIT);
-            if (r > 0)
+            if (r > 0 && reads < 64)
                 continue;
+            if (r > 0)
+                break;
             if (r == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
                 Drop(c);
             break;
