@@ -1,6 +1,6 @@
 #include "nav/Gpsi.h"
 
-#include "nav/NmeaScan.h"
+#include "nav/nmea/NmeaScan.h"
 #include "platform/Messages.h"
 #include "platform/SerialPort.h"
 #include "platform/Settings.h"

@@ -1,4 +1,4 @@
-#include "nav/NmeaScan.h"
+#include "nav/nmea/NmeaScan.h"
 
 #include <charconv>
 #include <cmath>

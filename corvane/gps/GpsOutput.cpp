@@ -1,0 +1,213 @@
+#include "corvane/gps/GpsOutput.h"
+
+#include "platform/Messages.h"
+#include "platform/Time.h"
+
+#include <wx/confbase.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+int TwoChars(const char* p)
+{
+    char buf[3] = {p[0], p[1], 0};
+    return static_cast<int>(std::strtol(buf, nullptr, 10));
+}
+
+// printf's "%0<width>.<precision>f", always in the C locale (GTK sets the user's locale).
+std::string Fixed(double value, int width, int precision)
+{
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, precision);
+    std::string s = r.ec == std::errc() ? std::string(buf, r.ptr) : std::string("0");
+    const bool negative = !s.empty() && s[0] == '-';
+    const size_t have = s.size();
+    if (have < static_cast<size_t>(width))
+        s.insert(negative ? 1 : 0, static_cast<size_t>(width) - have, '0');
+    return s;
+}
+
+bool ParsePort(const wxString& text, int* port)
+{
+    long value = 0;
+    if (text.empty() || !text.ToCLong(&value) || value < 0 || value > 65535)
+        return false;
+    *port = static_cast<int>(value);
+    return true;
+}
+
+} // namespace
+
+GpsFixFields FixFields(const CGPSx& gps)
+{
+    GpsFixFields f;
+    f.year = TwoChars(gps.fixYear) * 100 + TwoChars(gps.fixYear + 2);
+    f.month = TwoChars(gps.fixMonth);
+    f.day = TwoChars(gps.fixDay);
+    f.hour = TwoChars(gps.fixTime);
+    f.minute = TwoChars(gps.fixTime + 2);
+    f.second = TwoChars(gps.fixTime + 4);
+    return f;
+}
+
+std::string GprmcSentence(const CGPSx& gps)
+{
+    std::string time(gps.fixTime, sizeof gps.fixTime);
+    for (char& c : time)
+        if (c == ' ')
+            c = '0';
+    std::string s = "$GPRMC," + time + ",A,";
+    s += Fixed(gps.rawLatitude, 8, 3) + ',' + gps.latHemisphere + ',';
+    s += Fixed(gps.rawLongitude, 9, 3) + ',' + gps.lonHemisphere + ',';
+    s += Fixed(gps.speed, 5, 1) + ',' + Fixed(gps.course, 5, 1) + ',';
+    s.append(gps.fixDay, 2);
+    s.append(gps.fixMonth, 2);
+    s.append(gps.fixYear + 2, 2);
+    s += ",,*";
+    s += CGPSx::gCheckSum(wxString::From8BitData(s.data() + 3, s.size() - 3)).ToStdString();
+    s += "\r\n";
+    return s;
+}
+
+GpsOutput::GpsOutput(wxConfigBase* config)
+    : config(config), server(kMaxClients, kClientQueueLimit), serial(std::make_unique<wxSerialPort>())
+{
+}
+
+GpsOutput::~GpsOutput()
+{
+    Close();
+}
+
+void GpsOutput::ReadSettings()
+{
+    comPort = config->Read("ComPort", "NONE");
+    tcpPort = config->Read("TCPPort", "2111");
+}
+
+bool GpsOutput::ComOpen()
+{
+    if (comPort == "TCP/IP")
+        return true;
+    wxString path = SerialDevicePath(comPort, config);
+    if (path.empty()) {
+        ShowMessage("Only COM1- COM4 allowed in UNIX", "Message", wxOK);
+        path = comPort;
+    }
+    serialDevice = path;
+    wxSerialPort_DCS dcs; // 8 data bits, no parity, 1 stop bit, no handshake
+    if (serial->Open(path.fn_str(), &dcs) < 0)
+        return false;
+    serial->SetBaudRate(4800);
+    char settings[80];
+    if (serial->GetSettingsAsString(settings, sizeof settings) < 0)
+        return false;
+    serial->SendBreak(2);
+    return true;
+}
+
+bool GpsOutput::OpenSocket()
+{
+    int port = 0;
+    if (!ParsePort(tcpPort, &port) || !server.Listen(port)) {
+        server.CloseListener();
+        ShowMessage("Could not listen at the specified port !\n\n", "Message", wxOK);
+        return false;
+    }
+    return true;
+}
+
+void GpsOutput::Poll()
+{
+    server.Poll();
+}
+
+void GpsOutput::Close()
+{
+    server.Close();
+    serial->Close();
+}
+
+bool GpsOutput::Update(CGPSx& gps, GpsStation& station, const wxString& pictureFolder, const wxDateTime& now)
+{
+    const GpsFixFields f = FixFields(gps);
+    if (!gps.fix)
+        return false;
+    if (f.day < 1 || f.day > 31 || f.month < 1 || f.month > 12 || f.year < 2004 || f.year > 2039) {
+        gps.fix = false;
+        return false;
+    }
+
+    if (comPort != "NONE") {
+        const std::string sentence = GprmcSentence(gps);
+        if (comPort == "TCP/IP") {
+            if (server.ClientCount() > 0)
+                server.SendAll(sentence);
+        } else if (serial->IsOpen()) {
+            serial->Write(sentence.data(), sentence.size());
+        }
+    }
+
+    // The fix's fields are UTC: the instant is built as such, whatever the local zone.
+    const wxDateTime g = UtcInstant(f.year, f.month, f.day, f.hour, f.minute, f.second);
+    const int64_t diffMs = EpochMilliseconds(now) - EpochMilliseconds(g);
+    station.timeErr = static_cast<long>(diffMs / 1000) - 1;
+    config->Write("TimeErr", station.timeErr);
+    config->Flush();
+
+    station.stationLat = gps.latitude;
+    station.stationLon = gps.longitude;
+    const wxString lat = wxString::FromCDouble(station.stationLat, 6);
+    const wxString lon = wxString::FromCDouble(station.stationLon, 6);
+    config->Write("Lat", lat);
+    config->Write("Lon", lon);
+    config->Flush();
+    if (FILE* out = std::fopen((pictureFolder + "pos.txt").fn_str(), "wb")) {
+        const std::string text = lat.ToStdString() + "\r\n" + lon.ToStdString() + "\r\n";
+        std::fwrite(text.data(), 1, text.size(), out);
+        std::fclose(out);
+    }
+
+    if (station.gpsUpdateCount > 500) {
+        station.redraw = true;
+        station.gpsUpdateCount = 0;
+    }
+    ++station.gpsUpdateCount;
+    return true;
+}
+
+wxString GpsOutput::DialogChoice() const
+{
+    return config->Read("ComPort", "NONE");
+}
+
+wxString GpsOutput::DialogPort() const
+{
+    return config->Read("TCPPort", "2111");
+}
+
+void GpsOutput::ApplyDialog(bool agreed, const wxString& choice, const wxString& port, CGPSx& gps)
+{
+    if (agreed) {
+        if (IsSerialChoice(comPort))
+            serial = std::make_unique<wxSerialPort>(); // the old one closes
+        comPort = choice;
+        tcpPort = port;
+        if (IsSerialChoice(comPort) && !ComOpen()) {
+            ShowMessage("Invalid Com Port or Com Port in use", "Message", wxOK);
+            comPort = "NONE";
+        }
+    }
+    // A server nobody is sent to any more lets its port and its clients go.
+    if (comPort == "TCP/IP")
+        OpenSocket();
+    else
+        server.Close();
+    config->Write("ComPort", comPort);
+    config->Write("TCPPort", tcpPort);
+    gps.fix = false;
+}

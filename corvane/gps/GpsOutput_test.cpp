@@ -1,0 +1,308 @@
+#include "corvane/gps/GpsOutput.h"
+
+#include "platform/Messages.h"
+#include "platform/Settings.h"
+#include "platform/TcpClient.h"
+#include "platform/TestChild.h"
+#include "platform/Time.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const std::string kExpected = "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230309,,*15\r\n";
+
+std::string Sentence(const std::string& body)
+{
+    unsigned sum = 0;
+    for (char c : body)
+        sum ^= static_cast<unsigned char>(c);
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02X", sum);
+    return "$" + body + "*" + hex + "\r\n";
+}
+
+// The reader after the worked fix: 12:35:19 UTC 23 March 2009, 4807.038 N 01131.000 E, 22.4 kn, 84.4.
+CGPSx WorkedFix(const std::string& time = "123519", const std::string& date = "230309")
+{
+    CGPSx gps;
+    const std::string text = Sentence("GPRMC," + time + ",A,4807.038,N,01131.000,E,022.4,084.4," + date + ",,") +
+                             std::string(100, ' ');
+    gps.ReadGps(wxString::From8BitData(text.c_str()));
+    return gps;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string ReadLine(TcpClient& c, int timeoutMs = 3000)
+{
+    std::string got;
+    char ch;
+    while (got.empty() || got.back() != '\n') {
+        if (c.Read(&ch, 1, timeoutMs) != 1)
+            break;
+        got += ch;
+    }
+    return got;
+}
+
+// The service with a temporary store and picture folder.
+struct Fixture {
+    ScopedSettingsStore store{"NIMBRAG"};
+    TestTempDir dir;
+    GpsOutput out{&*store};
+    GpsStation station;
+    wxString Folder() const { return wxString(dir.Path()) + "/"; }
+    bool Update(CGPSx& gps) { return out.Update(gps, station, Folder(), UtcInstant(2009, 3, 23, 12, 35, 19)); }
+    // Starts the TCP output on a port the system chooses.
+    bool ServeTcp()
+    {
+        out.comPort = "TCP/IP";
+        out.tcpPort = "0";
+        return out.OpenSocket();
+    }
+    int Port() { return out.Server().Port(); }
+    void PollUntilClients(size_t n)
+    {
+        for (int i = 0; i < 300 && out.Server().ClientCount() != n; ++i) {
+            out.Poll();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+};
+
+} // namespace
+
+TEST(GprmcSentence, WorkedExampleByteExact)
+{
+    CGPSx gps = WorkedFix();
+    ASSERT_TRUE(gps.fix);
+    EXPECT_EQ(GprmcSentence(gps), kExpected);
+
+    // A time read with decimals before 10:00 is blank-padded in the reader; the sentence has zeros.
+    CGPSx early = WorkedFix("012345.00");
+    ASSERT_EQ(std::string(early.fixTime, 6), " 12345");
+    EXPECT_EQ(GprmcSentence(early), "$GPRMC,012345,A,4807.038,N,01131.000,E,022.4,084.4,230309,,*19\r\n");
+}
+
+TEST(GpsOutput, FixDatedOutsideTheRangeIsIgnoredAndClearsTheFlag)
+{
+    for (const char* date : {"230303", "230340", "231309", "000309", "320309"}) {
+        Fixture f;
+        CGPSx gps = WorkedFix("123519", date);
+        ASSERT_TRUE(gps.fix) << date;
+        EXPECT_FALSE(f.Update(gps)) << date;
+        EXPECT_FALSE(gps.fix) << date;
+        EXPECT_FALSE(f.store->HasEntry("TimeErr")) << date;
+        EXPECT_FALSE(std::ifstream(f.dir.Path() + "/pos.txt").good()) << date;
+    }
+    Fixture f;
+    CGPSx noFix = WorkedFix();
+    noFix.fix = false;
+    EXPECT_FALSE(f.Update(noFix));
+}
+
+TEST(GpsOutput, UpdateSetsClockErrorStationAndPosFile)
+{
+    Fixture f;
+    ASSERT_TRUE(f.ServeTcp()); // no client: nothing goes out, the rest is done all the same
+    CGPSx gps = WorkedFix();
+    ASSERT_TRUE(f.Update(gps));
+    EXPECT_EQ(f.station.timeErr, -1) << "a fix at the computer's own time";
+    EXPECT_EQ(f.store->ReadLong("TimeErr", 0), -1);
+    EXPECT_NEAR(f.station.stationLat, 48.1173, 1e-5);
+    EXPECT_NEAR(f.station.stationLon, 11.516667, 1e-5);
+    EXPECT_EQ(f.store->Read("Lat"), "48.117302");
+    EXPECT_EQ(f.store->Read("Lon"), "11.516667");
+    EXPECT_EQ(ReadFile(f.dir.Path() + "/pos.txt"), "48.117302\r\n11.516667\r\n");
+    EXPECT_TRUE(f.station.redraw) << "the first update redraws";
+    EXPECT_EQ(f.station.gpsUpdateCount, 1);
+
+    // Ninety seconds later by the computer's clock, with the zone moved: UTC stays UTC.
+    f.station.redraw = false;
+    ASSERT_TRUE(f.out.Update(gps, f.station, f.Folder(), UtcInstant(2009, 3, 23, 12, 36, 49, 900)));
+    EXPECT_EQ(f.station.timeErr, 89);
+    EXPECT_FALSE(f.station.redraw);
+}
+
+TEST(GpsOutput, TcpClientsGetEachFixAndTheServiceSurvivesComingsAndGoings)
+{
+    Fixture f;
+    ASSERT_TRUE(f.ServeTcp());
+    CGPSx gps = WorkedFix();
+
+    for (int cycle = 0; cycle < 10; ++cycle) {
+        TcpClient c;
+        ASSERT_TRUE(c.Connect("127.0.0.1", f.Port(), 2000)) << cycle;
+        f.PollUntilClients(1);
+        gps.fix = true;
+        ASSERT_TRUE(f.Update(gps));
+        EXPECT_EQ(ReadLine(c), kExpected) << cycle;
+        c.Close();
+        f.PollUntilClients(0);
+        EXPECT_EQ(f.out.Server().ClientCount(), 0u) << cycle;
+    }
+
+    // Ten at once get every line; an eleventh waits, and a stalled one holds nobody up.
+    std::vector<std::unique_ptr<TcpClient>> clients;
+    for (int i = 0; i < 11; ++i) {
+        clients.push_back(std::make_unique<TcpClient>());
+        ASSERT_TRUE(clients.back()->Connect("127.0.0.1", f.Port(), 2000));
+    }
+    f.PollUntilClients(10);
+    f.out.Poll();
+    EXPECT_EQ(f.out.Server().ClientCount(), 10u);
+    auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < 3; ++i) {
+        gps.fix = true;
+        ASSERT_TRUE(f.Update(gps));
+        for (int c = 1; c < 10; ++c) // client 0 never reads
+            EXPECT_EQ(ReadLine(*clients[c]), kExpected) << c;
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
+    char b;
+    EXPECT_EQ(clients[10]->Read(&b, 1, 100), 0u);
+}
+
+TEST(GpsOutput, SerialOutputAt4800Baud)
+{
+    SocatPtyPair pair;
+    ASSERT_TRUE(pair.Ok());
+    Fixture f;
+    MessageRecorder messages;
+    f.store->Write("Serial Device COM2", wxString(pair.A()));
+    CGPSx gps = WorkedFix();
+    f.out.ApplyDialog(true, "COM2", "2111", gps);
+    EXPECT_EQ(messages.Count(), 0u);
+    ASSERT_EQ(f.out.comPort, "COM2");
+    EXPECT_EQ(f.out.serialDevice, wxString(pair.A()));
+    EXPECT_EQ(f.out.Serial().GetBaudRate(), 4800);
+    EXPECT_FALSE(gps.fix) << "the dialog clears the fix";
+    EXPECT_EQ(f.store->Read("ComPort"), "COM2");
+
+    wxSerialPort peer;
+    wxSerialPort_DCS dcs;
+    dcs.baud = 4800;
+    ASSERT_GE(peer.Open(pair.B().c_str(), &dcs), 0);
+    char drain[64];
+    while (peer.WaitReadable(100) && peer.Read(drain, sizeof drain) > 0) {
+    } // the break
+    gps.fix = true;
+    ASSERT_TRUE(f.Update(gps));
+    std::string got(kExpected.size(), '\0');
+    EXPECT_EQ(peer.Readv(&got[0], got.size(), 3000), static_cast<int>(kExpected.size()));
+    EXPECT_EQ(got, kExpected);
+}
+
+TEST(GpsOutput, DialogChoicesAndTheirFailures)
+{
+    Fixture f;
+    MessageRecorder messages;
+    CGPSx gps = WorkedFix();
+    EXPECT_EQ(f.out.DialogChoice(), "NONE");
+    EXPECT_EQ(f.out.DialogPort(), "2111");
+
+    // An unmapped name beyond COM4 is tried as a path, fails, and the output is switched off.
+    f.out.ApplyDialog(true, "COM5", "2111", gps);
+    ASSERT_EQ(messages.Count(), 2u);
+    EXPECT_EQ(messages.Messages()[0].text, "Only COM1- COM4 allowed in UNIX");
+    EXPECT_EQ(messages.Messages()[1].text, "Invalid Com Port or Com Port in use");
+    EXPECT_EQ(messages.Messages()[1].caption, "Message");
+    EXPECT_EQ(f.out.comPort, "NONE");
+    EXPECT_EQ(f.store->Read("ComPort"), "NONE");
+    messages.Clear();
+
+    // A port that cannot be listened on.
+    f.out.ApplyDialog(true, "TCP/IP", "99999", gps);
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "Could not listen at the specified port !\n\n");
+    EXPECT_FALSE(f.out.Server().IsListening());
+    messages.Clear();
+
+    // TCP/IP on a free port; cancel keeps it and recreates the listener; NONE closes it.
+    f.out.ApplyDialog(true, "TCP/IP", "0", gps);
+    ASSERT_TRUE(f.out.Server().IsListening());
+    TcpClient client;
+    ASSERT_TRUE(client.Connect("127.0.0.1", f.Port(), 2000));
+    f.PollUntilClients(1);
+    f.out.ApplyDialog(false, "NONE", "5", gps);
+    EXPECT_EQ(f.out.comPort, "TCP/IP");
+    EXPECT_EQ(f.store->Read("TCPPort"), "0");
+    EXPECT_TRUE(f.out.Server().IsListening());
+    EXPECT_EQ(f.out.Server().ClientCount(), 1u) << "clients stay when the listener is made again";
+    const int port = f.Port();
+    f.out.ApplyDialog(true, "NONE", "0", gps);
+    EXPECT_FALSE(f.out.Server().IsListening());
+    EXPECT_EQ(f.out.Server().ClientCount(), 0u);
+    TcpClient late;
+    EXPECT_FALSE(late.Connect("127.0.0.1", port, 1000));
+    gps.fix = true;
+    EXPECT_TRUE(f.Update(gps)) << "with no output the station is still kept";
+    EXPECT_EQ(messages.Count(), 0u);
+}
+
+namespace {
+
+// A port nobody listens on just now.
+int FreePort()
+{
+    TcpServer probe;
+    probe.Listen(0, true);
+    return probe.Port();
+}
+
+double JsonNumber(const std::string& line, const std::string& key)
+{
+    const size_t at = line.find("\"" + key + "\":");
+    return at == std::string::npos ? -999 : std::strtod(line.c_str() + at + key.size() + 3, nullptr);
+}
+
+} // namespace
+
+// gpsd reads our TCP output as a position, as any NMEA client on the network would.
+TEST(GpsOutput, GpsdReadsTheServedStreamAsAPosition)
+{
+    Fixture f;
+    ASSERT_TRUE(f.ServeTcp());
+    const std::string gpsdPort = std::to_string(FreePort());
+    TestChild gpsd;
+    if (!gpsd.Start({"gpsd", "-N", "-n", "-S", gpsdPort, "tcp://127.0.0.1:" + std::to_string(f.Port())}))
+        GTEST_SKIP() << "gpsd cannot be started (package gpsd)";
+    f.PollUntilClients(1);
+    if (f.out.Server().ClientCount() != 1)
+        GTEST_SKIP() << "gpsd started but never connected to the service";
+
+    const std::string json = f.dir.Path() + "/gpspipe.json";
+    TestChild pipe({"sh", "-c", "exec gpspipe -w -n 12 localhost:" + gpsdPort + " > '" + json + "'"});
+    std::string tpv;
+    for (int i = 0; i < 100 && tpv.empty(); ++i) {
+        CGPSx gps = WorkedFix("123519", "141226");
+        f.Update(gps);
+        f.out.Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::istringstream lines(ReadFile(json));
+        for (std::string line; std::getline(lines, line);)
+            if (line.find("\"class\":\"TPV\"") != std::string::npos && line.find("\"lat\"") != std::string::npos)
+                tpv = line;
+    }
+    ASSERT_FALSE(tpv.empty()) << "gpsd gave no position: " << ReadFile(json);
+    EXPECT_NEAR(JsonNumber(tpv, "lat"), 48.1173, 1e-6) << tpv;
+    EXPECT_NEAR(JsonNumber(tpv, "lon"), 11.516666667, 1e-6) << tpv;
+    EXPECT_NEAR(JsonNumber(tpv, "track"), 84.4, 1e-3) << tpv;
+    EXPECT_NEAR(JsonNumber(tpv, "speed"), 22.4 * 1852.0 / 3600.0, 1e-3) << tpv;
+    EXPECT_NE(tpv.find("\"time\":\"2026-12-14T12:35:19"), std::string::npos) << tpv;
+}

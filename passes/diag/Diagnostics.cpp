@@ -1,0 +1,302 @@
+#include "passes/diag/Diagnostics.h"
+
+#include "platform/Messages.h"
+#include "platform/Time.h"
+
+#include <clocale>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <locale.h>
+
+namespace {
+
+// printf in the C locale, whatever locale the toolkit set.
+wxString CFormat(const char* format, ...)
+{
+    static locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    const locale_t old = uselocale(c);
+    char buf[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buf, sizeof buf, format, args);
+    va_end(args);
+    uselocale(old);
+    return wxString::FromAscii(buf);
+}
+
+constexpr double kChannelVoltsPerLevel = 0.047852;
+constexpr double kBusVoltsPerLevel = 0.029297;
+
+} // namespace
+
+CReceiverDiagnostics::CReceiverDiagnostics() : selfTestLevels(new float[kMaxRecord]()) {}
+
+wxDateTime CReceiverDiagnostics::Now() const
+{
+    return hooks.now ? hooks.now() : NowInstant();
+}
+
+void CReceiverDiagnostics::BeginReception()
+{
+    if (!store)
+        store.reset(new uint8_t[kStoreBytes]());
+    storeWritePos = 0;
+    storeReadPos = 0;
+    storeWriteCount = 0;
+    storeReadCount = 0;
+    bytesRead = 0;
+    bytesProcessed = 0;
+    blockFill = 0;
+    receiving = true;
+}
+
+void CReceiverDiagnostics::StartSelfTest()
+{
+    diagMode = true;
+    selfTestRunning = true;
+    selfTestStep = 0;
+    selfTestCount = 0;
+    selfTestActivity.clear();
+    if (hooks.command)
+        hooks.command("0");
+    if (hooks.startReception)
+        hooks.startReception();
+    if (hooks.command)
+        hooks.command("4");
+}
+
+wxString CReceiverDiagnostics::StatusText() const
+{
+    return CFormat(remoteTest ? "Read: %li Processed %li, Power on SELF TEST  "
+                              : "Read: %li Processed %li, DIAGNOSTIC MODE  ",
+                   bytesRead, bytesProcessed);
+}
+
+void CReceiverDiagnostics::AppendToStore(const uint8_t* bytes, size_t count)
+{
+    if (!store)
+        store.reset(new uint8_t[kStoreBytes]());
+    for (size_t i = 0; i < count; ++i) {
+        store[storeWritePos++] = bytes[i];
+        ++bytesRead;
+        if (++storeWriteCount > kWrapCount) {
+            storeWriteCount = 0;
+            storeWritePos = 1;
+        }
+    }
+}
+
+bool CReceiverDiagnostics::Diagnose(CaptureBuffers& buffers)
+{
+    if (!receiving)
+        return false;
+    if (!remoteTest)
+        showScope = true;
+    for (;;) {
+        if (bytesRead > kMaxBytesRead) {
+            if (hooks.stopReception)
+                hooks.stopReception();
+            receiving = false;
+            return true;
+        }
+        if (buffers.Full(buffers.drainIndex)) {
+            AppendToStore(buffers.Data(buffers.drainIndex), CaptureBuffers::kBufferBytes);
+            buffers.drainIndex ^= 1;
+            return false;
+        }
+        if (bytesProcessed >= bytesRead)
+            return true;
+        // The pass is read in big-endian pairs from its second byte on; the wrap keeps the
+        // positions inside the first 4,900,003 bytes of the store.
+        const unsigned b0 = store[++storeReadPos];
+        const unsigned b1 = store[++storeReadPos];
+        const unsigned v = b0 * 256 + b1;
+        blockSamples[blockFill++] = v <= 32767 ? v + 32768.0 : v - 32768.0;
+        if (blockFill > kBlockSamples - 1)
+            EvaluateBlock();
+        storeReadCount += 2;
+        if (storeReadCount > kWrapCount) {
+            storeReadCount = 0;
+            storeReadPos = 1;
+        }
+        bytesProcessed += 2;
+    }
+}
+
+void CReceiverDiagnostics::EvaluateBlock()
+{
+    double activity = 0, sum = 0, prev = 128;
+    for (int j = 0; j < kBlockSamples - 1; ++j) {
+        const double x = blockSamples[j] / 256.0;
+        activity += std::fabs(std::trunc(x - prev));
+        prev = std::trunc(x);
+        sum += x;
+    }
+    const double mean = sum / (kBlockSamples - 1);
+    scopeLevel[scopeX] = mean < 0 ? 0 : static_cast<int>(mean);
+    if (selfTestRunning && selfTestCount < kMaxRecord) {
+        selfTestLevels[selfTestCount++] = static_cast<float>(mean);
+        // A block that swings full scale at every sample stays loud (no wrap to code 0).
+        const int code = std::min(255, static_cast<int>(activity / (kBlockSamples - 1)) + 1);
+        selfTestActivity += static_cast<char>(code);
+    }
+    blockFill = 0;
+    if (hooks.scopeBlock)
+        hooks.scopeBlock(scopeX);
+    if (++scopeX > kScopeWidth)
+        scopeX = 0;
+}
+
+void CReceiverDiagnostics::SelfTest()
+{
+    ++selfTestStep;
+    const char* command = nullptr;
+    switch (selfTestStep) {
+    case 4: command = "4"; break;
+    case 6: command = "3"; break;
+    case 8: command = "1"; break;
+    case 10: command = "0"; break;
+    case 12: command = "B"; break;
+    case 14: command = "1"; break;
+    case 16: command = "B"; break;
+    case 18: command = "3"; break;
+    case 20: command = "B"; break;
+    case 22: command = "4"; break;
+    case 24: command = "B"; break;
+    case 26: command = "A"; break;
+    case 28: command = "C"; break;
+    case kLastStep:
+        if (hooks.wait)
+            hooks.wait(1000);
+        if (hooks.stopReception)
+            hooks.stopReception();
+        receiving = false;
+        diagMode = false;
+        selfTestRunning = false;
+        Report();
+        if (hooks.wait)
+            hooks.wait(1000);
+        remoteTest = false;
+        return;
+    default: return;
+    }
+    if (hooks.command)
+        hooks.command(command);
+}
+
+float CReceiverDiagnostics::Level(long n) const
+{
+    // Only what this test recorded: nothing before its start, nothing left from an earlier test.
+    if (n < 0 || n >= selfTestCount)
+        return 0;
+    return selfTestLevels[n];
+}
+
+void CReceiverDiagnostics::Report()
+{
+    const long n = selfTestCount;
+    auto code = [&](long k) -> int {
+        return k >= 0 && k < static_cast<long>(selfTestActivity.size()) ? static_cast<unsigned char>(selfTestActivity[k]) : 0;
+    };
+
+    long sum = 0;
+    for (long k = 0; k < 200; ++k)
+        sum += code(k);
+    if (sum <= 239)
+        ShowMessage("Critical Error - No Audio. Check Antenna Connection.", "Message", wxOK);
+
+    double midScale = 0;
+    for (long k = 170; k < 230; ++k)
+        midScale += Level(k);
+    midScale /= 60;
+
+    // Quiet runs after each channel change, in the order the test switched: CH4, CH3, CH2, CH1.
+    long gaps[4] = {0, 0, 0, 0};
+    const long total = static_cast<long>(selfTestActivity.size());
+    long p = 0;
+    for (long& g : gaps) {
+        while (p < total && code(p) > 9)
+            ++p;
+        while (p < total && code(p) <= 9)
+            ++g, ++p;
+    }
+    auto ms = [](long g) { return g / 160.0 * 1000.0; };
+
+    long i = n - 30;
+    const double l0 = Level(i);
+    while (i > n - 1500 && Level(i) > 160)
+        --i;
+    i += 10;
+    int rises = 0;
+    for (int s = 0; s < 20; ++s, --i)
+        if (Level(i) - Level(i - 1) > 10)
+            ++rises;
+    const double l1 = Level(i - 200), l2 = Level(i - 500), l3 = Level(i - 1100), l4 = Level(i - 1700),
+                 l5 = Level(i - 2300);
+
+    const double receiver = l0 * kChannelVoltsPerLevel;
+    const double v[4] = {l5 * kChannelVoltsPerLevel, l4 * kChannelVoltsPerLevel, l3 * kChannelVoltsPerLevel,
+                         l2 * kChannelVoltsPerLevel};
+    const double bus = l1 * kBusVoltsPerLevel;
+    const double e[4] = {0, receiver * 0.948568 - 0.58316, receiver * 0.3356198 - 0.43237,
+                         receiver * 0.643107 - 0.50801};
+    const double diff[4] = {v[0] - e[0], v[1] - e[1], v[2] - e[2], v[3] - e[3]};
+
+    ReportInfo info;
+    if (hooks.reportInfo)
+        info = hooks.reportInfo();
+
+    wxString r = "Quilmar/Nimbra System Diagnostics Serial Number " + info.serialText + "\r\nTest performed: " +
+                 FormatLocal(Now(), "%Y/%m/%d %H:%M:%S") +
+                 "\r\n==========================================\r\n\r\nTimings\r\n";
+    r += CFormat("Ch1 (137.5) %3.2fms, Ch2 (137.62) %3.2fms, Ch3 (137.1) %3.2fms, Ch4 (137.9125) %3.2fms\r\n",
+                 ms(gaps[3]), ms(gaps[2]), ms(gaps[1]), ms(gaps[0]));
+    r += CFormat("Voltages: \r\nCh1 (137.5) %3.2fV, Ch2 (137.62) %3.2fV, Ch3 (137.1) %3.2fV, Ch4 (137.9125) %3.2fV\r\n",
+                 v[0], v[1], v[2], v[3]);
+    r += CFormat("DIFF: \r\nCh1 (137.5) %3.3fV, Ch2 (137.62) %3.3fV, Ch3 (137.1) %3.3fV, Ch4 (137.9125) %3.3fV\r\n",
+                 diff[0], diff[1], diff[2], diff[3]);
+    r += CFormat("A/D: \r\nCh1 (137.5) %3.3f, Ch2 (137.62) %3.3f, Ch3 (137.1) %3.3f, Ch4 (137.9125) %3.3f\r\n\r\n",
+                 l5, l4, l3, l2);
+    r += CFormat("BUS VOLTAGE: %3.3fV %3.3f (a/d counts) ", bus, l1);
+    bool outOfSpecs = false;
+    for (double d : diff)
+        outOfSpecs = outOfSpecs || std::fabs(d) > 0.5;
+    if (outOfSpecs && !remoteTest)
+        r += "Receiver control Voltage out of specs.\r\n";
+    if (bus < 4.65) {
+        if (!remoteTest)
+            r += "USB Voltage less than USB Specs Nimbra may not work properly.\r\n";
+    } else {
+        r += "USB Voltage equals or exceeds USB Specs.\r\n";
+    }
+    r += CFormat("Receiver Voltage %3.3f\r\n", receiver);
+    if (rises > 1 && l0 > 230)
+        r += "A/D Tristate Rise test PASS\r\n";
+    else if (!remoteTest)
+        r += "A/D Tristate Rise test FAIL\r\n";
+    r += CFormat("A/D Rise result %3.3f\r\n", l0);
+    r += CFormat("MidScale Audio result %3.3f\r\n", midScale);
+    r += CFormat("Min SatElevation = %i Degrees  Element Age = %i Days\r\nSatellites Used=", info.minElevation,
+                 info.elementAgeDays);
+    static const char* const names[4] = {" NOAA 15 (Blue) CH=", " NOAA 17 (Yellow) CH=", " NOAA 18 (Green) CH=",
+                                         " NOAA 19 (Red) CH="};
+    for (int s = 0; s < 4; ++s)
+        if (info.active[s])
+            r += names[s] + info.codes[s];
+    r += "\r\n";
+    diagReport = r;
+
+    if (!remoteTest && hooks.showReport)
+        hooks.showReport(diagReport);
+    mapMessage.clear();
+
+    FILE* out = std::fopen((info.pictureFolder + "diag.txt").fn_str(), "wb");
+    if (!out) {
+        ShowMessage(" No Open out", "Message", wxOK);
+        return;
+    }
+    const wxScopedCharBuffer bytes = diagReport.mb_str(wxConvISO8859_1);
+    std::fwrite(bytes.data(), 1, bytes.length(), out);
+    std::fclose(out);
+}

@@ -1,0 +1,104 @@
+#pragma once
+// The receiver diagnostics, without windows: in diagnostic mode each heartbeat tick moves the
+// captured audio into the sample store and measures it block by block (138 samples, about
+// 1/160 s) for the Tuning Scope; the self test steps the receiver through its channels and its
+// multiplexer ("A" bus voltage, "B" the channel's control voltage, "C" the tristate rise),
+// records the level and activity of every block, and ends with the report written to diag.txt.
+#include "passes/diag/CaptureBuffers.h"
+
+#include <wx/datetime.h>
+#include <wx/string.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+class CReceiverDiagnostics {
+public:
+    static constexpr size_t kStoreBytes = 6000000;
+    static constexpr long kWrapCount = 4900001;
+    static constexpr long kMaxBytesRead = 39999999;
+    static constexpr int kMaxRecord = 15000;
+    static constexpr int kBlockSamples = 138;
+    static constexpr int kScopeWidth = 400;
+    static constexpr int kLastStep = 32;
+
+    // What the report says about the station (from the tracker's document and view).
+    struct ReportInfo {
+        wxString serialText;
+        int minElevation = 0;
+        int elementAgeDays = 0;
+        std::array<bool, 4> active{{true, true, true, true}}; // NOAA 15, 17, 18, 19
+        std::array<wxString, 4> codes;                       // their channel codes
+        wxString pictureFolder;                               // ends with its separator
+    };
+
+    // How the diagnostics reach the rest of the tracker. Empty hooks do nothing.
+    struct Hooks {
+        std::function<void(const wxString&)> command;      // leave a receiver command pending
+        std::function<void()> startReception;              // start capturing (calls BeginReception)
+        std::function<void()> stopReception;               // stop capturing (calls EndReception)
+        std::function<void(int ms)> wait;                  // block the heartbeat
+        std::function<void(const wxString&)> showReport;   // the report dialog (not when remote)
+        std::function<void(int scopeX)> scopeBlock;        // a scope point was measured
+        std::function<ReportInfo()> reportInfo;
+        std::function<wxDateTime()> now;                   // default: the computer clock
+    };
+
+    CReceiverDiagnostics();
+
+    Hooks hooks;
+
+    // Sets up the sample store at the start of a reception and marks it running.
+    void BeginReception();
+    void EndReception() { receiving = false; }
+    bool Receiving() const { return receiving; }
+
+    // The self-test start: diagnostic mode on, a fresh record, then a reception with the
+    // receiver on channel 4.
+    void StartSelfTest();
+    // One heartbeat tick of diagnostic mode: takes a full capture buffer into the store, or
+    // measures what the store holds. True when nothing is left or the reception was stopped.
+    bool Diagnose(CaptureBuffers& buffers);
+    // One heartbeat tick of the self test: its command for this tick, and at the end the report.
+    void SelfTest();
+    // Builds diagReport from this test's record, shows it and writes diag.txt.
+    void Report();
+
+    // The status text the tick shows above the scope.
+    wxString StatusText() const;
+    // Appends captured bytes to the store as the tick does with a full buffer.
+    void AppendToStore(const uint8_t* bytes, size_t count);
+    // The level of entry n of this test's record; 0 for an index the test did not record.
+    float Level(long n) const;
+
+    bool diagMode = false;
+    bool selfTestRunning = false;
+    bool remoteTest = true;
+    bool showScope = false;
+    int selfTestStep = 0;
+    int selfTestCount = 0;
+    std::string selfTestActivity; // one byte per block: activity + 1
+    wxString diagReport;
+    wxString mapMessage;
+
+    long bytesRead = 0;
+    long bytesProcessed = 0;
+    int scopeX = 0;
+    std::array<int, kScopeWidth + 1> scopeLevel{};
+
+private:
+    void EvaluateBlock();
+    wxDateTime Now() const;
+
+    std::unique_ptr<float[]> selfTestLevels;
+    std::unique_ptr<uint8_t[]> store;
+    size_t storeWritePos = 0;
+    long storeWriteCount = 0;
+    size_t storeReadPos = 0;
+    long storeReadCount = 0;
+    double blockSamples[kBlockSamples] = {};
+    int blockFill = 0;
+    bool receiving = false;
+};

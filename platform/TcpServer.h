@@ -1,0 +1,66 @@
+#pragma once
+// A small TCP server over poll(2) that sends the same bytes to every connected client, driven
+// from the caller's own tick: nothing here waits and no thread is started.
+//
+// - Poll() accepts pending connections while a client slot is free (further ones wait in the
+//   listen backlog), reads and drops what clients send, frees the slot of a client that has
+//   gone and moves queued output on.
+// - SendAll() queues the bytes for every client and writes what each one takes now. A client
+//   whose queue would grow beyond the limit (a peer that never reads) is disconnected, so a
+//   stalled client never holds up the caller or the others.
+// - Writes use MSG_NOSIGNAL: a vanished client gives an error, never SIGPIPE.
+#include <wx/string.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+class TcpServer {
+public:
+    explicit TcpServer(size_t maxClients = 10, size_t queueLimit = 64 * 1024);
+    ~TcpServer();
+    TcpServer(const TcpServer&) = delete;
+    TcpServer& operator=(const TcpServer&) = delete;
+
+    // Listens on the port (0: one the system chooses), on every local IPv4 address or on
+    // 127.0.0.1 only. A listener still open is replaced; connected clients stay. False, with
+    // ErrorText() set, when the port cannot be had.
+    bool Listen(int port, bool loopbackOnly = false);
+    bool IsListening() const { return listener >= 0; }
+    // The port listened on (the one chosen when 0 was asked), or 0.
+    int Port() const { return port; }
+
+    // Closes the listener; clients stay.
+    void CloseListener();
+    // Closes the listener and every client.
+    void Close();
+
+    // Accepts, reads and drops client input, frees the slots of clients that went, flushes.
+    void Poll();
+    // Queues the bytes for every connected client and writes what each takes now.
+    void SendAll(const char* data, size_t size);
+    void SendAll(const std::string& bytes) { SendAll(bytes.data(), bytes.size()); }
+
+    size_t ClientCount() const;
+    size_t MaxClients() const { return maxClients; }
+    // Clients disconnected because their queue overflowed, since construction.
+    size_t DroppedStalled() const { return droppedStalled; }
+    wxString ErrorText() const { return errorText; }
+
+private:
+    struct Client {
+        int fd = -1;
+        std::string queue;
+    };
+    void Accept();
+    void Flush(Client& c);
+    void Drop(Client& c);
+
+    size_t maxClients;
+    size_t queueLimit;
+    int listener = -1;
+    int port = 0;
+    std::vector<Client> clients;
+    size_t droppedStalled = 0;
+    wxString errorText;
+};

@@ -1,0 +1,154 @@
+#include "platform/TcpServer.h"
+#include "platform/TcpClient.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Polls the server until the condition holds or about three seconds passed.
+bool PollUntil(TcpServer& server, const std::function<bool()>& done)
+{
+    for (int i = 0; i < 300; ++i) {
+        server.Poll();
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+std::string ReadExactly(TcpClient& c, size_t n)
+{
+    std::string got;
+    char buf[4096];
+    while (got.size() < n) {
+        size_t r = c.Read(buf, std::min(sizeof buf, n - got.size()), 3000);
+        if (r == 0)
+            break;
+        got.append(buf, r);
+    }
+    return got;
+}
+
+} // namespace
+
+TEST(TcpServer, SendsTheSameBytesToEveryClientAndFreesSlotsOfClientsThatGo)
+{
+    TcpServer server(3);
+    ASSERT_TRUE(server.Listen(0, true)) << server.ErrorText();
+    ASSERT_GT(server.Port(), 0);
+
+    std::vector<std::unique_ptr<TcpClient>> clients;
+    for (int i = 0; i < 4; ++i) {
+        clients.push_back(std::make_unique<TcpClient>());
+        ASSERT_TRUE(clients.back()->Connect("127.0.0.1", server.Port(), 2000));
+    }
+    ASSERT_TRUE(PollUntil(server, [&] { return server.ClientCount() == 3; }));
+    server.Poll();
+    EXPECT_EQ(server.ClientCount(), 3u) << "the fourth waits while every slot is taken";
+
+    const std::string line = "$GPRMC,\xe9\r\n"; // bytes go out unchanged
+    server.SendAll(line);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(ReadExactly(*clients[i], line.size()), line) << i;
+    char buf[16];
+    EXPECT_EQ(clients[3]->Read(buf, sizeof buf, 200), 0u);
+
+    // One leaves: its slot goes to the one waiting, which then gets what is sent.
+    clients[1]->Close();
+    EXPECT_TRUE(PollUntil(server, [&] {
+        server.SendAll("x", 1);
+        return clients[3]->WaitForData(0);
+    }));
+    EXPECT_EQ(ReadExactly(*clients[3], 1), "x");
+    EXPECT_EQ(server.ClientCount(), 3u);
+}
+
+TEST(TcpServer, AStalledClientIsLetGoWithoutHoldingUpTheOthers)
+{
+    TcpServer server(10, 16 * 1024);
+    ASSERT_TRUE(server.Listen(0, true));
+    TcpClient stalled, reader;
+    ASSERT_TRUE(stalled.Connect("127.0.0.1", server.Port(), 2000));
+    ASSERT_TRUE(reader.Connect("127.0.0.1", server.Port(), 2000));
+    ASSERT_TRUE(PollUntil(server, [&] { return server.ClientCount() == 2; }));
+
+    const std::string chunk(1000, 'a');
+    char buf[8192];
+    auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < 20000 && server.DroppedStalled() == 0; ++i) {
+        server.SendAll(chunk);
+        while (reader.Read(buf, sizeof buf) > 0) {
+        }
+    }
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_EQ(server.DroppedStalled(), 1u);
+    EXPECT_EQ(server.ClientCount(), 1u);
+    EXPECT_LT(ms, 3000) << "sending never waits for a client";
+
+    server.SendAll("end", 3);
+    std::string tail;
+    while (tail.size() < 3 && reader.WaitForData(2000)) {
+        size_t n = reader.Read(buf, sizeof buf);
+        tail = (tail + std::string(buf, n));
+        if (tail.size() > 3)
+            tail = tail.substr(tail.size() - 3);
+    }
+    EXPECT_EQ(tail, "end");
+}
+
+TEST(TcpServer, AVanishedClientRaisesNoSigpipe)
+{
+    TcpServer server;
+    ASSERT_TRUE(server.Listen(0, true));
+    TcpClient client;
+    ASSERT_TRUE(client.Connect("127.0.0.1", server.Port(), 2000));
+    ASSERT_TRUE(PollUntil(server, [&] { return server.ClientCount() == 1; }));
+    client.Close();
+    // Without a Poll in between the server learns of the loss only from its writes; SIGPIPE
+    // (default action: end the process) must not come of them.
+    const std::string line(100, 'x');
+    for (int i = 0; i < 50 && server.ClientCount() > 0; ++i) {
+        server.SendAll(line);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(server.ClientCount(), 0u);
+}
+
+TEST(TcpServer, ClosedListenerRefusesAndTheSamePortCanBeListenedOnAgain)
+{
+    TcpServer server;
+    ASSERT_TRUE(server.Listen(0, true));
+    const int port = server.Port();
+    TcpClient kept;
+    ASSERT_TRUE(kept.Connect("127.0.0.1", port, 2000));
+    ASSERT_TRUE(PollUntil(server, [&] { return server.ClientCount() == 1; }));
+
+    server.CloseListener();
+    EXPECT_FALSE(server.IsListening());
+    TcpClient refused;
+    EXPECT_FALSE(refused.Connect("127.0.0.1", port, 1000));
+    server.SendAll("a", 1);
+    EXPECT_EQ(ReadExactly(kept, 1), "a") << "clients stay when only the listener goes";
+
+    ASSERT_TRUE(server.Listen(port, true)) << server.ErrorText();
+    TcpServer other;
+    EXPECT_FALSE(other.Listen(port, true)) << "a port in use is refused";
+    EXPECT_FALSE(other.ErrorText().empty());
+    EXPECT_FALSE(other.Listen(70000));
+
+    server.Close();
+    EXPECT_EQ(server.ClientCount(), 0u);
+    char b[4];
+    EXPECT_EQ(kept.Read(b, sizeof b, 2000), 0u);
+    EXPECT_TRUE(kept.PeerClosed());
+}
