@@ -109,6 +109,9 @@ public:
     void ProcessFlip();
     void OnPictureFlipvertically();
     bool LineUpPic() { return true; }
+    // Names each channel after the modulation wedge that matches its identification wedge; the
+    // tables must already start at the zero-modulation wedge.
+    void NameChannels();
 
     int pictureWidth = kPictureWidth;
     int pictureHeight = 0;
@@ -156,6 +159,5 @@ private:
     void CopyLandPoints(const CalibrationServices& services);
     int FindTelemetryFrame() const;
     void ReadWedges(int frameRow);
-    void NameChannels();
     void Equalise(int countColumns, int countRows);
 };
