@@ -103,7 +103,7 @@ bool WriteBlendFile(const wxString& path, const BlendGains& gains)
     if (!f)
         return false;
     const std::string text = FormatBlendText(gains);
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
-    return true;
+    // A full disk is a failure too, not a saved file.
+    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    return std::fclose(f) == 0 && written;
 }

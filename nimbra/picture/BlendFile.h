@@ -34,5 +34,5 @@ std::string FormatBlendText(const BlendGains& gains);
 
 // False when the file cannot be opened or is no blend file (too long); gains are then unchanged.
 bool ReadBlendFile(const wxString& path, BlendGains& gains);
-// False when the file cannot be created.
+// False when the file cannot be created or written.
 bool WriteBlendFile(const wxString& path, const BlendGains& gains);

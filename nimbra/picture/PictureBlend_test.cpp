@@ -122,6 +122,8 @@ TEST(BlendFile, RoundTripAndBadFiles)
     EXPECT_FALSE(ReadBlendFile(folder + "/big.ble", loaded));
     EXPECT_EQ(loaded, before);
     EXPECT_FALSE(WriteBlendFile(folder + "/no/such/folder.ble", saved));
+    if (wxFileExists("/dev/full"))
+        EXPECT_FALSE(WriteBlendFile("/dev/full", saved)); // opens, but the write fails
 
     wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
 }
