@@ -1,6 +1,6 @@
 #include "nimbra/picture/BlendFile.h"
 #include "nimbra/picture/PictureModel.h"
-#include "nimbra/picture/PictureTestUtil.h"
+#include "nimbra/picture/Picture_testutil.h"
 
 #include "platform/Settings.h"
 

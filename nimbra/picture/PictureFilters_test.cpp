@@ -1,5 +1,5 @@
 #include "nimbra/picture/PictureModel.h"
-#include "nimbra/picture/PictureTestUtil.h"
+#include "nimbra/picture/Picture_testutil.h"
 
 #include "platform/Settings.h"
 
