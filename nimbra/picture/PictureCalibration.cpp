@@ -193,7 +193,7 @@ CalibrationResult CPictureModel::OnNoaaCalibrate(const CalibrationServices& serv
             lineAzimuth[y] = p.azimuth;
         }
     }
-    southbound = lineLatitude[std::min(h / 2, kMaxRows - 2)] > lineLatitude[std::min(h / 2, kMaxRows - 2) + 1];
+    southbound = lineLatitude[h / 2] > lineLatitude[h / 2 + 1]; // h <= 2400: inside the tables
     CopyLandPoints(services);
 
     auto fail = [&](CalibrationResult result, const char* message) {
