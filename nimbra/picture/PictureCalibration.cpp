@@ -1,0 +1,245 @@
+// Telemetry calibration: row alignment, ground track, nearby coastline, the APT telemetry wedges,
+// channel names and references, and the north-up turn.
+#include "nimbra/picture/PictureModel.h"
+
+#include "platform/Messages.h"
+
+#include <algorithm>
+
+namespace {
+
+// Columns of the aligned picture.
+constexpr int kDarkScanFirst = 840; // left telemetry band, searched for the dark zero-modulation wedge
+constexpr int kDarkScanCount = 16;
+constexpr int kDarkScanMaxSum = 479;
+constexpr int kSpaceFirst = 8; // space view beside the left channel: white in the infrared
+constexpr int kSpaceCount = 16;
+constexpr int kSpaceRows = 127;
+constexpr int kSpaceDivisor = 2016;
+constexpr int kSpaceMinMean = 225;
+constexpr int kSpaceMaxMidGrey = 32;
+constexpr int kLeftWedgeFirst = 832;
+constexpr int kRightWedgeFirst = 1732;
+constexpr int kWedgeRows = 8; // rows of one telemetry wedge
+constexpr uint32_t kZeroModulationMax = 30;
+constexpr int kLastFrameMargin = 200; // a frame must start at least this many rows above the end
+
+int Grey(const std::vector<unsigned char>& picture, int width, int column, int row)
+{
+    return picture[(static_cast<size_t>(row) * width + column) * 3];
+}
+
+} // namespace
+
+void CPictureModel::MirrorRows()
+{
+    const size_t stride = static_cast<size_t>(pictureWidth) * 3;
+    for (int top = 0, bottom = pictureHeight - 1; top < bottom; ++top, --bottom)
+        std::swap_ranges(picture.begin() + top * stride, picture.begin() + (top + 1) * stride,
+                         picture.begin() + bottom * stride);
+}
+
+void CPictureModel::ReAllign(int shift)
+{
+    if (shift <= 0 || shift >= pictureWidth)
+        return;
+    const size_t stride = static_cast<size_t>(pictureWidth) * 3;
+    for (int y = 0; y < pictureHeight; ++y) {
+        auto row = picture.begin() + y * stride;
+        std::rotate(row, row + static_cast<size_t>(shift) * 3, row + stride);
+    }
+}
+
+void CPictureModel::OnPictureFlipvertically()
+{
+    flipped = !flipped;
+    std::swap(leftReference, rightReference);
+    std::swap(leftChannelName, rightChannelName);
+    // A half turn is the pixel order reversed.
+    const size_t pixels = picture.size() / 3;
+    for (size_t a = 0, b = pixels ? pixels - 1 : 0; a < b; ++a, --b)
+        std::swap_ranges(picture.begin() + a * 3, picture.begin() + a * 3 + 3, picture.begin() + b * 3);
+}
+
+void CPictureModel::ProcessFlip()
+{
+    const int middle = std::min(pictureHeight / 2, kMaxRows - 2);
+    southbound = lineLatitude[middle] > lineLatitude[middle + 1];
+    if (southbound)
+        UpdateAllViews();
+    else
+        OnPictureFlipvertically();
+}
+
+void CPictureModel::CopyLandPoints(const CalibrationServices& services)
+{
+    landPointCount = 0;
+    if (!services.coastPoints || pictureHeight < 1)
+        return;
+    const double latM = lineLatitude[pictureHeight / 2];
+    const double lonM = lineLongitude[pictureHeight / 2];
+    const double lonA = lonM > 160 ? -170 : lonM < -160 ? 170 : lonM;
+    auto scan = [&](double lonCentre, double lonHalfWidth) {
+        for (int i = 0; i < services.coastPointCount && landPointCount < kMaxLandPoints; ++i) {
+            const CWorldMap::MapPoint& p = services.coastPoints[i];
+            if (p.lat > latM - 25 && p.lat < latM + 25 && p.lon > lonCentre - lonHalfWidth &&
+                p.lon < lonCentre + lonHalfWidth)
+                landPoints[landPointCount++] = p;
+        }
+    };
+    scan(lonM, 50);
+    // Near the date line the other side of it is searched as well.
+    if (lonA != lonM)
+        scan(lonA, 40);
+}
+
+// Row of the aligned, mirrored picture where a telemetry frame starts, or -1.
+int CPictureModel::FindTelemetryFrame() const
+{
+    const int h = pictureHeight;
+    int scanRow = 100;
+    int counter = 200;
+    while (counter < h && scanRow < h) {
+        int sum = 0;
+        for (int c = kDarkScanFirst; c < kDarkScanFirst + kDarkScanCount; ++c)
+            sum += Grey(picture, pictureWidth, c, scanRow);
+        if (sum > kDarkScanMaxSum) {
+            ++scanRow;
+            ++counter;
+            continue;
+        }
+        // A dark block: the space view beside it must be white for a frame.
+        const int frame = counter + 3;
+        long total = 0;
+        int midGrey = 0;
+        int rowsRead = 0;
+        for (int k = 0; k < kSpaceRows && counter + 2 + k < h && scanRow + 4 + k < h; ++k, ++rowsRead) {
+            for (int c = kSpaceFirst; c < kSpaceFirst + kSpaceCount; ++c) {
+                const int v = Grey(picture, pictureWidth, c, scanRow + 4 + k);
+                total += v;
+                if (v >= 41 && v <= 209)
+                    ++midGrey;
+            }
+        }
+        if (total / kSpaceDivisor >= kSpaceMinMean && midGrey <= kSpaceMaxMidGrey)
+            return frame;
+        scanRow += rowsRead + 4;
+        counter += rowsRead + 3;
+    }
+    return -1;
+}
+
+void CPictureModel::ReadWedges(int frameRow)
+{
+    auto mean = [&](int first, int row) {
+        int sum = 0;
+        for (int c = first; c < first + 16; ++c)
+            sum += Grey(picture, pictureWidth, c, row);
+        return static_cast<uint32_t>(sum >> 4);
+    };
+    for (int j = 0; j < 16; ++j) {
+        const int row = frameRow + kWedgeRows * j;
+        // The picture is mirrored: reading upward restores the frame order.
+        leftWedges[15 - j] = (mean(kLeftWedgeFirst, row) + mean(kLeftWedgeFirst, row + 1)) >> 1;
+        rightWedges[15 - j] = (mean(kRightWedgeFirst, row) + mean(kRightWedgeFirst, row + 1)) >> 1;
+    }
+}
+
+void CPictureModel::NameChannels()
+{
+    auto matches = [](const std::array<uint32_t, 16>& t, int i) {
+        const uint32_t id = t[7];
+        // Unsigned on purpose: an identification value below 6 matches nothing.
+        return id - 6 < t[8 + i] && t[8 + i] < id + 6;
+    };
+    auto name = [](int i) { return i == 5 ? wxString("Ch 3b") : wxString::Format("Ch %i", i + 1); };
+    for (int i = 0; i < 8; ++i) {
+        if (!matches(leftWedges, i))
+            continue;
+        leftChannelName = name(i);
+        if (i == 5)
+            break;
+    }
+    for (int i = 0; i < 8; ++i) {
+        if (matches(rightWedges, i)) {
+            rightChannelName = name(i);
+            break;
+        }
+    }
+}
+
+CalibrationResult CPictureModel::OnNoaaCalibrate(const CalibrationServices& services)
+{
+    thermalCalibrated = false;
+    if (services.readElements)
+        services.readElements();
+    // Checked before the picture is touched, so a refused picture is left as it was.
+    const int h = pictureHeight;
+    if (pictureWidth != kPictureWidth || h < 1 || h > kMaxRows ||
+        picture.size() != static_cast<size_t>(pictureWidth) * h * 3)
+        return CalibrationResult::NotRegistered;
+    MirrorRows();
+
+    ReAllign(kAlignShift);
+    aligned = true;
+
+    if (services.groundTrack) {
+        for (int y = 0; y < h; ++y) {
+            const GroundTrackPoint p = services.groundTrack(y);
+            lineLatitude[y] = p.latitude;
+            lineLongitude[y] = p.longitude;
+            lineAltitude[y] = p.altitude;
+            lineElevation[y] = p.elevation;
+            lineAzimuth[y] = p.azimuth;
+        }
+    }
+    southbound = lineLatitude[h / 2] > lineLatitude[h / 2 + 1]; // h <= 2400: inside the tables
+    CopyLandPoints(services);
+
+    auto fail = [&](CalibrationResult result, const char* message) {
+        ShowMessage(message);
+        MirrorRows();
+        ProcessFlip();
+        return result;
+    };
+
+    int frame = FindTelemetryFrame();
+    if (frame < 0 || frame > h - kLastFrameMargin)
+        return fail(CalibrationResult::NoTelemetryFrame, "Thermal calibration data not found");
+
+    ReadWedges(frame);
+    auto zeroModulation = [&] {
+        for (int i = 0; i < 16; ++i)
+            if (leftWedges[i] <= kZeroModulationMax)
+                return i;
+        return -1;
+    };
+    int z = zeroModulation();
+    if (z < 0) {
+        // The frame row may sit on a wedge boundary: two rows up reads inside the wedges.
+        frame -= 2;
+        ReadWedges(frame);
+        z = zeroModulation();
+        if (z < 0)
+            return fail(CalibrationResult::InvalidZeroModulation, "Invalid zero modulation index");
+    }
+    std::rotate(leftWedges.begin(), leftWedges.begin() + z, leftWedges.end());
+    std::rotate(rightWedges.begin(), rightWedges.begin() + z, rightWedges.end());
+
+    leftReference = leftWedges[6];
+    rightReference = rightWedges[6];
+    NameChannels();
+
+    thermalCalibrated = true;
+    MirrorRows();
+
+    if (satelliteName == "NOAA 14" || satelliteName == "NOAA-14")
+        overlaySlant = 1.5f;
+    else if (satelliteName == "NOAA 18" || satelliteName == "NOAA-18")
+        overlaySlant = 3.5f;
+    else
+        overlaySlant = -3.0f;
+
+    ProcessFlip();
+    return CalibrationResult::Calibrated;
+}

@@ -1,0 +1,163 @@
+#pragma once
+// The image viewer's picture and what is computed from it, without a window: the RGB picture the
+// view draws, the grey plane it was made from, the one-level undo copy, the palettes, the telemetry
+// calibration and the per-row registration tables. The document owns one and stays thin: where a
+// step needs the screen (repaint, palette strip, slider) the model calls a hook the document sets.
+#include "core/WorldMap.h"
+
+#include <wx/string.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+struct PaletteColour {
+    unsigned char red = 0;
+    unsigned char green = 0;
+    unsigned char blue = 0;
+    bool operator==(const PaletteColour& o) const { return red == o.red && green == o.green && blue == o.blue; }
+    bool operator!=(const PaletteColour& o) const { return !(*this == o); }
+};
+
+// One colour per grey value, entry 255 included.
+using Palette = std::array<PaletteColour, 256>;
+
+// Entry i = (i, i, i).
+Palette GreyPalette();
+
+// The satellite's position for one picture row (the registration's ground track).
+struct GroundTrackPoint {
+    double latitude = 0;  // degrees, north positive
+    double longitude = 0; // degrees, east positive
+    double altitude = 0;  // km
+    double elevation = 0; // degrees above the station's horizon
+    double azimuth = 0;   // degrees
+};
+
+enum class CalibrationResult {
+    NotRegistered,         // no picture 1800 columns wide: nothing was done
+    Calibrated,            // registered, wedges read, references and channel names set
+    NoTelemetryFrame,      // registered, "Thermal calibration data not found"
+    InvalidZeroModulation, // registered, "Invalid zero modulation index"
+};
+
+// What calibration needs from the rest of the document: the pass text parser, the orbit model and
+// the coastline table. Any of them may be left empty.
+struct CalibrationServices {
+    std::function<void()> readElements;
+    std::function<GroundTrackPoint(int row)> groundTrack;
+    const CWorldMap::MapPoint* coastPoints = nullptr;
+    int coastPointCount = 0;
+};
+
+class CPictureModel {
+public:
+    static constexpr int kPictureWidth = 1800; // two channels of 900 columns
+    static constexpr int kMaxRows = 2400;      // 20 minutes at two rows a second
+    static constexpr int kMaxLandPoints = 70000;
+    static constexpr int kAlignShift = 884; // columns every row is rotated left by calibration
+
+    // Reads the ramp colours, "TempCorr" and "Units" of the store NIMBRA.
+    CPictureModel();
+    CPictureModel(const CPictureModel&) = delete;
+    CPictureModel& operator=(const CPictureModel&) = delete;
+
+    // Takes a picture of width x height RGB pixels (rgb holds width x height x 3 bytes). Sizes are
+    // checked before anything is allocated: 1..1800 columns and 1..2400 rows, else false and the
+    // model is left as it was. The grey plane and the undo copy are allocated, undo is cleared.
+    bool SetPicture(const unsigned char* rgb, int width, int height);
+    // Fills the grey plane from the red bytes of the picture.
+    void SaveTemp();
+
+    // Hooks for the window code, each may be empty.
+    std::function<void()> updateAllViews;
+    std::function<void(const Palette&)> paintPaletteStrip;                          // tool-box strip
+    std::function<void(int centre, const wxString& temperature)> showNarrowCentre; // slider and text
+
+    // Palettes and enhancement ramps.
+    void PunchPalette(const Palette& colours);
+    void ReadRampColours();
+    void OnNoaaEnhance();
+    void OnNoaaNarrowenhance();
+    void OnNoaaVisibleenhance();
+    void OnNoaaIrloenhance();
+    void OnNoaaIrhienhance();
+    void OnShortSliding(int sliderValue);
+
+    // Undo and filters.
+    void SaveBuffer();
+    void RestoreBuffer();
+    void RestoreBitmap();
+    PaletteColour GetMono(int x, int y) const;
+    void OnUndo();
+    void OnPictureHisteq();
+    void OnNoaaChannelequalization();
+    void OnPicture3deffect();
+    void OnPictureSmooth();
+
+    // Temperatures of a grey value, measured against the left channel's reference.
+    float PixToTemp(int value) const;
+    wxString PixToTempS(int value) const;
+
+    // Left channel made a weighted colour mix of both channels with the gains of the store.
+    void Blend();
+
+    // Telemetry calibration; shows its two failure messages through the message service.
+    CalibrationResult OnNoaaCalibrate(const CalibrationServices& services);
+    void ReAllign(int shift);
+    void ProcessFlip();
+    void OnPictureFlipvertically();
+    bool LineUpPic() { return true; }
+    // Names each channel after the modulation wedge that matches its identification wedge; the
+    // tables must already start at the zero-modulation wedge.
+    void NameChannels();
+
+    int pictureWidth = kPictureWidth;
+    int pictureHeight = 0;
+    std::vector<unsigned char> picture;    // RGB, rows top to bottom
+    std::vector<unsigned char> monoPlane;  // one grey byte a pixel
+    std::vector<unsigned char> undoBuffer; // copy of picture
+    bool undoAvailable = false;
+
+    Palette palette{};        // the palette editor's
+    Palette enhancePalette{}; // built by the enhancement commands
+    Palette appliedPalette = GreyPalette();
+    unsigned char enhanceCentre = 0;
+    // start red, start blue, start green, mid red, mid blue, mid green, end red, end blue, end green
+    std::array<int, 9> rampColours{};
+
+    wxString satelliteName;
+    wxString units = "NAUTICAL";
+    double tempCorrection = 0.0;
+
+    bool aligned = false;
+    bool thermalCalibrated = false;
+    bool flipped = false;
+    bool southbound = false;
+    std::array<uint32_t, 16> leftWedges{};
+    std::array<uint32_t, 16> rightWedges{};
+    uint32_t leftReference = 0;
+    uint32_t rightReference = 0;
+    wxString leftChannelName;
+    wxString rightChannelName;
+    float overlaySlant = 1.5f;
+
+    // Per row of the unturned picture.
+    std::vector<double> lineLatitude = std::vector<double>(kMaxRows);
+    std::vector<double> lineLongitude = std::vector<double>(kMaxRows);
+    std::vector<double> lineAltitude = std::vector<double>(kMaxRows);
+    std::vector<double> lineElevation = std::vector<double>(kMaxRows);
+    std::vector<double> lineAzimuth = std::vector<double>(kMaxRows);
+
+    std::vector<CWorldMap::MapPoint> landPoints = std::vector<CWorldMap::MapPoint>(kMaxLandPoints);
+    int landPointCount = 0;
+
+private:
+    void UpdateAllViews();
+    void MirrorRows();
+    void CopyLandPoints(const CalibrationServices& services);
+    int FindTelemetryFrame() const;
+    void ReadWedges(int frameRow);
+    void Equalise(int countColumns, int countRows);
+};

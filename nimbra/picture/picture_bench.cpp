@@ -1,0 +1,74 @@
+// Opening work on a full pass: calibration of 1800 x 2400 pixels, then a palette over all of them.
+#include "nimbra/picture/PictureModel.h"
+#include "nimbra/picture/SyntheticPass_testutil.h"
+
+#include "platform/Messages.h"
+#include "platform/Settings.h"
+
+#include <benchmark/benchmark.h>
+#include <wx/init.h>
+
+namespace {
+
+std::vector<unsigned char> FullPass()
+{
+    SyntheticPass pass;
+    pass.rows = CPictureModel::kMaxRows;
+    return pass.Build();
+}
+
+CalibrationServices SouthboundTrack()
+{
+    CalibrationServices s;
+    s.groundTrack = [](int row) {
+        GroundTrackPoint p;
+        p.latitude = 60.0 - 0.01 * row;
+        p.longitude = 5.0;
+        return p;
+    };
+    return s;
+}
+
+void CalibrateFullPass(benchmark::State& state)
+{
+    const std::vector<unsigned char> raw = FullPass();
+    CPictureModel model;
+    const CalibrationServices services = SouthboundTrack();
+    for (auto _ : state) {
+        model.SetPicture(raw.data(), kWidth, CPictureModel::kMaxRows);
+        if (model.OnNoaaCalibrate(services) != CalibrationResult::Calibrated)
+            state.SkipWithError("not calibrated");
+        model.SaveTemp();
+    }
+}
+BENCHMARK(CalibrateFullPass)->Unit(benchmark::kMillisecond);
+
+void PaletteFullPass(benchmark::State& state)
+{
+    const std::vector<unsigned char> raw = FullPass();
+    CPictureModel model;
+    model.SetPicture(raw.data(), kWidth, CPictureModel::kMaxRows);
+    model.SaveTemp();
+    int centre = 0;
+    for (auto _ : state) {
+        // A slider step: narrow ramp, undo copy, one look-up per pixel.
+        model.OnShortSliding(centre++ & 0xFF);
+        benchmark::DoNotOptimize(model.picture.data());
+    }
+}
+BENCHMARK(PaletteFullPass)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    wxInitializer wx;
+    ScopedSettingsStore settings(SharedSettingsName); // never the user's own store
+    MessageRecorder messages;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
