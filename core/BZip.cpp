@@ -1,12 +1,15 @@
 #include "core/BZip.h"
 
+#include "core/GribFile.h"
+
 #include <bzlib.h>
 
 #include <cstdio>
 #include <vector>
 
 int CBZip::Decompress(const wxString& source, const wxString& destination) {
-    return DecompressWithLimit(source, destination, maxOutputSize);
+    problem.clear();
+    return DecompressWithLimit(source, destination, maxOutputSize, &problem);
 }
 
 namespace {
@@ -17,6 +20,8 @@ public:
     ~Unpacker() {
         if (streamOpen) BZ2_bzDecompressEnd(&stream);
     }
+
+    wxString problem;
 
     bool Run() {
         // Each pass unpacks one stream; leftover input after its end starts the next.
@@ -50,6 +55,7 @@ private:
         if (got == 0) {
             if (std::ferror(in)) {
                 std::perror("Read error");
+                problem = "cannot be read";
                 return false;
             }
             atEnd = true;
@@ -73,11 +79,15 @@ private:
             if (produced > 0) {
                 if (written + produced > limit) {
                     std::fprintf(stderr, "Error: unpacked data passes %llu octets\n", limit);
+                    problem = limit % (1ULL << 20) == 0
+                                  ? wxString::Format("unpacks to more than the limit of %llu MiB", limit >> 20)
+                                  : wxString::Format("unpacks to more than the limit of %llu octets", limit);
                     std::fwrite(output.data(), 1, static_cast<size_t>(limit - written), out);
                     return failed;
                 }
                 if (std::fwrite(output.data(), 1, produced, out) != produced) {
                     std::perror("Write error");
+                    problem = "cannot be unpacked: the work file cannot be written";
                     return failed;
                 }
                 written += produced;
@@ -88,10 +98,12 @@ private:
             }
             if (rc != BZ_OK) {
                 std::fprintf(stderr, "Error: corrupt bzip2 data (code %d)\n", rc);
+                problem = "holds corrupt bzip2 data";
                 return failed;
             }
             if (atEnd && stream.avail_in == 0 && produced == 0) {
                 std::fputs("Error: bzip2 data cut short\n", stderr);
+                problem = "ends early: its bzip2 data is cut short";
                 return failed;
             }
         }
@@ -112,20 +124,23 @@ private:
 }  // namespace
 
 int CBZip::DecompressWithLimit(const wxString& source, const wxString& destination,
-                               unsigned long long outputLimit) {
+                               unsigned long long outputLimit, wxString* whyNot) {
+    wxString why;
     FILE* out = std::fopen(destination.fn_str(), "wb");
-    if (!out) return 0;
-    FILE* in = std::fopen(source.fn_str(), "rb");
-    if (!in) {
-        std::fclose(out);
-        return 0;
-    }
-    bool ok;
-    {
+    // Only a regular file: a pipe would block the open until someone writes to it.
+    FILE* in = out ? OpenRegularFile(source, &why) : nullptr;
+    if (!out) why = "cannot be unpacked: the work file cannot be created";
+    bool ok = false;
+    if (in && out) {
         Unpacker unpacker(in, out, outputLimit);
         ok = unpacker.Run();
+        why = unpacker.problem;
     }
-    std::fclose(in);
-    if (std::fclose(out) != 0) ok = false;
+    if (in) std::fclose(in);
+    if (out && std::fclose(out) != 0 && ok) {
+        ok = false;
+        why = "cannot be unpacked: the work file cannot be written";
+    }
+    if (whyNot) *whyNot = ok ? wxString() : why.empty() ? wxString("cannot be unpacked") : why;
     return ok ? 1 : 0;
 }
