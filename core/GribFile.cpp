@@ -226,7 +226,11 @@ int CGribFile::unpackIS(FILE* fp, GRIBRecord* r) {
         ownsBuffer = true;
         auto* octets = reinterpret_cast<unsigned char*>(buf);
         std::memcpy(octets, head, 8);
-        if (!ReadRecordBody(fp, octets + 8, static_cast<size_t>(length) - 8)) return 1;
+        if (!ReadRecordBody(fp, octets + 8, static_cast<size_t>(length) - 8)) {
+            // "GRIB" in other data, with no edition 1 octet after it, is no record cut short.
+            if (head[7] != 1 && !std::ferror(fp)) problem.clear();
+            return 1;
+        }
         if (std::memcmp(octets + length - 4, "7777", 4) != 0)
             std::fputs("Warning: no end section found\n", stderr);
         if (hostIsLittleEndian()) byteSwap(octets + 4, static_cast<unsigned long>(length) - 4, 4);
