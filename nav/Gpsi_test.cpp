@@ -90,8 +90,9 @@ TEST(GpsDecode, ChecksumDecidesWhetherASentenceCounts)
         {Nmea("IIRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W"), true},
         // The GP checksum on a GN sentence no longer passes.
         {"$GNRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\r\n", false},
-        // No CR after the checksum.
-        {"$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\n", false},
+        // LF alone ends a sentence too; no line end at all does not.
+        {"$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\n", true},
+        {"$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A", false},
     };
     for (const Case& c : cases) {
         CGpsi gps;
@@ -212,7 +213,57 @@ TEST(GpsDecode, UnreasonableNumbersAreNotTaken)
     EXPECT_STREQ(gps.latText, "0");
     Decode(gps, Nmea("GPGLL,-99999999.99999,N,999999999,E,1") + kPad);
     EXPECT_LE(std::string(gps.latText).size(), 16u);
-    EXPECT_EQ(gps.latDegrees, -1000000);
+    EXPECT_EQ(gps.latDegrees, 0);
+}
+
+// A sentence with a position off the globe, minutes of 60 or more, a negative field with its
+// hemisphere letter, a wrong letter or a negative motion is refused whole: the last good fix stays.
+TEST(GpsDecode, ImpossiblePositionsAndMotionAreRefused)
+{
+    struct Case {
+        std::string body;
+        bool taken;
+        int latDegrees, lonDegrees;
+    } cases[] = {
+        {"GPRMC,123519,A,9999.999,N,99999.999,E,022.4,084.4,230394,003.1,W", false, 0, 0},
+        {"GPRMC,123519,A,-4807.038,S,01131.000,E,022.4,084.4,230394,003.1,W", false, 0, 0},
+        {"GPRMC,123519,A,4875.000,N,01131.000,E,022.4,084.4,230394,003.1,W", false, 0, 0},
+        {"GPRMC,123519,A,4807.038,N,01160.000,E,022.4,084.4,230394,003.1,W", false, 0, 0},
+        {"GPRMC,123519,A,9000.001,N,01131.000,E,022.4,084.4,230394,003.1,W", false, 0, 0},
+        {"GPRMC,123519,A,4807.038,N,18000.100,W,022.4,084.4,230394,003.1,W", false, 0, 0},
+        {"GPRMC,123519,A,4807.038,N,01131.000,E,-2.4,084.4,230394,003.1,W", false, 0, 0},
+        {"GPRMC,123519,A,4807.038,N,01131.000,E,2.4,-84.4,230394,003.1,W", false, 0, 0},
+        {"GPRMC,123519,A,4807.038,X,01131.000,E,2.4,84.4,230394,003.1,W", false, 0, 0},
+        {"GPRMC,123519,A,4807.038,N,01131.000,Q,2.4,84.4,230394,003.1,W", false, 0, 0},
+        {"GPGLL,9100.00,N,12311.12,W,225444,A", false, 0, 0},
+        {"GPGLL,4916.45,N,12311.12,K,225444,A", false, 0, 0},
+        {"GPGGA,092750.000,5321.6802,S,18100.0000,W,1,8,1.03,61.7,M,55.2,M,,", false, 0, 0},
+        {"GPGGA,092750.000,5399.0000,S,00630.3372,W,1,8,1.03,61.7,M,55.2,M,,", false, 0, 0},
+        // The edges of the globe are positions.
+        {"GPRMC,123519,A,9000.000,S,18000.000,W,0.0,0.0,230394,003.1,W", true, 90, 180},
+        {"GPRMC,123519,A,0000.000,N,00000.000,E,0.0,359.9,230394,003.1,W", true, 0, 0},
+        {"GPGLL,5959.99,S,17959.99,E,225444,A", true, 59, 179},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        CGpsi gps;
+        Decode(gps, kRmc + kPad);
+        Decode(gps, Nmea(c.body) + kPad);
+        EXPECT_EQ(gps.latDegrees, c.taken ? c.latDegrees : 48);
+        EXPECT_EQ(gps.lonDegrees, c.taken ? c.lonDegrees : 11);
+        if (!c.taken) {
+            EXPECT_EQ(gps.latHemisphere, "N");
+            EXPECT_EQ(gps.lonHemisphere, "E");
+            EXPECT_NEAR(gps.speed, 22.4, 1e-4);
+            EXPECT_NEAR(gps.course, 84.4, 1e-4);
+            EXPECT_EQ(Field(gps.fixTime, 6), "000000");
+            EXPECT_FALSE(gps.fixValid);
+        }
+    }
+    // A sentence without a fix has empty fields, not wrong letters: its time still counts.
+    CGpsi gps;
+    Decode(gps, Nmea("GPRMC,123519,V,,,,,,,230394,,") + kPad);
+    EXPECT_EQ(Field(gps.fixTime, 6), "123519");
 }
 
 TEST(GpsOpen, SourcesThatAreNotSerialPorts)
