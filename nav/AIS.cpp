@@ -159,7 +159,14 @@ void CAIS::ReadAIS()
         if (!connected)
             return;
         if (socket.IsData()) {
-            const size_t count = socket.Read(tcpBuffer, TcpReadSize);
+            // Everything that has arrived, not one slice a tick.
+            size_t count = 0;
+            while (count < TcpReadSize && socket.IsConnected()) {
+                const size_t got = socket.Read(tcpBuffer + count, TcpReadSize - count);
+                if (got == 0)
+                    break;
+                count += got;
+            }
             if (count > 0) {
                 tcpBuffer[count] = '\0';
                 aisText += wxString::From8BitData(tcpBuffer, strnlen(tcpBuffer, count));

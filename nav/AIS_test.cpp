@@ -8,12 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -110,14 +113,15 @@ int Used(const CAIS& ais)
 // Hands every complete line of aisText to Process, keeping the tail, as the chart view does.
 void ProcessReceived(CAIS& ais)
 {
+    size_t start = 0;
     for (;;) {
-        int end = ais.aisText.Find("\r\n");
-        if (end == wxNOT_FOUND)
-            return;
-        wxString line = ais.aisText.Left(end);
-        ais.aisText = ais.aisText.Mid(end + 2);
-        ais.Process(line);
+        const size_t end = ais.aisText.find("\r\n", start);
+        if (end == wxString::npos)
+            break;
+        ais.Process(ais.aisText.substr(start, end - start));
+        start = end + 2;
     }
+    ais.aisText.erase(0, start);
 }
 
 wxString Trimmed(wxString s)
@@ -508,3 +512,53 @@ TEST(AisTcp, FeederLinkIsReadAndReopenedAfterThePeerCloses)
     EXPECT_FALSE(ais.connected);
     EXPECT_FALSE(ais.socket.IsConnected());
 }
+
+// A feed faster than the old thousand octets a tick: what has arrived is read in one tick, up to
+// the cap, and a longer burst comes in over the next ticks.
+TEST(AisTcp, FastFeedIsReadAsItArrivesUpToTheCap)
+{
+    const std::string corpus = ReadFile(kCorpus);
+    for (size_t size : {size_t(40000), size_t(150000)}) {
+        SCOPED_TRACE(size);
+        TestTempDir dir;
+        std::string feed;
+        while (feed.size() < size)
+            feed += corpus;
+        const std::string feedFile = dir.Path() + "/feed", portFile = dir.Path() + "/port";
+        const std::string sentFile = dir.Path() + "/sent";
+        std::ofstream(feedFile, std::ios::binary) << feed;
+        TestChild feeder({"/usr/bin/python3", std::string(TEST_SOURCE_DIR) + "/testdata/tcp_feeder.py", portFile,
+                          feedFile, sentFile});
+        ASSERT_TRUE(WaitForPath(portFile));
+        ScopedSettingsStore store("RIRAV1");
+        store->Write("AIS Port", "TCP/IP");
+        store->Write("AIS IP", "127.0.0.1");
+        store->Write("AIS IPPort", wxString(ReadFile(portFile)));
+        MessageRecorder messages;
+        CAIS ais;
+        ASSERT_EQ(ais.Open(), 0);
+        size_t received = 0, most = 0;
+        auto tick = [&] {
+            const size_t before = ais.aisText.length();
+            ais.ReadAIS();
+            most = std::max(most, ais.aisText.length() - before);
+            received += ais.aisText.length() - before;
+            ProcessReceived(ais);
+        };
+        if (feed.size() < CAIS::TcpReadSize) {
+            // All of it waits on this side: one tick takes it.
+            ASSERT_TRUE(WaitForPath(sentFile));
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            tick();
+            EXPECT_EQ(received, feed.size());
+        }
+        for (int i = 0; i < 1000 && ais.connected; ++i) {
+            ais.socket.WaitForData(10);
+            tick();
+        }
+        EXPECT_LE(most, CAIS::TcpReadSize);
+        EXPECT_EQ(received, feed.size());
+        EXPECT_EQ(Used(ais), 15);
+    }
+}
+
