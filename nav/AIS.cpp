@@ -135,8 +135,14 @@ int CAIS::Open()
     dcs.stopbits = 1;
     dcs.rtscts = false;
     // A path too long for devicePath is not cut down to another device's name.
-    if (bytes.length() >= sizeof devicePath || serialPort->Open(bytes.data(), &dcs) < 0) {
-        ShowMessage(" Sorry - " + path + " Port busy", "Message", wxOK);
+    if (bytes.length() >= sizeof devicePath) {
+        ShowMessage(wxString::Format(" Sorry - %s is longer than the %zu characters of a device path", path,
+                                     sizeof devicePath - 1),
+                    "Message", wxOK);
+        return -1;
+    }
+    if (serialPort->Open(bytes.data(), &dcs) < 0) {
+        ShowMessage(" Sorry - " + path + " " + serialPort->OpenError(), "Message", wxOK);
         return -1;
     }
     std::memcpy(devicePath, bytes.data(), bytes.length() + 1);

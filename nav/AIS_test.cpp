@@ -19,6 +19,9 @@
 #include <thread>
 #include <vector>
 
+#include <climits>
+#include <unistd.h>
+
 namespace {
 
 const std::string kCorpus = std::string(TEST_SOURCE_DIR) + "/testdata/ais_corpus.nmea";
@@ -435,6 +438,32 @@ TEST(AisSerial, SentencesThroughAPseudoTerminal)
     EXPECT_EQ(messages.Messages()[0].text, " Sorry - " + wxString(pair.B()) + " Port busy");
     ais.Close();
     EXPECT_EQ(other.Open(), 0);
+    other.Close();
+
+    // A long stable name (a link, as under /dev/serial/by-id/) opens; a refusal says why.
+    const std::string link = pair.Dir() + "/usb-Silicon_Labs_CP2102_USB_to_UART_Bridge_Controller_0001-if00-port0";
+    ASSERT_EQ(symlink(pair.B().c_str(), link.c_str()), 0);
+    store->Write("Serial Device COM2", wxString(link));
+    EXPECT_EQ(ais.Open(), 0);
+    EXPECT_EQ(std::string(ais.devicePath), link);
+    ais.Close();
+    messages.Clear();
+    struct Case {
+        std::string device, message;
+    } cases[] = {
+        {pair.Dir() + "/missing", " Sorry - " + pair.Dir() + "/missing not found"},
+        {"/dev/null", " Sorry - /dev/null is not a serial port"},
+        {"/tmp/" + std::string(PATH_MAX, 'p'),
+         " Sorry - /tmp/" + std::string(PATH_MAX, 'p') + " is longer than the " + std::to_string(PATH_MAX - 1) +
+             " characters of a device path"},
+    };
+    for (const Case& c : cases) {
+        messages.Clear();
+        store->Write("Serial Device COM2", wxString(c.device));
+        EXPECT_EQ(ais.Open(), -1);
+        ASSERT_EQ(messages.Count(), 1u);
+        EXPECT_EQ(messages.Messages()[0].text, wxString(c.message));
+    }
 }
 
 TEST(AisOpen, UnsupportedNamesAndNoServer)
@@ -446,7 +475,7 @@ TEST(AisOpen, UnsupportedNamesAndNoServer)
     EXPECT_EQ(ais.Open(), -1);
     ASSERT_EQ(messages.Count(), 2u);
     EXPECT_EQ(messages.Messages()[0].text, "Only COM1- COM4 allowed in UNIX");
-    EXPECT_EQ(messages.Messages()[1].text, " Sorry - COM7 Port busy");
+    EXPECT_EQ(messages.Messages()[1].text, " Sorry - COM7 not found");
     EXPECT_EQ(messages.Messages()[1].caption, "Message");
 
     // No server listening: refused at once, reported.

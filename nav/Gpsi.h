@@ -3,6 +3,7 @@
 // frame's TCP link, which appends to receivedText) and decodes its GLL, RMC and GGA sentences.
 #include <wx/string.h>
 
+#include <climits>
 #include <string>
 
 class NmeaScan;
@@ -45,7 +46,7 @@ public:
     float lonMinutes = 0;
     bool isOpen = false;
     char settingsText[80] = {};
-    char devicePath[35] = {};
+    char devicePath[PATH_MAX] = {};  // stable names under /dev/serial/by-id/ are long
     dev_settings deviceDefaults;
     wxString receivedText;
     char* readBuffer = nullptr;

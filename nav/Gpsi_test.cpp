@@ -14,6 +14,8 @@
 #include <string>
 #include <thread>
 
+#include <unistd.h>
+
 namespace {
 
 // "$" + body + "*" + checksum + CR LF.
@@ -282,15 +284,31 @@ TEST(GpsOpen, SourcesThatAreNotSerialPorts)
     EXPECT_EQ(messages.Count(), 0u);
     // A device path longer than devicePath holds is not cut down: it cannot be opened.
     store->Write("Com Port", "COM9");
-    store->Write("Serial Device COM9", wxString("/tmp/" + std::string(30, 'p')));
+    store->Write("Serial Device COM9", wxString("/tmp/" + std::string(PATH_MAX - 5, 'p')));
     EXPECT_EQ(gps.Open(), 1);
     EXPECT_EQ(gps.devicePath[0], '\0');
-    // 34 characters fit (and the missing device then fails to open).
-    const std::string fits = "/tmp/" + std::string(29, 'p');
+    // PATH_MAX - 1 characters fit (and the missing device then fails to open).
+    const std::string fits = "/tmp/" + std::string(PATH_MAX - 6, 'p');
     store->Write("Serial Device COM9", wxString(fits));
     EXPECT_EQ(gps.Open(), 1);
     EXPECT_EQ(std::string(gps.devicePath), fits);
     EXPECT_EQ(messages.Count(), 0u);
+}
+
+// The stable names under /dev/serial/by-id/ are long links to the device.
+TEST(GpsOpen, LongStableDeviceName)
+{
+    SocatPtyPair pair;
+    ASSERT_TRUE(pair.Ok());
+    const std::string link = pair.Dir() + "/usb-u-blox_AG_-_www.u-blox.com_u-blox_7_-_GPS_GNSS_Receiver-if00";
+    ASSERT_EQ(symlink(pair.B().c_str(), link.c_str()), 0);
+    ScopedSettingsStore store("RIRAV1");
+    store->Write("Com Port", "COM1");
+    store->Write("Serial Device COM1", wxString(link));
+    CGpsi gps;
+    EXPECT_EQ(gps.Open(), 0);
+    EXPECT_TRUE(gps.isOpen);
+    EXPECT_EQ(std::string(gps.devicePath), link);
 }
 
 // An unsupported name is reported once, however often the tick retries it.
