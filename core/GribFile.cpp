@@ -378,6 +378,7 @@ int CGribFile::unpackGDS(GRIBRecord* r) {
         break;
     default:
         std::fprintf(stderr, "Grid type %d is not understood\n", r->gridType);
+        problem = wxString::Format("uses grid type %d, which is not supported", r->gridType);
         return 1;
     }
     if (r->gdsLength < gdsStandardOctets) {
@@ -457,6 +458,7 @@ int CGribFile::unpackBDS(GRIBRecord* r) {
         }
         if (table != 0) {
             std::fprintf(stderr, "Error: unknown pre-defined bit-map %d\n", table);
+            problem = "uses a predefined bit-map, which is not supported";
             return 1;
         }
         const long bits = 8L * length - unused - 8 * bmsHeaderOctets;
@@ -492,6 +494,7 @@ int CGribFile::unpackBDS(GRIBRecord* r) {
     r->referenceValue = reference / decimal;
     if (r->bdsFlags & 0x4) {
         std::fputs("Error: complex packing not currently supported\n", stderr);
+        problem = "uses complex packing, which is not supported";
         return 1;
     }
     if (r->bitsPerValue > 32) {

@@ -622,6 +622,10 @@ TEST(GribFile, ProblemsNameTheirCause) {
     auto empty = recordSpec;
     empty.ni = empty.nj = 0;
     empty.values.clear();
+    auto mercator = recordSpec;
+    mercator.gridType = 1;
+    std::string complex = good;
+    complex[68 + 3] = 0x40;  // BDS flag octet: complex packing
     auto write = [&](const std::string& name, const std::string& bytes) {
         std::ofstream(dir + name, std::ios::binary) << bytes;
         return dir + name;
@@ -651,6 +655,9 @@ TEST(GribFile, ProblemsNameTheirCause) {
         {write("cut-in-header.grb", good + "GRIB"), true, 1, "ends early: its last record is cut short"},
         {write("empty-grid.grb", good + gribtest::EncodeGribRecord(empty) + good), true, 1,
          "holds an empty grid (0 x 0 points)"},
+        {write("mercator.grb", good + gribtest::EncodeGribRecord(mercator)), true, 1,
+         "uses grid type 1, which is not supported"},
+        {write("complex.grb", complex), true, 0, "uses complex packing, which is not supported"},
         {testdata + "multi.grb", true, 10, ""},
     };
     for (const Case& c : cases) {
