@@ -14,6 +14,13 @@ int CBZip::Decompress(const wxString& source, const wxString& destination) {
 
 namespace {
 
+// A size as the user reads it: in whole GiB or MiB when it is one, else in octets.
+wxString SizeText(unsigned long long octets) {
+    if (octets > 0 && octets % (1ULL << 30) == 0) return wxString::Format("%llu GiB", octets >> 30);
+    if (octets > 0 && octets % (1ULL << 20) == 0) return wxString::Format("%llu MiB", octets >> 20);
+    return wxString::Format("%llu octets", octets);
+}
+
 class Unpacker {
 public:
     Unpacker(FILE* in, FILE* out, unsigned long long limit) : in(in), out(out), limit(limit) {}
@@ -79,9 +86,7 @@ private:
             if (produced > 0) {
                 if (written + produced > limit) {
                     std::fprintf(stderr, "Error: unpacked data passes %llu octets\n", limit);
-                    problem = limit % (1ULL << 20) == 0
-                                  ? wxString::Format("unpacks to more than the limit of %llu MiB", limit >> 20)
-                                  : wxString::Format("unpacks to more than the limit of %llu octets", limit);
+                    problem = "unpacks to more than the limit of " + SizeText(limit);
                     std::fwrite(output.data(), 1, static_cast<size_t>(limit - written), out);
                     return failed;
                 }
