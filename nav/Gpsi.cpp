@@ -40,13 +40,15 @@ double ParseText(const char* text)
 
 // A ddmm.mmm (or dddmm.mmm) field and its hemisphere letter, as far as the sentence gave them:
 // not negative (the letter gives the side), minutes below 60, at most maxDegrees, and one of the
-// two letters.
+// two letters, which only 0 may go without.
 bool CoordinateOk(bool hasValue, double value, bool hasLetter, char letter, int maxDegrees, const char* letters)
 {
     if (hasLetter && letter != letters[0] && letter != letters[1])
         return false;
     if (!hasValue)
         return true;
+    if (!hasLetter && value != 0)
+        return false;
     if (!(value >= 0))
         return false;
     const double degrees = std::floor(value / 100);
@@ -252,9 +254,9 @@ bool CGpsi::DecodeRMC(const char* window, size_t length)
         }
     }
 
-    // A position off the globe, a wrong hemisphere letter or a negative motion marks a broken
-    // sentence: none of it is taken.
-    // A comma read as the letter is an empty field (a sentence without a fix), not a wrong letter.
+    // A position off the globe, a wrong or missing hemisphere letter or a negative motion marks
+    // a broken sentence: none of it is taken. A comma read as the letter is an empty field (a
+    // sentence without a fix, whose empty position reads as 0), not a wrong letter.
     f.hasLatH = f.hasLatH && f.latH != ',';
     f.hasLonH = f.hasLonH && f.lonH != ',';
     if (!CoordinateOk(f.hasLat, f.lat, f.hasLatH, f.latH, 90, "NS") ||
