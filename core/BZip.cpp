@@ -1,15 +1,25 @@
 #include "core/BZip.h"
 
+#include "core/GribFile.h"
+
 #include <bzlib.h>
 
 #include <cstdio>
 #include <vector>
 
 int CBZip::Decompress(const wxString& source, const wxString& destination) {
-    return DecompressWithLimit(source, destination, maxOutputSize);
+    problem.clear();
+    return DecompressWithLimit(source, destination, maxOutputSize, &problem);
 }
 
 namespace {
+
+// A size as the user reads it: in whole GiB or MiB when it is one, else in octets.
+wxString SizeText(unsigned long long octets) {
+    if (octets > 0 && octets % (1ULL << 30) == 0) return wxString::Format("%llu GiB", octets >> 30);
+    if (octets > 0 && octets % (1ULL << 20) == 0) return wxString::Format("%llu MiB", octets >> 20);
+    return wxString::Format("%llu octets", octets);
+}
 
 class Unpacker {
 public:
@@ -17,6 +27,8 @@ public:
     ~Unpacker() {
         if (streamOpen) BZ2_bzDecompressEnd(&stream);
     }
+
+    wxString problem;
 
     bool Run() {
         // Each pass unpacks one stream; leftover input after its end starts the next.
@@ -50,6 +62,7 @@ private:
         if (got == 0) {
             if (std::ferror(in)) {
                 std::perror("Read error");
+                problem = "cannot be read";
                 return false;
             }
             atEnd = true;
@@ -73,11 +86,13 @@ private:
             if (produced > 0) {
                 if (written + produced > limit) {
                     std::fprintf(stderr, "Error: unpacked data passes %llu octets\n", limit);
+                    problem = "unpacks to more than the limit of " + SizeText(limit);
                     std::fwrite(output.data(), 1, static_cast<size_t>(limit - written), out);
                     return failed;
                 }
                 if (std::fwrite(output.data(), 1, produced, out) != produced) {
                     std::perror("Write error");
+                    problem = "cannot be unpacked: the work file cannot be written";
                     return failed;
                 }
                 written += produced;
@@ -88,10 +103,12 @@ private:
             }
             if (rc != BZ_OK) {
                 std::fprintf(stderr, "Error: corrupt bzip2 data (code %d)\n", rc);
+                problem = "holds corrupt bzip2 data";
                 return failed;
             }
             if (atEnd && stream.avail_in == 0 && produced == 0) {
                 std::fputs("Error: bzip2 data cut short\n", stderr);
+                problem = "ends early: its bzip2 data is cut short";
                 return failed;
             }
         }
@@ -112,20 +129,23 @@ private:
 }  // namespace
 
 int CBZip::DecompressWithLimit(const wxString& source, const wxString& destination,
-                               unsigned long long outputLimit) {
+                               unsigned long long outputLimit, wxString* whyNot) {
+    wxString why;
     FILE* out = std::fopen(destination.fn_str(), "wb");
-    if (!out) return 0;
-    FILE* in = std::fopen(source.fn_str(), "rb");
-    if (!in) {
-        std::fclose(out);
-        return 0;
-    }
-    bool ok;
-    {
+    // Only a regular file: a pipe would block the open until someone writes to it.
+    FILE* in = out ? OpenRegularFile(source, &why) : nullptr;
+    if (!out) why = "cannot be unpacked: the work file cannot be created";
+    bool ok = false;
+    if (in && out) {
         Unpacker unpacker(in, out, outputLimit);
         ok = unpacker.Run();
+        why = unpacker.problem;
     }
-    std::fclose(in);
-    if (std::fclose(out) != 0) ok = false;
+    if (in) std::fclose(in);
+    if (out && std::fclose(out) != 0 && ok) {
+        ok = false;
+        why = "cannot be unpacked: the work file cannot be written";
+    }
+    if (whyNot) *whyNot = ok ? wxString() : why.empty() ? wxString("cannot be unpacked") : why;
     return ok ? 1 : 0;
 }

@@ -14,10 +14,15 @@ public:
     // parallel compressors write them, are unpacked one after another; anything after the last
     // stream that is not a bzip2 stream is ignored. 1 on success; 0 when the destination cannot be
     // created, the source cannot be opened, a stream is corrupt or cut short, or the output passes
-    // maxOutputSize (the destination then holds what was unpacked before the fault).
+    // maxOutputSize (the destination then holds what was unpacked before the fault). Only a
+    // regular file is read as the source. On failure problem says why.
     int Decompress(const wxString& source, const wxString& destination);
 
-    // Decompress with another output bound.
+    // Decompress with another output bound; why it failed into *whyNot when given.
     static int DecompressWithLimit(const wxString& source, const wxString& destination,
-                                   unsigned long long outputLimit);
+                                   unsigned long long outputLimit, wxString* whyNot = nullptr);
+
+    // Why the last Decompress failed, as words that follow the source's name ("not found",
+    // "unpacks to more than ..."); empty after a success.
+    wxString problem;
 };

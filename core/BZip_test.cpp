@@ -12,6 +12,9 @@
 #include <iterator>
 #include <string>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const std::string testdata = std::string(TEST_SOURCE_DIR) + "/testdata/";
@@ -83,24 +86,45 @@ TEST(BZip, UnpacksWhatPbzip2Writes) {
     EXPECT_EQ(CountRecords(out), static_cast<int>(records.size()));
 }
 
-TEST(BZip, Failures) {
+TEST(BZip, FailuresSayWhy) {
     const std::string out = work + "failed.grb";
-    // A damaged stream is an error, not a short success.
-    EXPECT_EQ(Unpack(testdata + "corrupt.grb.bz2", out), 0);
-    // Cut short.
     const std::string whole = ReadAll(testdata + "multi.grb.bz2");
     WriteAll(work + "cut.bz2", whole.substr(0, whole.size() / 2));
-    EXPECT_EQ(Unpack(work + "cut.bz2", out), 0);
-    // Not bzip2 at all, and empty.
-    EXPECT_EQ(Unpack(testdata + "multi.grb", out), 0);
     WriteAll(work + "empty.bz2", "");
-    EXPECT_EQ(Unpack(work + "empty.bz2", out), 0);
+    WriteAll(work + "unreadable.bz2", whole);
+    ::chmod((work + "unreadable.bz2").c_str(), 0);
+    const std::string fifo = work + "fifo.bz2";
+    ::unlink(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const bool root = ::geteuid() == 0;  // root reads any file
+    struct Case {
+        std::string source, destination, problem;
+    } cases[] = {
+        {testdata + "corrupt.grb.bz2", out, "holds corrupt bzip2 data"},  // not a short success
+        {work + "cut.bz2", out, "ends early: its bzip2 data is cut short"},
+        {testdata + "multi.grb", out, "holds corrupt bzip2 data"},       // not bzip2 at all
+        {work + "empty.bz2", out, "ends early: its bzip2 data is cut short"},
+        {work + "no-such-file.bz2", out, "not found"},
+        {root ? "" : work + "unreadable.bz2", out, "cannot be read: permission denied"},
+        {fifo, out, "is not a regular file (a pipe, device or socket)"},  // no hang waiting for a writer
+        {work, out, "is a folder, not a file"},
+        {testdata + "multi.grb.bz2", work + "no-such-folder/out.grb",
+         "cannot be unpacked: the work file cannot be created"},
+    };
+    for (const Case& c : cases) {
+        if (c.source.empty()) continue;
+        SCOPED_TRACE(c.source);
+        CBZip bzip;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(bzip.Decompress(wxString(c.source), wxString(c.destination)), 0);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(bzip.problem, c.problem);
+    }
+    ::unlink(fifo.c_str());
     // Source missing: the destination is created empty.
     WriteAll(out, "old contents");
     EXPECT_EQ(Unpack(work + "no-such-file.bz2", out), 0);
     EXPECT_EQ(ReadAll(out), "");
-    // Destination cannot be created.
-    EXPECT_EQ(Unpack(testdata + "multi.grb.bz2", work + "no-such-folder/out.grb"), 0);
 }
 
 TEST(BZip, TrailingBytesAfterTheLastStreamAreIgnored) {
@@ -114,11 +138,21 @@ TEST(BZip, OutputBeyondTheBoundIsRefused) {
     EXPECT_EQ(CBZip::maxOutputSize, 2ULL << 30);
     const std::string out = work + "bounded.grb";
     testing::internal::CaptureStderr();
-    EXPECT_EQ(CBZip::DecompressWithLimit(wxString(testdata + "multistream.grb.bz2"), wxString(out), 5000), 0);
+    wxString why;
+    EXPECT_EQ(CBZip::DecompressWithLimit(wxString(testdata + "multistream.grb.bz2"), wxString(out), 5000, &why), 0);
     testing::internal::GetCapturedStderr();
+    EXPECT_EQ(why, "unpacks to more than the limit of 5000 octets");
     EXPECT_EQ(ReadAll(out), ReadAll(testdata + "multi.grb").substr(0, 5000));
     const size_t size = ReadAll(testdata + "multi.grb").size();
-    EXPECT_EQ(CBZip::DecompressWithLimit(wxString(testdata + "multi.grb.bz2"), wxString(out), size), 1);
+    EXPECT_EQ(CBZip::DecompressWithLimit(wxString(testdata + "multi.grb.bz2"), wxString(out), size, &why), 1);
+    EXPECT_EQ(why, "");
+    // A bound of whole mebioctets, as the shipped one, is named in them.
+    const std::string bomb = work + "zeros.bz2";
+    ASSERT_EQ(std::system(("head -c 1048577 /dev/zero | bzip2 > '" + bomb + "'").c_str()), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(CBZip::DecompressWithLimit(wxString(bomb), wxString(out), 1ULL << 20, &why), 0);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(why, "unpacks to more than the limit of 1 MiB");
 }
 
 }  // namespace

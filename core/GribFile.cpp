@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 // Octets of the fixed part of each section.
@@ -61,12 +65,43 @@ CGribFile::~CGribFile() {
     CloseFile();
 }
 
+FILE* OpenRegularFile(const wxString& path, wxString* whyNot) {
+    auto refuse = [whyNot](const wxString& why) -> FILE* {
+        if (whyNot) *whyNot = why;
+        return nullptr;
+    };
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
+    const int fd = ::open(path.fn_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int e = errno;
+        if (e == ENOENT || e == ENOTDIR) return refuse("not found");
+        if (e == EACCES || e == EPERM) return refuse("cannot be read: permission denied");
+        return refuse(wxString("cannot be read: ") + wxString(std::strerror(e)).Lower());
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const bool folder = S_ISDIR(st.st_mode);
+        ::close(fd);
+        return refuse(folder ? "is a folder, not a file" : "is not a regular file (a pipe, device or socket)");
+    }
+    // Reads of a regular file never block; the flag goes only so that nothing else sees it.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    FILE* f = ::fdopen(fd, "rb");
+    if (!f) {
+        const int e = errno;
+        ::close(fd);
+        return refuse(wxString("cannot be read: ") + wxString(std::strerror(e)).Lower());
+    }
+    return f;
+}
+
 bool CGribFile::OpenFile(const wxString& path) {
     // A load that ended early leaves its buffers here; a file left open by the previous load is
     // closed rather than leaked.
     CleanUp(&record);
     CloseFile();
-    file = std::fopen(path.fn_str(), "rb");
+    problem.clear();
+    file = OpenRegularFile(path, &problem);
     return file != nullptr;
 }
 
@@ -91,10 +126,14 @@ bool CGribFile::ReadRecordBody(FILE* fp, unsigned char* into, size_t count) {
     errno = 0;
     size_t got = std::fread(into, 1, count, fp);
     if (got == count) return true;
-    if (std::ferror(fp))
-        std::perror("Read error");
-    else
-        std::perror("eof error");
+    if (std::ferror(fp)) {
+        const int e = errno;
+        std::fprintf(stderr, "Read error: %s\n", std::strerror(e));
+        problem = wxString("cannot be read: ") + wxString(std::strerror(e)).Lower();
+    } else {
+        std::fputs("Error: the file ends inside a record\n", stderr);
+        problem = "ends early: its last record is cut short";
+    }
     return false;
 }
 
@@ -152,8 +191,18 @@ int CGribFile::unpackIS(FILE* fp, GRIBRecord* r) {
             if (std::fread(head + keep, 1, want, fp) != want) return -1;
         }
 
-        if (std::fread(head + 4, 1, 4, fp) != 4) return 1;
+        if (std::fread(head + 4, 1, 4, fp) != 4) {
+            problem = "ends early: its last record is cut short";
+            return 1;
+        }
         const int length = (head[4] << 16) | (head[5] << 8) | head[6];
+        // Octet 8 is the edition; edition 2 keeps its length elsewhere. Edition 0 has no edition
+        // octet: its records are known by their 24-octet product definition.
+        if (head[7] == 2 && length != 24) {
+            std::fputs("Error: GRIB edition 2 record\n", stderr);
+            problem = "is a GRIB edition 2 file; only edition 1 files are read";
+            return 1;
+        }
         if (length == 24) {
             r->isEdition1 = 0;
             if (SkipEdition0(fp, head) != 0) return 1;
@@ -177,7 +226,11 @@ int CGribFile::unpackIS(FILE* fp, GRIBRecord* r) {
         ownsBuffer = true;
         auto* octets = reinterpret_cast<unsigned char*>(buf);
         std::memcpy(octets, head, 8);
-        if (!ReadRecordBody(fp, octets + 8, static_cast<size_t>(length) - 8)) return 1;
+        if (!ReadRecordBody(fp, octets + 8, static_cast<size_t>(length) - 8)) {
+            // "GRIB" in other data, with no edition 1 octet after it, is no record cut short.
+            if (head[7] != 1 && !std::ferror(fp)) problem.clear();
+            return 1;
+        }
         if (std::memcmp(octets + length - 4, "7777", 4) != 0)
             std::fputs("Warning: no end section found\n", stderr);
         if (hostIsLittleEndian()) byteSwap(octets + 4, static_cast<unsigned long>(length) - 4, 4);
@@ -325,6 +378,7 @@ int CGribFile::unpackGDS(GRIBRecord* r) {
         break;
     default:
         std::fprintf(stderr, "Grid type %d is not understood\n", r->gridType);
+        problem = wxString::Format("uses grid type %d, which is not supported", r->gridType);
         return 1;
     }
     if (r->gdsLength < gdsStandardOctets) {
@@ -334,6 +388,14 @@ int CGribFile::unpackGDS(GRIBRecord* r) {
     }
     r->ni = field(7, 2);
     r->nj = field(9, 2);
+    // Rows of varying length mark all bits of Ni (or Nj) missing and list the lengths after the
+    // section; the chart stores rectangular grids only.
+    if ((r->gridType == 0 || r->gridType == 4 || r->gridType == 10) && (r->ni == 0xFFFF || r->nj == 0xFFFF)) {
+        std::fprintf(stderr, "Error: reduced grid of type %d\n", r->gridType);
+        problem = r->gridType == 4 ? "uses a reduced Gaussian grid, which is not supported"
+                                   : "uses a reduced (quasi-regular) grid, which is not supported";
+        return 1;
+    }
     r->la1 = degrees(11);
     r->lo1 = degrees(14);
     r->resolutionFlags = field(17);
@@ -396,6 +458,7 @@ int CGribFile::unpackBDS(GRIBRecord* r) {
         }
         if (table != 0) {
             std::fprintf(stderr, "Error: unknown pre-defined bit-map %d\n", table);
+            problem = "uses a predefined bit-map, which is not supported";
             return 1;
         }
         const long bits = 8L * length - unused - 8 * bmsHeaderOctets;
@@ -431,6 +494,7 @@ int CGribFile::unpackBDS(GRIBRecord* r) {
     r->referenceValue = reference / decimal;
     if (r->bdsFlags & 0x4) {
         std::fputs("Error: complex packing not currently supported\n", stderr);
+        problem = "uses complex packing, which is not supported";
         return 1;
     }
     if (r->bitsPerValue > 32) {
@@ -449,6 +513,12 @@ int CGribFile::unpackBDS(GRIBRecord* r) {
 
     // The grid must be no larger than what the bit-map and the packed data can fill.
     const int ni = r->ni, nj = r->nj;
+    // A grid description of no points leaves nothing to show; loading it would pass for data.
+    if (r->hasGds == 1 && (ni == 0 || nj == 0)) {
+        std::fprintf(stderr, "Error: empty grid of %d x %d points\n", ni, nj);
+        problem = wxString::Format("holds an empty grid (%d x %d points)", ni, nj);
+        return 1;
+    }
     const unsigned long long points = static_cast<unsigned long long>(ni) * static_cast<unsigned long long>(nj);
     if (points > maxGridPoints) {
         std::fprintf(stderr, "Error: grid of %d x %d points is too large\n", ni, nj);

@@ -70,7 +70,8 @@ public:
     CGribFile(const CGribFile&) = delete;
     CGribFile& operator=(const CGribFile&) = delete;
 
-    // Opens a GRIB file for a new load; true when it opened.
+    // Opens a GRIB file for a new load; true when it opened. Only regular files are opened (a pipe
+    // would block the open until someone writes to it); otherwise problem says why.
     bool OpenFile(const wxString& path);
     // Closes the file opened by OpenFile; returns 1.
     int CloseFile();
@@ -103,9 +104,16 @@ public:
     double missingValue = 1e30;       // written where the bit-map marks a point absent
     GRIBRecord record;                // the record of the last unpackgrib call
     FILE* file = nullptr;             // the file opened by OpenFile
+    // Why the last OpenFile failed or the last record could not be read, as words that follow
+    // the file's name ("not found", "is GRIB edition 2, ..."); empty when the cause is not known.
+    wxString problem;
 
 private:
     int SkipEdition0(FILE* file, const unsigned char* head);
     bool ReadRecordBody(FILE* file, unsigned char* into, size_t count);
     void ReleaseRows(GRIBRecord* record);
 };
+
+// Opens path for reading when it is a regular file, without blocking on a pipe or device. Null
+// otherwise, with why (words that follow the file's name) in *whyNot when given.
+FILE* OpenRegularFile(const wxString& path, wxString* whyNot);

@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const std::string testdata = std::string(TEST_SOURCE_DIR) + "/testdata/";
@@ -28,6 +31,13 @@ struct Load {
     int result = 0;  // the non-zero result that ended the load
     std::string errors;
 };
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 Load DecodeStream(FILE* f) {
     Load load;
@@ -225,7 +235,7 @@ TEST(GribFile, GribFoundAtEveryOffsetOfTheWindow) {
 TEST(GribFile, TruncatedFileKeepsEarlierRecords) {
     Load load = DecodeFile(testdata + "truncated.grb");
     EXPECT_EQ(load.result, 1);
-    EXPECT_NE(load.errors.find("eof error"), std::string::npos) << load.errors;
+    EXPECT_NE(load.errors.find("Error: the file ends inside a record\n"), std::string::npos) << load.errors;
     auto theirs = EccodesValues(testdata + "multi.grb");
     ASSERT_EQ(load.records.size(), 4u);
     for (size_t r = 0; r < 4; ++r) ExpectSameValues(load.records[r].values, theirs[r], 1e-9, "record");
@@ -546,9 +556,9 @@ TEST(GribFile, DamagedRecordsFailWithAMessageAndKeepEarlierRecords) {
         {"more than 32 bits", patch(good, bds + 10, std::string("\x21", 1)),
          "Error: unpacking 33 bits into a 32-bit field\n"},
         {"record too short for a PDS", patch(good.substr(0, 30), 4, length3(30)), "too short for its product"},
-        {"absurd constant grid", patch(patch(good, gds + 6, std::string("\xFF\xFF\xFF\xFF", 4)), bds + 10,
+        {"absurd constant grid", patch(patch(good, gds + 6, std::string("\xFF\xFE\xFF\xFE", 4)), bds + 10,
                                        std::string("\x00", 1)),
-         "grid of 65535 x 65535 points is too large"},
+         "grid of 65534 x 65534 points is too large"},
     };
     for (const Case& c : cases) {
         Load load = DecodeBytes(good + c.record + good);
@@ -601,6 +611,67 @@ TEST(GribFile, Edition0RecordsAreSkipped) {
     EXPECT_EQ(cut.result, 1);
     EXPECT_EQ(cut.records.size(), 1u);
     EXPECT_NE(cut.errors.find("Error: edition 0 record cut short\n"), std::string::npos);
+}
+
+// What the user is told about a file that does not load, or loads only in part.
+TEST(GribFile, ProblemsNameTheirCause) {
+    const std::string dir = std::string(TEST_BINARY_DIR) + "/problems/";
+    std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str());
+    auto recordSpec = gribtest::LatLonSpec(10, 0, 0, 10, 5, [](double lat, double lon) { return lat + lon; });
+    const std::string good = gribtest::EncodeGribRecord(recordSpec);
+    auto empty = recordSpec;
+    empty.ni = empty.nj = 0;
+    empty.values.clear();
+    auto mercator = recordSpec;
+    mercator.gridType = 1;
+    std::string complex = good;
+    complex[68 + 3] = 0x40;  // BDS flag octet: complex packing
+    auto write = [&](const std::string& name, const std::string& bytes) {
+        std::ofstream(dir + name, std::ios::binary) << bytes;
+        return dir + name;
+    };
+    const std::string fifo = dir + "fifo.grb";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string unreadable = write("unreadable.grb", good);
+    ::chmod(unreadable.c_str(), 0);
+    const std::string eccodes = "/usr/share/eccodes/samples/";
+    struct Case {
+        std::string path;
+        bool opens;
+        int records;  // decoded before the load stopped
+        std::string problem;
+    } cases[] = {
+        {dir + "missing.grb", false, 0, "not found"},
+        {::geteuid() == 0 ? "" : unreadable, false, 0, "cannot be read: permission denied"},
+        {fifo, false, 0, "is not a regular file (a pipe, device or socket)"},  // no wait for a writer
+        {dir, false, 0, "is a folder, not a file"},
+        {eccodes + "GRIB2.tmpl", true, 0, "is a GRIB edition 2 file; only edition 1 files are read"},
+        {write("mixed.grb", good + ReadAll(eccodes + "GRIB2.tmpl")), true, 1,
+         "is a GRIB edition 2 file; only edition 1 files are read"},
+        {eccodes + "reduced_gg_pl_32_grib1.tmpl", true, 0, "uses a reduced Gaussian grid, which is not supported"},
+        {eccodes + "reduced_ll_sfc_grib1.tmpl", true, 0,
+         "uses a reduced (quasi-regular) grid, which is not supported"},
+        {testdata + "truncated.grb", true, 4, "ends early: its last record is cut short"},
+        {write("cut-in-header.grb", good + "GRIB"), true, 1, "ends early: its last record is cut short"},
+        {write("empty-grid.grb", good + gribtest::EncodeGribRecord(empty) + good), true, 1,
+         "holds an empty grid (0 x 0 points)"},
+        {write("mercator.grb", good + gribtest::EncodeGribRecord(mercator)), true, 1,
+         "uses grid type 1, which is not supported"},
+        {write("complex.grb", complex), true, 0, "uses complex packing, which is not supported"},
+        {testdata + "multi.grb", true, 10, ""},
+    };
+    for (const Case& c : cases) {
+        if (c.path.empty()) continue;
+        SCOPED_TRACE(c.path);
+        CGribFile g;
+        ASSERT_EQ(g.OpenFile(wxString(c.path)), c.opens) << g.problem;
+        int records = 0;
+        testing::internal::CaptureStderr();
+        while (g.file && g.unpackgrib(g.file, &g.record) == 0) ++records;
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(records, c.records);
+        EXPECT_EQ(g.problem, c.problem);
+    }
 }
 
 TEST(GribFile, OpenCleanUpAndClose) {

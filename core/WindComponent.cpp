@@ -100,10 +100,14 @@ bool CWindComponent::UnpackWaveData()
 {
     maxValue = -static_cast<int>(RANGE_LIMIT);
     minValue = static_cast<int>(RANGE_LIMIT);
+    recordsRead = 0;
+    endedEarly = false;
     if (file) {
-        while (unpackgrib(file, &record) == 0) {
+        int result;
+        while ((result = unpackgrib(file, &record)) == 0) {
             if (vectorCount >= MAX_VECTOR_RECORDS)
                 break;
+            ++recordsRead;
             try {
                 FileRecord();
             } catch (const std::bad_alloc&) {
@@ -111,6 +115,7 @@ bool CWindComponent::UnpackWaveData()
                 break;
             }
         }
+        endedEarly = result == 1;
     }
     CleanUp(&record);
     if (workRecord.ni > WAVE_GRID_SIZE || workRecord.nj > WAVE_GRID_SIZE)

@@ -46,6 +46,8 @@ public:
     int vectorCount = 0;
     int scalarCount = 0;
     int rainCount = 0;
+    int recordsRead = 0;               // records the last UnpackWaveData decoded
+    bool endedEarly = false;           // the last UnpackWaveData stopped at a record it could not read
     bool hasWind = false;              // a wind U record (33 or 190) was loaded
     bool isPressureField = false;      // last scalar: sea-level pressure (2) or geopotential (7)
     bool isCloudField = false;         // last scalar: total cloud cover (71)

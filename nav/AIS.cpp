@@ -136,8 +136,14 @@ int CAIS::Open()
     dcs.stopbits = 1;
     dcs.rtscts = false;
     // A path too long for devicePath is not cut down to another device's name.
-    if (bytes.length() >= sizeof devicePath || serialPort->Open(bytes.data(), &dcs) < 0) {
-        ShowMessage(" Sorry - " + path + " Port busy", "Message", wxOK);
+    if (bytes.length() >= sizeof devicePath) {
+        ShowMessage(wxString::Format(" Sorry - %s is longer than the %zu characters of a device path", path,
+                                     sizeof devicePath - 1),
+                    "Message", wxOK);
+        return -1;
+    }
+    if (serialPort->Open(bytes.data(), &dcs) < 0) {
+        ShowMessage(" Sorry - " + path + " " + serialPort->OpenError(), "Message", wxOK);
         return -1;
     }
     std::memcpy(devicePath, bytes.data(), bytes.length() + 1);
@@ -160,7 +166,14 @@ void CAIS::ReadAIS()
         if (!connected)
             return;
         if (socket.IsData()) {
-            const size_t count = socket.Read(tcpBuffer, TcpReadSize);
+            // Everything that has arrived, not one slice a tick.
+            size_t count = 0;
+            while (count < TcpReadSize && socket.IsConnected()) {
+                const size_t got = socket.Read(tcpBuffer + count, TcpReadSize - count);
+                if (got == 0)
+                    break;
+                count += got;
+            }
             if (count > 0) {
                 tcpBuffer[count] = '\0';
                 aisText += wxString::From8BitData(tcpBuffer, strnlen(tcpBuffer, count));

@@ -42,8 +42,10 @@ public:
     static constexpr int MaxShips = 300;
     static constexpr int SymbolBufferSize = 200;
     static constexpr size_t SerialBufferSize = 64000;
-    static constexpr size_t TcpBufferSize = 10000;
-    static constexpr size_t TcpReadSize = 1000;
+    // Most read from the TCP link in one tick: what has arrived, up to what a busy receiver
+    // sends in a few seconds, so that a fast feed does not fall behind.
+    static constexpr size_t TcpReadSize = 64 * 1024;
+    static constexpr size_t TcpBufferSize = TcpReadSize + 1;
 
     CAIS();
     ~CAIS() override;

@@ -9,13 +9,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <climits>
+#include <unistd.h>
 
 namespace {
 
@@ -111,14 +117,15 @@ int Used(const CAIS& ais)
 // Hands every complete line of aisText to Process, keeping the tail, as the chart view does.
 void ProcessReceived(CAIS& ais)
 {
+    size_t start = 0;
     for (;;) {
-        int end = ais.aisText.Find("\r\n");
-        if (end == wxNOT_FOUND)
-            return;
-        wxString line = ais.aisText.Left(end);
-        ais.aisText = ais.aisText.Mid(end + 2);
-        ais.Process(line);
+        const size_t end = ais.aisText.find("\r\n", start);
+        if (end == wxString::npos)
+            break;
+        ais.Process(ais.aisText.substr(start, end - start));
+        start = end + 2;
     }
+    ais.aisText.erase(0, start);
 }
 
 wxString Trimmed(wxString s)
@@ -449,6 +456,32 @@ TEST(AisSerial, SentencesThroughAPseudoTerminal)
     EXPECT_EQ(messages.Messages()[0].text, " Sorry - " + wxString(pair.B()) + " Port busy");
     ais.Close();
     EXPECT_EQ(other.Open(), 0);
+    other.Close();
+
+    // A long stable name (a link, as under /dev/serial/by-id/) opens; a refusal says why.
+    const std::string link = pair.Dir() + "/usb-Silicon_Labs_CP2102_USB_to_UART_Bridge_Controller_0001-if00-port0";
+    ASSERT_EQ(symlink(pair.B().c_str(), link.c_str()), 0);
+    store->Write("Serial Device COM2", wxString(link));
+    EXPECT_EQ(ais.Open(), 0);
+    EXPECT_EQ(std::string(ais.devicePath), link);
+    ais.Close();
+    messages.Clear();
+    struct Case {
+        std::string device, message;
+    } cases[] = {
+        {pair.Dir() + "/missing", " Sorry - " + pair.Dir() + "/missing not found"},
+        {"/dev/null", " Sorry - /dev/null is not a serial port"},
+        {"/tmp/" + std::string(PATH_MAX, 'p'),
+         " Sorry - /tmp/" + std::string(PATH_MAX, 'p') + " is longer than the " + std::to_string(PATH_MAX - 1) +
+             " characters of a device path"},
+    };
+    for (const Case& c : cases) {
+        messages.Clear();
+        store->Write("Serial Device COM2", wxString(c.device));
+        EXPECT_EQ(ais.Open(), -1);
+        ASSERT_EQ(messages.Count(), 1u);
+        EXPECT_EQ(messages.Messages()[0].text, wxString(c.message));
+    }
 }
 
 TEST(AisOpen, UnsupportedNamesAndNoServer)
@@ -460,7 +493,7 @@ TEST(AisOpen, UnsupportedNamesAndNoServer)
     EXPECT_EQ(ais.Open(), -1);
     ASSERT_EQ(messages.Count(), 2u);
     EXPECT_EQ(messages.Messages()[0].text, "Only COM1- COM4 allowed in UNIX");
-    EXPECT_EQ(messages.Messages()[1].text, " Sorry - COM7 Port busy");
+    EXPECT_EQ(messages.Messages()[1].text, " Sorry - COM7 not found");
     EXPECT_EQ(messages.Messages()[1].caption, "Message");
 
     // No server listening: refused at once, reported.
@@ -526,3 +559,53 @@ TEST(AisTcp, FeederLinkIsReadAndReopenedAfterThePeerCloses)
     EXPECT_FALSE(ais.connected);
     EXPECT_FALSE(ais.socket.IsConnected());
 }
+
+// A feed faster than the old thousand octets a tick: what has arrived is read in one tick, up to
+// the cap, and a longer burst comes in over the next ticks.
+TEST(AisTcp, FastFeedIsReadAsItArrivesUpToTheCap)
+{
+    const std::string corpus = ReadFile(kCorpus);
+    for (size_t size : {size_t(40000), size_t(150000)}) {
+        SCOPED_TRACE(size);
+        TestTempDir dir;
+        std::string feed;
+        while (feed.size() < size)
+            feed += corpus;
+        const std::string feedFile = dir.Path() + "/feed", portFile = dir.Path() + "/port";
+        const std::string sentFile = dir.Path() + "/sent";
+        std::ofstream(feedFile, std::ios::binary) << feed;
+        TestChild feeder({"/usr/bin/python3", std::string(TEST_SOURCE_DIR) + "/testdata/tcp_feeder.py", portFile,
+                          feedFile, sentFile});
+        ASSERT_TRUE(WaitForPath(portFile));
+        ScopedSettingsStore store("RIRAV1");
+        store->Write("AIS Port", "TCP/IP");
+        store->Write("AIS IP", "127.0.0.1");
+        store->Write("AIS IPPort", wxString(ReadFile(portFile)));
+        MessageRecorder messages;
+        CAIS ais;
+        ASSERT_EQ(ais.Open(), 0);
+        size_t received = 0, most = 0;
+        auto tick = [&] {
+            const size_t before = ais.aisText.length();
+            ais.ReadAIS();
+            most = std::max(most, ais.aisText.length() - before);
+            received += ais.aisText.length() - before;
+            ProcessReceived(ais);
+        };
+        if (feed.size() < CAIS::TcpReadSize) {
+            // All of it waits on this side: one tick takes it.
+            ASSERT_TRUE(WaitForPath(sentFile));
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            tick();
+            EXPECT_EQ(received, feed.size());
+        }
+        for (int i = 0; i < 1000 && ais.connected; ++i) {
+            ais.socket.WaitForData(10);
+            tick();
+        }
+        EXPECT_LE(most, CAIS::TcpReadSize);
+        EXPECT_EQ(received, feed.size());
+        EXPECT_EQ(Used(ais), 15);
+    }
+}
+

@@ -5,6 +5,7 @@
 #include "platform/SerialPort.h"
 
 #include <atomic>
+#include <climits>
 #include <string>
 
 class Expect {
@@ -41,7 +42,7 @@ public:
 };
 
 struct serial_parm {
-    char name[32] = {};
+    char name[PATH_MAX] = {};  // stable names under /dev/serial/by-id/ are long
     int baud = 0;
 };
 

@@ -105,12 +105,16 @@ TEST(PortScan, FindsThePortAndRate)
 
     serial_parm none;
     EXPECT_EQ(scan_serialport("AT\r", "OK", &none, missing.c_str(), static_cast<const char*>(nullptr)), -1);
-    // A path that would not fit the 32-character name is passed over.
-    const std::string longLink = other.Path() + "/" + std::string(31 - other.Path().size(), 'l');
-    ASSERT_EQ(longLink.size(), 32u);
+    // A long stable name (as under /dev/serial/by-id/) is found like any other.
+    const std::string longLink = other.Path() + "/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
     ASSERT_EQ(symlink(device.link.c_str(), longLink.c_str()), 0);
-    EXPECT_EQ(scan_serialport("AT\r", "OK", &none, longLink.c_str(), static_cast<const char*>(nullptr)), -1);
-    EXPECT_EQ(none.name[0], '\0');
+    EXPECT_EQ(scan_serialport("AT\r", "OK", &none, longLink.c_str(), static_cast<const char*>(nullptr)), 1);
+    EXPECT_EQ(std::string(none.name), longLink);
+    // One that would not fit the name is passed over.
+    serial_parm tooLong;
+    const std::string beyond = "/tmp/" + std::string(PATH_MAX, 'l');
+    EXPECT_EQ(scan_serialport("AT\r", "OK", &tooLong, beyond.c_str(), static_cast<const char*>(nullptr)), -1);
+    EXPECT_EQ(tooLong.name[0], '\0');
 }
 
 TEST(PortScan, ParallelScanFindsTheTalkingPort)

@@ -38,6 +38,24 @@ double ParseText(const char* text)
     return std::isfinite(v) && std::fabs(v) < NmeaScan::kLimit ? v : 0;
 }
 
+// A ddmm.mmm (or dddmm.mmm) field and its hemisphere letter, as far as the sentence gave them:
+// not negative (the letter gives the side), minutes below 60, at most maxDegrees, and one of the
+// two letters, which only 0 may go without.
+bool CoordinateOk(bool hasValue, double value, bool hasLetter, char letter, int maxDegrees, const char* letters)
+{
+    if (hasLetter && letter != letters[0] && letter != letters[1])
+        return false;
+    if (!hasValue)
+        return true;
+    if (!hasLetter && value != 0)
+        return false;
+    if (!(value >= 0))
+        return false;
+    const double degrees = std::floor(value / 100);
+    const double minutes = value - 100 * degrees;
+    return minutes < 60 && degrees + minutes / 60 <= maxDegrees;
+}
+
 } // namespace
 
 std::string Latin1Bytes(const wxString& text)
@@ -133,21 +151,28 @@ void CGpsi::WriteFixTime(double time)
         std::memcpy(fixTime, formatted, 6);
 }
 
-void CGpsi::ScanPosition(NmeaScan& s)
+bool CGpsi::ScanPosition(NmeaScan& s)
 {
-    double lat, lon;
-    char latH, lonH;
+    double lat = 0, lon = 0;
+    char latH = 0, lonH = 0;
     s.Lit(',');
-    if (s.Number(&lat)) workLat = float(lat);
+    const bool hasLat = s.Number(&lat);
     s.Lit(',');
-    if (s.Char(&latH)) latHemisphereChar = latH;
+    const bool hasLatH = s.Char(&latH);
     s.Lit(',');
-    if (s.Number(&lon)) workLon = float(lon);
+    const bool hasLon = s.Number(&lon);
     s.Lit(',');
-    if (s.Char(&lonH)) lonHemisphereChar = lonH;
+    const bool hasLonH = s.Char(&lonH);
+    if (!CoordinateOk(hasLat, lat, hasLatH, latH, 90, "NS") || !CoordinateOk(hasLon, lon, hasLonH, lonH, 180, "EW"))
+        return false;
+    if (hasLat) workLat = float(lat);
+    if (hasLatH) latHemisphereChar = latH;
+    if (hasLon) workLon = float(lon);
+    if (hasLonH) lonHemisphereChar = lonH;
+    return true;
 }
 
-void CGpsi::DecodeRMC(const char* window, size_t length)
+bool CGpsi::DecodeRMC(const char* window, size_t length)
 {
     // Every form scans into the same fields; only fields that some form scanned are kept.
     struct {
@@ -229,6 +254,14 @@ void CGpsi::DecodeRMC(const char* window, size_t length)
         }
     }
 
+    // A position off the globe, a wrong or missing hemisphere letter or a negative motion marks
+    // a broken sentence: none of it is taken. A comma read as the letter is an empty field (a
+    // sentence without a fix, whose empty position reads as 0), not a wrong letter.
+    f.hasLatH = f.hasLatH && f.latH != ',';
+    f.hasLonH = f.hasLonH && f.lonH != ',';
+    if (!CoordinateOk(f.hasLat, f.lat, f.hasLatH, f.latH, 90, "NS") ||
+        !CoordinateOk(f.hasLon, f.lon, f.hasLonH, f.lonH, 180, "EW") || f.speed < 0 || f.course < 0)
+        return false;
     if (f.timeChars)
         std::memcpy(fixTime, f.time, 6);
     if (f.hasTimeNumber)
@@ -255,6 +288,7 @@ void CGpsi::DecodeRMC(const char* window, size_t length)
     fixValid = f.status == 'A';
     speed = float(f.speed);
     course = float(f.course);
+    return true;
 }
 
 void CGpsi::DecodeGPS()
@@ -282,29 +316,30 @@ void CGpsi::DecodeGPS()
                 NmeaScan s(window, length);
                 double time;
                 s.Type();
-                ScanPosition(s);
-                s.Lit(',');
-                if (s.Number(&time)) WriteFixTime(time);
-                positionRead = true;
+                if (ScanPosition(s)) {
+                    s.Lit(',');
+                    if (s.Number(&time)) WriteFixTime(time);
+                    positionRead = true;
+                }
             }
             pos += kSkipGLL;
         } else if (name == "XTE") {
             pos += kSkipXTE;
         } else if (name == "RMC" && hasStar) {
-            if (NmeaChecksumOk(talker, window, length)) {
-                DecodeRMC(window, length);
-                positionRead = true;
-            }
+            if (NmeaChecksumOk(talker, window, length))
+                positionRead = DecodeRMC(window, length);
             pos += kSkipRMCGGA;
         } else if (name == "GGA" && hasStar) {
             if (NmeaChecksumOk(talker, window, length)) {
                 NmeaScan s(window, length);
-                double time;
+                double time = 0;
                 s.Type();
                 s.Lit(',');
-                if (s.Number(&time)) WriteFixTime(time);
-                ScanPosition(s);
-                positionRead = true;
+                const bool hasTime = s.Number(&time);
+                if (ScanPosition(s)) {
+                    if (hasTime) WriteFixTime(time);
+                    positionRead = true;
+                }
             }
             pos += kSkipRMCGGA;
         } else {

@@ -3,6 +3,7 @@
 // frame's TCP link, which appends to receivedText) and decodes its GLL, RMC and GGA sentences.
 #include <wx/string.h>
 
+#include <climits>
 #include <string>
 
 class NmeaScan;
@@ -45,7 +46,7 @@ public:
     float lonMinutes = 0;
     bool isOpen = false;
     char settingsText[80] = {};
-    char devicePath[35] = {};
+    char devicePath[PATH_MAX] = {};  // stable names under /dev/serial/by-id/ are long
     dev_settings deviceDefaults;
     wxString receivedText;
     char* readBuffer = nullptr;
@@ -71,9 +72,12 @@ protected:
     void ReportUnsupportedPort(const wxString& name);
 
 private:
-    void DecodeRMC(const char* window, size_t length);
+    // False when the sentence is refused (a position off the globe, minutes of 60 or more, a
+    // hemisphere letter other than N/S or E/W, a negative speed or course): nothing is taken.
+    bool DecodeRMC(const char* window, size_t length);
     // ",lat,N,lon,E" of GLL and GGA into the working position; fields that do not scan are kept.
-    void ScanPosition(NmeaScan& s);
+    // False, taking nothing, for a position DecodeRMC would refuse.
+    bool ScanPosition(NmeaScan& s);
     void WriteFixTime(double time);
     wxString lastUnsupportedName;
 };

@@ -14,6 +14,8 @@
 #include <string>
 #include <thread>
 
+#include <unistd.h>
+
 namespace {
 
 // "$" + body + "*" + checksum + CR LF.
@@ -90,8 +92,9 @@ TEST(GpsDecode, ChecksumDecidesWhetherASentenceCounts)
         {Nmea("IIRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W"), true},
         // The GP checksum on a GN sentence no longer passes.
         {"$GNRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\r\n", false},
-        // No CR after the checksum.
-        {"$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\n", false},
+        // LF alone ends a sentence too; no line end at all does not.
+        {"$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\n", true},
+        {"$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A", false},
     };
     for (const Case& c : cases) {
         CGpsi gps;
@@ -212,7 +215,59 @@ TEST(GpsDecode, UnreasonableNumbersAreNotTaken)
     EXPECT_STREQ(gps.latText, "0");
     Decode(gps, Nmea("GPGLL,-99999999.99999,N,999999999,E,1") + kPad);
     EXPECT_LE(std::string(gps.latText).size(), 16u);
-    EXPECT_EQ(gps.latDegrees, -1000000);
+    EXPECT_EQ(gps.latDegrees, 0);
+}
+
+// A sentence with a position off the globe, minutes of 60 or more, a negative field with its
+// hemisphere letter, a wrong letter or a negative motion is refused whole: the last good fix stays.
+TEST(GpsDecode, ImpossiblePositionsAndMotionAreRefused)
+{
+    struct Case {
+        std::string body;
+        bool taken;
+        int latDegrees, lonDegrees;
+    } cases[] = {
+        {"GPRMC,123519,A,9999.999,N,99999.999,E,022.4,084.4,230394,003.1,W", false, 0, 0},
+        {"GPRMC,123519,A,-4807.038,S,01131.000,E,022.4,084.4,230394,003.1,W", false, 0, 0},
+        {"GPRMC,123519,A,4875.000,N,01131.000,E,022.4,084.4,230394,003.1,W", false, 0, 0},
+        {"GPRMC,123519,A,4807.038,N,01160.000,E,022.4,084.4,230394,003.1,W", false, 0, 0},
+        {"GPRMC,123519,A,9000.001,N,01131.000,E,022.4,084.4,230394,003.1,W", false, 0, 0},
+        {"GPRMC,123519,A,4807.038,N,18000.100,W,022.4,084.4,230394,003.1,W", false, 0, 0},
+        {"GPRMC,123519,A,4807.038,N,01131.000,E,-2.4,084.4,230394,003.1,W", false, 0, 0},
+        {"GPRMC,123519,A,4807.038,N,01131.000,E,2.4,-84.4,230394,003.1,W", false, 0, 0},
+        {"GPRMC,123519,A,4807.038,X,01131.000,E,2.4,84.4,230394,003.1,W", false, 0, 0},
+        {"GPRMC,123519,A,4807.038,N,01131.000,Q,2.4,84.4,230394,003.1,W", false, 0, 0},
+        {"GPRMC,123519,A,4807.038,,01131.000,E,2.4,84.4,230394,003.1,W", false, 0, 0},
+        {"GPRMC,123519,A,4807.038,N,01131.000,,2.4,84.4,230394,003.1,W", false, 0, 0},
+        {"GPGLL,9100.00,N,12311.12,W,225444,A", false, 0, 0},
+        {"GPGLL,4916.45,N,12311.12,K,225444,A", false, 0, 0},
+        {"GPGGA,092750.000,5321.6802,S,18100.0000,W,1,8,1.03,61.7,M,55.2,M,,", false, 0, 0},
+        {"GPGGA,092750.000,5399.0000,S,00630.3372,W,1,8,1.03,61.7,M,55.2,M,,", false, 0, 0},
+        // The edges of the globe are positions.
+        {"GPRMC,123519,A,9000.000,S,18000.000,W,0.0,0.0,230394,003.1,W", true, 90, 180},
+        {"GPRMC,123519,A,0000.000,N,00000.000,E,0.0,359.9,230394,003.1,W", true, 0, 0},
+        {"GPGLL,5959.99,S,17959.99,E,225444,A", true, 59, 179},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        CGpsi gps;
+        Decode(gps, kRmc + kPad);
+        Decode(gps, Nmea(c.body) + kPad);
+        EXPECT_EQ(gps.latDegrees, c.taken ? c.latDegrees : 48);
+        EXPECT_EQ(gps.lonDegrees, c.taken ? c.lonDegrees : 11);
+        if (!c.taken) {
+            EXPECT_EQ(gps.latHemisphere, "N");
+            EXPECT_EQ(gps.lonHemisphere, "E");
+            EXPECT_NEAR(gps.speed, 22.4, 1e-4);
+            EXPECT_NEAR(gps.course, 84.4, 1e-4);
+            EXPECT_EQ(Field(gps.fixTime, 6), "000000");
+            EXPECT_FALSE(gps.fixValid);
+        }
+    }
+    // A sentence without a fix has empty fields, not wrong letters: its time still counts.
+    CGpsi gps;
+    Decode(gps, Nmea("GPRMC,123519,V,,,,,,,230394,,") + kPad);
+    EXPECT_EQ(Field(gps.fixTime, 6), "123519");
 }
 
 TEST(GpsOpen, SourcesThatAreNotSerialPorts)
@@ -231,15 +286,31 @@ TEST(GpsOpen, SourcesThatAreNotSerialPorts)
     EXPECT_EQ(messages.Count(), 0u);
     // A device path longer than devicePath holds is not cut down: it cannot be opened.
     store->Write("Com Port", "COM9");
-    store->Write("Serial Device COM9", wxString("/tmp/" + std::string(30, 'p')));
+    store->Write("Serial Device COM9", wxString("/tmp/" + std::string(PATH_MAX - 5, 'p')));
     EXPECT_EQ(gps.Open(), 1);
     EXPECT_EQ(gps.devicePath[0], '\0');
-    // 34 characters fit (and the missing device then fails to open).
-    const std::string fits = "/tmp/" + std::string(29, 'p');
+    // PATH_MAX - 1 characters fit (and the missing device then fails to open).
+    const std::string fits = "/tmp/" + std::string(PATH_MAX - 6, 'p');
     store->Write("Serial Device COM9", wxString(fits));
     EXPECT_EQ(gps.Open(), 1);
     EXPECT_EQ(std::string(gps.devicePath), fits);
     EXPECT_EQ(messages.Count(), 0u);
+}
+
+// The stable names under /dev/serial/by-id/ are long links to the device.
+TEST(GpsOpen, LongStableDeviceName)
+{
+    SocatPtyPair pair;
+    ASSERT_TRUE(pair.Ok());
+    const std::string link = pair.Dir() + "/usb-u-blox_AG_-_www.u-blox.com_u-blox_7_-_GPS_GNSS_Receiver-if00";
+    ASSERT_EQ(symlink(pair.B().c_str(), link.c_str()), 0);
+    ScopedSettingsStore store("RIRAV1");
+    store->Write("Com Port", "COM1");
+    store->Write("Serial Device COM1", wxString(link));
+    CGpsi gps;
+    EXPECT_EQ(gps.Open(), 0);
+    EXPECT_TRUE(gps.isOpen);
+    EXPECT_EQ(std::string(gps.devicePath), link);
 }
 
 // An unsupported name is reported once, however often the tick retries it.

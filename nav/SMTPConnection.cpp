@@ -65,7 +65,12 @@ bool CSMTPConnection::Connect(const wxString& host, int port, const wxString& us
     linkBroken = false;
 
     if (!ReadCommandResponse(220)) {
-        wxLogError("An unexpected SMTP login response was received\n");
+        // No login has been tried yet: say what the server did instead of greeting. A closed
+        // link or an endless reply has been logged where it was read.
+        if (readEnd == ReadEnd::Reply)
+            wxLogError("The SMTP server refused the connection: %s\n", lastResponse);
+        else if (readEnd == ReadEnd::TimedOut)
+            wxLogError("The SMTP server sent no greeting within %ld ms\n", timeout);
         Disconnect();
         return false;
     }
@@ -364,6 +369,7 @@ bool CSMTPConnection::ReadResponse(char* buffer, int bufferSize, const char* ter
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeout > 0 ? timeout : 0);
     if (bufferSize < 2 || growBy < 1)
         return false;
+    readEnd = ReadEnd::Reply;
     char* data = buffer;
     size_t capacity = static_cast<size_t>(bufferSize);
     size_t length = 0;
@@ -374,6 +380,7 @@ bool CSMTPConnection::ReadResponse(char* buffer, int bufferSize, const char* ter
         if (left <= 0) {
             lastResponse += wxString::From8BitData(data, length);
             linkBroken = true;
+            readEnd = ReadEnd::TimedOut;
             ShowMessage("TIMEOUT READ", "Sending -----", wxOK | wxICON_ERROR);
             return false;
         }
@@ -381,6 +388,7 @@ bool CSMTPConnection::ReadResponse(char* buffer, int bufferSize, const char* ter
             if (capacity >= maxReplySize) {
                 lastResponse = wxString::From8BitData(data, length);
                 linkBroken = true;
+                readEnd = ReadEnd::TooLong;
                 wxLogError("The SMTP server's reply is too long\n");
                 return false;
             }
@@ -401,6 +409,7 @@ bool CSMTPConnection::ReadResponse(char* buffer, int bufferSize, const char* ter
             // The server closed the link: no reply will come, so the wait ends now.
             lastResponse += wxString::From8BitData(data, length);
             linkBroken = true;
+            readEnd = ReadEnd::Closed;
             wxLogError("The SMTP server closed the connection\n");
             return false;
         }

@@ -57,4 +57,7 @@ private:
     // Set when a reply did not come in time or the server closed the link: the dialogue is out
     // of step, so Disconnect closes without waiting for a QUIT reply.
     bool linkBroken = false;
+    // How the last ReadResponse ended, so that a failure is logged for what it was.
+    enum class ReadEnd { Reply, TimedOut, Closed, TooLong };
+    ReadEnd readEnd = ReadEnd::Reply;
 };

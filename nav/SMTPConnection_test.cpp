@@ -188,16 +188,36 @@ TEST(SMTPConnection, HeloWithoutLoginSendsOneCommand)
     EXPECT_TRUE(log.Contains("Already disconnected from SMTP server, doing nothing\n"));
 }
 
-TEST(SMTPConnection, RefusedGreetingIsQuit)
+// No login is tried before the greeting: a failed one is logged for what happened.
+TEST(SMTPConnection, FailedGreetingSaysWhatHappened)
 {
-    ScriptedServer server(Say("554 No SMTP service here\r\n"));
-    TestLogCapture log;
-    CSMTPConnection c;
-    EXPECT_FALSE(c.Connect("127.0.0.1", server.port, "", ""));
-    EXPECT_FALSE(c.connected);
-    EXPECT_TRUE(log.Contains("An unexpected SMTP login response was received\n")) << log.All();
-    std::vector<std::string> expected = {"QUIT\r\n"};
-    EXPECT_EQ(server.Received(), expected);
+    ScriptedReply silent, closed;
+    silent.silent = true;
+    closed.close = true;
+    struct Case {
+        const char* name;
+        ScriptedReply greeting;
+        const char* log;
+        std::vector<std::string> received;
+    } cases[] = {
+        {"refused", Say("554 No SMTP service here\r\n"),
+         "The SMTP server refused the connection: 554 No SMTP service here\n", {"QUIT\r\n"}},
+        {"silent", silent, "The SMTP server sent no greeting within 400 ms\n", {}},
+        {"closed", closed, "The SMTP server closed the connection\n", {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ScriptedServer server(k.greeting);
+        MessageRecorder boxes;
+        TestLogCapture log;
+        CSMTPConnection c;
+        c.SetTimeout(400);
+        EXPECT_FALSE(c.Connect("127.0.0.1", server.port, "", ""));
+        EXPECT_FALSE(c.connected);
+        EXPECT_TRUE(log.Contains(k.log)) << log.All();
+        EXPECT_FALSE(log.All().Lower().Contains("login")) << log.All();
+        EXPECT_EQ(server.Received(), k.received);
+    }
 }
 
 TEST(SMTPConnection, MultiLineRepliesInPieces)

@@ -134,25 +134,41 @@ wxSerialPort::~wxSerialPort()
 int wxSerialPort::Open(const char* devname, const wxSerialPort_DCS* dcs)
 {
     Close();
-    if (!devname || !*devname)
+    openError.clear();
+    if (!devname || !*devname) {
+        openError = "names no device";
         return -1;
+    }
     int f = ::open(devname, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (f < 0)
+    if (f < 0) {
+        const int e = errno;
+        if (e == ENOENT || e == ENOTDIR)
+            openError = "not found";
+        else if (e == EACCES || e == EPERM)
+            openError = "cannot be opened: permission denied";
+        else if (e == EBUSY)
+            openError = "Port busy";
+        else
+            openError = wxString("cannot be opened: ") + wxString(std::strerror(e)).Lower();
         return -1;
+    }
     // Only terminals: a file or a pipe named by a setting must not be read as a port.
     if (!isatty(f)) {
         ::close(f);
+        openError = "is not a serial port";
         return -1;
     }
     // A port already held by another program (or another object here) is busy.
     if (flock(f, LOCK_EX | LOCK_NB) != 0 || ioctl(f, TIOCEXCL) != 0) {
         ::close(f);
+        openError = "Port busy";
         return -1;
     }
     fd = f;
     device = wxString::FromUTF8(devname);
     if (!Apply(dcs ? *dcs : wxSerialPort_DCS())) {
         Close();
+        openError = "does not take the line settings";
         return -1;
     }
     return fd;

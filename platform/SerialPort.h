@@ -66,8 +66,12 @@ public:
 
     // Opens the device with the line settings (defaults when null). A port still open is closed
     // first. Returns the descriptor (>= 0), or -1 when the device is missing, is not a terminal,
-    // is in use (another exclusive open or lock) or refuses the settings.
+    // is in use (another exclusive open or lock) or refuses the settings; OpenError says which.
     int Open(const char* devname, const wxSerialPort_DCS* dcs = nullptr);
+    // Why the last Open failed, as words that follow the device's name: "not found", "cannot be
+    // opened: permission denied", "is not a serial port", "Port busy", "does not take the line
+    // settings", ... Empty after a successful Open.
+    const wxString& OpenError() const { return openError; }
     int Close() override;
     bool IsOpen() const override { return fd >= 0; }
 
@@ -93,6 +97,7 @@ private:
     int fd = -1;
     wxSerialPort_DCS settings;
     wxString device;
+    wxString openError;
 };
 
 // The kit's one-shot timer: after msec milliseconds sets *exitflag to 1 (and calls exitfnc with

@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -50,11 +54,25 @@ TEST(SerialPort, RefusesWhatIsNotATerminal)
     TestTempDir dir;
     const std::string file = dir.Path() + "/plain";
     std::ofstream(file) << "$GPRMC\r\n";
+    const std::string locked = dir.Path() + "/locked";
+    std::ofstream(locked) << "x";
+    chmod(locked.c_str(), 0);
+    struct Case {
+        std::string device, why;
+    } cases[] = {
+        {file, "is not a serial port"},
+        {"/dev/null", "is not a serial port"},
+        {dir.Path() + "/missing", "not found"},
+        {"", "names no device"},
+        {geteuid() == 0 ? file : locked, geteuid() == 0 ? "is not a serial port" : "cannot be opened: permission denied"},
+        {"/tmp/" + std::string(5000, 'p'), "cannot be opened: file name too long"},
+    };
     wxSerialPort port;
-    EXPECT_LT(port.Open(file.c_str()), 0);
-    EXPECT_FALSE(port.IsOpen());
-    EXPECT_LT(port.Open("/dev/null"), 0);
-    EXPECT_LT(port.Open((dir.Path() + "/missing").c_str()), 0);
+    for (const Case& c : cases) {
+        EXPECT_LT(port.Open(c.device.c_str()), 0) << c.why;
+        EXPECT_FALSE(port.IsOpen());
+        EXPECT_EQ(port.OpenError(), c.why);
+    }
     char buf[8];
     EXPECT_EQ(port.Read(buf, sizeof buf), 0) << "a read on a closed port gives 0";
     EXPECT_EQ(port.GetSettingsAsString(buf, sizeof buf), -1);
@@ -110,9 +128,27 @@ TEST(SerialPort, ReadsAreBoundedAndThePortIsExclusive)
 
     wxSerialPort second;
     EXPECT_LT(second.Open(pair.B().c_str()), 0) << "a port in use is busy";
+    EXPECT_EQ(second.OpenError(), "Port busy");
     port.Close();
     EXPECT_EQ(port.Read(buf, sizeof buf), 0);
     EXPECT_GE(second.Open(pair.B().c_str()), 0) << "free again once closed";
+    EXPECT_EQ(second.OpenError(), "");
+}
+
+// Stable device names (/dev/serial/by-id/usb-<maker>_<product>_<serial>-if00-port0) are long
+// symbolic links to the device.
+TEST(SerialPort, LongDevicePathsThroughALink)
+{
+    SocatPtyPair pair;
+    ASSERT_TRUE(pair.Ok());
+    const std::string folder = pair.Dir() + "/serial/by-id";
+    ASSERT_EQ(std::system(("mkdir -p '" + folder + "'").c_str()), 0);
+    const std::string link = folder + "/usb-Prolific_Technology_Inc._USB-Serial_Controller_D_" +
+                             std::string(150, '0') + "-if00-port0";
+    ASSERT_EQ(symlink(pair.B().c_str(), link.c_str()), 0);
+    wxSerialPort port;
+    EXPECT_GE(port.Open(link.c_str()), 0) << port.OpenError();
+    EXPECT_EQ(port.DeviceName(), wxString(link));
 }
 
 TEST(SerialTimer, SetsItsFlagAfterTheTimeUnlessStopped)

@@ -3,7 +3,9 @@
 #include "kit/Geodesy.h"
 #include "nav/Gpsi.h"
 
+#include <atomic>
 #include <cmath>
+#include <cstdio>
 
 VectorPen OwnVectorPen(double knots)
 {
@@ -135,13 +137,27 @@ std::vector<AisListRow> BuildAisListRows(const CAIS::AISLog* ships, int count, c
 
 std::vector<wxString> TakeCompleteSentences(wxString& text)
 {
+    // Set while pending text is being cut, so that a feed without line ends is logged once, not
+    // on every tick; a tail that fits again ends the episode.
+    static std::atomic<bool> cutting{false};
     std::vector<wxString> sentences;
+    size_t start = 0;
     for (;;) {
-        const int at = text.Find("\r\n");
-        if (at == wxNOT_FOUND)
+        const size_t lf = text.find('\n', start);
+        if (lf == wxString::npos)
             break;
-        sentences.push_back(text.Left(at));
-        text = text.Mid(at + 2);
+        const size_t end = lf > start && text[lf - 1] == '\r' ? lf - 1 : lf;
+        sentences.push_back(text.substr(start, end - start));
+        start = lf + 1;
+    }
+    text.erase(0, start);
+    if (text.length() > kMaxPendingText) {
+        if (!cutting.exchange(true))
+            std::fprintf(stderr, "Warning: AIS input without line ends, only the last %zu characters are kept\n",
+                         kMaxPendingText);
+        text.erase(0, text.length() - kMaxPendingText);
+    } else {
+        cutting = false;
     }
     return sentences;
 }

@@ -57,8 +57,11 @@ extern const int kAisListWidths[11];
 // those heard earlier (light yellow); base stations never; stops at the first free slot.
 std::vector<AisListRow> BuildAisListRows(const CAIS::AISLog* ships, int count, const wxDateTime& now);
 
-// Takes every sentence ended by CR LF off the front of text (without the pair); an incomplete
-// tail stays in text.
+// Pending text kept without a line end; a feed that sends none cannot grow it beyond this.
+constexpr size_t kMaxPendingText = 64 * 1024;
+// Takes every sentence ended by CR LF, or by LF alone, off the front of text (without the line
+// end); an incomplete tail stays in text, cut to its last kMaxPendingText characters (logged
+// once while it keeps overflowing).
 std::vector<wxString> TakeCompleteSentences(wxString& text);
 
 // The position of a valid fix with "N"/"S" latitude hemisphere; false leaves lat and lon as they are.

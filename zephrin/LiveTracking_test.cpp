@@ -151,6 +151,38 @@ TEST(LiveAisText, IncompleteTailWaitsForTheNextCycle)
     EXPECT_TRUE(text.empty());
 }
 
+// Feeds that end lines with LF alone are read; one that sends no line end at all cannot grow
+// the pending text without bound, and says so once.
+TEST(LiveAisText, LfLineEndsAndTheCapOnPendingText)
+{
+    wxString text = "!AIVDM,1\n!AIVDM,2\r\n\n!AIVDM,3\n!AIVDM,par";
+    std::vector<wxString> got = TakeCompleteSentences(text);
+    EXPECT_EQ(got, (std::vector<wxString>{"!AIVDM,1", "!AIVDM,2", "", "!AIVDM,3"}));
+    EXPECT_EQ(text, "!AIVDM,par");
+
+    testing::internal::CaptureStderr();
+    const wxString noEnd(wxUniChar('x'), kMaxPendingText);
+    for (int tick = 0; tick < 3; ++tick) {
+        text += noEnd;
+        EXPECT_TRUE(TakeCompleteSentences(text).empty());
+        EXPECT_EQ(text.length(), kMaxPendingText);
+    }
+    const std::string warning = "Warning: AIS input without line ends, only the last 65536 characters are kept\n";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), warning);
+    // The newest text is what stays: a sentence that follows arrives whole.
+    text += "\r\n!AIVDM,4\r\n";
+    got = TakeCompleteSentences(text);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0], noEnd);
+    EXPECT_EQ(got[1], "!AIVDM,4");
+    // A later overflow is a new one, logged again.
+    text = noEnd + "y";
+    testing::internal::CaptureStderr();
+    TakeCompleteSentences(text);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), warning);
+    EXPECT_EQ(text, noEnd.Mid(1) + "y");
+}
+
 TEST(LiveGpsFix, HemispheresAndInvalidFix)
 {
     CGpsi gps;

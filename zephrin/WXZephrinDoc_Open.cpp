@@ -10,6 +10,7 @@
 
 #include <wx/combobox.h>
 #include <wx/filedlg.h>
+#include <wx/filefn.h>
 #include <wx/filehistory.h>
 
 #include <cstdlib>
@@ -159,27 +160,45 @@ bool WXZephrinDoc::OpenGrib(wxString path)
     wxString fileToRead = path;
     wxString upper = path.Upper();
     upper.Trim(true).Trim(false);
-    if (upper.Right(3) == "BZ2") {
+    const bool compressed = upper.Right(3) == "BZ2";
+    if (compressed) {
         CBZip unpacker;
         // The work file may still hold an earlier file; an unpack that fails must not open it.
         if (!unpacker.Decompress(path, WorkFilePath())) {
-            ShowMessage("Could not unpack the compressed file\n" + path, "Bad Data", wxOK | wxICON_ERROR);
+            wxRemoveFile(WorkFilePath());
+            ShowMessage("Could not unpack the compressed file\n" + path + " " + unpacker.problem, "Bad Data",
+                        wxOK | wxICON_ERROR);
             return failed();
         }
         fileToRead = WorkFilePath();
     }
 
-    if (!store.OpenFile(fileToRead))
+    const bool opened = store.OpenFile(fileToRead);
+    // The open file stays readable without its name: the unpacked copy (up to the size limit)
+    // does not stay behind in the data folder.
+    if (compressed)
+        wxRemoveFile(WorkFilePath());
+    if (!opened) {
+        ShowMessage(path + " " + store.problem, "Bad Data", wxOK | wxICON_ERROR);
         return failed();
+    }
     // When stacking onto loaded records the store answers for them too: only records of this
     // file make the open a success.
     const int vectorsBefore = store.vectorCount;
     const int scalarsBefore = store.scalarCount;
     if (!store.UnpackWaveData() || (store.vectorCount == vectorsBefore && store.scalarCount == scalarsBefore)) {
         store.CloseFile();
-        ShowMessage("Could not find valid GRIB data in file", "Bad Data", wxOK | wxICON_ERROR);
+        wxString message = "Could not find valid GRIB data in file";
+        if (!store.problem.empty())
+            message += "\n" + path + " " + store.problem;
+        ShowMessage(message, "Bad Data", wxOK | wxICON_ERROR);
         return failed();
     }
+    if (store.endedEarly && !store.problem.empty())
+        ShowMessage(wxString::Format("%s %s\nOnly the %d record%s before it %s read.", path, store.problem,
+                                     store.recordsRead, store.recordsRead == 1 ? "" : "s",
+                                     store.recordsRead == 1 ? "was" : "were"),
+                    "Message", wxOK | wxICON_WARNING);
 
     store.vectorRecords.Sort(grib_sort);
     store.scalarRecords.Sort(grib_sort);

@@ -18,6 +18,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 // A record of parameter p on a small grid, valid at 2024-03-05 00 UTC plus hours.
@@ -320,50 +323,115 @@ TEST_F(ChartDocTest, Bzip2FilesAreUnpackedByTheirName)
         ASSERT_TRUE(doc->OpenGrib(path));
         EXPECT_EQ(doc->vectorLabelCount, 3);
         EXPECT_EQ(doc->gribPath, path);
-        EXPECT_EQ(wxFileExists(doc->WorkFilePath()), c.compressed);
+        // The unpacked copy goes as soon as it is open.
+        EXPECT_FALSE(wxFileExists(doc->WorkFilePath()));
     }
     EXPECT_EQ(messages.Count(), 0u);
 }
 
 TEST_F(ChartDocTest, FailedOpensShowNothingStaleUnderTheNewName)
 {
-    WriteText(folder + "/text.grb", "this is not a GRIB file\n");
+    WriteText(folder + "/text.grb", "this is plain text, no weather data\n");
     WriteText(folder + "/broken.bz2", "BZh9 not really bzip2 data");
     const wxString good = Write("wind.grb", WindRecords(4));
     Compress(good, folder + "/good.bz2");
 
+    WriteText(folder + "/empty.bz2", "");
+    ASSERT_EQ(mkfifo((folder + "/fifo.grb").fn_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((folder + "/fifo.bz2").fn_str(), 0600), 0);
+    ASSERT_TRUE(wxMkdir(folder + "/folder.grb"));
+    WriteText(folder + "/locked.grb", "GRIB");
+    chmod((folder + "/locked.grb").fn_str(), 0);
+    const bool root = geteuid() == 0;  // root reads any file
+
     struct Case {
         const char* name;
-        const char* message;  // empty: fails silently
+        wxString message;
     } cases[] = {
         {"text.grb", "Could not find valid GRIB data in file"},
-        {"broken.bz2", "Could not unpack the compressed file\n"},
-        {"missing.grb", ""},
-        {"missing.bz2", "Could not unpack the compressed file\n"},
+        {"broken.bz2", "Could not unpack the compressed file\n" + folder + "/broken.bz2 holds corrupt bzip2 data"},
+        {"empty.bz2", "Could not unpack the compressed file\n" + folder +
+                          "/empty.bz2 ends early: its bzip2 data is cut short"},
+        {"missing.grb", folder + "/missing.grb not found"},
+        {"missing.bz2", "Could not unpack the compressed file\n" + folder + "/missing.bz2 not found"},
+        // A pipe is refused at once instead of blocking until someone writes to it.
+        {"fifo.grb", folder + "/fifo.grb is not a regular file (a pipe, device or socket)"},
+        {"fifo.bz2", "Could not unpack the compressed file\n" + folder +
+                         "/fifo.bz2 is not a regular file (a pipe, device or socket)"},
+        {"folder.grb", folder + "/folder.grb is a folder, not a file"},
+        {root ? "" : "locked.grb", folder + "/locked.grb cannot be read: permission denied"},
     };
     for (const Case& c : cases) {
+        if (!*c.name)
+            continue;
         SCOPED_TRACE(c.name);
         auto doc = std::make_unique<WXZephrinDoc>();
-        // The work file holds the good file from an earlier open: it must not be shown again.
         ASSERT_TRUE(doc->OpenGrib(folder + "/good.bz2"));
         ASSERT_EQ(doc->vectorLabelCount, 4);
+        // Even a stale work file, left by an older version, must not be shown again.
+        wxCopyFile(good, doc->WorkFilePath());
         messages.Clear();
 
         const wxString path = folder + "/" + c.name;
         EXPECT_FALSE(doc->OpenGrib(path));
-        if (*c.message) {
-            ASSERT_EQ(messages.Count(), 1u);
-            EXPECT_TRUE(messages.Messages()[0].text.StartsWith(c.message));
-            EXPECT_EQ(messages.Messages()[0].caption, "Bad Data");
-            EXPECT_TRUE(messages.Messages()[0].style & wxICON_ERROR);
-        } else {
-            EXPECT_EQ(messages.Count(), 0u);
-        }
+        ASSERT_EQ(messages.Count(), 1u);
+        EXPECT_EQ(messages.Messages()[0].text, c.message);
+        EXPECT_EQ(messages.Messages()[0].caption, "Bad Data");
+        EXPECT_TRUE(messages.Messages()[0].style & wxICON_ERROR);
+        if (c.message.StartsWith("Could not unpack"))
+            EXPECT_FALSE(wxFileExists(doc->WorkFilePath()));
         EXPECT_FALSE(doc->gribLoaded);
         EXPECT_EQ(doc->gribPath, path);
         EXPECT_EQ(doc->vectorLabelCount, 0);
         EXPECT_EQ(doc->windData.vectorCount, 0);
         EXPECT_EQ(doc->ShownVectorRecord(), nullptr);
+    }
+}
+
+// A file the decoder cannot read for a known reason says so; one that stops part way loads what
+// came before and says how much.
+TEST_F(ChartDocTest, OpensNameTheCauseAndPartialLoadsTheRecordCount)
+{
+    const std::vector<std::string> wind = WindRecords(2);
+    std::string all;
+    for (const std::string& r : wind)
+        all += r;
+    gribtest::GribRecordSpec empty;
+    empty.parameter = 33;
+    WriteText(folder + "/cut.grb", all + wind[0].substr(0, 60));
+    WriteText(folder + "/empty-grid.grb", all + gribtest::EncodeGribRecord(empty) + all);
+    const std::string samples = "/usr/share/eccodes/samples/";
+    struct Case {
+        wxString path;
+        bool opens;
+        int vectorLabels;
+        wxString message;
+        wxString caption;
+    } cases[] = {
+        {folder + "/cut.grb", true, 2,
+         folder + "/cut.grb ends early: its last record is cut short\nOnly the 4 records before it were read.",
+         "Message"},
+        {folder + "/empty-grid.grb", true, 2,
+         folder + "/empty-grid.grb holds an empty grid (0 x 0 points)\nOnly the 4 records before it were read.",
+         "Message"},
+        {samples + "GRIB2.tmpl", false, 0,
+         "Could not find valid GRIB data in file\n" + samples +
+             "GRIB2.tmpl is a GRIB edition 2 file; only edition 1 files are read",
+         "Bad Data"},
+        {samples + "reduced_gg_pl_32_grib1.tmpl", false, 0,
+         "Could not find valid GRIB data in file\n" + samples +
+             "reduced_gg_pl_32_grib1.tmpl uses a reduced Gaussian grid, which is not supported",
+         "Bad Data"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        messages.Clear();
+        auto doc = std::make_unique<WXZephrinDoc>();
+        EXPECT_EQ(doc->OpenGrib(c.path), c.opens);
+        EXPECT_EQ(doc->vectorLabelCount, c.vectorLabels);
+        ASSERT_EQ(messages.Count(), 1u);
+        EXPECT_EQ(messages.Messages()[0].text, c.message);
+        EXPECT_EQ(messages.Messages()[0].caption, c.caption);
     }
 }
 

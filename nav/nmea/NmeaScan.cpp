@@ -94,7 +94,8 @@ bool NmeaChecksumOk(const std::string& talker, const char* sentence, size_t leng
 {
     std::string text = talker;
     text.append(sentence, length);
-    if (text.find('*') == std::string::npos || text.find('\r') == std::string::npos)
+    // Receivers and network feeds that end lines with LF alone are taken as well as CR LF ones.
+    if (text.find('*') == std::string::npos || text.find_first_of("\r\n") == std::string::npos)
         return false;
     const size_t stop = text.find_first_of("*\r\n");
     unsigned char sum = 0;

@@ -38,6 +38,7 @@ private:
 };
 
 // The NMEA checksum test: talker and sentence (given without "$" and talker) are XORed from the
-// first character up to the first "*", CR or LF; the sentence must hold a "*" and a CR, and the
-// two characters after the stop character must be the XOR in upper-case hexadecimal.
+// first character up to the first "*", CR or LF; the sentence must hold a "*" and a line end
+// (CR or LF), and the two characters after the stop character must be the XOR in upper-case
+// hexadecimal.
 bool NmeaChecksumOk(const std::string& talker, const char* sentence, size_t length);

@@ -1,14 +1,16 @@
 #!/usr/bin/python3
 """A TCP feeder for the navigation tests: listens on 127.0.0.1 at a free port, writes the port
 number to PORTFILE, and sends the bytes of DATAFILE to every client, then closes that connection.
+With SENTFILE, creates it once the bytes of a client are sent.
 
-    /usr/bin/python3 tcp_feeder.py PORTFILE DATAFILE
+    /usr/bin/python3 tcp_feeder.py PORTFILE DATAFILE [SENTFILE]
 """
 import os
 import socket
 import sys
 
 portfile, datafile = sys.argv[1], sys.argv[2]
+sentfile = sys.argv[3] if len(sys.argv) > 3 else None
 with open(datafile, "rb") as f:
     data = f.read()
 server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
@@ -25,4 +27,6 @@ while True:
         client.sendall(data)
     except OSError:
         pass
+    if sentfile:
+        open(sentfile, "w").close()
     client.close()

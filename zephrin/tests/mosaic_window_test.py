@@ -113,7 +113,7 @@ No |  IDENT  |      UTC      |   Position     |Cse|Spd |       | Waves |   Swell
 def case_drop(x):
     """Files dropped on the chart window: a GRIB file opens; of several files only the first
     counts, and a name with .TRK anywhere opens as a track file; a file that is no GRIB file
-    reports itself."""
+    reports itself, and so does a pipe, at once, dropped or named on the command line."""
     work = tempfile.mkdtemp(prefix="zephrin-drop-")
     grib = os.path.join(work, "atlantic.grb")
     wt.make_chart_grib(grib)
@@ -125,6 +125,8 @@ def case_drop(x):
     notes = os.path.join(work, "notes.grb")
     with open(notes, "w") as f:
         f.write("no GRIB records here\n")
+    fifo = os.path.join(work, "pipe.grb")
+    os.mkfifo(fifo)
     z = wt.Zephrin(x.display, settings=dict(CENTRE), env={"TZ": "UTC"})
     try:
         z.windows()
@@ -159,6 +161,23 @@ def case_drop(x):
         drop(z, notes)
         wt.check(z.lines("messages.txt") == ["Bad Data|Could not find valid GRIB data in file"],
                  "a dropped file without GRIB data reports once: %s" % z.lines("messages.txt"))
+
+        # A pipe nobody writes to is refused at once, not waited on.
+        drop(z, fifo)
+        wt.check(z.lines("messages.txt")[1:] == ["Bad Data|%s is not a regular file (a pipe, device or socket)" % fifo],
+                 "a dropped pipe reports itself: %s" % z.lines("messages.txt"))
+        wt.check(title_of(z.dump()) is not None, "the program still answers after the pipe")
+        z.quit()
+    finally:
+        z.cleanup()
+
+    # The same pipe named on the command line.
+    z = wt.Zephrin(x.display, settings=dict(CENTRE), env={"TZ": "UTC"}, args=[fifo])
+    try:
+        z.windows()
+        wt.wait_for(lambda: z.lines("messages.txt") != [], 20, "the pipe's message")
+        wt.check(z.lines("messages.txt") == ["Bad Data|%s is not a regular file (a pipe, device or socket)" % fifo],
+                 "a pipe on the command line reports itself: %s" % z.lines("messages.txt"))
         z.quit()
     finally:
         z.cleanup()
