@@ -1,22 +1,15 @@
 #pragma once
 // Contour lines of the shown scalar field, traced with the CONREC subroutine (each cell split
 // into four triangles around its centre) from the value grid that the field rendering left,
-// sampled every tenth pixel. Segments and labels go to a drawing sink: the view's memory DC
-// in the program, a recorder in tests.
+// sampled every tenth pixel (the tracer itself is core's). Segments and labels go to a drawing
+// sink: the view's memory DC in the program, a recorder in tests.
+#include "core/ContourTracer.h"
 #include "zephrin/ChartProjection.h"
 #include "zephrin/FieldColours.h"
 
 #include <wx/string.h>
 
 #include <vector>
-
-class CContourSink {
-public:
-    virtual ~CContourSink() = default;
-    virtual void DrawLine(int x1, int y1, int x2, int y2) = 0;
-    // Text with its top-left corner at (x, y).
-    virtual void DrawText(const wxString& text, int x, int y) = 0;
-};
 
 class CContours {
 public:
