@@ -8,7 +8,7 @@
 #include "zephrin/ChartOverlays.h"
 #include "zephrin/ChartSheet.h"
 #include "zephrin/Contours.h"
-#include "zephrin/DcPainter.h"
+#include "kit/DcPainter.h"
 #include "zephrin/FieldColours.h"
 
 #include <benchmark/benchmark.h>

@@ -2,7 +2,7 @@
 // The layers drawn over the chart sheet, without a window: the own ship's position at the shown
 // forecast time, wind, current and wave arrows with their barbs, the route, the course and speed
 // texts, the vessels of a position-report file and the AIS targets.
-#include "zephrin/ChartPainter.h"
+#include "kit/ChartPainter.h"
 #include "zephrin/ChartProjection.h"
 #include "zephrin/ChartSheet.h"
 

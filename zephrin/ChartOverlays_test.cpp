@@ -5,7 +5,7 @@
 #include "nav/Yotreps.h"
 #include "platform/Time.h"
 #include "zephrin/FieldColours.h"
-#include "zephrin/RecordingPainter.h"
+#include "kit/RecordingPainter.h"
 
 #include <gtest/gtest.h>
 

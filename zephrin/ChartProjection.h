@@ -2,6 +2,8 @@
 // The chart is a plotting sheet: an equirectangular projection around the window centre with
 // longitudes shortened by the cosine of the centre latitude, as a navigator draws it on paper.
 // Pixel offsets are taken from the window centre, x to the east and y to the south.
+#include "kit/ChartPainter.h"
+
 #include <wx/gdicmn.h>
 
 // Degree-to-radian factor of the projection (the chart and its read-outs agree on this value).
@@ -40,16 +42,6 @@ public:
     float scale = 5.0f;  // degrees of latitude per 120 pixels (one pixel is scale / 2 miles)
     float centreLat = 0; // degrees, north positive
     float centreLon = 0; // degrees, east positive
-};
-
-// Where the drawing puts its origin and how it maps chart units onto the device.
-struct ChartLayout {
-    double userScaleX = 1;
-    double userScaleY = 1;
-    int originX = 0; // device origin, device units
-    int originY = 0;
-    int left = 0; // chart units of the left and top edges, for texts anchored there
-    int top = 0;
 };
 
 // Layout of a device context of w by h device units: the screen maps one to one; a printer page

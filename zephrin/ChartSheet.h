@@ -2,7 +2,7 @@
 // The chart sheet of one drawing pass, without a window: background, field image, grid, texts,
 // plotted lines, own-ship symbol, coastline and soundings, in that order, onto a drawing target.
 // The view fills a ChartSheet from its document and members and hands it a painter.
-#include "zephrin/ChartPainter.h"
+#include "kit/ChartPainter.h"
 #include "zephrin/ChartProjection.h"
 
 #include <wx/gdicmn.h>

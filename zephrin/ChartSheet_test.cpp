@@ -1,7 +1,7 @@
 #include "zephrin/ChartSheet.h"
 
 #include "core/WorldMap.h"
-#include "zephrin/RecordingPainter.h"
+#include "kit/RecordingPainter.h"
 
 #include <gtest/gtest.h>
 #include <wx/filename.h>

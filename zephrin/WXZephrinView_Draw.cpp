@@ -9,7 +9,7 @@
 #include "zephrin/ChartOverlays.h"
 #include "zephrin/ChartSheet.h"
 #include "zephrin/Contours.h"
-#include "zephrin/DcPainter.h"
+#include "kit/DcPainter.h"
 #include "zephrin/TestHooks.h"
 #include "zephrin/WXZephrinApp.h"
 #include "zephrin/WXZephrinDoc.h"

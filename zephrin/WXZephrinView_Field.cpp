@@ -4,7 +4,7 @@
 
 #include "zephrin/ChartOverlays.h"
 #include "zephrin/Contours.h"
-#include "zephrin/DcPainter.h"
+#include "kit/DcPainter.h"
 #include "zephrin/FieldColours.h"
 #include "zephrin/MyCanvas.h"
 #include "zephrin/WXZephrinDoc.h"

@@ -1,4 +1,4 @@
-#include "zephrin/DcPainter.h"
+#include "kit/DcPainter.h"
 
 #include <wx/bitmap.h>
 #include <wx/brush.h>

@@ -1,13 +1,22 @@
 #pragma once
-// The drawing target of the chart: the view draws through a wxDC (screen, paper, memory bitmap),
-// the tests through a recorder, so that the geometry of every layer is checked without a display.
+// The drawing target of the chart, the tracker's map and the image viewer's overlays: programs
+// draw through a wxDC (screen, paper, memory bitmap), tests through a recorder, so that the
+// geometry of every layer is checked without a display.
 // Coordinates are chart units, offsets from the window centre once the layout is set.
-#include "zephrin/ChartProjection.h"
-
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
 class wxImage;
+
+// Where the drawing puts its origin and how it maps chart units onto the device.
+struct ChartLayout {
+    double userScaleX = 1;
+    double userScaleY = 1;
+    int originX = 0; // device origin, device units
+    int originY = 0;
+    int left = 0; // chart units of the left and top edges, for texts anchored there
+    int top = 0;
+};
 
 struct ChartRGB {
     unsigned char red = 0;

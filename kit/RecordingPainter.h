@@ -1,6 +1,6 @@
 #pragma once
 // A drawing target that keeps every call, for tests of the chart geometry without a display.
-#include "zephrin/ChartPainter.h"
+#include "kit/ChartPainter.h"
 
 #include <algorithm>
 #include <vector>
