@@ -1,35 +1,14 @@
 #pragma once
 // The depth and elevation map: every pixel of the 1600 by 1200 field image coloured by the sea
 // depth or land elevation at that pixel through the hypsometric palette, rendered at scale 5
-// around the chart centre. Also the lookup rule every depth reader of the chart follows and the
-// choices of the depth commands, so the view's handlers stay a few lines long.
+// around the chart centre. Also the choices of the depth commands (the lookup rule and the
+// message are core's), so the view's handlers stay a few lines long.
+#include "core/DepthLookup.h"
 #include "zephrin/ChartProjection.h"
 
 #include <wx/string.h>
 
 #include <functional>
-
-class CSeaDepth;
-class CSeaDepth2;
-
-// Depth lookups of the chart: the 2-minute grid when it is open, else the 5-minute grid, else 0.
-// Either pointer may be null (no such grid).
-class CDepthLookup {
-public:
-    CDepthLookup(CSeaDepth* seaDepth, CSeaDepth2* seaDepth2) : seaDepth(seaDepth), seaDepth2(seaDepth2) {}
-
-    // A grid is open, so the depth commands have something to show.
-    bool IsOpen() const;
-    // Whole metres at a position, negative below sea level.
-    int Depth(float lat, float lon) const;
-
-private:
-    CSeaDepth* seaDepth;
-    CSeaDepth2* seaDepth2;
-};
-
-// What the depth commands tell the user when no grid is open (caption "Message").
-wxString DepthDataMissingMessage();
 
 // What the depth-map command does, from whether a grid is open and whether the map is shown.
 enum class DepthMapAction {

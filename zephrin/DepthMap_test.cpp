@@ -1,6 +1,6 @@
 #include "zephrin/DepthMap.h"
 
-#include "zephrin/DepthGrid_testutil.h"
+#include "core/DepthGrid_testutil.h"
 #include "zephrin/FieldColours.h"
 
 #include <gtest/gtest.h>
@@ -22,48 +22,6 @@ PaletteColour Rgb(int r, int g, int b)
 }
 
 } // namespace
-
-class DepthLookupRule : public DepthGridFolder {};
-
-// The 2-minute grid wins whenever it is open, the 5-minute grid serves alone, and without
-// either every lookup is 0.
-TEST_F(DepthLookupRule, TwoMinuteGridFirstThenFiveMinuteThenZero)
-{
-    MakeEtopo2();
-    MakeTbase();
-    SetEtopo2(45, 10, -2000);
-    SetTbase(45, 10, -3500);
-
-    CSeaDepth fiveMinute;
-    CSeaDepth2 twoMinute;
-    CSeaDepth closedFive;
-    CSeaDepth2 closedTwo;
-    fiveMinute.Init(Data());
-    twoMinute.Init(Data());
-    ASSERT_TRUE(fiveMinute.isOpen);
-    ASSERT_TRUE(twoMinute.isOpen);
-
-    struct Case {
-        const char* name;
-        CSeaDepth* five;
-        CSeaDepth2* two;
-        bool open;
-        int metres;
-    } cases[] = {
-        {"both open", &fiveMinute, &twoMinute, true, -2000},
-        {"only 2-minute", &closedFive, &twoMinute, true, -2000},
-        {"only 5-minute", &fiveMinute, &closedTwo, true, -3500},
-        {"5-minute, no 2-minute object", &fiveMinute, nullptr, true, -3500},
-        {"neither open", &closedFive, &closedTwo, false, 0},
-        {"no objects", nullptr, nullptr, false, 0},
-    };
-    for (const Case& c : cases) {
-        const CDepthLookup lookup(c.five, c.two);
-        EXPECT_EQ(lookup.IsOpen(), c.open) << c.name;
-        EXPECT_EQ(lookup.Depth(45, 10), c.metres) << c.name;
-        EXPECT_EQ(lookup.Depth(std::nanf(""), 10), 0) << c.name;
-    }
-}
 
 TEST(DepthCommands, RenderChoosesByGridAndMapState)
 {
@@ -93,13 +51,6 @@ TEST(DepthCommands, ProfilesExcludeEachOtherAndNeedAGrid)
         EXPECT_EQ(self, c.thisAfter);
         EXPECT_EQ(other, c.otherAfter);
     }
-}
-
-TEST(DepthCommands, MessageSaysWhatIsMissingThenWhereToGetIt)
-{
-    const wxString text = DepthDataMissingMessage();
-    EXPECT_EQ(text.BeforeFirst('\n'), "Ocean depth features require the Quilmar CD ROM.");
-    EXPECT_FALSE(text.AfterFirst('\n').empty());
 }
 
 class DepthMapRendering : public DepthGridFolder {};

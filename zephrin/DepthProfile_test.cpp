@@ -1,6 +1,6 @@
 #include "zephrin/DepthProfile.h"
 
-#include "zephrin/DepthGrid_testutil.h"
+#include "core/DepthGrid_testutil.h"
 
 #include <gtest/gtest.h>
 

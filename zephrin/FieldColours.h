@@ -2,6 +2,7 @@
 // The coloured weather field: the 20000-entry palette, the mapping of a scalar field's values
 // onto it, the rendering of the field image and its value grid at scale 5 around the chart
 // centre, and the layout of the colour key. No window is needed; the view draws the results.
+#include "core/DepthPalette.h"
 #include "zephrin/ChartProjection.h"
 
 #include <wx/string.h>
@@ -25,17 +26,6 @@ struct ScalarFieldKind {
     int maxValue = 0;
     double parameter = 0;
     bool thyrFile = false;
-};
-
-struct PaletteColour {
-    unsigned char red = 255;
-    unsigned char green = 255;
-    unsigned char blue = 255;
-    bool operator==(const PaletteColour& o) const
-    {
-        return red == o.red && green == o.green && blue == o.blue;
-    }
-    bool operator!=(const PaletteColour& o) const { return !(*this == o); }
 };
 
 // A label of the colour key: its text with its top-left corner in canvas pixels.
@@ -112,21 +102,3 @@ void RenderRecord(CFieldColours& colours, CWindComponent& store, WaveData* recor
 
 // Celsius of a Kelvin temperature.
 constexpr double KelvinToCelsius(double kelvin) { return kelvin - 273.15; }
-
-// The hypsometric palette of the depth and elevation map: one entry per metre from -10000 to
-// +9999 m, sea ramps up to white at sea level, land from green to white at 5600 m.
-class CDepthPalette {
-public:
-    static constexpr int kSize = 20000;
-    static constexpr int kSeaLevelIndex = 10000;
-
-    CDepthPalette() { Build(); }
-    void Build();
-    // Colour of an elevation in metres (negative below sea level). Elevations beyond the
-    // palette take its end colours: deeper than -10000 m black, higher than 9999 m white.
-    PaletteColour Colour(int metres) const;
-
-    unsigned char red[kSize];
-    unsigned char green[kSize];
-    unsigned char blue[kSize];
-};
