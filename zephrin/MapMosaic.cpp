@@ -13,28 +13,9 @@
 
 namespace {
 
-float LittleEndianFloat(const unsigned char* b)
-{
-    const uint32_t bits = uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
 constexpr char kMapFileSuffix[] = ".ZMP";
 
 } // namespace
-
-MapRecord CMapFile::Decode(const unsigned char* data)
-{
-    MapRecord record;
-    record.lat = LittleEndianFloat(data);
-    record.lon = LittleEndianFloat(data + 4);
-    record.red = data[8];
-    record.green = data[9];
-    record.blue = data[10];
-    return record;
-}
 
 bool CMosaicPainter::PixelOf(float lat, float lon, int* column, int* row) const
 {

@@ -1,32 +1,14 @@
 #pragma once
 // The picture mosaic: the map files that the image viewer exports into the chart viewer's data
-// folder ("%i.ZMP", headerless 11-byte records: latitude and longitude as little-endian single
-// floats, then red, green and blue) painted into the 1600 by 1200 field image at scale 5 around
+// folder (core/MapFile.h) painted into the 1600 by 1200 field image at scale 5 around
 // the chart centre, so that the registered satellite pictures lie under the chart.
+#include "core/MapFile.h"
 #include "zephrin/ChartProjection.h"
 
 #include <wx/string.h>
 
 #include <cstddef>
 #include <vector>
-
-struct MapRecord {
-    float lat = 0; // degrees, north positive
-    float lon = 0; // degrees, east positive
-    unsigned char red = 0;
-    unsigned char green = 0;
-    unsigned char blue = 0;
-};
-
-class CMapFile {
-public:
-    static constexpr size_t kRecordBytes = 11;
-
-    // Whole records in a file of that many bytes; bytes after the last whole record are ignored.
-    static constexpr size_t RecordCount(size_t bytes) { return bytes / kRecordBytes; }
-    // Decodes the record that starts at data (kRecordBytes readable).
-    static MapRecord Decode(const unsigned char* data);
-};
 
 // Paints map records into an RGB field image (row-major, three bytes a pixel); records whose
 // point falls outside the image are skipped, later records overwrite earlier ones.
