@@ -1,4 +1,4 @@
-#include "zephrin/RouteFile.h"
+#include "core/RouteFile.h"
 
 #include "platform/Settings.h"
 
@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -198,4 +199,48 @@ TEST_F(RouteFileFolders, LongFileGivesItsNewestPoints)
     // No line ends at all: nothing, and the reading stops.
     WriteFile(root + "/work/route.txt", std::string(20 * 1024 * 1024, '1'));
     EXPECT_EQ(Read(route), 0);
+}
+
+TEST(RouteFileWriter, LinesAreThoseOfTheTracker)
+{
+    const struct {
+        float lat, lon;
+    } cases[] = {
+        {45.5f, -10.25f}, {-33.75f, 151.2f}, {-0.5f, -0.25f}, {0.0f, 0.0f},
+        {89.999f, -179.999f}, {-1.0f, 1.0f}, {12.3456f, -0.0001f},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CRouteFile::FormatLine(c.lat, c.lon), TrackerLine(c.lat, c.lon)) << c.lat << " " << c.lon;
+    EXPECT_EQ(CRouteFile::FormatLine(45.5f, -10.25f), "45, 30.000000, N, 10, 15.000000, W\r\n");
+    // Just south and west of 0: no degree, negative minutes, northern and eastern letters.
+    EXPECT_EQ(CRouteFile::FormatLine(-0.5f, -0.25f), "0, -30.000000, N, 0, -15.000000, E\r\n");
+}
+
+TEST(RouteFileWriter, WrittenRouteReadsBackNewestFirstAndAtMost1999Points)
+{
+    std::vector<float> lat, lon;
+    for (int i = 0; i < 2500; ++i) {
+        lat.push_back(-60.0f + i * 0.05f);
+        lon.push_back(170.0f - i * 0.15f);
+    }
+    const wxString path = wxString(TEST_BINARY_DIR) + "/route_written.txt";
+    ASSERT_TRUE(CRouteFile::Write(path, lat.data(), lon.data(), int(lat.size())));
+    std::ifstream in(path.fn_str(), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const Route route = Parse(text);
+    ASSERT_EQ(route.count, CRouteFile::kMaxWrittenPoints);
+    for (int i = 0; i < route.count; ++i) {
+        EXPECT_NEAR(route.lat[i], lat[i], 1e-4) << i;
+        EXPECT_NEAR(route.lon[i], lon[i], 1e-4) << i;
+    }
+
+    // Rewritten with fewer points, the file holds only those.
+    ASSERT_TRUE(CRouteFile::Write(path, lat.data(), lon.data(), 2));
+    std::ifstream again(path.fn_str(), std::ios::binary);
+    const std::string shorter((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(shorter, TrackerLine(lat[0], lon[0]) + TrackerLine(lat[1], lon[1]));
+    wxRemoveFile(path);
+
+    EXPECT_FALSE(CRouteFile::Write(wxString(TEST_BINARY_DIR) + "/no-such-folder/route.txt", lat.data(),
+                                   lon.data(), 1));
 }

@@ -1,4 +1,4 @@
-#include "zephrin/RouteFile.h"
+#include "core/RouteFile.h"
 
 #include "platform/Folders.h"
 #include "platform/Settings.h"
@@ -7,11 +7,15 @@
 #include <wx/filefn.h>
 #include <wx/log.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <string_view>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -46,7 +50,75 @@ float Coordinate(std::string_view degrees, std::string_view minutes, std::string
     return value;
 }
 
+// Whole degrees and minutes of a coordinate as the tracker forms them, and whether it counts as
+// south or west. Values that are not numbers or beyond any position are held to 0 or 1e6 so
+// that the truncation stays defined.
+struct DegreesMinutes {
+    int degrees;
+    float minutes;
+    bool negative;
+};
+
+DegreesMinutes Split(float value)
+{
+    if (!std::isfinite(value))
+        value = 0;
+    value = std::clamp(value, -1e6f, 1e6f);
+    const int whole = static_cast<int>(value);
+    float minutes = 60 * (value - static_cast<float>(whole));
+    if (whole < 0)
+        minutes = -minutes;
+    return DegreesMinutes{whole < 0 ? -whole : whole, minutes, whole < 0};
+}
+
+void AppendMinutes(std::string& out, float minutes)
+{
+    char buffer[64];
+    const std::to_chars_result r =
+        std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(minutes), std::chars_format::fixed, 6);
+    out.append(buffer, r.ptr);
+}
+
 } // namespace
+
+std::string CRouteFile::FormatLine(float lat, float lon)
+{
+    const DegreesMinutes la = Split(lat);
+    const DegreesMinutes lo = Split(lon);
+    std::string line = std::to_string(la.degrees) + ", ";
+    AppendMinutes(line, la.minutes);
+    line += la.negative ? ", S, " : ", N, ";
+    line += std::to_string(lo.degrees) + ", ";
+    AppendMinutes(line, lo.minutes);
+    line += lo.negative ? ", W\r\n" : ", E\r\n";
+    return line;
+}
+
+std::string CRouteFile::Format(const float* lat, const float* lon, int count)
+{
+    std::string text;
+    for (int i = 0; i < std::min(count, kMaxWrittenPoints); ++i)
+        text += FormatLine(lat[i], lon[i]);
+    return text;
+}
+
+bool CRouteFile::Write(const wxString& path, const float* lat, const float* lon, int count)
+{
+    const int fd = ::open(path.fn_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    const std::string text = Format(lat, lon, count);
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t put = ::write(fd, text.data() + done, text.size() - done);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            break;
+        done += size_t(put);
+    }
+    return ::close(fd) == 0 && done == text.size();
+}
 
 int CRouteFile::Parse(const std::string& text, float* lat, float* lon, int capacity)
 {

@@ -1,6 +1,6 @@
 // Route text from the tracker's file: any bytes parse without a crash, and never more points
 // than there is room for.
-#include "zephrin/RouteFile.h"
+#include "core/RouteFile.h"
 
 #include <cstddef>
 #include <cstdint>
