@@ -1,6 +1,7 @@
 #include "zephrin/AisUpload.h"
 
 #include "platform/Credentials.h"
+#include "platform/HostPort.h"
 #include "platform/Messages.h"
 #include "platform/Settings.h"
 
@@ -166,33 +167,6 @@ bool IsSafeUploadName(const wxString& name)
     return true;
 }
 
-bool SplitUploadEndpoint(const wxString& endpoint, wxString* host, int* port)
-{
-    wxString name = endpoint;
-    name.Trim(true).Trim(false);
-    int number = *port;
-    int colon = name.Find(':', true);
-    if (colon != wxNOT_FOUND) {
-        wxString digits = name.Mid(colon + 1);
-        name = name.Left(colon);
-        if (digits.empty() || digits.length() > 5)
-            return false;
-        number = 0;
-        for (wxUniChar c : digits) {
-            if (c < '0' || c > '9')
-                return false;
-            number = number * 10 + static_cast<int>(c.GetValue() - '0');
-        }
-        if (number < 1 || number > 65535)
-            return false;
-    }
-    if (name.empty())
-        return false;
-    *host = name;
-    *port = number;
-    return true;
-}
-
 bool SwitchAisUpload(bool ftpActive, wxWindow* parent, const std::function<void()>& uploadNow)
 {
     wxConfigBase* settings = SettingsStore("RIRAV1");
@@ -230,7 +204,7 @@ int CAisUpload::Upload(double lat, double lon, const CAIS::AISLog* ships, const 
     }
 
     wxString host;
-    bool endpointOk = SplitUploadEndpoint(settings->Read(AisUploadHostKey, wxString()), &host, &port);
+    bool endpointOk = SplitHostPort(settings->Read(AisUploadHostKey, wxString()), &host, &port);
     wxString user = settings->Read(AisUploadUserKey, wxString());
     wxString password;
     {

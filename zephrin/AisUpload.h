@@ -47,10 +47,6 @@ wxString AisUploadIdentifier(wxConfigBase& settings, const wxDateTime& now);
 // most 64 characters: nothing a server could take as a path or a command.
 bool IsSafeUploadName(const wxString& name);
 
-// The host and port of an endpoint "host" or "host:port"; port keeps its value when the endpoint
-// names none. False for an empty host, or a port that is not a number from 1 to 65535.
-bool SplitUploadEndpoint(const wxString& endpoint, wxString* host, int* port);
-
 // OnAISFTP: switches the upload off, or, after the user agreed in the "Confirm" box, on, and
 // then runs uploadNow once. Writes "FTPACTIVE" and returns the new state of the switch.
 bool SwitchAisUpload(bool ftpActive, wxWindow* parent, const std::function<void()>& uploadNow);
