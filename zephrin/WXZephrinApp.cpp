@@ -33,6 +33,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <ctime>
+#include <vector>
 
 WXZephrinApp& wxGetApp()
 {
@@ -56,7 +57,7 @@ namespace {
 // Style of the hidden main frame: close box, system menu, minimise and maximise boxes.
 constexpr long MAIN_FRAME_STYLE = wxCLOSE_BOX | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxMAXIMIZE_BOX;
 constexpr int SPLASH_MS = 3000;
-const char* const SHIPPED_FILES[] = {"wxzephrin.htb", "Splsh16.jpg"};
+const std::vector<wxString> SHIPPED_FILES = {"wxzephrin.htb", "Splsh16.jpg"};
 }  // namespace
 
 wxString JoinedCommandLine(const wxArrayString& arguments)
@@ -92,20 +93,6 @@ wxString ZephrinShippedFolder()
     return WithTrailingSlash(wxString::FromUTF8(ZEPHRIN_INSTALLED_SHIPPED_DIR));
 }
 
-bool PrepareDataFolder(const wxString& folder, const wxString& shippedFolder)
-{
-    if (!wxFileName::DirExists(folder) && !wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
-        return false;
-    wxLogNull quiet;
-    for (const char* name : SHIPPED_FILES) {
-        const wxString target = WithTrailingSlash(folder) + name;
-        const wxString source = WithTrailingSlash(shippedFolder) + name;
-        if (!wxFileExists(target) && wxFileExists(source))
-            wxCopyFile(source, target, false);
-    }
-    return true;
-}
-
 WXZephrinApp::WXZephrinApp() : commandEvent(wxEVT_NULL, 0) {}
 
 bool WXZephrinApp::OnInit()
@@ -127,7 +114,7 @@ bool WXZephrinApp::OnInit()
     // The desktop file type of GRIB files is registered by the install, not at every start.
     if (workingFolder == "NOWD") {
         workingFolder = DefaultDataFolder();
-        PrepareDataFolder(workingFolder, ZephrinShippedFolder());
+        PrepareDataFolder(workingFolder, ZephrinShippedFolder(), SHIPPED_FILES);
     }
     config->Write("WD", workingFolder);
 
