@@ -3,8 +3,8 @@
 // The work itself is done by CDepthMap and CDepthProfile; these are the window's ends of it.
 #include "platform/Messages.h"
 #include "kit/ChartPainter.h"
-#include "zephrin/DepthMap.h"
-#include "zephrin/DepthProfile.h"
+#include "zephrin/chart/DepthMap.h"
+#include "zephrin/chart/DepthProfile.h"
 #include "zephrin/WXZephrinApp.h"
 #include "zephrin/WXZephrinDoc.h"
 #include "zephrin/WXZephrinView.h"

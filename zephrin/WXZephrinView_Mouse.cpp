@@ -5,7 +5,7 @@
 #include "platform/Settings.h"
 #include "platform/Time.h"
 #include "zephrin/MyCanvas.h"
-#include "zephrin/PointerTools.h"
+#include "zephrin/chart/PointerTools.h"
 #include "zephrin/WXZephrinApp.h"
 #include "zephrin/WXZephrinDoc.h"
 #include "zephrin/WXZephrinView.h"
