@@ -1,6 +1,7 @@
 #pragma once
 // The chart's drawing target on a real device context: a window, a printer page or a memory
 // bitmap. Fonts are the view's; pens are made for their colour.
+#include "core/ContourTracer.h"
 #include "kit/ChartPainter.h"
 
 #include <wx/font.h>
@@ -53,4 +54,15 @@ private:
     std::vector<wxPoint> polyline;
     ChartRGB penColour;
     bool penMade = false;
+};
+
+// Contour segments and labels onto a drawing target, with the pen in force.
+class CPainterContourSink : public CContourSink {
+public:
+    explicit CPainterContourSink(CChartPainter& painter) : painter(painter) {}
+    void DrawLine(int x1, int y1, int x2, int y2) override { painter.DrawLine(x1, y1, x2, y2); }
+    void DrawText(const wxString& text, int x, int y) override { painter.DrawText(text, x, y); }
+
+private:
+    CChartPainter& painter;
 };

@@ -4,7 +4,6 @@
 // sampled every tenth pixel (the tracer itself is core's). Segments and labels go to a drawing
 // sink: the view's memory DC in the program, a recorder in tests.
 #include "core/ContourTracer.h"
-#include "kit/ChartPainter.h"
 #include "zephrin/chart/ChartProjection.h"
 #include "zephrin/chart/FieldColours.h"
 
@@ -40,15 +39,4 @@ public:
     static void Contour(const double (*grid)[kGridRows], int ilb, int iub, int jlb, int jub,
                         const double* x, const double* y, int nc, const double* z,
                         const ScalarFieldKind& kind, bool geopotentialScale, CContourSink& sink);
-};
-
-// Contour segments and labels onto a drawing target, with the pen in force.
-class CPainterContourSink : public CContourSink {
-public:
-    explicit CPainterContourSink(CChartPainter& painter) : painter(painter) {}
-    void DrawLine(int x1, int y1, int x2, int y2) override { painter.DrawLine(x1, y1, x2, y2); }
-    void DrawText(const wxString& text, int x, int y) override { painter.DrawText(text, x, y); }
-
-private:
-    CChartPainter& painter;
 };
