@@ -1,7 +1,5 @@
 #include "core/DepthPalette.h"
 
-namespace {
-
 unsigned char ColourByte(float value)
 {
     if (!(value > 0))
@@ -10,6 +8,8 @@ unsigned char ColourByte(float value)
         return 255;
     return static_cast<unsigned char>(value);
 }
+
+namespace {
 
 struct DepthStop {
     int index;

@@ -14,6 +14,10 @@ struct PaletteColour {
     bool operator!=(const PaletteColour& o) const { return !(*this == o); }
 };
 
+// A running colour component as a palette byte: truncated toward zero and held to 0..255; a
+// value that is not a number gives 0.
+unsigned char ColourByte(float value);
+
 class CDepthPalette {
 public:
     static constexpr int kSize = 20000;

@@ -21,15 +21,6 @@ const Stop kBandStops[20] = {
 };
 const Stop kSecondHalfStart = {2, 157, 10};
 
-unsigned char ColourByte(float value)
-{
-    if (!(value > 0))
-        return 0;
-    if (value >= 255)
-        return 255;
-    return static_cast<unsigned char>(value);
-}
-
 // Sea-level pressure in pascals: 960 hPa at entry 14000, 180 entries per hPa, higher pressure
 // toward lower entries.
 constexpr double kPressureEntryAt960 = 14000;
