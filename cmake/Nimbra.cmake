@@ -3,6 +3,9 @@
 #   *_fuzz.cpp  -> one libFuzzer target each (NIMBRA_FUZZ), run for a bounded time by CTest
 #   *_bench.cpp -> one Google Benchmark program each (NIMBRA_BENCH)
 #   main_*.cpp  -> left to the folder's own CMakeLists (programs)
+# Only the folder's own files are taken, not those of its sub-folders: a sub-folder is a library of
+# its own, with a CMakeLists.txt that calls this function under its own name (nav/nmea ->
+# nav_nmea) and that the parent adds with add_subdirectory before naming it in DEPENDS.
 include(GoogleTest)
 set(NIMBRA_FUZZ_SECONDS 30 CACHE STRING "Seconds each fuzz target runs under CTest")
 

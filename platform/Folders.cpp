@@ -1,5 +1,9 @@
 #include "platform/Folders.h"
 
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+
 #include <cstdlib>
 
 wxString WithTrailingSlash(const wxString& folder)
@@ -22,4 +26,19 @@ wxString DefaultDataFolder()
         return WithTrailingSlash(wxString::FromUTF8(xdg)) + "nimbra/data/";
     const char* home = std::getenv("HOME");
     return WithTrailingSlash(wxString::FromUTF8(home ? home : "")) + ".local/share/nimbra/data/";
+}
+
+bool PrepareDataFolder(const wxString& folder, const wxString& shippedFolder,
+                       const std::vector<wxString>& shippedFiles)
+{
+    if (!wxFileName::DirExists(folder) && !wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
+        return false;
+    wxLogNull quiet;
+    for (const wxString& name : shippedFiles) {
+        const wxString target = WithTrailingSlash(folder) + name;
+        const wxString source = WithTrailingSlash(shippedFolder) + name;
+        if (!wxFileExists(target) && wxFileExists(source))
+            wxCopyFile(source, target, false);
+    }
+    return true;
 }

@@ -3,6 +3,8 @@
 // names without a separator.
 #include <wx/string.h>
 
+#include <vector>
+
 // The install's shared coast- and depth-file folder ("<prefix>/share/nimbrafiles/").
 // NIMBRA_SHARED_FILES in the environment points it elsewhere (tests, uninstalled builds).
 wxString SharedFilesFolder();
@@ -12,3 +14,9 @@ wxString DefaultDataFolder();
 
 // Appends "/" when the folder does not end with one.
 wxString WithTrailingSlash(const wxString& folder);
+
+// Creates a program's data folder if it is missing and copies into it those of the program's
+// shipped files (names in shippedFolder) it lacks; the user's own files stay. Returns false when
+// the folder cannot be made.
+bool PrepareDataFolder(const wxString& folder, const wxString& shippedFolder,
+                       const std::vector<wxString>& shippedFiles);

@@ -10,7 +10,7 @@ cmake --build "$build" -j "$(nproc)"
 data="${XDG_DATA_HOME:-$HOME/.local/share}/nimbra/data"
 mkdir -p "$data"
 "$top/tools/prepare-data.sh" "$build" "$data"
-if [ -x "$build/zephrin/WxZephrin" ]; then
-  exec "$build/zephrin/WxZephrin" "$data/sample.grb"
+if [ -x "$build/bin/WxZephrin" ]; then
+  exec "$build/bin/WxZephrin" "$data/sample.grb"
 fi
 echo "Data prepared in $data"

@@ -33,6 +33,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <ctime>
+#include <vector>
 
 wxBEGIN_EVENT_TABLE(WXZephrinApp, wxApp)
     EVT_MENU(ID_UTC, WXZephrinApp::UTCDisp)
@@ -51,7 +52,7 @@ namespace {
 // Style of the hidden main frame: close box, system menu, minimise and maximise boxes.
 constexpr long MAIN_FRAME_STYLE = wxCLOSE_BOX | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxMAXIMIZE_BOX;
 constexpr int SPLASH_MS = 3000;
-const char* const SHIPPED_FILES[] = {"wxzephrin.htb", "Splsh16.jpg"};
+const std::vector<wxString> SHIPPED_FILES = {"wxzephrin.htb", "Splsh16.jpg"};
 }  // namespace
 
 wxString JoinedCommandLine(const wxArrayString& arguments)
@@ -85,20 +86,6 @@ wxString ZephrinShippedFolder()
     if (wxDirExists(built))
         return WithTrailingSlash(built);
     return WithTrailingSlash(wxString::FromUTF8(ZEPHRIN_INSTALLED_SHIPPED_DIR));
-}
-
-bool PrepareDataFolder(const wxString& folder, const wxString& shippedFolder)
-{
-    if (!wxFileName::DirExists(folder) && !wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
-        return false;
-    wxLogNull quiet;
-    for (const char* name : SHIPPED_FILES) {
-        const wxString target = WithTrailingSlash(folder) + name;
-        const wxString source = WithTrailingSlash(shippedFolder) + name;
-        if (!wxFileExists(target) && wxFileExists(source))
-            wxCopyFile(source, target, false);
-    }
-    return true;
 }
 
 int ZephrinMain(int argc, char** argv)
@@ -136,7 +123,7 @@ bool WXZephrinApp::OnInit()
     // The desktop file type of GRIB files is registered by the install, not at every start.
     if (services.workingFolder == "NOWD") {
         services.workingFolder = DefaultDataFolder();
-        PrepareDataFolder(services.workingFolder, ZephrinShippedFolder());
+        PrepareDataFolder(services.workingFolder, ZephrinShippedFolder(), SHIPPED_FILES);
     }
     config->Write("WD", services.workingFolder);
 

@@ -35,10 +35,6 @@ wxString JoinedCommandLine(const wxArrayString& arguments);
 // UTC minus local time at that instant, in seconds (negative east of Greenwich).
 int64_t UtcOffsetSecondsAt(const wxDateTime& instant);
 
-// Creates the data folder if it is missing and copies into it the shipped files (help book,
-// splash picture) it lacks. Returns false when the folder cannot be made.
-bool PrepareDataFolder(const wxString& folder, const wxString& shippedFolder);
-
 // Where the shipped files of the chart viewer lie (NIMBRA_ZEPHRIN_SHIPPED overrides).
 wxString ZephrinShippedFolder();
 

@@ -3,7 +3,7 @@
 #include "zephrin/WXZephrinFrame.h"
 #include "zephrin/ZephrinServices.h"
 
-wxIMPLEMENT_CLASS(WXZephrinChildFrame, wxDocChildFrame);
+wxIMPLEMENT_CLASS(WXZephrinChildFrame, MyChildFrame);
 
 namespace {
 // Default frame style plus maximised and full repaint on resize.
@@ -11,8 +11,7 @@ constexpr long CHART_WINDOW_STYLE = wxDEFAULT_FRAME_STYLE | wxMAXIMIZE | wxFULL_
 }
 
 WXZephrinChildFrame::WXZephrinChildFrame(wxDocument* doc, wxView* view, wxFrame* mainFrame)
-    : wxDocChildFrame(doc, view, mainFrame, wxID_ANY, "Child Frame", wxPoint(0, 99), wxSize(800, 600),
-                      CHART_WINDOW_STYLE, "frame")
+    : MyChildFrame(doc, view, mainFrame, "Child Frame", wxPoint(0, 99), wxSize(800, 600), CHART_WINDOW_STYLE)
 {
 }
 
@@ -20,25 +19,4 @@ WXZephrinChildFrame::~WXZephrinChildFrame()
 {
     if (ZephrinServices* services = Services(); services && services->chartWindowClosed)
         services->chartWindowClosed();
-}
-
-bool WXZephrinChildFrame::TryBefore(wxEvent& event)
-{
-    wxView* view = GetView();
-    wxDocument* doc = GetDocument();
-    if (view && doc && doc->GetDocumentManager() && doc->GetDocumentManager()->GetCurrentView() != view)
-        view->Activate(true);
-    return wxDocChildFrame::TryBefore(event);
-}
-
-bool WXZephrinChildFrame::TryAfter(wxEvent& event)
-{
-    // Menu, tool and update events go on to the main frame (which does not ask the document
-    // manager a second time), then, through the base class, to the application.
-    if (event.IsCommandEvent() && event.GetEventType() != wxEVT_NULL) {
-        WXZephrinFrame* main = Services() ? Services()->mainFrame : nullptr;
-        if (main && !main->IsBeingDeleted() && main->ProcessWindowEventLocally(event))
-            return true;
-    }
-    return wxDocChildFrame::TryAfter(event);
 }

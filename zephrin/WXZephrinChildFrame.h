@@ -1,18 +1,13 @@
 #pragma once
-// A chart window: a top-level document window with its own menu bar, toolbar and status bar.
-// Before it handles an event it makes its own view the current one (a click on a bare X server
-// need not have), and commands that its view, document and the document manager leave go on to
-// the main frame and then to the application, as they would from an MDI child.
-#include <wx/docview.h>
+// A chart window: the kit's document window (own menu bar, toolbar and status bar, its own view
+// current before it handles an event, commands passed on to the main frame), maximised; with the
+// last one gone the program ends.
+#include "kit/MyChildFrame.h"
 
-class WXZephrinChildFrame : public wxDocChildFrame {
+class WXZephrinChildFrame : public MyChildFrame {
     wxDECLARE_CLASS(WXZephrinChildFrame);
 
 public:
     WXZephrinChildFrame(wxDocument* doc, wxView* view, wxFrame* mainFrame);
     ~WXZephrinChildFrame() override;
-
-protected:
-    bool TryBefore(wxEvent& event) override;
-    bool TryAfter(wxEvent& event) override;
 };

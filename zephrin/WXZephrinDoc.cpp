@@ -3,7 +3,7 @@
 #include "platform/Folders.h"
 #include "platform/Settings.h"
 #include "platform/Time.h"
-#include "zephrin/RouteFile.h"
+#include "core/RouteFile.h"
 #include "zephrin/ZephrinIds.h"
 #include "zephrin/ZephrinServices.h"
 

@@ -70,6 +70,9 @@ public:
     // Course, position and vessel reports; mail requests.
     void OnPos(wxCommandEvent& event);
     void OnCOGSOG(wxCommandEvent& event);
+    // What the course dialog does on OK: the limited values go into the document and the
+    // "Speed" and "Course" settings, and the views redraw.
+    void EnterCourseAndSpeed(double newCourse, double newSpeed);
     void OnYotreps(wxCommandEvent& event);
     void OnUpdateYotreps(wxUpdateUIEvent& event);
     void OnYotdis(wxCommandEvent& event);

@@ -4,7 +4,7 @@
 
 #include "nav/Email.h"
 #include "nav/Track.h"
-#include "zephrin/MailRequests.h"
+#include "zephrin/actions/MailRequests.h"
 #include "zephrin/WXZephrinFrame.h"
 #include "zephrin/ZephrinServices.h"
 

@@ -5,7 +5,7 @@
 #include "nav/CogSog.h"
 #include "platform/Messages.h"
 #include "platform/Settings.h"
-#include "zephrin/VesselReports.h"
+#include "zephrin/actions/VesselReports.h"
 #include "zephrin/WXZephrinFrame.h"
 #include "zephrin/ZephrinServices.h"
 
@@ -21,30 +21,16 @@ wxWindow* MainFrame()
 
 } // namespace
 
-wxString PositionBoxText(double lat, double lon)
+void WXZephrinDoc::EnterCourseAndSpeed(double newCourse, double newSpeed)
 {
-    const float la = static_cast<float>(lat);
-    const float lo = static_cast<float>(lon);
-    const int latDegrees = static_cast<int>(la);
-    const int lonDegrees = static_cast<int>(lo);
-    const double latMinutes = (la - latDegrees) * 60.0f;
-    const double lonMinutes = (lo - lonDegrees) * 60.0f;
-    return wxString::Format("Lat:%i %4.1f Lon %i %4.1f ", latDegrees, latMinutes, lonDegrees, lonMinutes);
-}
-
-void EnterCourseAndSpeed(WXZephrinDoc& doc, double course, double speed)
-{
-    if (course > 359)
-        course = 0;
-    if (speed > 650)
-        speed = 650;
-    doc.course = course;
-    doc.speed = speed;
+    LimitCourseAndSpeed(&newCourse, &newSpeed);
+    course = newCourse;
+    speed = newSpeed;
     if (wxConfigBase* config = ZephrinSettings()) {
         config->Write("Speed", speed);
         config->Write("Course", course);
     }
-    doc.UpdateAllViews();
+    UpdateAllViews();
 }
 
 void WXZephrinDoc::OnCOGSOG(wxCommandEvent&)
@@ -58,7 +44,7 @@ void WXZephrinDoc::OnCOGSOG(wxCommandEvent&)
     dialog.course = config && config->Read("Course", &value, 0.0) ? value : 0;
     if (dialog.ShowModal() != wxID_OK)
         return;
-    EnterCourseAndSpeed(*this, dialog.course, dialog.speed);
+    EnterCourseAndSpeed(dialog.course, dialog.speed);
 }
 
 void WXZephrinDoc::OnPos(wxCommandEvent&)

@@ -1,5 +1,6 @@
 #include "zephrin/WXZephrinView.h"
 
+#include "core/DepthLookup.h"
 #include "core/SeaDepth.h"
 #include "core/SeaDepth2.h"
 #include "kit/Geodesy.h"
@@ -481,11 +482,8 @@ void WXZephrinView::OnZoomOut(wxCommandEvent&)
 
 void WXZephrinView::OnViewSoundings(wxCommandEvent&)
 {
-    const bool open = (seaDepth && seaDepth->isOpen) || (seaDepth2 && seaDepth2->isOpen);
-    if (!open) {
-        ShowMessage("Ocean depth features require the Quilmar CD ROM.\n"
-                    "Copy its depth grids tbase.int and ETOPO2.raw.bin into the data folder.",
-                    "Message", wxOK | wxCENTRE);
+    if (!CDepthLookup(seaDepth, seaDepth2).IsOpen()) {
+        ShowMessage(DepthDataMissingMessage(), "Message", wxOK | wxCENTRE);
         return;
     }
     showSoundings = !showSoundings;

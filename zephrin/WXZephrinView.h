@@ -8,8 +8,8 @@
 // (OnDraw and the drawing helpers below) live in the drawing files; the pointer handlers in
 // WXZephrinView_Mouse.cpp.
 #include "nav/AIS.h"
-#include "zephrin/AisUpload.h"
-#include "zephrin/ChartProjection.h"
+#include "zephrin/actions/AisUpload.h"
+#include "zephrin/chart/ChartProjection.h"
 
 #include <wx/docview.h>
 #include <wx/font.h>

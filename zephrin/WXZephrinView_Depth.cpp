@@ -2,9 +2,9 @@
 // the two 3D profile switches, and the relief view the chart pass draws while a profile is on.
 // The work itself is done by CDepthMap and CDepthProfile; these are the window's ends of it.
 #include "platform/Messages.h"
-#include "zephrin/ChartPainter.h"
-#include "zephrin/DepthMap.h"
-#include "zephrin/DepthProfile.h"
+#include "kit/ChartPainter.h"
+#include "zephrin/chart/DepthMap.h"
+#include "zephrin/chart/DepthProfile.h"
 #include "zephrin/WXZephrinDoc.h"
 #include "zephrin/WXZephrinView.h"
 #include "zephrin/ZephrinServices.h"

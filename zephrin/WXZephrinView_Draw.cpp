@@ -2,14 +2,13 @@
 // layers (ChartSheet, ChartOverlays) and draws them through the device context.
 #include "zephrin/WXZephrinView.h"
 
-#include "core/SeaDepth.h"
-#include "core/SeaDepth2.h"
+#include "core/DepthLookup.h"
 #include "core/WorldMap.h"
 #include "platform/Time.h"
-#include "zephrin/ChartOverlays.h"
-#include "zephrin/ChartSheet.h"
-#include "zephrin/Contours.h"
-#include "zephrin/DcPainter.h"
+#include "zephrin/chart/ChartOverlays.h"
+#include "zephrin/chart/ChartSheet.h"
+#include "zephrin/chart/Contours.h"
+#include "kit/DcPainter.h"
 #include "zephrin/WXZephrinDoc.h"
 #include "zephrin/ZephrinServices.h"
 
@@ -104,10 +103,8 @@ void WXZephrinView::OnDraw(wxDC* dc)
     for (int g = 0; g < plotCount; ++g)
         sheet.plotPoints.push_back(ChartPos{doc->plotPoints[g].lat, doc->plotPoints[g].lon});
     sheet.worldMap = worldMap;
-    if (seaDepth2 && seaDepth2->isOpen)
-        sheet.depthAt = [this](float la, float lo) { return seaDepth2->LComputeDepth(la, lo); };
-    else if (seaDepth && seaDepth->isOpen)
-        sheet.depthAt = [this](float la, float lo) { return seaDepth->LComputeDepth(la, lo); };
+    if (const CDepthLookup depth(seaDepth, seaDepth2); depth.IsOpen())
+        sheet.depthAt = [depth](float la, float lo) { return depth.Depth(la, lo); };
 
     // Step 21 (record status) is text only; it needs nothing drawn before it.
     SetRecordStatus();

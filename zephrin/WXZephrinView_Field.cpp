@@ -2,10 +2,10 @@
 // palette, renderer and tracer (FieldColours, Contours).
 #include "zephrin/WXZephrinView.h"
 
-#include "zephrin/ChartOverlays.h"
-#include "zephrin/Contours.h"
-#include "zephrin/DcPainter.h"
-#include "zephrin/FieldColours.h"
+#include "zephrin/chart/ChartOverlays.h"
+#include "zephrin/chart/Contours.h"
+#include "kit/DcPainter.h"
+#include "zephrin/chart/FieldColours.h"
 #include "zephrin/MyCanvas.h"
 #include "zephrin/WXZephrinDoc.h"
 

@@ -5,7 +5,7 @@
 #include "platform/Messages.h"
 #include "platform/Settings.h"
 #include "platform/Time.h"
-#include "zephrin/LiveTracking.h"
+#include "zephrin/actions/LiveTracking.h"
 #include "zephrin/MyCanvas.h"
 #include "zephrin/WXZephrinDoc.h"
 #include "zephrin/WXZephrinFrame.h"

@@ -1,7 +1,7 @@
 // The chart view's picture mosaic (the image viewer's map files painted under the chart) and
 // the files dropped on the chart window.
-#include "zephrin/DroppedFiles.h"
-#include "zephrin/MapMosaic.h"
+#include "zephrin/actions/DroppedFiles.h"
+#include "zephrin/chart/MapMosaic.h"
 #include "zephrin/WXZephrinDoc.h"
 #include "zephrin/WXZephrinView.h"
 #include "zephrin/ZephrinServices.h"

@@ -1,12 +1,11 @@
 // The chart's pointer handlers: the status read-out, the divider and plotter tools, the pointer
 // tool / double-click re-centring and the pop-ups of the position-report vessels under a click.
-#include "core/SeaDepth.h"
-#include "core/SeaDepth2.h"
+#include "core/DepthLookup.h"
 #include "platform/Messages.h"
 #include "platform/Settings.h"
 #include "platform/Time.h"
 #include "zephrin/MyCanvas.h"
-#include "zephrin/PointerTools.h"
+#include "zephrin/chart/PointerTools.h"
 #include "zephrin/WXZephrinDoc.h"
 #include "zephrin/WXZephrinView.h"
 #include "zephrin/ZephrinServices.h"
@@ -51,12 +50,8 @@ void WXZephrinView::OnMouseMove(unsigned int, wxPoint point, wxMouseEvent& event
     }
 
     int elevation = 0;
-    if (lat > -80 && lat < 80) {
-        if (seaDepth2 && seaDepth2->isOpen)
-            elevation = seaDepth2->LComputeDepth(lat, lon);
-        else if (seaDepth && seaDepth->isOpen)
-            elevation = seaDepth->LComputeDepth(lat, lon);
-    }
+    if (lat > -80 && lat < 80)
+        elevation = CDepthLookup(seaDepth, seaDepth2).Depth(lat, lon);
     readout = PositionReadout(lat, lon, elevation);
     WXZephrinDoc* doc = Doc();
     if (!doc)

@@ -1,12 +1,13 @@
 // The chart view's depth commands on a real document with sparse depth grids: the depth map
 // rendered into the field image and switched off again, the profile switches, their menu states,
 // the double-click while the map is shown, and the relief view drawn in place of the sheet.
+#include "core/DepthLookup.h"
 #include "kit/testing/GuiTest.h"
 #include "platform/Messages.h"
 #include "platform/Settings.h"
-#include "zephrin/ChartProjection.h"
-#include "zephrin/DepthGrid_testutil.h"
-#include "zephrin/FieldColours.h"
+#include "zephrin/chart/ChartProjection.h"
+#include "core/DepthGrid_testutil.h"
+#include "zephrin/chart/FieldColours.h"
 #include "zephrin/WXZephrinApp.h"
 #include "zephrin/WXZephrinDoc.h"
 #include "zephrin/WXZephrinView.h"
@@ -104,9 +105,7 @@ TEST_F(ChartDepth, EachCommandWithoutAGridShowsTheMessageAndChangesNothing)
         (view->*c.handler)(command);
         ASSERT_EQ(messages.Count(), 1u) << c.name;
         EXPECT_EQ(messages.Messages()[0].caption, "Message") << c.name;
-        EXPECT_EQ(messages.Messages()[0].text.BeforeFirst('\n'), "Ocean depth features require the Quilmar CD ROM.")
-            << c.name;
-        EXPECT_FALSE(messages.Messages()[0].text.AfterFirst('\n').empty()) << c.name;
+        EXPECT_EQ(messages.Messages()[0].text, DepthDataMissingMessage()) << c.name;
         EXPECT_EQ(messages.Messages()[0].style, wxOK | wxCENTRE) << c.name;
         EXPECT_FALSE(view->depthMapShown) << c.name;
         EXPECT_FALSE(view->leftProfile) << c.name;

@@ -3,7 +3,7 @@
 #include "kit/testing/GuiTest.h"
 #include "platform/Messages.h"
 #include "platform/Settings.h"
-#include "zephrin/MapMosaic.h"
+#include "zephrin/chart/MapMosaic.h"
 #include "zephrin/WXZephrinApp.h"
 #include "zephrin/WXZephrinDoc.h"
 #include "zephrin/WXZephrinView.h"

@@ -1,5 +1,6 @@
 // The chart view's state, its zoom and display switches, the record chooser and status it keeps,
 // and the animation tick, on a real document (no application object: the view runs without one).
+#include "core/DepthLookup.h"
 #include "core/SeaDepth.h"
 #include "kit/testing/GuiTest.h"
 #include "platform/Messages.h"
@@ -255,7 +256,7 @@ TEST_F(ChartView, SoundingsNeedADepthDatabase)
     view->OnViewSoundings(command);
     EXPECT_FALSE(view->showSoundings);
     ASSERT_EQ(messages.Count(), 1u);
-    EXPECT_TRUE(messages.Messages()[0].text.StartsWith("Ocean depth features require the Quilmar CD ROM.\n"));
+    EXPECT_EQ(messages.Messages()[0].text, DepthDataMissingMessage());
     EXPECT_EQ(messages.Messages()[0].caption, "Message");
 
     CSeaDepth depth;

@@ -3,7 +3,7 @@
 #include "zephrin/MyCanvas.h"
 #include "zephrin/MyMenuBarFunc.h"
 #include "zephrin/MyToolBarFunc.h"
-#include "zephrin/PointerTools.h"
+#include "zephrin/chart/PointerTools.h"
 #include "zephrin/WXZephrinView.h"
 #include "zephrin/ZephrinIds.h"
 

@@ -1,0 +1,35 @@
+#pragma once
+// Map files: the image viewer exports registered pictures into the chart viewer's data folder
+// as "%i.ZMP" (100 to 103), headerless 11-byte records packed without gaps: latitude and
+// longitude as little-endian IEEE single floats, then red, green and blue.
+#include <wx/string.h>
+
+#include <cstddef>
+#include <vector>
+
+struct MapRecord {
+    float lat = 0; // degrees, north positive
+    float lon = 0; // degrees, east positive
+    unsigned char red = 0;
+    unsigned char green = 0;
+    unsigned char blue = 0;
+};
+
+class CMapFile {
+public:
+    static constexpr size_t kRecordBytes = 11;
+
+    // Whole records in a file of that many bytes; bytes after the last whole record are ignored.
+    static constexpr size_t RecordCount(size_t bytes) { return bytes / kRecordBytes; }
+    // Decodes the record that starts at data (kRecordBytes readable).
+    static MapRecord Decode(const unsigned char* data);
+    // Encodes a record into kRecordBytes at out.
+    static void Encode(const MapRecord& record, unsigned char* out);
+    // The bytes of a whole file of these records.
+    static std::vector<unsigned char> Encode(const std::vector<MapRecord>& records);
+
+    // Writes the records as the file at path (created or truncated, read and write for all less
+    // the creation mask). False when it cannot be created or written; a file that could not be
+    // written whole is removed, so no file with a cut record is left behind.
+    static bool Write(const wxString& path, const std::vector<MapRecord>& records);
+};

@@ -1,0 +1,44 @@
+#pragma once
+// The own-vessel route that the receiver tracker keeps in "route.txt" and the chart and image
+// viewers read: one point per line, newest first, "%i, %f, %s, %i, %f, %s\r\n" (degrees,
+// minutes, N/S, degrees, minutes, E/W).
+#include <wx/string.h>
+
+#include <string>
+
+class CRouteFile {
+public:
+    static constexpr int kMaxPoints = 4000;
+
+    // The file to read: "route.txt" in the process's working folder when it is there, else the
+    // one the tracker writes into its data folder (key "WD" of its store "NIMBRA"); empty when
+    // there is neither.
+    static wxString Locate();
+
+    // The data folder of the tracker's store: its "WD" when set, else the default data folder
+    // (the tracker falls back to it the same way).
+    static wxString TrackerDataFolder();
+
+    // Reads the points of the located file into lat and lon (degrees, south and west
+    // negative), in file order, at most capacity; returns their number. A missing or
+    // unreadable file gives 0.
+    static int Read(float* lat, float* lon, int capacity = kMaxPoints);
+
+    // Parses route text: lines ended by CR LF; reading stops at the first line that is empty
+    // or has no CR LF. A field without a number reads as 0.
+    static int Parse(const std::string& text, float* lat, float* lon, int capacity);
+
+    // The tracker writes at most this many points.
+    static constexpr int kMaxWrittenPoints = 1999;
+
+    // One line as the tracker writes it, numbers in the C locale: the whole degrees of the
+    // magnitude, the minutes of the rest in single precision (made positive for a negative
+    // degree), "S"/"W" for a negative degree. A position between 0 and 1 degree south or west
+    // gets 0 degrees, negative minutes and "N"/"E", which reads back right all the same.
+    static std::string FormatLine(float lat, float lon);
+    // The text of the first count points (newest first), at most kMaxWrittenPoints lines.
+    static std::string Format(const float* lat, const float* lon, int count);
+    // Writes that text as the file at path (created or truncated, read and write for all less the
+    // creation mask). False when it cannot be opened or written whole.
+    static bool Write(const wxString& path, const float* lat, const float* lon, int count);
+};

@@ -1,0 +1,246 @@
+#include "core/RouteFile.h"
+
+#include "platform/Settings.h"
+
+#include <gtest/gtest.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/utils.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace {
+
+struct Route {
+    int count = 0;
+    std::vector<float> lat = std::vector<float>(CRouteFile::kMaxPoints);
+    std::vector<float> lon = std::vector<float>(CRouteFile::kMaxPoints);
+};
+
+Route Parse(const std::string& text)
+{
+    Route route;
+    route.count = CRouteFile::Parse(text, route.lat.data(), route.lon.data(), CRouteFile::kMaxPoints);
+    return route;
+}
+
+// A line as the tracker writes it.
+std::string TrackerLine(float lat, float lon)
+{
+    char line[100];
+    const int latDegrees = static_cast<int>(lat);
+    const int lonDegrees = static_cast<int>(lon);
+    float latMinutes = 60 * (lat - latDegrees);
+    float lonMinutes = 60 * (lon - lonDegrees);
+    if (latDegrees < 0)
+        latMinutes = -latMinutes;
+    if (lonDegrees < 0)
+        lonMinutes = -lonMinutes;
+    std::snprintf(line, sizeof line, "%i, %f, %s, %i, %f, %s\r\n", std::abs(latDegrees),
+                  latMinutes, latDegrees < 0 ? "S" : "N", std::abs(lonDegrees), lonMinutes,
+                  lonDegrees < 0 ? "W" : "E");
+    return line;
+}
+
+void WriteFile(const wxString& path, const std::string& text)
+{
+    std::ofstream out(path.fn_str(), std::ios::binary);
+    out << text;
+}
+
+} // namespace
+
+TEST(RouteFile, ReadsTheTrackersLines)
+{
+    struct Case {
+        std::string line;
+        float lat, lon;
+    } cases[] = {
+        {"45, 30.000000, N, 12, 36.000000, W\r\n", 45.5f, -12.6f},
+        {"0, 30.000000, S, 0, 15.000000, W\r\n", -0.5f, -0.25f},
+        {"0, -30.000000, N, 0, -15.000000, E\r\n", -0.5f, -0.25f}, // just south and west of 0
+        {"33, 6.000000, s, 151, 12.000000, e\r\n", -33.1f, 151.2f},
+        {"10, 6.000000, N, 170, 12.000000, w\r\n", 10.1f, -170.2f},
+        {TrackerLine(-45.25f, 179.75f), -45.25f, 179.75f},
+        {TrackerLine(-0.75f, -0.4f), -0.75f, -0.4f},
+        {"x, 30, N, 12, y, E\r\n", 0.5f, 12}, // a field without a number reads as 0
+        {"nan, inf, N, 1e400, 12, E\r\n", 0, 0.2f},
+        {"12\r\n", 12, 0},
+        {" +5, 6\r\n", 5.1f, 0},
+    };
+    for (const Case& c : cases) {
+        const Route route = Parse(c.line);
+        ASSERT_EQ(route.count, 1) << c.line;
+        EXPECT_NEAR(route.lat[0], c.lat, 1e-5) << c.line;
+        EXPECT_NEAR(route.lon[0], c.lon, 1e-5) << c.line;
+    }
+}
+
+TEST(RouteFile, LinesEndWithCarriageReturnAndLineFeed)
+{
+    EXPECT_EQ(Parse("").count, 0);
+    EXPECT_EQ(Parse("1, 0, N, 2, 0, E\r\n3, 0, N, 4, 0, E\r\n").count, 2);
+    // The last line counts only when it is ended; an empty line ends the route.
+    EXPECT_EQ(Parse("1, 0, N, 2, 0, E\r\n3, 0, N, 4, 0, E").count, 1);
+    EXPECT_EQ(Parse("1, 0, N, 2, 0, E\r\n\r\n3, 0, N, 4, 0, E\r\n").count, 1);
+    EXPECT_EQ(Parse("1, 0, N, 2, 0, E\n3, 0, N, 4, 0, E\n").count, 0);
+    // A broken line does not spill into the next one.
+    const Route route = Parse("1, 0\r\n3, 0, N, 4, 0, E\r\n");
+    ASSERT_EQ(route.count, 2);
+    EXPECT_FLOAT_EQ(route.lat[1], 3);
+    EXPECT_FLOAT_EQ(route.lon[1], 4);
+}
+
+TEST(RouteFile, KeepsTheNewestFourThousandPoints)
+{
+    std::string text;
+    for (int i = 0; i < 5000; ++i)
+        text += TrackerLine(i / 100.0f, -i / 100.0f);
+    const Route route = Parse(text);
+    ASSERT_EQ(route.count, 4000);
+    EXPECT_NEAR(route.lat[0], 0, 1e-5);
+    EXPECT_NEAR(route.lat[3999], 39.99f, 1e-4);
+    EXPECT_NEAR(route.lon[3999], -39.99f, 1e-4);
+}
+
+class RouteFileFolders : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        oldCwd = wxGetCwd();
+        root = wxFileName::CreateTempFileName("route-test");
+        wxRemoveFile(root);
+        ASSERT_TRUE(wxFileName::Mkdir(root + "/work/", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+        ASSERT_TRUE(wxFileName::Mkdir(root + "/tracker/", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+        ASSERT_TRUE(wxFileName::Mkdir(root + "/xdg/nimbra/data/", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+        ASSERT_TRUE(wxSetWorkingDirectory(root + "/work"));
+        wxGetEnv("XDG_DATA_HOME", &oldXdg);
+        wxSetEnv("XDG_DATA_HOME", root + "/xdg");
+    }
+    void TearDown() override
+    {
+        wxSetWorkingDirectory(oldCwd);
+        if (oldXdg.empty())
+            wxUnsetEnv("XDG_DATA_HOME");
+        else
+            wxSetEnv("XDG_DATA_HOME", oldXdg);
+        wxFileName::Rmdir(root, wxPATH_RMDIR_RECURSIVE);
+    }
+    int Read(Route& route)
+    {
+        route.count = CRouteFile::Read(route.lat.data(), route.lon.data());
+        return route.count;
+    }
+
+    ScopedSettingsStore tracker{"NIMBRA"};
+    wxString oldCwd, oldXdg, root;
+};
+
+TEST_F(RouteFileFolders, WorkingFolderFirstThenTheTrackersDataFolder)
+{
+    tracker->Write("WD", root + "/tracker/");
+    Route route;
+    EXPECT_EQ(Read(route), 0);
+    EXPECT_TRUE(CRouteFile::Locate().empty());
+
+    // Where the tracker writes it.
+    WriteFile(root + "/tracker/route.txt", "1, 0, N, 2, 0, E\r\n3, 0, N, 4, 0, E\r\n");
+    EXPECT_EQ(CRouteFile::Locate(), root + "/tracker/route.txt");
+    ASSERT_EQ(Read(route), 2);
+    EXPECT_FLOAT_EQ(route.lat[1], 3);
+
+    // A file in the working folder wins.
+    WriteFile(root + "/work/route.txt", "5, 0, S, 6, 0, W\r\n");
+    EXPECT_EQ(CRouteFile::Locate(), "route.txt");
+    ASSERT_EQ(Read(route), 1);
+    EXPECT_FLOAT_EQ(route.lat[0], -5);
+    EXPECT_FLOAT_EQ(route.lon[0], -6);
+}
+
+TEST_F(RouteFileFolders, UnsetTrackerFolderIsTheDefaultDataFolder)
+{
+    WriteFile(root + "/xdg/nimbra/data/route.txt", "7, 30, N, 8, 0, E\r\n");
+    Route route;
+    ASSERT_EQ(Read(route), 1); // no WD at all
+    EXPECT_FLOAT_EQ(route.lat[0], 7.5f);
+    tracker->Write("WD", "NOWD");
+    EXPECT_EQ(Read(route), 1);
+    tracker->Write("WD", root + "/tracker/");
+    EXPECT_EQ(Read(route), 0);
+}
+
+TEST_F(RouteFileFolders, EmptyOrUnreadableFileGivesNoRoute)
+{
+    Route route;
+    WriteFile(root + "/work/route.txt", "");
+    EXPECT_EQ(Read(route), 0);
+    WriteFile(root + "/work/route.txt", "1, 0, N, 2, 0, E\r\n");
+    ASSERT_EQ(Read(route), 1);
+    // A folder of that name is no route file.
+    wxRemoveFile(root + "/work/route.txt");
+    ASSERT_TRUE(wxMkdir(root + "/work/route.txt"));
+    EXPECT_EQ(Read(route), 0);
+}
+
+TEST_F(RouteFileFolders, LongFileGivesItsNewestPoints)
+{
+    std::string text;
+    for (int i = 0; i < 5000; ++i)
+        text += TrackerLine(i / 200.0f, 100 + i / 200.0f);
+    WriteFile(root + "/work/route.txt", text);
+    Route route;
+    ASSERT_EQ(Read(route), 4000);
+    EXPECT_NEAR(route.lat[3999], 3999 / 200.0f, 1e-4);
+    EXPECT_NEAR(route.lon[3999], 100 + 3999 / 200.0f, 1e-4);
+
+    // No line ends at all: nothing, and the reading stops.
+    WriteFile(root + "/work/route.txt", std::string(20 * 1024 * 1024, '1'));
+    EXPECT_EQ(Read(route), 0);
+}
+
+TEST(RouteFileWriter, LinesAreThoseOfTheTracker)
+{
+    const struct {
+        float lat, lon;
+    } cases[] = {
+        {45.5f, -10.25f}, {-33.75f, 151.2f}, {-0.5f, -0.25f}, {0.0f, 0.0f},
+        {89.999f, -179.999f}, {-1.0f, 1.0f}, {12.3456f, -0.0001f},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CRouteFile::FormatLine(c.lat, c.lon), TrackerLine(c.lat, c.lon)) << c.lat << " " << c.lon;
+    EXPECT_EQ(CRouteFile::FormatLine(45.5f, -10.25f), "45, 30.000000, N, 10, 15.000000, W\r\n");
+    // Just south and west of 0: no degree, negative minutes, northern and eastern letters.
+    EXPECT_EQ(CRouteFile::FormatLine(-0.5f, -0.25f), "0, -30.000000, N, 0, -15.000000, E\r\n");
+}
+
+TEST(RouteFileWriter, WrittenRouteReadsBackNewestFirstAndAtMost1999Points)
+{
+    std::vector<float> lat, lon;
+    for (int i = 0; i < 2500; ++i) {
+        lat.push_back(-60.0f + i * 0.05f);
+        lon.push_back(170.0f - i * 0.15f);
+    }
+    const wxString path = wxString(TEST_BINARY_DIR) + "/route_written.txt";
+    ASSERT_TRUE(CRouteFile::Write(path, lat.data(), lon.data(), int(lat.size())));
+    std::ifstream in(path.fn_str(), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const Route route = Parse(text);
+    ASSERT_EQ(route.count, CRouteFile::kMaxWrittenPoints);
+    for (int i = 0; i < route.count; ++i) {
+        EXPECT_NEAR(route.lat[i], lat[i], 1e-4) << i;
+        EXPECT_NEAR(route.lon[i], lon[i], 1e-4) << i;
+    }
+
+    // Rewritten with fewer points, the file holds only those.
+    ASSERT_TRUE(CRouteFile::Write(path, lat.data(), lon.data(), 2));
+    std::ifstream again(path.fn_str(), std::ios::binary);
+    const std::string shorter((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(shorter, TrackerLine(lat[0], lon[0]) + TrackerLine(lat[1], lon[1]));
+    wxRemoveFile(path);
+
+    EXPECT_FALSE(CRouteFile::Write(wxString(TEST_BINARY_DIR) + "/no-such-folder/route.txt", lat.data(),
+                                   lon.data(), 1));
+}

@@ -1,0 +1,152 @@
+#include "kit/DcPainter.h"
+
+#include <wx/bitmap.h>
+#include <wx/brush.h>
+#include <wx/dc.h>
+#include <wx/image.h>
+
+#include <algorithm>
+
+CDcPainter::CDcPainter(wxDC& dc, const wxFont* normal, const wxFont* small, const wxFont* label)
+    : dc(dc), normalFont(normal), smallFont(small), labelFont(label)
+{
+    dc.SetTextForeground(*wxBLACK);
+    NoteVisibleArea();
+}
+
+CDcPainter::~CDcPainter()
+{
+    Flush();
+}
+
+void CDcPainter::Flush()
+{
+    if (!dc.IsOk())
+        polyline.clear();
+    if (polyline.size() == 2)
+        dc.DrawLine(polyline[0], polyline[1]);
+    else if (polyline.size() > 2)
+        dc.DrawLines(static_cast<int>(polyline.size()), polyline.data());
+    polyline.clear();
+}
+
+void CDcPainter::NoteVisibleArea()
+{
+    int width = 0;
+    int height = 0;
+    dc.GetSize(&width, &height);
+    // A margin for the pen's width.
+    constexpr int kMargin = 4;
+    const int x1 = dc.DeviceToLogicalX(0);
+    const int x2 = dc.DeviceToLogicalX(width);
+    const int y1 = dc.DeviceToLogicalY(0);
+    const int y2 = dc.DeviceToLogicalY(height);
+    visibleLeft = std::min(x1, x2) - kMargin;
+    visibleRight = std::max(x1, x2) + kMargin;
+    visibleTop = std::min(y1, y2) - kMargin;
+    visibleBottom = std::max(y1, y2) + kMargin;
+}
+
+bool CDcPainter::Outside(int x1, int y1, int x2, int y2) const
+{
+    return (x1 < visibleLeft && x2 < visibleLeft) || (x1 > visibleRight && x2 > visibleRight) ||
+           (y1 < visibleTop && y2 < visibleTop) || (y1 > visibleBottom && y2 > visibleBottom);
+}
+
+void CDcPainter::SetLayout(const ChartLayout& layout)
+{
+    Flush();
+    dc.SetUserScale(layout.userScaleX, layout.userScaleY);
+    dc.SetDeviceOrigin(layout.originX, layout.originY);
+    NoteVisibleArea();
+}
+
+void CDcPainter::ResetOrigin()
+{
+    Flush();
+    dc.SetDeviceOrigin(0, 0);
+    NoteVisibleArea();
+}
+
+void CDcPainter::SetPen(ChartRGB colour)
+{
+    // The coastline selects its pen at every point; a new pen only when the colour changes.
+    if (penMade && colour == penColour)
+        return;
+    Flush();
+    dc.SetPen(wxPen(wxColour(colour.red, colour.green, colour.blue), 1, wxPENSTYLE_SOLID));
+    penColour = colour;
+    penMade = true;
+}
+
+void CDcPainter::SetFont(ChartFont font)
+{
+    Flush();
+    const wxFont* chosen = font == ChartFont::Small ? smallFont
+                           : font == ChartFont::Label ? labelFont
+                                                      : normalFont;
+    if (chosen && chosen->IsOk())
+        dc.SetFont(*chosen);
+}
+
+void CDcPainter::SetWhiteBackground()
+{
+    Flush();
+    dc.SetBackground(*wxWHITE_BRUSH);
+}
+
+void CDcPainter::DrawLine(int x1, int y1, int x2, int y2)
+{
+    if (Outside(x1, y1, x2, y2)) {
+        Flush();
+        return;
+    }
+    if (!polyline.empty() && polyline.back() == wxPoint(x1, y1)) {
+        polyline.emplace_back(x2, y2);
+        return;
+    }
+    Flush();
+    polyline.emplace_back(x1, y1);
+    polyline.emplace_back(x2, y2);
+}
+
+void CDcPainter::DrawPoint(int x, int y)
+{
+    Flush();
+    if (Outside(x, y, x, y))
+        return;
+    dc.DrawPoint(x, y);
+}
+
+void CDcPainter::DrawRectangle(int x, int y, int width, int height)
+{
+    Flush();
+    dc.DrawRectangle(x, y, width, height);
+}
+
+void CDcPainter::DrawEllipse(int x, int y, int width, int height)
+{
+    Flush();
+    dc.DrawEllipse(x, y, width, height);
+}
+
+void CDcPainter::DrawText(const wxString& text, int x, int y)
+{
+    Flush();
+    dc.DrawText(text, x, y);
+}
+
+void CDcPainter::DrawImage(const wxImage* image, const wxRect& source, const wxRect& dest)
+{
+    Flush();
+    if (!image || !image->IsOk() || dest.width <= 0 || dest.height <= 0)
+        return;
+    const wxRect whole(0, 0, image->GetWidth(), image->GetHeight());
+    const wxRect part = source.Intersect(whole);
+    if (part.width <= 0 || part.height <= 0)
+        return;
+    wxImage copy = part == whole ? *image : image->GetSubImage(part);
+    if (copy.GetWidth() != dest.width || copy.GetHeight() != dest.height)
+        copy.Rescale(dest.width, dest.height);
+    dc.DrawBitmap(wxBitmap(copy), dest.x, dest.y, false);
+}

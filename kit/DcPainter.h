@@ -1,0 +1,68 @@
+#pragma once
+// The chart's drawing target on a real device context: a window, a printer page or a memory
+// bitmap. Fonts are the view's; pens are made for their colour.
+#include "core/ContourTracer.h"
+#include "kit/ChartPainter.h"
+
+#include <wx/font.h>
+#include <wx/pen.h>
+
+#include <vector>
+
+class wxDC;
+
+class CDcPainter : public CChartPainter {
+public:
+    // Fonts may be null: the context keeps its own then.
+    CDcPainter(wxDC& dc, const wxFont* normal = nullptr, const wxFont* small = nullptr,
+               const wxFont* label = nullptr);
+    ~CDcPainter() override;
+
+    void SetLayout(const ChartLayout& layout) override;
+    void ResetOrigin() override;
+    void SetPen(ChartRGB colour) override;
+    void SetFont(ChartFont font) override;
+    void SetWhiteBackground() override;
+    void DrawLine(int x1, int y1, int x2, int y2) override;
+    void DrawPoint(int x, int y) override;
+    void DrawRectangle(int x, int y, int width, int height) override;
+    void DrawEllipse(int x, int y, int width, int height) override;
+    void DrawText(const wxString& text, int x, int y) override;
+    void DrawImage(const wxImage* image, const wxRect& source, const wxRect& dest) override;
+    bool RowMayShow(int y, int margin) const override
+    {
+        return y >= visibleTop - margin && y <= visibleBottom + margin;
+    }
+    using CChartPainter::DrawLine;
+
+private:
+    // Lines and points wholly outside the device are left out: the context would clip them
+    // anyway, and the coastline holds many more points than any window shows.
+    void NoteVisibleArea();
+    // Lines that join end to start go out as one polyline: one stroke instead of many.
+    void Flush();
+    bool Outside(int x1, int y1, int x2, int y2) const;
+
+    wxDC& dc;
+    int visibleLeft = 0;
+    int visibleTop = 0;
+    int visibleRight = 0;
+    int visibleBottom = 0;
+    const wxFont* normalFont;
+    const wxFont* smallFont;
+    const wxFont* labelFont;
+    std::vector<wxPoint> polyline;
+    ChartRGB penColour;
+    bool penMade = false;
+};
+
+// Contour segments and labels onto a drawing target, with the pen in force.
+class CPainterContourSink : public CContourSink {
+public:
+    explicit CPainterContourSink(CChartPainter& painter) : painter(painter) {}
+    void DrawLine(int x1, int y1, int x2, int y2) override { painter.DrawLine(x1, y1, x2, y2); }
+    void DrawText(const wxString& text, int x, int y) override { painter.DrawText(text, x, y); }
+
+private:
+    CChartPainter& painter;
+};

@@ -1,0 +1,64 @@
+#include "platform/Folders.h"
+
+#include <gtest/gtest.h>
+#include <wx/dir.h>
+#include <wx/ffile.h>
+#include <wx/filename.h>
+
+namespace {
+
+// A program's list of shipped files (the chart viewer's help book and splash picture).
+const std::vector<wxString> kShipped = {"wxzephrin.htb", "Splsh16.jpg"};
+
+class DataFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = wxFileName::CreateTempFileName("nimbra-data");
+        wxRemoveFile(root);
+        ASSERT_TRUE(wxFileName::Mkdir(root + "/shipped", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+        Write(root + "/shipped/wxzephrin.htb", "book");
+        Write(root + "/shipped/Splsh16.jpg", "picture");
+        Write(root + "/shipped/other-program.htb", "not ours");
+    }
+    void TearDown() override { wxFileName::Rmdir(root, wxPATH_RMDIR_RECURSIVE); }
+    static void Write(const wxString& path, const char* text)
+    {
+        wxFFile f(path, "w");
+        f.Write(text);
+    }
+    static wxString Read(const wxString& path)
+    {
+        wxString text;
+        wxFFile f(path, "r");
+        if (f.IsOpened())
+            f.ReadAll(&text);
+        return text;
+    }
+    wxString root;
+};
+
+TEST_F(DataFolderTest, MadeAtFirstStartAndSeededWithoutOverwriting)
+{
+    const wxString data = root + "/home/.local/share/nimbra/data/";
+    ASSERT_TRUE(PrepareDataFolder(data, root + "/shipped", kShipped));
+    EXPECT_EQ(Read(data + "wxzephrin.htb"), "book");
+    EXPECT_EQ(Read(data + "Splsh16.jpg"), "picture");
+    EXPECT_FALSE(wxFileExists(data + "other-program.htb")); // only the program's own list
+
+    Write(data + "Splsh16.jpg", "own picture");  // the user's own file stays
+    Write(root + "/shipped/wxzephrin.htb", "newer book");
+    ASSERT_TRUE(PrepareDataFolder(data, root + "/shipped", kShipped));
+    EXPECT_EQ(Read(data + "Splsh16.jpg"), "own picture");
+    EXPECT_EQ(Read(data + "wxzephrin.htb"), "book");
+
+    // Nothing shipped (uninstalled elsewhere): the folder is still made.
+    const wxString other = root + "/other/";
+    EXPECT_TRUE(PrepareDataFolder(other, root + "/nothing-here", kShipped));
+    EXPECT_TRUE(wxDirExists(other));
+    // A folder that cannot be made.
+    Write(root + "/plainfile", "x");
+    EXPECT_FALSE(PrepareDataFolder(root + "/plainfile/data/", root + "/shipped", kShipped));
+}
+
+} // namespace

@@ -1,0 +1,146 @@
+#include "platform/Messages.h"
+#include "platform/Settings.h"
+#include "zephrin/WXZephrinDoc.h"
+
+#include <gtest/gtest.h>
+#include <wx/confbase.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace {
+
+const char* const kHead =
+    "EXTENDED YOTREPS 12/03/2007\r\n"
+    "No |  IDENT  |      UTC      |   Position     |Cse|Spd |\r\n"
+    "   |         |  Date    |Time| Lat.     Lng.  |d T|Kts|\r\n"
+    "---|---------|----------|----|----------------|---|----|\r\n";
+
+class CountingView : public wxView {
+public:
+    void OnDraw(wxDC*) override {}
+    void OnUpdate(wxView*, wxObject*) override { ++updates; }
+    int updates = 0;
+};
+
+class VesselReportsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = wxFileName::CreateTempFileName("reports");
+        wxRemoveFile(folder);
+        ASSERT_TRUE(wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+        store->Write("WD", folder + "/");
+        doc = std::make_unique<WXZephrinDoc>();
+        view = std::make_unique<CountingView>();
+        doc->AddView(view.get());
+    }
+    void TearDown() override
+    {
+        view.reset();  // goes before the document, as in a running program
+        doc.reset();
+        wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
+    }
+    wxString WriteTrack(const char* name, const std::string& rows)
+    {
+        const wxString path = folder + "/" + name;
+        std::ofstream out(path.fn_str(), std::ios::binary);
+        out << kHead << rows;
+        return path;
+    }
+
+    ScopedSettingsStore store{"RIRAV1"};
+    ScopedSettingsStore tracker{"NIMBRA"};
+    MessageRecorder messages;
+    wxString folder;
+    std::unique_ptr<WXZephrinDoc> doc;
+    std::unique_ptr<CountingView> view;
+};
+
+TEST_F(VesselReportsTest, CourseAndSpeedAreLimitedStoredAndRedrawn)
+{
+    struct Case {
+        double course, speed, expectedCourse, expectedSpeed;
+    } cases[] = {
+        {359.5, 5, 0, 5}, {359, 650, 359, 650}, {90, 700, 90, 650}, {-10, -3, -10, -3}, {0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.course << " " << c.speed);
+        view->updates = 0;
+        doc->EnterCourseAndSpeed(c.course, c.speed);
+        EXPECT_DOUBLE_EQ(doc->course, c.expectedCourse);
+        EXPECT_DOUBLE_EQ(doc->speed, c.expectedSpeed);
+        double stored = -1;
+        EXPECT_TRUE(store->Read("Course", &stored));
+        EXPECT_DOUBLE_EQ(stored, c.expectedCourse);
+        EXPECT_TRUE(store->Read("Speed", &stored));
+        EXPECT_DOUBLE_EQ(stored, c.expectedSpeed);
+        EXPECT_EQ(view->updates, 1);
+    }
+
+    // A stored speed of 650 is beyond what a new document accepts.
+    doc->EnterCourseAndSpeed(10, 700);
+    EXPECT_DOUBLE_EQ(WXZephrinDoc().speed, 0);
+}
+
+TEST_F(VesselReportsTest, PositionBox)
+{
+    doc->lat = 50.1;
+    doc->lon = -4.5;
+    wxCommandEvent event;
+    doc->OnPos(event);
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "Lat:50  6.0 Lon -4 -30.0 ");
+    EXPECT_EQ(messages.Messages()[0].caption, "Position");
+    EXPECT_EQ(messages.Messages()[0].style, wxOK | wxICON_INFORMATION);
+}
+
+TEST_F(VesselReportsTest, TrackFilesReplaceAndToggle)
+{
+    wxUpdateUIEvent yotreps, yotdis;
+    doc->OnUpdateYotdis(yotdis);
+    EXPECT_FALSE(yotdis.GetEnabled());
+
+    const wxString first = WriteTrack("first.trk", "  1|ONE      |12/03/2007|1230|12 34 N 123 45 W|180| 6.5|\r\n"
+                                                   "  2|TWO      |12/03/2007|1230|12 34 N 123 45 W|180| 6.5|\r\n");
+    const wxString second = WriteTrack("second.trk", "  1|THREE    |12/03/2007|1230|12 34 N 123 45 W|180| 6.5|\r\n");
+    doc->OpenYotreps(first);
+    EXPECT_EQ(doc->reports.count, 2);
+    view->updates = 0;
+    doc->OpenYotreps(second);
+    ASSERT_EQ(doc->reports.count, 1);
+    EXPECT_EQ(doc->reports.ident[0], "THREE    ");
+    EXPECT_TRUE(doc->reports.text.StartsWith("EXTENDED YOTREPS"));
+    EXPECT_TRUE(doc->reports.text.Contains("THREE"));
+    EXPECT_EQ(view->updates, 1);
+
+    doc->OnUpdateYotreps(yotreps);
+    EXPECT_TRUE(yotreps.GetEnabled());
+    EXPECT_TRUE(yotreps.GetChecked());
+    doc->OnUpdateYotdis(yotdis);
+    EXPECT_TRUE(yotdis.GetEnabled());
+
+    // Shown: the command hides them without asking, and the table stays.
+    wxCommandEvent event;
+    doc->OnYotreps(event);
+    EXPECT_FALSE(doc->showReports);
+    EXPECT_EQ(doc->reports.count, 1);
+    EXPECT_EQ(view->updates, 2);
+    wxUpdateUIEvent after, afterDis;
+    doc->OnUpdateYotreps(after);
+    EXPECT_TRUE(after.GetEnabled());
+    EXPECT_FALSE(after.GetChecked());
+    doc->OnUpdateYotdis(afterDis);
+    EXPECT_FALSE(afterDis.GetEnabled());
+
+    // A missing file shows the earlier table again.
+    doc->OpenYotreps(folder + "/gone.trk");
+    EXPECT_TRUE(doc->showReports);
+    EXPECT_EQ(doc->reports.count, 1);
+    EXPECT_TRUE(messages.Messages().empty());
+}
+
+} // namespace

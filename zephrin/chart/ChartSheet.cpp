@@ -1,0 +1,232 @@
+#include "zephrin/chart/ChartSheet.h"
+
+#include "core/WorldMap.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+// Lines longer than this in either axis are jumps (date line, skipped points): not drawn.
+bool ShortStep(wxPoint from, wxPoint to)
+{
+    const int dx = to.x - from.x;
+    const int dy = to.y - from.y;
+    return dx > -150 && dx <= 149 && dy > -150 && dy <= 149;
+}
+
+// Width in pixels of one degree of longitude at scale 1 for the centre latitude.
+int DegreeWidth(double docLat)
+{
+    const int c0 = ChartPixel(docLat);
+    return static_cast<int>(60 * std::cos(kChartDegToRad * c0) * 2);
+}
+
+} // namespace
+
+FieldImagePlacement PlaceFieldImage(float scale)
+{
+    const float k = scale / kFieldImageScale;
+    const int width = kFieldImageWidth;
+    const int height = kFieldImageHeight;
+    FieldImagePlacement place;
+    if (width / k > kFieldImageWidth) {
+        // Below scale 5 the centre part of the image is enlarged to fill the window.
+        place.source = wxRect(static_cast<int>((1600 - width * k) / 2),
+                              static_cast<int>((1200 - height * k) / 2),
+                              static_cast<int>(width * k), static_cast<int>(height * k));
+        place.dest = wxRect(-800, -600, 1600, 1200);
+    } else {
+        place.source = wxRect(0, 0, width, height);
+        place.dest = wxRect(static_cast<int>(-800 / k), static_cast<int>(-600 / k),
+                            static_cast<int>(1600 / k), static_cast<int>(1200 / k));
+    }
+    return place;
+}
+
+void DrawFieldImage(CChartPainter& painter, const wxImage* image, float scale)
+{
+    const FieldImagePlacement place = PlaceFieldImage(scale);
+    painter.DrawImage(image, place.source, place.dest);
+}
+
+void DrawGrid(CChartPainter& painter, float scale, double docLat, double docLon, int top)
+{
+    const float k = scale / kFieldImageScale;
+    painter.SetPen(ChartPens::kGrid);
+    painter.DrawLine(1800, 0, -640, 0);
+    // Parallels 5 degrees apart, counted from the centre.
+    for (int i = -1080; i <= 999; i += 60) {
+        const int y = static_cast<int>(2 * i / k);
+        painter.DrawLine(-2400, y, 2400, y);
+    }
+    // Meridians 5 degrees apart, counted from the centre, with their labels near the left.
+    const int cw = DegreeWidth(docLat);
+    const int n = cw == 0 ? 0 : 20 * (1024 / cw + 2);
+    int label = ChartPixel(docLon - n);
+    for (int j = -(n / 5); j <= n; ++j) {
+        const int x = cw * j;
+        const int xs = static_cast<int>(x / k);
+        painter.DrawLine(xs, -400, xs, 2400);
+        const int tx = static_cast<int>(11 + x / k);
+        if (tx <= 199) {
+            if (label > 180)
+                label -= 360;
+            else if (label < -180)
+                label += 360;
+            if (scale < 10)
+                painter.DrawText(wxString::Format("%i", label), tx, top + 35);
+        }
+        label += 5;
+    }
+}
+
+void DrawCoastline(CChartPainter& painter, const CChartProjection& projection,
+                   const CWorldMap& map, double docLat, double docLon)
+{
+    const float scale = projection.scale;
+    const int count = std::min<int>(map.pointCount, static_cast<int>(map.points.size()));
+    char previousSegment = 0;
+    wxPoint r(0, 0);
+    wxPoint s(0, 0);
+    for (int i = 0; i < count; ++i) {
+        const CWorldMap::MapPoint& point = map.points[i];
+        // Below scale 2 far points are passed over before any projection.
+        if (scale < 2 && (std::fabs(point.lat - docLat) > 20 * scale ||
+                          std::fabs(point.lon - docLon) > 20 * scale))
+            continue;
+        const wxPoint q = projection.PosToXY(static_cast<float>(point.lat),
+                                             static_cast<float>(point.lon));
+        if (point.kind == 'A')
+            painter.SetPen(ChartPens::kDarkGreen);
+        else if (point.kind == 'B')
+            painter.SetPen(ChartPens::kBlue);
+        else if (point.kind == 'C')
+            painter.SetPen(ChartPens::kBrown);
+        if (point.segment != previousSegment) {
+            // Close the ring just finished, only on large-scale charts.
+            if (scale < 1 && ShortStep(r, s))
+                painter.DrawLine(r, s);
+            s = q;
+        } else if (ShortStep(r, q)) {
+            painter.DrawLine(r, q);
+        }
+        previousSegment = point.segment;
+        r = q;
+    }
+}
+
+void DrawSoundings(CChartPainter& painter, const CChartProjection& projection,
+                   const std::function<int(float lat, float lon)>& depthAt)
+{
+    if (!depthAt)
+        return;
+    painter.SetFont(ChartFont::Small);
+    for (int x = -640; x <= 639; x += 30) {
+        for (int y = -480; y <= 479; y += 20) {
+            float lat = 0;
+            float lon = 0;
+            projection.PixToPos(wxPoint(x, y), &lat, &lon);
+            const int depth = depthAt(lat, lon);
+            if (depth < 0)
+                painter.DrawText(wxString::Format("%i", depth), x, y);
+        }
+    }
+}
+
+wxString PositionText(double lat, double lon)
+{
+    // South and west show their minutes negated; 0.0 - m keeps whole degrees from reading
+    // "-0.0" (negating a zero gives a negative zero).
+    const int latDegrees = ChartPixel(lat);
+    const double latMinutes = (lat - latDegrees) * 60;
+    const int lonDegrees = ChartPixel(lon);
+    const double lonMinutes = (lon - lonDegrees) * 60;
+    wxString text;
+    if (lat > 0)
+        text = wxString::Format("%i %4.1f ", latDegrees, latMinutes) + "North ";
+    else if (lat < 0)
+        text = wxString::Format("%i %4.1f ", std::abs(latDegrees), 0.0 - latMinutes) + "South ";
+    else
+        text = wxString::Format("%i %4.1f ", latDegrees, latMinutes) + "Equator ";
+    if (lon > 0 && lon < 180)
+        text += wxString::Format("%i %4.1f ", lonDegrees, lonMinutes) + "East ";
+    else if (lon > -180 && lon < 0)
+        text += wxString::Format("%i %4.1f ", std::abs(lonDegrees), 0.0 - lonMinutes) + "West";
+    else
+        text += wxString::Format("%i %i ", std::abs(lonDegrees),
+                                 static_cast<int>(std::fabs(lonMinutes))) +
+                "Prime Meridian";
+    return text;
+}
+
+void DrawCross(CChartPainter& painter, wxPoint p, ChartRGB pen)
+{
+    painter.SetPen(pen);
+    painter.DrawLine(p.x - 30, p.y, p.x + 30, p.y);
+    painter.DrawLine(p.x, p.y - 30, p.x, p.y + 30);
+}
+
+void DrawSmallCross(CChartPainter& painter, wxPoint p, ChartRGB pen)
+{
+    painter.SetPen(pen);
+    painter.DrawLine(p.x - 10, p.y, p.x + 10, p.y);
+    painter.DrawLine(p.x, p.y - 10, p.x, p.y + 10);
+}
+
+wxPoint DrawChartSheet(CChartPainter& painter, const ChartSheet& sheet)
+{
+    const CChartProjection& projection = sheet.projection;
+    const float scale = projection.scale;
+    const float k = scale / kFieldImageScale;
+
+    const ChartLayout layout = LayoutChart(sheet.width, sheet.height, sheet.printing);
+    painter.SetLayout(layout);
+    const int left = layout.left;
+    const int top = layout.top;
+
+    // The whole window white, except while the animation runs without arrows (the field image
+    // covers it then, and the frames do not flicker).
+    painter.SetWhiteBackground();
+    if (!(sheet.animating && !sheet.showVectors))
+        painter.DrawRectangle(-2000, -2000, 4000, 4000);
+
+    painter.SetPen(ChartPens::kGrid);
+    if ((sheet.showMosaic || sheet.showBitmap || sheet.showContours) && scale > 0.99)
+        DrawFieldImage(painter, sheet.fieldImage, scale);
+    if (scale > 0.5)
+        DrawGrid(painter, scale, sheet.docLat, sheet.docLon, top);
+
+    painter.SetFont(ChartFont::Normal);
+    painter.DrawText(sheet.recordText, -320, top + 15);
+
+    const wxPoint own = projection.PosToXY(static_cast<float>(sheet.docLat),
+                                           static_cast<float>(sheet.docLon));
+    if (!sheet.plotPoints.empty()) {
+        painter.SetPen(ChartPens::kDarkGreen);
+        // Pairs of points; an odd last point has no partner and is left out.
+        for (size_t g = 0; g + 1 < sheet.plotPoints.size(); g += 2) {
+            const ChartPos& a = sheet.plotPoints[g];
+            const ChartPos& b = sheet.plotPoints[g + 1];
+            painter.DrawLine(projection.PosToXY(static_cast<float>(a.lat), static_cast<float>(a.lon)),
+                             projection.PosToXY(static_cast<float>(b.lat), static_cast<float>(b.lon)));
+        }
+    }
+    painter.DrawText(PositionText(sheet.docLat, sheet.docLon), -180, top + 15);
+    if (scale < 10) {
+        const int degrees = ChartPixel(sheet.docLat);
+        painter.DrawText(wxString::Format("%i", degrees + 5), left + 10, static_cast<int>(-150 / k));
+        painter.DrawText(wxString::Format("%i", degrees), left + 10, 5);
+        painter.DrawText(wxString::Format("%i", degrees - 5), left + 10, static_cast<int>(150 / k));
+    }
+
+    painter.SetPen(ChartPens::kBlue);
+    painter.DrawEllipse(own.x - 15, own.y - 15, 30, 30);
+    DrawCross(painter, own, ChartPens::kBlue);
+
+    if (sheet.worldMap)
+        DrawCoastline(painter, projection, *sheet.worldMap, sheet.docLat, sheet.docLon);
+    if (sheet.showSoundings)
+        DrawSoundings(painter, projection, sheet.depthAt);
+    return own;
+}

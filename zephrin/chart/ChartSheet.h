@@ -1,0 +1,66 @@
+#pragma once
+// The chart sheet of one drawing pass, without a window: background, field image, grid, texts,
+// plotted lines, own-ship symbol, coastline and soundings, in that order, onto a drawing target.
+// The view fills a ChartSheet from its document and members and hands it a painter.
+#include "kit/ChartPainter.h"
+#include "zephrin/chart/ChartProjection.h"
+
+#include <wx/gdicmn.h>
+#include <wx/string.h>
+
+#include <functional>
+#include <vector>
+
+class CWorldMap;
+class wxImage;
+
+struct ChartPos {
+    double lat = 0;
+    double lon = 0;
+};
+
+struct ChartSheet {
+    CChartProjection projection; // centre already chosen for the document position
+    double docLat = 0;
+    double docLon = 0;
+    int width = 0; // size of the device context, device units
+    int height = 0;
+    bool printing = false;
+    bool animating = false;
+    bool showVectors = false;
+    bool showBitmap = false;
+    bool showContours = false;
+    bool showMosaic = false;
+    bool showSoundings = false;
+    const wxImage* fieldImage = nullptr;
+    wxString recordText; // the record chooser's entry at the shown index
+    std::vector<ChartPos> plotPoints; // pairs of line ends
+    const CWorldMap* worldMap = nullptr;
+    // Depth in whole metres (negative below sea level); empty when no depth grid is open.
+    std::function<int(float lat, float lon)> depthAt;
+};
+
+// Draws steps from the layout to the soundings; returns the own position in chart units.
+wxPoint DrawChartSheet(CChartPainter& painter, const ChartSheet& sheet);
+
+// The layers on their own (each selects its own pen and font).
+void DrawFieldImage(CChartPainter& painter, const wxImage* image, float scale);
+void DrawGrid(CChartPainter& painter, float scale, double docLat, double docLon, int top);
+void DrawCoastline(CChartPainter& painter, const CChartProjection& projection,
+                   const CWorldMap& map, double docLat, double docLon);
+void DrawSoundings(CChartPainter& painter, const CChartProjection& projection,
+                   const std::function<int(float lat, float lon)>& depthAt);
+
+// Part of the field image (rendered at scale 5) that the chart shows at a scale, and where.
+struct FieldImagePlacement {
+    wxRect source;
+    wxRect dest;
+};
+FieldImagePlacement PlaceFieldImage(float scale);
+
+// "45 30.0 North 12 36.0 West" and its kin.
+wxString PositionText(double lat, double lon);
+
+// The 61-pixel and the 21-pixel cross centred on p, with the pen given.
+void DrawCross(CChartPainter& painter, wxPoint p, ChartRGB pen);
+void DrawSmallCross(CChartPainter& painter, wxPoint p, ChartRGB pen);

@@ -1,0 +1,330 @@
+#include "zephrin/chart/ChartSheet.h"
+
+#include "core/WorldMap.h"
+#include "kit/RecordingPainter.h"
+
+#include <gtest/gtest.h>
+#include <wx/filename.h>
+#include <wx/utils.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+
+namespace {
+
+using Kind = CRecordingPainter::Kind;
+
+ChartSheet Sheet(float scale, double lat = 0, double lon = 0)
+{
+    ChartSheet sheet;
+    sheet.projection = CChartProjection::ForPosition(scale, lat, lon);
+    sheet.docLat = lat;
+    sheet.docLon = lon;
+    sheet.width = 1280;
+    sheet.height = 960;
+    sheet.showBitmap = true;
+    return sheet;
+}
+
+// Index of the first recorded call that matches, or -1.
+template <class Match>
+int FirstIndex(const CRecordingPainter& rec, Match match)
+{
+    for (size_t i = 0; i < rec.ops.size(); ++i)
+        if (match(rec.ops[i]))
+            return static_cast<int>(i);
+    return -1;
+}
+
+} // namespace
+
+TEST(ChartSheet, LayersComeInTheirOrder)
+{
+    auto map = std::make_unique<CWorldMap>();
+    map->points[0] = {0.5, 0.5, 'C', '1'};
+    map->points[1] = {1.0, 1.0, 'C', '1'};
+    map->pointCount = 2;
+    ChartSheet sheet = Sheet(5);
+    sheet.worldMap = map.get();
+    sheet.recordText = "Dec-14 12:00";
+    sheet.plotPoints = {{0, 0}, {1, 1}};
+    CRecordingPainter rec;
+    const wxPoint own = DrawChartSheet(rec, sheet);
+    EXPECT_EQ(own, wxPoint(0, 0));
+
+    const int layout = FirstIndex(rec, [](auto& op) { return op.kind == Kind::Layout; });
+    const int white = FirstIndex(rec, [](auto& op) { return op.kind == Kind::Rectangle; });
+    const int image = FirstIndex(rec, [](auto& op) { return op.kind == Kind::Image; });
+    const int grid = FirstIndex(rec, [](auto& op) { return op.kind == Kind::Line && op.pen == ChartPens::kGrid; });
+    const int record = FirstIndex(rec, [](auto& op) { return op.kind == Kind::Text && op.text == "Dec-14 12:00"; });
+    const int plot = FirstIndex(rec, [](auto& op) { return op.kind == Kind::Line && op.pen == ChartPens::kDarkGreen; });
+    const int position = FirstIndex(rec, [](auto& op) { return op.kind == Kind::Text && op.text.Contains("Equator"); });
+    const int ship = FirstIndex(rec, [](auto& op) { return op.kind == Kind::Ellipse; });
+    const int coast = FirstIndex(rec, [](auto& op) { return op.kind == Kind::Line && op.pen == ChartPens::kBrown; });
+    EXPECT_EQ(layout, 0);
+    EXPECT_LT(layout, white);
+    EXPECT_LT(white, image);
+    EXPECT_LT(image, grid);
+    EXPECT_LT(grid, record);
+    EXPECT_LT(record, plot);
+    EXPECT_LT(plot, position);
+    EXPECT_LT(position, ship);
+    EXPECT_LT(ship, coast);
+
+    // The image lies on the white background, the grid on the image.
+    const auto& bg = rec.ops[white];
+    EXPECT_EQ(wxRect(bg.x1, bg.y1, bg.x2, bg.y2), wxRect(-2000, -2000, 4000, 4000));
+    const auto& circle = rec.ops[ship];
+    EXPECT_EQ(wxRect(circle.x1, circle.y1, circle.x2, circle.y2), wxRect(-15, -15, 30, 30));
+    EXPECT_EQ(circle.pen, ChartPens::kBlue);
+    // Record text and position text at the top, 15 below the edge.
+    EXPECT_EQ(rec.ops[record].x1, -320);
+    EXPECT_EQ(rec.ops[record].y1, -480 + 15);
+    EXPECT_EQ(rec.ops[position].x1, -180);
+    EXPECT_EQ(rec.layout.originX, 640);
+    EXPECT_EQ(rec.layout.originY, 480);
+    // The own-ship cross: 61 pixels, blue.
+    auto blue = rec.LinesIn(ChartPens::kBlue);
+    ASSERT_EQ(blue.size(), 2u);
+    EXPECT_EQ(blue[0].x1, -30);
+    EXPECT_EQ(blue[0].x2, 30);
+    EXPECT_EQ(blue[1].y1, -30);
+    EXPECT_EQ(blue[1].y2, 30);
+}
+
+TEST(ChartSheet, ScaleDecidesImageGridAndLabels)
+{
+    struct Case {
+        float scale;
+        bool image;
+        bool grid;
+        bool latitudeLabels;
+    };
+    const Case cases[] = {{0.5f, false, false, true}, {2, true, true, true}, {5, true, true, true},
+                          {10, true, true, false}, {75, true, true, false}};
+    for (const Case& c : cases) {
+        CRecordingPainter rec;
+        DrawChartSheet(rec, Sheet(c.scale, 45.9, -12.6));
+        EXPECT_EQ(!rec.Of(Kind::Image).empty(), c.image) << c.scale;
+        EXPECT_EQ(!rec.LinesIn(ChartPens::kGrid).empty(), c.grid) << c.scale;
+        // Latitude labels at the left edge (-640 + 10): 50, 45 and 40 for 45.9 N.
+        const CRecordingPainter::Op* label = rec.FindText("50");
+        EXPECT_EQ(label != nullptr && label->x1 == -630, c.latitudeLabels) << c.scale;
+    }
+    // No arrows while animating: the white background is left out.
+    ChartSheet sheet = Sheet(5);
+    sheet.animating = true;
+    CRecordingPainter rec;
+    DrawChartSheet(rec, sheet);
+    EXPECT_TRUE(rec.Of(Kind::Rectangle).empty());
+    sheet.showVectors = true;
+    CRecordingPainter withArrows;
+    DrawChartSheet(withArrows, sheet);
+    EXPECT_EQ(withArrows.Of(Kind::Rectangle).size(), 1u);
+}
+
+TEST(ChartSheet, FieldImageIsScaledAroundTheCentre)
+{
+    struct Case {
+        float scale;
+        wxRect source;
+        wxRect dest;
+    };
+    const Case cases[] = {
+        {5, {0, 0, 1600, 1200}, {-800, -600, 1600, 1200}},
+        {2, {480, 360, 640, 480}, {-800, -600, 1600, 1200}},
+        {10, {0, 0, 1600, 1200}, {-400, -300, 800, 600}},
+    };
+    for (const Case& c : cases) {
+        const FieldImagePlacement place = PlaceFieldImage(c.scale);
+        EXPECT_EQ(place.source, c.source) << c.scale;
+        EXPECT_EQ(place.dest, c.dest) << c.scale;
+    }
+}
+
+TEST(ChartSheet, GridLinesFiveDegreesApartWithLongitudeLabels)
+{
+    CRecordingPainter rec;
+    DrawGrid(rec, 5, 0, 0, -480);
+    const auto lines = rec.LinesIn(ChartPens::kGrid);
+    // The axis, 35 parallels (-1080..960 by 60) and 241 meridians (n = 200: j = -40..200).
+    ASSERT_EQ(lines.size(), 1u + 35u + 241u);
+    EXPECT_EQ(lines[0].x1, 1800);
+    EXPECT_EQ(lines[0].x2, -640);
+    // At scale 5 and latitude 0 a degree is 24 pixels: parallels 120 apart, meridians too.
+    EXPECT_EQ(lines[1].y1, -2160);
+    EXPECT_EQ(lines[2].y1 - lines[1].y1, 120);
+    EXPECT_EQ(lines[1].x1, -2400);
+    EXPECT_EQ(lines[1].x2, 2400);
+    const auto& meridian0 = lines[1 + 35 + 40];
+    EXPECT_EQ(meridian0.x1, 0);
+    EXPECT_EQ(meridian0.y1, -400);
+    EXPECT_EQ(meridian0.y2, 2400);
+    EXPECT_EQ(lines[1 + 35 + 41].x1, 120);
+    // Labels only for label positions up to 199, brought into -180..180.
+    const CRecordingPainter::Op* zero = rec.FindText("0");
+    ASSERT_NE(zero, nullptr);
+    EXPECT_EQ(zero->x1, 11);
+    EXPECT_EQ(zero->y1, -480 + 35);
+    ASSERT_NE(rec.FindText("5"), nullptr);
+    EXPECT_EQ(rec.FindText("5")->x1, 131);
+    EXPECT_EQ(rec.FindText("10"), nullptr);
+    EXPECT_NE(rec.FindText("-175"), nullptr);
+    EXPECT_NE(rec.FindText("180"), nullptr);
+    EXPECT_EQ(rec.FindText("-180"), nullptr);
+    // At scale 10 the lines stay but no label is written; at 60 N a degree is 60 pixels wide.
+    CRecordingPainter far;
+    DrawGrid(far, 10, 60.5, 0, -480);
+    EXPECT_TRUE(far.Of(Kind::Text).empty());
+    EXPECT_EQ(far.LinesIn(ChartPens::kGrid)[1 + 35 + 1].x1 - far.LinesIn(ChartPens::kGrid)[1 + 35].x1, 30);
+}
+
+namespace {
+
+// A small coast file in the .xmp form, loaded the way the program loads it.
+class CoastFile : public ::testing::Test {
+protected:
+    void Load(const std::string& text)
+    {
+        folder = wxFileName::CreateTempFileName(TEST_BINARY_DIR "/coast");
+        wxRemoveFile(folder);
+        wxFileName::Mkdir(folder);
+        {
+            std::ofstream out((folder + "/locoord.xmp").ToStdString(), std::ios::binary);
+            out << text;
+        }
+        wxSetEnv("NIMBRA_SHARED_FILES", folder);
+        map = std::make_unique<CWorldMap>();
+        map->dataFolder = folder + "/";
+        ASSERT_TRUE(map->LoadYFileSet("locoord.xmp"));
+    }
+    void TearDown() override
+    {
+        if (!folder.empty())
+            wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
+        wxUnsetEnv("NIMBRA_SHARED_FILES");
+    }
+    wxString folder;
+    std::unique_ptr<CWorldMap> map;
+};
+
+std::string Point(double lat, double lon, char kind, char segment)
+{
+    char line[80];
+    std::snprintf(line, sizeof line, "%gXX%g%c%c\r\n", lat, lon, kind, segment);
+    return line;
+}
+
+} // namespace
+
+TEST_F(CoastFile, StepsOfMoreThan149PixelsBreakTheLine)
+{
+    // At scale 120 and latitude 0 one degree of longitude is one pixel; at scale 60 half a degree
+    // of latitude is one pixel.
+    Load(Point(0, 0, 'B', '1') + Point(0, 149, 'B', '1') + Point(0, 0, 'B', '1') +
+         Point(0, -150, 'B', '1') + Point(0, -1, 'B', '1') + Point(0, 149, 'B', '1'));
+    ASSERT_EQ(map->pointCount, 6);
+    CRecordingPainter rec;
+    DrawCoastline(rec, CChartProjection(120, 0, 0), *map, 0, 0);
+    const auto blue = rec.LinesIn(ChartPens::kBlue);
+    ASSERT_EQ(blue.size(), 3u);
+    EXPECT_EQ(wxRect(blue[0].x1, blue[0].y1, blue[0].x2, blue[0].y2), wxRect(0, 0, 149, 0));
+    EXPECT_EQ(wxRect(blue[1].x1, blue[1].y1, blue[1].x2, blue[1].y2), wxRect(149, 0, 0, 0));
+    EXPECT_EQ(wxRect(blue[2].x1, blue[2].y1, blue[2].x2, blue[2].y2), wxRect(-150, 0, -1, 0));
+
+    Load(Point(0, 0, 'A', '1') + Point(-74.5, 0, 'A', '1') + Point(0, 0, 'A', '1') +
+         Point(75, 0, 'A', '1'));
+    CRecordingPainter rows;
+    DrawCoastline(rows, CChartProjection(60, 0, 0), *map, 0, 0);
+    const auto green = rows.LinesIn(ChartPens::kDarkGreen);
+    ASSERT_EQ(green.size(), 2u);
+    EXPECT_EQ(green[0].y2, 149);
+    EXPECT_EQ(green[1].y1, 149);
+    EXPECT_EQ(green[1].y2, 0);
+}
+
+TEST_F(CoastFile, RingsCloseOnlyBelowScaleOneAndPensFollowTheKind)
+{
+    // Two rings: a brown triangle (segment 1) and a blue one (segment 2), near 50 N 5 W.
+    Load(Point(50, -5, 'C', '1') + Point(50.1, -5, 'C', '1') + Point(50.1, -4.9, 'C', '1') +
+         Point(50.2, -5, 'B', '2') + Point(50.3, -5, 'B', '2') + Point(50.3, -4.9, 'B', '2') +
+         Point(61, -5, 'B', '3') + Point(61.1, -5, 'B', '3'));
+    auto draw = [&](float scale) {
+        CRecordingPainter rec;
+        DrawCoastline(rec, CChartProjection::ForPosition(scale, 50, -5), *map, 50, -5);
+        return rec;
+    };
+    // Scale 0.5: points further than 10 degrees are skipped; the first ring is closed at the
+    // start of the second, which is then left open (no further segment comes).
+    CRecordingPainter near = draw(0.5f);
+    // (The very first point "closes" the empty ring from (0,0) to (0,0): nothing to see.)
+    const auto brown = near.LinesIn(ChartPens::kBrown);
+    ASSERT_EQ(brown.size(), 3u);
+    EXPECT_EQ(wxRect(brown[0].x1, brown[0].y1, brown[0].x2, brown[0].y2), wxRect(0, 0, 0, 0));
+    const auto blue = near.LinesIn(ChartPens::kBlue);
+    ASSERT_EQ(blue.size(), 3u);
+    // The closing line of the brown ring is drawn in the pen of the point that starts the next.
+    const wxPoint start = CChartProjection(0.5f, 50, -5).PosToXY(50, -5);
+    EXPECT_EQ(wxPoint(blue[0].x2, blue[0].y2), start);
+    // Scale 5: no ring is closed; the jump to 60 N is far more than 149 pixels: not drawn, and
+    // only the line of the third segment's own two points (2 pixels) is.
+    // (61 N is 11 degrees away: skipped at scale 0.5, drawn at 5.)
+    CRecordingPainter whole = draw(5);
+    EXPECT_EQ(whole.LinesIn(ChartPens::kBrown).size(), 2u);
+    EXPECT_EQ(whole.LinesIn(ChartPens::kBlue).size(), 3u);
+}
+
+TEST(ChartSheet, SoundingsOnlyWhereTheDepthIsBelowZero)
+{
+    ChartSheet sheet = Sheet(5);
+    sheet.showSoundings = true;
+    sheet.depthAt = [](float, float lon) { return lon < 0 ? -1234 : 20; };
+    CRecordingPainter rec;
+    DrawChartSheet(rec, sheet);
+    int soundings = 0;
+    for (const auto& op : rec.Of(Kind::Text)) {
+        if (op.text != "-1234")
+            continue;
+        ++soundings;
+        EXPECT_EQ(op.font, ChartFont::Small);
+        EXPECT_LT(op.x1, 0);
+        EXPECT_EQ((op.x1 + 640) % 30, 0);
+        EXPECT_EQ((op.y1 + 480) % 20, 0);
+    }
+    // Columns -640..-10 by 30 (22) and rows -480..460 by 20 (48).
+    EXPECT_EQ(soundings, 22 * 48);
+    // Without an open depth grid nothing is looked up.
+    sheet.depthAt = nullptr;
+    CRecordingPainter none;
+    DrawChartSheet(none, sheet);
+    EXPECT_FALSE(none.HasText("-1234"));
+}
+
+TEST(ChartSheet, PositionTexts)
+{
+    struct Case {
+        double lat, lon;
+        const char* text;
+    };
+    const Case cases[] = {
+        {45.5, -12.6, "45 30.0 North 12 36.0 West"},
+        {-33.25, 151.5, "33 15.0 South 151 30.0 East "},
+        {0, 0, "0  0.0 Equator 0 0 Prime Meridian"},
+        {10, 180, "10  0.0 North 180 0 Prime Meridian"},
+        {-40, -35, "40  0.0 South 35  0.0 West"}, // whole degrees: no "-0.0"
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PositionText(c.lat, c.lon), c.text) << c.lat << " " << c.lon;
+}
+
+TEST(ChartSheet, PlottedLinesArePairsOfPoints)
+{
+    ChartSheet sheet = Sheet(5);
+    sheet.plotPoints = {{0, 0}, {1, 0}, {0, 1}}; // an odd last point has no partner
+    CRecordingPainter rec;
+    DrawChartSheet(rec, sheet);
+    const auto lines = rec.LinesIn(ChartPens::kDarkGreen);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(wxRect(lines[0].x1, lines[0].y1, lines[0].x2, lines[0].y2), wxRect(0, 0, 0, -24));
+}
