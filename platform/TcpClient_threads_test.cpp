@@ -1,3 +1,5 @@
+// The client looks names up on the resolver's own thread (which may outlive a lookup that timed
+// out), and the programs use clients on worker threads as well as on the GUI thread.
 #include "platform/TcpClient.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -209,4 +212,31 @@ TEST(TcpClient, WriteToAPeerThatTakesNothingTimesOut)
     EXPECT_TRUE(client.Error());
     EXPECT_GT(client.LastCount(), 0u);
     EXPECT_LT(client.LastCount(), big.size());
+}
+
+TEST(TcpClient, ClientsOnSeveralThreadsAtOnce)
+{
+    constexpr int kThreads = 4;
+    std::vector<std::string> echoed(kThreads);
+    std::vector<std::thread> workers;
+    for (int t = 0; t < kThreads; ++t)
+        workers.emplace_back([&echoed, t] {
+            Listener server;
+            TcpClient client;
+            // By name, so that each goes through the resolver's thread.
+            if (!client.Connect("localhost", server.port, 5000) || server.Accept() < 0)
+                return;
+            const std::string line = "$GPGLL," + std::to_string(t) + "\r\n";
+            if (!client.WriteAll(line.data(), line.size(), 2000))
+                return;
+            const std::string got = server.ReadPeer(line.size());
+            send(server.peer, got.data(), got.size(), 0);
+            char buf[64];
+            const size_t n = client.Read(buf, sizeof buf, 2000);
+            echoed[t] = std::string(buf, n);
+        });
+    for (std::thread& w : workers)
+        w.join();
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_EQ(echoed[t], "$GPGLL," + std::to_string(t) + "\r\n") << t;
 }
