@@ -1,21 +1,23 @@
 # One library per folder. Sources are picked up by name so that adding a file needs no edit here:
 #   *_test.cpp         -> the folder's GoogleTest program (<folder>_tests)
-#   *_threads_test.cpp -> the folder's thread tests (<folder>_threads_tests, CTest label "threads"):
-#                         tests of code that starts threads or is called from them. They run in
-#                         every build, and tools/test.sh runs them once more under ThreadSanitizer
-#                         (NIMBRA_SANITIZE=thread), building only the target threads_tests.
-#   *_fuzz.cpp         -> one libFuzzer target each (NIMBRA_FUZZ, target fuzz_targets). CTest
-#                         (label "fuzz") runs it once on every file of <folder>/testdata/<target>/:
-#                         the seeds and the crash inputs saved there, no search. tools/fuzz.sh
-#                         searches for a time and saves what crashes there as crash-<hash>.
+#   *_threads_test.cpp -> the folder's thread tests (<folder>_threads_tests, CTest label
+#                         "threads"): tests of code that starts threads or is called from them.
+#                         They run in every build, and tools/test.sh runs them once more under
+#                         ThreadSanitizer (NIMBRA_SANITIZE=thread), building only the target
+#                         nimbra_threads_tests.
+#   *_fuzz.cpp         -> one libFuzzer target each (NIMBRA_FUZZ, target nimbra_fuzz_targets).
+#                         CTest (label "fuzz") runs it once on every file of
+#                         <folder>/testdata/<target>/: the seeds and the crash inputs saved there,
+#                         no search. tools/fuzz.sh searches for a time and saves what crashes
+#                         there as crash-<hash>.
 #   *_bench.cpp        -> one Google Benchmark program each (NIMBRA_BENCH)
 #   main_*.cpp         -> left to the folder's own CMakeLists (programs)
 include(GoogleTest)
 if(BUILD_TESTING)
-  add_custom_target(threads_tests)
+  add_custom_target(nimbra_threads_tests)
 endif()
 if(NIMBRA_FUZZ)
-  add_custom_target(fuzz_targets)
+  add_custom_target(nimbra_fuzz_targets)
 endif()
 
 # A GoogleTest program of a folder's tests, discovered into CTest (with a label when given):
@@ -77,7 +79,7 @@ function(nimbra_folder_library name)
   if(BUILD_TESTING AND threads_srcs)
     nimbra_test_program(${name}_threads_tests LABEL threads
       SOURCES ${threads_srcs} LIBRARIES ${name} ${ARG_TEST_DEPENDS})
-    add_dependencies(threads_tests ${name}_threads_tests)
+    add_dependencies(nimbra_threads_tests ${name}_threads_tests)
   endif()
 
   if(NIMBRA_FUZZ)
@@ -87,7 +89,7 @@ function(nimbra_folder_library name)
       target_compile_options(${fname} PRIVATE -fsanitize=fuzzer)
       target_link_options(${fname} PRIVATE -fsanitize=fuzzer)
       target_link_libraries(${fname} PRIVATE ${name})
-      add_dependencies(fuzz_targets ${fname})
+      add_dependencies(nimbra_fuzz_targets ${fname})
       add_test(NAME ${fname}
         COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
                 sh ${CMAKE_SOURCE_DIR}/cmake/fuzz-replay.sh $<TARGET_FILE:${fname}>

@@ -22,10 +22,11 @@ cmake -S "$top" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DNIMBRA_SANITIZE=ON -DNIMBRA_FUZZ=ON -DNIMBRA_BENCH=OFF -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" --target fuzz_targets -j "$(nproc)"
+cmake --build "$build" --target nimbra_fuzz_targets -j "$(nproc)"
 
 # Every target with its source folder, as "folder/target".
-targets=$(cd "$top" && find . -name '*_fuzz.cpp' -not -path './build*' | sed 's|^\./||; s|\.cpp$||' | sort)
+targets=$(cd "$top" && find . -name '*_fuzz.cpp' -not -path './build*' |
+  sed 's|^\./||; s|\.cpp$||' | sort)
 if [ $# -gt 0 ]; then
   wanted=$*
   chosen=""
@@ -57,7 +58,8 @@ done
 
 if [ -n "$failed" ]; then
   echo "crashes found in:$failed" >&2
-  echo "the inputs are in their seed folders (crash-*, leak-*, timeout-*, oom-*); commit each with its fix" >&2
+  echo "the inputs are in their seed folders (crash-*, leak-*, timeout-*, oom-*):" \
+    "commit each with its fix" >&2
   exit 1
 fi
 echo "no crash found"

@@ -31,7 +31,7 @@ cmake -S "$top" -B "$tsan" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DNIMBRA_SANITIZE=thread -DNIMBRA_FUZZ=OFF -DNIMBRA_BENCH=OFF
-cmake --build "$tsan" --target threads_tests -j "$jobs"
+cmake --build "$tsan" --target nimbra_threads_tests -j "$jobs"
 (
   export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}"
   cd "$tsan"
