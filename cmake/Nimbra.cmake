@@ -1,13 +1,46 @@
 # One library per folder. Sources are picked up by name so that adding a file needs no edit here:
-#   *_test.cpp  -> the folder's GoogleTest program (<folder>_tests)
-#   *_fuzz.cpp  -> one libFuzzer target each (NIMBRA_FUZZ), run for a bounded time by CTest
-#   *_bench.cpp -> one Google Benchmark program each (NIMBRA_BENCH)
-#   main_*.cpp  -> left to the folder's own CMakeLists (programs)
+#   *_test.cpp         -> the folder's GoogleTest program (<folder>_tests)
+#   *_threads_test.cpp -> the folder's thread tests (<folder>_threads_tests, CTest label
+#                         "threads"): tests of code that starts threads or is called from them.
+#                         They run in every build, and tools/test.sh runs them once more under
+#                         ThreadSanitizer (NIMBRA_SANITIZE=thread), building only the target
+#                         nimbra_threads_tests.
+#   *_fuzz.cpp         -> one libFuzzer target each (NIMBRA_FUZZ, target nimbra_fuzz_targets).
+#                         CTest (label "fuzz") runs it once on every file of
+#                         <folder>/testdata/<target>/: the seeds and the crash inputs saved there,
+#                         no search. tools/fuzz.sh searches for a time and saves what crashes
+#                         there as crash-<hash>.
+#   *_bench.cpp        -> one Google Benchmark program each (NIMBRA_BENCH)
+#   main_*.cpp         -> left to the folder's own CMakeLists (programs)
 # Only the folder's own files are taken, not those of its sub-folders: a sub-folder is a library of
 # its own, with a CMakeLists.txt that calls this function under its own name (nav/nmea ->
 # nav_nmea) and that the parent adds with add_subdirectory before naming it in DEPENDS.
 include(GoogleTest)
-set(NIMBRA_FUZZ_SECONDS 30 CACHE STRING "Seconds each fuzz target runs under CTest")
+if(BUILD_TESTING)
+  add_custom_target(nimbra_threads_tests)
+endif()
+if(NIMBRA_FUZZ)
+  add_custom_target(nimbra_fuzz_targets)
+endif()
+
+# A GoogleTest program of a folder's tests, discovered into CTest (with a label when given):
+#   nimbra_test_program(<program> [LABEL <label>] SOURCES <files>... LIBRARIES <libraries>...)
+function(nimbra_test_program program)
+  cmake_parse_arguments(T "" "LABEL" "SOURCES;LIBRARIES" ${ARGN})
+  add_executable(${program} ${T_SOURCES})
+  target_link_libraries(${program} PRIVATE ${T_LIBRARIES} nimbra_test_main)
+  target_compile_definitions(${program} PRIVATE
+    NIMBRA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
+    TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
+  set(properties TIMEOUT 300)
+  if(T_LABEL)
+    list(APPEND properties LABELS ${T_LABEL})
+  endif()
+  gtest_discover_tests(${program} DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES ${properties})
+endfunction()
 
 function(nimbra_folder_library name)
   cmake_parse_arguments(ARG "" "" "DEPENDS;TEST_DEPENDS" ${ARGN})
@@ -40,16 +73,16 @@ function(nimbra_folder_library name)
     target_link_libraries(${name} INTERFACE ${ARG_DEPENDS})
   endif()
 
+  set(threads_srcs ${test_srcs})
+  list(FILTER threads_srcs INCLUDE REGEX "_threads_test\\.cpp$")
+  list(FILTER test_srcs EXCLUDE REGEX "_threads_test\\.cpp$")
   if(BUILD_TESTING AND test_srcs)
-    add_executable(${name}_tests ${test_srcs})
-    target_link_libraries(${name}_tests PRIVATE ${name} nimbra_test_main ${ARG_TEST_DEPENDS})
-    target_compile_definitions(${name}_tests PRIVATE
-      NIMBRA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-      TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
-      TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
-    gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST
-      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      PROPERTIES TIMEOUT 300)
+    nimbra_test_program(${name}_tests SOURCES ${test_srcs} LIBRARIES ${name} ${ARG_TEST_DEPENDS})
+  endif()
+  if(BUILD_TESTING AND threads_srcs)
+    nimbra_test_program(${name}_threads_tests LABEL threads
+      SOURCES ${threads_srcs} LIBRARIES ${name} ${ARG_TEST_DEPENDS})
+    add_dependencies(nimbra_threads_tests ${name}_threads_tests)
   endif()
 
   if(NIMBRA_FUZZ)
@@ -59,13 +92,12 @@ function(nimbra_folder_library name)
       target_compile_options(${fname} PRIVATE -fsanitize=fuzzer)
       target_link_options(${fname} PRIVATE -fsanitize=fuzzer)
       target_link_libraries(${fname} PRIVATE ${name})
-      set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${fname}.corpus)
-      set(seeds ${CMAKE_CURRENT_SOURCE_DIR}/testdata/${fname})
+      add_dependencies(nimbra_fuzz_targets ${fname})
       add_test(NAME ${fname}
         COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
-                sh -c "mkdir -p '${corpus}' && exec \"$0\" -max_total_time=${NIMBRA_FUZZ_SECONDS} -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 '${corpus}' $(test -d '${seeds}' && echo '${seeds}')"
-                $<TARGET_FILE:${fname}>)
-      set_tests_properties(${fname} PROPERTIES LABELS fuzz TIMEOUT 600)
+                sh ${CMAKE_SOURCE_DIR}/cmake/fuzz-replay.sh $<TARGET_FILE:${fname}>
+                ${CMAKE_CURRENT_SOURCE_DIR}/testdata/${fname})
+      set_tests_properties(${fname} PROPERTIES LABELS fuzz TIMEOUT 120)
     endforeach()
   endif()
 

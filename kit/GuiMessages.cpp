@@ -24,11 +24,6 @@ void LogAssert(const wxString& file, int line, const wxString& func, const wxStr
     std::fprintf(stderr, "toolkit assert at %s:%d in %s(): \"%s\" %s\n", f.data(), line, fn.data(), c.data(),
                  m.data());
 }
-
-bool OnlyInforms(long style)
-{
-    return !(style & (wxYES_NO | wxCANCEL));
-}
 }  // namespace
 
 void InstallGuiMessageHandler(MessageBoxFunction showBox)
@@ -43,9 +38,11 @@ void InstallGuiMessageHandler(MessageBoxFunction showBox)
         const wxScopedCharBuffer c = caption.utf8_str();
         const wxScopedCharBuffer t = text.utf8_str();
         std::fprintf(stderr, "%s: %s\n", c.data(), t.data());
-        if (OnlyInforms(style) && wxTheApp)
+        if (IsQuestion(style))
+            return AnswerWithoutAsking(style); // ShowMessage keeps these from here
+        if (wxTheApp)
             wxTheApp->CallAfter([showBox, text, caption, style] { showBox(text, caption, style, nullptr); });
-        return (style & wxYES_NO) ? wxYES : wxOK;
+        return wxOK;
     });
 }
 

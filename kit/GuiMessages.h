@@ -13,8 +13,9 @@ using MessageBoxFunction =
 
 // Installs the handler: on the GUI thread the box is shown at once and its answer returned. From
 // another thread a box that only informs is handed to the GUI thread and shown there (without
-// parent, which may be gone by then); the caller gets wxOK, or wxYES for a yes/no question, as
-// the headless default answers, and the text goes to standard error as well.
+// parent, which may be gone by then); the caller gets wxOK at once, and the text goes to standard
+// error as well. A question from another thread never gets here: ShowMessage answers it no (or
+// cancel) without asking (platform/Messages.h).
 void InstallGuiMessageHandler(MessageBoxFunction showBox = {});
 
 // Toolkit asserts are written to standard error and counted instead of shown in a dialog (tests,

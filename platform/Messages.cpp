@@ -1,5 +1,7 @@
 #include "platform/Messages.h"
 
+#include <wx/thread.h>
+
 #include <cstdio>
 #include <mutex>
 
@@ -15,10 +17,33 @@ int DefaultAnswer(long style)
 {
     return (style & wxYES_NO) ? wxYES : wxOK;
 }
+
+void WriteToStandardError(const wxString& caption, const wxString& text, const char* note)
+{
+    const wxScopedCharBuffer c = caption.utf8_str();
+    const wxScopedCharBuffer t = text.utf8_str();
+    std::fprintf(stderr, "%s: %s%s\n", c.data(), t.data(), note);
+}
 }  // namespace
+
+bool IsQuestion(long style)
+{
+    return (style & (wxYES_NO | wxCANCEL)) != 0;
+}
+
+int AnswerWithoutAsking(long style)
+{
+    return (style & wxCANCEL) ? wxCANCEL : wxNO;
+}
 
 int ShowMessage(const wxString& text, const wxString& caption, long style, wxWindow* parent)
 {
+    if (IsQuestion(style) && !wxIsMainThread()) {
+        const int answer = AnswerWithoutAsking(style);
+        WriteToStandardError(caption, text, answer == wxCANCEL ? " [asked off the GUI thread: cancelled]"
+                                                               : " [asked off the GUI thread: answered no]");
+        return answer;
+    }
     MessageHandler handler;
     {
         std::lock_guard<std::mutex> lock(handlerLock);
@@ -26,9 +51,7 @@ int ShowMessage(const wxString& text, const wxString& caption, long style, wxWin
     }
     if (handler)
         return handler(text, caption, style, parent);
-    const wxScopedCharBuffer c = caption.utf8_str();
-    const wxScopedCharBuffer t = text.utf8_str();
-    std::fprintf(stderr, "%s: %s\n", c.data(), t.data());
+    WriteToStandardError(caption, text, "");
     return DefaultAnswer(style);
 }
 
@@ -43,6 +66,7 @@ MessageHandler SetMessageHandler(MessageHandler handler)
 MessageRecorder::MessageRecorder()
 {
     previous = SetMessageHandler([this](const wxString& text, const wxString& caption, long style, wxWindow*) {
+        std::lock_guard<std::mutex> hold(lock);
         messages.push_back({text, caption, style});
         if (answers.empty())
             return DefaultAnswer(style);
@@ -55,4 +79,22 @@ MessageRecorder::MessageRecorder()
 MessageRecorder::~MessageRecorder()
 {
     SetMessageHandler(previous);
+}
+
+void MessageRecorder::Answer(int button)
+{
+    std::lock_guard<std::mutex> hold(lock);
+    answers.push_back(button);
+}
+
+size_t MessageRecorder::Count() const
+{
+    std::lock_guard<std::mutex> hold(lock);
+    return messages.size();
+}
+
+void MessageRecorder::Clear()
+{
+    std::lock_guard<std::mutex> hold(lock);
+    messages.clear();
 }

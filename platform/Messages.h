@@ -2,10 +2,16 @@
 // The one road for messages to the user. Programs with windows install a handler that shows a
 // message box; headless code and tests never touch the GUI. Tests answer and check messages with
 // MessageRecorder.
+//
+// Off the GUI thread nobody is asked: a worker must neither wait for the user nor call the GUI, so
+// a question from there never reaches the handler. It is written to standard error and answered
+// wxCANCEL when it offers cancel, else wxNO. Messages that only inform reach the handler from any
+// thread.
 #include <wx/defs.h>
 #include <wx/string.h>
 #include <deque>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 class wxWindow;
@@ -17,6 +23,11 @@ using MessageHandler =
 int ShowMessage(const wxString& text, const wxString& caption = "Message", long style = wxOK | wxCENTRE,
                 wxWindow* parent = nullptr);
 
+// True for a message that asks (yes/no, or with cancel) rather than only informs.
+bool IsQuestion(long style);
+// What a question gets when nobody may be asked: wxCANCEL when it offers cancel, else wxNO.
+int AnswerWithoutAsking(long style);
+
 // Installs a handler and returns the previous one. An empty handler restores the default, which
 // writes the message to standard error and answers wxOK (or wxYES for a yes/no question).
 MessageHandler SetMessageHandler(MessageHandler handler);
@@ -27,7 +38,8 @@ struct RecordedMessage {
     long style;
 };
 
-// Records every message while it lives, answering from a queue (default wxOK / wxYES).
+// Records every message that reaches the handler while it lives (from any thread), answering from
+// a queue (default wxOK / wxYES). Read what it recorded once the threads that show messages ended.
 class MessageRecorder {
 public:
     MessageRecorder();
@@ -35,12 +47,13 @@ public:
     MessageRecorder(const MessageRecorder&) = delete;
     MessageRecorder& operator=(const MessageRecorder&) = delete;
 
-    void Answer(int button) { answers.push_back(button); }
+    void Answer(int button);
     const std::vector<RecordedMessage>& Messages() const { return messages; }
-    size_t Count() const { return messages.size(); }
-    void Clear() { messages.clear(); }
+    size_t Count() const;
+    void Clear();
 
 private:
+    mutable std::mutex lock; // messages may come from several threads at once
     std::vector<RecordedMessage> messages;
     std::deque<int> answers;
     MessageHandler previous;

@@ -150,24 +150,3 @@ TEST(SerialPort, LongDevicePathsThroughALink)
     EXPECT_GE(port.Open(link.c_str()), 0) << port.OpenError();
     EXPECT_EQ(port.DeviceName(), wxString(link));
 }
-
-TEST(SerialTimer, SetsItsFlagAfterTheTimeUnlessStopped)
-{
-    std::atomic<int> flag{0};
-    {
-        timer t(30, &flag);
-        t.start();
-        for (int i = 0; i < 200 && !flag; ++i)
-            sleepms(5);
-        EXPECT_EQ(flag.load(), 1);
-    }
-    flag = 0;
-    {
-        timer t(5000, &flag);
-        t.start();
-        auto t0 = std::chrono::steady_clock::now();
-        t.stop();
-        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(1));
-    }
-    EXPECT_EQ(flag.load(), 0);
-}

@@ -4,6 +4,21 @@
 
 #include <clocale>
 
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+// GLib, GIO and libsecret lock with futexes that ThreadSanitizer cannot see, so it takes their own
+// hand-overs between threads for races. Only the calls they make are left out: our code that calls
+// them (the credential watchdog) is still checked.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "called_from_lib:libglib-2.0.so.0\n"
+           "called_from_lib:libgobject-2.0.so.0\n"
+           "called_from_lib:libgio-2.0.so.0\n"
+           "called_from_lib:libsecret-1.so.0\n";
+}
+#endif
+#endif
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);

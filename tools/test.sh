@@ -1,19 +1,41 @@
 #!/bin/sh
-# The whole test suite: installs what it needs, builds with AddressSanitizer and
-# UndefinedBehaviorSanitizer (clang, so that the libFuzzer targets build too) and runs CTest.
+# The whole test suite: installs what it needs, then
+#  1. builds everything with AddressSanitizer and UndefinedBehaviorSanitizer (clang, so that the
+#     libFuzzer targets build too) and runs CTest: the tests, the window tests and the replay of
+#     every fuzz target's seeds and saved crash inputs;
+#  2. builds only the thread tests with ThreadSanitizer and runs them (CTest label "threads").
+# The time-boxed fuzz search is tools/fuzz.sh.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/tools/install-packages.sh"
 build="${NIMBRA_TEST_BUILD:-$top/build-test}"
+jobs=$(nproc)
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CCACHE_BASEDIR="$top"
+status=0
+
 cmake -S "$top" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DNIMBRA_SANITIZE=ON -DNIMBRA_FUZZ=ON \
-  -DNIMBRA_FUZZ_SECONDS="${NIMBRA_FUZZ_SECONDS:-30}"
-cmake --build "$build" -j "$(nproc)"
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
-export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
-cd "$build"
-ctest --output-on-failure -j "$(nproc)"
+  -DNIMBRA_SANITIZE=ON -DNIMBRA_FUZZ=ON
+cmake --build "$build" -j "$jobs"
+(
+  export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
+  export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+  cd "$build"
+  ctest --output-on-failure -j "$jobs"
+) || status=1
+
+tsan="$build-tsan"
+cmake -S "$top" -B "$tsan" -G Ninja \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DNIMBRA_SANITIZE=thread -DNIMBRA_FUZZ=OFF -DNIMBRA_BENCH=OFF
+cmake --build "$tsan" --target nimbra_threads_tests -j "$jobs"
+(
+  export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}"
+  cd "$tsan"
+  ctest --output-on-failure -j "$jobs" -L threads
+) || status=1
+
+exit $status

@@ -262,19 +262,22 @@ TEST(GuiMessageService, BoxesOnlyOnTheGuiThread)
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].parent, &frame);
 
-    // From another thread: the caller does not wait; a notice is shown later on the GUI thread.
-    std::atomic<int> notice{0}, question{0};
+    // From another thread: the caller does not wait; a notice is shown later on the GUI thread,
+    // and a question is answered no (or cancel) without a box: nobody may keep a worker waiting.
+    std::atomic<int> notice{0}, question{0}, questionWithCancel{0};
     std::thread worker([&] {
         notice = ShowMessage("GPS Server Connection lost", "Message", wxOK | wxCENTRE, &frame);
         question = ShowMessage("Retry?", "Message", wxYES_NO);
+        questionWithCancel = ShowMessage("Save the picture?", "Message", wxYES_NO | wxCANCEL);
     });
     worker.join();
     EXPECT_EQ(notice, wxOK);
-    EXPECT_EQ(question, wxYES);
+    EXPECT_EQ(question, wxNO);
+    EXPECT_EQ(questionWithCancel, wxCANCEL);
     EXPECT_EQ(shown.size(), 1u);
     EXPECT_TRUE(guitest::RunEventsUntil([&] { return shown.size() == 2; }, 2000));
     guitest::FlushEvents();
-    ASSERT_EQ(shown.size(), 2u);
+    ASSERT_EQ(shown.size(), 2u) << "only the notice is shown";
     EXPECT_EQ(shown[1].text, "GPS Server Connection lost");
     EXPECT_EQ(shown[1].parent, nullptr);
     SetMessageHandler({});

@@ -1,3 +1,5 @@
+// The client looks names up on the resolver's own thread (which may outlive a lookup that timed
+// out), and the programs use clients on worker threads as well as on the GUI thread.
 #include "platform/TcpClient.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +13,23 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
+
+// glibc answers getaddrinfo_a on resolver threads of its own, which ThreadSanitizer does not see
+// start (it crashes in them): under it, the tests reach this machine by address, not by name.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define NIMBRA_NO_NAME_LOOKUPS 1
+#endif
+#endif
+#ifdef NIMBRA_NO_NAME_LOOKUPS
+constexpr bool kNameLookups = false;
+#else
+constexpr bool kNameLookups = true;
+#endif
+const char* const kThisMachine = kNameLookups ? "localhost" : "127.0.0.1";
 
 // A listening socket on 127.0.0.1 at a free port chosen by the system.
 class Listener {
@@ -85,7 +102,7 @@ TEST(TcpClient, ConnectReadWriteAndPeerClose)
 {
     Listener server;
     TcpClient client;
-    ASSERT_TRUE(client.Connect("localhost", server.port, 2000)) << client.LastErrorText();
+    ASSERT_TRUE(client.Connect(kThisMachine, server.port, 2000)) << client.LastErrorText();
     ASSERT_GE(server.Accept(), 0);
     EXPECT_TRUE(client.IsConnected());
 
@@ -158,8 +175,10 @@ TEST(TcpClient, ConnectFailures)
     EXPECT_FALSE(client.Connect("127.0.0.1", FreePortWithNoListener(), 2000)); // refused
     EXPECT_TRUE(client.Error());
     EXPECT_NE(client.LastError(), 0);
-    EXPECT_FALSE(client.Connect("no-such-host.invalid", 25, 2000));
-    EXPECT_FALSE(client.Connect("127.0.0.1\r\nX", 25, 2000));
+    if (kNameLookups) {
+        EXPECT_FALSE(client.Connect("no-such-host.invalid", 25, 2000));
+        EXPECT_FALSE(client.Connect("127.0.0.1\r\nX", 25, 2000));
+    }
     EXPECT_FALSE(client.Connect(wxString("127.0.0.1\0x", 11), 25, 2000));
     EXPECT_FALSE(client.Connect("127.0.0.1", 0, 2000));
     EXPECT_FALSE(client.IsConnected());
@@ -209,4 +228,31 @@ TEST(TcpClient, WriteToAPeerThatTakesNothingTimesOut)
     EXPECT_TRUE(client.Error());
     EXPECT_GT(client.LastCount(), 0u);
     EXPECT_LT(client.LastCount(), big.size());
+}
+
+TEST(TcpClient, ClientsOnSeveralThreadsAtOnce)
+{
+    constexpr int kThreads = 4;
+    std::vector<std::string> echoed(kThreads);
+    std::vector<std::thread> workers;
+    for (int t = 0; t < kThreads; ++t)
+        workers.emplace_back([&echoed, t] {
+            Listener server;
+            TcpClient client;
+            // By name where possible, so that each goes through the resolver.
+            if (!client.Connect(kThisMachine, server.port, 5000) || server.Accept() < 0)
+                return;
+            const std::string line = "$GPGLL," + std::to_string(t) + "\r\n";
+            if (!client.WriteAll(line.data(), line.size(), 2000))
+                return;
+            const std::string got = server.ReadPeer(line.size());
+            send(server.peer, got.data(), got.size(), 0);
+            char buf[64];
+            const size_t n = client.Read(buf, sizeof buf, 2000);
+            echoed[t] = std::string(buf, n);
+        });
+    for (std::thread& w : workers)
+        w.join();
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_EQ(echoed[t], "$GPGLL," + std::to_string(t) + "\r\n") << t;
 }
