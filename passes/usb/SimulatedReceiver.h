@@ -39,7 +39,7 @@ constexpr const char* kSimulatorSignature = "NIMBRA RECEIVER SIMULATOR";
 
 class SimulatedDevice;
 
-constexpr int kReceiverSampleRate = 22050; // samples a second
+constexpr int kReceiverSampleRate = apt::WavSource::UNIT_RATE; // samples a second
 
 // Gaussian noise around zero, for the quiet receiver and the self test.
 class NoiseSource : public apt::SampleSource {
