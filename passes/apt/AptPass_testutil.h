@@ -4,9 +4,16 @@
 // and the demodulator takes each full buffer on one tick and demodulates it on the next.
 #include "passes/apt/AptDemod.h"
 #include "passes/apt/AptSynth.h"
+#include "passes/picture/PictureFile.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 #include <functional>
 #include <map>
 #include <vector>
@@ -168,6 +175,105 @@ inline RowFit FindRow(const unsigned char* row, long firstLine, long lastLine, d
             best = f;
     }
     return best;
+}
+
+struct PictureCheck {
+    double worstCorrelation = 1;
+    double lowOffset = 1e9, highOffset = -1e9;
+    int rows = 0;
+    double spaceA = 0, spaceB = 0; // mean grey of the two space bands
+    int lowestPixel = 255, highestPixel = 0;
+    int unlockedRows = 0; // rows written (partly) while the lock was lost, or skipped by a new lock; not fitted
+};
+
+// Rows [first, last] of a picture against the words sent: the line of row `first` is found by
+// search, the rows after it follow one line each; every `step`-th row is fitted.
+inline PictureCheck CheckRows(const picture::PictureImage& img, int first, int last, int step, long lineGuess)
+{
+    WordStream words;
+    std::vector<unsigned char> row(apt::PICTURE_WIDTH);
+    auto rowAt = [&](int r) {
+        for (int c = 0; c < apt::PICTURE_WIDTH; ++c)
+            row[c] = img.Grey(c, r);
+        return row.data();
+    };
+    PictureCheck out;
+    auto unlocked = [&](int r) {
+        const unsigned char* p = rowAt(r);
+        // Locked pixels are 10 or more; 9 is written while unlocked, 0 is never written.
+        return std::any_of(p, p + apt::PICTURE_WIDTH, [](unsigned char v) { return v < 10; });
+    };
+    while (first < last && unlocked(first)) {
+        ++first;
+        ++lineGuess;
+        ++out.unlockedRows;
+    }
+    const RowFit start = FindRow(rowAt(first), lineGuess - 4, lineGuess + 4, 40, 80, words);
+    double a = 0, b = 0;
+    for (int r = first; r <= last; r += step) {
+        if (unlocked(r)) {
+            ++out.unlockedRows;
+            continue;
+        }
+        const unsigned char* p = rowAt(r);
+        const RowFit f = FitRow(p, start.line + (r - first), start.offset - 4, start.offset + 4, words);
+        if (getenv("APT_TEST_VERBOSE"))
+            std::printf("row %d line %ld offset %.2f correlation %.3f\n", r, f.line, f.offset, f.correlation);
+        out.worstCorrelation = std::min(out.worstCorrelation, f.correlation);
+        out.lowOffset = std::min(out.lowOffset, f.offset);
+        out.highOffset = std::max(out.highOffset, f.offset);
+        for (int c = 0; c < apt::PICTURE_WIDTH; ++c) {
+            out.lowestPixel = std::min<int>(out.lowestPixel, p[c]);
+            out.highestPixel = std::max<int>(out.highestPixel, p[c]);
+        }
+        // Space A: words 39-85, columns up to about 20; space B: words 1079-1125, columns 882-921.
+        for (int c = 4; c < 16; ++c)
+            a += p[c];
+        for (int c = 890; c < 914; ++c)
+            b += p[c];
+        ++out.rows;
+    }
+    out.spaceA = a / (12.0 * out.rows);
+    out.spaceB = b / (24.0 * out.rows);
+    return out;
+}
+
+// Saves the demodulated pass as a picture file (the name starting with `prefix`) and reads it back.
+inline picture::PictureImage SaveAndReadPicture(apt::CAptDemod& demod, const std::string& prefix)
+{
+    picture::PassPicture pass;
+    pass.pixels = demod.Picture().data();
+    pass.lines = demod.LineNumber();
+    pass.passText = "STATION=50.0,-4.0\nNOAA 19\n";
+    pass.now = pass.los = 1772719620;
+    const picture::PictureSaveResult saved = picture::SavePassPicture(prefix, 1, pass);
+    EXPECT_TRUE(saved.saved) << saved.message;
+    picture::PictureImage img;
+    wxString error;
+    EXPECT_TRUE(picture::ReadPictureFile(saved.path, img, &error)) << error;
+    EXPECT_EQ(img.height, demod.LineNumber());
+    return img;
+}
+
+// A mono 16-bit PCM WAV file.
+inline void WriteWav(const std::string& path, const std::vector<int16_t>& samples, int rate)
+{
+    std::ofstream out(path, std::ios::binary);
+    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out.write("RIFF", 4);
+    u32(36 + 2 * static_cast<uint32_t>(samples.size()));
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    out.write("data", 4);
+    u32(2 * static_cast<uint32_t>(samples.size()));
+    out.write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(2 * samples.size()));
 }
 
 } // namespace apttest

@@ -51,12 +51,17 @@ int CaptureBuffers::Append(const unsigned char* bytes, int count)
     return completed;
 }
 
-int CaptureBuffers::AppendPacket(const unsigned char* packet, int received)
+int CaptureBuffers::PacketPayload(const unsigned char* packet, int received)
 {
     received = std::min(received, PACKET_BYTES);
     if (received <= PACKET_HEADER_BYTES)
         return 0;
-    const int n = std::min({static_cast<int>(packet[2]), MAX_PACKET_PAYLOAD, received - PACKET_HEADER_BYTES});
+    return std::min({static_cast<int>(packet[2]), MAX_PACKET_PAYLOAD, received - PACKET_HEADER_BYTES});
+}
+
+int CaptureBuffers::AppendPacket(const unsigned char* packet, int received)
+{
+    const int n = PacketPayload(packet, received);
     Append(packet + PACKET_HEADER_BYTES, n);
     return n;
 }

@@ -27,6 +27,10 @@ struct CaptureBuffers {
     // of buffers completed by this call.
     int Append(const unsigned char* bytes, int count);
 
+    // The payload bytes of a packet of which `received` bytes arrived: its count n, at most 98, and
+    // never more than arrived after the header (0 for a packet without a whole header).
+    static int PacketPayload(const unsigned char* packet, int received);
+
     // Capture thread: appends the payload of one packet of which `received` bytes arrived (a short
     // or missing packet gives only what arrived, never bytes left over from an earlier one).
     // Returns the payload byte count taken.

@@ -4,6 +4,11 @@
 #include <chrono>
 #include <system_error>
 
+void CaptureBuffersSink::Append(const uint8_t* bytes, size_t count)
+{
+    buffers.Append(bytes, static_cast<int>(count)); // at most one packet's payload
+}
+
 void PacketReader::Block(const unsigned char* block, int packets, const uint8_t* packetLength)
 {
     if (!block)
@@ -15,7 +20,6 @@ void PacketReader::Block(const unsigned char* block, int packets, const uint8_t*
         if (received < 3)
             continue; // no packet in this frame: nothing to check, nothing to take
         const int seq = packet[0] * 256 + packet[1];
-        const int n = packet[2];
         if (previousSeq != 0 && seq != 0 && seq != previousSeq + 1) {
             if (console)
                 console(wxString::Format("Packet loss %i pck+ %i\r\n", seq, previousSeq));
@@ -24,10 +28,15 @@ void PacketReader::Block(const unsigned char* block, int packets, const uint8_t*
         if (previousSeq == 0 && seq == 0)
             sink.PacketLog(wxString::Format("Packet Corruption %i pck+ %i", seq, previousSeq) + "\r\n");
         previousSeq = seq; // a wrap from 65535 to 0 passes both checks silently
-        const int take = std::min({n, kMaxPayloadTaken, received - 3});
+        const int take = CaptureBuffers::PacketPayload(packet, received);
         if (take > 0)
             sink.Append(packet + 3, static_cast<size_t>(take));
     }
+}
+
+CComWatch::CComWatch(CUSb& usb, CaptureSink& sink)
+    : usb(usb), reader(sink, [this](const wxString& line) { this->usb.Console(line); })
+{
 }
 
 bool CComWatch::Start()
@@ -55,15 +64,18 @@ void CComWatch::Stop()
 int CComWatch::Entry()
 {
     captureActive = true;
-    PacketReader reader(sink, [this](const wxString& line) { usb.Console(line); });
-    polls = 0;
     while (captureRunning) {
         std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
-        usb.ReadISO();
-        if (++polls <= kDroppedPolls)
-            continue;
-        reader.Block(usb.blockData, usb.packetCount, usb.blockPacketLength);
+        Poll();
     }
     captureActive = false;
     return 0;
+}
+
+void CComWatch::Poll()
+{
+    usb.ReadISO();
+    if (++polls <= kDroppedPolls)
+        return;
+    reader.Block(usb.blockData, usb.packetCount, usb.blockPacketLength);
 }

@@ -3,7 +3,9 @@
 // sample bytes of their packets, in packet order, into a capture sink.
 //
 // Sample packet (128 bytes): bytes 0-1 sequence number (big-endian), byte 2 the payload count n,
-// then n sample bytes, of which at most 98 are taken, and never more than the packet brought.
+// then n sample bytes, of which at most 98 are taken, and never more than the packet brought
+// (CaptureBuffers::PacketPayload).
+#include "passes/apt/CaptureBuffers.h"
 #include "passes/usb/ReceiverLink.h"
 
 #include <wx/string.h>
@@ -14,7 +16,6 @@
 #include <functional>
 #include <thread>
 
-constexpr int kMaxPayloadTaken = 98;
 constexpr int kDroppedPolls = 20; // the first 100 ms of a pass are dropped
 constexpr int kPollMs = 5;
 
@@ -26,6 +27,20 @@ public:
     virtual void Append(const uint8_t* bytes, size_t count) = 0;
     // A line about lost or corrupt packets, ending with "\r\n", for the pass log.
     virtual void PacketLog(const wxString& line) = 0;
+};
+
+// The pass's capture buffers as the capture thread's sink; the packet log is read once the thread
+// has stopped.
+class CaptureBuffersSink : public CaptureSink {
+public:
+    explicit CaptureBuffersSink(CaptureBuffers& buffers) : buffers(buffers) {}
+    void Append(const uint8_t* bytes, size_t count) override;
+    void PacketLog(const wxString& line) override { packetLog += line; }
+
+    wxString packetLog;
+
+private:
+    CaptureBuffers& buffers;
 };
 
 // Reads the sample packets of one block: loss and corruption checks, then the payload.
@@ -47,7 +62,7 @@ private:
 
 class CComWatch {
 public:
-    CComWatch(CUSb& usb, CaptureSink& sink) : usb(usb), sink(sink) {}
+    CComWatch(CUSb& usb, CaptureSink& sink);
     ~CComWatch() { Stop(); }
     CComWatch(const CComWatch&) = delete;
     CComWatch& operator=(const CComWatch&) = delete;
@@ -57,8 +72,11 @@ public:
     // Clears captureRunning and waits for the thread to end (within one poll). Safe to repeat.
     void Stop();
 
-    // The thread body; returns 0.
+    // The thread body: Poll every 5 ms while captureRunning; returns 0.
     int Entry();
+    // One poll of the pass: takes a finished block, if any, and reads its packets (the blocks of
+    // the first 20 polls are dropped). The thread's loop, or a caller that keeps time itself.
+    void Poll();
 
     std::atomic<bool> captureRunning{false}; // the thread must keep running
     std::atomic<bool> captureActive{false};  // the thread is streaming
@@ -66,6 +84,6 @@ public:
 
 private:
     CUSb& usb;
-    CaptureSink& sink;
+    PacketReader reader;
     std::thread thread;
 };

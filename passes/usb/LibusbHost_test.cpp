@@ -62,14 +62,9 @@ TEST(LibusbLink, SelectionFromTheEnvironment)
 {
     setenv("NIMBRA_RECEIVER", "simulator", 1);
     EXPECT_NE(nullptr, dynamic_cast<SimulatedReceiver*>(MakeReceiverHost().get()));
+    // A file that cannot be played still gives the simulator (playing noise), with a message.
     setenv("NIMBRA_RECEIVER", "simulator:/nowhere/pass.wav", 1);
-    wxString asked;
-    auto made = MakeReceiverHost([&](const wxString& wav) {
-        asked = wav;
-        return std::make_shared<NoiseSource>(10.0);
-    });
-    EXPECT_NE(nullptr, dynamic_cast<SimulatedReceiver*>(made.get()));
-    EXPECT_EQ("/nowhere/pass.wav", asked);
+    EXPECT_NE(nullptr, dynamic_cast<SimulatedReceiver*>(MakeReceiverHost().get()));
     setenv("NIMBRA_RECEIVER", "usb", 1);
     EXPECT_NE(nullptr, dynamic_cast<LibusbHost*>(MakeReceiverHost().get()));
     unsetenv("NIMBRA_RECEIVER");

@@ -506,7 +506,7 @@ std::vector<wxString> FirmwareFolders(const wxString& dataFolder, bool simulator
     return {WithTrailingSlash(dataFolder), SharedFilesFolder()};
 }
 
-std::shared_ptr<UsbHost> MakeReceiverHost(const WavSourceMaker& wavSource)
+std::shared_ptr<UsbHost> MakeReceiverHost()
 {
     const ReceiverSelection selection = ReceiverSelectionFromEnvironment();
     if (!selection.valid)
@@ -515,7 +515,16 @@ std::shared_ptr<UsbHost> MakeReceiverHost(const WavSourceMaker& wavSource)
     if (!selection.simulator)
         return std::make_shared<LibusbHost>();
     auto sim = std::make_shared<SimulatedReceiver>(SimulatedReceiver::Clock::RealTime);
-    if (!selection.wavFile.empty() && wavSource)
-        sim->SetAudioSource(wavSource(selection.wavFile));
+    if (selection.wavFile.empty()) {
+        sim->SetAudioSource(std::make_shared<apt::AptSynthesiser>(apt::AptSignalSettings{}));
+        return sim;
+    }
+    auto wav = std::make_shared<apt::WavSource>();
+    std::string error;
+    if (wav->Open(std::string(selection.wavFile.utf8_str()), &error))
+        sim->SetAudioSource(wav);
+    else
+        std::fprintf(stderr, "The simulated receiver cannot play %s (%s): it plays noise\n",
+                     static_cast<const char*>(selection.wavFile.utf8_str()), error.c_str());
     return sim;
 }

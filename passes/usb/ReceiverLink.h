@@ -98,8 +98,6 @@ private:
 // must never reach a real unit).
 std::vector<wxString> FirmwareFolders(const wxString& dataFolder, bool simulator);
 
-// The host NIMBRA_RECEIVER selects: libusb-1.0, or the simulator in real time. `wavSource` makes
-// the simulator's audio from the WAV file the setting names (noise when it gives none).
-class SampleSource;
-using WavSourceMaker = std::function<std::shared_ptr<SampleSource>(const wxString& wavFile)>;
-std::shared_ptr<UsbHost> MakeReceiverHost(const WavSourceMaker& wavSource = {});
+// The host NIMBRA_RECEIVER selects: libusb-1.0, or the simulator in real time playing a synthetic
+// pass or the WAV file the setting names (noise, with a message, when the file cannot be played).
+std::shared_ptr<UsbHost> MakeReceiverHost();

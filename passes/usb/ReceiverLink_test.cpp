@@ -380,3 +380,50 @@ TEST_F(Capture, UnplugAndReplugStreamIntoTheSameBlocks)
 }
 
 } // namespace
+
+namespace {
+
+// The capture poll, as the capture thread runs it every 5 ms, into the pass's capture buffers.
+TEST_F(Link, CapturePollFillsTheCaptureBuffers)
+{
+    auto source = std::make_shared<RecordingSource>();
+    sim->SetAudioSource(source);
+    StartStreaming();
+    usb->WriteBulk(1, "0");
+    for (int i = 0; i < 3; ++i)
+        NextBlock();
+    CaptureBuffers buffers;
+    buffers.Allocate();
+    CaptureBuffersSink sink(buffers);
+    CComWatch capture(*usb, sink);
+    auto poll = [&](int times) {
+        for (int i = 0; i < times; ++i) {
+            ASSERT_TRUE(sim->Advance(kPollMs));
+            capture.Poll();
+        }
+    };
+    poll(kDroppedPolls); // the first 100 ms of the pass are dropped
+    EXPECT_EQ(0, buffers.sampleCount[0]);
+    EXPECT_EQ(nullptr, buffers.FullBuffer());
+
+    // About 2.5 s fill the first buffer, handed over whole; the second one is being filled.
+    poll(520);
+    const unsigned char* full = buffers.FullBuffer();
+    ASSERT_NE(nullptr, full);
+    const std::vector<uint8_t> made = source->Bytes();
+    const long at = FindBytes(made, std::vector<uint8_t>(full, full + 44));
+    ASSERT_GE(at, 0);
+    ASSERT_LE(at + CaptureBuffers::FULL_BYTES, static_cast<long>(made.size()));
+    EXPECT_TRUE(std::equal(full, full + CaptureBuffers::FULL_BYTES, made.begin() + at));
+    EXPECT_GT(buffers.sampleCount[1], 0);
+    EXPECT_TRUE(sink.packetLog.empty()) << sink.packetLog;
+
+    // A lost packet: one line in the pass's packet log and one on the console.
+    sim->DropPackets(1);
+    poll(40);
+    EXPECT_EQ(1u, sink.packetLog.Freq('\n')) << sink.packetLog;
+    EXPECT_TRUE(sink.packetLog.StartsWith("Packet Loss ")) << sink.packetLog;
+    EXPECT_EQ(1u, console.Count("Packet loss "));
+}
+
+} // namespace

@@ -121,6 +121,13 @@ private:
     bool claimed = false;
 };
 
+int NoiseSource::Fill(int16_t* samples, int count)
+{
+    for (int i = 0; i < count; ++i)
+        samples[i] = static_cast<int16_t>(std::clamp(noise(random), -32768.0, 32767.0));
+    return count;
+}
+
 SimulatedReceiver::SimulatedReceiver(Clock clock) : clock(clock), ram(0x10000, 0)
 {
     source = std::make_shared<NoiseSource>(3000.0);
@@ -529,8 +536,11 @@ void SimulatedReceiver::MakeSamplePacket(uint8_t* out)
         const int aLevel = static_cast<int>(std::lround(busVolts / kBusVoltsPerLevel));
         switch (mode) {
         case Mode::Audio:
-            source->Fill(samples + quiet, static_cast<size_t>(count - quiet));
+        {
+            const int got = std::max(0, source->Fill(samples + quiet, count - quiet));
+            std::fill(samples + quiet + std::min(got, count - quiet), samples + count, 0); // the source has ended
             break;
+        }
         case Mode::LevelA:
             std::fill(samples + quiet, samples + count, LevelSample(aLevel));
             break;
@@ -610,7 +620,7 @@ void SimulatedReceiver::GeneratePacket(uint8_t* out, UsbIsoPacket& packet)
     }
 }
 
-void SimulatedReceiver::SetAudioSource(std::shared_ptr<SampleSource> s)
+void SimulatedReceiver::SetAudioSource(std::shared_ptr<apt::SampleSource> s)
 {
     std::lock_guard<std::mutex> guard(lock);
     source = s ? std::move(s) : std::make_shared<NoiseSource>(3000.0);

@@ -11,8 +11,8 @@
 //   ("0", "1", "3", "4"), self-test levels after "A", "B", "C", nothing after "9".
 // - Time: virtual (Advance(ms) completes what is due, on the run-loop thread, and returns when it
 //   has) or real (a timer thread moves the clock on by one read, 32 ms, every 32 ms).
+#include "passes/apt/AptSynth.h"
 #include "passes/usb/NmeaGenerator.h"
-#include "passes/usb/SampleSource.h"
 #include "passes/usb/UsbHost.h"
 
 #include <condition_variable>
@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,6 +38,19 @@ constexpr uint16_t kSimulatorSignatureAddress = 0x0100;
 constexpr const char* kSimulatorSignature = "NIMBRA RECEIVER SIMULATOR";
 
 class SimulatedDevice;
+
+constexpr int kReceiverSampleRate = apt::WavSource::UNIT_RATE; // samples a second
+
+// Gaussian noise around zero, for the quiet receiver and the self test.
+class NoiseSource : public apt::SampleSource {
+public:
+    explicit NoiseSource(double sigma, uint32_t seed = 1) : noise(0.0, sigma), random(seed) {}
+    int Fill(int16_t* samples, int count) override;
+
+private:
+    std::normal_distribution<double> noise;
+    std::mt19937 random;
+};
 
 class SimulatedReceiver : public UsbHost {
 public:
@@ -64,7 +78,7 @@ public:
     uint64_t NowMs() const;
 
     // Settings (any thread).
-    void SetAudioSource(std::shared_ptr<SampleSource> source); // default: noise, sigma 3000
+    void SetAudioSource(std::shared_ptr<apt::SampleSource> source); // default: noise, sigma 3000; silence after its end
     void SetReenumerateDelay(int ms);                          // default 1500
     void SetQuietGap(int ms);                                  // after each command; default 300
     void SetChannelVolts(int channel, double volts);           // channel 0..3 = commands "0","1","3","4"
@@ -168,7 +182,7 @@ private:
     double busVolts = 5.0;
     int riseTop = 250;
     int riseSamples = 0;
-    std::shared_ptr<SampleSource> source;
+    std::shared_ptr<apt::SampleSource> source;
     NmeaGenerator gps;
     std::string gpsQueue;
     int gpsCredit = 0; // characters a thousand
@@ -180,8 +194,8 @@ private:
 
 // How the receiver is chosen at run time: the environment variable NIMBRA_RECEIVER.
 //   unset, empty or "usb"          the real receiver through libusb-1.0
-//   "simulator"                    the simulated receiver in real time, noise as audio
-//   "simulator:<file.wav>"         the same, the audio from a WAV file (mono, 16-bit)
+//   "simulator"                    the simulated receiver in real time playing a synthetic pass
+//   "simulator:<file.wav>"         the same, the audio from a WAV file (mono, 16-bit, any rate)
 struct ReceiverSelection {
     bool simulator = false;
     wxString wavFile;

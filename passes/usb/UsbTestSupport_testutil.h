@@ -2,7 +2,7 @@
 // Helpers of the USB tests: a sample source that remembers what it made, a capture sink that
 // keeps what it got, and a console that collects the driver's lines from any thread.
 #include "passes/usb/ComWatch.h"
-#include "passes/usb/SampleSource.h"
+#include "passes/apt/AptSynth.h"
 
 #include <wx/string.h>
 
@@ -13,16 +13,17 @@
 #include <vector>
 
 // Pseudo-random samples over the whole range, each kept.
-class RecordingSource : public SampleSource {
+class RecordingSource : public apt::SampleSource {
 public:
     explicit RecordingSource(uint32_t seed = 7) : random(seed) {}
-    void Fill(int16_t* samples, size_t count) override
+    int Fill(int16_t* samples, int count) override
     {
         std::lock_guard<std::mutex> guard(lock);
-        for (size_t i = 0; i < count; ++i) {
+        for (int i = 0; i < count; ++i) {
             samples[i] = static_cast<int16_t>(static_cast<int>(random() % 65536) - 32768);
             made.push_back(samples[i]);
         }
+        return count;
     }
     // The samples made so far as the unit sends them: little-endian byte pairs.
     std::vector<uint8_t> Bytes() const

@@ -1,0 +1,82 @@
+// The receive path in real time with its own threads: the simulator's clock, the link's driver
+// thread and the capture thread fill the capture buffers while this thread runs the demodulator
+// on them, as the tracker's heartbeat does. Run under ThreadSanitizer with the other thread tests.
+#include "passes/apt/AptDemod.h"
+#include "passes/apt/AptSynth.h"
+#include "passes/usb/ComWatch.h"
+#include "passes/usb/ReceiverLink.h"
+#include "passes/usb/SimulatedReceiver.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+template <typename Pred>
+bool WaitFor(Pred pred, std::chrono::milliseconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+TEST(ReplayThreads, RealTimeCaptureIntoTheDemodulator)
+{
+    auto sim = std::make_shared<SimulatedReceiver>(SimulatedReceiver::Clock::RealTime);
+    apt::AptSignalSettings s;
+    s.leadInSeconds = 0.5;
+    sim->SetAudioSource(std::make_shared<apt::AptSynthesiser>(s));
+    sim->SetReenumerateDelay(100);
+    sim->SetQuietGap(0);
+    CUSb usb(sim);
+    usb.SetConsole([](const wxString&) {});
+    usb.SetFirmwareFolders({wxString(NIMBRA_SOURCE_DIR) + "/data/corvane/simulator/"});
+    ASSERT_EQ(1, usb.InitUSB());
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            usb.ReadISO();
+            return sim->Programmed() && !sim->Commands().empty();
+        },
+        5000ms));
+    usb.WriteBulk(1, "0");
+    ASSERT_TRUE(WaitFor([&] { return sim->Commands().back().byte == '0'; }, 2000ms));
+
+    CaptureBuffers buffers;
+    buffers.Allocate();
+    CaptureBuffersSink sink(buffers);
+    apt::CAptDemod demod;
+    demod.StartPass(apt::PassSetup{22050, 200, false});
+    {
+        CComWatch capture(usb, sink);
+        ASSERT_TRUE(capture.Start());
+        // Two capture buffers fill in about 5 s; the heartbeat drains them meanwhile.
+        const auto end = std::chrono::steady_clock::now() + 5600ms;
+        while (std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(100ms);
+            ASSERT_EQ(apt::CAptDemod::CONTINUE, demod.Step(buffers));
+        }
+        capture.Stop();
+        EXPECT_FALSE(capture.captureActive);
+    }
+    demod.Step(buffers);
+    demod.Step(buffers);
+    EXPECT_GE(demod.store.bytesRead, 2 * CaptureBuffers::FULL_BYTES);
+    EXPECT_FALSE(demod.store.SampleAvailable()); // all of it demodulated
+    // A loaded machine may lose a block now and then; it shows in the packet log.
+    EXPECT_LE(sink.packetLog.Freq('\n'), 20);
+
+    usb.WriteBulk(1, "9");
+    ASSERT_TRUE(WaitFor([&] { return !usb.DriverRunning(); }, 2000ms));
+    demod.EndPass();
+    buffers.Free();
+}
+
+} // namespace

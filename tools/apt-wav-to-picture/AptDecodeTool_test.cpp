@@ -1,0 +1,145 @@
+// nimbra-apt-decode as a user runs it: a WAV file made by the synthesiser in, a picture file out.
+#include "passes/apt/AptPass_testutil.h"
+#include "passes/apt/AptSynth.h"
+#include "passes/picture/PictureFile.h"
+
+#include <gtest/gtest.h>
+#include <wx/dir.h>
+#include <wx/ffile.h>
+#include <wx/filename.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct RunResult {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string ReadAll(const std::string& path)
+{
+    wxFFile f(path, "rb");
+    wxString text;
+    if (f.IsOpened())
+        f.ReadAll(&text);
+    return std::string(text.utf8_str());
+}
+
+// Runs the program with these arguments (no shell), the simulator's firmware from the source tree.
+RunResult RunTool(const std::string& folder, std::vector<std::string> args)
+{
+    args.insert(args.begin(), APT_DECODE_PROGRAM);
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const std::string outPath = folder + "/stdout.txt", errPath = folder + "/stderr.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    setenv("NIMBRA_SHARED_FILES", NIMBRA_SOURCE_DIR "/data/corvane", 1);
+    RunResult r;
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    r.out = ReadAll(outPath);
+    r.err = ReadAll(errPath);
+    return r;
+}
+
+std::string Folder(const std::string& name)
+{
+    const std::string folder = std::string(TEST_BINARY_DIR) + "/" + name;
+    wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
+    wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    return folder;
+}
+
+} // namespace
+
+TEST(AptDecodeTool, WavAtAnotherRateBecomesThePicture)
+{
+    const std::string folder = Folder("decode_ok");
+    apt::AptSignalSettings s;
+    s.ppm = (48000.0 / 22050 - 1) * 1e6; // a recording at 48,000 samples a second
+    s.durationSeconds = 20;
+    apt::AptSynthesiser synth(s);
+    std::vector<int16_t> samples(48000 * 30);
+    samples.resize(static_cast<size_t>(synth.Fill(samples.data(), static_cast<int>(samples.size()))));
+    apttest::WriteWav(folder + "/pass.wav", samples, 48000);
+
+    const RunResult r = RunTool(folder, {folder + "/pass.wav", folder, "NOAA 19"});
+    ASSERT_EQ(0, r.status) << r.err;
+    wxArrayString files;
+    wxDir::GetAllFiles(folder, &files, "*.dib");
+    ASSERT_EQ(1u, files.size());
+    EXPECT_EQ(std::string(files[0].utf8_str()) + "\n", r.out);
+    EXPECT_TRUE(files[0].AfterLast('/').StartsWith("1 NOAA 19 ")) << files[0];
+
+    picture::PictureImage img;
+    wxString error;
+    ASSERT_TRUE(picture::ReadPictureFile(files[0], img, &error)) << error;
+    ASSERT_EQ(apt::PICTURE_WIDTH, img.width);
+    ASSERT_GT(img.height, 30);
+    EXPECT_LT(img.height, 50); // 20 s of signal and the few lines of the silence after it
+    EXPECT_NE(std::string::npos, picture::PictureTextBlock(img).find("NOAA 19"));
+    // Lock comes within 10 s of the signal's start, about 20 lines in.
+    const apttest::PictureCheck check = apttest::CheckRows(img, 0, 30, 1, 2);
+    EXPECT_LE(check.unlockedRows, 2);
+    EXPECT_GE(check.worstCorrelation, 0.95);
+    EXPECT_LE(check.highOffset - check.lowOffset, 3.0) << "slant";
+}
+
+TEST(AptDecodeTool, BadInputIsAClearError)
+{
+    const std::string folder = Folder("decode_bad");
+    {
+        wxFFile f(folder + "/text.wav", "wb");
+        f.Write(wxString("not a sound file"));
+    }
+    apt::AptSignalSettings noise;
+    noise.signalOn = false;
+    noise.leadInSeconds = 0;
+    noise.noiseSigma = 3000;
+    noise.durationSeconds = 8;
+    apt::AptSynthesiser synth(noise);
+    std::vector<int16_t> samples(22050 * 8);
+    synth.Fill(samples.data(), static_cast<int>(samples.size()));
+    apttest::WriteWav(folder + "/noise.wav", samples, 22050);
+
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* message;
+    } cases[] = {
+        {{}, 1, "usage: nimbra-apt-decode"},
+        {{folder + "/missing.wav", folder}, 1, "missing.wav"},
+        {{folder + "/text.wav", folder}, 1, "text.wav"},
+        {{folder + "/noise.wav", folder + "/no such folder"}, 1, "is not a folder"},
+        {{folder + "/noise.wav", folder}, 2, "no APT signal was locked"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const RunResult r = RunTool(folder, c.args);
+        EXPECT_EQ(c.status, r.status);
+        EXPECT_NE(std::string::npos, r.err.find(c.message)) << r.err;
+    }
+    wxArrayString files;
+    wxDir::GetAllFiles(folder, &files, "*.dib");
+    EXPECT_TRUE(files.empty());
+}
