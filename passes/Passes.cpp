@@ -96,8 +96,8 @@ double ElevationAt(const keps& set, const PassSearch& search, const wxDateTime& 
 
 double ElevationAt(const CSatPos& model, const wxDateTime& t)
 {
-    double radius, elevation, azimuth, phase, range, r1, r2, lat, lon;
-    if (!model.Position(UtcFields(t), 0, &radius, &elevation, &azimuth, &phase, &range, &r1, &r2, &lat, &lon))
+    double elevation;
+    if (!model.Elevation(t, &elevation))
         return NO_ELEVATION;
     return elevation;
 }
@@ -130,6 +130,24 @@ void FollowPass(const CSatPos& model, long minElevation, wxDateTime& t, skeddat&
     entry.los = t;
 }
 
+CoarseSearch::CoarseSearch(const CSatPos& m, long minElevation)
+    : model(&m), minimum(static_cast<double>(minElevation))
+{
+}
+
+bool CoarseSearch::Above(const wxDateTime& t)
+{
+    const double day = CSatPos::DayNumber(t, 0);
+    if (day > belowFrom && day < belowTo)
+        return false;
+    double elevation, belowDays;
+    if (!model->ElevationBelow(t, minimum, &elevation, &belowDays))
+        return NO_ELEVATION > minimum;
+    belowFrom = day - belowDays;
+    belowTo = day + belowDays;
+    return elevation > minimum;
+}
+
 namespace {
 // The window within which a planned AOS counts: the twelfth day of the current month of 1985
 // and of 2037 at 12:12:12 local time.
@@ -156,7 +174,6 @@ void CPassPlanner::ActivateTimer(const PassSearch& search, const wxDateTime& now
             entry.maxElevation = 0;
         }
 
-    const double minimum = static_cast<double>(search.minElevation);
     for (int slot = 0; slot < CElements::SLOTS; ++slot) {
         if (!search.active[slot] || !search.elements)
             continue;
@@ -165,11 +182,12 @@ void CPassPlanner::ActivateTimer(const PassSearch& search, const wxDateTime& now
             continue;
         // One model per satellite and run: it depends on the elements and the station only.
         const CSatPos model(0, set.num, search.stationLat, search.stationLon, 5.0);
+        CoarseSearch coarse(model, search.minElevation);
         wxDateTime t = now;
         const int64_t end = EpochMilliseconds(now) + SEARCH_HOURS * 3600 * MS_PER_SECOND;
         int j = 0;
         while (end > EpochMilliseconds(t) && j < PASSES) {
-            if (ElevationAt(model, t) > minimum) {
+            if (coarse.Above(t)) {
                 skeddat& entry = schedule[slot][j];
                 FollowPass(model, search.minElevation, t, entry);
                 entry.text = PassText(search.stationLat, search.stationLon, set, entry.aos, entry.los);

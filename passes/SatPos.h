@@ -45,6 +45,13 @@ public:
     bool Position(const CalendarTime& when, double seconds, double* radius, double* elevation,
                   double* azimuth, double* phase, double* range, double* reserved1, double* reserved2,
                   double* latitude, double* longitude) const;
+    // The elevation alone, as Position gives it (and false where Position gives false), for
+    // searches that ask it many times.
+    bool Elevation(const wxDateTime& when, double* elevation) const;
+    // The same, and in belowDays a span in days (of DayNumber) on either side of when within
+    // which the elevation is sure to stay below minimum degrees: 0 when it may not, or when the
+    // orbit allows no such bound.
+    bool ElevationBelow(const wxDateTime& when, double minimum, double* elevation, double* belowDays) const;
     // The same for a true instant (read in UTC).
     bool Position(const wxDateTime& when, double seconds, double* radius, double* elevation,
                   double* azimuth, double* phase, double* range, double* reserved1, double* reserved2,
@@ -52,6 +59,8 @@ public:
 
     // Days since 1 January 1978 00:00 of a UTC reading plus extra seconds.
     static double DayNumber(const CalendarTime& when, double seconds);
+    // The same for a true instant (read in UTC).
+    static double DayNumber(const wxDateTime& when, double seconds);
 
     // The propagation proper for t in days since 1 January 1978 00:00. Returns 0.
     static int calculate_pos(const sat_ele* ele, sat_pos* pos, double lat, double lon, double t);
@@ -72,9 +81,19 @@ private:
         double nodeDrift = 0, perigeeDrift = 0; // degrees per day
         double minorAxis = 0;   // square root of (1 - e squared)
         double cosLat = 0, sinLat = 0;
+        double lonRad = 0;      // station longitude
+        double turnAngle = 0;   // the turn of the meridian plane by the station latitude
+        double cosTurn = 0, sinTurn = 0;
+        double maxRadius = 0;   // Earth radii, the orbit's highest point
+        double maxTurnRate = 0; // radians per day the satellite's direction may turn; 0 for none
     };
-    static Derived Derive(const sat_ele* e, double lat);
-    static void Propagate(const sat_ele* e, const Derived& d, sat_pos* pos, double lat, double lon, double t);
+    bool PositionAt(double t, double* radius, double* elevation, double* azimuth, double* phase, double* range,
+                    double* reserved1, double* reserved2, double* latitude, double* longitude) const;
+    static Derived Derive(const sat_ele* e, double lat, double lon);
+    // ALL false: the elevation, radius and range only, and false when any output could be
+    // non-finite.
+    template <bool ALL>
+    static bool Propagate(const sat_ele* e, const Derived& d, sat_pos* pos, double t, double* cosSeparation);
     Derived derived;
 };
 

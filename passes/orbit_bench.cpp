@@ -36,6 +36,39 @@ void BM_Position(benchmark::State& state)
 }
 BENCHMARK(BM_Position);
 
+// The model built once, a position a second from one instant (what sgp4_rate.py times for
+// python3-sgp4: the same set, NOAA 19, at the same times).
+void BM_ModelPosition(benchmark::State& state)
+{
+    const CElements e = TestElements();
+    const CSatPos model(0, e.elements[2].num, 51.5, -0.1, 5.0);
+    int64_t ms = EpochMilliseconds(UtcInstant(2024, 5, 20));
+    double radius, elevation, azimuth, phase, range, r1, r2, lat, lon;
+    for (auto _ : state) {
+        model.Position(FromEpochMilliseconds(ms), 0, &radius, &elevation, &azimuth, &phase, &range, &r1, &r2, &lat,
+                       &lon);
+        benchmark::DoNotOptimize(elevation);
+        benchmark::DoNotOptimize(lon);
+        ms += 1000;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ModelPosition);
+
+// The elevation alone, as the pass search asks it.
+void BM_ModelElevation(benchmark::State& state)
+{
+    const CElements e = TestElements();
+    const CSatPos model(0, e.elements[2].num, 51.5, -0.1, 5.0);
+    int64_t ms = EpochMilliseconds(UtcInstant(2024, 5, 20));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ElevationAt(model, FromEpochMilliseconds(ms)));
+        ms += 1000;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ModelElevation);
+
 void BM_Plan72HoursFourSatellites(benchmark::State& state)
 {
     const CElements e = TestElements();
