@@ -116,7 +116,7 @@ CSatPos::Derived CSatPos::Derive(const sat_ele* e, double lat, double lon)
     // Bounds for searches, only for orbits clear of the ground on which Newton's method settles
     // at once (the model's small errors stay far inside the margin).
     d.maxRadius = d.a * (1 + ecc) * (1 + 1e-9);
-    const double turn = 2 * M_PI * n * (1 + ecc) * (1 + ecc) / std::pow(1 - ecc * ecc, 1.5) + // true anomaly
+    const double turn = 2 * M_PI * n * (1 + ecc) * (1 + ecc) / ((1 - ecc * ecc) * d.minorAxis) + // true anomaly
                         std::fabs(d.perigeeDrift) * (M_PI / 180) +
                         std::fabs(d.nodeDrift - SIDEREAL_DEG_PER_DAY) * (M_PI / 180);
     const bool bounded = ecc >= 0 && ecc <= BOUNDED_MAX_ECCENTRICITY && n > 0 && d.a * (1 - ecc) > 1 &&
