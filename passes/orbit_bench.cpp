@@ -1,5 +1,23 @@
 // Positions per second of the orbit model, and the time to plan 72 hours for four satellites
 // (the pass report's search), on the test element sets.
+//
+// Release build at -O2 (-DNIMBRA_BENCH=ON -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG"), one core,
+// on a shared 8-core machine (load 9 to 12): the fastest of 16 runs, and the instructions per
+// query under callgrind, which do not depend on the load. The reference is python3-sgp4 2.15 as
+// Debian ships it (pure Python, no C++ extension) on the same set and times, measured by hand
+// with /usr/bin/python3 passes/testdata/sgp4_rate.py [COUNT] [REPEATS] [NS ...]:
+//   sgp4() one call a time 4390 to 4850 ns a position, sgp4_array 19800 to 20700 ns.
+//
+//                        before                   after
+//   BM_ModelPosition     356 ns  2460 instr.      252 ns  1790 instr.   (19x / 78x python3-sgp4)
+//   BM_ModelElevation    350 ns  2510 instr.      169 ns  1220 instr.
+//   BM_Position          484 ns  3350 instr.      406 ns  3070 instr.   (a fresh model per query)
+//   BM_Plan72Hours...    21.8 ms  139 M instr.    8.5 ms  52.7 M instr.
+//
+// The model's position needs seven calls of the mathematics library that no rearrangement
+// removes (the sine and cosine of the mean anomaly, the perigee and the node angle; the
+// arctangents of longitude, azimuth, elevation and latitude): about 140 ns together on this
+// machine, which keeps one position a call near 30 times python3-sgp4's rate, short of 100.
 #include "passes/PassReport.h"
 #include "passes/SatPos.h"
 
