@@ -3,7 +3,8 @@
 //
 // Release build at -O2 (-DNIMBRA_BENCH=ON -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG"), one core,
 // on a shared 8-core machine (load 9 to 12): the fastest of 16 runs, and the instructions per
-// query under callgrind, which do not depend on the load. The reference is python3-sgp4 2.15 as
+// query, which do not depend on the load (valgrind --tool=callgrind on a loop of N queries, less
+// the same program making none, divided by N). The reference is python3-sgp4 2.15 as
 // Debian ships it (pure Python, no C++ extension) on the same set and times, measured by hand
 // with /usr/bin/python3 passes/testdata/sgp4_rate.py [COUNT] [REPEATS] [NS ...]:
 //   sgp4() one call a time 4390 to 4850 ns a position, sgp4_array 19800 to 20700 ns.
