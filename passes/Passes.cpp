@@ -112,18 +112,24 @@ void FollowPass(const keps& set, const PassSearch& search, wxDateTime& t, skedda
 void FollowPass(const CSatPos& model, long minElevation, wxDateTime& t, skeddat& entry)
 {
     const double minimum = static_cast<double>(minElevation);
+    // Second by second: the model's angles are carried from one second to the next.
+    CSatPos::Follower follower(model);
+    const auto elevationAt = [&follower](const wxDateTime& when) {
+        double elevation;
+        return follower.Elevation(when, &elevation) ? elevation : NO_ELEVATION;
+    };
     t = AddSeconds(t, -BACK_STEP_SECONDS);
-    double elevation = ElevationAt(model, t);
+    double elevation = elevationAt(t);
     // Bounded: the coarse search found the satellite above the minimum a minute later.
     for (int i = 0; i < BACK_STEP_SECONDS && minimum > elevation; ++i) {
         t = AddSeconds(t, 1);
-        elevation = ElevationAt(model, t);
+        elevation = elevationAt(t);
     }
     entry.aos = t;
     entry.maxElevation = 0;
     for (int step = 0; step < MAX_PASS_SECONDS && elevation > minimum; ++step) {
         t = AddSeconds(t, 1);
-        elevation = ElevationAt(model, t);
+        elevation = elevationAt(t);
         if (elevation > entry.maxElevation)
             entry.maxElevation = elevation;
     }

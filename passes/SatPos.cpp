@@ -141,8 +141,46 @@ inline void Rotate(double delta, double& sinX, double& cosX)
 }
 } // namespace
 
-template <bool ALL>
-bool CSatPos::Propagate(const sat_ele* e, const Derived& d, sat_pos* pos, double t, double* cosSeparation)
+// The sines and cosines of the three angles that move with time, worked out afresh.
+struct CSatPos::FreshAngles {
+    void Mean(double x, double* s, double* c) { sincos(x, s, c); }
+    void Perigee(double x, double* s, double* c) { sincos(x, s, c); }
+    void Node(double x, double* s, double* c) { sincos(x, s, c); }
+};
+
+// The same carried from the last instant by a small turn through the exact difference of the
+// angles, and afresh every RESYNC_STEPS instants so that rounding cannot build up.
+struct CSatPos::CarriedAngles {
+    static constexpr int RESYNC_STEPS = 512;
+    struct Carried {
+        double angle = 0, sinA = 0, cosA = 1;
+        bool held = false;
+        void Get(double x, bool fresh, double* s, double* c)
+        {
+            const double delta = x - angle;
+            if (!fresh && held && dabs(delta) <= ROTATE_LIMIT) {
+                Rotate(delta, sinA, cosA);
+            } else {
+                sincos(x, &sinA, &cosA);
+            }
+            angle = x;
+            held = true;
+            *s = sinA;
+            *c = cosA;
+        }
+    };
+    Carried mean, perigee, node;
+    int steps = 0;
+    bool fresh = true;
+    void Next() { fresh = steps++ % RESYNC_STEPS == 0; }
+    void Mean(double x, double* s, double* c) { mean.Get(x, fresh, s, c); }
+    void Perigee(double x, double* s, double* c) { perigee.Get(x, fresh, s, c); }
+    void Node(double x, double* s, double* c) { node.Get(x, fresh, s, c); }
+};
+
+template <bool ALL, class Angles>
+bool CSatPos::Propagate(const sat_ele* e, const Derived& d, sat_pos* pos, double t, double* cosSeparation,
+                        Angles& angles)
 {
     const double n = e->meanMotion;
     const double ecc = e->eccentricity;
@@ -157,7 +195,7 @@ bool CSatPos::Propagate(const sat_ele* e, const Derived& d, sat_pos* pos, double
     // sine and cosine follow each small correction by rotation instead of a fresh sincos.
     double ea = meanAnomaly;
     double sinE, cosE;
-    sincos(ea, &sinE, &cosE);
+    angles.Mean(ea, &sinE, &cosE);
     for (int step = 0; step < KEPLER_MAX_STEPS; ++step) {
         const double delta = (meanAnomaly - ea + ecc * sinE) / (1 - ecc * cosE);
         const double previous = ea;
@@ -183,7 +221,7 @@ bool CSatPos::Propagate(const sat_ele* e, const Derived& d, sat_pos* pos, double
     double p, s;
     if (x != 0) {
         double sinW, cosW;
-        sincos(perigeeRad, &sinW, &cosW);
+        angles.Perigee(perigeeRad, &sinW, &cosW);
         p = d.a * (x * cosW - y * sinW);
         s = d.a * (x * sinW + y * cosW);
     } else { // the helper's own angle for x exactly 0
@@ -197,7 +235,7 @@ bool CSatPos::Propagate(const sat_ele* e, const Derived& d, sat_pos* pos, double
     // The equatorial components turned by the node's angle east of the station: the same as
     // taking their angle, adding the node's and going back, without the angle.
     double sinNode, cosNode;
-    sincos(nodeEast, &sinNode, &cosNode);
+    angles.Node(nodeEast, &sinNode, &cosNode);
     const double xr = p * cosNode - sEq * sinNode;
     const double ee = p * sinNode + sEq * cosNode;
 
@@ -246,7 +284,8 @@ bool CSatPos::Propagate(const sat_ele* e, const Derived& d, sat_pos* pos, double
 
 int CSatPos::calculate_pos(const sat_ele* e, sat_pos* pos, double lat, double lon, double t)
 {
-    Propagate<true>(e, Derive(e, lat, lon), pos, t, nullptr);
+    FreshAngles angles;
+    Propagate<true>(e, Derive(e, lat, lon), pos, t, nullptr, angles);
     return 0;
 }
 
@@ -262,7 +301,8 @@ bool CSatPos::PositionAt(double t, double* radius, double* elevation, double* az
                          double* reserved1, double* reserved2, double* latitude, double* longitude) const
 {
     sat_pos pos;
-    Propagate<true>(&ele, derived, &pos, t, nullptr);
+    FreshAngles angles;
+    Propagate<true>(&ele, derived, &pos, t, nullptr, angles);
     const double values[] = {pos.elevation, pos.azimuth, pos.range, pos.radius, pos.phase, pos.latitude, pos.longitude};
     for (double v : values)
         if (!std::isfinite(v))
@@ -304,7 +344,8 @@ bool CSatPos::ElevationBelow(const wxDateTime& when, double minimum, double* ele
     double cosSeparation = 0;
     if (belowDays)
         *belowDays = 0;
-    if (!Propagate<false>(&ele, derived, &pos, t, &cosSeparation)) {
+    FreshAngles angles;
+    if (!Propagate<false>(&ele, derived, &pos, t, &cosSeparation, angles)) {
         // Something is not finite: the full query decides, as Position would.
         double radius, azimuth, phase, range, r1, r2, lat, lon;
         return PositionAt(t, &radius, elevation, &azimuth, &phase, &range, &r1, &r2, &lat, &lon);
@@ -321,5 +362,21 @@ bool CSatPos::ElevationBelow(const wxDateTime& when, double minimum, double* ele
         if (slack > 0)
             *belowDays = slack / derived.maxTurnRate;
     }
+    return true;
+}
+
+CSatPos::Follower::Follower(const CSatPos& m) : model(&m), angles(new CarriedAngles) {}
+
+CSatPos::Follower::~Follower() = default;
+
+bool CSatPos::Follower::Elevation(const wxDateTime& when, double* elevation)
+{
+    sat_pos pos;
+    angles->Next();
+    if (!Propagate<false>(&model->ele, model->derived, &pos, DayNumber(when, 0), nullptr, *angles)) {
+        *angles = CarriedAngles();
+        return model->Elevation(when, elevation);
+    }
+    *elevation = pos.elevation;
     return true;
 }

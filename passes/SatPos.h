@@ -7,6 +7,8 @@
 // UTC calendar fields (made from a true instant, never from a local reading).
 #include "platform/Time.h"
 
+#include <memory>
+
 class CSatPos {
 public:
     // The elements as the propagation uses them.
@@ -52,6 +54,23 @@ public:
     // which the elevation is sure to stay below minimum degrees: 0 when it may not, or when the
     // orbit allows no such bound.
     bool ElevationBelow(const wxDateTime& when, double minimum, double* elevation, double* belowDays) const;
+private:
+    struct CarriedAngles;
+
+public:
+    // Elevations at instants one after another (a pass followed second by second): those of
+    // Elevation up to rounding, with the sines and cosines of the angles that move carried from
+    // one instant to the next. The model must outlive it.
+    class Follower {
+    public:
+        explicit Follower(const CSatPos& model);
+        ~Follower();
+        bool Elevation(const wxDateTime& when, double* elevation);
+
+    private:
+        const CSatPos* model;
+        std::unique_ptr<CarriedAngles> angles;
+    };
     // The same for a true instant (read in UTC).
     bool Position(const wxDateTime& when, double seconds, double* radius, double* elevation,
                   double* azimuth, double* phase, double* range, double* reserved1, double* reserved2,
@@ -92,8 +111,10 @@ private:
     static Derived Derive(const sat_ele* e, double lat, double lon);
     // ALL false: the elevation, radius and range only, and false when any output could be
     // non-finite.
-    template <bool ALL>
-    static bool Propagate(const sat_ele* e, const Derived& d, sat_pos* pos, double t, double* cosSeparation);
+    struct FreshAngles;
+    template <bool ALL, class Angles>
+    static bool Propagate(const sat_ele* e, const Derived& d, sat_pos* pos, double t, double* cosSeparation,
+                          Angles& angles);
     Derived derived;
 };
 

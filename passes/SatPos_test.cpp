@@ -351,3 +351,30 @@ TEST(CSatPos, ElevationAloneFailsWherePositionFails)
         }
     }
 }
+
+// Second by second over more than the longest pass followed, with a jump back and garbage
+// elements in between: the follower's elevations are the single queries' up to rounding.
+TEST(CSatPos, FollowerGivesTheElevationsOfSingleQueries)
+{
+    const CElements e = LoadTestElements();
+    double eccentric[10] = {0, 2024, 140.5, 63.4, 0, 10, 2.0, 0.7, 270, 40};
+    double garbage[10] = {0, 2024, 140.5, 98.7, 0, 10, 0, 0.001, 80, 160};
+    const double* sets[] = {e.elements[0].num, e.elements[1].num, e.elements[2].num, eccentric, garbage};
+    const int64_t start = EpochMilliseconds(UtcInstant(2024, 5, 20, 1, 2, 3)) + 456;
+    double worst = 0;
+    for (const double* set : sets) {
+        const CSatPos model(2024, set, 51.5, -0.1, 5);
+        CSatPos::Follower follower(model);
+        for (int64_t s : {int64_t(0), int64_t(-86400)})
+            for (int i = 0; i < 12000; ++i) {
+                const wxDateTime t = FromEpochMilliseconds(start + (s + i) * 1000);
+                double single = -1, followed = -1;
+                ASSERT_EQ(follower.Elevation(t, &followed), model.Elevation(t, &single)) << i;
+                ASSERT_EQ(followed == -1, single == -1);
+                if (single != -1)
+                    worst = std::max(worst, std::fabs(followed - single));
+            }
+    }
+    EXPECT_LT(worst, 1e-9);
+    std::printf("followed elevations within %.2g degree\n", worst);
+}
