@@ -2,23 +2,24 @@
 // (the pass report's search), on the test element sets.
 //
 // Release build at -O2 (-DNIMBRA_BENCH=ON -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG"), one core,
-// on a shared 8-core machine (load 9 to 12): the fastest of 16 runs, and the instructions per
+// on a shared 8-core machine (load 9 to 14): the fastest of 16 runs, and the instructions per
 // query, which do not depend on the load (valgrind --tool=callgrind on a loop of N queries, less
-// the same program making none, divided by N). The reference is python3-sgp4 2.15 as
-// Debian ships it (pure Python, no C++ extension) on the same set and times, measured by hand
-// with /usr/bin/python3 passes/testdata/sgp4_rate.py [COUNT] [REPEATS] [NS ...]:
-//   sgp4() one call a time 4390 to 4850 ns a position, sgp4_array 19800 to 20700 ns.
+// the same program making none, divided by N). The reference is python3-sgp4 2.15 as Debian
+// ships it (pure Python, no C++ extension) on the same set and times, timed by hand with
+//   /usr/bin/python3 passes/testdata/sgp4_rate.py [COUNT] [REPEATS] [MODEL_NS ...]
+// sgp4() one call at a time: 3260 to 4850 ns a position; sgp4_array: 15800 to 20700 ns.
 //
 //                        before                   after
-//   BM_ModelPosition     356 ns  2460 instr.      252 ns  1790 instr.   (19x / 78x python3-sgp4)
-//   BM_ModelElevation    350 ns  2510 instr.      169 ns  1220 instr.
-//   BM_Position          484 ns  3350 instr.      406 ns  3070 instr.   (a fresh model per query)
-//   BM_Plan72Hours...    21.8 ms  139 M instr.    8.5 ms  52.7 M instr.
+//   BM_ModelPosition     374 ns  2460 instr.      202 ns  1790 instr.   (16x / 78x python3-sgp4)
+//   BM_ModelElevation    385 ns  2510 instr.      130 ns  1220 instr.
+//   BM_Position          451 ns  3350 instr.      323 ns  3070 instr.   (a fresh model per query)
+//   BM_Plan72Hours...    22.2 ms  139 M instr.    4.8 ms  41.3 M instr.
+// (python3-sgp4 per call 3260 ns in the same session: 9x before, 16x after.)
 //
 // The model's position needs seven calls of the mathematics library that no rearrangement
 // removes (the sine and cosine of the mean anomaly, the perigee and the node angle; the
 // arctangents of longitude, azimuth, elevation and latitude): about 140 ns together on this
-// machine, which keeps one position a call near 30 times python3-sgp4's rate, short of 100.
+// machine, which caps one position a call at about 25 to 35 times python3-sgp4's rate, short of 100.
 #include "passes/PassReport.h"
 #include "passes/SatPos.h"
 
