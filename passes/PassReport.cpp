@@ -34,18 +34,21 @@ std::vector<PredictedPass> PredictPasses(const PassSearch& search, const wxDateT
     std::vector<PredictedPass> passes;
     if (!search.elements)
         return passes;
-    const double minimum = static_cast<double>(search.minElevation);
     // One model per satellite for the run (empty slots give no passes).
     std::vector<CSatPos> models;
-    for (int slot = 0; slot < CElements::SLOTS; ++slot)
+    models.reserve(CElements::SLOTS);
+    std::vector<CoarseSearch> coarse;
+    for (int slot = 0; slot < CElements::SLOTS; ++slot) {
         models.emplace_back(0, search.elements[slot].num, search.stationLat, search.stationLon, 5.0);
+        coarse.emplace_back(models.back(), search.minElevation);
+    }
     wxDateTime t = now;
     const int64_t end = EpochMilliseconds(now) + int64_t(REPORT_HOURS) * 3600 * MS_PER_SECOND;
     while (passes.size() < REPORT_MAX_PASSES && end > EpochMilliseconds(t)) {
         for (int slot = 0; slot < CElements::SLOTS && passes.size() < REPORT_MAX_PASSES; ++slot) {
             if (!search.active[slot] || search.elements[slot].IsEmpty())
                 continue;
-            if (ElevationAt(models[slot], t) > minimum) {
+            if (coarse[slot].Above(t)) {
                 PredictedPass found;
                 found.slot = slot;
                 FollowPass(models[slot], search.minElevation, t, found.pass);

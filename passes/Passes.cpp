@@ -96,8 +96,8 @@ double ElevationAt(const keps& set, const PassSearch& search, const wxDateTime& 
 
 double ElevationAt(const CSatPos& model, const wxDateTime& t)
 {
-    double radius, elevation, azimuth, phase, range, r1, r2, lat, lon;
-    if (!model.Position(UtcFields(t), 0, &radius, &elevation, &azimuth, &phase, &range, &r1, &r2, &lat, &lon))
+    double elevation;
+    if (!model.Elevation(t, &elevation))
         return NO_ELEVATION;
     return elevation;
 }
@@ -112,22 +112,46 @@ void FollowPass(const keps& set, const PassSearch& search, wxDateTime& t, skedda
 void FollowPass(const CSatPos& model, long minElevation, wxDateTime& t, skeddat& entry)
 {
     const double minimum = static_cast<double>(minElevation);
+    // Second by second: the model's angles are carried from one second to the next.
+    CSatPos::Follower follower(model);
+    const auto elevationAt = [&follower](const wxDateTime& when) {
+        double elevation;
+        return follower.Elevation(when, &elevation) ? elevation : NO_ELEVATION;
+    };
     t = AddSeconds(t, -BACK_STEP_SECONDS);
-    double elevation = ElevationAt(model, t);
+    double elevation = elevationAt(t);
     // Bounded: the coarse search found the satellite above the minimum a minute later.
     for (int i = 0; i < BACK_STEP_SECONDS && minimum > elevation; ++i) {
         t = AddSeconds(t, 1);
-        elevation = ElevationAt(model, t);
+        elevation = elevationAt(t);
     }
     entry.aos = t;
     entry.maxElevation = 0;
     for (int step = 0; step < MAX_PASS_SECONDS && elevation > minimum; ++step) {
         t = AddSeconds(t, 1);
-        elevation = ElevationAt(model, t);
+        elevation = elevationAt(t);
         if (elevation > entry.maxElevation)
             entry.maxElevation = elevation;
     }
     entry.los = t;
+}
+
+CoarseSearch::CoarseSearch(const CSatPos& m, long minElevation)
+    : model(&m), minimum(static_cast<double>(minElevation))
+{
+}
+
+bool CoarseSearch::Above(const wxDateTime& t)
+{
+    const double day = CSatPos::DayNumber(t, 0);
+    if (day > belowFrom && day < belowTo)
+        return false;
+    double elevation, belowDays;
+    if (!model->ElevationBelow(t, minimum, &elevation, &belowDays))
+        return NO_ELEVATION > minimum;
+    belowFrom = day - belowDays;
+    belowTo = day + belowDays;
+    return elevation > minimum;
 }
 
 namespace {
@@ -156,7 +180,6 @@ void CPassPlanner::ActivateTimer(const PassSearch& search, const wxDateTime& now
             entry.maxElevation = 0;
         }
 
-    const double minimum = static_cast<double>(search.minElevation);
     for (int slot = 0; slot < CElements::SLOTS; ++slot) {
         if (!search.active[slot] || !search.elements)
             continue;
@@ -165,11 +188,12 @@ void CPassPlanner::ActivateTimer(const PassSearch& search, const wxDateTime& now
             continue;
         // One model per satellite and run: it depends on the elements and the station only.
         const CSatPos model(0, set.num, search.stationLat, search.stationLon, 5.0);
+        CoarseSearch coarse(model, search.minElevation);
         wxDateTime t = now;
         const int64_t end = EpochMilliseconds(now) + SEARCH_HOURS * 3600 * MS_PER_SECOND;
         int j = 0;
         while (end > EpochMilliseconds(t) && j < PASSES) {
-            if (ElevationAt(model, t) > minimum) {
+            if (coarse.Above(t)) {
                 skeddat& entry = schedule[slot][j];
                 FollowPass(model, search.minElevation, t, entry);
                 entry.text = PassText(search.stationLat, search.stationLon, set, entry.aos, entry.los);

@@ -55,6 +55,20 @@ double ElevationAt(const keps& set, const PassSearch& search, const wxDateTime& 
 double ElevationAt(const CSatPos& model, const wxDateTime& t);
 void FollowPass(const CSatPos& model, long minElevation, wxDateTime& t, skeddat& entry);
 
+// The search's question "above the minimum at t?" for one satellite, answered as
+// ElevationAt(model, t) > minimum, without asking the model at the times the last answer showed
+// the satellite could not be.
+class CoarseSearch {
+public:
+    CoarseSearch(const CSatPos& model, long minElevation);
+    bool Above(const wxDateTime& t);
+
+private:
+    const CSatPos* model;
+    double minimum;
+    double belowFrom = 0, belowTo = -1; // day numbers of the model known to lie below
+};
+
 // The planner's results, kept by the document between runs.
 struct PassPlan {
     wxDateTime nextAos;

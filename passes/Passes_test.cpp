@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 wxDateTime Utc(int y, int mo, int d, int h, int mi = 0, int s = 0) { return UtcInstant(y, mo, d, h, mi, s); }
@@ -196,4 +197,43 @@ TEST(SatelliteSwitches, EmptySlotsStayOffAndEveryChangeIsStored)
     SetMinElevation(minElevation, 15, *store);
     EXPECT_EQ(minElevation, 15);
     EXPECT_EQ(store->Read("iElevation", 0L), 15);
+}
+
+// The coarse search skips the model only where the answer is sure: every answer equals the plain
+// question, on orbits up to the eccentricity the bound allows, low and high, for stations from
+// pole to pole and minimum elevations from below the horizon to the zenith.
+TEST(CoarseSearch, AnswersAsTheModelDoes)
+{
+    const CElements e = LoadTestElements();
+    std::vector<std::vector<double>> sets;
+    for (int i = 0; i < 3; ++i)
+        sets.emplace_back(e.elements[i].num, e.elements[i].num + 10);
+    const double variants[][3] = {
+        // eccentricity, inclination, mean motion
+        {0.1, 63.4, 11.0}, {0.09, 98.7, 14.0}, {0.0, 0.0, 1.00273791}, {0.001, 140.0, 16.3}, {0.05, 90.0, 2.0},
+        {0.3, 63.4, 2.0}, // beyond the bound: asks the model every time
+    };
+    for (const auto& v : variants) {
+        std::vector<double> set = sets[1];
+        set[7] = v[0];
+        set[3] = v[1];
+        set[6] = v[2];
+        sets.push_back(set);
+    }
+    const double stations[][2] = {{51.5, -0.1}, {-33.5, 174.75}, {0, 0}, {90, 0}, {-89.9, 10}};
+    const int64_t start = EpochMilliseconds(Utc(2024, 5, 20, 0, 0, 7)) + 123;
+    int above = 0;
+    for (const auto& set : sets)
+        for (const auto& st : stations)
+            for (long minimum : {-100L, -10L, 0L, 5L, 30L, 89L}) {
+                const CSatPos model(0, set.data(), st[0], st[1], 5);
+                CoarseSearch coarse(model, minimum);
+                for (int64_t s = 0; s < 2 * 86400; s += 60) {
+                    const wxDateTime t = FromEpochMilliseconds(start + s * 1000);
+                    const bool want = ElevationAt(model, t) > static_cast<double>(minimum);
+                    ASSERT_EQ(coarse.Above(t), want) << set[7] << " " << st[0] << " " << minimum << " " << s;
+                    above += want;
+                }
+            }
+    EXPECT_GT(above, 1000);
 }

@@ -7,6 +7,8 @@
 // UTC calendar fields (made from a true instant, never from a local reading).
 #include "platform/Time.h"
 
+#include <memory>
+
 class CSatPos {
 public:
     // The elements as the propagation uses them.
@@ -45,6 +47,30 @@ public:
     bool Position(const CalendarTime& when, double seconds, double* radius, double* elevation,
                   double* azimuth, double* phase, double* range, double* reserved1, double* reserved2,
                   double* latitude, double* longitude) const;
+    // The elevation alone, as Position gives it (and false where Position gives false), for
+    // searches that ask it many times.
+    bool Elevation(const wxDateTime& when, double* elevation) const;
+    // The same, and in belowDays a span in days (of DayNumber) on either side of when within
+    // which the elevation is sure to stay below minimum degrees: 0 when it may not, or when the
+    // orbit allows no such bound.
+    bool ElevationBelow(const wxDateTime& when, double minimum, double* elevation, double* belowDays) const;
+private:
+    struct CarriedAngles;
+
+public:
+    // Elevations at instants one after another (a pass followed second by second): those of
+    // Elevation up to rounding, with the sines and cosines of the angles that move carried from
+    // one instant to the next. The model must outlive it.
+    class Follower {
+    public:
+        explicit Follower(const CSatPos& model);
+        ~Follower();
+        bool Elevation(const wxDateTime& when, double* elevation);
+
+    private:
+        const CSatPos* model;
+        std::unique_ptr<CarriedAngles> angles;
+    };
     // The same for a true instant (read in UTC).
     bool Position(const wxDateTime& when, double seconds, double* radius, double* elevation,
                   double* azimuth, double* phase, double* range, double* reserved1, double* reserved2,
@@ -52,6 +78,8 @@ public:
 
     // Days since 1 January 1978 00:00 of a UTC reading plus extra seconds.
     static double DayNumber(const CalendarTime& when, double seconds);
+    // The same for a true instant (read in UTC).
+    static double DayNumber(const wxDateTime& when, double seconds);
 
     // The propagation proper for t in days since 1 January 1978 00:00. Returns 0.
     static int calculate_pos(const sat_ele* ele, sat_pos* pos, double lat, double lon, double t);
@@ -72,9 +100,21 @@ private:
         double nodeDrift = 0, perigeeDrift = 0; // degrees per day
         double minorAxis = 0;   // square root of (1 - e squared)
         double cosLat = 0, sinLat = 0;
+        double lonRad = 0;      // station longitude
+        double turnAngle = 0;   // the turn of the meridian plane by the station latitude
+        double cosTurn = 0, sinTurn = 0;
+        double maxRadius = 0;   // Earth radii, the orbit's highest point
+        double maxTurnRate = 0; // radians per day the satellite's direction may turn; 0 for none
     };
-    static Derived Derive(const sat_ele* e, double lat);
-    static void Propagate(const sat_ele* e, const Derived& d, sat_pos* pos, double lat, double lon, double t);
+    bool PositionAt(double t, double* radius, double* elevation, double* azimuth, double* phase, double* range,
+                    double* reserved1, double* reserved2, double* latitude, double* longitude) const;
+    static Derived Derive(const sat_ele* e, double lat, double lon);
+    // ALL false: the elevation, radius and range only, and false when any output could be
+    // non-finite.
+    struct FreshAngles;
+    template <bool ALL, class Angles>
+    static bool Propagate(const sat_ele* e, const Derived& d, sat_pos* pos, double t, double* cosSeparation,
+                          Angles& angles);
     Derived derived;
 };
 
