@@ -126,6 +126,42 @@ TEST_F(PictureOpenTest, SubSatellitePointsAgreeWithSgp4)
     EXPECT_EQ(compared, 61);
 }
 
+TEST_F(PictureOpenTest, CoastlineNearThePassIsKeptAndBurntIn)
+{
+    const PassPictureSpec spec;
+    double midLat, midLon;
+    Expected(TestSet("NOAA 18"), spec.los, 600, midLat, midLon);
+    CWorldMap coast;
+    coast.points[0] = {midLat + 0.5, midLon + 0.5, 'A', 1};
+    coast.points[1] = {midLat + 0.6, midLon + 0.7, 'A', 1};
+    coast.points[2] = {midLat - 30, midLon, 'A', 2}; // too far
+    coast.pointCount = 3;
+    ASSERT_TRUE(model.OpenPicture(Write("pass.dib", spec), &coast));
+    ASSERT_EQ(model.landPointCount, 2);
+    EXPECT_DOUBLE_EQ(model.landPoints[1].lon, midLon + 0.7);
+
+    // The grid goes through the whole-five-degree nodes that lie in both channels.
+    model.showLandOutline = false;
+    model.ReOverlay();
+    int nodes = 0;
+    const int m = static_cast<int>(midLat) / 5 * 5, n = static_cast<int>(midLon) / 5 * 5;
+    for (int lat = m - 10; lat <= m + 10; lat += 5)
+        for (int lon = n - 10; lon <= n + 10; lon += 5) {
+            PixelPoint left, right;
+            model.LatToPix(lat, lon, left, right);
+            if (left.x <= 0 || right.x <= 0 || left.y < 1 || left.y > model.pictureHeight)
+                continue;
+            for (const PixelPoint& p : {left, right}) {
+                const size_t i = (static_cast<size_t>(p.y - 1) * kWidth + p.x) * 3;
+                EXPECT_EQ(model.picture[i], 0) << lat << " " << lon;
+                EXPECT_EQ(model.picture[i + 1], 255) << lat << " " << lon;
+                EXPECT_EQ(model.picture[i + 2], 0) << lat << " " << lon;
+            }
+            ++nodes;
+        }
+    EXPECT_GE(nodes, 2);
+}
+
 TEST_F(PictureOpenTest, RefusedPicturesSayWhy)
 {
     struct Case {
