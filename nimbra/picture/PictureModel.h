@@ -75,6 +75,10 @@ public:
     // one, a wrong width, too many rows), calibrates and registers it against the coastline table
     // (may be null) and fills the grey plane. False, with the model unchanged, when refused.
     bool OpenPicture(const wxString& path, const CWorldMap* coast = nullptr);
+    // Reads the vessel track from "route.txt" in the data folder (ending with its separator): a
+    // missing, unreadable or empty file gives an empty track. False (with its message) only when
+    // no memory can be had for the file.
+    bool ReadTrack(const wxString& dataFolder);
     // Parses the pass text block of the picture into the station, name, elements and pass times.
     void ReadEle();
     // The services calibration uses, wired to this model's text block reader, orbit model and the
@@ -189,6 +193,11 @@ public:
 
     std::vector<CWorldMap::MapPoint> landPoints = std::vector<CWorldMap::MapPoint>(kMaxLandPoints);
     int landPointCount = 0;
+
+    static constexpr int kMaxTrackPoints = 2000;
+    std::vector<double> trackLat = std::vector<double>(kMaxTrackPoints); // newest first
+    std::vector<double> trackLon = std::vector<double>(kMaxTrackPoints);
+    int trackCount = 0;
 
     bool showGrid = true;
     bool showLandOutline = true;
