@@ -4,6 +4,8 @@
 #include "platform/Messages.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <locale.h>
@@ -14,10 +16,19 @@
 
 namespace {
 
+// A C-locale number, 0 for none and for one that is not finite.
 double CNumber(std::string_view text)
 {
     static locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
-    return strtod_l(std::string(text.substr(0, 64)).c_str(), nullptr, c);
+    const double v = strtod_l(std::string(text.substr(0, 64)).c_str(), nullptr, c);
+    return std::isfinite(v) ? v : 0;
+}
+
+// Minutes in single precision, as the tracker's own reader has them; beyond float, nonsense: 0.
+double Minutes(std::string_view text)
+{
+    const double v = CNumber(text);
+    return std::fabs(v) <= FLT_MAX ? static_cast<float>(v) / 60.0f : 0.0;
 }
 
 // The text before the first ",", and the rest after the first ", " (nothing without one).
@@ -30,6 +41,31 @@ std::string_view TakeField(std::string_view& rest)
 }
 
 } // namespace
+
+int ParseRoute(std::string_view rest, double* lat, double* lon, int maxPoints)
+{
+    std::fill(lat, lat + maxPoints, 0.0);
+    std::fill(lon, lon + maxPoints, 0.0);
+    int count = 0;
+    for (size_t end = rest.find("\r\n"); count < maxPoints && end != std::string_view::npos && end > 0;
+         end = rest.find("\r\n")) {
+        double latitude = CNumber(TakeField(rest));
+        latitude += Minutes(TakeField(rest));
+        if (!rest.empty() && (rest[0] == 'S' || rest[0] == 's'))
+            latitude = -latitude;
+        TakeField(rest);
+        double longitude = CNumber(TakeField(rest));
+        longitude += Minutes(TakeField(rest));
+        if (!rest.empty() && (rest[0] == 'W' || rest[0] == 'w'))
+            longitude = -longitude;
+        lat[count] = latitude;
+        lon[count] = longitude;
+        ++count;
+        const size_t feed = rest.find("\r\n");
+        rest = feed == std::string_view::npos ? std::string_view() : rest.substr(feed + 2);
+    }
+    return count;
+}
 
 bool CPictureModel::ReadTrack(const wxString& dataFolder)
 {
@@ -56,28 +92,7 @@ bool CPictureModel::ReadTrack(const wxString& dataFolder)
     if (text.empty())
         return true;
 
-    std::fill(trackLat.begin(), trackLat.end(), 0.0);
-    std::fill(trackLon.begin(), trackLon.end(), 0.0);
-    trackCount = 0;
-    std::string_view rest = text;
-    for (size_t end = rest.find("\r\n"); trackCount < kMaxTrackPoints && end != std::string_view::npos && end > 0;
-         end = rest.find("\r\n")) {
-        // Minutes in single precision, as the tracker's own reader has them.
-        double lat = CNumber(TakeField(rest));
-        lat += static_cast<float>(CNumber(TakeField(rest))) / 60.0f;
-        if (!rest.empty() && (rest[0] == 'S' || rest[0] == 's'))
-            lat = -lat;
-        TakeField(rest);
-        double lon = CNumber(TakeField(rest));
-        lon += static_cast<float>(CNumber(TakeField(rest))) / 60.0f;
-        if (!rest.empty() && (rest[0] == 'W' || rest[0] == 'w'))
-            lon = -lon;
-        trackLat[trackCount] = lat;
-        trackLon[trackCount] = lon;
-        ++trackCount;
-        const size_t feed = rest.find("\r\n");
-        rest = feed == std::string_view::npos ? std::string_view() : rest.substr(feed + 2);
-    }
+    trackCount = ParseRoute(text, trackLat.data(), trackLon.data(), kMaxTrackPoints);
     UpdateAllViews();
     return true;
 }

@@ -47,6 +47,7 @@ TEST_F(TrackTest, PointsNewestFirst)
         {"blank first line", "\r\n1, 0.0, N, 2, 0.0, E\r\n", 0, 0, 0},
         {"empty", "", 0, 0, 0},
         {"no separators", "garbage\r\n", 1, 0, 0},
+        {"numbers beyond float and not finite", "1e300, 1e300, N, nan, inf, E\r\n", 1, 1e300, 0},
     };
     for (const Case& c : cases) {
         CPictureModel m;
