@@ -185,10 +185,14 @@ TEST_F(PictureOpenTest, RefusedPicturesSayWhy)
         EXPECT_EQ(model.pictureHeight, 0) << c.what;
         EXPECT_TRUE(model.picture.empty()) << c.what;
     }
-    // Not a picture at all, or no file.
+    // Not a picture at all, pixels cut short, or no file.
     const std::string text = (root / "text.dib").string();
     std::ofstream(text) << "STATION=1,2\n";
-    for (const std::string& path : {text, (root / "missing.dib").string(), std::string()}) {
+    PassPictureSpec shortSpec;
+    shortSpec.rows = 40;
+    const std::string cut = Write("cut.dib", shortSpec);
+    std::filesystem::resize_file(cut, 1078 + 1800 * 20);
+    for (const std::string& path : {text, cut, (root / "missing.dib").string(), std::string()}) {
         messages.Clear();
         EXPECT_FALSE(model.OpenPicture(path)) << path;
         ASSERT_EQ(messages.Count(), 1u) << path;
