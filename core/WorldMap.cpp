@@ -3,6 +3,8 @@
 #include "platform/Folders.h"
 #include "platform/Messages.h"
 
+#include <wx/log.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <clocale>
@@ -118,7 +120,10 @@ bool CWorldMap::ReadCoastFile(const wxString& name, std::vector<char>& buffer)
     ::close(fd);
     buffer.resize(ok ? got : 0);
     if (buffer.empty()) {
-        ShowMessage(kReadFailure, "Message", wxOK);
+        if (logReadFailures)
+            wxLogMessage("%s: %s", kReadFailure, path);
+        else
+            ShowMessage(kReadFailure, "Message", wxOK);
         return false;
     }
     return true;

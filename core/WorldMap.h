@@ -41,6 +41,9 @@ public:
     int pointCount = 0;
     bool loaded = false;
     wxString resolution = "STD";
+    // An unreadable coast file is written to the log instead of shown in a message box (for a
+    // program that loads the coastline behind its start-up).
+    bool logReadFailures = false;
     // kMaxPoints entries, on the heap (the table is over 20 MB); entries at and above pointCount
     // are meaningless.
     std::vector<MapPoint> points;

@@ -6,6 +6,7 @@
 #include "platform/TestOutput_testutil.h"
 
 #include <gtest/gtest.h>
+#include <wx/log.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -232,6 +233,27 @@ TEST_F(CoastFolders, MissingFileIsSilentEmptyFileIsReported)
     map->LoadAll("VARIABLE", 1); // medcoord.xmp is missing: no second message
     EXPECT_EQ(rec.Count(), 1u);
     EXPECT_TRUE(map->loaded);
+}
+
+TEST_F(CoastFolders, ReadFailuresCanGoToTheLog)
+{
+    struct LogLines : wxLog {
+        std::vector<wxString> lines;
+        void DoLogTextAtLevel(wxLogLevel, const wxString& text) override { lines.push_back(text); }
+    };
+    auto* log = new LogLines;
+    wxLog* previous = wxLog::SetActiveTarget(log);
+    MessageRecorder rec;
+    map->logReadFailures = true;
+    Write("data", "locoord.xmp", "");
+    EXPECT_FALSE(map->LoadYFileSet("locoord.xmp"));
+    wxLog::FlushActive();
+    wxLog::SetActiveTarget(previous);
+    EXPECT_EQ(rec.Count(), 0u);
+    ASSERT_EQ(log->lines.size(), 1u);
+    EXPECT_TRUE(log->lines[0].Contains("Fatal Error - Could not read coast file")) << log->lines[0];
+    EXPECT_TRUE(log->lines[0].Contains("locoord.xmp")) << log->lines[0];
+    delete log;
 }
 
 // Files made by the converter from GMT's own export, counted independently by awk.

@@ -4,12 +4,15 @@
 // calibration and the per-row registration tables. The document owns one and stays thin: where a
 // step needs the screen (repaint, palette strip, slider) the model calls a hook the document sets.
 #include "core/WorldMap.h"
+#include "passes/Elements.h"
 
+#include <wx/datetime.h>
 #include <wx/string.h>
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 struct PaletteColour {
@@ -33,6 +36,16 @@ struct GroundTrackPoint {
     double altitude = 0;  // km
     double elevation = 0; // degrees above the station's horizon
     double azimuth = 0;   // degrees
+};
+
+// The points of a route.txt text, newest first, at most maxPoints (the tables hold that many and
+// are cleared first): "%i, %f, %s, %i, %f, %s" lines ended by CR LF. Returns the count.
+int ParseRoute(std::string_view text, double* lat, double* lon, int maxPoints);
+
+// A picture pixel: column x, row y.
+struct PixelPoint {
+    int x = 0;
+    int y = 0;
 };
 
 enum class CalibrationResult {
@@ -62,6 +75,20 @@ public:
     CPictureModel();
     CPictureModel(const CPictureModel&) = delete;
     CPictureModel& operator=(const CPictureModel&) = delete;
+
+    // Opens a picture file: reads it, checks that it is a receiver picture (messages for an empty
+    // one, a wrong width, too many rows), calibrates and registers it against the coastline table
+    // (may be null) and fills the grey plane. False, with the model unchanged, when refused.
+    bool OpenPicture(const wxString& path, const CWorldMap* coast = nullptr);
+    // Reads the vessel track from "route.txt" in the data folder (ending with its separator): a
+    // missing, unreadable or empty file gives an empty track. False (with its message) only when
+    // no memory can be had for the file.
+    bool ReadTrack(const wxString& dataFolder);
+    // Parses the pass text block of the picture into the station, name, elements and pass times.
+    void ReadEle();
+    // The services calibration uses, wired to this model's text block reader, orbit model and the
+    // coastline table.
+    CalibrationServices RegistrationServices(const CWorldMap* coast);
 
     // Takes a picture of width x height RGB pixels (rgb holds width x height x 3 bytes). Sizes are
     // checked before anything is allocated: 1..1800 columns and 1..2400 rows, else false and the
@@ -113,6 +140,19 @@ public:
     // tables must already start at the zero-modulation wedge.
     void NameChannels();
 
+    // Registration: the satellite for one row, pixel to position and back, a plain-sailing step.
+    GroundTrackPoint GroundTrack(int row) const;
+    void PixtoPos(int x, int y, double& latitude, double& longitude) const;
+    void LatToPix(double latitude, double longitude, PixelPoint& left, PixelPoint& right) const;
+    static void PlainSailingProgress(double latitude, double longitude, double course, double distance,
+                                     double& newLatitude, double& newLongitude);
+
+    // Burns the grid and the land outline into the RGB picture, both channels.
+    void ReOverlay();
+    void grMoveTo(PixelPoint point);
+    void grLineTo(PixelPoint point, int red, int green, int blue);
+
+    wxString fileName;
     int pictureWidth = kPictureWidth;
     int pictureHeight = 0;
     std::vector<unsigned char> picture;    // RGB, rows top to bottom
@@ -128,6 +168,12 @@ public:
     std::array<int, 9> rampColours{};
 
     wxString satelliteName;
+    keps elements;       // from the text block
+    wxDateTime aosTime;  // invalid until a valid time was read
+    wxDateTime losTime;  // time of the last received row
+    double referenceLat = 0, referenceLon = 0;           // observer for elevation and azimuth
+    double pictureStationLat = 0, pictureStationLon = 0; // the station of the text block
+    int outlineShift = 0; // pixels
     wxString units = "NAUTICAL";
     double tempCorrection = 0.0;
 
@@ -152,6 +198,15 @@ public:
 
     std::vector<CWorldMap::MapPoint> landPoints = std::vector<CWorldMap::MapPoint>(kMaxLandPoints);
     int landPointCount = 0;
+
+    static constexpr int kMaxTrackPoints = 2000;
+    std::vector<double> trackLat = std::vector<double>(kMaxTrackPoints); // newest first
+    std::vector<double> trackLon = std::vector<double>(kMaxTrackPoints);
+    int trackCount = 0;
+
+    bool showGrid = true;
+    bool showLandOutline = true;
+    PixelPoint penPosition;
 
 private:
     void UpdateAllViews();

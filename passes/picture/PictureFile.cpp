@@ -256,15 +256,37 @@ bool ReadPictureFile(const wxString& path, PictureImage& image, wxString* error)
     return true;
 }
 
+bool PeekPictureSize(const wxString& path, int& width, int& height)
+{
+    std::ifstream in(path.fn_str(), std::ios::binary);
+    unsigned char header[26] = {};
+    if (!in || !in.read(reinterpret_cast<char*>(header), sizeof header) || header[0] != 'B' || header[1] != 'M')
+        return false;
+    const int32_t w = static_cast<int32_t>(Get32(header + 18));
+    const int32_t h = static_cast<int32_t>(Get32(header + 22));
+    if (h == INT32_MIN)
+        return false;
+    width = w;
+    height = h < 0 ? -h : h;
+    return true;
+}
+
 std::string PictureTextBlock(const PictureImage& image)
 {
+    if (image.rgb.size() < static_cast<size_t>(std::max(image.width, 0)) * std::max(image.height, 0) * 3)
+        return std::string();
+    return PictureTextBlock(image.rgb.data(), image.width, image.height);
+}
+
+std::string PictureTextBlock(const unsigned char* rgb, int width, int height)
+{
     std::string text;
-    if (image.height < TEXT_BLOCK_READ_ROWS || image.width <= 0)
+    if (!rgb || height < TEXT_BLOCK_READ_ROWS || width <= 0)
         return text;
-    text.reserve(static_cast<size_t>(image.width) * TEXT_BLOCK_READ_ROWS);
-    for (int y = image.height - TEXT_BLOCK_READ_ROWS; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x) {
-            const unsigned char b = image.Grey(x, y);
+    text.reserve(static_cast<size_t>(width) * TEXT_BLOCK_READ_ROWS);
+    for (int y = height - TEXT_BLOCK_READ_ROWS; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const unsigned char b = rgb[(static_cast<size_t>(y) * width + x) * 3];
             text.push_back(b >= 1 && b <= 127 ? static_cast<char>(b) : 'x');
         }
     return text;

@@ -81,8 +81,15 @@ struct PictureImage {
 bool DecodePictureFile(const unsigned char* data, size_t size, PictureImage& image, std::string* error);
 bool ReadPictureFile(const wxString& path, PictureImage& image, wxString* error);
 
+// Width and height (rows, whichever way they are stored) from the headers of a bitmap file, read
+// without its pixels, so that a caller can refuse a size before anything is decoded. False when
+// the file cannot be opened or holds no bitmap header.
+bool PeekPictureSize(const wxString& path, int& width, int& height);
+
 // The text block as the image viewer reads it: the red bytes of the last two rows (3600 for a
 // picture of 1800 columns), a byte of 1..127 as that character and any other as 'x'.
 std::string PictureTextBlock(const PictureImage& image);
+// The same for rows top-down of RGB pixels (width x height x 3 bytes).
+std::string PictureTextBlock(const unsigned char* rgb, int width, int height);
 
 } // namespace picture

@@ -258,3 +258,28 @@ TEST(PictureFile, DecoderReadsOtherBitmapsAndRefusesDamage)
         EXPECT_FALSE(error.empty()) << d.what;
     }
 }
+
+TEST(PictureFile, SizeIsPeekedFromTheHeaderAlone)
+{
+    const std::string folder = OutputFolder();
+    const std::string path = folder + "peek.dib";
+    ASSERT_TRUE(WritePictureFile(path, Pattern(7).data(), PICTURE_WIDTH, 7, nullptr));
+    int width = 0, height = 0;
+    ASSERT_TRUE(PeekPictureSize(path, width, height));
+    EXPECT_EQ(width, PICTURE_WIDTH);
+    EXPECT_EQ(height, 7);
+    // Only the header is read: a file whose pixels are cut short still tells its size.
+    std::vector<unsigned char> bytes = FileBytes(path);
+    const int32_t minus3000 = -3000;
+    std::memcpy(&bytes[22], &minus3000, 4);
+    bytes.resize(100);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), 100);
+    ASSERT_TRUE(PeekPictureSize(path, width, height));
+    EXPECT_EQ(height, 3000);
+    for (const std::string& bad : {std::string("BM"), std::string("XM") + std::string(40, '\0')}) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bad;
+        EXPECT_FALSE(PeekPictureSize(path, width, height)) << bad.size();
+    }
+    EXPECT_FALSE(PeekPictureSize(folder + "missing.dib", width, height));
+    std::remove(path.c_str());
+}
