@@ -3,10 +3,13 @@
 #include "corvane/CorvaneIds.h"
 #include "corvane/CorvaneServices.h"
 #include "corvane/XCorvaneFrame.h"
+#include "corvane/station/Station.h"
+#include "platform/Messages.h"
 #include "platform/Time.h"
 
 #include <wx/confbase.h>
 #include <wx/frame.h>
+#include <wx/log.h>
 
 wxIMPLEMENT_DYNAMIC_CLASS(XCorvaneDoc, wxDocument);
 
@@ -33,6 +36,49 @@ XCorvaneDoc::XCorvaneDoc()
 
     timeErr = config->ReadLong("TimeErr", 0);
     SetTimezone();
+    elementSets.checksumErrors = 0;
+
+    LoadElements();
+
+    // Until the planner has run: a date long past.
+    nextAos = LocalInstant({1985, 2, 1, 1, 1, 1, 1});
+    nextLos = nextAos;
+    if (const int age = elementSets.RateElements(CorrectedNow()); age > ELEMENT_AGE_LIMIT_DAYS)
+        wxLogMessage(ELEMENT_AGE_WARNING, age);
+
+    redActive = SatelliteActive(config->Read("Red", "TRUE"), elements[3]);
+    blueActive = SatelliteActive(config->Read("Blue", "TRUE"), elements[0]);
+    yellowActive = SatelliteActive(config->Read("Yellow", "TRUE"), elements[1]);
+    greenActive = SatelliteActive(config->Read("Green", "TRUE"), elements[2]);
+    redFreq = config->Read("RedFreq", "3");
+    blueFreq = config->Read("BlueFreq", "0");
+    yellowFreq = config->Read("YellowFreq", "1");
+    greenFreq = config->Read("GreenFreq", "4");
+
+    ReadStation(*config, &stationLat, &stationLon);
+    routeCount = LoadRouteFile(WorkingFolder() + "route.txt", routeLat, routeLon, ROUTE_POINTS);
+
+    gpsFixFound = false;
+    gpsSearchStart = CorrectedNow();
+}
+
+void XCorvaneDoc::LoadElements()
+{
+    // A missing or empty element file skips only the scan: the rest of the document (channels,
+    // station, route, clock) is still set up.
+    const ElementFileLoad load = LoadElementFile(WorkingFolder() + "weather.txt", elementSets);
+    switch (load.status) {
+    case ElementFileStatus::Missing:
+        ShowMessage(_(ELEMENT_FILE_MISSING), "Message", wxOK);
+        return;
+    case ElementFileStatus::Unreadable:
+        ShowMessage(_(ELEMENT_FILE_UNREADABLE), "Message", wxOK | wxCENTRE);
+        return;
+    case ElementFileStatus::Scanned:
+        if (load.corrupt)
+            ShowMessage(_(ELEMENT_FILE_CORRUPT), "FILE READ ERROR", wxOK | wxICON_ERROR);
+        return;
+    }
 }
 
 XCorvaneDoc::~XCorvaneDoc()
@@ -55,7 +101,7 @@ void XCorvaneDoc::SetTimezone()
 
 wxDateTime XCorvaneDoc::CorrectedNow() const
 {
-    return NowInstant() - wxTimeSpan::Seconds(timeErr);
+    return CorrectedClock(NowInstant(), timeErr);
 }
 
 CalendarTime XCorvaneDoc::GMT(const wxDateTime& t) const

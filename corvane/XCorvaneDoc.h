@@ -79,5 +79,8 @@ public:
     wxString comPort;
 
 private:
+    // Reads weather.txt into the slots, with the messages of a missing, empty or corrupt file.
+    void LoadElements();
+
     wxDECLARE_EVENT_TABLE();
 };

@@ -6,6 +6,7 @@ the test hooks (WXCORVANE_TEST_DIR; kit/testing/TestHooks.h and corvane/testing/
 usage: window_test.py PROGRAM OUTPUT_DIR CASE
 """
 import os
+import shutil
 import sys
 import tempfile
 import time
@@ -30,6 +31,7 @@ def private_runtime():
     return folder
 
 
+NOAA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../passes/testdata/noaa.txt")
 FIVE_MENUS = ["&File", "&View", "&Capture", "&Satellite", "&Help"]
 TOOL_IDS = [10079, 10076, 10077, None, 10096, 10095, None, 10105, 10106, 10107, 10108, None, 10098, 5014]
 
@@ -61,6 +63,8 @@ def case_first_start(x):
         tree = c.windows()
         messages = c.lines("messages.txt")
         check(messages[:1] and messages[0].startswith("Message|Welcome to Nimbra 8.43"), "welcome first: %s" % messages)
+        check(any(m.startswith("Message|Error - Weather.txt file not found.") for m in messages[1:]),
+              "then the missing element file: %s" % messages)
         main = main_frames(tree)
         check(len(main) == 1, "one main frame: %s" % [f[0] for f in frames(tree)])
         if main:
@@ -92,6 +96,7 @@ def case_second_start(x):
     first = Corvane(x.display, runtime, settings={"First": "FALSE", "PTX": "1281", "PTY": "11024"})
     with open(os.path.join(first.home, ".NIMBRA"), "w") as f:
         f.write("WD=%s\n" % folder)
+    shutil.copy(NOAA, os.path.join(folder, "weather.txt"))
     try:
         tree = first.windows()
         check(first.lines("messages.txt") == [], "no welcome once First is FALSE: %s" % first.lines("messages.txt"))
