@@ -122,6 +122,7 @@ bool XCorvaneApp::OnInit()
     docManager->FileHistoryAddFilesToMenu();
 
     frame->canvas = frame->CreateCanvas(nullptr, frame);
+    frame->DragAcceptFiles(true);  // element files dropped on the window go to the view
     frame->Show(true);
     SetTopWindow(frame);
     wxMilliSleep(1);

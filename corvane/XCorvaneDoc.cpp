@@ -2,7 +2,11 @@
 
 #include "corvane/CorvaneIds.h"
 #include "corvane/CorvaneServices.h"
+#include "corvane/UpdateEle.h"
 #include "corvane/XCorvaneFrame.h"
+#include "kit/Report.h"
+#include "passes/ElementUpdate.h"
+#include "passes/PassReport.h"
 #include "corvane/station/Station.h"
 #include "platform/Messages.h"
 #include "platform/Time.h"
@@ -16,6 +20,10 @@ wxIMPLEMENT_DYNAMIC_CLASS(XCorvaneDoc, wxDocument);
 wxBEGIN_EVENT_TABLE(XCorvaneDoc, wxDocument)
     EVT_MENU(ID_TUNING_SCOPE, XCorvaneDoc::OnViewTuningscope)
     EVT_UPDATE_UI(ID_TUNING_SCOPE, XCorvaneDoc::OnUpdateViewTuningscope)
+    EVT_MENU(ID_UPDATE_ELEMENTS, XCorvaneDoc::OnSatelliteUpdateelements)
+    EVT_UPDATE_UI(ID_UPDATE_ELEMENTS, XCorvaneDoc::OnUpdateSatelliteUpdateelements)
+    EVT_MENU(ID_PREDICT_PASSES, XCorvaneDoc::OnSatellitePredictPasses)
+    EVT_UPDATE_UI(ID_PREDICT_PASSES, XCorvaneDoc::OnUpdateSatellitePredictpasses)
 wxEND_EVENT_TABLE()
 
 namespace {
@@ -126,4 +134,62 @@ void XCorvaneDoc::OnUpdateViewTuningscope(wxUpdateUIEvent& event)
 {
     event.Check(showScope);
     event.Enable(receiving);
+}
+
+wxString XCorvaneDoc::PassReport() const
+{
+    const wxDateTime now = CorrectedNow();
+    PassSearch search;
+    search.elements = elements;
+    search.active[0] = blueActive;
+    search.active[1] = yellowActive;
+    search.active[2] = greenActive;
+    search.active[3] = redActive;
+    search.minElevation = minElevation;
+    search.stationLat = stationLat;
+    search.stationLon = stationLon;
+    return PassReportText(stationLat, stationLon, elementSets.RateElements(now), now, PredictPasses(search, now));
+}
+
+void XCorvaneDoc::OnSatellitePredictPasses(wxCommandEvent&)
+{
+    CReport report(MainFrame(), wxID_ANY, _("Satellite Pass Predictions"), wxPoint(40, 40), wxSize(20, 40),
+                   wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER);
+    report.text = PassReport();
+    report.ShowModal();
+}
+
+void XCorvaneDoc::OnUpdateSatellitePredictpasses(wxUpdateUIEvent& event)
+{
+    event.Enable(!receiving);
+}
+
+void XCorvaneDoc::OnSatelliteUpdateelements(wxCommandEvent&)
+{
+    wxConfigBase* config = CorvaneSettings();
+    CUpdateEle dialog(MainFrame(), wxID_ANY, _("Update Elements"));
+    const ElementUpdateChoice stored = ElementUpdateChoiceFromSettings(*config);
+    dialog.disk = stored.disk;
+    dialog.internet = stored.internet;
+    if (dialog.ShowModal() == wxID_CANCEL)
+        return;
+    ElementUpdateChoice choice;
+    choice.file = dialog.file;
+    choice.disk = dialog.disk;
+    choice.internet = dialog.internet;
+    UpdateElements(elementSets, choice, WorkingFolder(), *config, ElementServiceFromSettings(*config), CorrectedNow());
+}
+
+void XCorvaneDoc::OnUpdateSatelliteUpdateelements(wxUpdateUIEvent& event)
+{
+    event.Enable(!receiving);
+}
+
+bool XCorvaneDoc::DropElementFile(const wxString& path)
+{
+    if (DropElements(elementSets, path, WorkingFolder(), CorrectedNow()) < 2)
+        return false;
+    redraw = true;
+    UpdateAllViews();
+    return true;
 }

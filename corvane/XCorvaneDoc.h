@@ -36,6 +36,15 @@ public:
     // UTC calendar fields of t less the backlog of unprocessed seconds.
     CalendarTime GMT(const wxDateTime& t) const;
 
+    // The pass report of the next 72 hours from the corrected clock.
+    wxString PassReport() const;
+    void OnSatellitePredictPasses(wxCommandEvent& event);
+    void OnUpdateSatellitePredictpasses(wxUpdateUIEvent& event);
+    void OnSatelliteUpdateelements(wxCommandEvent& event);
+    void OnUpdateSatelliteUpdateelements(wxUpdateUIEvent& event);
+    // An element file dropped on the tracker window: true when it was taken (the map is redrawn).
+    bool DropElementFile(const wxString& path);
+
     void OnViewTuningscope(wxCommandEvent& event);
     void OnUpdateViewTuningscope(wxUpdateUIEvent& event);
 

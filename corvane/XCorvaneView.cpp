@@ -7,6 +7,10 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(XCorvaneView, wxView);
 
+wxBEGIN_EVENT_TABLE(XCorvaneView, wxView)
+    EVT_DROP_FILES(XCorvaneView::Drop)
+wxEND_EVENT_TABLE()
+
 bool XCorvaneView::OnCreate(wxDocument*, long)
 {
     if (XCorvaneFrame* frame = MainFrame()) {
@@ -45,6 +49,14 @@ void XCorvaneView::OnLButtonUp(int, const wxPoint&) {}
 void XCorvaneView::OnLButtonDown(int, const wxPoint&) {}
 void XCorvaneView::OnLButtonDblClk(int, const wxPoint&) {}
 void XCorvaneView::OnMouseMove(int, const wxPoint&) {}
+
+void XCorvaneView::Drop(wxDropFilesEvent& event)
+{
+    if (event.GetNumberOfFiles() < 1)
+        return;
+    if (XCorvaneDoc* doc = Doc())
+        doc->DropElementFile(event.GetFiles()[0]);
+}
 
 XCorvaneDoc* XCorvaneView::Doc() const
 {

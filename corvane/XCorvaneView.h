@@ -25,7 +25,13 @@ public:
     void OnLButtonDblClk(int flags, const wxPoint& point);
     void OnMouseMove(int flags, const wxPoint& point);
 
+    // Element files dropped on the tracker window (the first is taken).
+    void Drop(wxDropFilesEvent& event);
+
     XCorvaneDoc* Doc() const;
 
     MyCanvas* canvas = nullptr;
+
+private:
+    wxDECLARE_EVENT_TABLE();
 };

@@ -118,5 +118,39 @@ def case_second_start(x):
         first.cleanup()
 
 
+def case_report(x):
+    """With the clock set to a fixed instant two days after the elements' epoch, Predict Passes shows
+    the 72-hour report of the station; Update Elements from disk takes the data folder's file."""
+    runtime = private_runtime()
+    folder = tempfile.mkdtemp(prefix="corvane-data-") + "/"
+    c = Corvane(x.display, runtime, settings={"First": "FALSE", "Lat": "-33.5", "Lon": "174.75"},
+                env={"TZ": "UTC"})
+    with open(os.path.join(c.home, ".NIMBRA"), "w") as f:
+        f.write("WD=%s\n" % folder)
+    shutil.copy(NOAA, os.path.join(folder, "weather.txt"))
+    try:
+        c.windows()
+        fixed = 1716292820  # 2024-05-21 12:00:20 UTC
+        c.set_clock(int(fixed - time.time()))
+        c.answer("ok", "ok")
+        c.command(10097, 10098)
+        with open(c.path("controls.txt"), encoding="utf-8") as f:
+            controls = f.read()
+        report = [part for part in controls.split("Satellite Pass Predictions|wxTextCtrl|id=10060|")[1:2]]
+        check(report, "the report's text control: %s" % controls[:300])
+        text = report[0] if report else ""
+        for piece in ["4 DAY SATELLITE PREDICTION REPORT", "Position\t33 30.0 S   174 45.0 E",
+                      "Elements:1 days old.\t\tTuesday, May 21, 2024 12:00", "Blue-NOAA 15", "Green-NOAA 18"]:
+            check(piece in text, "report holds %r: %s" % (piece, text[:400]))
+        check("Update Elements|wxCheckBox|id=10004|checked=1" in controls, "disk update ticked from the start")
+        messages = c.lines("messages.txt")
+        check(any(m.startswith("Update Complete|Nimbra has updated the satellite elements. Elements are now 1 days old.")
+                  for m in messages), "update from disk: %s" % messages)
+        c.quit()
+        check(c.settings().get("ELEDISK") == "TRUE", "ELEDISK written")
+    finally:
+        c.cleanup()
+
+
 if __name__ == "__main__":
-    runner.run({"first_start": case_first_start, "second_start": case_second_start})
+    runner.run({"first_start": case_first_start, "second_start": case_second_start, "report": case_report})
