@@ -190,3 +190,44 @@ TEST_F(DocumentFixture, TuningScopeOnlyShowsWhileReceiving)
 }
 
 }  // namespace
+
+#include "corvane/Position.h"
+#include <wx/textctrl.h>
+
+namespace {
+
+TEST(CPosition, FieldsToAndFromTheWindow)
+{
+    CPosition dialog(nullptr, wxID_ANY, "SetPosition Manually");
+    EXPECT_EQ(dialog.GetName(), "dialog");
+    for (wxTextCtrl* field : {dialog.GetLatd(), dialog.GetLatm(), dialog.GetLatn(), dialog.GetLond(),
+                              dialog.GetLonm(), dialog.GetLonn()})
+        ASSERT_NE(field, nullptr);
+    dialog.latDeg = 33;
+    dialog.latMin = 30.04f;
+    dialog.latHemi = 'S';
+    dialog.lonDeg = 174;
+    dialog.lonMin = 45;
+    dialog.lonHemi = 'E';
+    dialog.TransferDataToWindow();
+    EXPECT_EQ(dialog.GetLatd()->GetValue(), "33");
+    EXPECT_EQ(dialog.GetLatm()->GetValue(), "30.0");
+    EXPECT_EQ(dialog.GetLatn()->GetValue(), "S");
+    EXPECT_EQ(dialog.GetLonm()->GetValue(), "45.0");
+
+    dialog.GetLatd()->SetValue("12abc");
+    dialog.GetLatm()->SetValue("7.5");
+    dialog.GetLatn()->SetValue("north");
+    dialog.GetLond()->SetValue("");
+    dialog.GetLonm()->SetValue("x");
+    dialog.GetLonn()->SetValue("w");
+    dialog.TransferDataFromWindow();
+    EXPECT_EQ(dialog.latDeg, 12);
+    EXPECT_FLOAT_EQ(dialog.latMin, 7.5f);
+    EXPECT_EQ(dialog.latHemi, 'n');
+    EXPECT_EQ(dialog.lonDeg, 0);
+    EXPECT_FLOAT_EQ(dialog.lonMin, 0.0f);
+    EXPECT_EQ(dialog.lonHemi, 'w');
+}
+
+}  // namespace

@@ -376,3 +376,29 @@ TEST(Report, TrackerLayoutWithPrintOkAndAnEditableText)
 }
 
 }  // namespace
+
+#include "kit/About.h"
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+
+namespace {
+
+TEST(About, TrackerLayoutWithPictureAndVersion)
+{
+    RegisterCorvaneLayouts();
+    CAbout about(nullptr, wxID_ANY, "About");
+    auto* picture = dynamic_cast<wxStaticBitmap*>(about.FindWindow(ID_ABOUT_PICTURE));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->GetBitmap().GetSize(), wxSize(32, 32));
+    bool version = false, product = false;
+    for (wxWindow* child : about.GetChildren())
+        if (auto* text = dynamic_cast<wxStaticText*>(child)) {
+            EXPECT_EQ(text->GetId(), ID_ABOUT_TEXT);
+            version = version || text->GetLabel() == "Nimbra-wx USB Tracker 8.43";
+            product = product || text->GetLabel().StartsWith("Part of Nimbra Professional\n");
+        }
+    EXPECT_TRUE(version);
+    EXPECT_TRUE(product);
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include <wx/ffile.h>
 #include <wx/filefn.h>
 
+#include <cmath>
 #include <locale>
 #include <sstream>
 
@@ -116,4 +117,32 @@ int LoadRouteFile(const wxString& path, float* lat, float* lon, int capacity)
     if (!ReadWholeFile(path, text))
         text.clear();
     return ParseRoute(text, lat, lon, capacity);
+}
+
+PositionFields FieldsFromPosition(double lat, double lon)
+{
+    PositionFields fields;
+    const double latWhole = std::trunc(lat), lonWhole = std::trunc(lon);
+    fields.latDeg = int(std::fabs(latWhole));
+    fields.latMin = float(60 * std::fabs(lat - latWhole));
+    fields.latHemi = lat < 0 ? 'S' : 'N';
+    fields.lonDeg = int(std::fabs(lonWhole));
+    fields.lonMin = float(60 * std::fabs(lon - lonWhole));
+    fields.lonHemi = lon < 0 ? 'W' : 'E';
+    return fields;
+}
+
+bool PositionFromFields(const PositionFields& fields, double* lat, double* lon)
+{
+    double newLat = fields.latDeg + fields.latMin / 60.0;
+    double newLon = fields.lonDeg + fields.lonMin / 60.0;
+    if (fields.latHemi == 'S' || fields.latHemi == 's')
+        newLat = -newLat;
+    if (fields.lonHemi == 'W' || fields.lonHemi == 'w')
+        newLon = -newLon;
+    if (!(newLat > -90 && newLat < 90 && newLon > -180 && newLon < 180))
+        return false;
+    *lat = newLat;
+    *lon = newLon;
+    return true;
 }

@@ -61,3 +61,19 @@ int ParseRoute(const std::string& text, float* lat, float* lon, int capacity);
 
 // Reads the route file at path (made empty when it does not exist). Returns the number of points.
 int LoadRouteFile(const wxString& path, float* lat, float* lon, int capacity);
+
+// The station dialog's fields: whole degrees and minutes without sign, and the hemisphere letters.
+struct PositionFields {
+    int latDeg = 0;
+    float latMin = 0;
+    char latHemi = 'N';
+    int lonDeg = 0;
+    float lonMin = 0;
+    char lonHemi = 'E';
+};
+
+// The fields of a position (degrees truncated toward zero, 'S' and 'W' for negative values).
+PositionFields FieldsFromPosition(double lat, double lon);
+// The position of the fields ('S'/'s' and 'W'/'w' negate); false, leaving lat and lon alone, unless
+// the latitude lies strictly between -90 and 90 and the longitude strictly between -180 and 180.
+bool PositionFromFields(const PositionFields& fields, double* lat, double* lon);

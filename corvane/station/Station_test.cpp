@@ -165,3 +165,42 @@ TEST(CorrectedClock, RunsBehindTheComputerClockByTimeErr)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PositionFields, FromAPositionAndBackWithTheBoundsStrict)
+{
+    const PositionFields south = FieldsFromPosition(-33.5, 174.75);
+    EXPECT_EQ(south.latDeg, 33);
+    EXPECT_FLOAT_EQ(south.latMin, 30.0f);
+    EXPECT_EQ(south.latHemi, 'S');
+    EXPECT_EQ(south.lonDeg, 174);
+    EXPECT_FLOAT_EQ(south.lonMin, 45.0f);
+    EXPECT_EQ(south.lonHemi, 'E');
+    const PositionFields west = FieldsFromPosition(-0.5, -12.25);
+    EXPECT_EQ(west.latDeg, 0);
+    EXPECT_EQ(west.latHemi, 'S');
+    EXPECT_EQ(west.lonHemi, 'W');
+
+    struct Case {
+        PositionFields fields;
+        bool accepted;
+        double lat, lon;
+    };
+    const Case cases[] = {
+        {{33, 30, 's', 174, 45, 'E'}, true, -33.5, 174.75},
+        {{12, 15, 'N', 45, 30, 'w'}, true, 12.25, -45.5},
+        {{90, 0, 'N', 0, 0, 'E'}, false, 0, 0},
+        {{89, 60, 'S', 0, 0, 'E'}, false, 0, 0},
+        {{0, 0, 'N', 180, 0, 'W'}, false, 0, 0},
+        {{0, 0, 'N', 179, 59.9f, 'x'}, true, 0, 179 + 59.9f / 60.0},
+    };
+    for (const Case& c : cases) {
+        double lat = 7, lon = 8;
+        EXPECT_EQ(PositionFromFields(c.fields, &lat, &lon), c.accepted) << c.fields.latDeg << " " << c.fields.lonDeg;
+        EXPECT_NEAR(lat, c.accepted ? c.lat : 7, 1e-9);
+        EXPECT_NEAR(lon, c.accepted ? c.lon : 8, 1e-6);
+    }
+}
+
+}  // namespace
