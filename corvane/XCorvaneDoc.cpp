@@ -1,0 +1,195 @@
+#include "corvane/XCorvaneDoc.h"
+
+#include "corvane/CorvaneIds.h"
+#include "corvane/CorvaneServices.h"
+#include "corvane/UpdateEle.h"
+#include "corvane/XCorvaneFrame.h"
+#include "kit/Report.h"
+#include "passes/ElementUpdate.h"
+#include "passes/PassReport.h"
+#include "corvane/station/Station.h"
+#include "platform/Messages.h"
+#include "platform/Time.h"
+
+#include <wx/confbase.h>
+#include <wx/frame.h>
+#include <wx/log.h>
+
+wxIMPLEMENT_DYNAMIC_CLASS(XCorvaneDoc, wxDocument);
+
+wxBEGIN_EVENT_TABLE(XCorvaneDoc, wxDocument)
+    EVT_MENU(ID_TUNING_SCOPE, XCorvaneDoc::OnViewTuningscope)
+    EVT_UPDATE_UI(ID_TUNING_SCOPE, XCorvaneDoc::OnUpdateViewTuningscope)
+    EVT_MENU(ID_UPDATE_ELEMENTS, XCorvaneDoc::OnSatelliteUpdateelements)
+    EVT_UPDATE_UI(ID_UPDATE_ELEMENTS, XCorvaneDoc::OnUpdateSatelliteUpdateelements)
+    EVT_MENU(ID_PREDICT_PASSES, XCorvaneDoc::OnSatellitePredictPasses)
+    EVT_UPDATE_UI(ID_PREDICT_PASSES, XCorvaneDoc::OnUpdateSatellitePredictpasses)
+wxEND_EVENT_TABLE()
+
+namespace {
+constexpr int SCOPE_HEIGHT = 95;
+}  // namespace
+
+XCorvaneDoc::XCorvaneDoc()
+{
+    wxConfigBase* config = CorvaneSettings();
+    pictureFolder = Services() ? Services()->pictureFolder : WorkingFolder();
+    minElevation = config->ReadLong("iElevation", 5);
+    comPort = config->Read("ComPort", "NONE");
+    tcpPort = config->Read("TCPPort", "2111");
+
+    scopeFrame = new wxFrame(MainFrame(), wxID_ANY, _("Tuning Scope"), wxPoint(70, 200),
+                             wxSize(pictureWidth / 4, SCOPE_HEIGHT),
+                             wxCAPTION | wxMINIMIZE_BOX | wxFRAME_FLOAT_ON_PARENT | wxFRAME_NO_TASKBAR, "Key");
+
+    timeErr = config->ReadLong("TimeErr", 0);
+    SetTimezone();
+    elementSets.checksumErrors = 0;
+
+    LoadElements();
+
+    // Until the planner has run: a date long past.
+    nextAos = LocalInstant({1985, 2, 1, 1, 1, 1, 1});
+    nextLos = nextAos;
+    if (const int age = elementSets.RateElements(CorrectedNow()); age > ELEMENT_AGE_LIMIT_DAYS)
+        wxLogMessage(ELEMENT_AGE_WARNING, age);
+
+    redActive = SatelliteActive(config->Read("Red", "TRUE"), elements[3]);
+    blueActive = SatelliteActive(config->Read("Blue", "TRUE"), elements[0]);
+    yellowActive = SatelliteActive(config->Read("Yellow", "TRUE"), elements[1]);
+    greenActive = SatelliteActive(config->Read("Green", "TRUE"), elements[2]);
+    redFreq = config->Read("RedFreq", "3");
+    blueFreq = config->Read("BlueFreq", "0");
+    yellowFreq = config->Read("YellowFreq", "1");
+    greenFreq = config->Read("GreenFreq", "4");
+
+    ReadStation(*config, &stationLat, &stationLon);
+    routeCount = LoadRouteFile(WorkingFolder() + "route.txt", routeLat, routeLon, ROUTE_POINTS);
+
+    gpsFixFound = false;
+    gpsSearchStart = CorrectedNow();
+}
+
+void XCorvaneDoc::LoadElements()
+{
+    // A missing or empty element file skips only the scan: the rest of the document (channels,
+    // station, route, clock) is still set up.
+    const ElementFileLoad load = LoadElementFile(WorkingFolder() + "weather.txt", elementSets);
+    switch (load.status) {
+    case ElementFileStatus::Missing:
+        ShowMessage(_(ELEMENT_FILE_MISSING), "Message", wxOK);
+        return;
+    case ElementFileStatus::Unreadable:
+        ShowMessage(_(ELEMENT_FILE_UNREADABLE), "Message", wxOK | wxCENTRE);
+        return;
+    case ElementFileStatus::Scanned:
+        if (load.corrupt)
+            ShowMessage(_(ELEMENT_FILE_CORRUPT), "FILE READ ERROR", wxOK | wxICON_ERROR);
+        return;
+    }
+}
+
+XCorvaneDoc::~XCorvaneDoc()
+{
+    if (scopeFrame)
+        scopeFrame->Destroy();
+}
+
+bool XCorvaneDoc::OnOpenDocument(const wxString&)
+{
+    redraw = true;
+    UpdateAllViews();
+    return true;
+}
+
+void XCorvaneDoc::SetTimezone()
+{
+    utcOffset = int(UtcMinusLocalSeconds(NowInstant()));
+}
+
+wxDateTime XCorvaneDoc::CorrectedNow() const
+{
+    return CorrectedClock(NowInstant(), timeErr);
+}
+
+CalendarTime XCorvaneDoc::GMT(const wxDateTime& t) const
+{
+    return ::GMT(t, backlogSeconds);
+}
+
+void XCorvaneDoc::OnViewTuningscope(wxCommandEvent&)
+{
+    if (showScope) {
+        showScope = false;
+        if (scopeFrame)
+            scopeFrame->Hide();
+    } else if (receiving) {
+        showScope = true;
+        if (scopeFrame)
+            scopeFrame->Show();
+    }
+}
+
+void XCorvaneDoc::OnUpdateViewTuningscope(wxUpdateUIEvent& event)
+{
+    event.Check(showScope);
+    event.Enable(receiving);
+}
+
+wxString XCorvaneDoc::PassReport() const
+{
+    const wxDateTime now = CorrectedNow();
+    PassSearch search;
+    search.elements = elements;
+    search.active[0] = blueActive;
+    search.active[1] = yellowActive;
+    search.active[2] = greenActive;
+    search.active[3] = redActive;
+    search.minElevation = minElevation;
+    search.stationLat = stationLat;
+    search.stationLon = stationLon;
+    return PassReportText(stationLat, stationLon, elementSets.RateElements(now), now, PredictPasses(search, now));
+}
+
+void XCorvaneDoc::OnSatellitePredictPasses(wxCommandEvent&)
+{
+    CReport report(MainFrame(), wxID_ANY, _("Satellite Pass Predictions"), wxPoint(40, 40), wxSize(20, 40),
+                   wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER);
+    report.text = PassReport();
+    report.ShowModal();
+}
+
+void XCorvaneDoc::OnUpdateSatellitePredictpasses(wxUpdateUIEvent& event)
+{
+    event.Enable(!receiving);
+}
+
+void XCorvaneDoc::OnSatelliteUpdateelements(wxCommandEvent&)
+{
+    wxConfigBase* config = CorvaneSettings();
+    CUpdateEle dialog(MainFrame(), wxID_ANY, _("Update Elements"));
+    const ElementUpdateChoice stored = ElementUpdateChoiceFromSettings(*config);
+    dialog.disk = stored.disk;
+    dialog.internet = stored.internet;
+    if (dialog.ShowModal() == wxID_CANCEL)
+        return;
+    ElementUpdateChoice choice;
+    choice.file = dialog.file;
+    choice.disk = dialog.disk;
+    choice.internet = dialog.internet;
+    UpdateElements(elementSets, choice, WorkingFolder(), *config, ElementServiceFromSettings(*config), CorrectedNow());
+}
+
+void XCorvaneDoc::OnUpdateSatelliteUpdateelements(wxUpdateUIEvent& event)
+{
+    event.Enable(!receiving);
+}
+
+bool XCorvaneDoc::DropElementFile(const wxString& path)
+{
+    if (DropElements(elementSets, path, WorkingFolder(), CorrectedNow()) < 2)
+        return false;
+    redraw = true;
+    UpdateAllViews();
+    return true;
+}

@@ -1,0 +1,95 @@
+#pragma once
+// The tracker's only document, made once at start-up and kept until the program ends. It holds
+// what the tracker's parts share: the station, the clock correction against GPS time, the
+// elements of the four satellites and which of them are tracked, the planned pass, the picture
+// of the running pass, the GPS reader and the own-ship route. The rules that need no window live
+// in corvane/station.
+#include "corvane/gps/GPSx.h"
+#include "passes/Elements.h"
+#include "passes/Passes.h"
+
+#include <wx/datetime.h>
+#include <wx/docview.h>
+#include <wx/string.h>
+
+class wxFrame;
+class wxImage;
+
+class XCorvaneDoc : public wxDocument {
+    wxDECLARE_DYNAMIC_CLASS(XCorvaneDoc);
+
+public:
+    using keps = ::keps;
+    using skeddat = ::skeddat;
+
+    static constexpr int ROUTE_POINTS = 2000;
+
+    XCorvaneDoc();
+    ~XCorvaneDoc() override;
+
+    bool OnOpenDocument(const wxString& path) override;
+
+    // Seconds to add to a local clock time to get UTC, from one reading of the clock.
+    void SetTimezone();
+    // The corrected clock: the computer clock (the time service) less timeErr seconds.
+    wxDateTime CorrectedNow() const;
+    // UTC calendar fields of t less the backlog of unprocessed seconds.
+    CalendarTime GMT(const wxDateTime& t) const;
+
+    // The pass report of the next 72 hours from the corrected clock.
+    wxString PassReport() const;
+    void OnSatellitePredictPasses(wxCommandEvent& event);
+    void OnUpdateSatellitePredictpasses(wxUpdateUIEvent& event);
+    void OnSatelliteUpdateelements(wxCommandEvent& event);
+    void OnUpdateSatelliteUpdateelements(wxUpdateUIEvent& event);
+    // An element file dropped on the tracker window: true when it was taken (the map is redrawn).
+    bool DropElementFile(const wxString& path);
+
+    void OnViewTuningscope(wxCommandEvent& event);
+    void OnUpdateViewTuningscope(wxUpdateUIEvent& event);
+
+    char serialDevice[32] = {};
+    int gpsUpdateCount = 10001;
+    int routeCount = 0;
+    wxDateTime gpsSearchStart;
+    wxTimeSpan timeToFix;
+    unsigned char* picture = nullptr;
+    wxImage* preview = nullptr;
+    float routeLat[ROUTE_POINTS] = {};
+    float routeLon[ROUTE_POINTS] = {};
+    bool redraw = true;
+    int pictureLines = 0;
+    long minElevation = 5;
+    wxString redFreq, blueFreq, yellowFreq, greenFreq;
+    int pictureWidth = 1800;
+    int maxLines = 2400;
+    bool showScope = true;
+    wxFrame* scopeFrame = nullptr;
+    bool receiving = false;
+    bool passPlanned = true;
+    int passSat = 0;
+    wxDateTime nextAos, nextLos;
+    wxString pictureFolder;
+    int backlogSeconds = 0;
+    CGPSx gps;
+    wxString passText;
+    bool yellowActive = false, blueActive = false, redActive = false, greenActive = false;
+    bool pictureSaved = false;
+    int utcOffset = 0;
+    bool gpsFixFound = false;
+    long timeErr = 0;
+    // The four element slots (elements) and the copy taken before an update (elementsBackup).
+    CElements elementSets;
+    keps* const elements = elementSets.elements;
+    keps* const elementsBackup = elementSets.elementsBackup;
+    double stationLat = 0, stationLon = 0;
+    wxString tcpPort;
+    int clientCount = 0;
+    wxString comPort;
+
+private:
+    // Reads weather.txt into the slots, with the messages of a missing, empty or corrupt file.
+    void LoadElements();
+
+    wxDECLARE_EVENT_TABLE();
+};

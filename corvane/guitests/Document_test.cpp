@@ -1,0 +1,233 @@
+// The tracker's document at start: elements, tracked satellites, channels, station, route, clock
+// and the Tuning Scope command, over a data folder of its own.
+#include "corvane/CorvaneIds.h"
+#include "corvane/CorvaneServices.h"
+#include "corvane/XCorvaneDoc.h"
+#include "corvane/station/Station.h"
+#include "kit/testing/GuiTest.h"
+#include "platform/Messages.h"
+#include "platform/Settings.h"
+#include "platform/Time.h"
+
+#include <gtest/gtest.h>
+#include <wx/dir.h>
+#include <wx/ffile.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/log.h>
+
+#include <memory>
+
+namespace {
+
+// Collects the toolkit's log while it lives.
+class CapturedLog : public wxLog {
+public:
+    CapturedLog() : previous(wxLog::SetActiveTarget(this)) {}
+    ~CapturedLog() override { wxLog::SetActiveTarget(previous); }
+    wxString text;
+
+protected:
+    void DoLogTextAtLevel(wxLogLevel, const wxString& message) override { text += message + "\n"; }
+
+private:
+    wxLog* previous;
+};
+
+struct DocumentFixture : ::testing::Test {
+    ScopedSettingsStore store{CORVANE_SETTINGS};
+    CorvaneServices services;
+    CorvaneServices* before = nullptr;
+    MessageRecorder messages;
+    wxString folder;
+
+    void SetUp() override
+    {
+        folder = wxFileName::CreateTempFileName("corvane-doc");
+        wxRemoveFile(folder);
+        wxMkdir(folder);
+        folder += "/";
+        services.workingFolder = folder;
+        services.pictureFolder = folder;
+        before = InstallServices(&services);
+    }
+    void TearDown() override
+    {
+        InstallServices(before);
+        wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
+        guitest::FlushEvents();
+    }
+    void Write(const wxString& name, const std::string& text)
+    {
+        wxFFile file(folder + name, "wb");
+        file.Write(text.data(), text.size());
+    }
+    std::unique_ptr<XCorvaneDoc> Make()
+    {
+        CapturedLog quiet;
+        auto doc = std::make_unique<XCorvaneDoc>();
+        log = quiet.text;
+        return doc;
+    }
+    wxString log;
+};
+
+TEST_F(DocumentFixture, MissingElementFileSkipsOnlyTheScan)
+{
+    store->Write("Lat", "-33.5");
+    store->Write("Lon", "151.25");
+    Write("route.txt", "12, 30.000000, S, 45, 15.000000, W\r\n");
+    const auto doc = Make();
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, ELEMENT_FILE_MISSING);
+    EXPECT_EQ(messages.Messages()[0].caption, "Message");
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(doc->elements[i].IsEmpty());
+    EXPECT_FALSE(doc->redActive || doc->blueActive || doc->yellowActive || doc->greenActive);
+    // The rest is set up as with elements.
+    EXPECT_EQ(doc->redFreq, "3");
+    EXPECT_EQ(doc->blueFreq, "0");
+    EXPECT_EQ(doc->yellowFreq, "1");
+    EXPECT_EQ(doc->greenFreq, "4");
+    EXPECT_DOUBLE_EQ(doc->stationLat, -33.5);
+    EXPECT_DOUBLE_EQ(doc->stationLon, 151.25);
+    ASSERT_EQ(doc->routeCount, 1);
+    EXPECT_FLOAT_EQ(doc->routeLat[0], -12.5f);
+    EXPECT_FLOAT_EQ(doc->routeLon[0], -45.25f);
+    EXPECT_TRUE(doc->gpsSearchStart.IsValid());
+    EXPECT_EQ(UtcFields(doc->nextAos).year, 1985);
+}
+
+TEST_F(DocumentFixture, ElementsSatellitesDefaultsAndTheAgeWarning)
+{
+    std::string text;
+    {
+        wxFFile noaa(NIMBRA_SOURCE_DIR "/passes/testdata/noaa.txt", "rb");
+        wxString all;
+        ASSERT_TRUE(noaa.ReadAll(&all, wxConvISO8859_1));
+        text = all.ToStdString();
+    }
+    Write("weather.txt", text);
+    store->Write("Yellow", "FALSE");
+    store->Write("Red", "TRUE");
+    const auto doc = Make();
+    EXPECT_EQ(messages.Count(), 0u);
+    EXPECT_TRUE(doc->blueActive);
+    EXPECT_FALSE(doc->yellowActive);  // switched off
+    EXPECT_TRUE(doc->greenActive);
+    EXPECT_FALSE(doc->redActive);  // slot 3 holds no set
+    EXPECT_EQ(doc->minElevation, 5);
+    EXPECT_EQ(doc->comPort, "NONE");
+    EXPECT_EQ(doc->tcpPort, "2111");
+    EXPECT_EQ(doc->pictureWidth, 1800);
+    EXPECT_EQ(doc->maxLines, 2400);
+    EXPECT_TRUE(doc->passPlanned);
+    EXPECT_EQ(doc->routeCount, 0);
+    EXPECT_TRUE(wxFileExists(folder + "route.txt"));  // made empty
+    // Elements from 2024 are long past 25 days old.
+    EXPECT_TRUE(log.Contains("Warning: Elements are ")) << log;
+}
+
+TEST_F(DocumentFixture, CorruptElementFileIsReportedAndConstructionGoesOn)
+{
+    Write("weather.txt", "NOAA 15 and nothing that makes a set");
+    const auto doc = Make();
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, ELEMENT_FILE_CORRUPT);
+    EXPECT_EQ(messages.Messages()[0].caption, "FILE READ ERROR");
+    EXPECT_EQ(doc->greenFreq, "4");
+    EXPECT_TRUE(doc->gpsSearchStart.IsValid());
+
+    messages.Clear();
+    Write("weather.txt", "");
+    const auto empty = Make();
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, ELEMENT_FILE_UNREADABLE);
+}
+
+TEST_F(DocumentFixture, StationOutOfRangeAndTheClockCorrection)
+{
+    store->Write("Lat", "-91");
+    store->Write("Lon", "20");
+    store->Write("TimeErr", -5L);
+    const wxDateTime before = NowInstant();
+    const auto doc = Make();
+    EXPECT_EQ(doc->stationLat, 0);
+    EXPECT_EQ(doc->stationLon, 0);
+    EXPECT_EQ(doc->timeErr, -5);
+    const wxTimeSpan ahead = doc->gpsSearchStart - before;
+    EXPECT_GE(ahead.GetSeconds().ToLong(), 4);
+    EXPECT_LE(ahead.GetSeconds().ToLong(), 6);
+    EXPECT_EQ(doc->utcOffset, UtcMinusLocalSeconds(NowInstant()));
+}
+
+TEST_F(DocumentFixture, TuningScopeOnlyShowsWhileReceiving)
+{
+    const auto doc = Make();
+    ASSERT_NE(doc->scopeFrame, nullptr);
+    EXPECT_EQ(doc->scopeFrame->GetTitle(), "Tuning Scope");
+    EXPECT_EQ(doc->scopeFrame->GetName(), "Key");
+    EXPECT_FALSE(doc->scopeFrame->IsShown());
+    wxCommandEvent command(wxEVT_MENU, ID_TUNING_SCOPE);
+    doc->ProcessEvent(command);  // meant to be shown: hides it
+    EXPECT_FALSE(doc->showScope);
+    doc->ProcessEvent(command);  // nothing received: stays hidden
+    EXPECT_FALSE(doc->showScope);
+    EXPECT_FALSE(doc->scopeFrame->IsShown());
+    wxUpdateUIEvent update(ID_TUNING_SCOPE);
+    doc->ProcessEvent(update);
+    EXPECT_FALSE(update.GetEnabled());
+
+    doc->receiving = true;
+    doc->ProcessEvent(command);
+    EXPECT_TRUE(doc->showScope);
+    EXPECT_TRUE(doc->scopeFrame->IsShown());
+    wxUpdateUIEvent again(ID_TUNING_SCOPE);
+    doc->ProcessEvent(again);
+    EXPECT_TRUE(again.GetEnabled());
+    EXPECT_TRUE(again.GetChecked());
+}
+
+}  // namespace
+
+#include "corvane/Position.h"
+#include <wx/textctrl.h>
+
+namespace {
+
+TEST(CPosition, FieldsToAndFromTheWindow)
+{
+    CPosition dialog(nullptr, wxID_ANY, "SetPosition Manually");
+    EXPECT_EQ(dialog.GetName(), "dialog");
+    for (wxTextCtrl* field : {dialog.GetLatd(), dialog.GetLatm(), dialog.GetLatn(), dialog.GetLond(),
+                              dialog.GetLonm(), dialog.GetLonn()})
+        ASSERT_NE(field, nullptr);
+    dialog.latDeg = 33;
+    dialog.latMin = 30.04f;
+    dialog.latHemi = 'S';
+    dialog.lonDeg = 174;
+    dialog.lonMin = 45;
+    dialog.lonHemi = 'E';
+    dialog.TransferDataToWindow();
+    EXPECT_EQ(dialog.GetLatd()->GetValue(), "33");
+    EXPECT_EQ(dialog.GetLatm()->GetValue(), "30.0");
+    EXPECT_EQ(dialog.GetLatn()->GetValue(), "S");
+    EXPECT_EQ(dialog.GetLonm()->GetValue(), "45.0");
+
+    dialog.GetLatd()->SetValue("12abc");
+    dialog.GetLatm()->SetValue("7.5");
+    dialog.GetLatn()->SetValue("north");
+    dialog.GetLond()->SetValue("");
+    dialog.GetLonm()->SetValue("x");
+    dialog.GetLonn()->SetValue("w");
+    dialog.TransferDataFromWindow();
+    EXPECT_EQ(dialog.latDeg, 12);
+    EXPECT_FLOAT_EQ(dialog.latMin, 7.5f);
+    EXPECT_EQ(dialog.latHemi, 'n');
+    EXPECT_EQ(dialog.lonDeg, 0);
+    EXPECT_FLOAT_EQ(dialog.lonMin, 0.0f);
+    EXPECT_EQ(dialog.lonHemi, 'w');
+}
+
+}  // namespace

@@ -1,0 +1,404 @@
+// The tracker's menu bar, toolbar, canvas pop-up, frame and report window in real windows.
+#include "corvane/CorvaneIds.h"
+#include "corvane/CorvaneLayouts.h"
+#include "corvane/CorvaneServices.h"
+#include "corvane/MyBitmapsFunc.h"
+#include "corvane/MyCanvas.h"
+#include "corvane/MyMenuBarFunc.h"
+#include "corvane/XCorvaneFrame.h"
+#include "kit/Report.h"
+#include "kit/Ticker.h"
+#include "kit/testing/GuiTest.h"
+#include "platform/Messages.h"
+#include "platform/Settings.h"
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+#include <wx/textctrl.h>
+#include <wx/toolbar.h>
+#include <wx/app.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct Item {
+    int id;
+    const char* label;
+    const char* help;
+    wxItemKind kind;
+};
+
+const Item SEP{0, "", "", wxITEM_SEPARATOR};
+const Item SUB{ID_SUBMENU, "", "", wxITEM_NORMAL};
+
+void ExpectItems(wxMenu* menu, const std::vector<Item>& expected, const char* name)
+{
+    const wxMenuItemList& items = menu->GetMenuItems();
+    ASSERT_EQ(items.size(), expected.size()) << name;
+    size_t i = 0;
+    for (wxMenuItem* item : items) {
+        const Item& e = expected[i++];
+        if (e.kind == wxITEM_SEPARATOR) {
+            EXPECT_TRUE(item->IsSeparator()) << name << " item " << i;
+            continue;
+        }
+        EXPECT_EQ(item->GetId(), e.id) << name << " item " << i;
+        if (item->IsSubMenu())
+            continue;
+        EXPECT_EQ(item->GetItemLabel(), wxString(e.label)) << name << " " << e.id;
+        EXPECT_EQ(item->GetHelp(), wxString(e.help)) << name << " " << e.id;
+        EXPECT_EQ(item->GetKind(), e.kind) << name << " " << e.id;
+    }
+}
+
+const std::vector<Item> SATELLITE_POPUP = {
+    {ID_MORE_OUTLINES, "&More Image Outlines", "Show more image outlines over world map\\nMore Image Outlines",
+     wxITEM_NORMAL},
+    {ID_LESS_OUTLINES, "&Less Image Outlines", "Show less image outlines over world map", wxITEM_NORMAL},
+    {ID_PREDICT_PASSES, "&Predict Passes", "Predict passes for the next 24 hours", wxITEM_NORMAL},
+    SEP,
+    {ID_BLUE_ACTIVE, "&Blue (NOAA 15 ) active", "Select the Blue satellite for reception", wxITEM_CHECK},
+    {ID_YELLOW_ACTIVE, "&Yellow (NOAA 17 ) active", "Select the Yellow satellite for reception", wxITEM_CHECK},
+    {ID_GREEN_ACTIVE, "&Green (NOAA 18 ) active", "Select the Green satellite for reception", wxITEM_CHECK},
+    {ID_RED_ACTIVE, "&Red (NOAA 19 ) active", "Select the Red satellite for reception", wxITEM_CHECK},
+};
+
+TEST(MyMenuBarFunc, FiveMenusWithTheirItemsInOrder)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "menus");
+    wxMenuBar* bar = MyMenuBarFunc();
+    frame->SetMenuBar(bar);
+    ASSERT_EQ(bar->GetMenuCount(), 5u);
+    const char* titles[] = {"&File", "&View", "&Capture", "&Satellite", "&Help"};
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(bar->GetMenuLabel(i), titles[i]);
+
+    ExpectItems(bar->GetMenu(0), {{wxID_EXIT, "Quit", "Exit the program", wxITEM_NORMAL}}, "File");
+    ExpectItems(bar->GetMenu(1),
+                {{ID_TUNING_SCOPE, "&Tuning Scope", "Show/Hide Tuning scope", wxITEM_CHECK},
+                 {ID_ZOOM, "&Zoom In /Out\tShift-z", "Zoom In / Out on the map", wxITEM_CHECK}},
+                "View");
+    ExpectItems(bar->GetMenu(2),
+                {{ID_START_RECEIVING, "Start &Receiving", "Start Receiving a satellite image now. ", wxITEM_CHECK},
+                 {ID_STOP_RECEIVING, "S&top Receiving", "Stop receptrion and store current image.", wxITEM_NORMAL},
+                 SEP,
+                 {ID_GPS_POSITION, "&GPS Position", "Interrogate GPS for the positon", wxITEM_NORMAL},
+                 SEP,
+                 {ID_MUTE, "Speaker &Mute\tCtrl-m", "Mute the loudspeaker", wxITEM_CHECK},
+                 {ID_GPS_DIAGNOSTICS, "GPS Diag&nostics", "Display GPS Perfomance details", wxITEM_NORMAL},
+                 {ID_GPS_OUTPUT, "GPS Output", "Select a com port for GPS Output", wxITEM_NORMAL},
+                 {ID_DIAGNOSTIC_MODE, "Diagnostic Mode", "Run engineering diagnostic tests", wxITEM_CHECK},
+                 SUB},
+                "Capture");
+    wxMenuItem* advanced = bar->GetMenu(2)->FindItemByPosition(9);
+    EXPECT_EQ(advanced->GetItemLabel(), "Advanced Diagnostics");
+    ExpectItems(advanced->GetSubMenu(),
+                {{ID_DIAGNOSTIC_ROUTINE, "Perform &Diagnostic routine", "Run a series of tests on the Nimbra antenna.",
+                  wxITEM_NORMAL},
+                 {ID_SNR_TEST, "Signal to noise ratio test mode (Use with Caution)",
+                  "Perform a thorough test - do not use with Diagnostic mode.", wxITEM_CHECK},
+                 SEP,
+                 {ID_MUX_A, "Mux Select A (USB Volt test) \tCtrl-A", "AD Mux 10", wxITEM_NORMAL},
+                 {ID_MUX_B, "Mux Select B (Ch Volt Test)\tCtrl-B", "AD Mux 01", wxITEM_NORMAL},
+                 {ID_MUX_BOTH, "Mux Both High Rise test\tCtrl-C", "AD Mux 11", wxITEM_NORMAL},
+                 SEP,
+                 {ID_SET_FREQUENCY, "Set Frequency Manually", "Set the receive frequencies manually - Use with Caution !",
+                  wxITEM_NORMAL},
+                 {ID_RX_CH1, "RX CH1\tCtrl-1", "Channel 00", wxITEM_NORMAL},
+                 {ID_RX_CH2, "RX CH2\tCtrl-2", "Channel 11", wxITEM_NORMAL},
+                 {ID_RX_CH3, "RX CH3\tCtrl-3", "Channel 01", wxITEM_NORMAL},
+                 {ID_RX_CH4, "RX CH4\tCtrl-4", "Channel 10", wxITEM_NORMAL}},
+                "Advanced Diagnostics");
+    ExpectItems(bar->GetMenu(3),
+                {{ID_MORE_OUTLINES, "&More Image Outlines", "Show more image outlines over world map", wxITEM_NORMAL},
+                 {ID_LESS_OUTLINES, "&Less Image Outlines", "Show less image outlines over world map", wxITEM_NORMAL},
+                 {ID_PREDICT_PASSES, "&Predict Passes", "Predict passes for the next 24 hours", wxITEM_NORMAL},
+                 {ID_UPDATE_ELEMENTS, "&Update Elements", "Get new satellite elements to update tracking information",
+                  wxITEM_NORMAL},
+                 SEP,
+                 SUB,
+                 {ID_BLUE_ACTIVE, "&Blue (NOAA 15 ) active", "Select the Blue satellite for reception", wxITEM_CHECK},
+                 {ID_YELLOW_ACTIVE, "&Yellow (NOAA 17 ) active", "Select the Yellow satellite for reception",
+                  wxITEM_CHECK},
+                 {ID_GREEN_ACTIVE, "&Green (NOAA 18 ) active", "Select the Green satellite for reception",
+                  wxITEM_CHECK},
+                 {ID_RED_ACTIVE, "&Red (NOAA 19) active", "Select the Red satellite for reception", wxITEM_CHECK}},
+                "Satellite");
+    wxMenuItem* elevation = bar->GetMenu(3)->FindItemByPosition(5);
+    EXPECT_EQ(elevation->GetItemLabel(), "&Minumum Elevation");
+    ExpectItems(elevation->GetSubMenu(),
+                {{ID_ELEVATION_0, "0 Degrees", "Acquire satellite at horizon", wxITEM_CHECK},
+                 {ID_ELEVATION_5, "5 Degrees", "Start and stop at 5 degrees", wxITEM_CHECK},
+                 {ID_ELEVATION_10, "10 Degrees", "Start and stop at 10 degrees", wxITEM_CHECK},
+                 {ID_ELEVATION_15, "15 Degrees", "Start and stop at 15 degrees", wxITEM_CHECK},
+                 {ID_ELEVATION_20, "20 Degrees", "Start and stop at 20 degrees", wxITEM_CHECK},
+                 {ID_ELEVATION_30, "30 Degrees", "Start and stop at 30 degrees", wxITEM_CHECK}},
+                "Minimum Elevation");
+    ExpectItems(bar->GetMenu(4),
+                {{wxID_HELP_CONTENTS, "&Index", "Read the help file", wxITEM_NORMAL},
+                 SEP,
+                 {wxID_ABOUT, "About", "Display version and copyright information", wxITEM_NORMAL}},
+                "Help");
+    EXPECT_TRUE(bar->FindItem(wxID_ABOUT)->GetBitmap().IsOk());
+    frame->Destroy();
+    guitest::FlushEvents();
+}
+
+TEST(MyMenuBarFunc, CanvasPopup)
+{
+    std::unique_ptr<wxMenu> popup(SatellitePopupMenu());
+    ExpectItems(popup.get(), SATELLITE_POPUP, "canvas pop-up");
+}
+
+TEST(MyBitmapsFunc, PicturesOfTheTableAndNullOtherwise)
+{
+    for (int index = 0; index <= 10; ++index) {
+        const wxBitmap picture = MyBitmapsFunc(index);
+        ASSERT_TRUE(picture.IsOk()) << index;
+        EXPECT_EQ(picture.GetSize(), wxSize(25, 25)) << index;
+    }
+    EXPECT_EQ(MyBitmapsFunc(24).GetSize(), wxSize(32, 32));
+    EXPECT_EQ(MyBitmapsFunc(10110).GetSize(), wxSize(32, 32));
+    for (int index : {-1, 11, 23, 25, 10109})
+        EXPECT_FALSE(MyBitmapsFunc(index).IsOk()) << index;
+}
+
+// The main frame with its toolbar and status bar, in a store of its own.
+struct FrameFixture : ::testing::Test {
+    ScopedSettingsStore store{CORVANE_SETTINGS};
+    CorvaneServices services;
+    CorvaneServices* before = nullptr;
+    wxDocManager manager;
+    XCorvaneFrame* frame = nullptr;
+
+    void SetUp() override
+    {
+        before = InstallServices(&services);
+        frame = new XCorvaneFrame(&manager, nullptr, CORVANE_MAIN_TITLE, wxPoint(10, 160), wxSize(450, 400),
+                                  wxCAPTION | wxSYSTEM_MENU | wxRESIZE_BORDER);
+        services.mainFrame = frame;
+        frame->SetMenuBar(MyMenuBarFunc());
+        frame->canvas = frame->CreateCanvas(nullptr, frame);
+    }
+    void TearDown() override
+    {
+        if (services.mainFrame)
+            services.mainFrame->Destroy();
+        guitest::FlushEvents();
+        InstallServices(before);
+    }
+};
+
+struct Tool {
+    int id;  // 0: separator
+    wxItemKind kind;
+    const char* shortHelp;
+    const char* longHelp;
+    bool labelled;
+};
+
+TEST_F(FrameFixture, ToolbarHoldsTheToolsInOrder)
+{
+    const Tool expected[] = {
+        {ID_STOP_RECEIVING, wxITEM_NORMAL, "Stop and Save", "Stop receiving the current image and save it.", true},
+        {ID_TUNING_SCOPE, wxITEM_CHECK, "Tuning Scope", "Display or hide the tuning scope while receiving an image",
+         true},
+        {ID_ZOOM, wxITEM_CHECK, "Zoom In/Out", "Zoom in or out to change the world map scale", true},
+        {0, wxITEM_SEPARATOR, "", "", false},
+        {ID_LESS_OUTLINES, wxITEM_NORMAL, "Less Image Outlines", "Show less image outlines over world map", true},
+        {ID_MORE_OUTLINES, wxITEM_NORMAL, "More Image Outlines", "Show more image outlines over world map", true},
+        {0, wxITEM_SEPARATOR, "", "", false},
+        {ID_BLUE_ACTIVE, wxITEM_CHECK, "NOAA 15", "Select the Blue satellite for reception", true},
+        {ID_YELLOW_ACTIVE, wxITEM_CHECK, "NOAA 17", "Select the Yellow satellite for reception", true},
+        {ID_GREEN_ACTIVE, wxITEM_CHECK, "NOAA 18", "Select the Green satellite for reception", false},
+        {ID_RED_ACTIVE, wxITEM_CHECK, "NOAA 19", "Select the Red satellite for reception", true},
+        {0, wxITEM_SEPARATOR, "", "", false},
+        {ID_UPDATE_ELEMENTS, wxITEM_NORMAL, "Update Elements",
+         "Get new satellite elements to update tracking information", false},
+        {wxID_ABOUT, wxITEM_NORMAL, "About", "Display program information, version number and copyright", false},
+    };
+    wxToolBar* tools = frame->GetToolBar();
+    ASSERT_NE(tools, nullptr);
+    EXPECT_EQ(tools->GetName(), "toolbar");
+    EXPECT_EQ(tools->GetToolBitmapSize(), wxSize(25, 25));
+    ASSERT_EQ(tools->GetToolsCount(), sizeof expected / sizeof expected[0]);
+    for (size_t i = 0; i < tools->GetToolsCount(); ++i) {
+        const wxToolBarToolBase* tool = tools->GetToolByPos(int(i));
+        const Tool& e = expected[i];
+        if (e.kind == wxITEM_SEPARATOR) {
+            EXPECT_TRUE(tool->IsSeparator()) << i;
+            continue;
+        }
+        EXPECT_EQ(tool->GetId(), e.id);
+        EXPECT_EQ(tool->GetKind(), e.kind) << e.id;
+        EXPECT_EQ(tool->GetShortHelp(), e.shortHelp) << e.id;
+        EXPECT_EQ(tool->GetLongHelp(), e.longHelp) << e.id;
+        EXPECT_EQ(tool->GetLabel(), e.labelled ? wxString(e.longHelp) : wxString()) << e.id;
+        EXPECT_TRUE(tool->GetNormalBitmap().IsOk()) << e.id;
+    }
+    // Recreating keeps one toolbar with the same tools.
+    frame->RecreateToolbar();
+    ASSERT_NE(frame->GetToolBar(), nullptr);
+    EXPECT_EQ(frame->GetToolBar()->GetToolsCount(), sizeof expected / sizeof expected[0]);
+}
+
+TEST_F(FrameFixture, StatusBarTickerAndFirstTexts)
+{
+    wxStatusBar* status = frame->GetStatusBar();
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->GetFieldsCount(), 4);
+    EXPECT_EQ(status->GetName(), "status_line");
+    EXPECT_EQ(status->GetStatusWidth(0), -4);
+    for (int i = 1; i < 4; ++i)
+        EXPECT_EQ(status->GetStatusWidth(i), -1);
+    EXPECT_EQ(status->GetStatusText(0), "Double click on map to set position");
+    EXPECT_EQ(status->GetStatusText(1), "GPS SEEK");
+    ASSERT_NE(frame->ticker, nullptr);
+    EXPECT_EQ(frame->ticker->interval, 8000);
+    EXPECT_TRUE(frame->ticker->IsRunning());
+    EXPECT_EQ(frame->ticker->GetInterval(), 1000);
+    EXPECT_EQ(frame->GetName(), "XCorvnaeFrame");
+}
+
+TEST_F(FrameFixture, MoveAndSizeAreWrittenToTheStore)
+{
+    frame->Show();
+    frame->Move(wxPoint(33, 44));
+    frame->SetSize(wxSize(500, 420));
+    guitest::RunEventsUntil([&] { return store->ReadLong("CX", 0) == 500 && store->ReadLong("PTX", -1) == 33; });
+    EXPECT_EQ(store->ReadLong("CX", 0), 500);
+    EXPECT_EQ(store->ReadLong("CY", 0), 420);
+    EXPECT_EQ(store->ReadLong("PTX", -1), 33);
+    EXPECT_EQ(store->ReadLong("PTY", -1), 44);
+}
+
+TEST_F(FrameFixture, QuitAnsweredNoChangesNothingButTheStopRequest)
+{
+    MessageRecorder messages;
+    messages.Answer(wxNO);
+    services.stopRequested = true;
+    wxCommandEvent quit(wxEVT_MENU, wxID_EXIT);
+    frame->GetEventHandler()->ProcessEvent(quit);
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Messages()[0].caption, "Confirm");
+    EXPECT_EQ(messages.Messages()[0].text, "Do you really want to stop receiving satellite pictures?");
+    EXPECT_FALSE(services.stopRequested);
+    EXPECT_TRUE(services.acceptQuit);
+    EXPECT_TRUE(frame->ticker->IsRunning());
+    EXPECT_FALSE(wxTheApp->IsScheduledForDestruction(frame));
+}
+
+TEST_F(FrameFixture, QuitConfirmedStopsTheTickerAndClosesOnce)
+{
+    MessageRecorder messages;
+    messages.Answer(wxYES);
+    wxCommandEvent quit(wxEVT_MENU, wxID_EXIT);
+    frame->GetEventHandler()->ProcessEvent(quit);
+    EXPECT_FALSE(services.acceptQuit);
+    EXPECT_EQ(frame->ticker->interval, 99999);
+    EXPECT_FALSE(frame->ticker->IsRunning());
+    EXPECT_TRUE(wxTheApp->IsScheduledForDestruction(frame));
+    // A second Quit is ignored.
+    frame->GetEventHandler()->ProcessEvent(quit);
+    EXPECT_EQ(messages.Count(), 1u);
+    guitest::FlushEvents();
+    services.mainFrame = nullptr;
+}
+
+TEST_F(FrameFixture, TickBecomesTheViewTickAndTheNextWaitIsTheInterval)
+{
+    frame->ticker->Stop();
+    int viewTicks = 0;
+    frame->Bind(wxEVT_UPDATE_UI, [&](wxUpdateUIEvent&) { ++viewTicks; }, ID_TICK_VIEW);
+    frame->ticker->interval = 20;
+    frame->ticker->Notify();
+    EXPECT_EQ(viewTicks, 1);
+    EXPECT_EQ(frame->ticker->GetInterval(), 20);
+    guitest::RunEventsUntil([&] { return viewTicks >= 3; });
+    EXPECT_GE(viewTicks, 3);
+}
+
+TEST_F(FrameFixture, CanvasFillsTheFrameAndCarriesNoView)
+{
+    MyCanvas* canvas = frame->canvas;
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(canvas->view, nullptr);
+    EXPECT_EQ(canvas->mainFrame, frame);
+    EXPECT_EQ(canvas->GetName(), "panel");
+    EXPECT_EQ(canvas->GetBackgroundColour(), *wxWHITE);
+    // Painting and a double click before the view exists do nothing and do not fail.
+    frame->Show();
+    canvas->Refresh();
+    canvas->Update();
+    wxMouseEvent click(wxEVT_LEFT_DCLICK);
+    click.SetEventObject(canvas);
+    canvas->GetEventHandler()->ProcessEvent(click);
+}
+
+TEST_F(FrameFixture, NewAndOpenAreDisabledInTheShortcutsMenu)
+{
+    CorvaneDocManager docs;
+    for (int id : {wxID_NEW, wxID_OPEN}) {
+        wxUpdateUIEvent update(id);
+        docs.ProcessEvent(update);
+        EXPECT_TRUE(update.GetSetEnabled()) << id;
+        EXPECT_FALSE(update.GetEnabled()) << id;
+        wxCommandEvent command(wxEVT_MENU, id);
+        EXPECT_TRUE(docs.ProcessEvent(command)) << id;  // taken, and nothing done
+        EXPECT_TRUE(docs.GetDocumentsVector().empty());
+    }
+}
+
+TEST(Report, TrackerLayoutWithPrintOkAndAnEditableText)
+{
+    RegisterCorvaneLayouts();
+    CReport report(nullptr, wxID_ANY, "Satellite Pass Predictions", wxPoint(40, 40), wxSize(20, 40),
+                   wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER);
+    ASSERT_NE(report.GetTextctrl(), nullptr);
+    EXPECT_EQ(report.GetTextctrl()->GetId(), ID_REPORT_TEXT);
+    EXPECT_TRUE(report.GetTextctrl()->IsMultiLine());
+    EXPECT_TRUE(report.GetTextctrl()->IsEditable());
+    EXPECT_NE(dynamic_cast<wxButton*>(report.FindWindow(ID_REPORT_PRINT)), nullptr);
+    EXPECT_EQ(report.FindWindow(ID_REPORT_PRINT)->GetLabel(), "&Print");
+    EXPECT_NE(dynamic_cast<wxButton*>(report.FindWindow(wxID_OK)), nullptr);
+    EXPECT_NE(report.FindWindow(ID_REPORT_LABEL), nullptr);
+    report.text = "line one\r\nline two";
+    report.TransferDataToWindow();
+    EXPECT_TRUE(report.GetTextctrl()->GetValue().Contains("line two"));
+    report.GetTextctrl()->SetValue("edited");
+    report.TransferDataFromWindow();
+    EXPECT_EQ(report.text, "edited");
+    CReport::SetLayout(CReport::StandardLayout());
+}
+
+}  // namespace
+
+#include "kit/About.h"
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+
+namespace {
+
+TEST(About, TrackerLayoutWithPictureAndVersion)
+{
+    RegisterCorvaneLayouts();
+    CAbout about(nullptr, wxID_ANY, "About");
+    auto* picture = dynamic_cast<wxStaticBitmap*>(about.FindWindow(ID_ABOUT_PICTURE));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->GetBitmap().GetSize(), wxSize(32, 32));
+    bool version = false, product = false;
+    for (wxWindow* child : about.GetChildren())
+        if (auto* text = dynamic_cast<wxStaticText*>(child)) {
+            EXPECT_EQ(text->GetId(), ID_ABOUT_TEXT);
+            version = version || text->GetLabel() == "Nimbra-wx USB Tracker 8.43";
+            product = product || text->GetLabel().StartsWith("Part of Nimbra Professional\n");
+        }
+    EXPECT_TRUE(version);
+    EXPECT_TRUE(product);
+}
+
+}  // namespace

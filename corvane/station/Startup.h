@@ -1,0 +1,27 @@
+#pragma once
+// What the tracker settles at start-up from its two stores: the data and picture folders (shared
+// store "NIMBRA", written back at every start) and where its main frame goes ("NIMBRAG").
+#include <wx/gdicmn.h>
+#include <wx/string.h>
+
+class wxConfigBase;
+
+struct TrackerFolders {
+    wxString workingFolder;  // key WD
+    wxString pictureFolder;  // key DefaultDirectory
+};
+
+// Reads WD and DefaultDirectory: a value holding "NOWD" anywhere is unset; an unset data folder is
+// defaultFolder, an unset picture folder the data folder. Both are written back.
+TrackerFolders SettleFolders(wxConfigBase& shared, const wxString& defaultFolder);
+
+struct FramePlacement {
+    wxPoint position;  // PTX (0 to 1280, else 10), PTY (0 to 11024, else 160)
+    wxSize size;       // CX, CY, not bounded
+    bool maximise;     // MAX is "TRUE"
+};
+
+FramePlacement ReadFramePlacement(wxConfigBase& config);
+
+// The single-instance name of the user with that identifier.
+wxString InstanceName(const wxString& user);

@@ -1,0 +1,72 @@
+// The tracker's start-up settings: folders settled and written back, frame placement bounded.
+#include "corvane/station/Startup.h"
+
+#include "platform/Settings.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct FolderCase {
+    const char* wd;  // nullptr: not stored
+    const char* pictures;
+    const char* wantWd;
+    const char* wantPictures;
+};
+
+TEST(SettleFolders, UnsetFoldersDefaultAndBothAreWrittenBack)
+{
+    const FolderCase cases[] = {
+        {nullptr, nullptr, "/home/u/data/", "/home/u/data/"},
+        {"/srv/wx/", nullptr, "/srv/wx/", "/srv/wx/"},
+        {"/srv/wx/", "/srv/pics/", "/srv/wx/", "/srv/pics/"},
+        {"/old/NOWD/x/", "/pics/", "/home/u/data/", "/pics/"},
+        {"/srv/wx/", "xNOWDx", "/srv/wx/", "/srv/wx/"},
+    };
+    for (const FolderCase& c : cases) {
+        ScopedSettingsStore store("NIMBRA");
+        if (c.wd)
+            store->Write("WD", c.wd);
+        if (c.pictures)
+            store->Write("DefaultDirectory", c.pictures);
+        const TrackerFolders folders = SettleFolders(*store, "/home/u/data/");
+        EXPECT_EQ(folders.workingFolder, c.wantWd);
+        EXPECT_EQ(folders.pictureFolder, c.wantPictures);
+        EXPECT_EQ(store->Read("WD", ""), c.wantWd);
+        EXPECT_EQ(store->Read("DefaultDirectory", ""), c.wantPictures);
+    }
+}
+
+struct PlacementCase {
+    long ptx, pty;
+    int wantX, wantY;
+};
+
+TEST(ReadFramePlacement, PositionOutsideItsRangeFallsBack)
+{
+    const PlacementCase cases[] = {
+        {1280, 11024, 1280, 11024}, {1281, 11025, 10, 160}, {-1, -1, 10, 160}, {0, 0, 0, 0},
+    };
+    for (const PlacementCase& c : cases) {
+        ScopedSettingsStore store("NIMBRAG");
+        store->Write("PTX", c.ptx);
+        store->Write("PTY", c.pty);
+        store->Write("CX", 5000L);  // sizes are not bounded
+        const FramePlacement placement = ReadFramePlacement(*store);
+        EXPECT_EQ(placement.position, wxPoint(c.wantX, c.wantY)) << c.ptx << "," << c.pty;
+        EXPECT_EQ(placement.size, wxSize(5000, 400));
+        EXPECT_FALSE(placement.maximise);
+    }
+}
+
+TEST(ReadFramePlacement, DefaultsWithNothingStored)
+{
+    ScopedSettingsStore store("NIMBRAG");
+    store->Write("MAX", "TRUE");
+    const FramePlacement placement = ReadFramePlacement(*store);
+    EXPECT_EQ(placement.position, wxPoint(10, 160));
+    EXPECT_EQ(placement.size, wxSize(450, 400));
+    EXPECT_TRUE(placement.maximise);
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+#pragma once
+// The document's rules that need no window: the corrected clock, the element file it loads at
+// start, which satellites are tracked, the station read from the settings and the own-ship route
+// file. Numbers in files and settings are read in the C form whatever the user's locale.
+#include "passes/Elements.h"
+
+#include <wx/datetime.h>
+#include <wx/string.h>
+
+#include <string>
+
+class wxConfigBase;
+
+// The corrected clock: the computer clock less timeErr seconds (how far it runs ahead of GPS).
+wxDateTime CorrectedClock(const wxDateTime& computerClock, long timeErr);
+
+// The element file read at start.
+enum class ElementFileStatus {
+    Missing,     // cannot be opened
+    Unreadable,  // opened, but nothing could be read
+    Scanned,
+};
+
+struct ElementFileLoad {
+    ElementFileStatus status = ElementFileStatus::Missing;
+    int accepted = 0;
+    // Fewer than two sets accepted, or a set rejected for its line check.
+    bool corrupt = false;
+};
+
+// Scans the file at path into the slots (through the element scan) when it can be read.
+ElementFileLoad LoadElementFile(const wxString& path, CElements& elements);
+
+// Messages of the start-up element load.
+inline const char* const ELEMENT_FILE_MISSING =
+    "Error - Weather.txt file not found.\nThis is a critical file.\nPlease Update your elements and restart the "
+    "program.";
+inline const char* const ELEMENT_FILE_UNREADABLE = "Fatal Error - Could not read element file";
+inline const char* const ELEMENT_FILE_CORRUPT =
+    "Error -  Element file is Corrupt or Incomplete.\r\n You must update your elements in order for this software "
+    "to function.";
+inline const char* const ELEMENT_AGE_WARNING =
+    "Warning: Elements are %i days old!\nOld elements will result in inaccurate overlays and predictions.\nWe "
+    "recommend you update your elements now!";
+// Elements older than this many days are warned about.
+constexpr int ELEMENT_AGE_LIMIT_DAYS = 25;
+
+// A satellite is tracked when its key reads exactly "TRUE" and its slot holds a set.
+bool SatelliteActive(const wxString& keyValue, const keps& slot);
+
+// The station from the keys Lat and Lon (default 0); a latitude outside -90..90 resets both to 0.
+void ReadStation(wxConfigBase& config, double* lat, double* lon);
+
+// The leading decimal number of a text in the C form (0 when there is none).
+double CDecimal(const std::string& text);
+
+// The route: points of "%i, %f, %s, %i, %f, %s\r\n" lines (degrees, minutes, hemisphere of the
+// latitude, then of the longitude), newest first, until a line ends without CR LF, an empty line,
+// or capacity points. Returns the number of points; entries past it are set to 0.
+int ParseRoute(const std::string& text, float* lat, float* lon, int capacity);
+
+// Reads the route file at path (made empty when it does not exist). Returns the number of points.
+int LoadRouteFile(const wxString& path, float* lat, float* lon, int capacity);
+
+// The station dialog's fields: whole degrees and minutes without sign, and the hemisphere letters.
+struct PositionFields {
+    int latDeg = 0;
+    float latMin = 0;
+    char latHemi = 'N';
+    int lonDeg = 0;
+    float lonMin = 0;
+    char lonHemi = 'E';
+};
+
+// The fields of a position (degrees truncated toward zero, 'S' and 'W' for negative values).
+PositionFields FieldsFromPosition(double lat, double lon);
+// The position of the fields ('S'/'s' and 'W'/'w' negate); false, leaving lat and lon alone, unless
+// the latitude lies strictly between -90 and 90 and the longitude strictly between -180 and 180.
+bool PositionFromFields(const PositionFields& fields, double* lat, double* lon);

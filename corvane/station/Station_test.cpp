@@ -1,0 +1,206 @@
+// The document's headless rules: element file at start, tracked satellites, station, route, clock.
+#include "corvane/station/Station.h"
+
+#include "platform/Settings.h"
+
+#include <gtest/gtest.h>
+#include <wx/ffile.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+const wxString NOAA_FILE = NIMBRA_SOURCE_DIR "/passes/testdata/noaa.txt";
+
+std::string ReadText(const wxString& path)
+{
+    std::ifstream in(path.ToStdString(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A file in a fresh temporary folder, removed with the fixture.
+struct TempFile {
+    wxString path = wxFileName::CreateTempFileName("corvane-station");
+    explicit TempFile(const std::string& text)
+    {
+        std::ofstream(path.ToStdString(), std::ios::binary) << text;
+    }
+    ~TempFile() { wxRemoveFile(path); }
+};
+
+TEST(LoadElementFile, MissingEmptyShortAndGoodFiles)
+{
+    CElements elements;
+    EXPECT_EQ(LoadElementFile("/nonexistent/weather.txt", elements).status, ElementFileStatus::Missing);
+
+    TempFile empty("");
+    EXPECT_EQ(LoadElementFile(empty.path, elements).status, ElementFileStatus::Unreadable);
+
+    TempFile shortText(std::string(80, 'x').replace(0, 4, "NOAA"));
+    ElementFileLoad load = LoadElementFile(shortText.path, elements);
+    EXPECT_EQ(load.status, ElementFileStatus::Scanned);
+    EXPECT_EQ(load.accepted, 0);
+    EXPECT_TRUE(load.corrupt);
+    for (const keps& slot : elements.elements)
+        EXPECT_TRUE(slot.IsEmpty());
+
+    load = LoadElementFile(NOAA_FILE, elements);
+    EXPECT_EQ(load.accepted, 3);
+    EXPECT_FALSE(load.corrupt);
+    // Slots in file order: NOAA 15, 18, 19; the fourth stays empty.
+    EXPECT_EQ(elements.elements[0].line[0].substr(0, 7), "NOAA 15");
+    EXPECT_EQ(elements.elements[2].line[0].substr(0, 7), "NOAA 19");
+    EXPECT_TRUE(elements.elements[3].IsEmpty());
+}
+
+TEST(LoadElementFile, ASetWithABadCheckSumTakesNoSlotAndMarksTheFileCorrupt)
+{
+    std::string text = ReadText(NOAA_FILE);
+    // Break the check digit of the second set's line 2.
+    const size_t second = text.find("NOAA 18");
+    const size_t lineEnd = text.find('\n', text.find("\n2 ", second) + 1);
+    text[lineEnd - 1] = text[lineEnd - 1] == '0' ? '1' : '0';
+    TempFile file(text.substr(0, text.find("NOAA 19")));
+    CElements elements;
+    const ElementFileLoad load = LoadElementFile(file.path, elements);
+    EXPECT_EQ(load.accepted, 1);
+    EXPECT_TRUE(load.corrupt);
+    EXPECT_EQ(elements.checksumErrors, 1);
+    EXPECT_EQ(elements.elements[0].line[0].substr(0, 7), "NOAA 15");
+    EXPECT_TRUE(elements.elements[1].IsEmpty());
+}
+
+TEST(SatelliteActive, OnlyExactlyTrueWithASet)
+{
+    keps set;
+    set.text[0] = "NOAA 19";
+    const keps empty;
+    EXPECT_TRUE(SatelliteActive("TRUE", set));
+    EXPECT_FALSE(SatelliteActive("true", set));
+    EXPECT_FALSE(SatelliteActive("FALSE", set));
+    EXPECT_FALSE(SatelliteActive("TRUE", empty));
+}
+
+struct StationCase {
+    const char* lat;
+    const char* lon;
+    double wantLat, wantLon;
+};
+
+TEST(ReadStation, LatitudeOutsideItsRangeResetsTheStation)
+{
+    const StationCase cases[] = {
+        {"91", "12", 0, 0},
+        {"-91", "12", 0, 0},  // the lower bound is checked as well
+        {"-33.5", "151.25", -33.5, 151.25},
+        {"90", "-180", 90, -180},
+        {"", "", 0, 0},
+    };
+    for (const StationCase& c : cases) {
+        ScopedSettingsStore store("NIMBRAG");
+        if (*c.lat)
+            store->Write("Lat", c.lat);
+        if (*c.lon)
+            store->Write("Lon", c.lon);
+        double lat = 1, lon = 1;
+        ReadStation(*store, &lat, &lon);
+        EXPECT_DOUBLE_EQ(lat, c.wantLat) << c.lat;
+        EXPECT_DOUBLE_EQ(lon, c.wantLon) << c.lat;
+    }
+}
+
+TEST(ParseRoute, HemispheresMinutesAndTheEndOfTheRoute)
+{
+    float lat[4], lon[4];
+    EXPECT_EQ(ParseRoute("12, 30.000000, S, 45, 15.000000, W\r\n", lat, lon, 4), 1);
+    EXPECT_FLOAT_EQ(lat[0], -12.5f);
+    EXPECT_FLOAT_EQ(lon[0], -45.25f);
+
+    EXPECT_EQ(ParseRoute("1, 6.000000, n, 2, 3.000000, e\r\n3, 0.000000, s, 4, 0.000000, w\r\n", lat, lon, 4), 2);
+    EXPECT_FLOAT_EQ(lat[0], 1.1f);
+    EXPECT_FLOAT_EQ(lon[0], 2.05f);
+    EXPECT_FLOAT_EQ(lat[1], -3.0f);
+    EXPECT_FLOAT_EQ(lon[1], -4.0f);
+
+    // A last line without CR LF, and anything after an empty line, are not read.
+    EXPECT_EQ(ParseRoute("1, 0.0, N, 1, 0.0, E\r\n2, 0.0, N, 2, 0.0, E", lat, lon, 4), 1);
+    EXPECT_EQ(ParseRoute("1, 0.0, N, 1, 0.0, E\r\n\r\n2, 0.0, N, 2, 0.0, E\r\n", lat, lon, 4), 1);
+    EXPECT_EQ(lat[1], 0.0f);
+    // A broken line gives a point of what it holds, and the scan goes on.
+    EXPECT_EQ(ParseRoute("garbage\r\n5, 0.0, N, 6, 0.0, E\r\n", lat, lon, 4), 2);
+    EXPECT_FLOAT_EQ(lat[1], 5.0f);
+}
+
+TEST(LoadRouteFile, AtMostTwoThousandPointsAndAMissingFileIsMadeEmpty)
+{
+    std::string text;
+    for (int i = 0; i < 2500; ++i)
+        text += std::to_string(i % 90) + ", 0.000000, N, 10, 30.000000, E\r\n";
+    TempFile file(text);
+    static float lat[2000], lon[2000];
+    EXPECT_EQ(LoadRouteFile(file.path, lat, lon, 2000), 2000);
+    EXPECT_FLOAT_EQ(lat[1999], float(1999 % 90));
+    EXPECT_FLOAT_EQ(lon[1999], 10.5f);
+
+    const wxString missing = wxFileName::GetTempDir() + "/corvane-route-missing.txt";
+    wxRemoveFile(missing);
+    EXPECT_EQ(LoadRouteFile(missing, lat, lon, 2000), 0);
+    EXPECT_TRUE(wxFileExists(missing));
+    EXPECT_EQ(wxFileName::GetSize(missing), 0);
+    wxRemoveFile(missing);
+}
+
+TEST(CorrectedClock, RunsBehindTheComputerClockByTimeErr)
+{
+    const wxDateTime now(1, wxDateTime::Mar, 2024, 12, 0, 0);
+    EXPECT_EQ(CorrectedClock(now, -5), now + wxTimeSpan::Seconds(5));
+    EXPECT_EQ(CorrectedClock(now, 7), now - wxTimeSpan::Seconds(7));
+    EXPECT_EQ(CorrectedClock(now, 0), now);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PositionFields, FromAPositionAndBackWithTheBoundsStrict)
+{
+    const PositionFields south = FieldsFromPosition(-33.5, 174.75);
+    EXPECT_EQ(south.latDeg, 33);
+    EXPECT_FLOAT_EQ(south.latMin, 30.0f);
+    EXPECT_EQ(south.latHemi, 'S');
+    EXPECT_EQ(south.lonDeg, 174);
+    EXPECT_FLOAT_EQ(south.lonMin, 45.0f);
+    EXPECT_EQ(south.lonHemi, 'E');
+    const PositionFields west = FieldsFromPosition(-0.5, -12.25);
+    EXPECT_EQ(west.latDeg, 0);
+    EXPECT_EQ(west.latHemi, 'S');
+    EXPECT_EQ(west.lonHemi, 'W');
+
+    struct Case {
+        PositionFields fields;
+        bool accepted;
+        double lat, lon;
+    };
+    const Case cases[] = {
+        {{33, 30, 's', 174, 45, 'E'}, true, -33.5, 174.75},
+        {{12, 15, 'N', 45, 30, 'w'}, true, 12.25, -45.5},
+        {{90, 0, 'N', 0, 0, 'E'}, false, 0, 0},
+        {{89, 60, 'S', 0, 0, 'E'}, false, 0, 0},
+        {{0, 0, 'N', 180, 0, 'W'}, false, 0, 0},
+        {{0, 0, 'N', 179, 59.9f, 'x'}, true, 0, 179 + 59.9f / 60.0},
+    };
+    for (const Case& c : cases) {
+        double lat = 7, lon = 8;
+        EXPECT_EQ(PositionFromFields(c.fields, &lat, &lon), c.accepted) << c.fields.latDeg << " " << c.fields.lonDeg;
+        EXPECT_NEAR(lat, c.accepted ? c.lat : 7, 1e-9);
+        EXPECT_NEAR(lon, c.accepted ? c.lon : 8, 1e-6);
+    }
+}
+
+}  // namespace
