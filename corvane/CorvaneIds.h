@@ -10,6 +10,8 @@ enum CorvaneId {
     ID_REPORT_LABEL = 10058,
     ID_REPORT_PRINT = 10059,
     ID_REPORT_TEXT = 10060,
+    ID_GPS_OUTPUT_CHOICE = 10072,  // the "GPS Output" dialog's port choice
+    ID_GPS_OUTPUT_PORT = 10073,    // and its TCP port field
     ID_SUBMENU = 10074,  // both submenus; nothing answers it
     ID_TUNING_SCOPE = 10076,
     ID_ZOOM = 10077,

@@ -2,6 +2,7 @@
 
 #include "corvane/CorvaneIds.h"
 #include "corvane/CorvaneServices.h"
+#include "corvane/GPSSel.h"
 #include "corvane/UpdateEle.h"
 #include "corvane/XCorvaneFrame.h"
 #include "kit/Report.h"
@@ -15,6 +16,8 @@
 #include <wx/frame.h>
 #include <wx/log.h>
 
+#include <algorithm>
+
 wxIMPLEMENT_DYNAMIC_CLASS(XCorvaneDoc, wxDocument);
 
 wxBEGIN_EVENT_TABLE(XCorvaneDoc, wxDocument)
@@ -24,6 +27,8 @@ wxBEGIN_EVENT_TABLE(XCorvaneDoc, wxDocument)
     EVT_UPDATE_UI(ID_UPDATE_ELEMENTS, XCorvaneDoc::OnUpdateSatelliteUpdateelements)
     EVT_MENU(ID_PREDICT_PASSES, XCorvaneDoc::OnSatellitePredictPasses)
     EVT_UPDATE_UI(ID_PREDICT_PASSES, XCorvaneDoc::OnUpdateSatellitePredictpasses)
+    EVT_MENU(ID_GPS_POSITION, XCorvaneDoc::OnCaptureGpsposition)
+    EVT_MENU(ID_GPS_OUTPUT, XCorvaneDoc::OnGPSPort)
 wxEND_EVENT_TABLE()
 
 namespace {
@@ -35,8 +40,9 @@ XCorvaneDoc::XCorvaneDoc()
     wxConfigBase* config = CorvaneSettings();
     pictureFolder = Services() ? Services()->pictureFolder : WorkingFolder();
     minElevation = config->ReadLong("iElevation", 5);
-    comPort = config->Read("ComPort", "NONE");
-    tcpPort = config->Read("TCPPort", "2111");
+    output = std::make_unique<GpsOutput>(config);
+    output->ReadSettings();
+    TakeOutputSettings();
 
     scopeFrame = new wxFrame(MainFrame(), wxID_ANY, _("Tuning Scope"), wxPoint(70, 200),
                              wxSize(pictureWidth / 4, SCOPE_HEIGHT),
@@ -66,6 +72,12 @@ XCorvaneDoc::XCorvaneDoc()
     ReadStation(*config, &stationLat, &stationLon);
     routeCount = LoadRouteFile(WorkingFolder() + "route.txt", routeLat, routeLon, ROUTE_POINTS);
 
+    // A failed start leaves the output silent; the messages say why.
+    if (comPort == "TCP/IP")
+        OpenSocket();
+    else if (GpsOutput::IsSerialChoice(comPort))
+        ComOpen();
+
     gpsFixFound = false;
     gpsSearchStart = CorrectedNow();
 }
@@ -91,6 +103,8 @@ void XCorvaneDoc::LoadElements()
 
 XCorvaneDoc::~XCorvaneDoc()
 {
+    // Closes the serial port, the listener and every client.
+    output.reset();
     if (scopeFrame)
         scopeFrame->Destroy();
 }
@@ -192,4 +206,63 @@ bool XCorvaneDoc::DropElementFile(const wxString& path)
     redraw = true;
     UpdateAllViews();
     return true;
+}
+
+void XCorvaneDoc::TakeOutputSettings()
+{
+    comPort = output->comPort;
+    tcpPort = output->tcpPort;
+    const std::string device = output->serialDevice.ToStdString();
+    const size_t n = std::min(device.size(), sizeof serialDevice - 1);
+    std::copy_n(device.begin(), n, serialDevice);
+    serialDevice[n] = '\0';
+}
+
+bool XCorvaneDoc::ComOpen()
+{
+    const bool opened = output->ComOpen();
+    TakeOutputSettings();
+    return opened;
+}
+
+bool XCorvaneDoc::OpenSocket() { return output->OpenSocket(); }
+
+size_t XCorvaneDoc::GpsClientCount() const { return output->Server().ClientCount(); }
+
+int XCorvaneDoc::GpsServerPort() const { return output->Server().IsListening() ? output->Server().Port() : 0; }
+
+void XCorvaneDoc::UpdateGPS()
+{
+    output->Poll();
+    GpsStation station;
+    station.timeErr = timeErr;
+    station.stationLat = stationLat;
+    station.stationLon = stationLon;
+    station.gpsUpdateCount = gpsUpdateCount;
+    if (!output->Update(gps, station, pictureFolder, NowInstant()))
+        return;
+    SetTimezone();
+    timeErr = station.timeErr;
+    stationLat = station.stationLat;
+    stationLon = station.stationLon;
+    gpsUpdateCount = station.gpsUpdateCount;
+    if (station.redraw) {
+        redraw = true;
+        UpdateAllViews();
+    }
+}
+
+void XCorvaneDoc::OnCaptureGpsposition(wxCommandEvent&)
+{
+    UpdateGPS();
+}
+
+void XCorvaneDoc::OnGPSPort(wxCommandEvent&)
+{
+    CGPSSel dialog(MainFrame(), 1, _("Select COM port for GPS"));
+    dialog.choice = output->DialogChoice();
+    dialog.port = output->DialogPort();
+    const bool agreed = dialog.ShowModal() == wxID_OK;
+    output->ApplyDialog(agreed, dialog.choice, dialog.port, gps);
+    TakeOutputSettings();
 }

@@ -5,12 +5,15 @@
 // of the running pass, the GPS reader and the own-ship route. The rules that need no window live
 // in corvane/station.
 #include "corvane/gps/GPSx.h"
+#include "corvane/gps/GpsOutput.h"
 #include "passes/Elements.h"
 #include "passes/Passes.h"
 
 #include <wx/datetime.h>
 #include <wx/docview.h>
 #include <wx/string.h>
+
+#include <memory>
 
 class wxFrame;
 class wxImage;
@@ -48,6 +51,19 @@ public:
     void OnViewTuningscope(wxCommandEvent& event);
     void OnUpdateViewTuningscope(wxUpdateUIEvent& event);
 
+    // The GPS output (NMEA "$GPRMC" to TCP clients or a serial port). The server is started by
+    // the constructor and the serial port opened there too, so the tick only calls UpdateGPS.
+    // UpdateGPS is the tick's call: it accepts waiting clients and moves queued output, then
+    // acts when the reader holds a new valid fix (sentence, clock error, station, pos.txt).
+    void UpdateGPS();
+    bool ComOpen();
+    bool OpenSocket();
+    void OnCaptureGpsposition(wxCommandEvent& event);
+    void OnGPSPort(wxCommandEvent& event);
+    // Clients connected to the NMEA server, and the port it listens on (0 when it does not).
+    size_t GpsClientCount() const;
+    int GpsServerPort() const;
+
     char serialDevice[32] = {};
     int gpsUpdateCount = 10001;
     int routeCount = 0;
@@ -83,11 +99,16 @@ public:
     keps* const elements = elementSets.elements;
     keps* const elementsBackup = elementSets.elementsBackup;
     double stationLat = 0, stationLon = 0;
+    // Copies of the output's settings, kept in step with it.
     wxString tcpPort;
-    int clientCount = 0;
     wxString comPort;
 
 private:
+    // Copies the output's settings into comPort, tcpPort and serialDevice.
+    void TakeOutputSettings();
+
+    std::unique_ptr<GpsOutput> output;
+
     // Reads weather.txt into the slots, with the messages of a missing, empty or corrupt file.
     void LoadElements();
 
