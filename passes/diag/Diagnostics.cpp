@@ -100,9 +100,9 @@ bool CReceiverDiagnostics::Diagnose(CaptureBuffers& buffers)
             receiving = false;
             return true;
         }
-        if (buffers.Full(buffers.drainIndex)) {
-            AppendToStore(buffers.Data(buffers.drainIndex), CaptureBuffers::kBufferBytes);
-            buffers.drainIndex ^= 1;
+        if (const unsigned char* full = buffers.FullBuffer()) {
+            AppendToStore(full, CaptureBuffers::FULL_BYTES);
+            buffers.ReleaseFull();
             return false;
         }
         if (bytesProcessed >= bytesRead)

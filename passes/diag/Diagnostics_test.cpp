@@ -1,5 +1,6 @@
 #include "passes/diag/Diagnostics.h"
 
+#include "passes/usb/ComWatch.h"
 #include "passes/usb/SimulatedReceiver.h"
 #include "passes/usb/UsbTestSupport_testutil.h"
 #include "platform/Messages.h"
@@ -88,17 +89,18 @@ TEST(Diagnose, TakesAFullBufferPerTickAndMeasuresItOnTheNext)
     CReceiverDiagnostics d;
     d.remoteTest = false;
     CaptureBuffers buffers;
+    buffers.Allocate();
     EXPECT_FALSE(d.Diagnose(buffers)) << "nothing while no reception runs";
     d.BeginReception();
-    std::vector<uint8_t> bytes(CaptureBuffers::kBufferBytes + 100, 0);
-    buffers.Append(bytes.data(), bytes.size());
+    std::vector<uint8_t> bytes(CaptureBuffers::FULL_BYTES + 100, 0);
+    buffers.Append(bytes.data(), static_cast<int>(bytes.size()));
     EXPECT_FALSE(d.Diagnose(buffers));
-    EXPECT_EQ(d.bytesRead, CaptureBuffers::kBufferBytes);
+    EXPECT_EQ(d.bytesRead, CaptureBuffers::FULL_BYTES);
     EXPECT_EQ(d.bytesProcessed, 0);
-    EXPECT_EQ(buffers.drainIndex, 1);
+    EXPECT_EQ(buffers.drainIndex.load(), 1);
     EXPECT_TRUE(d.showScope);
     EXPECT_TRUE(d.Diagnose(buffers));
-    EXPECT_EQ(d.bytesProcessed, CaptureBuffers::kBufferBytes);
+    EXPECT_EQ(d.bytesProcessed, CaptureBuffers::FULL_BYTES);
     EXPECT_EQ(d.StatusText(), "Read: 110240 Processed 110240, DIAGNOSTIC MODE  ");
     d.remoteTest = true;
     EXPECT_EQ(d.StatusText(), "Read: 110240 Processed 110240, Power on SELF TEST  ");
@@ -110,7 +112,7 @@ TEST(Diagnose, StopsTheReceptionBeyondFortyMillionBytes)
     int stops = 0;
     d.hooks.stopReception = [&] { ++stops; };
     d.BeginReception();
-    std::vector<uint8_t> bytes(CaptureBuffers::kBufferBytes, 0);
+    std::vector<uint8_t> bytes(CaptureBuffers::FULL_BYTES, 0);
     CaptureBuffers none;
     // Measured past the store's wrap: the positions stay inside the store (the sanitizer watches).
     while (d.bytesRead <= CReceiverDiagnostics::kWrapCount + 400000) {
@@ -248,7 +250,7 @@ protected:
 
         d.hooks.command = [this](const wxString& c) { usb->WriteBulk(1, c); };
         d.hooks.startReception = [this] {
-            buffers.Reset();
+            buffers.Allocate();
             d.BeginReception();
             dropBlocks = 3; // the capture thread drops its first 100 ms
             capturing = true;
@@ -282,7 +284,8 @@ protected:
     ConsoleLog console;
     std::unique_ptr<CUSb> usb;
     CaptureBuffers buffers;
-    PacketReader reader{buffers};
+    CaptureBuffersSink sink{buffers};
+    PacketReader reader{sink};
     bool capturing = false;
     int dropBlocks = 0;
 };
