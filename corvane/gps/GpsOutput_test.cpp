@@ -1,4 +1,5 @@
 #include "corvane/gps/GpsOutput.h"
+#include "corvane/gps/NmeaSentence_testutil.h"
 
 #include "platform/Messages.h"
 #include "platform/Settings.h"
@@ -19,16 +20,6 @@
 namespace {
 
 const std::string kExpected = "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230309,,*15\r\n";
-
-std::string Sentence(const std::string& body)
-{
-    unsigned sum = 0;
-    for (char c : body)
-        sum ^= static_cast<unsigned char>(c);
-    char hex[3];
-    std::snprintf(hex, sizeof hex, "%02X", sum);
-    return "$" + body + "*" + hex + "\r\n";
-}
 
 // The reader after the worked fix: 12:35:19 UTC 23 March 2009, 4807.038 N 01131.000 E, 22.4 kn, 84.4.
 CGPSx WorkedFix(const std::string& time = "123519", const std::string& date = "230309")
