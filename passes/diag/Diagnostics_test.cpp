@@ -5,6 +5,7 @@
 #include "passes/usb/UsbTestSupport_testutil.h"
 #include "platform/Messages.h"
 #include "platform/TestChild.h"
+#include "platform/TestOutput_testutil.h"
 #include "platform/Time.h"
 
 #include <gtest/gtest.h>
@@ -46,14 +47,6 @@ void Measure(CReceiverDiagnostics& d, const std::vector<uint8_t>& bytes)
     d.BeginReception();
     d.AppendToStore(bytes.data(), bytes.size());
     EXPECT_TRUE(d.Diagnose(none));
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 } // namespace
@@ -216,7 +209,7 @@ TEST_F(ReportFixture, SatellitesUsedAndTheReportFile)
     d.Report();
     EXPECT_EQ(Line("Min SatElevation"), "Min SatElevation = 15 Degrees  Element Age = 3 Days");
     EXPECT_TRUE(d.diagReport.EndsWith("Satellites Used= NOAA 15 (Blue) CH=0 NOAA 18 (Green) CH=4\r\n"));
-    EXPECT_EQ(ReadFile(dir.Path() + "/diag.txt"), d.diagReport.ToStdString());
+    EXPECT_EQ(FileContents(dir.Path() + "/diag.txt"), d.diagReport.ToStdString());
     ASSERT_EQ(shown.size(), 1u);
 
     info.pictureFolder = wxString(dir.Path()) + "/missing/";
@@ -308,7 +301,7 @@ TEST_F(SelfTestOnSimulator, ReportWorkedOutByHand)
     EXPECT_EQ(sent, "244310B1B3B4BAC") << "GPS, the start, then the script";
     EXPECT_EQ(messages.Count(), 0u) << "audio from the start: no alarm";
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(ReadFile(dir.Path() + "/diag.txt"), d.diagReport.ToStdString());
+    EXPECT_EQ(FileContents(dir.Path() + "/diag.txt"), d.diagReport.ToStdString());
 
     const wxString& r = d.diagReport;
     EXPECT_TRUE(r.StartsWith("Quilmar/Nimbra System Diagnostics Serial Number SN0042\r\nTest performed: " +
