@@ -1,5 +1,7 @@
 #include "core/MapFile.h"
 
+#include "platform/FileBytes.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -60,16 +62,8 @@ bool CMapFile::Write(const wxString& path, const std::vector<MapRecord>& records
     if (fd < 0)
         return false;
     const std::vector<unsigned char> bytes = Encode(records);
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            break;
-        done += size_t(put);
-    }
-    const bool ok = ::close(fd) == 0 && done == bytes.size();
+    const bool written = WriteAll(fd, bytes.data(), bytes.size());
+    const bool ok = ::close(fd) == 0 && written;
     if (!ok)
         ::unlink(path.fn_str());
     return ok;

@@ -1,5 +1,6 @@
 #include "core/RouteFile.h"
 
+#include "platform/FileBytes.h"
 #include "platform/Folders.h"
 #include "platform/Settings.h"
 
@@ -108,16 +109,8 @@ bool CRouteFile::Write(const wxString& path, const float* lat, const float* lon,
     if (fd < 0)
         return false;
     const std::string text = Format(lat, lon, count);
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t put = ::write(fd, text.data() + done, text.size() - done);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            break;
-        done += size_t(put);
-    }
-    return ::close(fd) == 0 && done == text.size();
+    const bool written = WriteAll(fd, text.data(), text.size());
+    return ::close(fd) == 0 && written;
 }
 
 int CRouteFile::Parse(const std::string& text, float* lat, float* lon, int capacity)

@@ -1,5 +1,6 @@
 #include "core/WorldMap.h"
 
+#include "platform/CLocale.h"
 #include "platform/Folders.h"
 #include "platform/Messages.h"
 
@@ -23,13 +24,6 @@ const char kReadFailure[] = "Fatal Error - Could not read coast file";
 // Files larger than this are refused as unreadable rather than tried in memory: the largest
 // sensible coast file (a full table of 16807.dat data lines) stays well below it.
 constexpr off_t kMaxCoastFileBytes = off_t(1) << 30;
-
-// Numbers in coast files are C-locale whatever the user's locale is.
-locale_t CLocale()
-{
-    static locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
-    return c;
-}
 
 // Reads a number the way strtod does (leading blanks skipped, stops at the first character that
 // cannot continue it), but only from the bounded text [begin, end): the buffer holds no NUL.

@@ -1,5 +1,6 @@
 #include "passes/ElementUpdate.h"
 
+#include "platform/FileBytes.h"
 #include "platform/Folders.h"
 #include "platform/HttpClient.h"
 #include "platform/Messages.h"
@@ -29,45 +30,6 @@ bool FileExists(const wxString& path)
 
 void FileError(const wxString& text) { ShowMessage(text, FILE_ERROR, wxOK | wxICON_ERROR | wxCENTRE); }
 } // namespace
-
-bool ReadWholeFile(const wxString& path, std::string& bytes)
-{
-    FILE* f = std::fopen(path.fn_str(), "rb");
-    if (!f)
-        return false;
-    bytes.clear();
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        bytes.append(buffer, n);
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
-}
-
-bool WriteWholeFile(const wxString& path, const std::string& bytes)
-{
-    std::string temp = std::string(path.fn_str()) + ".XXXXXX";
-    const int fd = mkstemp(&temp[0]);
-    if (fd < 0)
-        return false;
-    fchmod(fd, 0644);
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0)
-            break;
-        done += static_cast<size_t>(w);
-    }
-    const bool written = done == bytes.size() && ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !written || std::rename(temp.c_str(), path.fn_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    return true;
-}
 
 ElementService ElementServiceFromSettings(wxConfigBase& config)
 {
@@ -116,7 +78,7 @@ bool InternetUpdate(const wxString& workingFolder, const ElementService& service
         response.announcedLength >= 0 ? response.announcedLength : static_cast<long long>(response.body.size());
     if (length < static_cast<long long>(ELEMENT_DOWNLOAD_MIN_BYTES))
         return false;
-    if (!WriteWholeFile(WithTrailingSlash(workingFolder) + DOWNLOAD_FILE, response.body)) {
+    if (!ReplaceFile(WithTrailingSlash(workingFolder) + DOWNLOAD_FILE, response.body)) {
         FileError(OPEN_OUTPUT_FAILED);
         return false;
     }
@@ -191,7 +153,7 @@ bool UpdateElements(CElements& elements, const ElementUpdateChoice& choiceIn, co
         return false;
     }
     // The file first: the user hears of the update only once it is kept.
-    if (!WriteWholeFile(folder + ELEMENT_FILE, text)) {
+    if (!ReplaceFile(folder + ELEMENT_FILE, text)) {
         FileError(OPEN_OUTPUT_FAILED);
         elements.Restore();
         return false;
@@ -218,7 +180,7 @@ int DropElements(CElements& elements, const wxString& path, const wxString& work
         FileError(CORRUPT_FILE);
         return accepted;
     }
-    if (!WriteWholeFile(WithTrailingSlash(workingFolder) + ELEMENT_FILE, text)) {
+    if (!ReplaceFile(WithTrailingSlash(workingFolder) + ELEMENT_FILE, text)) {
         FileError(OPEN_OUTPUT_FAILED);
         return accepted;
     }

@@ -65,8 +65,3 @@ std::vector<wxString> ElementSearchRoots(const wxString& dataFolder);
 // The newest "weather.txt" or "noaa.txt" in the roots (strictly later wins; times after 1970
 // only); empty when there is none.
 wxString FindMostRecentElements(const std::vector<wxString>& roots);
-
-// Reads a whole file as bytes; false when it cannot be opened or read.
-bool ReadWholeFile(const wxString& path, std::string& bytes);
-// Writes a file whole: a temporary file beside it, then renamed into place.
-bool WriteWholeFile(const wxString& path, const std::string& bytes);

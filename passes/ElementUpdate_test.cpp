@@ -30,7 +30,7 @@ struct ElementUpdateFixture : ::testing::Test {
         // The loaded sets: two 2024 sets.
         ASSERT_EQ(elements.ScanElements(TestElementSet("NOAA 15") + TestElementSet("NOAA 18")), 2);
     }
-    std::string File(const char* name) const { return ReadTestFile(dir.Path() + "/" + name); }
+    std::string File(const char* name) const { return FileContents(dir.Path() + "/" + name); }
     void Put(const char* name, const std::string& bytes) const { std::ofstream(dir.Path() + "/" + name) << bytes; }
     wxString LastText() const { return messages.Count() ? messages.Messages().back().text : wxString(); }
     wxString LastCaption() const { return messages.Count() ? messages.Messages().back().caption : wxString(); }
@@ -64,7 +64,7 @@ TEST(ElementServiceUrl, HostSettingToAddress)
 
 TEST_F(ElementUpdateFixture, InternetUpdateFromPythonsHttpServer)
 {
-    const std::string text = ReadTestFile(TestDataPath("noaa.txt"));
+    const std::string text = FileContents(TestDataPath("noaa.txt"));
     TestTempDir site;
     ASSERT_EQ(std::system(("mkdir -p '" + site.Path() + "/NORAD/elements'").c_str()), 0);
     std::ofstream(site.Path() + "/NORAD/elements/noaa.txt") << text;
@@ -87,7 +87,7 @@ TEST_F(ElementUpdateFixture, InternetUpdateFromPythonsHttpServer)
 
 TEST_F(ElementUpdateFixture, FailedDownloadsChangeNothing)
 {
-    const std::string good = ReadTestFile(TestDataPath("noaa.txt"));
+    const std::string good = FileContents(TestDataPath("noaa.txt"));
     int closedPort;
     {
         HttpPeer gone("ok", good);
@@ -125,14 +125,14 @@ TEST_F(ElementUpdateFixture, HttpsServiceWithItsCertificate)
 {
     TestCertificate cert;
     ASSERT_TRUE(cert.ok);
-    HttpPeer tls("ok", ReadTestFile(TestDataPath("noaa.txt")), {"--tls", cert.cert, cert.key});
+    HttpPeer tls("ok", FileContents(TestDataPath("noaa.txt")), {"--tls", cert.cert, cert.key});
     ElementService service = Service(tls.port);
     service.host = "https://" + service.host;
     EXPECT_FALSE(InternetUpdate(folder, service)) << "untrusted certificate";
     EXPECT_EQ(LastText(), "Your Internet connection does not seem to be working");
     service.caFile = cert.cert;
     EXPECT_TRUE(InternetUpdate(folder, service));
-    EXPECT_EQ(File("weather.new"), ReadTestFile(TestDataPath("noaa.txt")));
+    EXPECT_EQ(File("weather.new"), FileContents(TestDataPath("noaa.txt")));
 }
 
 TEST_F(ElementUpdateFixture, DiskUpdatesAndTheirRefusals)

@@ -1,5 +1,6 @@
 #include "passes/Elements.h"
 
+#include "platform/CLocale.h"
 #include "platform/Time.h"
 
 #include <cctype>
@@ -73,9 +74,8 @@ double LeadingNumber(const std::string& s)
             i = j;
         }
     }
-    static locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
     const std::string number = s.substr(start, i - start);
-    const double v = strtod_l(number.c_str(), nullptr, c);
+    const double v = strtod_l(number.c_str(), nullptr, CLocale());
     return std::isfinite(v) ? v : 0;
 }
 } // namespace

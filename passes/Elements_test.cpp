@@ -34,7 +34,7 @@ TEST(Checksum, DigitsAndMinusSignsCountOthersDoNot)
     };
     for (const auto& c : cases)
         EXPECT_EQ(CElements::Checksum(c.line), c.ok) << c.line;
-    const std::string real = ReadTestFile(TestDataPath("noaa.txt"));
+    const std::string real = FileContents(TestDataPath("noaa.txt"));
     const std::string line1 = real.substr(real.find("1 25338"), 69);
     EXPECT_TRUE(CElements::Checksum(line1));
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Test helpers: the element sets in testdata and the SGP4 reference script's output.
 #include "passes/Elements.h"
+#include "platform/TestOutput_testutil.h"
 
 #include <cstdio>
 #include <fstream>
@@ -13,21 +14,13 @@ inline std::string TestDataPath(const std::string& name)
     return std::string(TEST_SOURCE_DIR) + "/testdata/" + name;
 }
 
-inline std::string ReadTestFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // NOAA 15, 18 and 19 (epoch 2024 day 140, 19 May) in slots 0 to 2. The sets follow the
 // satellites' published orbits of that time, with drag terms like NOAA 19's; the tests compare
 // the model with SGP4 on these very sets.
 inline CElements LoadTestElements()
 {
     CElements e;
-    e.ScanElements(ReadTestFile(TestDataPath("noaa.txt")));
+    e.ScanElements(FileContents(TestDataPath("noaa.txt")));
     return e;
 }
 

@@ -1,9 +1,9 @@
 #include "passes/PassReport.h"
 
-#include <clocale>
+#include "platform/CLocale.h"
+
 #include <cmath>
 #include <cstdio>
-#include <locale.h>
 
 namespace {
 constexpr int64_t MS_PER_SECOND = 1000;
@@ -67,13 +67,7 @@ std::string PositionText(double lat, double lon)
     char latLetter, lonLetter;
     Dms(lat, 'N', 'S', latDeg, latMin, latLetter);
     Dms(lon, 'E', 'W', lonDeg, lonMin, lonLetter);
-    static locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
-    const locale_t previous = uselocale(c);
-    char buffer[96];
-    std::snprintf(buffer, sizeof buffer, "%i %4.1f %c   %i %4.1f %c   ", latDeg, latMin, latLetter, lonDeg, lonMin,
-                  lonLetter);
-    uselocale(previous);
-    return buffer;
+    return CFormat("%i %4.1f %c   %i %4.1f %c   ", latDeg, latMin, latLetter, lonDeg, lonMin, lonLetter);
 }
 
 wxString PassReportText(double stationLat, double stationLon, int elementAge, const wxDateTime& now,
@@ -85,7 +79,6 @@ wxString PassReportText(double stationLat, double stationLon, int elementAge, co
             CRLF + CRLF + CRLF;
     text += wxString("Acquisition\tDuration    \tMax Elevation") + CRLF;
     text += wxString('=', 60) + CRLF;
-    static locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
     int lines = 0;
     for (const PredictedPass& p : passes) {
         if (lines >= REPORT_MAX_PASSES || LocalFields(p.pass.aos).year == 1985)
@@ -94,10 +87,7 @@ wxString PassReportText(double stationLat, double stationLon, int elementAge, co
         char duration[64];
         std::snprintf(duration, sizeof duration, "%02lld:%02d\t\t", static_cast<long long>(seconds / 60),
                       static_cast<int>(seconds % 60));
-        const locale_t previous = uselocale(c);
-        char elevation[32];
-        std::snprintf(elevation, sizeof elevation, "%2.1f\t", p.pass.maxElevation);
-        uselocale(previous);
+        const std::string elevation = CFormat("%2.1f\t", p.pass.maxElevation);
         text += FormatLocal(p.pass.aos, "%H:%M %S\t\t") + duration + elevation + FormatLocal(p.pass.aos, "%A ") +
                 SatelliteLabel(p.slot) + CRLF;
         ++lines;

@@ -34,7 +34,7 @@ struct PlannerFixture : ::testing::Test {
 TEST(PassText, StationElementLinesAndUtcStampsInEveryZone)
 {
     CElements e;
-    const std::string crlf = ReadTestFile(TestDataPath("elements_fuzz/crlf.txt"));
+    const std::string crlf = FileContents(TestDataPath("elements_fuzz/crlf.txt"));
     ASSERT_TRUE(e.ReadEle(0, crlf));
     for (const char* zone : TEST_TIME_ZONES) {
         ScopedTimeZone tz(zone);

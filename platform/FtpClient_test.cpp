@@ -1,45 +1,11 @@
 #include "platform/FtpClient.h"
 
 #include "platform/FtpTestServer.h"
+#include "platform/Loopback_testutil.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-
 #include <chrono>
-
-namespace {
-
-// A listening socket that accepts and then says nothing (or only what it is given).
-class MuteServer {
-public:
-    MuteServer()
-    {
-        fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
-        bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        listen(fd, 4);
-        socklen_t len = sizeof a;
-        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-        port = ntohs(a.sin_port);
-    }
-    ~MuteServer() { close(fd); }
-    int fd;
-    int port = 0;
-};
-
-// A port with nothing listening on it.
-int ClosedPort()
-{
-    MuteServer s;
-    return s.port;
-}
-
-} // namespace
 
 TEST(FtpClient, PassivePortFromReply)
 {
@@ -103,7 +69,7 @@ TEST(FtpClient, RefusalsAndLosses)
     }
     {
         FtpClient ftp;
-        EXPECT_FALSE(ftp.Connect("127.0.0.1", ClosedPort(), "ship", "pw"));
+        EXPECT_FALSE(ftp.Connect("127.0.0.1", FreePortWithNoListener(), "ship", "pw"));
         EXPECT_TRUE(ftp.LastError().StartsWith("Could not connect")) << ftp.LastError();
         EXPECT_FALSE(ftp.Store("a.txt", "x"));
     }
@@ -137,7 +103,7 @@ TEST(FtpClient, DataGoesOnlyToTheControlHost)
 
 TEST(FtpClient, SilentServerIsGivenUpInTime)
 {
-    MuteServer mute;
+    Listener mute;
     FtpClient ftp(300);
     auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(ftp.Connect("127.0.0.1", mute.port, "ship", "pw"));

@@ -1,5 +1,7 @@
 #include "platform/SharedFileConfig.h"
 
+#include "platform/FileBytes.h"
+
 #include <wx/log.h>
 #include <wx/mstream.h>
 
@@ -56,61 +58,10 @@ int OpenLocked(const std::string& file)
     return -1;
 }
 
-bool ReadAll(int fd, std::string& text)
-{
-    text.clear();
-    char buffer[8192];
-    for (;;) {
-        ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return true;
-        text.append(buffer, size_t(n));
-    }
-}
-
-bool WriteAll(int fd, const char* data, size_t size)
-{
-    while (size > 0) {
-        ssize_t n = write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= size_t(n);
-    }
-    return true;
-}
-
 std::unique_ptr<CaseBlindFileConfig> Parse(const std::string& text)
 {
     wxMemoryInputStream in(text.data(), text.size());
     return std::make_unique<CaseBlindFileConfig>(in);
-}
-
-// Writes the text into a temporary file beside the store and renames it over the store.
-bool Replace(const std::string& file, mode_t mode, const std::string& text)
-{
-    const size_t slash = file.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : file.substr(0, slash);
-    const std::string base = slash == std::string::npos ? file : file.substr(slash + 1);
-    std::string temp = folder + "/." + base + ".XXXXXX";
-    int fd = mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, text.data(), text.size()) && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    ok = ok && rename(temp.c_str(), file.c_str()) == 0;
-    if (!ok) {
-        const int saved = errno;
-        unlink(temp.c_str());
-        errno = saved;
-    }
-    return ok;
 }
 
 }  // namespace
@@ -157,7 +108,7 @@ bool SharedFileConfig::WriteThrough(const Change& change)
     if (written) {
         std::string newText(size_t(out.GetLength()), '\0');
         out.CopyTo(newText.data(), newText.size());
-        written = Replace(file, st.st_mode & 07777, newText);
+        written = ReplaceFile(file, newText, st.st_mode & 07777);
     }
     const int saved = errno;
     close(fd);  // releases the lock, after the rename

@@ -2,6 +2,7 @@
 
 #include "platform/Settings.h"
 #include "platform/TestChild.h"
+#include "platform/TestOutput_testutil.h"
 
 #include <gtest/gtest.h>
 #include <wx/ffile.h>
@@ -11,14 +12,6 @@
 #include <sstream>
 
 namespace {
-
-std::string FileText(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 void WriteFile(const std::string& path, const std::string& text)
 {
@@ -69,7 +62,7 @@ TEST_F(SharedFileConfigTest, EveryChangeReachesTheFileAtOnceAndKeepsTheOthers)
     ASSERT_TRUE(viewer.Write("wd", "/other/"));                 // same key, other spelling
     ASSERT_TRUE(tracker.Write("Count", 12L));
 
-    const std::string text = FileText(file);
+    const std::string text = FileContents(file);
     EXPECT_NE(text.find("# kept"), std::string::npos) << text;
     EXPECT_NE(text.find("WD=/other/"), std::string::npos) << text;
     EXPECT_EQ(text.find("wd="), std::string::npos) << text;

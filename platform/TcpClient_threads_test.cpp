@@ -2,13 +2,9 @@
 // out), and the programs use clients on worker threads as well as on the GUI thread.
 #include "platform/TcpClient.h"
 
-#include <gtest/gtest.h>
+#include "platform/Loopback_testutil.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
@@ -30,66 +26,6 @@ constexpr bool kNameLookups = false;
 constexpr bool kNameLookups = true;
 #endif
 const char* const kThisMachine = kNameLookups ? "localhost" : "127.0.0.1";
-
-// A listening socket on 127.0.0.1 at a free port chosen by the system.
-class Listener {
-public:
-    Listener()
-    {
-        fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        listen(fd, 4);
-        socklen_t len = sizeof a;
-        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-        port = ntohs(a.sin_port);
-    }
-    ~Listener()
-    {
-        if (peer >= 0)
-            close(peer);
-        close(fd);
-    }
-    int Accept()
-    {
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, 5000) != 1)
-            return -1;
-        peer = accept(fd, nullptr, nullptr);
-        return peer;
-    }
-    std::string ReadPeer(size_t n)
-    {
-        std::string s;
-        char buf[4096];
-        while (s.size() < n) {
-            pollfd p{peer, POLLIN, 0};
-            if (poll(&p, 1, 5000) != 1)
-                break;
-            ssize_t r = recv(peer, buf, sizeof buf, 0);
-            if (r <= 0)
-                break;
-            s.append(buf, static_cast<size_t>(r));
-        }
-        return s;
-    }
-    void ClosePeer()
-    {
-        close(peer);
-        peer = -1;
-    }
-    int fd = -1;
-    int peer = -1;
-    int port = 0;
-};
-
-int FreePortWithNoListener()
-{
-    Listener l; // the port is free again once the listener goes
-    return l.port;
-}
 
 long long MillisecondsSince(std::chrono::steady_clock::time_point t)
 {

@@ -1,6 +1,8 @@
 #pragma once
 // What tests read back to compare with a peer tool or a file the code wrote: the standard output
 // of a shell command, and a file's whole text as Latin-1 bytes.
+#include "platform/FileBytes.h"
+
 #include <wx/ffile.h>
 #include <wx/string.h>
 
@@ -31,4 +33,12 @@ inline wxString FileText(const wxString& path)
     if (f.IsOpened())
         f.ReadAll(&text, wxConvISO8859_1);
     return text;
+}
+
+// A file's bytes; empty when it cannot be read.
+inline std::string FileContents(const std::string& path)
+{
+    std::string bytes;
+    ReadWholeFile(path, bytes);
+    return bytes;
 }

@@ -1,4 +1,5 @@
 #include "corvane/gps/GPSx.h"
+#include "corvane/gps/NmeaSentence_testutil.h"
 
 #include <gtest/gtest.h>
 
@@ -6,17 +7,6 @@
 #include <string>
 
 namespace {
-
-// "$" + body + "*" + checksum + CR LF, the checksum worked out here on its own.
-std::string Sentence(const std::string& body, bool lowerCase = false)
-{
-    unsigned sum = 0;
-    for (char c : body)
-        sum ^= static_cast<unsigned char>(c);
-    char hex[3];
-    std::snprintf(hex, sizeof hex, lowerCase ? "%02x" : "%02X", sum);
-    return "$" + body + "*" + hex + "\r\n";
-}
 
 // Text the reader passes over, long enough to put every sentence before it in reach.
 const std::string kTail = Sentence("GPGGA,123520,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,") +

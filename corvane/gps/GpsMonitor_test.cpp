@@ -1,4 +1,5 @@
 #include "corvane/gps/GpsMonitor.h"
+#include "corvane/gps/NmeaSentence_testutil.h"
 
 #include <gtest/gtest.h>
 
@@ -6,16 +7,6 @@
 #include <string>
 
 namespace {
-
-std::string Sentence(const std::string& body, bool lowerCase = false)
-{
-    unsigned sum = 0;
-    for (char c : body)
-        sum ^= static_cast<unsigned char>(c);
-    char hex[3];
-    std::snprintf(hex, sizeof hex, lowerCase ? "%02x" : "%02X", sum);
-    return "$" + body + "*" + hex + "\r\n";
-}
 
 // Text that takes a batch past 1000 characters, with no RMC or GSV in it.
 const std::string kPadding = [] {

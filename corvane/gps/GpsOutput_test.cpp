@@ -1,9 +1,11 @@
 #include "corvane/gps/GpsOutput.h"
+#include "corvane/gps/NmeaSentence_testutil.h"
 
 #include "platform/Messages.h"
 #include "platform/Settings.h"
 #include "platform/TcpClient.h"
 #include "platform/TestChild.h"
+#include "platform/TestOutput_testutil.h"
 #include "platform/Time.h"
 
 #include <gtest/gtest.h>
@@ -20,16 +22,6 @@ namespace {
 
 const std::string kExpected = "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230309,,*15\r\n";
 
-std::string Sentence(const std::string& body)
-{
-    unsigned sum = 0;
-    for (char c : body)
-        sum ^= static_cast<unsigned char>(c);
-    char hex[3];
-    std::snprintf(hex, sizeof hex, "%02X", sum);
-    return "$" + body + "*" + hex + "\r\n";
-}
-
 // The reader after the worked fix: 12:35:19 UTC 23 March 2009, 4807.038 N 01131.000 E, 22.4 kn, 84.4.
 CGPSx WorkedFix(const std::string& time = "123519", const std::string& date = "230309")
 {
@@ -38,14 +30,6 @@ CGPSx WorkedFix(const std::string& time = "123519", const std::string& date = "2
                              std::string(100, ' ');
     gps.ReadGps(wxString::From8BitData(text.c_str()));
     return gps;
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 std::string ReadLine(TcpClient& c, int timeoutMs = 3000)
@@ -128,7 +112,7 @@ TEST(GpsOutput, UpdateSetsClockErrorStationAndPosFile)
     EXPECT_NEAR(f.station.stationLon, 11.516667, 1e-5);
     EXPECT_EQ(f.store->Read("Lat"), "48.117302");
     EXPECT_EQ(f.store->Read("Lon"), "11.516667");
-    EXPECT_EQ(ReadFile(f.dir.Path() + "/pos.txt"), "48.117302\r\n11.516667\r\n");
+    EXPECT_EQ(FileContents(f.dir.Path() + "/pos.txt"), "48.117302\r\n11.516667\r\n");
     EXPECT_TRUE(f.station.redraw) << "the first update redraws";
     EXPECT_EQ(f.station.gpsUpdateCount, 1);
 
@@ -294,12 +278,12 @@ TEST(GpsOutput, GpsdReadsTheServedStreamAsAPosition)
         f.Update(gps);
         f.out.Poll();
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        std::istringstream lines(ReadFile(json));
+        std::istringstream lines(FileContents(json));
         for (std::string line; std::getline(lines, line);)
             if (line.find("\"class\":\"TPV\"") != std::string::npos && line.find("\"lat\"") != std::string::npos)
                 tpv = line;
     }
-    ASSERT_FALSE(tpv.empty()) << "gpsd gave no position: " << ReadFile(json);
+    ASSERT_FALSE(tpv.empty()) << "gpsd gave no position: " << FileContents(json);
     EXPECT_NEAR(JsonNumber(tpv, "lat"), 48.1173, 1e-6) << tpv;
     EXPECT_NEAR(JsonNumber(tpv, "lon"), 11.516666667, 1e-6) << tpv;
     EXPECT_NEAR(JsonNumber(tpv, "track"), 84.4, 1e-3) << tpv;

@@ -151,18 +151,14 @@ TEST(AptLongPass, LongerThanTheStoreRingWithoutSeam)
     ASSERT_GT(demod.store.bytesRead, SampleStore::RING_BYTES + 4 * 44100);
     EXPECT_TRUE(demod.locked);
     // The row being demodulated when the ring wrapped, and every third row around it.
-    int wrapRow = 0;
-    while (wrapRow < demod.LineNumber() && demod.LineLog()[wrapRow].bytesProcessed < SampleStore::RING_BYTES)
-        ++wrapRow;
+    const int wrapRow = RowAtRingWrap(demod);
     ASSERT_LT(wrapRow, demod.LineNumber() - 10);
     const picture::PictureImage img = SaveAndRead(demod, "long");
     const long firstLine = std::lround((demod.LineLog()[0].bytesProcessed / 44100.0 - s.leadInSeconds) * 2);
     const PictureCheck check = CheckRows(img, 0, demod.LineNumber() - 2, 3, firstLine);
     EXPECT_GE(check.worstCorrelation, 0.95);
     EXPECT_LE(check.highOffset - check.lowOffset, 3.0);
-    const PictureCheck seam = CheckRows(img, wrapRow - 6, wrapRow + 6, 1, firstLine + wrapRow - 6);
-    EXPECT_GE(seam.worstCorrelation, 0.95);
-    EXPECT_LE(seam.highOffset - seam.lowOffset, 3.0);
+    ExpectNoSeamAt(img, wrapRow, firstLine);
 }
 
 TEST(AptPassEnd, LimitsEndThePass)

@@ -4,6 +4,7 @@
 // and the demodulator takes each full buffer on one tick and demodulates it on the next.
 #include "passes/apt/AptDemod.h"
 #include "passes/apt/AptSynth.h"
+#include "passes/apt/Wav_testutil.h"
 #include "passes/picture/PictureFile.h"
 
 #include <gtest/gtest.h>
@@ -238,6 +239,24 @@ inline PictureCheck CheckRows(const picture::PictureImage& img, int first, int l
     return out;
 }
 
+// The first row demodulated after the sample store's ring wrapped.
+inline int RowAtRingWrap(const apt::CAptDemod& demod)
+{
+    int row = 0;
+    while (row < demod.LineNumber() && demod.LineLog()[row].bytesProcessed < apt::SampleStore::RING_BYTES)
+        ++row;
+    return row;
+}
+
+// The rows around the ring's wrap match the pass as well as the rest: no seam. `firstLine` is the
+// line sent at row 0.
+inline void ExpectNoSeamAt(const picture::PictureImage& img, int wrapRow, long firstLine)
+{
+    const PictureCheck seam = CheckRows(img, wrapRow - 6, wrapRow + 6, 1, firstLine + wrapRow - 6);
+    EXPECT_GE(seam.worstCorrelation, 0.95);
+    EXPECT_LE(seam.highOffset - seam.lowOffset, 3.0);
+}
+
 // Saves the demodulated pass as a picture file (the name starting with `prefix`) and reads it back.
 inline picture::PictureImage SaveAndReadPicture(apt::CAptDemod& demod, const std::string& prefix)
 {
@@ -255,25 +274,5 @@ inline picture::PictureImage SaveAndReadPicture(apt::CAptDemod& demod, const std
     return img;
 }
 
-// A mono 16-bit PCM WAV file.
-inline void WriteWav(const std::string& path, const std::vector<int16_t>& samples, int rate)
-{
-    std::ofstream out(path, std::ios::binary);
-    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    out.write("RIFF", 4);
-    u32(36 + 2 * static_cast<uint32_t>(samples.size()));
-    out.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(rate);
-    u32(rate * 2);
-    u16(2);
-    u16(16);
-    out.write("data", 4);
-    u32(2 * static_cast<uint32_t>(samples.size()));
-    out.write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(2 * samples.size()));
-}
 
 } // namespace apttest

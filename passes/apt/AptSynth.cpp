@@ -1,10 +1,10 @@
 #include "passes/apt/AptSynth.h"
 #include "passes/apt/AptStages.h"
+#include "platform/FileBytes.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 
 namespace apt {
 
@@ -183,22 +183,13 @@ bool WavSource::Load(const unsigned char* data, size_t size, std::string* error)
 
 bool WavSource::Open(const std::string& path, std::string* error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes)) {
         if (error)
             *error = "cannot open " + path;
         return false;
     }
-    std::vector<unsigned char> bytes;
-    in.seekg(0, std::ios::end);
-    const std::streamoff length = in.tellg();
-    in.seekg(0);
-    if (length > 0) {
-        bytes.resize(static_cast<size_t>(length));
-        in.read(reinterpret_cast<char*>(bytes.data()), length);
-        bytes.resize(static_cast<size_t>(in.gcount()));
-    }
-    return Load(bytes.data(), bytes.size(), error);
+    return Load(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), error);
 }
 
 int WavSource::Fill(int16_t* out, int count)

@@ -1,49 +1,15 @@
 // The WAV sample source: mono 16-bit PCM only, resampled to the unit's rate.
 #include "passes/apt/AptSynth.h"
+#include "passes/apt/Wav_testutil.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 using namespace apt;
+using apttest::WavBytes;
 
 namespace {
-// A WAV image with a format block (format, channels, rate, bits) and a data block of samples.
-std::vector<unsigned char> Wav(unsigned format, unsigned channels, uint32_t rate, unsigned bits,
-                               const std::vector<int16_t>& samples, uint32_t declaredData = 0, bool extraChunk = false)
-{
-    std::vector<unsigned char> w;
-    auto u32 = [&](uint32_t v) {
-        for (int k = 0; k < 4; ++k)
-            w.push_back(static_cast<unsigned char>(v >> (8 * k)));
-    };
-    auto u16 = [&](unsigned v) {
-        w.push_back(static_cast<unsigned char>(v & 0xFF));
-        w.push_back(static_cast<unsigned char>(v >> 8));
-    };
-    auto tag = [&](const char* t) { w.insert(w.end(), t, t + 4); };
-    tag("RIFF");
-    u32(0);
-    tag("WAVE");
-    if (extraChunk) {
-        tag("LIST");
-        u32(3); // odd length: padded to 4
-        w.insert(w.end(), {'a', 'b', 'c', 0});
-    }
-    tag("fmt ");
-    u32(16);
-    u16(format);
-    u16(channels);
-    u32(rate);
-    u32(rate * channels * bits / 8);
-    u16(channels * bits / 8);
-    u16(bits);
-    tag("data");
-    u32(declaredData ? declaredData : 2 * static_cast<uint32_t>(samples.size()));
-    for (int16_t s : samples)
-        u16(static_cast<uint16_t>(s));
-    return w;
-}
 
 std::vector<int16_t> Drain(WavSource& src)
 {
@@ -60,22 +26,22 @@ TEST(WavSource, ReadsAndResamples)
     const std::vector<int16_t> samples = {0, 100, -200, 32767, -32768, 10};
     WavSource src;
     std::string error;
-    auto w = Wav(1, 1, 22050, 16, samples, 0, true);
+    auto w = WavBytes(1, 1, 22050, 16, samples, 0, true);
     ASSERT_TRUE(src.Load(w.data(), w.size(), &error)) << error;
     EXPECT_EQ(Drain(src), samples);
 
     // Half the unit's rate: every sample, and the mid-points between them.
-    w = Wav(1, 1, 11025, 16, {0, 100, -100});
+    w = WavBytes(1, 1, 11025, 16, {0, 100, -100});
     ASSERT_TRUE(src.Load(w.data(), w.size(), &error)) << error;
     EXPECT_EQ(Drain(src), (std::vector<int16_t>{0, 50, 100, 0, -100, -100}));
 
     // Twice the rate: every other sample.
-    w = Wav(1, 1, 44100, 16, {1, 2, 3, 4, 5, 6});
+    w = WavBytes(1, 1, 44100, 16, {1, 2, 3, 4, 5, 6});
     ASSERT_TRUE(src.Load(w.data(), w.size(), &error)) << error;
     EXPECT_EQ(Drain(src), (std::vector<int16_t>{1, 3, 5}));
 
     // A data block cut short keeps the whole samples that are there.
-    w = Wav(1, 1, 22050, 16, {7, 8, 9}, 1000);
+    w = WavBytes(1, 1, 22050, 16, {7, 8, 9}, 1000);
     w.pop_back();
     ASSERT_TRUE(src.Load(w.data(), w.size(), &error)) << error;
     EXPECT_EQ(Drain(src), (std::vector<int16_t>{7, 8}));
@@ -87,13 +53,13 @@ TEST(WavSource, RefusesWhatItCannotPlay)
         const char* what;
         std::vector<unsigned char> bytes;
     } cases[] = {
-        {"stereo", Wav(1, 2, 22050, 16, {1, 2})},
-        {"8-bit", Wav(1, 1, 22050, 8, {1, 2})},
-        {"float", Wav(3, 1, 22050, 16, {1, 2})},
-        {"rate 0", Wav(1, 1, 0, 16, {1, 2})},
+        {"stereo", WavBytes(1, 2, 22050, 16, {1, 2})},
+        {"8-bit", WavBytes(1, 1, 22050, 8, {1, 2})},
+        {"float", WavBytes(3, 1, 22050, 16, {1, 2})},
+        {"rate 0", WavBytes(1, 1, 0, 16, {1, 2})},
         {"not RIFF", std::vector<unsigned char>(64, 'x')},
         {"empty", {}},
-        {"header only", Wav(1, 1, 22050, 16, {}, 0)},
+        {"header only", WavBytes(1, 1, 22050, 16, {}, 0)},
     };
     cases[6].bytes.resize(20);
     for (const Case& c : cases) {

@@ -1,29 +1,13 @@
 #include "passes/diag/Diagnostics.h"
 
+#include "platform/CLocale.h"
 #include "platform/Messages.h"
 #include "platform/Time.h"
 
-#include <clocale>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
-#include <locale.h>
 
 namespace {
-
-// printf in the C locale, whatever locale the toolkit set.
-wxString CFormat(const char* format, ...)
-{
-    static locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
-    const locale_t old = uselocale(c);
-    char buf[256];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(buf, sizeof buf, format, args);
-    va_end(args);
-    uselocale(old);
-    return wxString::FromAscii(buf);
-}
 
 constexpr double kChannelVoltsPerLevel = 0.047852;
 constexpr double kBusVoltsPerLevel = 0.029297;
@@ -100,9 +84,9 @@ bool CReceiverDiagnostics::Diagnose(CaptureBuffers& buffers)
             receiving = false;
             return true;
         }
-        if (buffers.Full(buffers.drainIndex)) {
-            AppendToStore(buffers.Data(buffers.drainIndex), CaptureBuffers::kBufferBytes);
-            buffers.drainIndex ^= 1;
+        if (const unsigned char* full = buffers.FullBuffer()) {
+            AppendToStore(full, CaptureBuffers::FULL_BYTES);
+            buffers.ReleaseFull();
             return false;
         }
         if (bytesProcessed >= bytesRead)

@@ -4,7 +4,9 @@
 // 1/160 s) for the Tuning Scope; the self test steps the receiver through its channels and its
 // multiplexer ("A" bus voltage, "B" the channel's control voltage, "C" the tristate rise),
 // records the level and activity of every block, and ends with the report written to diag.txt.
-#include "passes/diag/CaptureBuffers.h"
+#include "passes/apt/CaptureBuffers.h"
+
+#include <cstdint>
 
 #include <wx/datetime.h>
 #include <wx/string.h>

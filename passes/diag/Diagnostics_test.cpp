@@ -1,9 +1,11 @@
 #include "passes/diag/Diagnostics.h"
 
+#include "passes/usb/ComWatch.h"
 #include "passes/usb/SimulatedReceiver.h"
 #include "passes/usb/UsbTestSupport_testutil.h"
 #include "platform/Messages.h"
 #include "platform/TestChild.h"
+#include "platform/TestOutput_testutil.h"
 #include "platform/Time.h"
 
 #include <gtest/gtest.h>
@@ -47,14 +49,6 @@ void Measure(CReceiverDiagnostics& d, const std::vector<uint8_t>& bytes)
     EXPECT_TRUE(d.Diagnose(none));
 }
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 } // namespace
 
 TEST(Diagnose, ActivityCodesAndLevels)
@@ -88,17 +82,18 @@ TEST(Diagnose, TakesAFullBufferPerTickAndMeasuresItOnTheNext)
     CReceiverDiagnostics d;
     d.remoteTest = false;
     CaptureBuffers buffers;
+    buffers.Allocate();
     EXPECT_FALSE(d.Diagnose(buffers)) << "nothing while no reception runs";
     d.BeginReception();
-    std::vector<uint8_t> bytes(CaptureBuffers::kBufferBytes + 100, 0);
-    buffers.Append(bytes.data(), bytes.size());
+    std::vector<uint8_t> bytes(CaptureBuffers::FULL_BYTES + 100, 0);
+    buffers.Append(bytes.data(), static_cast<int>(bytes.size()));
     EXPECT_FALSE(d.Diagnose(buffers));
-    EXPECT_EQ(d.bytesRead, CaptureBuffers::kBufferBytes);
+    EXPECT_EQ(d.bytesRead, CaptureBuffers::FULL_BYTES);
     EXPECT_EQ(d.bytesProcessed, 0);
-    EXPECT_EQ(buffers.drainIndex, 1);
+    EXPECT_EQ(buffers.drainIndex.load(), 1);
     EXPECT_TRUE(d.showScope);
     EXPECT_TRUE(d.Diagnose(buffers));
-    EXPECT_EQ(d.bytesProcessed, CaptureBuffers::kBufferBytes);
+    EXPECT_EQ(d.bytesProcessed, CaptureBuffers::FULL_BYTES);
     EXPECT_EQ(d.StatusText(), "Read: 110240 Processed 110240, DIAGNOSTIC MODE  ");
     d.remoteTest = true;
     EXPECT_EQ(d.StatusText(), "Read: 110240 Processed 110240, Power on SELF TEST  ");
@@ -110,7 +105,7 @@ TEST(Diagnose, StopsTheReceptionBeyondFortyMillionBytes)
     int stops = 0;
     d.hooks.stopReception = [&] { ++stops; };
     d.BeginReception();
-    std::vector<uint8_t> bytes(CaptureBuffers::kBufferBytes, 0);
+    std::vector<uint8_t> bytes(CaptureBuffers::FULL_BYTES, 0);
     CaptureBuffers none;
     // Measured past the store's wrap: the positions stay inside the store (the sanitizer watches).
     while (d.bytesRead <= CReceiverDiagnostics::kWrapCount + 400000) {
@@ -214,7 +209,7 @@ TEST_F(ReportFixture, SatellitesUsedAndTheReportFile)
     d.Report();
     EXPECT_EQ(Line("Min SatElevation"), "Min SatElevation = 15 Degrees  Element Age = 3 Days");
     EXPECT_TRUE(d.diagReport.EndsWith("Satellites Used= NOAA 15 (Blue) CH=0 NOAA 18 (Green) CH=4\r\n"));
-    EXPECT_EQ(ReadFile(dir.Path() + "/diag.txt"), d.diagReport.ToStdString());
+    EXPECT_EQ(FileContents(dir.Path() + "/diag.txt"), d.diagReport.ToStdString());
     ASSERT_EQ(shown.size(), 1u);
 
     info.pictureFolder = wxString(dir.Path()) + "/missing/";
@@ -248,7 +243,7 @@ protected:
 
         d.hooks.command = [this](const wxString& c) { usb->WriteBulk(1, c); };
         d.hooks.startReception = [this] {
-            buffers.Reset();
+            buffers.Allocate();
             d.BeginReception();
             dropBlocks = 3; // the capture thread drops its first 100 ms
             capturing = true;
@@ -282,7 +277,8 @@ protected:
     ConsoleLog console;
     std::unique_ptr<CUSb> usb;
     CaptureBuffers buffers;
-    PacketReader reader{buffers};
+    CaptureBuffersSink sink{buffers};
+    PacketReader reader{sink};
     bool capturing = false;
     int dropBlocks = 0;
 };
@@ -305,7 +301,7 @@ TEST_F(SelfTestOnSimulator, ReportWorkedOutByHand)
     EXPECT_EQ(sent, "244310B1B3B4BAC") << "GPS, the start, then the script";
     EXPECT_EQ(messages.Count(), 0u) << "audio from the start: no alarm";
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(ReadFile(dir.Path() + "/diag.txt"), d.diagReport.ToStdString());
+    EXPECT_EQ(FileContents(dir.Path() + "/diag.txt"), d.diagReport.ToStdString());
 
     const wxString& r = d.diagReport;
     EXPECT_TRUE(r.StartsWith("Quilmar/Nimbra System Diagnostics Serial Number SN0042\r\nTest performed: " +

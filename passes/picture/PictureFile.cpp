@@ -1,5 +1,7 @@
 #include "passes/picture/PictureFile.h"
 
+#include "platform/FileBytes.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 
 namespace picture {
 
@@ -231,24 +232,15 @@ bool DecodePictureFile(const unsigned char* data, size_t size, PictureImage& ima
 
 bool ReadPictureFile(const wxString& path, PictureImage& image, wxString* error)
 {
-    std::ifstream in(path.fn_str(), std::ios::binary);
-    if (!in) {
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes)) {
         if (error)
             *error = wxString::Format("Could not open the picture file %s", path);
         image = PictureImage();
         return false;
     }
-    std::vector<unsigned char> bytes;
-    in.seekg(0, std::ios::end);
-    const std::streamoff length = in.tellg();
-    in.seekg(0);
-    if (length > 0) {
-        bytes.resize(static_cast<size_t>(length));
-        in.read(reinterpret_cast<char*>(bytes.data()), length);
-        bytes.resize(static_cast<size_t>(in.gcount()));
-    }
     std::string why;
-    if (!DecodePictureFile(bytes.data(), bytes.size(), image, &why)) {
+    if (!DecodePictureFile(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), image, &why)) {
         if (error)
             *error = wxString::Format("The picture file %s cannot be read: %s", path, wxString(why));
         return false;

@@ -111,9 +111,7 @@ TEST(Replay, PassLongerThanTheRingHasNoSeam)
     ASSERT_TRUE(replay.Run(std::make_shared<AptSynthesiser>(s), Settings(200), &error)) << error;
     const CAptDemod& demod = replay.demod;
     ASSERT_GT(demod.store.bytesRead, SampleStore::RING_BYTES + 4 * 44100);
-    int wrapRow = 0;
-    while (wrapRow < demod.LineNumber() && demod.LineLog()[wrapRow].bytesProcessed < SampleStore::RING_BYTES)
-        ++wrapRow;
+    const int wrapRow = RowAtRingWrap(demod);
     ASSERT_LT(wrapRow, demod.LineNumber() - 10);
     const picture::PictureImage img = SaveAndReadPicture(replay.demod, OutputFolder() + "long ");
     const long firstLine = std::lround((LockSeconds(demod) - s.leadInSeconds) * 2);
@@ -121,9 +119,7 @@ TEST(Replay, PassLongerThanTheRingHasNoSeam)
     const PictureCheck check = CheckRows(img, 0, lastRow, 3, firstLine);
     EXPECT_GE(check.worstCorrelation, 0.95);
     EXPECT_LE(check.highOffset - check.lowOffset, 3.0);
-    const PictureCheck seam = CheckRows(img, wrapRow - 6, wrapRow + 6, 1, firstLine + wrapRow - 6);
-    EXPECT_GE(seam.worstCorrelation, 0.95);
-    EXPECT_LE(seam.highOffset - seam.lowOffset, 3.0);
+    ExpectNoSeamAt(img, wrapRow, firstLine);
 }
 
 TEST(Replay, NoFirmwareIsAClearError)

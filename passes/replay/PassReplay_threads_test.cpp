@@ -6,6 +6,7 @@
 #include "passes/usb/ComWatch.h"
 #include "passes/usb/ReceiverLink.h"
 #include "passes/usb/SimulatedReceiver.h"
+#include "passes/usb/UsbTestSupport_testutil.h"
 
 #include <gtest/gtest.h>
 
@@ -15,18 +16,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-template <typename Pred>
-bool WaitFor(Pred pred, std::chrono::milliseconds limit)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
 
 TEST(ReplayThreads, RealTimeCaptureIntoTheDemodulator)
 {
@@ -38,7 +27,7 @@ TEST(ReplayThreads, RealTimeCaptureIntoTheDemodulator)
     sim->SetQuietGap(0);
     CUSb usb(sim);
     usb.SetConsole([](const wxString&) {});
-    usb.SetFirmwareFolders({wxString(NIMBRA_SOURCE_DIR) + "/data/corvane/simulator/"});
+    usb.SetFirmwareFolders({SimulatorFirmwareFolder()});
     ASSERT_EQ(1, usb.InitUSB());
     ASSERT_TRUE(WaitFor(
         [&] {

@@ -14,18 +14,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-template <typename Pred>
-bool WaitFor(Pred pred, std::chrono::milliseconds limit)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
-
 TEST(ReceiverLinkThreads, RealTimeCaptureAndCleanShutdown)
 {
     auto sim = std::make_shared<SimulatedReceiver>(SimulatedReceiver::Clock::RealTime);

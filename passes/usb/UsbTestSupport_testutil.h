@@ -7,10 +7,26 @@
 #include <wx/string.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <random>
+#include <thread>
 #include <vector>
+
+// Polls `pred` every 5 ms until it holds (true) or `limit` has passed (false): for the tests
+// that run the simulator, the driver thread and the capture thread in real time.
+template <typename Pred>
+bool WaitFor(Pred pred, std::chrono::milliseconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
 
 // Pseudo-random samples over the whole range, each kept.
 class RecordingSource : public apt::SampleSource {
