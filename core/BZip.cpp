@@ -7,7 +7,8 @@
 #include <cstdio>
 #include <vector>
 
-int CBZip::Decompress(const wxString& source, const wxString& destination) {
+int CBZip::Decompress(const wxString& source, const wxString& destination)
+{
     problem.clear();
     return DecompressWithLimit(source, destination, maxOutputSize, &problem);
 }
@@ -15,26 +16,34 @@ int CBZip::Decompress(const wxString& source, const wxString& destination) {
 namespace {
 
 // A size as the user reads it: in whole GiB or MiB when it is one, else in octets.
-wxString SizeText(unsigned long long octets) {
-    if (octets > 0 && octets % (1ULL << 30) == 0) return wxString::Format("%llu GiB", octets >> 30);
-    if (octets > 0 && octets % (1ULL << 20) == 0) return wxString::Format("%llu MiB", octets >> 20);
+wxString SizeText(unsigned long long octets)
+{
+    if (octets > 0 && octets % (1ULL << 30) == 0)
+        return wxString::Format("%llu GiB", octets >> 30);
+    if (octets > 0 && octets % (1ULL << 20) == 0)
+        return wxString::Format("%llu MiB", octets >> 20);
     return wxString::Format("%llu octets", octets);
 }
 
 class Unpacker {
 public:
     Unpacker(FILE* in, FILE* out, unsigned long long limit) : in(in), out(out), limit(limit) {}
-    ~Unpacker() {
-        if (streamOpen) BZ2_bzDecompressEnd(&stream);
+    ~Unpacker()
+    {
+        if (streamOpen)
+            BZ2_bzDecompressEnd(&stream);
     }
 
     wxString problem;
 
-    bool Run() {
+    bool Run()
+    {
         // Each pass unpacks one stream; leftover input after its end starts the next.
         for (int streamIndex = 0;; ++streamIndex) {
-            if (!Fill()) return false;
-            if (stream.avail_in == 0 && streamIndex > 0) return true;
+            if (!Fill())
+                return false;
+            if (stream.avail_in == 0 && streamIndex > 0)
+                return true;
             char* pendingIn = stream.next_in;
             unsigned pendingCount = stream.avail_in;
             stream = bz_stream{};
@@ -48,16 +57,20 @@ public:
             int result = UnpackStream(streamIndex);
             BZ2_bzDecompressEnd(&stream);
             streamOpen = false;
-            if (result == trailingData) return true;
-            if (result != streamEnded) return false;
+            if (result == trailingData)
+                return true;
+            if (result != streamEnded)
+                return false;
         }
     }
 
 private:
     enum { streamEnded, trailingData, failed };
 
-    bool Fill() {
-        if (stream.avail_in > 0 || atEnd) return true;
+    bool Fill()
+    {
+        if (stream.avail_in > 0 || atEnd)
+            return true;
         size_t got = std::fread(input.data(), 1, input.size(), in);
         if (got == 0) {
             if (std::ferror(in)) {
@@ -72,9 +85,11 @@ private:
         return true;
     }
 
-    int UnpackStream(int streamIndex) {
+    int UnpackStream(int streamIndex)
+    {
         for (;;) {
-            if (!Fill()) return failed;
+            if (!Fill())
+                return failed;
             stream.next_out = output.data();
             stream.avail_out = static_cast<unsigned>(output.size());
             const int rc = BZ2_bzDecompress(&stream);
@@ -126,26 +141,30 @@ private:
     std::vector<char> output = std::vector<char>(1 << 16);
 };
 
-}  // namespace
+} // namespace
 
 int CBZip::DecompressWithLimit(const wxString& source, const wxString& destination,
-                               unsigned long long outputLimit, wxString* whyNot) {
+                               unsigned long long outputLimit, wxString* whyNot)
+{
     wxString why;
     FILE* out = std::fopen(destination.fn_str(), "wb");
     // Only a regular file: a pipe would block the open until someone writes to it.
     FILE* in = out ? OpenRegularFile(source, &why) : nullptr;
-    if (!out) why = "cannot be unpacked: the work file cannot be created";
+    if (!out)
+        why = "cannot be unpacked: the work file cannot be created";
     bool ok = false;
     if (in && out) {
         Unpacker unpacker(in, out, outputLimit);
         ok = unpacker.Run();
         why = unpacker.problem;
     }
-    if (in) std::fclose(in);
+    if (in)
+        std::fclose(in);
     if (out && std::fclose(out) != 0 && ok) {
         ok = false;
         why = "cannot be unpacked: the work file cannot be written";
     }
-    if (whyNot) *whyNot = ok ? wxString() : why.empty() ? wxString("cannot be unpacked") : why;
+    if (whyNot)
+        *whyNot = ok ? wxString() : why.empty() ? wxString("cannot be unpacked") : why;
     return ok ? 1 : 0;
 }

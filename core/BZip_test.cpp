@@ -20,17 +20,20 @@ namespace {
 const std::string testdata = std::string(TEST_SOURCE_DIR) + "/testdata/";
 const std::string work = std::string(TEST_BINARY_DIR) + "/";
 
-std::string ReadAll(const std::string& path) {
+std::string ReadAll(const std::string& path)
+{
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void WriteAll(const std::string& path, const std::string& bytes) {
+void WriteAll(const std::string& path, const std::string& bytes)
+{
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
 }
 
-int Unpack(const std::string& source, const std::string& destination) {
+int Unpack(const std::string& source, const std::string& destination)
+{
     CBZip bzip;
     testing::internal::CaptureStderr();
     int result = bzip.Decompress(wxString(source), wxString(destination));
@@ -38,19 +41,23 @@ int Unpack(const std::string& source, const std::string& destination) {
     return result;
 }
 
-int CountRecords(const std::string& path) {
+int CountRecords(const std::string& path)
+{
     CGribFile grib;
-    if (!grib.OpenFile(wxString(path))) return -1;
+    if (!grib.OpenFile(wxString(path)))
+        return -1;
     int count = 0;
     testing::internal::CaptureStderr();
-    while (grib.unpackgrib(grib.file, &grib.record) == 0) ++count;
+    while (grib.unpackgrib(grib.file, &grib.record) == 0)
+        ++count;
     testing::internal::GetCapturedStderr();
     grib.CleanUp(&grib.record);
     grib.CloseFile();
     return count;
 }
 
-TEST(BZip, UnpacksSingleAndConcatenatedStreams) {
+TEST(BZip, UnpacksSingleAndConcatenatedStreams)
+{
     const std::string plain = ReadAll(testdata + "multi.grb");
     for (const char* name : {"multi.grb.bz2", "multistream.grb.bz2"}) {
         const std::string out = work + "unpacked.grb";
@@ -61,7 +68,8 @@ TEST(BZip, UnpacksSingleAndConcatenatedStreams) {
 }
 
 // pbzip2 cuts its input into blocks and writes one bzip2 stream per block.
-TEST(BZip, UnpacksWhatPbzip2Writes) {
+TEST(BZip, UnpacksWhatPbzip2Writes)
+{
     std::vector<std::string> records;
     for (int step = 0; step <= 72; step += 6) {
         auto recordSpec = gribtest::LatLonSpec(70, -80, 0, 20, 0.5, [&](double lat, double lon) {
@@ -78,7 +86,8 @@ TEST(BZip, UnpacksWhatPbzip2Writes) {
     const std::string bytes = ReadAll(packed);
     size_t streams = 0;
     for (size_t at = bytes.find("BZh"); at != std::string::npos; at = bytes.find("BZh", at + 1))
-        if (bytes.compare(at + 4, 6, "\x31\x41\x59\x26\x53\x59") == 0) ++streams;
+        if (bytes.compare(at + 4, 6, "\x31\x41\x59\x26\x53\x59") == 0)
+            ++streams;
     ASSERT_GT(streams, 1u) << "pbzip2 wrote one stream only";
     const std::string out = work + "pbzip2_unpacked.grb";
     EXPECT_EQ(Unpack(packed, out), 1);
@@ -86,7 +95,8 @@ TEST(BZip, UnpacksWhatPbzip2Writes) {
     EXPECT_EQ(CountRecords(out), static_cast<int>(records.size()));
 }
 
-TEST(BZip, FailuresSayWhy) {
+TEST(BZip, FailuresSayWhy)
+{
     const std::string out = work + "failed.grb";
     const std::string whole = ReadAll(testdata + "multi.grb.bz2");
     WriteAll(work + "cut.bz2", whole.substr(0, whole.size() / 2));
@@ -96,23 +106,24 @@ TEST(BZip, FailuresSayWhy) {
     const std::string fifo = work + "fifo.bz2";
     ::unlink(fifo.c_str());
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const bool root = ::geteuid() == 0;  // root reads any file
+    const bool root = ::geteuid() == 0; // root reads any file
     struct Case {
         std::string source, destination, problem;
     } cases[] = {
-        {testdata + "corrupt.grb.bz2", out, "holds corrupt bzip2 data"},  // not a short success
+        {testdata + "corrupt.grb.bz2", out, "holds corrupt bzip2 data"}, // not a short success
         {work + "cut.bz2", out, "ends early: its bzip2 data is cut short"},
-        {testdata + "multi.grb", out, "holds corrupt bzip2 data"},       // not bzip2 at all
+        {testdata + "multi.grb", out, "holds corrupt bzip2 data"}, // not bzip2 at all
         {work + "empty.bz2", out, "ends early: its bzip2 data is cut short"},
         {work + "no-such-file.bz2", out, "not found"},
         {root ? "" : work + "unreadable.bz2", out, "cannot be read: permission denied"},
-        {fifo, out, "is not a regular file (a pipe, device or socket)"},  // no hang waiting for a writer
+        {fifo, out, "is not a regular file (a pipe, device or socket)"}, // no hang waiting for a writer
         {work, out, "is a folder, not a file"},
         {testdata + "multi.grb.bz2", work + "no-such-folder/out.grb",
          "cannot be unpacked: the work file cannot be created"},
     };
     for (const Case& c : cases) {
-        if (c.source.empty()) continue;
+        if (c.source.empty())
+            continue;
         SCOPED_TRACE(c.source);
         CBZip bzip;
         testing::internal::CaptureStderr();
@@ -127,19 +138,22 @@ TEST(BZip, FailuresSayWhy) {
     EXPECT_EQ(ReadAll(out), "");
 }
 
-TEST(BZip, TrailingBytesAfterTheLastStreamAreIgnored) {
+TEST(BZip, TrailingBytesAfterTheLastStreamAreIgnored)
+{
     WriteAll(work + "trailing.bz2", ReadAll(testdata + "multi.grb.bz2") + "\nsome text after the stream\n");
     const std::string out = work + "trailing.grb";
     EXPECT_EQ(Unpack(work + "trailing.bz2", out), 1);
     EXPECT_EQ(ReadAll(out), ReadAll(testdata + "multi.grb"));
 }
 
-TEST(BZip, OutputBeyondTheBoundIsRefused) {
+TEST(BZip, OutputBeyondTheBoundIsRefused)
+{
     EXPECT_EQ(CBZip::maxOutputSize, 2ULL << 30);
     const std::string out = work + "bounded.grb";
     testing::internal::CaptureStderr();
     wxString why;
-    EXPECT_EQ(CBZip::DecompressWithLimit(wxString(testdata + "multistream.grb.bz2"), wxString(out), 5000, &why), 0);
+    EXPECT_EQ(
+        CBZip::DecompressWithLimit(wxString(testdata + "multistream.grb.bz2"), wxString(out), 5000, &why), 0);
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(why, "unpacks to more than the limit of 5000 octets");
     EXPECT_EQ(ReadAll(out), ReadAll(testdata + "multi.grb").substr(0, 5000));
@@ -155,4 +169,4 @@ TEST(BZip, OutputBeyondTheBoundIsRefused) {
     EXPECT_EQ(why, "unpacks to more than the limit of 1 MiB");
 }
 
-}  // namespace
+} // namespace

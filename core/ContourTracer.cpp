@@ -21,8 +21,7 @@ bool SegmentPixel(double value, int* pixel)
 } // namespace
 
 void TraceContours(const ContourGrid& grid, int ilb, int iub, int jlb, int jub, const double* x,
-                   const double* y, int nc, const double* z, CContourSink& sink,
-                   const ContourLabel& label)
+                   const double* y, int nc, const double* z, CContourSink& sink, const ContourLabel& label)
 {
     if (nc <= 0 || !grid.values)
         return;
@@ -85,39 +84,65 @@ void TraceContours(const ContourGrid& grid, int ilb, int iub, int jlb, int jub, 
                     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
                     switch (caseValue) {
                     case 1: // vertices 1 and 2
-                        x1 = xh[m1]; y1 = yh[m1]; x2 = xh[m2]; y2 = yh[m2];
+                        x1 = xh[m1];
+                        y1 = yh[m1];
+                        x2 = xh[m2];
+                        y2 = yh[m2];
                         break;
                     case 2: // vertices 2 and 3
-                        x1 = xh[m2]; y1 = yh[m2]; x2 = xh[m3]; y2 = yh[m3];
+                        x1 = xh[m2];
+                        y1 = yh[m2];
+                        x2 = xh[m3];
+                        y2 = yh[m3];
                         break;
                     case 3: // vertices 3 and 1
-                        x1 = xh[m3]; y1 = yh[m3]; x2 = xh[m1]; y2 = yh[m1];
+                        x1 = xh[m3];
+                        y1 = yh[m3];
+                        x2 = xh[m1];
+                        y2 = yh[m1];
                         break;
                     case 4: // vertex 1 and side 2-3
-                        x1 = xh[m1]; y1 = yh[m1]; x2 = xsect(m2, m3); y2 = ysect(m2, m3);
+                        x1 = xh[m1];
+                        y1 = yh[m1];
+                        x2 = xsect(m2, m3);
+                        y2 = ysect(m2, m3);
                         break;
                     case 5: // vertex 2 and side 3-1
-                        x1 = xh[m2]; y1 = yh[m2]; x2 = xsect(m3, m1); y2 = ysect(m3, m1);
+                        x1 = xh[m2];
+                        y1 = yh[m2];
+                        x2 = xsect(m3, m1);
+                        y2 = ysect(m3, m1);
                         break;
                     case 6: // vertex 3 and side 1-2
-                        x1 = xh[m3]; y1 = yh[m3]; x2 = xsect(m1, m2); y2 = ysect(m1, m2);
+                        x1 = xh[m3];
+                        y1 = yh[m3];
+                        x2 = xsect(m1, m2);
+                        y2 = ysect(m1, m2);
                         break;
                     case 7: // sides 1-2 and 2-3
-                        x1 = xsect(m1, m2); y1 = ysect(m1, m2); x2 = xsect(m2, m3); y2 = ysect(m2, m3);
+                        x1 = xsect(m1, m2);
+                        y1 = ysect(m1, m2);
+                        x2 = xsect(m2, m3);
+                        y2 = ysect(m2, m3);
                         break;
                     case 8: // sides 2-3 and 3-1
-                        x1 = xsect(m2, m3); y1 = ysect(m2, m3); x2 = xsect(m3, m1); y2 = ysect(m3, m1);
+                        x1 = xsect(m2, m3);
+                        y1 = ysect(m2, m3);
+                        x2 = xsect(m3, m1);
+                        y2 = ysect(m3, m1);
                         break;
                     case 9: // sides 3-1 and 1-2
-                        x1 = xsect(m3, m1); y1 = ysect(m3, m1); x2 = xsect(m1, m2); y2 = ysect(m1, m2);
+                        x1 = xsect(m3, m1);
+                        y1 = ysect(m3, m1);
+                        x2 = xsect(m1, m2);
+                        y2 = ysect(m1, m2);
                         break;
-                    default:
-                        break;
+                    default: break;
                     }
                     int px1, py1, px2, py2;
                     // Heights too large for the interpolation give no number: no segment.
-                    if (!SegmentPixel(x1, &px1) || !SegmentPixel(y1, &py1) ||
-                        !SegmentPixel(x2, &px2) || !SegmentPixel(y2, &py2))
+                    if (!SegmentPixel(x1, &px1) || !SegmentPixel(y1, &py1) || !SegmentPixel(x2, &px2) ||
+                        !SegmentPixel(y2, &py2))
                         continue;
                     sink.DrawLine(px1, py1, px2, py2);
                     if (label && cellsSinceLabel > 20 && rowsSinceLabel > 5 && i > 60 && i < iub - 20 &&

@@ -62,8 +62,8 @@ TEST(ContourTracer, DepthGridOfTheImageViewerUnlabelled)
     for (int level = -10000; level <= 9800; level += 200)
         levels.push_back(level);
     RecordingSink sink;
-    TraceContours(g.grid, 10, 890, 10, kRows - 10, g.x.data(), g.y.data(), int(levels.size()),
-                  levels.data(), sink);
+    TraceContours(g.grid, 10, 890, 10, kRows - 10, g.x.data(), g.y.data(), int(levels.size()), levels.data(),
+                  sink);
     ASSERT_FALSE(sink.lines.empty());
     std::vector<bool> columnSeen(900);
     for (const Segment& s : sink.lines) {
@@ -87,8 +87,9 @@ TEST(ContourTracer, LabelsComeFromTheLabelFunctionButNeverForTheLowestLevel)
     for (int level = 0; level < 200; level += 5)
         levels.push_back(level);
     RecordingSink sink;
-    TraceContours(g.grid, 2, 198, 2, 58, g.x.data(), g.y.data(), int(levels.size()), levels.data(), sink,
-                  [](int k, double level) { return k == 20 ? wxString() : wxString::Format("L%i", int(level)); });
+    TraceContours(
+        g.grid, 2, 198, 2, 58, g.x.data(), g.y.data(), int(levels.size()), levels.data(), sink,
+        [](int k, double level) { return k == 20 ? wxString() : wxString::Format("L%i", int(level)); });
     ASSERT_FALSE(sink.texts.empty());
     for (const wxString& t : sink.texts) {
         EXPECT_NE(t, "L0");

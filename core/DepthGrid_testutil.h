@@ -22,8 +22,6 @@ protected:
     static constexpr uint64_t kTbaseBytes = uint64_t(CSeaDepth::kRows) * CSeaDepth::kColumns * 4;
     static constexpr uint64_t kEtopo2Bytes = uint64_t(CSeaDepth2::kRows) * CSeaDepth2::kColumns * 2;
 
-
-
     std::filesystem::path MakeSparse(const char* name, uint64_t size)
     {
         const std::filesystem::path p = root / "data" / name;

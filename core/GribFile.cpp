@@ -14,30 +14,42 @@ namespace {
 // Octets of the fixed part of each section.
 constexpr int isOctets = 8;
 constexpr int pdsStandardOctets = 28;
-constexpr int gdsStandardOctets = 28;  // through the scanning mode
+constexpr int gdsStandardOctets = 28; // through the scanning mode
 constexpr int bmsHeaderOctets = 6;
 constexpr int bdsHeaderOctets = 11;
 
-bool IsSixteenBitLevel(int levelType) {
+bool IsSixteenBitLevel(int levelType)
+{
     switch (levelType) {
-    case 100: case 103: case 105: case 107: case 109: case 111: case 113:
-    case 115: case 125: case 160: case 200: case 201:
-        return true;
-    default:
-        return false;
+    case 100:
+    case 103:
+    case 105:
+    case 107:
+    case 109:
+    case 111:
+    case 113:
+    case 115:
+    case 125:
+    case 160:
+    case 200:
+    case 201: return true;
+    default: return false;
     }
 }
 
-bool CountsAveraged(int timeRange) {
+bool CountsAveraged(int timeRange)
+{
     return timeRange == 3 || timeRange == 4 || timeRange == 51 || (timeRange >= 113 && timeRange <= 117) ||
            timeRange == 123 || timeRange == 124;
 }
 
-bool SkipsFirstValue(int gridId) {
+bool SkipsFirstValue(int gridId)
+{
     return gridId == 23 || gridId == 24 || gridId == 26 || gridId == 63 || gridId == 64;
 }
 
-constexpr bool hostIsLittleEndian() {
+constexpr bool hostIsLittleEndian()
+{
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
     return false;
 #else
@@ -46,12 +58,13 @@ constexpr bool hostIsLittleEndian() {
 }
 
 // Sign-and-magnitude number of the given width.
-int SignMagnitude(int raw, int bits) {
+int SignMagnitude(int raw, int bits)
+{
     int magnitude = raw & ((1 << (bits - 1)) - 1);
     return (raw >> (bits - 1)) & 1 ? -magnitude : magnitude;
 }
 
-}  // namespace
+} // namespace
 
 // 64 Mi points (512 MiB of doubles), far beyond any global 0.1-degree field: a damaged size is
 // refused instead of exhausting memory.
@@ -59,30 +72,36 @@ unsigned long long CGribFile::maxGridPoints = 1ULL << 26;
 
 CGribFile::CGribFile() = default;
 
-CGribFile::~CGribFile() {
+CGribFile::~CGribFile()
+{
     // Whatever a caller left open or allocated goes with the object.
     CleanUp(&record);
     CloseFile();
 }
 
-FILE* OpenRegularFile(const wxString& path, wxString* whyNot) {
+FILE* OpenRegularFile(const wxString& path, wxString* whyNot)
+{
     auto refuse = [whyNot](const wxString& why) -> FILE* {
-        if (whyNot) *whyNot = why;
+        if (whyNot)
+            *whyNot = why;
         return nullptr;
     };
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
     const int fd = ::open(path.fn_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         const int e = errno;
-        if (e == ENOENT || e == ENOTDIR) return refuse("not found");
-        if (e == EACCES || e == EPERM) return refuse("cannot be read: permission denied");
+        if (e == ENOENT || e == ENOTDIR)
+            return refuse("not found");
+        if (e == EACCES || e == EPERM)
+            return refuse("cannot be read: permission denied");
         return refuse(wxString("cannot be read: ") + wxString(std::strerror(e)).Lower());
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         const bool folder = S_ISDIR(st.st_mode);
         ::close(fd);
-        return refuse(folder ? "is a folder, not a file" : "is not a regular file (a pipe, device or socket)");
+        return refuse(folder ? "is a folder, not a file"
+                             : "is not a regular file (a pipe, device or socket)");
     }
     // Reads of a regular file never block; the flag goes only so that nothing else sees it.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -95,7 +114,8 @@ FILE* OpenRegularFile(const wxString& path, wxString* whyNot) {
     return f;
 }
 
-bool CGribFile::OpenFile(const wxString& path) {
+bool CGribFile::OpenFile(const wxString& path)
+{
     // A load that ended early leaves its buffers here; a file left open by the previous load is
     // closed rather than leaked.
     CleanUp(&record);
@@ -105,7 +125,8 @@ bool CGribFile::OpenFile(const wxString& path) {
     return file != nullptr;
 }
 
-int CGribFile::CloseFile() {
+int CGribFile::CloseFile()
+{
     if (file) {
         std::fclose(file);
         file = nullptr;
@@ -113,19 +134,26 @@ int CGribFile::CloseFile() {
     return 1;
 }
 
-int CGribFile::unpackgrib(FILE* fp, GRIBRecord* r) {
+int CGribFile::unpackgrib(FILE* fp, GRIBRecord* r)
+{
     int result = unpackIS(fp, r);
-    if (result != 0) return result;
-    if (unpackPDS(r) != 0) return 1;
-    if (r->hasGds == 1 && unpackGDS(r) != 0) return 1;
-    if (unpackBDS(r) != 0) return 1;
+    if (result != 0)
+        return result;
+    if (unpackPDS(r) != 0)
+        return 1;
+    if (r->hasGds == 1 && unpackGDS(r) != 0)
+        return 1;
+    if (unpackBDS(r) != 0)
+        return 1;
     return 0;
 }
 
-bool CGribFile::ReadRecordBody(FILE* fp, unsigned char* into, size_t count) {
+bool CGribFile::ReadRecordBody(FILE* fp, unsigned char* into, size_t count)
+{
     errno = 0;
     size_t got = std::fread(into, 1, count, fp);
-    if (got == count) return true;
+    if (got == count)
+        return true;
     if (std::ferror(fp)) {
         const int e = errno;
         std::fprintf(stderr, "Read error: %s\n", std::strerror(e));
@@ -139,48 +167,59 @@ bool CGribFile::ReadRecordBody(FILE* fp, unsigned char* into, size_t count) {
 
 // Edition 0 records carry no total length; they are passed over section by section so that the
 // edition 1 records around them still load.
-int CGribFile::SkipEdition0(FILE* fp, const unsigned char* head) {
+int CGribFile::SkipEdition0(FILE* fp, const unsigned char* head)
+{
     auto cutShort = [] {
         std::fputs("Error: edition 0 record cut short\n", stderr);
         return 1;
     };
     unsigned char pds[24];
     std::memcpy(pds, head + 4, 4);
-    if (std::fread(pds + 4, 1, 20, fp) != 20) return cutShort();
+    if (std::fread(pds + 4, 1, 20, fp) != 20)
+        return cutShort();
     const int flags = pds[7];
-    const bool present[3] = {(flags & 128) != 0, (flags & 64) != 0, true};  // GDS, BMS, BDS
+    const bool present[3] = {(flags & 128) != 0, (flags & 64) != 0, true}; // GDS, BMS, BDS
     for (bool section : present) {
-        if (!section) continue;
+        if (!section)
+            continue;
         unsigned char length[3];
-        if (std::fread(length, 1, 3, fp) != 3) return cutShort();
+        if (std::fread(length, 1, 3, fp) != 3)
+            return cutShort();
         long octets = (long(length[0]) << 16) | (long(length[1]) << 8) | length[2];
         if (octets < 3) {
             std::fputs("Error: edition 0 record with a section shorter than its length octets\n", stderr);
             return 1;
         }
-        if (std::fseek(fp, octets - 3, SEEK_CUR) != 0) return cutShort();
+        if (std::fseek(fp, octets - 3, SEEK_CUR) != 0)
+            return cutShort();
     }
     unsigned char end[4];
-    if (std::fread(end, 1, 4, fp) != 4) return cutShort();
-    if (std::memcmp(end, "7777", 4) != 0) std::fputs("Warning: no end section found\n", stderr);
+    if (std::fread(end, 1, 4, fp) != 4)
+        return cutShort();
+    if (std::memcmp(end, "7777", 4) != 0)
+        std::fputs("Warning: no end section found\n", stderr);
     std::fputs("Warning: GRIB edition 0 record skipped\n", stderr);
     return 0;
 }
 
-int CGribFile::unpackIS(FILE* fp, GRIBRecord* r) {
+int CGribFile::unpackIS(FILE* fp, GRIBRecord* r)
+{
     if (ownsBuffer) {
         std::free(ownedBuffer);
         ownedBuffer = nullptr;
         ownsBuffer = false;
     }
     r->buffer = nullptr;
-    if (!fp) return -1;
+    if (!fp)
+        return -1;
 
     unsigned char head[8];
     for (;;) {
         size_t got = std::fread(head, 1, 4, fp);
-        if (got == 0) return -1;
-        if (got < 4) return 1;
+        if (got == 0)
+            return -1;
+        if (got < 4)
+            return 1;
 
         // Slide over anything that is not a record until "GRIB", keeping a 'G' that may start it.
         while (std::memcmp(head, "GRIB", 4) != 0) {
@@ -188,7 +227,8 @@ int CGribFile::unpackIS(FILE* fp, GRIBRecord* r) {
             std::memmove(head, head + 4 - keep, keep);
             size_t want = 4 - keep;
             // A short read at the end of the file cannot complete "GRIB": no further record.
-            if (std::fread(head + keep, 1, want, fp) != want) return -1;
+            if (std::fread(head + keep, 1, want, fp) != want)
+                return -1;
         }
 
         if (std::fread(head + 4, 1, 4, fp) != 4) {
@@ -205,14 +245,16 @@ int CGribFile::unpackIS(FILE* fp, GRIBRecord* r) {
         }
         if (length == 24) {
             r->isEdition1 = 0;
-            if (SkipEdition0(fp, head) != 0) return 1;
+            if (SkipEdition0(fp, head) != 0)
+                return 1;
             continue;
         }
         r->isEdition1 = 1;
         r->totalLength = length;
         r->ni = 0;
         r->nj = 0;
-        if (length < 11) return -1;
+        if (length < 11)
+            return -1;
 
         // Whole words, the spare octets, and one more word so that any field ending in the last
         // word can be read with its successor. calloc zeroes the spare octets.
@@ -228,18 +270,21 @@ int CGribFile::unpackIS(FILE* fp, GRIBRecord* r) {
         std::memcpy(octets, head, 8);
         if (!ReadRecordBody(fp, octets + 8, static_cast<size_t>(length) - 8)) {
             // "GRIB" in other data, with no edition 1 octet after it, is no record cut short.
-            if (head[7] != 1 && !std::ferror(fp)) problem.clear();
+            if (head[7] != 1 && !std::ferror(fp))
+                problem.clear();
             return 1;
         }
         if (std::memcmp(octets + length - 4, "7777", 4) != 0)
             std::fputs("Warning: no end section found\n", stderr);
-        if (hostIsLittleEndian()) byteSwap(octets + 4, static_cast<unsigned long>(length) - 4, 4);
+        if (hostIsLittleEndian())
+            byteSwap(octets + 4, static_cast<unsigned long>(length) - 4, 4);
         r->buffer = buf;
         return 0;
     }
 }
 
-void CGribFile::byteSwap(unsigned char* octets, unsigned long length, unsigned long step) {
+void CGribFile::byteSwap(unsigned char* octets, unsigned long length, unsigned long step)
+{
     for (unsigned long at = 0; at < length; at += step) {
         uint32_t w;
         std::memcpy(&w, octets + at, 4);
@@ -248,8 +293,10 @@ void CGribFile::byteSwap(unsigned char* octets, unsigned long length, unsigned l
     }
 }
 
-void CGribFile::getBits(const uint32_t* words, int* out, unsigned long offset, unsigned long count) {
-    if (count == 0) return;
+void CGribFile::getBits(const uint32_t* words, int* out, unsigned long offset, unsigned long count)
+{
+    if (count == 0)
+        return;
     if (count > 32) {
         std::fprintf(stderr, "Error: unpacking %d bits into a %d-bit field\n", static_cast<int>(count), 32);
         return;
@@ -257,11 +304,13 @@ void CGribFile::getBits(const uint32_t* words, int* out, unsigned long offset, u
     const unsigned long k = offset >> 5;
     const unsigned shift = offset & 31;
     uint64_t window = static_cast<uint64_t>(words[k]) << 32;
-    if (shift + count > 32) window |= words[k + 1];
+    if (shift + count > 32)
+        window |= words[k + 1];
     *out = static_cast<int>(static_cast<uint32_t>((window << shift) >> (64 - count)));
 }
 
-double CGribFile::ibm2real(const uint32_t* words, unsigned long offset) {
+double CGribFile::ibm2real(const uint32_t* words, unsigned long offset)
+{
     int raw = 0;
     getBits(words, &raw, offset, 32);
     const uint32_t w = static_cast<uint32_t>(raw);
@@ -270,7 +319,8 @@ double CGribFile::ibm2real(const uint32_t* words, unsigned long offset) {
     return (w & 0x80000000u) ? -value : value;
 }
 
-int CGribFile::unpackPDS(GRIBRecord* r) {
+int CGribFile::unpackPDS(GRIBRecord* r)
+{
     const uint32_t* w = r->buffer;
     if (isOctets + pdsStandardOctets > r->totalLength) {
         std::fprintf(stderr, "Error: record of %d octets is too short for its product definition\n",
@@ -286,7 +336,8 @@ int CGribFile::unpackPDS(GRIBRecord* r) {
     r->bitCursor = 64;
     r->pdsLength = octet(1, 3);
     if (isOctets + r->pdsLength > r->totalLength) {
-        std::fprintf(stderr, "Error: product definition section of %d octets overruns the record of %d octets\n",
+        std::fprintf(stderr,
+                     "Error: product definition section of %d octets overruns the record of %d octets\n",
                      r->pdsLength, r->totalLength);
         return 1;
     }
@@ -323,7 +374,7 @@ int CGribFile::unpackPDS(GRIBRecord* r) {
     std::free(r->pdsExtension);
     r->pdsExtension = nullptr;
     r->pdsExtensionLength = 0;
-    int extensionFrom = 0;  // PDS octet where the extension starts
+    int extensionFrom = 0; // PDS octet where the extension starts
     if (r->pdsLength <= 28) {
         r->bitCursor = 64 + 224;
     } else {
@@ -342,15 +393,17 @@ int CGribFile::unpackPDS(GRIBRecord* r) {
             std::fprintf(stderr, "Error: cannot allocate a PDS extension of %d octets\n", count);
             return 1;
         }
-        for (int i = 0; i < count; ++i) r->pdsExtension[i] = static_cast<unsigned char>(octet(extensionFrom + i));
+        for (int i = 0; i < count; ++i)
+            r->pdsExtension[i] = static_cast<unsigned char>(octet(extensionFrom + i));
         r->pdsExtensionLength = static_cast<unsigned>(count);
     }
     return 0;
 }
 
-int CGribFile::unpackGDS(GRIBRecord* r) {
+int CGribFile::unpackGDS(GRIBRecord* r)
+{
     const uint32_t* w = r->buffer;
-    const int start = r->bitCursor / 8;  // octet index of the section's first octet
+    const int start = r->bitCursor / 8; // octet index of the section's first octet
     if (start + 6 > r->totalLength) {
         std::fputs("Error: grid description section lies beyond the end of the record\n", stderr);
         return 1;
@@ -364,7 +417,8 @@ int CGribFile::unpackGDS(GRIBRecord* r) {
 
     r->gdsLength = field(1, 3);
     if (r->gdsLength < 6 || start + r->gdsLength > r->totalLength) {
-        std::fprintf(stderr, "Error: grid description section of %d octets does not fit the record of %d octets\n",
+        std::fprintf(stderr,
+                     "Error: grid description section of %d octets does not fit the record of %d octets\n",
                      r->gdsLength, r->totalLength);
         return 1;
     }
@@ -374,8 +428,7 @@ int CGribFile::unpackGDS(GRIBRecord* r) {
     case 4:
     case 10:
     case 3:
-    case 5:
-        break;
+    case 5: break;
     default:
         std::fprintf(stderr, "Grid type %d is not understood\n", r->gridType);
         problem = wxString::Format("uses grid type %d, which is not supported", r->gridType);
@@ -421,17 +474,20 @@ int CGribFile::unpackGDS(GRIBRecord* r) {
     return 0;
 }
 
-void CGribFile::ReleaseRows(GRIBRecord* r) {
+void CGribFile::ReleaseRows(GRIBRecord* r)
+{
     if (r->rows) {
         // All rows share one block that starts at the first row.
-        if (r->rowCount > 0) std::free(r->rows[0]);
+        if (r->rowCount > 0)
+            std::free(r->rows[0]);
         std::free(r->rows);
     }
     r->rows = nullptr;
     r->rowCount = 0;
 }
 
-int CGribFile::unpackBDS(GRIBRecord* r) {
+int CGribFile::unpackBDS(GRIBRecord* r)
+{
     const uint32_t* w = r->buffer;
     ReleaseRows(r);
     auto field = [&](unsigned long bit, int count) {
@@ -452,8 +508,8 @@ int CGribFile::unpackBDS(GRIBRecord* r) {
         const int unused = field(r->bitCursor + 24, 8);
         const int table = field(r->bitCursor + 32, 16);
         if (length < bmsHeaderOctets || start + length > r->totalLength) {
-            std::fprintf(stderr, "Error: bit-map section of %d octets does not fit the record of %d octets\n", length,
-                         r->totalLength);
+            std::fprintf(stderr, "Error: bit-map section of %d octets does not fit the record of %d octets\n",
+                         length, r->totalLength);
             return 1;
         }
         if (table != 0) {
@@ -505,10 +561,12 @@ int CGribFile::unpackBDS(GRIBRecord* r) {
 
     const int bpv = r->bitsPerValue;
     const long dataBits = 8L * r->bdsLength - unused - 8 * bdsHeaderOctets;
-    unsigned long long available = bpv > 0 && dataBits > 0 ? static_cast<unsigned long long>(dataBits) / bpv : 0;
+    unsigned long long available =
+        bpv > 0 && dataBits > 0 ? static_cast<unsigned long long>(dataBits) / bpv : 0;
     if ((r->gridType == 0 || r->gridType == 4 || r->gridType == 10) && SkipsFirstValue(r->gridId)) {
         r->bitCursor += bpv;
-        if (available > 0) --available;
+        if (available > 0)
+            --available;
     }
 
     // The grid must be no larger than what the bit-map and the packed data can fill.
@@ -519,7 +577,8 @@ int CGribFile::unpackBDS(GRIBRecord* r) {
         problem = wxString::Format("holds an empty grid (%d x %d points)", ni, nj);
         return 1;
     }
-    const unsigned long long points = static_cast<unsigned long long>(ni) * static_cast<unsigned long long>(nj);
+    const unsigned long long points =
+        static_cast<unsigned long long>(ni) * static_cast<unsigned long long>(nj);
     if (points > maxGridPoints) {
         std::fprintf(stderr, "Error: grid of %d x %d points is too large\n", ni, nj);
         return 1;
@@ -536,12 +595,13 @@ int CGribFile::unpackBDS(GRIBRecord* r) {
             needed += (w[b >> 5] >> (31 - (b & 31))) & 1;
     }
     if (bpv > 0 && needed > available) {
-        std::fprintf(stderr, "Error: grid of %d x %d points needs %llu values, the packed data holds %llu\n", ni, nj,
-                     needed, available);
+        std::fprintf(stderr, "Error: grid of %d x %d points needs %llu values, the packed data holds %llu\n",
+                     ni, nj, needed, available);
         return 1;
     }
 
-    if (nj == 0) return 0;
+    if (nj == 0)
+        return 0;
     auto** rows = static_cast<double**>(std::malloc(sizeof(double*) * static_cast<size_t>(nj)));
     auto* block = static_cast<double*>(std::malloc(sizeof(double) * (points > 0 ? points : 1)));
     if (!rows || !block) {
@@ -550,7 +610,8 @@ int CGribFile::unpackBDS(GRIBRecord* r) {
         std::fprintf(stderr, "Error: cannot allocate a grid of %d x %d points\n", ni, nj);
         return 1;
     }
-    for (int j = 0; j < nj; ++j) rows[j] = block + static_cast<size_t>(j) * ni;
+    for (int j = 0; j < nj; ++j)
+        rows[j] = block + static_cast<size_t>(j) * ni;
     r->rows = rows;
     r->rowCount = static_cast<unsigned>(nj);
 
@@ -568,10 +629,12 @@ int CGribFile::unpackBDS(GRIBRecord* r) {
 
     if (r->hasBms != 1) {
         if (bpv == 0) {
-            for (unsigned long long i = 0; i < points; ++i) block[i] = base;
+            for (unsigned long long i = 0; i < points; ++i)
+                block[i] = base;
         } else {
             unsigned long long bit = first;
-            for (unsigned long long i = 0; i < points; ++i, bit += bpv) block[i] = unpack(bit) * scale + base;
+            for (unsigned long long i = 0; i < points; ++i, bit += bpv)
+                block[i] = unpack(bit) * scale + base;
         }
     } else {
         const double missing = missingValue;
@@ -589,13 +652,15 @@ int CGribFile::unpackBDS(GRIBRecord* r) {
     return 0;
 }
 
-int CGribFile::CleanUp(GRIBRecord* r) {
+int CGribFile::CleanUp(GRIBRecord* r)
+{
     std::free(r->pdsExtension);
     r->pdsExtension = nullptr;
     r->pdsExtensionLength = 0;
     ReleaseRows(r);
     if (ownsBuffer) {
-        if (r->buffer == ownedBuffer) r->buffer = nullptr;
+        if (r->buffer == ownedBuffer)
+            r->buffer = nullptr;
         std::free(ownedBuffer);
         ownedBuffer = nullptr;
         ownsBuffer = false;

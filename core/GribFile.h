@@ -14,54 +14,54 @@ public:
     // One decoded record. Integer fields are 32 bits; octet numbers in the comments are those of
     // the standard, counted from 1 within each section.
     struct GRIBRecord {
-        int totalLength = 0;                // IS octets 5-7
-        int pdsLength = 0;                  // PDS octets 1-3
-        unsigned pdsExtensionLength = 0;    // octets kept in pdsExtension
-        int gdsLength = 0;                  // GDS octets 1-3
-        int bdsLength = 0;                  // BDS octets 1-3
-        int isEdition1 = 0;                 // 1 for edition 1
-        int tableVersion = 0;               // PDS octet 4
-        int centre = 0;                     // PDS octet 5
-        int process = 0;                    // PDS octet 6
-        int gridId = 0;                     // PDS octet 7
-        int parameter = 0;                  // PDS octet 9 (table 2)
-        int levelType = 0;                  // PDS octet 10
-        int level1 = 0;                     // PDS octets 11-12 for 16-bit level types, else octet 11
-        int level2 = 0;                     // PDS octet 12; 0 for 16-bit level types
-        int timeUnit = 0;                   // PDS octet 18
-        int p1 = 0;                         // PDS octet 19
-        int p2 = 0;                         // PDS octet 20
-        int timeRange = 0;                  // PDS octet 21
-        int numberAveraged = 0;             // PDS octets 22-23 for averaging time ranges, else 0
-        int numberMissing = 0;              // PDS octet 24
-        int subCentre = 0;                  // PDS octet 26
-        int bdsFlags = 0;                   // high four bits of BDS octet 4
-        int bitsPerValue = 0;               // BDS octet 11
-        unsigned hasGds = 0;                // PDS octet 8, bit worth 128
-        unsigned hasBms = 0;                // PDS octet 8, bit worth 64
-        int year = 0;                       // full year from year of century and century
-        int month = 0;                      // 1 to 12
+        int totalLength = 0;             // IS octets 5-7
+        int pdsLength = 0;               // PDS octets 1-3
+        unsigned pdsExtensionLength = 0; // octets kept in pdsExtension
+        int gdsLength = 0;               // GDS octets 1-3
+        int bdsLength = 0;               // BDS octets 1-3
+        int isEdition1 = 0;              // 1 for edition 1
+        int tableVersion = 0;            // PDS octet 4
+        int centre = 0;                  // PDS octet 5
+        int process = 0;                 // PDS octet 6
+        int gridId = 0;                  // PDS octet 7
+        int parameter = 0;               // PDS octet 9 (table 2)
+        int levelType = 0;               // PDS octet 10
+        int level1 = 0;                  // PDS octets 11-12 for 16-bit level types, else octet 11
+        int level2 = 0;                  // PDS octet 12; 0 for 16-bit level types
+        int timeUnit = 0;                // PDS octet 18
+        int p1 = 0;                      // PDS octet 19
+        int p2 = 0;                      // PDS octet 20
+        int timeRange = 0;               // PDS octet 21
+        int numberAveraged = 0;          // PDS octets 22-23 for averaging time ranges, else 0
+        int numberMissing = 0;           // PDS octet 24
+        int subCentre = 0;               // PDS octet 26
+        int bdsFlags = 0;                // high four bits of BDS octet 4
+        int bitsPerValue = 0;            // BDS octet 11
+        unsigned hasGds = 0;             // PDS octet 8, bit worth 128
+        unsigned hasBms = 0;             // PDS octet 8, bit worth 64
+        int year = 0;                    // full year from year of century and century
+        int month = 0;                   // 1 to 12
         int day = 0;
-        int hourMinute = 0;                 // hour * 100 + minute
-        int bitCursor = 0;                  // decoding position in bits from the record's start
-        int decimalScale = 0;               // D, PDS octets 27-28
-        int gridType = 0;                   // GDS octet 6
-        int ni = 0;                         // points along a parallel (columns)
-        int nj = 0;                         // points along a meridian (rows)
-        int resolutionFlags = 0;            // GDS octet 17
-        int scanMode = 0;                   // GDS octet 28; recorded, not applied
-        int projectionCentre = 0;           // GDS octet 27 (grid types 3 and 5)
-        double la1 = 0, lo1 = 0;            // first grid point, degrees
-        double la2 = 0, lo2 = 0;            // last grid point, degrees (grid types 0, 4, 10)
-        double dj = 0;                      // j increment, degrees (type 4: parallels pole to equator)
-        double di = 0;                      // i increment, degrees
-        double loV = 0;                     // orientation longitude, degrees (grid types 3 and 5)
-        int dx = 0, dy = 0;                 // grid lengths in metres (grid types 3 and 5)
-        uint32_t* buffer = nullptr;         // the record as words; totalLength plus zeroed spare octets
-        unsigned char* pdsExtension = nullptr;  // PDS octets beyond its standard part
-        double referenceValue = 0;          // R / 10^D
-        double** rows = nullptr;            // nj rows of ni values, in the order of the packed data
-        unsigned rowCount = 0;              // rows allocated in rows
+        int hourMinute = 0;                    // hour * 100 + minute
+        int bitCursor = 0;                     // decoding position in bits from the record's start
+        int decimalScale = 0;                  // D, PDS octets 27-28
+        int gridType = 0;                      // GDS octet 6
+        int ni = 0;                            // points along a parallel (columns)
+        int nj = 0;                            // points along a meridian (rows)
+        int resolutionFlags = 0;               // GDS octet 17
+        int scanMode = 0;                      // GDS octet 28; recorded, not applied
+        int projectionCentre = 0;              // GDS octet 27 (grid types 3 and 5)
+        double la1 = 0, lo1 = 0;               // first grid point, degrees
+        double la2 = 0, lo2 = 0;               // last grid point, degrees (grid types 0, 4, 10)
+        double dj = 0;                         // j increment, degrees (type 4: parallels pole to equator)
+        double di = 0;                         // i increment, degrees
+        double loV = 0;                        // orientation longitude, degrees (grid types 3 and 5)
+        int dx = 0, dy = 0;                    // grid lengths in metres (grid types 3 and 5)
+        uint32_t* buffer = nullptr;            // the record as words; totalLength plus zeroed spare octets
+        unsigned char* pdsExtension = nullptr; // PDS octets beyond its standard part
+        double referenceValue = 0;             // R / 10^D
+        double** rows = nullptr;               // nj rows of ni values, in the order of the packed data
+        unsigned rowCount = 0;                 // rows allocated in rows
     };
 
     CGribFile();
@@ -99,11 +99,11 @@ public:
     // Largest grid (columns times rows) a record may ask for; a larger one is refused.
     static unsigned long long maxGridPoints;
 
-    uint32_t* ownedBuffer = nullptr;  // buffer of the record being decoded
-    bool ownsBuffer = false;          // ownedBuffer must be released
-    double missingValue = 1e30;       // written where the bit-map marks a point absent
-    GRIBRecord record;                // the record of the last unpackgrib call
-    FILE* file = nullptr;             // the file opened by OpenFile
+    uint32_t* ownedBuffer = nullptr; // buffer of the record being decoded
+    bool ownsBuffer = false;         // ownedBuffer must be released
+    double missingValue = 1e30;      // written where the bit-map marks a point absent
+    GRIBRecord record;               // the record of the last unpackgrib call
+    FILE* file = nullptr;            // the file opened by OpenFile
     // Why the last OpenFile failed or the last record could not be read, as words that follow
     // the file's name ("not found", "is GRIB edition 2, ..."); empty when the cause is not known.
     wxString problem;

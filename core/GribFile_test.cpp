@@ -22,24 +22,26 @@ namespace {
 const std::string testdata = std::string(TEST_SOURCE_DIR) + "/testdata/";
 
 struct Decoded {
-    CGribFile::GRIBRecord meta;  // pointers cleared
-    std::vector<double> values;  // rows one after another
+    CGribFile::GRIBRecord meta; // pointers cleared
+    std::vector<double> values; // rows one after another
 };
 
 struct Load {
     std::vector<Decoded> records;
-    int result = 0;  // the non-zero result that ended the load
+    int result = 0; // the non-zero result that ended the load
     std::string errors;
 };
 
-std::string ReadAll(const std::string& path) {
+std::string ReadAll(const std::string& path)
+{
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
 }
 
-Load DecodeStream(FILE* f) {
+Load DecodeStream(FILE* f)
+{
     Load load;
     CGribFile grib;
     testing::internal::CaptureStderr();
@@ -63,27 +65,32 @@ Load DecodeStream(FILE* f) {
     return load;
 }
 
-Load DecodeFile(const std::string& path) {
+Load DecodeFile(const std::string& path)
+{
     FILE* f = std::fopen(path.c_str(), "rb");
     EXPECT_NE(f, nullptr) << path;
-    if (!f) return {};
+    if (!f)
+        return {};
     Load load = DecodeStream(f);
     std::fclose(f);
     return load;
 }
 
-Load DecodeBytes(const std::string& bytes) {
+Load DecodeBytes(const std::string& bytes)
+{
     // fmemopen refuses an empty buffer, so an empty input gets one that reads nothing.
     std::string copy = bytes.empty() ? std::string(1, '\0') : bytes;
     FILE* f = fmemopen(copy.data(), copy.size(), "rb");
-    if (bytes.empty()) std::fseek(f, 0, SEEK_END);
+    if (bytes.empty())
+        std::fseek(f, 0, SEEK_END);
     Load load = DecodeStream(f);
     std::fclose(f);
     return load;
 }
 
 // Values of every record as eccodes decodes them, missing points as 1e30.
-std::vector<std::vector<double>> EccodesValues(const std::string& path) {
+std::vector<std::vector<double>> EccodesValues(const std::string& path)
+{
     std::istringstream in(RunCommand("grib_get_data -m 1e30 -F %.15e '" + path + "' 2>/dev/null"));
     std::vector<std::vector<double>> records;
     std::string line;
@@ -94,13 +101,15 @@ std::vector<std::vector<double>> EccodesValues(const std::string& path) {
         }
         std::istringstream fields(line);
         double lat, lon, value;
-        if (!records.empty() && (fields >> lat >> lon >> value)) records.back().push_back(value);
+        if (!records.empty() && (fields >> lat >> lon >> value))
+            records.back().push_back(value);
     }
     return records;
 }
 
 // One line of keys per record, as grib_get prints them.
-std::vector<std::vector<long>> EccodesKeys(const std::string& path, const std::string& keys) {
+std::vector<std::vector<long>> EccodesKeys(const std::string& path, const std::string& keys)
+{
     std::istringstream in(RunCommand("grib_get -p " + keys + " '" + path + "' 2>/dev/null"));
     std::vector<std::vector<long>> records;
     std::string line;
@@ -108,14 +117,16 @@ std::vector<std::vector<long>> EccodesKeys(const std::string& path, const std::s
         std::istringstream fields(line);
         std::vector<long> row;
         double v;
-        while (fields >> v) row.push_back(std::lround(v * 1000));  // degrees keep their thousandths
+        while (fields >> v)
+            row.push_back(std::lround(v * 1000)); // degrees keep their thousandths
         records.push_back(row);
     }
     return records;
 }
 
 void ExpectSameValues(const std::vector<double>& ours, const std::vector<double>& theirs, double tolerance,
-                      const std::string& what) {
+                      const std::string& what)
+{
     ASSERT_EQ(ours.size(), theirs.size()) << what;
     for (size_t i = 0; i < ours.size(); ++i) {
         double allowed = tolerance + 1e-12 * std::fabs(theirs[i]);
@@ -123,24 +134,26 @@ void ExpectSameValues(const std::vector<double>& ours, const std::vector<double>
     }
 }
 
-std::string WriteTemp(const std::string& name, const std::vector<std::string>& records) {
+std::string WriteTemp(const std::string& name, const std::vector<std::string>& records)
+{
     std::string path = std::string(TEST_BINARY_DIR) + "/" + name;
     EXPECT_TRUE(gribtest::WriteGribFile(path, records));
     return path;
 }
 
 // Checks every record of a file against eccodes: values, and the header fields both decoders read.
-void CheckAgainstEccodes(const std::string& path, double tolerance) {
+void CheckAgainstEccodes(const std::string& path, double tolerance)
+{
     SCOPED_TRACE(path);
     Load load = DecodeFile(path);
     auto theirs = EccodesValues(path);
     ASSERT_FALSE(theirs.empty()) << "grib_get_data read nothing";
     ASSERT_EQ(load.records.size(), theirs.size());
     EXPECT_EQ(load.result, -1) << load.errors;
-    auto keys = EccodesKeys(path,
-                            "indicatorOfParameter:l,indicatorOfTypeOfLevel:l,level:l,dataDate:l,dataTime:l,P1:l,P2:l,"
-                            "unitOfTimeRange:l,dataRepresentationType:l,bitsPerValue:l,Nx:l,Ny:l,"
-                            "latitudeOfFirstGridPointInDegrees,longitudeOfFirstGridPointInDegrees");
+    auto keys = EccodesKeys(
+        path, "indicatorOfParameter:l,indicatorOfTypeOfLevel:l,level:l,dataDate:l,dataTime:l,P1:l,P2:l,"
+              "unitOfTimeRange:l,dataRepresentationType:l,bitsPerValue:l,Nx:l,Ny:l,"
+              "latitudeOfFirstGridPointInDegrees,longitudeOfFirstGridPointInDegrees");
     ASSERT_EQ(keys.size(), theirs.size());
     for (size_t r = 0; r < theirs.size(); ++r) {
         const CGribFile::GRIBRecord& m = load.records[r].meta;
@@ -160,7 +173,8 @@ void CheckAgainstEccodes(const std::string& path, double tolerance) {
                                  m.nj,
                                  std::lround(m.la1 * 1000),
                                  std::lround(m.lo1 * 1000)};
-        for (size_t k = 0; k < 12; ++k) got[k] *= 1000;
+        for (size_t k = 0; k < 12; ++k)
+            got[k] *= 1000;
         EXPECT_EQ(got, expect) << "record " << r;
         EXPECT_EQ(load.records[r].meta.rowCount, static_cast<unsigned>(m.nj));
         ExpectSameValues(load.records[r].values, theirs[r], tolerance, "record " + std::to_string(r));
@@ -169,41 +183,48 @@ void CheckAgainstEccodes(const std::string& path, double tolerance) {
 
 // Files made by eccodes' encoder (make-grib-fixtures.sh): every grid type we read, with and
 // without a bit-map, 0 to 24 bits per value, several records.
-TEST(GribFileEccodes, DecodesEccodesFixturesLikeEccodes) {
-    for (const char* name : {"latlon_12bit.grb", "gaussian_16bit.grb", "rotated_8bit.grb", "polar_24bit.grb",
-                             "lambert_16bit.grb", "bitmap_1bit.grb", "bitmap_16bit.grb", "constant.grb",
-                             "multi.grb"})
+TEST(GribFileEccodes, DecodesEccodesFixturesLikeEccodes)
+{
+    for (const char* name :
+         {"latlon_12bit.grb", "gaussian_16bit.grb", "rotated_8bit.grb", "polar_24bit.grb",
+          "lambert_16bit.grb", "bitmap_1bit.grb", "bitmap_16bit.grb", "constant.grb", "multi.grb"})
         CheckAgainstEccodes(testdata + name, 1e-9);
 }
 
 // Files made by our writer, for the bit widths and layouts eccodes' samples do not give: a field
 // of 32 bits, odd widths that straddle words, bit-maps with any width.
-TEST(GribFileEccodes, DecodesWriterRecordsLikeEccodes) {
+TEST(GribFileEccodes, DecodesWriterRecordsLikeEccodes)
+{
     struct Case {
         int bits;
         bool bitmap;
         int decimal;
-    } cases[] = {{0, false, 0}, {1, false, 0}, {8, false, 1},  {12, true, 0}, {16, false, 2},
-                 {17, true, 1}, {24, false, 3}, {32, false, 0}, {5, true, 0}, {0, true, 0}};
+    } cases[] = {{0, false, 0}, {1, false, 0},  {8, false, 1},  {12, true, 0}, {16, false, 2},
+                 {17, true, 1}, {24, false, 3}, {32, false, 0}, {5, true, 0},  {0, true, 0}};
     std::vector<std::string> records;
     for (const Case& c : cases) {
         auto recordSpec = gribtest::LatLonSpec(70, -80, 20, 10, 2.5, [&](double lat, double lon) {
-            if (c.bits == 0) return 7.89;
-            if (c.bits == 1) return double((int(lat + lon) / 5) % 2 == 0);
+            if (c.bits == 0)
+                return 7.89;
+            if (c.bits == 1)
+                return double((int(lat + lon) / 5) % 2 == 0);
             return 1000 * std::sin(lat / 7) + lon * 3.3;
         });
         recordSpec.bitsPerValue = c.bits;
         recordSpec.decimalScale = c.decimal;
         recordSpec.useBitmap = c.bitmap;
         if (c.bitmap)
-            for (size_t i = 0; i < recordSpec.values.size(); i += 7) recordSpec.values[i] = recordSpec.missing;
+            for (size_t i = 0; i < recordSpec.values.size(); i += 7)
+                recordSpec.values[i] = recordSpec.missing;
         records.push_back(gribtest::EncodeGribRecord(recordSpec));
     }
     CheckAgainstEccodes(WriteTemp("writer_cases.grb", records), 1e-7);
 }
 
-TEST(GribFile, WriterValuesComeBackWithinPackingPrecision) {
-    auto recordSpec = gribtest::LatLonSpec(65, -70, 10, 5, 1.25, [](double lat, double lon) { return lat * lon / 10; });
+TEST(GribFile, WriterValuesComeBackWithinPackingPrecision)
+{
+    auto recordSpec =
+        gribtest::LatLonSpec(65, -70, 10, 5, 1.25, [](double lat, double lon) { return lat * lon / 10; });
     for (int bits : {8, 12, 16, 24}) {
         recordSpec.bitsPerValue = bits;
         Load load = DecodeBytes(gribtest::EncodeGribRecord(recordSpec));
@@ -213,16 +234,19 @@ TEST(GribFile, WriterValuesComeBackWithinPackingPrecision) {
     }
 }
 
-TEST(GribFile, JunkBeforeAndBetweenRecordsIsSkipped) {
+TEST(GribFile, JunkBeforeAndBetweenRecordsIsSkipped)
+{
     Load load = DecodeFile(testdata + "junk.grb");
     EXPECT_EQ(load.result, -1);
     ASSERT_EQ(load.records.size(), 3u);
     const char* sources[] = {"latlon_12bit.grb", "rotated_8bit.grb", "constant.grb"};
     for (int i = 0; i < 3; ++i)
-        ExpectSameValues(load.records[i].values, EccodesValues(testdata + sources[i]).at(0), 1e-9, sources[i]);
+        ExpectSameValues(load.records[i].values, EccodesValues(testdata + sources[i]).at(0), 1e-9,
+                         sources[i]);
 }
 
-TEST(GribFile, GribFoundAtEveryOffsetOfTheWindow) {
+TEST(GribFile, GribFoundAtEveryOffsetOfTheWindow)
+{
     auto recordSpec = gribtest::LatLonSpec(10, 0, 0, 10, 5, [](double, double) { return 1.0; });
     const std::string rec = gribtest::EncodeGribRecord(recordSpec);
     for (const char* junk : {"", "x", "xG", "xGR", "GRI", "GGRI", "GGGG", "GRGRI", "12345"}) {
@@ -232,16 +256,19 @@ TEST(GribFile, GribFoundAtEveryOffsetOfTheWindow) {
     }
 }
 
-TEST(GribFile, TruncatedFileKeepsEarlierRecords) {
+TEST(GribFile, TruncatedFileKeepsEarlierRecords)
+{
     Load load = DecodeFile(testdata + "truncated.grb");
     EXPECT_EQ(load.result, 1);
     EXPECT_NE(load.errors.find("Error: the file ends inside a record\n"), std::string::npos) << load.errors;
     auto theirs = EccodesValues(testdata + "multi.grb");
     ASSERT_EQ(load.records.size(), 4u);
-    for (size_t r = 0; r < 4; ++r) ExpectSameValues(load.records[r].values, theirs[r], 1e-9, "record");
+    for (size_t r = 0; r < 4; ++r)
+        ExpectSameValues(load.records[r].values, theirs[r], 1e-9, "record");
 }
 
-TEST(GribFile, EndOfDataResults) {
+TEST(GribFile, EndOfDataResults)
+{
     auto recordSpec = gribtest::LatLonSpec(10, 0, 0, 10, 5, [](double, double) { return 1.0; });
     const std::string rec = gribtest::EncodeGribRecord(recordSpec);
     struct Case {
@@ -249,13 +276,13 @@ TEST(GribFile, EndOfDataResults) {
         size_t records;
         int result;
     } cases[] = {
-        {"", 0, -1},                            // empty file
-        {rec, 1, -1},                           // ends right after "7777"
-        {rec + "GR", 1, 1},                     // 1 to 3 octets where a record would start
-        {rec + "no more records GRI", 1, -1},   // no further "GRIB"
-        {rec + "GRIB", 1, 1},                   // no length octets
-        {rec + std::string("GRIB\x00\x00\x05\x01", 8), 1, -1},  // total length below 11
-        {rec + rec.substr(0, 40), 1, 1},        // cut inside a record
+        {"", 0, -1},                                           // empty file
+        {rec, 1, -1},                                          // ends right after "7777"
+        {rec + "GR", 1, 1},                                    // 1 to 3 octets where a record would start
+        {rec + "no more records GRI", 1, -1},                  // no further "GRIB"
+        {rec + "GRIB", 1, 1},                                  // no length octets
+        {rec + std::string("GRIB\x00\x00\x05\x01", 8), 1, -1}, // total length below 11
+        {rec + rec.substr(0, 40), 1, 1},                       // cut inside a record
     };
     for (const Case& c : cases) {
         Load load = DecodeBytes(c.bytes);
@@ -264,17 +291,20 @@ TEST(GribFile, EndOfDataResults) {
     }
 }
 
-TEST(GribFile, MissingEndSectionWarnsAndDecodes) {
+TEST(GribFile, MissingEndSectionWarnsAndDecodes)
+{
     auto recordSpec = gribtest::LatLonSpec(10, 0, 0, 10, 5, [](double lat, double lon) { return lat + lon; });
     std::string rec = gribtest::EncodeGribRecord(recordSpec);
     rec.replace(rec.size() - 4, 4, "7778");
     Load load = DecodeBytes(rec);
     ASSERT_EQ(load.records.size(), 1u);
     EXPECT_NE(load.errors.find("Warning: no end section found\n"), std::string::npos);
-    ExpectSameValues(load.records[0].values, recordSpec.values, gribtest::PackingTolerance(recordSpec), "values");
+    ExpectSameValues(load.records[0].values, recordSpec.values, gribtest::PackingTolerance(recordSpec),
+                     "values");
 }
 
-TEST(GribFile, GetBitsStraddlesWords) {
+TEST(GribFile, GetBitsStraddlesWords)
+{
     CGribFile g;
     const uint32_t words[] = {0xDEADBEEF, 0x12345678, 0xFFFFFFFF};
     int out = 7;
@@ -294,9 +324,10 @@ TEST(GribFile, GetBitsStraddlesWords) {
     EXPECT_EQ(out, 99);
 }
 
-TEST(GribFile, IbmFloat) {
+TEST(GribFile, IbmFloat)
+{
     CGribFile g;
-    const uint32_t one[] = {0x41100000, 0};            // sign 0, exponent 65, mantissa 2^20
+    const uint32_t one[] = {0x41100000, 0}; // sign 0, exponent 65, mantissa 2^20
     const uint32_t minusOne[] = {0xC1100000, 0};
     EXPECT_EQ(g.ibm2real(one, 0), 1.0);
     EXPECT_EQ(g.ibm2real(minusOne, 0), -1.0);
@@ -307,22 +338,27 @@ TEST(GribFile, IbmFloat) {
     EXPECT_NEAR(g.ibm2real(pi, 0), 3.14159, 1e-5);
 }
 
-TEST(GribFile, ConstantFieldIsReferenceOverDecimalScale) {
+TEST(GribFile, ConstantFieldIsReferenceOverDecimalScale)
+{
     auto recordSpec = gribtest::LatLonSpec(10, 0, 0, 10, 5, [](double, double) { return 7.89; });
     recordSpec.bitsPerValue = 0;
     recordSpec.decimalScale = 2;
     Load load = DecodeBytes(gribtest::EncodeGribRecord(recordSpec));
     ASSERT_EQ(load.records.size(), 1u);
     EXPECT_DOUBLE_EQ(load.records[0].meta.referenceValue, 7.89);
-    for (double v : load.records[0].values) EXPECT_DOUBLE_EQ(v, 7.89);
+    for (double v : load.records[0].values)
+        EXPECT_DOUBLE_EQ(v, 7.89);
     ASSERT_EQ(load.records[0].values.size(), 9u);
 }
 
-TEST(GribFile, BitmapZerosGiveMissingValue) {
-    auto recordSpec = gribtest::LatLonSpec(10, 0, 0, 15, 5, [](double lat, double lon) { return lat * 100 + lon; });
+TEST(GribFile, BitmapZerosGiveMissingValue)
+{
+    auto recordSpec =
+        gribtest::LatLonSpec(10, 0, 0, 15, 5, [](double lat, double lon) { return lat * 100 + lon; });
     recordSpec.useBitmap = true;
     recordSpec.bitsPerValue = 16;
-    for (size_t i : {0, 3, 4, 11}) recordSpec.values[i] = recordSpec.missing;
+    for (size_t i : {0, 3, 4, 11})
+        recordSpec.values[i] = recordSpec.missing;
     Load load = DecodeBytes(gribtest::EncodeGribRecord(recordSpec));
     ASSERT_EQ(load.records.size(), 1u);
     const auto& v = load.records[0].values;
@@ -335,21 +371,26 @@ TEST(GribFile, BitmapZerosGiveMissingValue) {
     }
 }
 
-TEST(GribFile, GridsWithPoleValueDropTheFirstPackedValue) {
-    auto recordSpec = gribtest::LatLonSpec(10, 0, 0, 10, 5, [](double lat, double lon) { return lat * 10 + lon; });
-    recordSpec.values.insert(recordSpec.values.begin(), -500.0);  // one more packed value than grid points
+TEST(GribFile, GridsWithPoleValueDropTheFirstPackedValue)
+{
+    auto recordSpec =
+        gribtest::LatLonSpec(10, 0, 0, 10, 5, [](double lat, double lon) { return lat * 10 + lon; });
+    recordSpec.values.insert(recordSpec.values.begin(), -500.0); // one more packed value than grid points
     recordSpec.bitsPerValue = 16;
     for (int gridId : {22, 23, 24, 26, 63, 64}) {
         recordSpec.gridId = gridId;
         Load load = DecodeBytes(gribtest::EncodeGribRecord(recordSpec));
         ASSERT_EQ(load.records.size(), 1u) << gridId << load.errors;
         const bool skip = gridId != 22;
-        std::vector<double> expect(recordSpec.values.begin() + (skip ? 1 : 0), recordSpec.values.begin() + (skip ? 10 : 9));
-        ExpectSameValues(load.records[0].values, expect, gribtest::PackingTolerance(recordSpec), std::to_string(gridId));
+        std::vector<double> expect(recordSpec.values.begin() + (skip ? 1 : 0),
+                                   recordSpec.values.begin() + (skip ? 10 : 9));
+        ExpectSameValues(load.records[0].values, expect, gribtest::PackingTolerance(recordSpec),
+                         std::to_string(gridId));
     }
 }
 
-TEST(GribFile, ProductDefinitionFields) {
+TEST(GribFile, ProductDefinitionFields)
+{
     struct Case {
         int levelType, level, level2, year, timeRange;
         int wantLevel1, wantLevel2, wantAveraged;
@@ -406,7 +447,8 @@ TEST(GribFile, ProductDefinitionFields) {
     }
 }
 
-TEST(GribFile, SectionFlagsOfPdsOctet8) {
+TEST(GribFile, SectionFlagsOfPdsOctet8)
+{
     auto recordSpec = gribtest::LatLonSpec(10, 0, 0, 10, 5, [](double lat, double lon) { return lat + lon; });
     recordSpec.bitsPerValue = 8;
     // 128: grid, no bit-map
@@ -434,7 +476,8 @@ TEST(GribFile, SectionFlagsOfPdsOctet8) {
     EXPECT_EQ(load.records[0].meta.rowCount, 0u);
 }
 
-TEST(GribFile, PdsExtensions) {
+TEST(GribFile, PdsExtensions)
+{
     auto recordSpec = gribtest::LatLonSpec(10, 0, 0, 10, 5, [](double lat, double lon) { return lat + lon; });
     recordSpec.pdsExtension = {1, 2, 3, 4, 5, 6};
     for (bool at41 : {true, false}) {
@@ -457,7 +500,8 @@ TEST(GribFile, PdsExtensions) {
     }
 }
 
-TEST(GribFile, GridDescriptionFields) {
+TEST(GribFile, GridDescriptionFields)
+{
     auto recordSpec = gribtest::LatLonSpec(60, -40.5, 50, -20.5, 2.5, [](double, double) { return 1.0; });
     recordSpec.scanMode = 64;
     recordSpec.resolutionFlags = 136;
@@ -503,10 +547,11 @@ TEST(GribFile, GridDescriptionFields) {
     EXPECT_DOUBLE_EQ(load.records[2].meta.di, 2.5);
 }
 
-TEST(GribFile, UnknownGridTypeEndsTheLoad) {
+TEST(GribFile, UnknownGridTypeEndsTheLoad)
+{
     auto recordSpec = gribtest::LatLonSpec(10, 0, 0, 10, 5, [](double, double) { return 1.0; });
     std::string good = gribtest::EncodeGribRecord(recordSpec);
-    recordSpec.gridType = 1;  // Mercator
+    recordSpec.gridType = 1; // Mercator
     Load load = DecodeBytes(good + gribtest::EncodeGribRecord(recordSpec) + good);
     EXPECT_EQ(load.records.size(), 1u);
     EXPECT_EQ(load.result, 1);
@@ -514,7 +559,8 @@ TEST(GribFile, UnknownGridTypeEndsTheLoad) {
 }
 
 // Patches octets of a record (offsets from 0) and expects the record to fail with a message.
-TEST(GribFile, DamagedRecordsFailWithAMessageAndKeepEarlierRecords) {
+TEST(GribFile, DamagedRecordsFailWithAMessageAndKeepEarlierRecords)
+{
     auto recordSpec = gribtest::LatLonSpec(10, 0, 0, 15, 5, [](double lat, double lon) { return lat + lon; });
     recordSpec.bitsPerValue = 12;
     const std::string good = gribtest::EncodeGribRecord(recordSpec);
@@ -555,9 +601,10 @@ TEST(GribFile, DamagedRecordsFailWithAMessageAndKeepEarlierRecords) {
          "Error: complex packing not currently supported\n"},
         {"more than 32 bits", patch(good, bds + 10, std::string("\x21", 1)),
          "Error: unpacking 33 bits into a 32-bit field\n"},
-        {"record too short for a PDS", patch(good.substr(0, 30), 4, length3(30)), "too short for its product"},
-        {"absurd constant grid", patch(patch(good, gds + 6, std::string("\xFF\xFE\xFF\xFE", 4)), bds + 10,
-                                       std::string("\x00", 1)),
+        {"record too short for a PDS", patch(good.substr(0, 30), 4, length3(30)),
+         "too short for its product"},
+        {"absurd constant grid",
+         patch(patch(good, gds + 6, std::string("\xFF\xFE\xFF\xFE", 4)), bds + 10, std::string("\x00", 1)),
          "grid of 65534 x 65534 points is too large"},
     };
     for (const Case& c : cases) {
@@ -570,7 +617,8 @@ TEST(GribFile, DamagedRecordsFailWithAMessageAndKeepEarlierRecords) {
     EXPECT_EQ(DecodeBytes(good + bitmapped + good).records.size(), 3u);
 }
 
-TEST(GribFile, SpareOctetsAfterTheRecordAreZero) {
+TEST(GribFile, SpareOctetsAfterTheRecordAreZero)
+{
     auto recordSpec = gribtest::LatLonSpec(10, 0, 0, 10, 5, [](double lat, double lon) { return lat + lon; });
     for (int extra : {0, 1, 2, 3}) {
         // Vary the length modulo 4 with a PDS extension.
@@ -584,7 +632,7 @@ TEST(GribFile, SpareOctetsAfterTheRecordAreZero) {
         const auto* octets = reinterpret_cast<const unsigned char*>(g.record.buffer);
         const int length = g.record.totalLength;
         for (int p = length; p < length + 4; ++p) {
-            int swapped = p - p % 4 + 3 - p % 4;  // where octet p lies once its group is a word
+            int swapped = p - p % 4 + 3 - p % 4; // where octet p lies once its group is a word
             EXPECT_EQ(octets[swapped], 0) << "octet " << p << " of " << length;
         }
         g.CleanUp(&g.record);
@@ -593,7 +641,8 @@ TEST(GribFile, SpareOctetsAfterTheRecordAreZero) {
     }
 }
 
-TEST(GribFile, Edition0RecordsAreSkipped) {
+TEST(GribFile, Edition0RecordsAreSkipped)
+{
     auto recordSpec = gribtest::LatLonSpec(10, 0, 0, 10, 5, [](double lat, double lon) { return lat + lon; });
     const std::string rec = gribtest::EncodeGribRecord(recordSpec);
     // Edition 0: no length in the IS, a 24-octet PDS.
@@ -604,7 +653,8 @@ TEST(GribFile, Edition0RecordsAreSkipped) {
     Load load = DecodeBytes(old + rec + old);
     EXPECT_EQ(load.result, -1);
     ASSERT_EQ(load.records.size(), 1u);
-    ExpectSameValues(load.records[0].values, recordSpec.values, gribtest::PackingTolerance(recordSpec), "edition 1");
+    ExpectSameValues(load.records[0].values, recordSpec.values, gribtest::PackingTolerance(recordSpec),
+                     "edition 1");
     EXPECT_NE(load.errors.find("Warning: GRIB edition 0 record skipped\n"), std::string::npos);
     // Cut inside an edition 0 record.
     Load cut = DecodeBytes(rec + old.substr(0, 40));
@@ -614,7 +664,8 @@ TEST(GribFile, Edition0RecordsAreSkipped) {
 }
 
 // What the user is told about a file that does not load, or loads only in part.
-TEST(GribFile, ProblemsNameTheirCause) {
+TEST(GribFile, ProblemsNameTheirCause)
+{
     const std::string dir = std::string(TEST_BINARY_DIR) + "/problems/";
     std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str());
     auto recordSpec = gribtest::LatLonSpec(10, 0, 0, 10, 5, [](double lat, double lon) { return lat + lon; });
@@ -625,7 +676,7 @@ TEST(GribFile, ProblemsNameTheirCause) {
     auto mercator = recordSpec;
     mercator.gridType = 1;
     std::string complex = good;
-    complex[68 + 3] = 0x40;  // BDS flag octet: complex packing
+    complex[68 + 3] = 0x40; // BDS flag octet: complex packing
     auto write = [&](const std::string& name, const std::string& bytes) {
         std::ofstream(dir + name, std::ios::binary) << bytes;
         return dir + name;
@@ -638,17 +689,18 @@ TEST(GribFile, ProblemsNameTheirCause) {
     struct Case {
         std::string path;
         bool opens;
-        int records;  // decoded before the load stopped
+        int records; // decoded before the load stopped
         std::string problem;
     } cases[] = {
         {dir + "missing.grb", false, 0, "not found"},
         {::geteuid() == 0 ? "" : unreadable, false, 0, "cannot be read: permission denied"},
-        {fifo, false, 0, "is not a regular file (a pipe, device or socket)"},  // no wait for a writer
+        {fifo, false, 0, "is not a regular file (a pipe, device or socket)"}, // no wait for a writer
         {dir, false, 0, "is a folder, not a file"},
         {eccodes + "GRIB2.tmpl", true, 0, "is a GRIB edition 2 file; only edition 1 files are read"},
         {write("mixed.grb", good + ReadAll(eccodes + "GRIB2.tmpl")), true, 1,
          "is a GRIB edition 2 file; only edition 1 files are read"},
-        {eccodes + "reduced_gg_pl_32_grib1.tmpl", true, 0, "uses a reduced Gaussian grid, which is not supported"},
+        {eccodes + "reduced_gg_pl_32_grib1.tmpl", true, 0,
+         "uses a reduced Gaussian grid, which is not supported"},
         {eccodes + "reduced_ll_sfc_grib1.tmpl", true, 0,
          "uses a reduced (quasi-regular) grid, which is not supported"},
         {testdata + "truncated.grb", true, 4, "ends early: its last record is cut short"},
@@ -661,29 +713,33 @@ TEST(GribFile, ProblemsNameTheirCause) {
         {testdata + "multi.grb", true, 10, ""},
     };
     for (const Case& c : cases) {
-        if (c.path.empty()) continue;
+        if (c.path.empty())
+            continue;
         SCOPED_TRACE(c.path);
         CGribFile g;
         ASSERT_EQ(g.OpenFile(wxString(c.path)), c.opens) << g.problem;
         int records = 0;
         testing::internal::CaptureStderr();
-        while (g.file && g.unpackgrib(g.file, &g.record) == 0) ++records;
+        while (g.file && g.unpackgrib(g.file, &g.record) == 0)
+            ++records;
         testing::internal::GetCapturedStderr();
         EXPECT_EQ(records, c.records);
         EXPECT_EQ(g.problem, c.problem);
     }
 }
 
-TEST(GribFile, OpenCleanUpAndClose) {
+TEST(GribFile, OpenCleanUpAndClose)
+{
     CGribFile g;
     EXPECT_FALSE(g.OpenFile(wxString(testdata + "no-such-file.grb")));
     EXPECT_EQ(g.file, nullptr);
     ASSERT_TRUE(g.OpenFile(wxString(testdata + "multi.grb")));
     int count = 0;
-    while (g.unpackgrib(g.file, &g.record) == 0) ++count;
+    while (g.unpackgrib(g.file, &g.record) == 0)
+        ++count;
     EXPECT_EQ(count, 10);
-    EXPECT_EQ(g.record.parameter, 7);  // the last record stays
-    ASSERT_TRUE(g.OpenFile(wxString(testdata + "latlon_12bit.grb")));  // a second load on the same object
+    EXPECT_EQ(g.record.parameter, 7);                                 // the last record stays
+    ASSERT_TRUE(g.OpenFile(wxString(testdata + "latlon_12bit.grb"))); // a second load on the same object
     EXPECT_EQ(g.record.rows, nullptr);
     EXPECT_EQ(g.unpackgrib(g.file, &g.record), 0);
     EXPECT_EQ(g.record.parameter, 33);
@@ -695,12 +751,13 @@ TEST(GribFile, OpenCleanUpAndClose) {
     EXPECT_EQ(g.file, nullptr);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
 // The set-up's sample forecast: wind and pressure every 6 hours to 72 hours, as eccodes reads it.
-TEST(GribFileEccodes, SampleForecastOfTheSetUp) {
+TEST(GribFileEccodes, SampleForecastOfTheSetUp)
+{
     const std::string out = std::string(TEST_BINARY_DIR) + "/sample.grb";
     std::remove(out.c_str());
     const std::string script = std::string(TEST_SOURCE_DIR) + "/../tools/make-sample-grib.sh";
@@ -723,4 +780,4 @@ TEST(GribFileEccodes, SampleForecastOfTheSetUp) {
     }
 }
 
-}  // namespace
+} // namespace

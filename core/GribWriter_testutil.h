@@ -23,37 +23,37 @@ struct GribRecordSpec {
     int gridId = 255;
     int parameter = 33;
     int levelType = 1;
-    int level = 0;         // octets 11-12 as one number for the 16-bit level types, else octet 11
-    int level2 = 0;        // octet 12 for the other level types
-    int year = 2024;       // full year (written as year of century and century)
+    int level = 0;   // octets 11-12 as one number for the 16-bit level types, else octet 11
+    int level2 = 0;  // octet 12 for the other level types
+    int year = 2024; // full year (written as year of century and century)
     int month = 1;
     int day = 1;
     int hour = 0;
     int minute = 0;
-    int timeUnit = 1;      // 1 hour
+    int timeUnit = 1; // 1 hour
     int p1 = 0;
     int p2 = 0;
     int timeRange = 0;
     int numberAveraged = 0;
     int numberMissing = 0;
     int subCentre = 0;
-    int decimalScale = 0;  // D
-    std::vector<uint8_t> pdsExtension;  // local use octets after the standard part
-    bool extensionAt41 = true;          // put them at PDS octet 41 (after 12 reserved octets)
+    int decimalScale = 0;              // D
+    std::vector<uint8_t> pdsExtension; // local use octets after the standard part
+    bool extensionAt41 = true;         // put them at PDS octet 41 (after 12 reserved octets)
 
     // Grid description
     bool hasGds = true;
     int gridType = 0;
     int ni = 0;
     int nj = 0;
-    double la1 = 0, lo1 = 0;  // degrees
-    double la2 = 0, lo2 = 0;  // degrees (types 0, 4, 10)
-    double di = 0;            // degrees (types 0, 4, 10)
-    double dj = 0;            // degrees; for type 4 the number of parallels pole to equator
+    double la1 = 0, lo1 = 0; // degrees
+    double la2 = 0, lo2 = 0; // degrees (types 0, 4, 10)
+    double di = 0;           // degrees (types 0, 4, 10)
+    double dj = 0;           // degrees; for type 4 the number of parallels pole to equator
     int resolutionFlags = 128;
     int scanMode = 0;
-    double loV = 0;           // types 3 and 5
-    int dx = 0, dy = 0;       // metres, types 3 and 5
+    double loV = 0;     // types 3 and 5
+    int dx = 0, dy = 0; // metres, types 3 and 5
     int projectionCentre = 0;
 
     // Data: ni * nj values row by row. With useBitmap, a value equal to missing (or NaN) is absent.
@@ -67,90 +67,118 @@ namespace detail {
 
 class BitWriter {
 public:
-    void Put(uint64_t value, int bits) {
+    void Put(uint64_t value, int bits)
+    {
         for (int b = bits - 1; b >= 0; --b) {
-            if (used == 0) out.push_back('\0');
-            if ((value >> b) & 1) out.back() = static_cast<char>(out.back() | (0x80 >> used));
+            if (used == 0)
+                out.push_back('\0');
+            if ((value >> b) & 1)
+                out.back() = static_cast<char>(out.back() | (0x80 >> used));
             used = (used + 1) & 7;
         }
     }
     std::string out;
-    int used = 0;  // bits used in the last octet
+    int used = 0; // bits used in the last octet
 };
 
-inline void Put(std::string& s, uint64_t value, int octets) {
-    for (int i = octets - 1; i >= 0; --i) s.push_back(i < 8 ? static_cast<char>((value >> (8 * i)) & 0xFF) : '\0');
+inline void Put(std::string& s, uint64_t value, int octets)
+{
+    for (int i = octets - 1; i >= 0; --i)
+        s.push_back(i < 8 ? static_cast<char>((value >> (8 * i)) & 0xFF) : '\0');
 }
 
-inline void PutSigned(std::string& s, long value, int octets) {
+inline void PutSigned(std::string& s, long value, int octets)
+{
     unsigned long mag = static_cast<unsigned long>(value < 0 ? -value : value);
     unsigned long sign = value < 0 ? 1UL << (8 * octets - 1) : 0;
     Put(s, sign | mag, octets);
 }
 
-inline long Milli(double degrees) { return std::lround(degrees * 1000.0); }
+inline long Milli(double degrees)
+{
+    return std::lround(degrees * 1000.0);
+}
 
-inline void SetLength(std::string& s, size_t at, size_t length) {
+inline void SetLength(std::string& s, size_t at, size_t length)
+{
     s[at] = static_cast<char>((length >> 16) & 0xFF);
     s[at + 1] = static_cast<char>((length >> 8) & 0xFF);
     s[at + 2] = static_cast<char>(length & 0xFF);
 }
 
 // IBM single-precision float not above v (so packed differences from it are never negative).
-inline uint32_t IbmFloor(double v) {
-    if (v == 0) return 0;
+inline uint32_t IbmFloor(double v)
+{
+    if (v == 0)
+        return 0;
     uint32_t sign = v < 0 ? 0x80000000u : 0;
     double a = std::fabs(v);
     int e = 0;
-    while (a >= 1.0) { a /= 16.0; ++e; }
-    while (a < 1.0 / 16.0) { a *= 16.0; --e; }
+    while (a >= 1.0) {
+        a /= 16.0;
+        ++e;
+    }
+    while (a < 1.0 / 16.0) {
+        a *= 16.0;
+        --e;
+    }
     double m = a * 16777216.0;
     uint64_t mant = static_cast<uint64_t>(sign ? std::ceil(m) : std::floor(m));
-    if (mant >= (1u << 24)) { mant >>= 4; ++e; }
+    if (mant >= (1u << 24)) {
+        mant >>= 4;
+        ++e;
+    }
     int exp = std::clamp(e + 64, 0, 127);
     return sign | (static_cast<uint32_t>(exp) << 24) | static_cast<uint32_t>(mant);
 }
 
-inline double IbmValue(uint32_t w) {
+inline double IbmValue(uint32_t w)
+{
     double m = (w & 0xFFFFFF) / 16777216.0;
     double v = m * std::pow(16.0, static_cast<int>((w >> 24) & 0x7F) - 64);
     return (w & 0x80000000u) ? -v : v;
 }
 
-inline bool Is16BitLevel(int t) {
+inline bool Is16BitLevel(int t)
+{
     static const int types[] = {100, 103, 105, 107, 109, 111, 113, 115, 125, 160, 200, 201};
     return std::find(std::begin(types), std::end(types), t) != std::end(types);
 }
 
-}  // namespace detail
+} // namespace detail
 
 // Packing chosen for a record: binary scale E, reference (IBM float) and the packed values.
 struct GribPacking {
     int binaryScale = 0;
     uint32_t referenceIbm = 0;
     std::vector<uint64_t> packed;
-    std::vector<bool> present;  // per grid point, when a bit-map is used
+    std::vector<bool> present; // per grid point, when a bit-map is used
 };
 
-inline GribPacking PackValues(const GribRecordSpec& s) {
+inline GribPacking PackValues(const GribRecordSpec& s)
+{
     GribPacking p;
     const double scale = std::pow(10.0, s.decimalScale);
     std::vector<double> scaled;
     for (double v : s.values) {
         bool absent = s.useBitmap && (std::isnan(v) || v == s.missing);
         p.present.push_back(!absent);
-        if (!absent) scaled.push_back(v * scale);
+        if (!absent)
+            scaled.push_back(v * scale);
     }
-    if (scaled.empty()) return p;
+    if (scaled.empty())
+        return p;
     double lo = *std::min_element(scaled.begin(), scaled.end());
     double hi = *std::max_element(scaled.begin(), scaled.end());
     p.referenceIbm = detail::IbmFloor(lo);
     double ref = detail::IbmValue(p.referenceIbm);
-    if (s.bitsPerValue == 0) return p;
+    if (s.bitsPerValue == 0)
+        return p;
     const double maxX = std::ldexp(1.0, s.bitsPerValue) - 1.0;
     double range = hi - ref;
     int e = range > 0 ? static_cast<int>(std::floor(std::log2(range / maxX))) - 1 : 0;
-    while (range / std::ldexp(1.0, e) > maxX) ++e;
+    while (range / std::ldexp(1.0, e) > maxX)
+        ++e;
     p.binaryScale = e;
     for (double v : scaled) {
         double x = std::round((v - ref) / std::ldexp(1.0, e));
@@ -161,20 +189,23 @@ inline GribPacking PackValues(const GribRecordSpec& s) {
 
 // Largest difference between a value and its decoded form for these settings (half a packing step,
 // plus the float noise of the decoder).
-inline double PackingTolerance(const GribRecordSpec& s) {
+inline double PackingTolerance(const GribRecordSpec& s)
+{
     GribPacking p = PackValues(s);
     double step = std::ldexp(1.0, p.binaryScale) / std::pow(10.0, s.decimalScale);
     double big = 0;
     for (double v : s.values)
-        if (!(s.useBitmap && (std::isnan(v) || v == s.missing))) big = std::max(big, std::fabs(v));
+        if (!(s.useBitmap && (std::isnan(v) || v == s.missing)))
+            big = std::max(big, std::fabs(v));
     return s.bitsPerValue == 0 ? 1e-6 * std::max(1.0, big) + 1e-9 : step / 2 + 1e-9 * std::max(1.0, big);
 }
 
-inline std::string EncodeGribRecord(const GribRecordSpec& s) {
+inline std::string EncodeGribRecord(const GribRecordSpec& s)
+{
     using namespace detail;
     std::string rec = "GRIB";
-    Put(rec, 0, 3);  // total length, set at the end
-    Put(rec, 1, 1);  // edition
+    Put(rec, 0, 3); // total length, set at the end
+    Put(rec, 1, 1); // edition
 
     // PDS
     const size_t pdsAt = rec.size();
@@ -209,7 +240,8 @@ inline std::string EncodeGribRecord(const GribRecordSpec& s) {
     Put(rec, s.subCentre, 1);
     PutSigned(rec, s.decimalScale, 2);
     if (!s.pdsExtension.empty()) {
-        if (s.extensionAt41) Put(rec, 0, 12);
+        if (s.extensionAt41)
+            Put(rec, 0, 12);
         rec.append(s.pdsExtension.begin(), s.pdsExtension.end());
     }
     SetLength(rec, pdsAt, rec.size() - pdsAt);
@@ -218,8 +250,8 @@ inline std::string EncodeGribRecord(const GribRecordSpec& s) {
     if (s.hasGds) {
         const size_t at = rec.size();
         Put(rec, 0, 3);
-        Put(rec, 0, 1);    // NV
-        Put(rec, 255, 1);  // PV/PL
+        Put(rec, 0, 1);   // NV
+        Put(rec, 255, 1); // PV/PL
         Put(rec, s.gridType, 1);
         Put(rec, s.ni, 2);
         Put(rec, s.nj, 2);
@@ -249,8 +281,10 @@ inline std::string EncodeGribRecord(const GribRecordSpec& s) {
     // BMS
     if (s.useBitmap) {
         BitWriter bits;
-        for (bool b : p.present) bits.Put(b ? 1 : 0, 1);
-        if (bits.out.size() % 2) bits.out.push_back('\0');
+        for (bool b : p.present)
+            bits.Put(b ? 1 : 0, 1);
+        if (bits.out.size() % 2)
+            bits.out.push_back('\0');
         size_t length = 6 + bits.out.size();
         int unused = static_cast<int>(bits.out.size() * 8 - p.present.size());
         const size_t at = rec.size();
@@ -264,12 +298,14 @@ inline std::string EncodeGribRecord(const GribRecordSpec& s) {
     // BDS
     {
         BitWriter bits;
-        for (uint64_t x : p.packed) bits.Put(x, s.bitsPerValue);
-        if ((11 + bits.out.size()) % 2) bits.out.push_back('\0');
+        for (uint64_t x : p.packed)
+            bits.Put(x, s.bitsPerValue);
+        if ((11 + bits.out.size()) % 2)
+            bits.out.push_back('\0');
         size_t length = 11 + bits.out.size();
         int unused = static_cast<int>(bits.out.size() * 8 - p.packed.size() * s.bitsPerValue);
         Put(rec, length, 3);
-        Put(rec, unused & 0x0F, 1);  // simple packing, floating point values
+        Put(rec, unused & 0x0F, 1); // simple packing, floating point values
         PutSigned(rec, p.binaryScale, 2);
         Put(rec, p.referenceIbm, 4);
         Put(rec, s.bitsPerValue, 1);
@@ -284,7 +320,8 @@ inline std::string EncodeGribRecord(const GribRecordSpec& s) {
 // A regular latitude/longitude grid from north-west corner (la1, lo1), south-east corner (la2, lo2),
 // filled by f(lat, lon).
 template <typename F>
-GribRecordSpec LatLonSpec(double la1, double lo1, double la2, double lo2, double step, F f) {
+GribRecordSpec LatLonSpec(double la1, double lo1, double la2, double lo2, double step, F f)
+{
     GribRecordSpec s;
     s.gridType = 0;
     s.la1 = la1;
@@ -296,16 +333,20 @@ GribRecordSpec LatLonSpec(double la1, double lo1, double la2, double lo2, double
     s.ni = static_cast<int>(std::lround((lo2 - lo1) / step)) + 1;
     s.nj = static_cast<int>(std::lround((la1 - la2) / step)) + 1;
     for (int j = 0; j < s.nj; ++j)
-        for (int i = 0; i < s.ni; ++i) s.values.push_back(f(la1 - j * step, lo1 + i * step));
+        for (int i = 0; i < s.ni; ++i)
+            s.values.push_back(f(la1 - j * step, lo1 + i * step));
     return s;
 }
 
-inline bool WriteGribFile(const std::string& path, const std::vector<std::string>& records) {
+inline bool WriteGribFile(const std::string& path, const std::vector<std::string>& records)
+{
     FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
+    if (!f)
+        return false;
     bool ok = true;
-    for (const std::string& r : records) ok = ok && std::fwrite(r.data(), 1, r.size(), f) == r.size();
+    for (const std::string& r : records)
+        ok = ok && std::fwrite(r.data(), 1, r.size(), f) == r.size();
     return std::fclose(f) == 0 && ok;
 }
 
-}  // namespace gribtest
+} // namespace gribtest

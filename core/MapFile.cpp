@@ -12,7 +12,8 @@ namespace {
 
 float LittleEndianFloat(const unsigned char* b)
 {
-    const uint32_t bits = uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
+    const uint32_t bits =
+        uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
     float value;
     std::memcpy(&value, &bits, sizeof value);
     return value;

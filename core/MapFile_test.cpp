@@ -20,8 +20,8 @@ bool SameBits(float a, float b)
 TEST(MapFile, RecordBytesAreLittleEndianFloatsThenColour)
 {
     MapRecord r;
-    r.lat = 1.0f;   // 0x3F800000
-    r.lon = -2.5f;  // 0xC0200000
+    r.lat = 1.0f;  // 0x3F800000
+    r.lon = -2.5f; // 0xC0200000
     r.red = 10;
     r.green = 20;
     r.blue = 255;
@@ -43,7 +43,8 @@ TEST(MapFile, RecordsRoundTripThroughAFile)
     const std::filesystem::path path = std::filesystem::path(TEST_BINARY_DIR) / "mapfile_roundtrip.ZMP";
     ASSERT_TRUE(CMapFile::Write(wxString(path.string()), records));
     std::ifstream in(path, std::ios::binary);
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                           std::istreambuf_iterator<char>());
     ASSERT_EQ(bytes.size(), records.size() * CMapFile::kRecordBytes);
     ASSERT_EQ(CMapFile::RecordCount(bytes.size()), records.size());
     EXPECT_EQ(bytes, CMapFile::Encode(records));
@@ -66,7 +67,8 @@ TEST(MapFile, RecordsRoundTripThroughAFile)
 
 TEST(MapFile, FileThatCannotBeCreatedIsReported)
 {
-    const std::filesystem::path missing = std::filesystem::path(TEST_BINARY_DIR) / "no-such-folder" / "100.ZMP";
+    const std::filesystem::path missing =
+        std::filesystem::path(TEST_BINARY_DIR) / "no-such-folder" / "100.ZMP";
     EXPECT_FALSE(CMapFile::Write(wxString(missing.string()), {MapRecord()}));
     EXPECT_FALSE(std::filesystem::exists(missing));
 }

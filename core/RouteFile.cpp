@@ -75,8 +75,8 @@ DegreesMinutes Split(float value)
 void AppendMinutes(std::string& out, float minutes)
 {
     char buffer[64];
-    const std::to_chars_result r =
-        std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(minutes), std::chars_format::fixed, 6);
+    const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(minutes),
+                                                 std::chars_format::fixed, 6);
     out.append(buffer, r.ptr);
 }
 

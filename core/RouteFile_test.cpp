@@ -39,9 +39,8 @@ std::string TrackerLine(float lat, float lon)
         latMinutes = -latMinutes;
     if (lonDegrees < 0)
         lonMinutes = -lonMinutes;
-    std::snprintf(line, sizeof line, "%i, %f, %s, %i, %f, %s\r\n", std::abs(latDegrees),
-                  latMinutes, latDegrees < 0 ? "S" : "N", std::abs(lonDegrees), lonMinutes,
-                  lonDegrees < 0 ? "W" : "E");
+    std::snprintf(line, sizeof line, "%i, %f, %s, %i, %f, %s\r\n", std::abs(latDegrees), latMinutes,
+                  latDegrees < 0 ? "S" : "N", std::abs(lonDegrees), lonMinutes, lonDegrees < 0 ? "W" : "E");
     return line;
 }
 
@@ -206,8 +205,8 @@ TEST(RouteFileWriter, LinesAreThoseOfTheTracker)
     const struct {
         float lat, lon;
     } cases[] = {
-        {45.5f, -10.25f}, {-33.75f, 151.2f}, {-0.5f, -0.25f}, {0.0f, 0.0f},
-        {89.999f, -179.999f}, {-1.0f, 1.0f}, {12.3456f, -0.0001f},
+        {45.5f, -10.25f},     {-33.75f, 151.2f}, {-0.5f, -0.25f},      {0.0f, 0.0f},
+        {89.999f, -179.999f}, {-1.0f, 1.0f},     {12.3456f, -0.0001f},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CRouteFile::FormatLine(c.lat, c.lon), TrackerLine(c.lat, c.lon)) << c.lat << " " << c.lon;

@@ -45,9 +45,11 @@ int CSeaDepth2::LComputeDepth(float lat, float lon)
     if (!isOpen)
         return 0;
     // -180..180 maps onto columns 0..10799; anything beyond wraps round the globe.
-    const long long offset = GridCellOffset(lat, lon, kCellsPerDegree, kRows, kColumns, kColumns / 2, kCellBytes);
+    const long long offset =
+        GridCellOffset(lat, lon, kCellsPerDegree, kRows, kColumns, kColumns / 2, kCellBytes);
     if (offset < 0 || ::pread(file, cell, kCellBytes, off_t(offset)) != kCellBytes)
         return 0;
-    const uint16_t bits = littleEndian ? uint16_t(cell[0] | (cell[1] << 8)) : uint16_t((cell[0] << 8) | cell[1]);
+    const uint16_t bits =
+        littleEndian ? uint16_t(cell[0] | (cell[1] << 8)) : uint16_t((cell[0] << 8) | cell[1]);
     return int(int16_t(bits));
 }

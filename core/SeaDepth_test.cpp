@@ -18,20 +18,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint64_t kTbaseBytes = uint64_t(2160) * 4320 * 4;     // 37,324,800
-constexpr uint64_t kEtopo2Bytes = uint64_t(5400) * 10800 * 2;   // 116,640,000
+constexpr uint64_t kTbaseBytes = uint64_t(2160) * 4320 * 4;   // 37,324,800
+constexpr uint64_t kEtopo2Bytes = uint64_t(5400) * 10800 * 2; // 116,640,000
 
 // A data folder and a shared folder in a fresh temporary directory; the shared folder is the one
 // the programs see for the test's lifetime.
 class GridFolders : public DataAndSharedFolders {
 protected:
-
-
     // A sparse file of the real size; cells are written afterwards.
     fs::path MakeGrid(const char* folder, const char* name, uint64_t size)
     {
         fs::path p = root / folder / name;
-        { std::FILE* f = std::fopen(p.c_str(), "wb"); std::fclose(f); }
+        {
+            std::FILE* f = std::fopen(p.c_str(), "wb");
+            std::fclose(f);
+        }
         fs::resize_file(p, size);
         return p;
     }
@@ -58,7 +59,6 @@ protected:
     }
 
     static uint64_t TbaseOffset(int row, int column) { return (uint64_t(row) * 4320 + column) * 4; }
-
 };
 
 } // namespace
@@ -88,7 +88,7 @@ TEST_P(TbaseByteOrder, WorkedCellsReadInTheFilesOwnOrder)
     const bool little = GetParam();
     fs::path grid = MakeGrid("data", "tbase.int", kTbaseBytes);
     EXPECT_EQ(TbaseOffset(540, 120), 9331680u);
-    Write32(grid, TbaseOffset(540, 120), -3500, little);  // 45 N 10 E
+    Write32(grid, TbaseOffset(540, 120), -3500, little);   // 45 N 10 E
     Write32(grid, TbaseOffset(1080, 0), 12, little);       // just around 0 N 0 E
     Write32(grid, TbaseOffset(1080, 4319), -4321, little); // 0 N 0.1 W
     Write32(grid, TbaseOffset(1080, 2160), 250, little);   // 0 N 180
@@ -101,7 +101,10 @@ TEST_P(TbaseByteOrder, WorkedCellsReadInTheFilesOwnOrder)
     ASSERT_TRUE(depth.isOpen);
     EXPECT_EQ(depth.IsLittleEndian(), little);
 
-    struct Case { float lat, lon; int expected; } cases[] = {
+    struct Case {
+        float lat, lon;
+        int expected;
+    } cases[] = {
         {45, 10, -3500},
         {0.04f, 0.04f, 12},
         {-0.04f, -0.04f, 12},
@@ -111,10 +114,10 @@ TEST_P(TbaseByteOrder, WorkedCellsReadInTheFilesOwnOrder)
         {89.99f, 0, 8000},
         {90, 5.0f / 12 + 0.01f, -4200},
         {90, 0, -4100},
-        {45, 370, -3500},   // wraps once round the globe
+        {45, 370, -3500}, // wraps once round the globe
         {45, -350, -3500},
-        {-90, 0, 0},        // past the last row
-        {90.1f, 0, 0},      // north of the first row
+        {-90, 0, 0},   // past the last row
+        {90.1f, 0, 0}, // north of the first row
         {1e30f, 0, 0},
         {std::nanf(""), 0, 0},
         {45, std::numeric_limits<float>::infinity(), 0},
@@ -175,20 +178,22 @@ TEST_F(GridFolders, Etopo2RawIsBigEndianFromTheDataFolderOnly)
     fs::path shared = MakeGrid("shared", "ETOPO2.raw.bin", kEtopo2Bytes);
     auto offset = [](int row, int column) { return (uint64_t(row) * 10800 + column) * 2; };
     EXPECT_EQ(offset(1350, 5700), 29171400u);
-    WriteBytes(grid, offset(1350, 5700), {0xFF, 0x38});  // -200 at 45 N 10 E
-    WriteBytes(grid, offset(2700, 0), {0x01, 0x02});     // 258 at 0 N 180 W
-    WriteBytes(grid, offset(2700, 5400), {0x00, 0x07});  // 0 N 0 E
-    WriteBytes(grid, offset(2699, 5401), {0x00, 0x09});  // 0.04 N 0.04 E
-    WriteBytes(grid, offset(5399, 5400), {0x00, 0x0B});  // last row
+    WriteBytes(grid, offset(1350, 5700), {0xFF, 0x38}); // -200 at 45 N 10 E
+    WriteBytes(grid, offset(2700, 0), {0x01, 0x02});    // 258 at 0 N 180 W
+    WriteBytes(grid, offset(2700, 5400), {0x00, 0x07}); // 0 N 0 E
+    WriteBytes(grid, offset(2699, 5401), {0x00, 0x09}); // 0.04 N 0.04 E
+    WriteBytes(grid, offset(5399, 5400), {0x00, 0x0B}); // last row
     WriteBytes(shared, offset(1350, 5700), {0x00, 0x01});
 
     CSeaDepth2 depth;
     depth.Init(Data());
     ASSERT_TRUE(depth.isOpen);
-    struct Case { float lat, lon; int expected; } cases[] = {
-        {45, 10, -200},   {0, -180, 258},    {0.01f, 0, 7}, {-0.01f, 0, 7},
-        {0.04f, 0.04f, 9}, {-89.99f, 0, 11}, {-90, 0, 0},   {90.1f, 0, 0},
-        {0, 180, 258},    // wraps to 180 W
+    struct Case {
+        float lat, lon;
+        int expected;
+    } cases[] = {
+        {45, 10, -200},        {0, -180, 258}, {0.01f, 0, 7}, {-0.01f, 0, 7}, {0.04f, 0.04f, 9},
+        {-89.99f, 0, 11},      {-90, 0, 0},    {90.1f, 0, 0}, {0, 180, 258}, // wraps to 180 W
         {std::nanf(""), 0, 0},
     };
     for (const Case& c : cases)

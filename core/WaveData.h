@@ -54,16 +54,16 @@ struct WaveData {
     // The true (UTC) instant at which the field is valid; invalid in a fresh record. Show it with
     // FormatLocal or FormatUtc (platform/Time.h); no offset is to be added or subtracted.
     wxDateTime validTime;
-    int period = 0;          // forecast period in hours: P1, or P2 when P1 is 0
-    double lat1 = 0;         // latitude of row 0, degrees
-    double lon1 = 0;         // longitude of column 0, degrees
-    double lat2 = 0;         // latitude of the last row
-    double lon2 = 0;         // longitude of the last column
-    double latStep = 0;      // degrees between rows
-    double lonStep = 0;      // degrees between columns
-    double parameter = 0;    // GRIB parameter number (table 2)
-    int ni = 0;              // columns as decoded (may exceed 500)
-    int nj = 0;              // rows as decoded (may exceed 500)
+    int period = 0;       // forecast period in hours: P1, or P2 when P1 is 0
+    double lat1 = 0;      // latitude of row 0, degrees
+    double lon1 = 0;      // longitude of column 0, degrees
+    double lat2 = 0;      // latitude of the last row
+    double lon2 = 0;      // longitude of the last column
+    double latStep = 0;   // degrees between rows
+    double lonStep = 0;   // degrees between columns
+    double parameter = 0; // GRIB parameter number (table 2)
+    int ni = 0;           // columns as decoded (may exceed 500)
+    int nj = 0;           // rows as decoded (may exceed 500)
     // Values [row][column]; missing points hold 1e30. Cells at or beyond ni and nj are no data.
     WaveGrid grid;
 

@@ -27,21 +27,42 @@ constexpr double RAIN_HIGH = 1.1;
 bool IsVectorParameter(int p)
 {
     switch (p) {
-    case 33: case 34: case 190: case 191: case 49: case 50: case 101: case 104: case 107: case 109:
-        return true;
-    default:
-        return false;
+    case 33:
+    case 34:
+    case 190:
+    case 191:
+    case 49:
+    case 50:
+    case 101:
+    case 104:
+    case 107:
+    case 109: return true;
+    default: return false;
     }
 }
 
 bool IsScalarParameter(int p)
 {
     switch (p) {
-    case 2: case 7: case 8: case 11: case 61: case 63: case 67: case 71: case 80: case 88: case 100:
-    case 102: case 103: case 105: case 106: case 108: case 110: case 171:
-        return true;
-    default:
-        return false;
+    case 2:
+    case 7:
+    case 8:
+    case 11:
+    case 61:
+    case 63:
+    case 67:
+    case 71:
+    case 80:
+    case 88:
+    case 100:
+    case 102:
+    case 103:
+    case 105:
+    case 106:
+    case 108:
+    case 110:
+    case 171: return true;
+    default: return false;
     }
 }
 
@@ -56,12 +77,12 @@ bool IsVComponent(double parameter)
 int MinutesPerTimeUnit(int unit)
 {
     switch (unit) {
-    case 0: return 1;      // minute
-    case 1: return 60;     // hour
-    case 2: return 1440;   // day
-    case 10: return 180;   // 3 hours
-    case 11: return 360;   // 6 hours
-    case 12: return 720;   // 12 hours
+    case 0: return 1;    // minute
+    case 1: return 60;   // hour
+    case 2: return 1440; // day
+    case 10: return 180; // 3 hours
+    case 11: return 360; // 6 hours
+    case 12: return 720; // 12 hours
     default: return 0;
     }
 }
@@ -90,7 +111,7 @@ bool InStoredGrid(int row, int col)
 {
     return row >= 0 && row < WAVE_GRID_SIZE && col >= 0 && col < WAVE_GRID_SIZE;
 }
-}  // namespace
+} // namespace
 
 CWindComponent::CWindComponent() = default;
 
@@ -149,10 +170,14 @@ void CWindComponent::FileRecord()
             scalarRecords.Empty();
         isLayerField = isCloudField = isTemperatureField = isOtherScalarField = isPressureField = false;
         switch (p) {
-        case 2: case 7: isPressureField = true; break;
-        case 11: case 80: isTemperatureField = true; break;
+        case 2:
+        case 7: isPressureField = true; break;
+        case 11:
+        case 80: isTemperatureField = true; break;
         case 71: isCloudField = true; break;
-        case 67: case 8: case 88: isLayerField = true; break;
+        case 67:
+        case 8:
+        case 88: isLayerField = true; break;
         case 171: hasScatterometerTime = true; break;
         default: isOtherScalarField = true; break;
         }
@@ -204,8 +229,10 @@ void CWindComponent::FillWorkRecord()
 
     // Reference time plus forecast time, counted in UTC.
     const int64_t forecastUnits = (r.p1 != 0 && r.p2 != 0) ? std::max(r.p1, r.p2) : int64_t(r.p1) + r.p2;
-    const int64_t minutes = int64_t(r.hourMinute / 100) * 60 + r.hourMinute % 100 + forecastUnits * unitMinutes;
-    w.validTime = FromEpochMilliseconds(EpochMilliseconds(UtcInstant(r.year, r.month, r.day)) + minutes * 60000);
+    const int64_t minutes =
+        int64_t(r.hourMinute / 100) * 60 + r.hourMinute % 100 + forecastUnits * unitMinutes;
+    w.validTime =
+        FromEpochMilliseconds(EpochMilliseconds(UtcInstant(r.year, r.month, r.day)) + minutes * 60000);
 }
 
 void CWindComponent::CopyGrid(bool withRange)
@@ -305,10 +332,10 @@ double CWindComponent::ComputeWindDirection(int u, int row, int col)
     const double uValue = vectorRecords[u].grid[row][col];
     const double vValue = vectorRecords[v].grid[row][col];
     if (uValue == 0 && vValue == 0)
-        return 0;  // calm: no direction to speak of
+        return 0; // calm: no direction to speak of
     double d;
     if (vValue == 0)
-        d = uValue > 0 ? 90 : -90;  // the limit of atan(U / V)
+        d = uValue > 0 ? 90 : -90; // the limit of atan(U / V)
     else
         d = std::atan(uValue / vValue) * DEGREES_PER_RADIAN;
     if (vValue >= 0)
@@ -369,7 +396,7 @@ double CWindComponent::ValueAt(const WaveData* f, double lat, double lon, Fold f
     if (row > WAVE_GRID_SIZE - 2 || col > WAVE_GRID_SIZE - 2)
         return 0;
     if (row >= f->nj || col >= f->ni)
-        return 0;  // a grid whose corners and steps disagree with its size
+        return 0; // a grid whose corners and steps disagree with its size
 
     const double p = f->grid[row][col];
     if (IsMissing(p))
@@ -418,7 +445,8 @@ int CWindComponent::ScattsTime(WaveData* field, double lat, double lon)
 
 int CWindComponent::ScattsIsRaining(int rec, int row, int col)
 {
-    if (rec < 0 || rec >= rainCount || static_cast<size_t>(rec) >= rainRecords.size() || !InStoredGrid(row, col))
+    if (rec < 0 || rec >= rainCount || static_cast<size_t>(rec) >= rainRecords.size() ||
+        !InStoredGrid(row, col))
         return 0;
     const double v = rainRecords[rec].grid[row][col];
     return (v > RAIN_LOW && v < RAIN_HIGH) ? 1 : 0;

@@ -35,14 +35,14 @@ public:
     // 1 when the rain-flag record rec shows rain at a cell, else 0.
     int ScattsIsRaining(int rec, int row, int col);
 
-    int maxValue = -20000;             // largest scalar or rain value of the last load (truncated)
-    int minValue = 20000;              // smallest such value
-    bool isLayerField = false;         // last scalar: mixed layer (67), height (8) or salinity (88)
-    bool hasCurrent = false;           // a current U record (49) came after the last wind U record
-    bool isTemperatureField = false;   // last scalar: air (11) or water (80) temperature
-    bool isOtherScalarField = false;   // last scalar: any other; also set by every rain record
-    bool loadScalars = true;           // scalar records are stored only while set
-    WaveData workRecord;               // the record being built; every stored record is a copy
+    int maxValue = -20000;           // largest scalar or rain value of the last load (truncated)
+    int minValue = 20000;            // smallest such value
+    bool isLayerField = false;       // last scalar: mixed layer (67), height (8) or salinity (88)
+    bool hasCurrent = false;         // a current U record (49) came after the last wind U record
+    bool isTemperatureField = false; // last scalar: air (11) or water (80) temperature
+    bool isOtherScalarField = false; // last scalar: any other; also set by every rain record
+    bool loadScalars = true;         // scalar records are stored only while set
+    WaveData workRecord;             // the record being built; every stored record is a copy
     int vectorCount = 0;
     int scalarCount = 0;
     int rainCount = 0;

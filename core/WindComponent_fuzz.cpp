@@ -25,11 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     store.UnpackWaveData();
     store.CloseFile();
 
-    const double probes[] = {-200, -180, -90.5, -45, -0.25, 0, 0.5, 9, 89.75, 90, 179.9, 180, 270, 359.5, 400};
+    const double probes[] = {-200,  -180, -90.5, -45, -0.25, 0,     0.5, 9,
+                             89.75, 90,   179.9, 180, 270,   359.5, 400};
     auto queryField = [&](WaveData* w) {
         for (double lat : probes)
             for (double lon : probes)
-                store.Pressure(w, lat / 2, lon), store.UVFact(w, lat / 2, lon), store.ScattsTime(w, lat / 2, lon);
+                store.Pressure(w, lat / 2, lon), store.UVFact(w, lat / 2, lon),
+                    store.ScattsTime(w, lat / 2, lon);
         store.Pressure(w, w->lat1, w->lon1);
         store.Pressure(w, w->lat2, w->lon2);
         store.Pressure(w, (w->lat1 + w->lat2) / 2, (w->lon1 + w->lon2) / 2);

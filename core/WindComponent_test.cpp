@@ -68,7 +68,7 @@ protected:
     std::string path;
     MessageRecorder messages;
 };
-}  // namespace
+} // namespace
 
 TEST_F(FieldStoreTest, RecordsAreFiledByParameter)
 {
@@ -129,7 +129,7 @@ TEST_F(FieldStoreTest, RecordsAreFiledByParameter)
 TEST_F(FieldStoreTest, StoredRecordCopiesHeaderAndGrid)
 {
     GribRecordSpec s = gribtest::LatLonSpec(10, 350, 8, 353, 1, [](double lat, double lon) {
-        return (10 - lat) * 10 + (lon - 350);  // row * 10 + column
+        return (10 - lat) * 10 + (lon - 350); // row * 10 + column
     });
     s.parameter = 2;
     s.year = 2026;
@@ -168,12 +168,9 @@ TEST_F(FieldStoreTest, PeriodAndForecastHours)
         const char* valid;
     };
     const Case cases[] = {
-        {6, 12, 0, 6, "2026-03-05 12:00"},
-        {0, 24, 0, 24, "2026-03-06 00:00"},
-        {3, 0, 0, 3, "2026-03-05 03:00"},
-        {12, 6, 0, 12, "2026-03-05 12:00"},
-        {6, 0, 1230, 6, "2026-03-05 18:30"},
-        {0, 0, 2359, 0, "2026-03-05 23:59"},
+        {6, 12, 0, 6, "2026-03-05 12:00"},   {0, 24, 0, 24, "2026-03-06 00:00"},
+        {3, 0, 0, 3, "2026-03-05 03:00"},    {12, 6, 0, 12, "2026-03-05 12:00"},
+        {6, 0, 1230, 6, "2026-03-05 18:30"}, {0, 0, 2359, 0, "2026-03-05 23:59"},
     };
     std::vector<GribRecordSpec> records;
     for (const Case& c : cases) {
@@ -206,12 +203,12 @@ TEST_F(FieldStoreTest, TimeUnitOfForecastIsHonoured)
         const char* valid;
     };
     const Case cases[] = {
-        {0, 90, 1, "2026-03-05 13:30"},   // minutes
-        {1, 30, 30, "2026-03-06 18:00"},  // hours
-        {2, 2, 48, "2026-03-07 12:00"},   // days
-        {10, 3, 9, "2026-03-05 21:00"},   // 3 hours
-        {11, 5, 30, "2026-03-06 18:00"},  // 6 hours
-        {12, 4, 48, "2026-03-07 12:00"},  // 12 hours
+        {0, 90, 1, "2026-03-05 13:30"},  // minutes
+        {1, 30, 30, "2026-03-06 18:00"}, // hours
+        {2, 2, 48, "2026-03-07 12:00"},  // days
+        {10, 3, 9, "2026-03-05 21:00"},  // 3 hours
+        {11, 5, 30, "2026-03-06 18:00"}, // 6 hours
+        {12, 4, 48, "2026-03-07 12:00"}, // 12 hours
     };
     std::vector<GribRecordSpec> records;
     for (const Case& c : cases) {
@@ -257,7 +254,7 @@ TEST_F(FieldStoreTest, TimeUnitOfForecastIsHonoured)
 TEST_F(FieldStoreTest, UnknownTimeUnitIsTakenAsHours)
 {
     GribRecordSpec s = SmallRecord(33);
-    s.timeUnit = 4;  // year
+    s.timeUnit = 4; // year
     s.p1 = 6;
     CWindComponent store;
     ::testing::internal::CaptureStderr();
@@ -319,7 +316,7 @@ TEST_F(FieldStoreTest, SortIsByValidTimeAndStable)
     WaveData w;
     for (size_t k = 0; k < std::size(hours); ++k) {
         w.validTime = UtcInstant(2026, 3, 5, hours[k]);
-        w.parameter = static_cast<double>(k);  // file position
+        w.parameter = static_cast<double>(k); // file position
         list.Add(w, 1);
     }
     list.Sort(grib_sort);
@@ -372,12 +369,12 @@ TEST_F(FieldStoreTest, ValueRangeOfScalarAndRainRecords)
         int minValue, maxValue;
     };
     const Case cases[] = {
-        {2, {101300, 101500, 99800, 100000}, 0, 20000, -20000},  // pascals: nothing in range
-        {2, {0, 0, 0, 0}, 0, -1, 1},                           // all zero: widened
-        {140, {0, 0, 0, 0}, 0, 0, 0},                          // rain: not widened
-        {11, {-0.7, 3.9, 12.5, 2}, 1, 0, 12},                  // truncated toward zero
+        {2, {101300, 101500, 99800, 100000}, 0, 20000, -20000}, // pascals: nothing in range
+        {2, {0, 0, 0, 0}, 0, -1, 1},                            // all zero: widened
+        {140, {0, 0, 0, 0}, 0, 0, 0},                           // rain: not widened
+        {11, {-0.7, 3.9, 12.5, 2}, 1, 0, 12},                   // truncated toward zero
         {11, {-5.5, -1, -19999.5, 19999.5}, 1, -19999, 19999},
-        {61, {-20000, 20000, 4, 5}, 0, 4, 5},                  // the bounds are outside
+        {61, {-20000, 20000, 4, 5}, 0, 4, 5}, // the bounds are outside
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.parameter);
@@ -421,9 +418,8 @@ TEST_F(FieldStoreTest, GridsBeyond500AreCutAndWarnedOnce)
     }
     messages.Clear();
     {
-        GribRecordSpec s = gribtest::LatLonSpec(0, 0, -499 * 0.1, 499 * 0.1, 0.1, [](double lat, double lon) {
-            return lon - lat;
-        });
+        GribRecordSpec s = gribtest::LatLonSpec(0, 0, -499 * 0.1, 499 * 0.1, 0.1,
+                                                [](double lat, double lon) { return lon - lat; });
         ASSERT_EQ(s.ni, 500);
         ASSERT_EQ(s.nj, 500);
         s.parameter = 33;
@@ -528,7 +524,7 @@ TEST_F(FieldStoreTest, GaussianGridRowStepIsInDegrees)
     s.la1 = 10;
     s.la2 = 6;
     s.nj = 3;
-    s.dj = 45;  // parallels between a pole and the equator
+    s.dj = 45; // parallels between a pole and the equator
     CWindComponent store;
     ASSERT_TRUE(Load(store, {s}));
     EXPECT_DOUBLE_EQ(store.scalarRecords[0].latStep, 2.0);
@@ -560,7 +556,7 @@ void Put(CWindComponent& store, const WaveData& w)
     store.vectorRecords.Add(w, 1);
     store.vectorCount = static_cast<int>(store.vectorRecords.size());
 }
-}  // namespace
+} // namespace
 
 TEST(WindQueries, SpeedAndDirection)
 {
@@ -568,14 +564,8 @@ TEST(WindQueries, SpeedAndDirection)
         double u, v, speed, direction;
     };
     const Case cases[] = {
-        {3, 4, 9.7192, 216.87},
-        {10, 0, 19.4384, 270},
-        {0, -10, 19.4384, 0},
-        {0, 10, 19.4384, 180},
-        {-10, 0, 19.4384, 90},
-        {-1, -1, 2.7490, 45},
-        {1, -1, 2.7490, 315},
-        {0, 0, 0, 0},  // calm
+        {3, 4, 9.7192, 216.87}, {10, 0, 19.4384, 270}, {0, -10, 19.4384, 0}, {0, 10, 19.4384, 180},
+        {-10, 0, 19.4384, 90},  {-1, -1, 2.7490, 45},  {1, -1, 2.7490, 315}, {0, 0, 0, 0}, // calm
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.u) + "," + std::to_string(c.v));
@@ -592,12 +582,12 @@ TEST(WindQueries, SpeedAndDirection)
 TEST(WindQueries, PairingOfUAndV)
 {
     CWindComponent store;
-    Put(store, Vector(34, 1, 6, 18));   // 0: V, other time
-    Put(store, Vector(33, 1, 6, 12));   // 1: U
-    Put(store, Vector(50, 2, 12, 12));  // 2: V, other period
-    Put(store, Vector(191, 3, 6, 12));  // 3: V of the second pair: the first match wins
-    Put(store, Vector(34, 4, 6, 12));   // 4
-    Put(store, Vector(33, 1, 3, 12));   // 5: U without V
+    Put(store, Vector(34, 1, 6, 18));  // 0: V, other time
+    Put(store, Vector(33, 1, 6, 12));  // 1: U
+    Put(store, Vector(50, 2, 12, 12)); // 2: V, other period
+    Put(store, Vector(191, 3, 6, 12)); // 3: V of the second pair: the first match wins
+    Put(store, Vector(34, 4, 6, 12));  // 4
+    Put(store, Vector(33, 1, 3, 12));  // 5: U without V
     EXPECT_EQ(store.FindVSub(1), 3);
     EXPECT_EQ(store.FindVSub(5), -1);
     EXPECT_EQ(store.ComputeWindSpeed(5, 0, 0), -1.0);
@@ -608,7 +598,7 @@ TEST(WindQueries, PairingOfUAndV)
 
     // The picture overlay (no scalars): the next V record of the period, times not compared.
     store.loadScalars = false;
-    Put(store, Vector(34, 9, 3, 0));  // 6
+    Put(store, Vector(34, 9, 3, 0)); // 6
     EXPECT_EQ(store.FindVSub(1), 3);
     EXPECT_EQ(store.FindVSub(5), 6);
     EXPECT_EQ(store.FindVSub(4), -1);
@@ -640,7 +630,7 @@ WaveData Field(double lat1, double lon1, double lat2, double lon2, double step)
             w.grid[j][i] = 100.0 * j + i;
     return w;
 }
-}  // namespace
+} // namespace
 
 TEST(PointValues, InsideAndOutsideTheGrid)
 {
@@ -686,12 +676,12 @@ TEST(PointValues, MissingPointsAreNeverAveraged)
 {
     CWindComponent store;
     WaveData field = Field(10, 0, 0, 10, 1);
-    field.grid[5][6] = 1e30;  // the column neighbour of (5, 5.25)
+    field.grid[5][6] = 1e30; // the column neighbour of (5, 5.25)
     EXPECT_NEAR(store.Pressure(&field, 5, 5.25), 505, 1e-9);
-    field.grid[6][5] = 1e30;  // and the row neighbour of (4.75, 5)
+    field.grid[6][5] = 1e30; // and the row neighbour of (4.75, 5)
     EXPECT_NEAR(store.Pressure(&field, 4.75, 5), 505, 1e-9);
     EXPECT_NEAR(store.Pressure(&field, 4.75, 5.25), 505, 1e-9);
-    field.grid[5][5] = 1e30;  // the nearest point itself
+    field.grid[5][5] = 1e30; // the nearest point itself
     EXPECT_EQ(store.Pressure(&field, 5, 5.25), 1e30);
     EXPECT_EQ(store.ScattsTime(&field, 5, 5.25), 0);
 }
@@ -701,16 +691,16 @@ TEST(PointValues, BrokenGridsGiveNothing)
     CWindComponent store;
     WaveData field = Field(10, 0, 0, 10, 1);
     WaveData noStep = field;
-    noStep.lonStep = 0;  // a projected grid carries no steps
+    noStep.lonStep = 0; // a projected grid carries no steps
     EXPECT_EQ(store.Pressure(&noStep, 5, 5), 0);
     noStep = field;
     noStep.latStep = NAN;
     EXPECT_EQ(store.Pressure(&noStep, 5, 5), 0);
     WaveData tiny = field;
-    tiny.lonStep = 1e-9;  // corners far beyond the stored grid
+    tiny.lonStep = 1e-9; // corners far beyond the stored grid
     EXPECT_EQ(store.Pressure(&tiny, 5, 5), 0);
     WaveData small = field;
-    small.ni = small.nj = 2;  // corners that disagree with the grid size
+    small.ni = small.nj = 2; // corners that disagree with the grid size
     EXPECT_EQ(store.Pressure(&small, 5, 5), 0);
     EXPECT_EQ(store.Pressure(&field, NAN, 5), 0);
     EXPECT_EQ(store.Pressure(nullptr, 5, 5), 0);
@@ -754,7 +744,7 @@ TEST(WaveDataRecords, FreshRecordsAndCopies)
     EXPECT_EQ(a.grid[499][499], 0);
     a.ni = a.nj = 4;
     a.grid[3][4] = 7;
-    a.grid[4][0] = 9;  // beyond the data rows
+    a.grid[4][0] = 9; // beyond the data rows
     WaveData b = a;
     b.grid[3][4] = 8;
     EXPECT_EQ(a.grid[3][4], 7);

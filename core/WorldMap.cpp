@@ -58,7 +58,9 @@ const char* FindPair(const char* begin, const char* end, char a, char b)
 
 } // namespace
 
-CWorldMap::CWorldMap() : points(kMaxPoints) {}
+CWorldMap::CWorldMap() : points(kMaxPoints)
+{
+}
 
 void CWorldMap::LoadAll(wxString mode, int step)
 {

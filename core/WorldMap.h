@@ -12,8 +12,8 @@ public:
     static constexpr int kMaxPoints = 1083020;
 
     struct MapPoint {
-        double lat = 0; // degrees, north positive
-        double lon = 0; // degrees, east positive
+        double lat = 0;   // degrees, north positive
+        double lon = 0;   // degrees, east positive
         char kind = 0;    // line class, chooses the pen: 'A', 'B' or 'C'
         char segment = 0; // equal to the previous point's mark: the line goes on; else a new line
     };

@@ -90,7 +90,11 @@ TEST_F(CoastFolders, DatSegmentMarksWrapFrom127To49)
 TEST_F(CoastFolders, DatLineFormsAndBadLines)
 {
     const std::string pad = DataLines(0, 20);
-    struct Case { std::string line; bool point; double lon, lat; } cases[] = {
+    struct Case {
+        std::string line;
+        bool point;
+        double lon, lat;
+    } cases[] = {
         {"12.5\t-3.25\r\n", true, 12.5, -3.25},
         {"  7\t  8e1\n", true, 7, 80},
         {"5.5x\t6.5 junk\r\n", true, 5.5, 6.5},
@@ -119,11 +123,16 @@ TEST_F(CoastFolders, DatLineFormsAndBadLines)
 
 TEST_F(CoastFolders, XmpLinesAndBadLines)
 {
-    struct Case { std::string line; bool point; double lat, lon; char kind, segment; } cases[] = {
+    struct Case {
+        std::string line;
+        bool point;
+        double lat, lon;
+        char kind, segment;
+    } cases[] = {
         {"45.5XX-12.25A1\r\n", true, 45.5, -12.25, 'A', '1'},
         {" -3XX 170C\"\r\n", true, -3, 170, 'C', '"'},
         {"45.5XX-12.25A1\r", true, 45.5, -12.25, 'A', '1'}, // end of buffer
-        {"45.5XX-12.25A1\n", false, 0, 0, 0, 0},           // no carriage return
+        {"45.5XX-12.25A1\n", false, 0, 0, 0, 0},            // no carriage return
         {"X\r\n", false, 0, 0, 0, 0},                       // one character before CR
         {"4\n", false, 0, 0, 0, 0},                         // a single character
         {"45.5 -12.25A1\r\n", false, 0, 0, 0, 0},           // no "XX"
@@ -178,9 +187,14 @@ TEST_F(CoastFolders, LoadAllChoosesFilesByModeAndResolution)
     Write("data", "hicoord.xmp", "1XX0A1\r\n");
     Write("data", "medcoord.xmp", "2XX0A1\r\n");
     Write("data", "locoord.xmp", "3XX0A1\r\n");
-    struct Case { const char* mode; const char* resolution; int points; double lastLat; } cases[] = {
-        {"VARIABLE", "HI", 2, 1},   {"VARIABLE", "STD", 2, 2}, {"VARIABLE", "LOW", 2, 3},
-        {"VARIABLE", "std", 2, 3},  {"SMALL", "HI", 1, 3},     {"variable", "STD", 1, 3},
+    struct Case {
+        const char* mode;
+        const char* resolution;
+        int points;
+        double lastLat;
+    } cases[] = {
+        {"VARIABLE", "HI", 2, 1},  {"VARIABLE", "STD", 2, 2}, {"VARIABLE", "LOW", 2, 3},
+        {"VARIABLE", "std", 2, 3}, {"SMALL", "HI", 1, 3},     {"variable", "STD", 1, 3},
     };
     for (const Case& c : cases) {
         CWorldMap m;
@@ -277,7 +291,8 @@ TEST_F(CoastFolders, ConvertedGshhgFilesMatchAnIndependentCount)
     xmpEnds >> firstLat >> lastLat;
     // Points of 16807.dat: every 21st data line, counted across separators.
     std::istringstream datOut(RunCommand("awk -F '\\t' '/#/{next} {if (c>19) {p++; c=0; lon=$1} else c++} "
-                                  "END{print p+0, lon}' '" + dat + "'"));
+                                         "END{print p+0, lon}' '" +
+                                         dat + "'"));
     int datCount = 0;
     double lastLon = 0;
     datOut >> datCount >> lastLon;

@@ -23,9 +23,10 @@ const std::string& BenchFile()
         std::vector<std::string> records;
         for (int k = 0; k < RECORDS; ++k) {
             const int period = 3 * (k / 2);
-            gribtest::GribRecordSpec s = gribtest::LatLonSpec(90, 0, -90, 359, 1, [k](double lat, double lon) {
-                return 20 * std::sin((lon + k) * M_PI / 180) * std::cos(lat * M_PI / 180);
-            });
+            gribtest::GribRecordSpec s =
+                gribtest::LatLonSpec(90, 0, -90, 359, 1, [k](double lat, double lon) {
+                    return 20 * std::sin((lon + k) * M_PI / 180) * std::cos(lat * M_PI / 180);
+                });
             s.parameter = k % 2 == 0 ? 33 : 34;
             s.year = 2026;
             s.month = 3;
@@ -116,11 +117,11 @@ void BM_WindComponentLoad(benchmark::State& state)
     state.counters["records"] = double(store.vectorCount);
 }
 BENCHMARK(BM_WindComponentLoad)->Unit(benchmark::kMillisecond);
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
-    BenchFile();  // made once, before any timing
+    BenchFile(); // made once, before any timing
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -2,17 +2,17 @@
 // Identifiers of the tracker's commands, tools and windows. Standard ones (Quit 5006, About 5014,
 // help contents 5015, New 5002, Open 5000, OK 5100) are the toolkit's own.
 enum CorvaneId {
-    ID_TICK_FRAME = 6001,  // the ticker's update-UI event at the frame
-    ID_TICK_VIEW = 6002,   // the frame's update-UI event for the view's tick
+    ID_TICK_FRAME = 6001, // the ticker's update-UI event at the frame
+    ID_TICK_VIEW = 6002,  // the frame's update-UI event for the view's tick
 
     ID_ABOUT_TEXT = 10002,
     ID_ABOUT_PICTURE = 10003,
     ID_REPORT_LABEL = 10058,
     ID_REPORT_PRINT = 10059,
     ID_REPORT_TEXT = 10060,
-    ID_GPS_OUTPUT_CHOICE = 10072,  // the "GPS Output" dialog's port choice
-    ID_GPS_OUTPUT_PORT = 10073,    // and its TCP port field
-    ID_SUBMENU = 10074,  // both submenus; nothing answers it
+    ID_GPS_OUTPUT_CHOICE = 10072, // the "GPS Output" dialog's port choice
+    ID_GPS_OUTPUT_PORT = 10073,   // and its TCP port field
+    ID_SUBMENU = 10074,           // both submenus; nothing answers it
     ID_TUNING_SCOPE = 10076,
     ID_ZOOM = 10077,
     ID_START_RECEIVING = 10078,
@@ -23,7 +23,7 @@ enum CorvaneId {
     ID_GPS_OUTPUT = 10083,
     ID_DIAGNOSTIC_MODE = 10084,
     ID_DIAGNOSTIC_ROUTINE = 10085,
-    ID_SNR_TEST = 10086,  // shown and enabled, answered by nothing
+    ID_SNR_TEST = 10086, // shown and enabled, answered by nothing
     ID_MUX_A = 10087,
     ID_MUX_B = 10088,
     ID_MUX_BOTH = 10089,

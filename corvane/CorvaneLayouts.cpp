@@ -15,7 +15,8 @@ wxSizer* About(wxWindow* parent, bool callFit, bool setSizer)
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(new wxStaticBitmap(parent, ID_ABOUT_PICTURE, MyBitmapsFunc(24)), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    row->Add(new wxStaticBitmap(parent, ID_ABOUT_PICTURE, MyBitmapsFunc(24)), 0,
+             wxALIGN_CENTER_VERTICAL | wxALL, 5);
     row->Add(new wxStaticText(parent, ID_ABOUT_TEXT, _("Nimbra-wx USB Tracker 8.43")), 0,
              wxALIGN_CENTER_VERTICAL | wxALL, 5);
     top->Add(row, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
@@ -24,8 +25,9 @@ wxSizer* About(wxWindow* parent, bool callFit, bool setSizer)
                               _("Nimbra receiver tracker\nDevelopment team: receiver, software, "
                                 "orbit prediction and documentation")),
              0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
-    top->Add(new wxStaticText(parent, ID_ABOUT_TEXT, _("Part of Nimbra Professional\nhttps://nimbra.example.org")),
-             0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+    top->Add(
+        new wxStaticText(parent, ID_ABOUT_TEXT, _("Part of Nimbra Professional\nhttps://nimbra.example.org")),
+        0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
     if (setSizer) {
         parent->SetSizer(top, true);
         if (callFit)
@@ -39,7 +41,8 @@ wxSizer* Report(wxWindow* parent, bool callFit, bool setSizer)
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     // Toolkit 3.2 rejects alignment along a box's own direction: only the vertical centring is given.
-    buttons->Add(new wxStaticText(parent, ID_REPORT_LABEL, wxEmptyString), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    buttons->Add(new wxStaticText(parent, ID_REPORT_LABEL, wxEmptyString), 0, wxALIGN_CENTER_VERTICAL | wxALL,
+                 5);
     buttons->Add(new wxButton(parent, ID_REPORT_PRINT, _("&Print")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     buttons->Add(new wxButton(parent, wxID_OK, _("OK")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 5);

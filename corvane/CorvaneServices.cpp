@@ -6,9 +6,12 @@
 namespace {
 CorvaneServices* installed = nullptr;
 CorvaneObserver* registered = nullptr;
-}  // namespace
+} // namespace
 
-CorvaneServices* Services() { return installed; }
+CorvaneServices* Services()
+{
+    return installed;
+}
 
 CorvaneServices* InstallServices(CorvaneServices* services)
 {
@@ -17,14 +20,20 @@ CorvaneServices* InstallServices(CorvaneServices* services)
     return before;
 }
 
-XCorvaneFrame* MainFrame() { return installed ? installed->mainFrame : nullptr; }
+XCorvaneFrame* MainFrame()
+{
+    return installed ? installed->mainFrame : nullptr;
+}
 
 wxString WorkingFolder()
 {
     return installed && !installed->workingFolder.empty() ? installed->workingFolder : DefaultDataFolder();
 }
 
-wxConfigBase* CorvaneSettings() { return SettingsStore(CORVANE_SETTINGS); }
+wxConfigBase* CorvaneSettings()
+{
+    return SettingsStore(CORVANE_SETTINGS);
+}
 
 CorvaneObserver& Observer()
 {
@@ -32,4 +41,7 @@ CorvaneObserver& Observer()
     return registered ? *registered : none;
 }
 
-void RegisterObserver(CorvaneObserver* observer) { registered = observer; }
+void RegisterObserver(CorvaneObserver* observer)
+{
+    registered = observer;
+}

@@ -15,8 +15,10 @@ struct Picture {
 
 constexpr int TOOL = 25;
 
-
-bool Frame(int x, int y, int size) { return x == 2 || y == 2 || x == size - 3 || y == size - 3; }
+bool Frame(int x, int y, int size)
+{
+    return x == 2 || y == 2 || x == size - 3 || y == size - 3;
+}
 
 char StopAndSave(int x, int y)
 {
@@ -54,8 +56,14 @@ char Outline(int x, int y, bool more)
         return 'r';
     return '.';
 }
-char FewerOutlines(int x, int y) { return Outline(x, y, false); }
-char MoreOutlines(int x, int y) { return Outline(x, y, true); }
+char FewerOutlines(int x, int y)
+{
+    return Outline(x, y, false);
+}
+char MoreOutlines(int x, int y)
+{
+    return Outline(x, y, true);
+}
 
 // A satellite: a body in its colour with two black panels.
 char Satellite(int x, int y)
@@ -140,7 +148,7 @@ const Picture* Find(int index)
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 wxBitmap MyBitmapsFunc(int index)
 {

@@ -10,12 +10,14 @@
 #include <memory>
 
 MyCanvas::MyCanvas(XCorvaneView* view, wxFrame* frame, const wxPoint& pos, const wxSize& size, long style)
-    : MyCanvasBase(frame, wxID_ANY, pos, size, style, "panel"), frame(frame), view(view), mainFrame(MainFrame())
+    : MyCanvasBase(frame, wxID_ANY, pos, size, style, "panel"), frame(frame), view(view),
+      mainFrame(MainFrame())
 {
-    SetHelpText(_("This screen is a world wide plotting sheet. Double click to set your position.\n\nYou can drop "
-                  "Grib or BZ2 files directly here\nTo review other functions, rest mouse over the toolbar button "
-                  "and read the description on the bottom Status bar.\nSelect help menu Contents for detailed "
-                  "help"));
+    SetHelpText(
+        _("This screen is a world wide plotting sheet. Double click to set your position.\n\nYou can drop "
+          "Grib or BZ2 files directly here\nTo review other functions, rest mouse over the toolbar button "
+          "and read the description on the bottom Status bar.\nSelect help menu Contents for detailed "
+          "help"));
 }
 
 void MyCanvas::OnDraw(wxDC& dc)

@@ -46,7 +46,7 @@ wxMenu* MinimumElevation()
     return menu;
 }
 
-}  // namespace
+} // namespace
 
 wxMenuBar* MyMenuBarFunc()
 {
@@ -70,9 +70,11 @@ wxMenuBar* MyMenuBarFunc()
     capture->Append(ID_GPS_POSITION, _("&GPS Position"), _("Interrogate GPS for the positon"), wxITEM_NORMAL);
     capture->AppendSeparator();
     capture->Append(ID_MUTE, _("Speaker &Mute\tCtrl-m"), _("Mute the loudspeaker"), wxITEM_CHECK);
-    capture->Append(ID_GPS_DIAGNOSTICS, _("GPS Diag&nostics"), _("Display GPS Perfomance details"), wxITEM_NORMAL);
+    capture->Append(ID_GPS_DIAGNOSTICS, _("GPS Diag&nostics"), _("Display GPS Perfomance details"),
+                    wxITEM_NORMAL);
     capture->Append(ID_GPS_OUTPUT, _("GPS Output"), _("Select a com port for GPS Output"), wxITEM_NORMAL);
-    capture->Append(ID_DIAGNOSTIC_MODE, _("Diagnostic Mode"), _("Run engineering diagnostic tests"), wxITEM_CHECK);
+    capture->Append(ID_DIAGNOSTIC_MODE, _("Diagnostic Mode"), _("Run engineering diagnostic tests"),
+                    wxITEM_CHECK);
     capture->Append(ID_SUBMENU, _("Advanced Diagnostics"), AdvancedDiagnostics(), "");
     bar->Append(capture, _("&Capture"));
 

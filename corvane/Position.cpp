@@ -12,28 +12,55 @@
 
 namespace {
 
-wxTextCtrl* Field(wxWindow* dialog, int id) { return dynamic_cast<wxTextCtrl*>(dialog->FindWindow(id)); }
+wxTextCtrl* Field(wxWindow* dialog, int id)
+{
+    return dynamic_cast<wxTextCtrl*>(dialog->FindWindow(id));
+}
 
 // Minutes in the C form, whatever the user's locale.
-wxString Minutes(float minutes) { return wxString::FromCDouble(minutes, 1); }
+wxString Minutes(float minutes)
+{
+    return wxString::FromCDouble(minutes, 1);
+}
 
-char FirstCharacter(const wxString& text) { return text.empty() ? '\0' : char(text[0].GetValue()); }
+char FirstCharacter(const wxString& text)
+{
+    return text.empty() ? '\0' : char(text[0].GetValue());
+}
 
-}  // namespace
+} // namespace
 
-CPosition::CPosition(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos, const wxSize& size,
-                     long style)
+CPosition::CPosition(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
+                     const wxSize& size, long style)
     : wxDialog(parent, id, title, pos, size, style, "dialog")
 {
     Position(this, true, true);
 }
 
-wxTextCtrl* CPosition::GetLatd() { return Field(this, ID_POSITION_LAT_DEG); }
-wxTextCtrl* CPosition::GetLatm() { return Field(this, ID_POSITION_LAT_MIN); }
-wxTextCtrl* CPosition::GetLatn() { return Field(this, ID_POSITION_LAT_HEMI); }
-wxTextCtrl* CPosition::GetLond() { return Field(this, ID_POSITION_LON_DEG); }
-wxTextCtrl* CPosition::GetLonm() { return Field(this, ID_POSITION_LON_MIN); }
-wxTextCtrl* CPosition::GetLonn() { return Field(this, ID_POSITION_LON_HEMI); }
+wxTextCtrl* CPosition::GetLatd()
+{
+    return Field(this, ID_POSITION_LAT_DEG);
+}
+wxTextCtrl* CPosition::GetLatm()
+{
+    return Field(this, ID_POSITION_LAT_MIN);
+}
+wxTextCtrl* CPosition::GetLatn()
+{
+    return Field(this, ID_POSITION_LAT_HEMI);
+}
+wxTextCtrl* CPosition::GetLond()
+{
+    return Field(this, ID_POSITION_LON_DEG);
+}
+wxTextCtrl* CPosition::GetLonm()
+{
+    return Field(this, ID_POSITION_LON_MIN);
+}
+wxTextCtrl* CPosition::GetLonn()
+{
+    return Field(this, ID_POSITION_LON_HEMI);
+}
 
 bool CPosition::TransferDataToWindow()
 {
@@ -69,8 +96,8 @@ wxSizer* Position(wxWindow* parent, bool callFit, bool setSizer)
     } fields[] = {{ID_POSITION_LAT_DEG, 36}, {ID_POSITION_LAT_MIN, 36}, {ID_POSITION_LAT_HEMI, 25},
                   {ID_POSITION_LON_DEG, 36}, {ID_POSITION_LON_MIN, 36}, {ID_POSITION_LON_HEMI, 25}};
     for (const auto& field : fields)
-        row->Add(new wxTextCtrl(parent, field.id, wxEmptyString, wxDefaultPosition, wxSize(field.width, -1)), 0,
-                 flags, 5);
+        row->Add(new wxTextCtrl(parent, field.id, wxEmptyString, wxDefaultPosition, wxSize(field.width, -1)),
+                 0, flags, 5);
     top->Add(row, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(new wxButton(parent, wxID_OK, _("&OK")), 0, flags, 5);

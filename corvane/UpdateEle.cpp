@@ -22,8 +22,14 @@ CUpdateEle::CUpdateEle(wxWindow* parent, wxWindowID id, const wxString& title, c
     UpdateSatelliteElements(this, true, true);
 }
 
-wxCheckBox* CUpdateEle::GetDisk() { return dynamic_cast<wxCheckBox*>(FindWindow(ID_UPDATE_DISK)); }
-wxCheckBox* CUpdateEle::GetInternet() { return dynamic_cast<wxCheckBox*>(FindWindow(ID_UPDATE_INTERNET)); }
+wxCheckBox* CUpdateEle::GetDisk()
+{
+    return dynamic_cast<wxCheckBox*>(FindWindow(ID_UPDATE_DISK));
+}
+wxCheckBox* CUpdateEle::GetInternet()
+{
+    return dynamic_cast<wxCheckBox*>(FindWindow(ID_UPDATE_INTERNET));
+}
 
 bool CUpdateEle::TransferDataToWindow()
 {
@@ -41,13 +47,13 @@ bool CUpdateEle::TransferDataFromWindow()
 
 void CUpdateEle::OnOk(wxCommandEvent& event)
 {
-    event.Skip();  // the standard OK: values from the controls, modal end with OK
+    event.Skip(); // the standard OK: values from the controls, modal end with OK
 }
 
 void CUpdateEle::OnAdvanced(wxCommandEvent&)
 {
-    wxFileDialog chooser(this, _("Select Element File"), "", "weather.txt", "*.txt", wxFD_OPEN, wxDefaultPosition,
-                         wxDefaultSize, "filedlg");
+    wxFileDialog chooser(this, _("Select Element File"), "", "weather.txt", "*.txt", wxFD_OPEN,
+                         wxDefaultPosition, wxDefaultSize, "filedlg");
     if (chooser.ShowModal() == wxID_OK) {
         file = chooser.GetPath();
         EndModal(0);
@@ -70,7 +76,9 @@ void CUpdateEle::InternetCheck(wxCommandEvent&)
     TransferDataToWindow();
 }
 
-void CUpdateEle::OnUpdate(wxCommandEvent&) {}
+void CUpdateEle::OnUpdate(wxCommandEvent&)
+{
+}
 
 wxSizer* UpdateSatelliteElements(wxWindow* parent, bool callFit, bool setSizer)
 {
@@ -79,12 +87,13 @@ wxSizer* UpdateSatelliteElements(wxWindow* parent, bool callFit, bool setSizer)
 
     auto* row1 = new wxBoxSizer(wxHORIZONTAL);
     auto* texts = new wxBoxSizer(wxVERTICAL);
-    texts->Add(new wxStaticText(parent, ID_ABOUT_TEXT, _("This will update your satellite\nelements.")), 0, flags,
-               5);
-    texts->Add(new wxStaticText(parent, ID_ABOUT_TEXT,
-                                _("Insert your disk or ensure you\ninternet connection is properly set\nup, then "
-                                  "choose the appropriate \nupdate method below.")),
-               0, flags, 5);
+    texts->Add(new wxStaticText(parent, ID_ABOUT_TEXT, _("This will update your satellite\nelements.")), 0,
+               flags, 5);
+    texts->Add(
+        new wxStaticText(parent, ID_ABOUT_TEXT,
+                         _("Insert your disk or ensure you\ninternet connection is properly set\nup, then "
+                           "choose the appropriate \nupdate method below.")),
+        0, flags, 5);
     row1->Add(texts, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     auto* buttons = new wxBoxSizer(wxVERTICAL);
     buttons->Add(new wxButton(parent, wxID_OK, _("&Update")), 0, flags, 5);

@@ -35,10 +35,10 @@ namespace {
 constexpr long MAIN_FRAME_STYLE =
     wxCAPTION | wxSYSTEM_MENU | wxRESIZE_BORDER | wxMINIMIZE_BOX | wxMAXIMIZE_BOX | wxCLIP_CHILDREN;
 constexpr int EXIT_WAIT_MS = 2000;
-const char* const WELCOME =
-    "Welcome to Nimbra 8.43\r\nI will now run a detailed test on your system\r\nPlease make sure the Nimbra USB Unit "
-    "is properly installed and connected.";
-}  // namespace
+const char* const WELCOME = "Welcome to Nimbra 8.43\r\nI will now run a detailed test on your "
+                            "system\r\nPlease make sure the Nimbra USB Unit "
+                            "is properly installed and connected.";
+} // namespace
 
 int CorvaneMain(int argc, char** argv)
 {
@@ -55,7 +55,8 @@ void XCorvaneApp::OpenStores()
 {
     SetSettingsStore(CORVANE_SHARED_SETTINGS,
                      OpenSettingsFile(CORVANE_SHARED_SETTINGS, SettingsFilePath(CORVANE_SHARED_SETTINGS)));
-    SetSettingsStore(CORVANE_SETTINGS, OpenSettingsFile(CORVANE_SETTINGS, SettingsFilePath(CORVANE_SETTINGS)));
+    SetSettingsStore(CORVANE_SETTINGS,
+                     OpenSettingsFile(CORVANE_SETTINGS, SettingsFilePath(CORVANE_SETTINGS)));
     sharedConfig = SettingsStore(CORVANE_SHARED_SETTINGS);
     config = SettingsStore(CORVANE_SETTINGS);
     services.acceptQuit = true;
@@ -68,7 +69,8 @@ void XCorvaneApp::OpenStores()
 
 bool XCorvaneApp::FirstInstance()
 {
-    instanceChecker = std::make_unique<SingleInstance>(InstanceName(wxString::Format("%lu", (unsigned long)getuid())));
+    instanceChecker =
+        std::make_unique<SingleInstance>(InstanceName(wxString::Format("%lu", (unsigned long)getuid())));
     if (instanceChecker->IsAnotherRunning()) {
         OnExit();
         return false;
@@ -93,16 +95,16 @@ bool XCorvaneApp::OnInit()
         ShowMessage(_(WELCOME), "Message", wxOK | wxCENTRE);
 
     docManager = new CorvaneDocManager;
-    new wxDocTemplate(docManager, "Nimbra Files", "*.dib", "", "", "dib", "Nimbra file", CLASSINFO(XCorvaneDoc),
-                      CLASSINFO(XCorvaneView), wxTEMPLATE_VISIBLE);
+    new wxDocTemplate(docManager, "Nimbra Files", "*.dib", "", "", "dib", "Nimbra file",
+                      CLASSINFO(XCorvaneDoc), CLASSINFO(XCorvaneView), wxTEMPLATE_VISIBLE);
     docManager->SetMaxDocsOpen(1);
 
     helpProvider = new wxHelpControllerHelpProvider(nullptr);
     wxHelpProvider::Set(helpProvider);
 
     const FramePlacement placement = ReadFramePlacement(*config);
-    auto* frame = new XCorvaneFrame(docManager, nullptr, CORVANE_MAIN_TITLE, placement.position, placement.size,
-                                    MAIN_FRAME_STYLE);
+    auto* frame = new XCorvaneFrame(docManager, nullptr, CORVANE_MAIN_TITLE, placement.position,
+                                    placement.size, MAIN_FRAME_STYLE);
     services.mainFrame = frame;
     if (placement.maximise)
         frame->Maximize(true);
@@ -110,7 +112,7 @@ bool XCorvaneApp::OnInit()
     wxInitAllImageHandlers();
     wxFileSystem::AddHandler(new wxArchiveFSHandler);
     {
-        wxLogNull quiet;  // a missing help book leaves help empty
+        wxLogNull quiet; // a missing help book leaves help empty
         const wxString book = services.workingFolder + "XCorvane.htb";
         if (wxFileExists(book))
             frame->GetAdvancedHtmlHelpController().AddBook(wxFileName(book), false);
@@ -122,7 +124,7 @@ bool XCorvaneApp::OnInit()
     docManager->FileHistoryAddFilesToMenu();
 
     frame->canvas = frame->CreateCanvas(nullptr, frame);
-    frame->DragAcceptFiles(true);  // element files dropped on the window go to the view
+    frame->DragAcceptFiles(true); // element files dropped on the window go to the view
     frame->Show(true);
     SetTopWindow(frame);
     wxMilliSleep(1);
@@ -136,7 +138,7 @@ bool XCorvaneApp::OnInit()
 
 int XCorvaneApp::OnExit()
 {
-    SetSettingsStore(CORVANE_SETTINGS, nullptr);  // writes the file
+    SetSettingsStore(CORVANE_SETTINGS, nullptr); // writes the file
     config = nullptr;
     SetSettingsStore(CORVANE_SHARED_SETTINGS, nullptr);
     sharedConfig = nullptr;
@@ -167,4 +169,6 @@ void XCorvaneApp::Help(wxCommandEvent&)
         services.mainFrame->GetAdvancedHtmlHelpController().DisplayContents();
 }
 
-void XCorvaneApp::OnNew(wxCommandEvent&) {}
+void XCorvaneApp::OnNew(wxCommandEvent&)
+{
+}

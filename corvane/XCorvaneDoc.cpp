@@ -33,7 +33,7 @@ wxEND_EVENT_TABLE()
 
 namespace {
 constexpr int SCOPE_HEIGHT = 95;
-}  // namespace
+} // namespace
 
 XCorvaneDoc::XCorvaneDoc()
 {
@@ -44,9 +44,9 @@ XCorvaneDoc::XCorvaneDoc()
     output->ReadSettings();
     TakeOutputSettings();
 
-    scopeFrame = new wxFrame(MainFrame(), wxID_ANY, _("Tuning Scope"), wxPoint(70, 200),
-                             wxSize(pictureWidth / 4, SCOPE_HEIGHT),
-                             wxCAPTION | wxMINIMIZE_BOX | wxFRAME_FLOAT_ON_PARENT | wxFRAME_NO_TASKBAR, "Key");
+    scopeFrame = new wxFrame(
+        MainFrame(), wxID_ANY, _("Tuning Scope"), wxPoint(70, 200), wxSize(pictureWidth / 4, SCOPE_HEIGHT),
+        wxCAPTION | wxMINIMIZE_BOX | wxFRAME_FLOAT_ON_PARENT | wxFRAME_NO_TASKBAR, "Key");
 
     timeErr = config->ReadLong("TimeErr", 0);
     SetTimezone();
@@ -88,9 +88,7 @@ void XCorvaneDoc::LoadElements()
     // station, route, clock) is still set up.
     const ElementFileLoad load = LoadElementFile(WorkingFolder() + "weather.txt", elementSets);
     switch (load.status) {
-    case ElementFileStatus::Missing:
-        ShowMessage(_(ELEMENT_FILE_MISSING), "Message", wxOK);
-        return;
+    case ElementFileStatus::Missing: ShowMessage(_(ELEMENT_FILE_MISSING), "Message", wxOK); return;
     case ElementFileStatus::Unreadable:
         ShowMessage(_(ELEMENT_FILE_UNREADABLE), "Message", wxOK | wxCENTRE);
         return;
@@ -162,7 +160,8 @@ wxString XCorvaneDoc::PassReport() const
     search.minElevation = minElevation;
     search.stationLat = stationLat;
     search.stationLon = stationLon;
-    return PassReportText(stationLat, stationLon, elementSets.RateElements(now), now, PredictPasses(search, now));
+    return PassReportText(stationLat, stationLon, elementSets.RateElements(now), now,
+                          PredictPasses(search, now));
 }
 
 void XCorvaneDoc::OnSatellitePredictPasses(wxCommandEvent&)
@@ -191,7 +190,8 @@ void XCorvaneDoc::OnSatelliteUpdateelements(wxCommandEvent&)
     choice.file = dialog.file;
     choice.disk = dialog.disk;
     choice.internet = dialog.internet;
-    UpdateElements(elementSets, choice, WorkingFolder(), *config, ElementServiceFromSettings(*config), CorrectedNow());
+    UpdateElements(elementSets, choice, WorkingFolder(), *config, ElementServiceFromSettings(*config),
+                   CorrectedNow());
 }
 
 void XCorvaneDoc::OnUpdateSatelliteUpdateelements(wxUpdateUIEvent& event)
@@ -225,11 +225,20 @@ bool XCorvaneDoc::ComOpen()
     return opened;
 }
 
-bool XCorvaneDoc::OpenSocket() { return output->OpenSocket(); }
+bool XCorvaneDoc::OpenSocket()
+{
+    return output->OpenSocket();
+}
 
-size_t XCorvaneDoc::GpsClientCount() const { return output->Server().ClientCount(); }
+size_t XCorvaneDoc::GpsClientCount() const
+{
+    return output->Server().ClientCount();
+}
 
-int XCorvaneDoc::GpsServerPort() const { return output->Server().IsListening() ? output->Server().Port() : 0; }
+int XCorvaneDoc::GpsServerPort() const
+{
+    return output->Server().IsListening() ? output->Server().Port() : 0;
+}
 
 void XCorvaneDoc::UpdateGPS()
 {

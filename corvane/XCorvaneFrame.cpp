@@ -30,19 +30,22 @@ wxBEGIN_EVENT_TABLE(CorvaneDocManager, wxDocManager)
     EVT_UPDATE_UI(wxID_OPEN, CorvaneDocManager::OnUpdateNewOrOpen)
 wxEND_EVENT_TABLE()
 
-void CorvaneDocManager::OnNewOrOpen(wxCommandEvent&) {}
+void CorvaneDocManager::OnNewOrOpen(wxCommandEvent&)
+{
+}
 
 void CorvaneDocManager::OnUpdateNewOrOpen(wxUpdateUIEvent& event)
 {
     event.Enable(false);
 }
 
-XCorvaneFrame::XCorvaneFrame(wxDocManager* manager, wxFrame* parent, const wxString& title, const wxPoint& pos,
-                             const wxSize& size, long style)
+XCorvaneFrame::XCorvaneFrame(wxDocManager* manager, wxFrame* parent, const wxString& title,
+                             const wxPoint& pos, const wxSize& size, long style)
     : wxDocParentFrame(manager, parent, wxID_ANY, title, pos, size, style, "XCorvnaeFrame")
 {
-    SetHelpText(_("To review toolbar functions, rest mouse over the toolbar button and read the description on "
-                  "the bottom Status bar.\nSelect help menu Contents for detailed help"));
+    SetHelpText(
+        _("To review toolbar functions, rest mouse over the toolbar button and read the description on "
+          "the bottom Status bar.\nSelect help menu Contents for detailed help"));
     wxStatusBar* status = CreateStatusBar(4, wxSTB_DEFAULT_STYLE, 0, "status_line");
     const int widths[] = {-4, -1, -1, -1};
     status->SetStatusWidths(4, widths);
@@ -105,8 +108,8 @@ void XCorvaneFrame::OnClose(wxCommandEvent&)
     CorvaneServices* services = Services();
     if (services && !services->acceptQuit)
         return;
-    const int answer = ShowMessage(_("Do you really want to stop receiving satellite pictures?"), _("Confirm"),
-                                   wxYES_NO | wxCANCEL);
+    const int answer = ShowMessage(_("Do you really want to stop receiving satellite pictures?"),
+                                   _("Confirm"), wxYES_NO | wxCANCEL);
     if (answer == wxYES) {
         if (services)
             services->acceptQuit = false;

@@ -37,7 +37,9 @@ bool XCorvaneView::OnClose(bool deleteWindow)
     return true;
 }
 
-void XCorvaneView::OnDraw(wxDC*) {}
+void XCorvaneView::OnDraw(wxDC*)
+{
+}
 
 void XCorvaneView::OnUpdate(wxView*, wxObject*)
 {
@@ -45,10 +47,18 @@ void XCorvaneView::OnUpdate(wxView*, wxObject*)
         canvas->Refresh();
 }
 
-void XCorvaneView::OnLButtonUp(int, const wxPoint&) {}
-void XCorvaneView::OnLButtonDown(int, const wxPoint&) {}
-void XCorvaneView::OnLButtonDblClk(int, const wxPoint&) {}
-void XCorvaneView::OnMouseMove(int, const wxPoint&) {}
+void XCorvaneView::OnLButtonUp(int, const wxPoint&)
+{
+}
+void XCorvaneView::OnLButtonDown(int, const wxPoint&)
+{
+}
+void XCorvaneView::OnLButtonDblClk(int, const wxPoint&)
+{
+}
+void XCorvaneView::OnMouseMove(int, const wxPoint&)
+{
+}
 
 void XCorvaneView::Drop(wxDropFilesEvent& event)
 {

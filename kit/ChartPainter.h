@@ -22,10 +22,7 @@ struct ChartRGB {
     unsigned char red = 0;
     unsigned char green = 0;
     unsigned char blue = 0;
-    bool operator==(const ChartRGB& o) const
-    {
-        return red == o.red && green == o.green && blue == o.blue;
-    }
+    bool operator==(const ChartRGB& o) const { return red == o.red && green == o.green && blue == o.blue; }
     bool operator!=(const ChartRGB& o) const { return !(*this == o); }
 };
 

@@ -82,7 +82,7 @@ void CDcPainter::SetPen(ChartRGB colour)
 void CDcPainter::SetFont(ChartFont font)
 {
     Flush();
-    const wxFont* chosen = font == ChartFont::Small ? smallFont
+    const wxFont* chosen = font == ChartFont::Small   ? smallFont
                            : font == ChartFont::Label ? labelFont
                                                       : normalFont;
     if (chosen && chosen->IsOk())

@@ -71,7 +71,8 @@ void GreatCircle(double lat1, double lon1, double lat2, double lon2, double* cou
 void GreatCircleProgress(double lat, double lon, double course, double arc, double* latitude,
                          double* longitude)
 {
-    const double colat2 = dacs(Clamped(sind(arc) * sind(90.0 - lat) * cosd(360.0 - course) + cosd(arc) * cosd(90.0 - lat)));
+    const double colat2 =
+        dacs(Clamped(sind(arc) * sind(90.0 - lat) * cosd(360.0 - course) + cosd(arc) * cosd(90.0 - lat)));
     const double a = dasn(Clamped(sind(360.0 - course) * sind(arc) / sind(colat2)));
     const double lat2 = 90.0 - colat2;
     double lon2 = lon - a;

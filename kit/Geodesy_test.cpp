@@ -12,9 +12,12 @@ void Reference(double lat1, double lon1, double lat2, double lon2, double& cours
 {
     const double r = M_PI / 180;
     const double p1 = lat1 * r, p2 = lat2 * r, dl = (lon2 - lon1) * r;
-    const double h = std::pow(std::sin((p2 - p1) / 2), 2) + std::cos(p1) * std::cos(p2) * std::pow(std::sin(dl / 2), 2);
+    const double h =
+        std::pow(std::sin((p2 - p1) / 2), 2) + std::cos(p1) * std::cos(p2) * std::pow(std::sin(dl / 2), 2);
     miles = 2 * std::asin(std::sqrt(h)) / r * 60;
-    course = std::atan2(std::sin(dl) * std::cos(p2), std::cos(p1) * std::sin(p2) - std::sin(p1) * std::cos(p2) * std::cos(dl)) / r;
+    course = std::atan2(std::sin(dl) * std::cos(p2),
+                        std::cos(p1) * std::sin(p2) - std::sin(p1) * std::cos(p2) * std::cos(dl)) /
+             r;
     if (course < 0)
         course += 360;
 }
@@ -35,21 +38,20 @@ TEST(Geodesy, DegreeHelpers)
 
 TEST(Geodesy, GreatCircleWorkedCases)
 {
-    struct Case { double lat1, lon1, lat2, lon2, course, miles, tolerance; } cases[] = {
-        {10, 20, 30, 20, 0, 1200, 0.00001},
-        {30, 20, 10, 20, 180, 1200, 0.00001},
-        {10, 179, 10, -179, 89.83, 118.18, 0.01},
-        {10, -179, 10, 179, 270.17, 118.18, 0.01},
-        {10, 20, -10, -20, 244.49, 2672.25, 0.01},
-        {0, 0, 0, 90, 90, 5400, 0.00001},
-        {0, 0, 0, 180, 90, 10800, 0.001},
-        {50, -5, 40, -70, 283.38, 2731.96, 0.01},
-        {12, 34, 12 + 5e-8, 34 - 5e-8, 0, 0, 0},     // the same point
+    struct Case {
+        double lat1, lon1, lat2, lon2, course, miles, tolerance;
+    } cases[] = {
+        {10, 20, 30, 20, 0, 1200, 0.00001},        {30, 20, 10, 20, 180, 1200, 0.00001},
+        {10, 179, 10, -179, 89.83, 118.18, 0.01},  {10, -179, 10, 179, 270.17, 118.18, 0.01},
+        {10, 20, -10, -20, 244.49, 2672.25, 0.01}, {0, 0, 0, 90, 90, 5400, 0.00001},
+        {0, 0, 0, 180, 90, 10800, 0.001},          {50, -5, 40, -70, 283.38, 2731.96, 0.01},
+        {12, 34, 12 + 5e-8, 34 - 5e-8, 0, 0, 0}, // the same point
     };
     for (const Case& c : cases) {
         double course = -1, miles = -1;
         GreatCircle(c.lat1, c.lon1, c.lat2, c.lon2, &course, &miles);
-        EXPECT_NEAR(course, c.course, c.tolerance) << c.lat1 << " " << c.lon1 << " " << c.lat2 << " " << c.lon2;
+        EXPECT_NEAR(course, c.course, c.tolerance)
+            << c.lat1 << " " << c.lon1 << " " << c.lat2 << " " << c.lon2;
         EXPECT_NEAR(miles, c.miles, c.tolerance) << c.lat1 << " " << c.lon1 << " " << c.lat2 << " " << c.lon2;
     }
 }
@@ -57,12 +59,14 @@ TEST(Geodesy, GreatCircleWorkedCases)
 TEST(Geodesy, GreatCircleAgreesWithHaversine)
 {
     // City pairs and a spread of legs, including ones across the date line.
-    struct Pair { double lat1, lon1, lat2, lon2; } pairs[] = {
-        {51.4700, -0.4543, 40.6413, -73.7781},  // London - New York
+    struct Pair {
+        double lat1, lon1, lat2, lon2;
+    } pairs[] = {
+        {51.4700, -0.4543, 40.6413, -73.7781},    // London - New York
         {-33.9399, 151.1753, 33.9416, -118.4085}, // Sydney - Los Angeles
-        {35.5494, 139.7798, -33.9249, 18.4241},  // Tokyo - Cape Town
-        {64.1466, -21.9426, -54.8019, -68.3030}, // Reykjavik - Ushuaia
-        {1.3521, 103.8198, 1.2921, 36.8219},     // Singapore - Nairobi
+        {35.5494, 139.7798, -33.9249, 18.4241},   // Tokyo - Cape Town
+        {64.1466, -21.9426, -54.8019, -68.3030},  // Reykjavik - Ushuaia
+        {1.3521, 103.8198, 1.2921, 36.8219},      // Singapore - Nairobi
         {-45, 170, 45, -170},
         {89, 0, 80, 100},
         {0, -179.9, 0.1, 179.9},
@@ -78,11 +82,13 @@ TEST(Geodesy, GreatCircleAgreesWithHaversine)
 
 TEST(Geodesy, GreatCircleProgressWorkedCases)
 {
-    struct Case { double lat, lon, course, arc, expLat, expLon, tolerance; } cases[] = {
+    struct Case {
+        double lat, lon, course, arc, expLat, expLon, tolerance;
+    } cases[] = {
         {10, 20, 45, 1, 10.7063, 20.7196, 0.0001},
         {50, -5, 270, 10, 48.9735, -20.3398, 0.0001},
-        {0, 10, 90, 120, 0, 130, 0.0001},   // the other arcsine branch
-        {89, 30, 0, 2, 89, -150, 0.0001},   // over the pole
+        {0, 10, 90, 120, 0, 130, 0.0001},              // the other arcsine branch
+        {89, 30, 0, 2, 89, -150, 0.0001},              // over the pole
         {60, 170, 90, 10, 58.5251, -170.5746, 0.0001}, // across the date line
     };
     for (const Case& c : cases) {

@@ -14,7 +14,8 @@
 namespace {
 std::atomic<int> assertCount{0};
 
-void LogAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg)
+void LogAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
+               const wxString& msg)
 {
     ++assertCount;
     const wxScopedCharBuffer f = file.utf8_str();
@@ -24,7 +25,7 @@ void LogAssert(const wxString& file, int line, const wxString& func, const wxStr
     std::fprintf(stderr, "toolkit assert at %s:%d in %s(): \"%s\" %s\n", f.data(), line, fn.data(), c.data(),
                  m.data());
 }
-}  // namespace
+} // namespace
 
 void InstallGuiMessageHandler(MessageBoxFunction showBox)
 {

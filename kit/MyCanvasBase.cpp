@@ -4,8 +4,8 @@ wxBEGIN_EVENT_TABLE(MyCanvasBase, wxScrolledWindow)
     EVT_MOUSE_EVENTS(MyCanvasBase::OnMouseEvent)
 wxEND_EVENT_TABLE()
 
-MyCanvasBase::MyCanvasBase(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
-                           const wxString& name)
+MyCanvasBase::MyCanvasBase(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                           long style, const wxString& name)
     : wxScrolledWindow(parent, id, pos, size, style, name)
 {
 }

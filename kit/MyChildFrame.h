@@ -10,8 +10,8 @@ class MyChildFrame : public wxDocChildFrame {
     wxDECLARE_CLASS(MyChildFrame);
 
 public:
-    MyChildFrame(wxDocument* doc, wxView* view, wxFrame* mainFrame, const wxString& title,
-                 const wxPoint& pos, const wxSize& size, long style);
+    MyChildFrame(wxDocument* doc, wxView* view, wxFrame* mainFrame, const wxString& title, const wxPoint& pos,
+                 const wxSize& size, long style);
 
 protected:
     bool TryBefore(wxEvent& event) override;

@@ -1,6 +1,8 @@
 #include "kit/MyPrintout.h"
 
-MyPrintout::MyPrintout(const wxString&, PrintableCanvas* canvas) : wxPrintout("Printout"), canvas(canvas) {}
+MyPrintout::MyPrintout(const wxString&, PrintableCanvas* canvas) : wxPrintout("Printout"), canvas(canvas)
+{
+}
 
 bool MyPrintout::OnBeginDocument(int startPage, int endPage)
 {

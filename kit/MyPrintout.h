@@ -15,5 +15,5 @@ public:
     bool OnPrintPage(int page) override;
     void GetPageInfo(int* minPage, int* maxPage, int* pageFrom, int* pageTo) override;
 
-    PrintableCanvas* canvas;  // not owned
+    PrintableCanvas* canvas; // not owned
 };

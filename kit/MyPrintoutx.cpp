@@ -3,20 +3,20 @@
 #include <wx/dc.h>
 
 namespace {
-constexpr float FirstLineY = 120;    // logical units from the top of the page
-constexpr float LineHeight = 17;     // logical units per line
-constexpr float FootMargin = 100;    // logical units kept free at the foot of the page
-constexpr float MmPerInch = 25.1f;   // the page is measured with 25.1 mm to the inch, as always
-constexpr float MarginRuleMm = 20;   // the red rules lie 20 mm inside the page edges
+constexpr float FirstLineY = 120;  // logical units from the top of the page
+constexpr float LineHeight = 17;   // logical units per line
+constexpr float FootMargin = 100;  // logical units kept free at the foot of the page
+constexpr float MmPerInch = 25.1f; // the page is measured with 25.1 mm to the inch, as always
+constexpr float MarginRuleMm = 20; // the red rules lie 20 mm inside the page edges
 constexpr float HeaderMarginMm = 10;
 constexpr int LastPage = 2;
-}  // namespace
+} // namespace
 
 std::vector<wxString> ReportLines(const wxString& text)
 {
     std::vector<wxString> lines;
     wxString line;
-    bool open = false;  // a line has begun that no line end has closed
+    bool open = false; // a line has begun that no line end has closed
     for (wxString::const_iterator it = text.begin(); it != text.end(); ++it) {
         const wxUniChar c = *it;
         if (c == '\r' || c == '\n') {
@@ -57,7 +57,8 @@ bool WritePageHeader(wxPrintout* printout, wxDC* dc, const wxString& title, floa
     dc->GetTextExtent(title, &w, &h);
     const float W = static_cast<float>(pageWidthMm);
     const float M = unitsPerMm;
-    const float x = ((W - HeaderMarginMm - HeaderMarginMm) / 2 + HeaderMarginMm) * M - static_cast<float>(w) / 2;
+    const float x =
+        ((W - HeaderMarginMm - HeaderMarginMm) / 2 + HeaderMarginMm) * M - static_cast<float>(w) / 2;
     dc->DrawText(title, static_cast<wxCoord>(x), static_cast<wxCoord>(HeaderMarginMm * M));
     dc->SetPen(*wxBLACK_PEN);
     const float ruleY = HeaderMarginMm * M + static_cast<float>(h);
@@ -66,7 +67,8 @@ bool WritePageHeader(wxPrintout* printout, wxDC* dc, const wxString& title, floa
     return true;
 }
 
-MyPrintoutx::MyPrintoutx(const wxString& title, const wxString& text) : wxPrintout(title), text(text), header(title)
+MyPrintoutx::MyPrintoutx(const wxString& title, const wxString& text)
+    : wxPrintout(title), text(text), header(title)
 {
 }
 
@@ -89,7 +91,7 @@ float MyPrintoutx::ScaleToScreen()
     GetPPIPrinter(&printerX, &printerY);
     GetPPIScreen(&screenX, &screenY);
     if (printerX <= 0 || screenX <= 0)
-        return 1;  // no resolutions known: draw in device units
+        return 1; // no resolutions known: draw in device units
     return static_cast<float>(printerX) / static_cast<float>(screenX);
 }
 

@@ -19,11 +19,11 @@ public:
     // many copies (the report is not used up by printing).
     void DrawPageTwo(wxDC* dc, int page);
 
-    wxString text;    // the report
-    wxString header;  // the heading of every page
+    wxString text;   // the report
+    wxString header; // the heading of every page
 
 private:
-    float ScaleToScreen();  // printer dots per screen pixel
+    float ScaleToScreen(); // printer dots per screen pixel
     int LinesPerPage();
 };
 

@@ -20,8 +20,8 @@ void FinishPrintCommand(bool printed, wxPrinterError error, const wxPrintData& u
         return;
     }
     if (error == wxPRINTER_ERROR)
-        ShowMessage("There was a problem printing.\nPerhaps your current printer is not set correctly?", "Printing",
-                    wxOK);
+        ShowMessage("There was a problem printing.\nPerhaps your current printer is not set correctly?",
+                    "Printing", wxOK);
     else if (error == wxPRINTER_CANCELLED)
         ShowMessage("You canceled printing", "Printing", wxOK);
 }
@@ -32,15 +32,17 @@ void PrintCommand(PrintableCanvas* canvas, wxPrintData& printData, wxWindow* par
     wxPrinter printer(&data);
     MyPrintout printout("Printout", canvas);
     const bool printed = printer.Print(parent, &printout, true);
-    FinishPrintCommand(printed, wxPrinter::GetLastError(), printer.GetPrintDialogData().GetPrintData(), printData);
+    FinishPrintCommand(printed, wxPrinter::GetLastError(), printer.GetPrintDialogData().GetPrintData(),
+                       printData);
 }
 
-wxPreviewFrame* PrintPreviewCommand(PrintableCanvas* canvas, const wxPrintData& printData, wxWindow* frameParent,
-                                    const wxString& title)
+wxPreviewFrame* PrintPreviewCommand(PrintableCanvas* canvas, const wxPrintData& printData,
+                                    wxWindow* frameParent, const wxString& title)
 {
     wxPrintDialogData data(printData);
     // The preview owns both printouts: one for the display, one for printing from the preview.
-    auto* preview = new wxPrintPreview(new MyPrintout("Printout", canvas), new MyPrintout("Printout", canvas), &data);
+    auto* preview =
+        new wxPrintPreview(new MyPrintout("Printout", canvas), new MyPrintout("Printout", canvas), &data);
     if (canvas)
         canvas->SetPrinting(true);
     wxPreviewFrame* frame = nullptr;

@@ -23,5 +23,5 @@ void FinishPrintCommand(bool printed, wxPrinterError error, const wxPrintData& u
 // Opens a preview frame of the canvas (title as the program names it) and returns it, or shows
 // why none could be made and returns null. The preview frame is closed when the canvas goes.
 // The preview never changes printData.
-wxPreviewFrame* PrintPreviewCommand(PrintableCanvas* canvas, const wxPrintData& printData, wxWindow* frameParent,
-                                    const wxString& title);
+wxPreviewFrame* PrintPreviewCommand(PrintableCanvas* canvas, const wxPrintData& printData,
+                                    wxWindow* frameParent, const wxString& title);

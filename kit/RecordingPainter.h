@@ -11,9 +11,9 @@ public:
 
     struct Op {
         Kind kind;
-        ChartRGB pen;   // pen in force
-        bool penSet;    // false while the context's default pen is in force
-        ChartFont font; // font in force
+        ChartRGB pen;                       // pen in force
+        bool penSet;                        // false while the context's default pen is in force
+        ChartFont font;                     // font in force
         int x1 = 0, y1 = 0, x2 = 0, y2 = 0; // line ends, or x, y, width, height
         wxString text;
         wxRect source; // image part
@@ -36,10 +36,7 @@ public:
     void DrawPoint(int x, int y) override { Add(Kind::Point, x, y, 0, 0); }
     void DrawRectangle(int x, int y, int w, int h) override { Add(Kind::Rectangle, x, y, w, h); }
     void DrawEllipse(int x, int y, int w, int h) override { Add(Kind::Ellipse, x, y, w, h); }
-    void DrawText(const wxString& text, int x, int y) override
-    {
-        Add(Kind::Text, x, y, 0, 0).text = text;
-    }
+    void DrawText(const wxString& text, int x, int y) override { Add(Kind::Text, x, y, 0, 0).text = text; }
     void DrawImage(const wxImage*, const wxRect& source, const wxRect& dest) override
     {
         Add(Kind::Image, dest.x, dest.y, dest.width, dest.height).source = source;

@@ -13,8 +13,8 @@ class CReport : public wxDialog {
 public:
     struct Layout {
         DialogLayout build;
-        int textId;   // the report text control
-        int printId;  // the "&Print" button
+        int textId;  // the report text control
+        int printId; // the "&Print" button
     };
 
     // Identifiers of the standard layout.

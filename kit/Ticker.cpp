@@ -3,7 +3,9 @@
 #include <wx/event.h>
 #include <wx/frame.h>
 
-Ticker::Ticker(wxFrame* frame, int interval) : frame(frame), interval(interval) {}
+Ticker::Ticker(wxFrame* frame, int interval) : frame(frame), interval(interval)
+{
+}
 
 void Ticker::Notify()
 {

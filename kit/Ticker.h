@@ -11,7 +11,7 @@ class wxFrame;
 class Ticker : public wxTimer {
 public:
     static constexpr int TickId = 6001;
-    static constexpr int DefaultInterval = 1000;  // ms
+    static constexpr int DefaultInterval = 1000; // ms
 
     // The frame owns the ticker and deletes it before it goes.
     explicit Ticker(wxFrame* frame, int interval = DefaultInterval);
@@ -19,5 +19,5 @@ public:
     void Notify() override;
 
     wxFrame* frame;
-    int interval;  // ms
+    int interval; // ms
 };

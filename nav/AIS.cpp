@@ -24,7 +24,10 @@ const char* const kPositionPrefixes[] = {
     "!AIVDM,1,1,,2,1", "!AIVDM,1,1,,1,3", "!AIVDM,1,1,,1,2", "!AIVDM,1,1,,1,1",
 };
 const char* const kBasePrefixes[] = {
-    "!AIVDM,1,1,,B,4", "!AIVDM,1,1,,A,4", "!AIVDM,1,1,,2,4", "!AIVDM,1,1,,1,4",
+    "!AIVDM,1,1,,B,4",
+    "!AIVDM,1,1,,A,4",
+    "!AIVDM,1,1,,2,4",
+    "!AIVDM,1,1,,1,4",
 };
 
 bool Contains(const std::string& text, const char* what)
@@ -38,7 +41,8 @@ std::vector<std::string> SplitFields(const std::string& sentence)
     size_t start = 0;
     for (;;) {
         size_t comma = sentence.find(',', start);
-        fields.push_back(sentence.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        fields.push_back(
+            sentence.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
         if (comma == std::string::npos)
             return fields;
         start = comma + 1;
@@ -115,7 +119,8 @@ int CAIS::Open()
         tcpPort = config->Read("AIS IPPort", "2114");
         sleepms(kConnectDelayMs);
         long port = 0;
-        if (tcpPort.ToLong(&port) && port > 0 && port < 65536 && socket.Connect(host, int(port), kConnectTimeoutMs)) {
+        if (tcpPort.ToLong(&port) && port > 0 && port < 65536 &&
+            socket.Connect(host, int(port), kConnectTimeoutMs)) {
             connected = true;
             return 0;
         }
@@ -248,7 +253,8 @@ int CAIS::DecodePayloads(const std::string& bytes)
 {
     int fragments = 0;
     const size_t comma = bytes.find(',');
-    if (comma != std::string::npos && comma + 1 < bytes.size() && bytes[comma + 1] >= '0' && bytes[comma + 1] <= '9')
+    if (comma != std::string::npos && comma + 1 < bytes.size() && bytes[comma + 1] >= '0' &&
+        bytes[comma + 1] <= '9')
         fragments = bytes[comma + 1] - '0';
 
     // Each fragment's payload is its sixth field.
@@ -256,7 +262,8 @@ int CAIS::DecodePayloads(const std::string& bytes)
     size_t start = 0;
     for (int f = 0; f < fragments && start < bytes.size(); ++f) {
         size_t next = bytes.find('!', start + 1);
-        std::string fragment = bytes.substr(start, next == std::string::npos ? std::string::npos : next - start);
+        std::string fragment =
+            bytes.substr(start, next == std::string::npos ? std::string::npos : next - start);
         fragment = fragment.substr(0, fragment.find('*'));
         const std::vector<std::string> fields = SplitFields(fragment);
         if (fields.size() > 5)
@@ -321,8 +328,8 @@ int CAIS::PositonReport(const unsigned char* sym, int, int* mmsi, int* latitude,
     return 1;
 }
 
-int CAIS::BasePositonReport(const unsigned char* sym, int, int* mmsi, int* latitude, int* longitude, int* year,
-                            int* month, int* day, int* hour, int* minute, int* second)
+int CAIS::BasePositonReport(const unsigned char* sym, int, int* mmsi, int* latitude, int* longitude,
+                            int* year, int* month, int* day, int* hour, int* minute, int* second)
 {
     *mmsi = int(GetBits(sym, 30, 8));
     *year = int(GetBits(sym, 14, 38));
@@ -336,9 +343,9 @@ int CAIS::BasePositonReport(const unsigned char* sym, int, int* mmsi, int* latit
     return 1;
 }
 
-int CAIS::ShipReport(const unsigned char* sym, int, int* mmsi, int* imoNumber, wxString* callSign, wxString* shipName,
-                     int* type, int* month, int* day, int* hour, int* minute, int* draughtValue,
-                     wxString* destinationName)
+int CAIS::ShipReport(const unsigned char* sym, int, int* mmsi, int* imoNumber, wxString* callSign,
+                     wxString* shipName, int* type, int* month, int* day, int* hour, int* minute,
+                     int* draughtValue, wxString* destinationName)
 {
     *mmsi = int(GetBits(sym, 30, 8));
     *imoNumber = int(GetBits(sym, 30, 40));
@@ -398,7 +405,8 @@ CAIS::AISLog* CAIS::HeardAt(int mmsi, int latitude, int longitude)
 void CAIS::StorePosition(const unsigned char* sym, int count)
 {
     int mmsi, latitude, longitude, speed, cogValue, navStatus, trueHeading, stamp;
-    PositonReport(sym, count, &mmsi, &latitude, &longitude, &speed, &cogValue, &navStatus, &trueHeading, &stamp);
+    PositonReport(sym, count, &mmsi, &latitude, &longitude, &speed, &cogValue, &navStatus, &trueHeading,
+                  &stamp);
     AISLog* ship = HeardAt(mmsi, latitude, longitude);
     if (!ship)
         return;

@@ -73,13 +73,13 @@ public:
     unsigned GetBits(const unsigned char* symbols, int n, int first) const;
     // n bits as six-bit characters; an incomplete last group is dropped.
     wxString GetABits(const unsigned char* symbols, int n, int first) const;
-    int PositonReport(const unsigned char* symbols, int count, int* mmsi, int* latitude, int* longitude, int* speed,
-                      int* courseOverGround, int* navStatus, int* trueHeading, int* stamp);
-    int BasePositonReport(const unsigned char* symbols, int count, int* mmsi, int* latitude, int* longitude, int* year,
-                          int* month, int* day, int* hour, int* minute, int* second);
+    int PositonReport(const unsigned char* symbols, int count, int* mmsi, int* latitude, int* longitude,
+                      int* speed, int* courseOverGround, int* navStatus, int* trueHeading, int* stamp);
+    int BasePositonReport(const unsigned char* symbols, int count, int* mmsi, int* latitude, int* longitude,
+                          int* year, int* month, int* day, int* hour, int* minute, int* second);
     int ShipReport(const unsigned char* symbols, int count, int* mmsi, int* imoNumber, wxString* callSign,
-                   wxString* shipName, int* type, int* month, int* day, int* hour, int* minute, int* draughtValue,
-                   wxString* destinationName);
+                   wxString* shipName, int* type, int* month, int* day, int* hour, int* minute,
+                   int* draughtValue, wxString* destinationName);
 
     wxString aisText;
     char* serialBuffer = nullptr;

@@ -21,7 +21,7 @@ public:
     bool TransferDataToWindow() override;
     bool TransferDataFromWindow() override;
 
-    wxListCtrl* listCtrl = nullptr;  // set by the chart view before it fills the list
+    wxListCtrl* listCtrl = nullptr; // set by the chart view before it fills the list
 
 private:
     wxDECLARE_EVENT_TABLE();

@@ -68,8 +68,8 @@ void BM_CaisProcess(benchmark::State& state)
         benchmark::DoNotOptimize(ais.ships[0].lat);
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(corpus.sentences.size()));
-    state.counters["sentences_per_second"] =
-        benchmark::Counter(double(state.iterations()) * double(corpus.sentences.size()), benchmark::Counter::kIsRate);
+    state.counters["sentences_per_second"] = benchmark::Counter(
+        double(state.iterations()) * double(corpus.sentences.size()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_CaisProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -85,8 +85,8 @@ void BM_Gpsdecode(benchmark::State& state)
         }
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(corpus.sentences.size()));
-    state.counters["sentences_per_second"] =
-        benchmark::Counter(double(state.iterations()) * double(corpus.sentences.size()), benchmark::Counter::kIsRate);
+    state.counters["sentences_per_second"] = benchmark::Counter(
+        double(state.iterations()) * double(corpus.sentences.size()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Gpsdecode)->Unit(benchmark::kMillisecond)->UseRealTime();
 

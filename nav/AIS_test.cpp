@@ -84,8 +84,9 @@ std::string Bits(long long value, int width)
 // A type 1 position report of 168 bits.
 std::string PositionPayload(int mmsi, int lat, int lon, int sog = 55, int cog = 1234, int type = 1)
 {
-    return Armour(Bits(type, 6) + Bits(0, 2) + Bits(mmsi, 30) + Bits(3, 4) + Bits(0, 8) + Bits(sog, 10) + Bits(0, 1) +
-                  Bits(lon, 28) + Bits(lat, 27) + Bits(cog, 12) + Bits(77, 9) + Bits(42, 6) + Bits(0, 25));
+    return Armour(Bits(type, 6) + Bits(0, 2) + Bits(mmsi, 30) + Bits(3, 4) + Bits(0, 8) + Bits(sog, 10) +
+                  Bits(0, 1) + Bits(lon, 28) + Bits(lat, 27) + Bits(cog, 12) + Bits(77, 9) + Bits(42, 6) +
+                  Bits(0, 25));
 }
 
 // The two fragments of a type 5 report.
@@ -140,7 +141,9 @@ std::map<std::string, std::string> TableFields(const CAIS& ais)
     for (int i = 0; i < CAIS::MaxShips && ais.ships[i].mmsi; ++i) {
         const CAIS::AISLog& s = ais.ships[i];
         const std::string m = std::to_string(s.mmsi) + " ";
-        auto put = [&](const char* key, const wxString& v) { out[m + key] = std::string(Trimmed(v).utf8_str()); };
+        auto put = [&](const char* key, const wxString& v) {
+            out[m + key] = std::string(Trimmed(v).utf8_str());
+        };
         auto num = [&](const char* key, int v) { out[m + key] = std::to_string(v); };
         num("firstLat", s.firstLat);
         num("firstLon", s.firstLon);
@@ -176,8 +179,8 @@ std::map<std::string, std::string> TableFields(const CAIS& ais)
 // The ship table built from the corpus agrees, field by field, with what gpsdecode decodes.
 TEST(AisReference, CorpusAgreesWithGpsdecode)
 {
-    const std::string reference =
-        RunCommand("/usr/bin/python3 '" + std::string(TEST_SOURCE_DIR) + "/testdata/gpsdecode_table.py' '" + kCorpus + "'");
+    const std::string reference = RunCommand("/usr/bin/python3 '" + std::string(TEST_SOURCE_DIR) +
+                                             "/testdata/gpsdecode_table.py' '" + kCorpus + "'");
     ASSERT_FALSE(reference.empty()) << "gpsdecode (package gpsd-clients) is needed";
 
     CAIS ais;
@@ -281,9 +284,9 @@ TEST(AisTable, WhichSentencesCount)
         {good, 1},
         {good.substr(0, good.size() - 1) + (good.back() == '0' ? "1" : "0"), 0}, // wrong checksum
         {lower.find_first_of("abcdef", lower.find('*')) != std::string::npos ? lower : "x", 0},
-        {Sentence("AIVDM,1,1,3,B," + pos + ",0"), 0}, // single fragment with a sequence number
-        {Sentence("AIVDO,1,1,,A," + pos + ",0"), 0},   // own ship
-        {Sentence("AIVDM,1,1,,C," + pos + ",0"), 0},   // unknown channel
+        {Sentence("AIVDM,1,1,3,B," + pos + ",0"), 0},     // single fragment with a sequence number
+        {Sentence("AIVDO,1,1,,A," + pos + ",0"), 0},      // own ship
+        {Sentence("AIVDM,1,1,,C," + pos + ",0"), 0},      // unknown channel
         {Sentence("AIVDM,1,1,,A,85MwpKiK;K6wI<kP,0"), 0}, // type 8
         {Sentence("AIVDM,1,1,,A," + PositionPayload(0, 100, 200) + ",0"), 0}, // MMSI 0 takes no slot
         {"AIVDM,1,1,,A," + pos + ",0*00", 0},
@@ -297,9 +300,9 @@ TEST(AisTable, WhichSentencesCount)
 
 TEST(AisTable, BaseStationOnChannelTwo)
 {
-    std::string bits = Bits(4, 6) + Bits(0, 2) + Bits(2320001, 30) + Bits(2026, 14) + Bits(12, 4) + Bits(14, 5) +
-                       Bits(13, 5) + Bits(5, 6) + Bits(9, 6) + Bits(1, 1) + Bits(-1800000, 28) + Bits(-900000, 27) +
-                       Bits(0, 34);
+    std::string bits = Bits(4, 6) + Bits(0, 2) + Bits(2320001, 30) + Bits(2026, 14) + Bits(12, 4) +
+                       Bits(14, 5) + Bits(13, 5) + Bits(5, 6) + Bits(9, 6) + Bits(1, 1) + Bits(-1800000, 28) +
+                       Bits(-900000, 27) + Bits(0, 34);
     CAIS ais;
     ais.Process(Sentence("AIVDM,1,1,,2," + Armour(bits) + ",0"));
     ASSERT_EQ(Used(ais), 1);
@@ -459,7 +462,8 @@ TEST(AisSerial, SentencesThroughAPseudoTerminal)
     other.Close();
 
     // A long stable name (a link, as under /dev/serial/by-id/) opens; a refusal says why.
-    const std::string link = pair.Dir() + "/usb-Silicon_Labs_CP2102_USB_to_UART_Bridge_Controller_0001-if00-port0";
+    const std::string link =
+        pair.Dir() + "/usb-Silicon_Labs_CP2102_USB_to_UART_Bridge_Controller_0001-if00-port0";
     ASSERT_EQ(symlink(pair.B().c_str(), link.c_str()), 0);
     store->Write("Serial Device COM2", wxString(link));
     EXPECT_EQ(ais.Open(), 0);
@@ -471,9 +475,9 @@ TEST(AisSerial, SentencesThroughAPseudoTerminal)
     } cases[] = {
         {pair.Dir() + "/missing", " Sorry - " + pair.Dir() + "/missing not found"},
         {"/dev/null", " Sorry - /dev/null is not a serial port"},
-        {"/tmp/" + std::string(PATH_MAX, 'p'),
-         " Sorry - /tmp/" + std::string(PATH_MAX, 'p') + " is longer than the " + std::to_string(PATH_MAX - 1) +
-             " characters of a device path"},
+        {"/tmp/" + std::string(PATH_MAX, 'p'), " Sorry - /tmp/" + std::string(PATH_MAX, 'p') +
+                                                   " is longer than the " + std::to_string(PATH_MAX - 1) +
+                                                   " characters of a device path"},
     };
     for (const Case& c : cases) {
         messages.Clear();
@@ -517,10 +521,11 @@ TEST(AisTcp, FeederLinkIsReadAndReopenedAfterThePeerCloses)
     // The feed carries GPS sentences among the AIS ones; they are passed over.
     const std::string feed = dir.Path() + "/feed";
     std::ofstream(feed, std::ios::binary)
-        << "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\r\n" << ReadFile(kCorpus)
-        << "$GPGLL,4916.45,N,12311.12,W,225444,A*31\r\n";
+        << "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\r\n"
+        << ReadFile(kCorpus) << "$GPGLL,4916.45,N,12311.12,W,225444,A*31\r\n";
     const std::string portFile = dir.Path() + "/port";
-    TestChild feeder({"/usr/bin/python3", std::string(TEST_SOURCE_DIR) + "/testdata/tcp_feeder.py", portFile, feed});
+    TestChild feeder(
+        {"/usr/bin/python3", std::string(TEST_SOURCE_DIR) + "/testdata/tcp_feeder.py", portFile, feed});
     ASSERT_TRUE(WaitForPath(portFile));
     const std::string port = ReadFile(portFile);
 
@@ -574,8 +579,8 @@ TEST(AisTcp, FastFeedIsReadAsItArrivesUpToTheCap)
         const std::string feedFile = dir.Path() + "/feed", portFile = dir.Path() + "/port";
         const std::string sentFile = dir.Path() + "/sent";
         std::ofstream(feedFile, std::ios::binary) << feed;
-        TestChild feeder({"/usr/bin/python3", std::string(TEST_SOURCE_DIR) + "/testdata/tcp_feeder.py", portFile,
-                          feedFile, sentFile});
+        TestChild feeder({"/usr/bin/python3", std::string(TEST_SOURCE_DIR) + "/testdata/tcp_feeder.py",
+                          portFile, feedFile, sentFile});
         ASSERT_TRUE(WaitForPath(portFile));
         ScopedSettingsStore store("RIRAV1");
         store->Write("AIS Port", "TCP/IP");
@@ -608,4 +613,3 @@ TEST(AisTcp, FastFeedIsReadAsItArrivesUpToTheCap)
         EXPECT_EQ(Used(ais), 15);
     }
 }
-

@@ -24,7 +24,7 @@ wxString OneDecimal(double value)
     out << value;
     return wxString::FromUTF8(out.str());
 }
-}  // namespace
+} // namespace
 
 // No handlers of its own: the dialog's standard handling of 5100 and 5101 applies.
 wxBEGIN_EVENT_TABLE(CCogSog, wxDialog)
@@ -47,12 +47,14 @@ wxSizer* CogSog(wxWindow* parent, bool callFit, bool setSizer)
 
     auto* speedRow = new wxBoxSizer(wxHORIZONTAL);
     speedRow->Add(new wxStaticText(parent, StaticTextId, "Speed"), 0, flags, 5);
-    speedRow->Add(new wxTextCtrl(parent, SpeedId, wxEmptyString, wxDefaultPosition, wxSize(30, -1)), 0, flags, 5);
+    speedRow->Add(new wxTextCtrl(parent, SpeedId, wxEmptyString, wxDefaultPosition, wxSize(30, -1)), 0, flags,
+                  5);
     top->Add(speedRow, 0, flags, 5);
 
     auto* courseRow = new wxBoxSizer(wxHORIZONTAL);
     courseRow->Add(new wxStaticText(parent, StaticTextId, "Course"), 0, flags, 5);
-    courseRow->Add(new wxTextCtrl(parent, CourseId, wxEmptyString, wxDefaultPosition, wxSize(30, -1)), 0, flags, 5);
+    courseRow->Add(new wxTextCtrl(parent, CourseId, wxEmptyString, wxDefaultPosition, wxSize(30, -1)), 0,
+                   flags, 5);
     top->Add(courseRow, 0, flags, 5);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
@@ -70,8 +72,8 @@ wxSizer* CogSog(wxWindow* parent, bool callFit, bool setSizer)
     return top;
 }
 
-CCogSog::CCogSog(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos, const wxSize& size,
-                 long style)
+CCogSog::CCogSog(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
+                 const wxSize& size, long style)
     : wxDialog(parent, id, title, pos, size, style, "dialog")
 {
     CogSog(this, true, true);

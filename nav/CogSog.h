@@ -26,8 +26,8 @@ public:
     bool TransferDataToWindow() override;
     bool TransferDataFromWindow() override;
 
-    double course = 0;  // degrees
-    double speed = 0;   // knots
+    double course = 0; // degrees
+    double speed = 0;  // knots
 
 private:
     wxDECLARE_EVENT_TABLE();

@@ -33,7 +33,7 @@ wxStaticText* Label(wxWindow* parent, const wxString& text)
 {
     return new wxStaticText(parent, StaticTextId, text);
 }
-}  // namespace
+} // namespace
 
 wxBEGIN_EVENT_TABLE(CEmail, wxDialog)
     EVT_BUTTON(wxID_OK, CEmail::OnOk)
@@ -52,28 +52,34 @@ wxSizer* RequestSmtpGroup(wxWindow* parent)
 {
     const int flags = wxALIGN_CENTER | wxALL;
     auto* group = new wxStaticBoxSizer(
-        new wxStaticBox(parent, wxID_ANY, "SMTP Server information. Do not alter if this setting works."), wxVERTICAL);
-    group->Add(new wxTextCtrl(parent, SmtpId, DefaultGribSmtpServer, wxDefaultPosition, wxSize(370, -1)), 0, flags,
-               5);
+        new wxStaticBox(parent, wxID_ANY, "SMTP Server information. Do not alter if this setting works."),
+        wxVERTICAL);
+    group->Add(new wxTextCtrl(parent, SmtpId, DefaultGribSmtpServer, wxDefaultPosition, wxSize(370, -1)), 0,
+               flags, 5);
 
     auto* portRow = new wxBoxSizer(wxHORIZONTAL);
     portRow->Add(Label(parent, "SMTP Port"), 0, flags, 5);
     portRow->Add(new wxTextCtrl(parent, PortId, "25", wxDefaultPosition, wxSize(80, -1)), 0, flags, 5);
-    auto* login = new wxStaticBoxSizer(new wxStaticBox(parent, wxID_ANY, "Authentication (optional)"), wxHORIZONTAL);
+    auto* login =
+        new wxStaticBoxSizer(new wxStaticBox(parent, wxID_ANY, "Authentication (optional)"), wxHORIZONTAL);
     login->Add(Label(parent, "Name"), 0, flags, 5);
-    login->Add(new wxTextCtrl(parent, UsernameId, wxEmptyString, wxDefaultPosition, wxSize(80, -1)), 0, flags, 5);
+    login->Add(new wxTextCtrl(parent, UsernameId, wxEmptyString, wxDefaultPosition, wxSize(80, -1)), 0, flags,
+               5);
     login->Add(Label(parent, "Passwd"), 0, flags, 5);
-    login->Add(new wxTextCtrl(parent, PassId, wxEmptyString, wxDefaultPosition, wxSize(80, -1), wxTE_PASSWORD), 0,
-               flags, 5);
+    login->Add(
+        new wxTextCtrl(parent, PassId, wxEmptyString, wxDefaultPosition, wxSize(80, -1), wxTE_PASSWORD), 0,
+        flags, 5);
     portRow->Add(login, 0, flags, 5);
     group->Add(portRow, 0, flags, 5);
 
-    group->Add(Label(parent,
-                     "The SMTP server is the name of the outgoing EMAIL server.\nLarger Internet service providers "
-                     "block outgoing traffic that does not use thier server.\n\nIf you have problems sending the GRIB "
-                     "request, read this message to your \nInternet provider help desk.\n\nFor TALMOR and other local "
-                     "mail servers use local host."),
-               0, flags, 5);
+    group->Add(
+        Label(
+            parent,
+            "The SMTP server is the name of the outgoing EMAIL server.\nLarger Internet service providers "
+            "block outgoing traffic that does not use thier server.\n\nIf you have problems sending the GRIB "
+            "request, read this message to your \nInternet provider help desk.\n\nFor TALMOR and other local "
+            "mail servers use local host."),
+        0, flags, 5);
     group->Add(new wxButton(parent, LocalHostId, "Local Host (KVR TALMOR)"), 0, flags, 5);
     return group;
 }
@@ -84,8 +90,9 @@ wxSizer* RequestGribFile(wxWindow* parent, bool callFit, bool setSizer)
     // Toolkit 3.2 rejects alignment along a box's own direction and alignment with wxEXPAND, so
     // rows are given only the flags that take effect in the vertical top sizer.
     auto* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(Label(parent, "This form will send a request over the Internet. The reply will be Emailed to you."), 0,
-             flags, 5);
+    top->Add(
+        Label(parent, "This form will send a request over the Internet. The reply will be Emailed to you."),
+        0, flags, 5);
 
     auto* productRow = new wxBoxSizer(wxHORIZONTAL);
     productRow->Add(Label(parent, "1: Select the type of file"), 0, flags, 5);
@@ -93,8 +100,9 @@ wxSizer* RequestGribFile(wxWindow* parent, bool callFit, bool setSizer)
     const wxString products[] = {"2day Forecast",  "3day Forecast",  "4day Forecast",
                                  "5day Forecast",  "24 hours ahead", "36 hours ahead",
                                  "48 hours ahead", "60 hours ahead", "72 hours ahead"};
-    productRow->Add(new wxChoice(parent, ChoiceId, wxDefaultPosition, wxSize(100, -1), WXSIZEOF(products), products),
-                    0, flags, 5);
+    productRow->Add(
+        new wxChoice(parent, ChoiceId, wxDefaultPosition, wxSize(100, -1), WXSIZEOF(products), products), 0,
+        flags, 5);
     productRow->Add(20, 20, 0, flags, 5);
     productRow->Add(20, 20, 0, flags, 5);
     auto* submit = new wxButton(parent, wxID_OK, "SUBMIT");
@@ -105,9 +113,10 @@ wxSizer* RequestGribFile(wxWindow* parent, bool callFit, bool setSizer)
     auto* areaRow = new wxBoxSizer(wxHORIZONTAL);
     areaRow->Add(Label(parent, "2: Select radius  / Region"), 0, flags, 5);
     areaRow->Add(11, 20, 0, flags, 5);
-    const wxString areas[] = {"2400 Miles", "1200 Miles", "800 Miles", "600 Miles", "Mediterranean", "GreatLakes"};
-    areaRow->Add(new wxChoice(parent, RadiusId, wxDefaultPosition, wxSize(100, -1), WXSIZEOF(areas), areas), 0,
-                 flags, 5);
+    const wxString areas[] = {"2400 Miles", "1200 Miles",    "800 Miles",
+                              "600 Miles",  "Mediterranean", "GreatLakes"};
+    areaRow->Add(new wxChoice(parent, RadiusId, wxDefaultPosition, wxSize(100, -1), WXSIZEOF(areas), areas),
+                 0, flags, 5);
     areaRow->Add(20, 20, 0, flags, 5);
     areaRow->Add(20, 20, 0, flags, 5);
     areaRow->Add(new wxButton(parent, wxID_CANCEL, "Cancel"), 0, flags, 5);
@@ -115,7 +124,8 @@ wxSizer* RequestGribFile(wxWindow* parent, bool callFit, bool setSizer)
 
     auto* addressRow = new wxBoxSizer(wxHORIZONTAL);
     addressRow->Add(Label(parent, "3: Where would you like this emailed to ?"), 0, flags, 5);
-    addressRow->Add(new wxTextCtrl(parent, EmailId, wxEmptyString, wxDefaultPosition, wxSize(170, -1)), 0, flags, 5);
+    addressRow->Add(new wxTextCtrl(parent, EmailId, wxEmptyString, wxDefaultPosition, wxSize(170, -1)), 0,
+                    flags, 5);
     top->Add(addressRow, 0, wxALL, 5);
 
     top->Add(RequestSmtpGroup(parent), 0, wxALL, 5);
@@ -133,10 +143,12 @@ CEmail::CEmail(wxWindow* parent, wxWindowID id, const wxString& title, const wxP
     : wxDialog(parent, id, title, pos, size, style, "dialog")
 {
     RequestGribFile(this, true, true);
-    SetHelpText(_("You enter the product you want and your Email data here. The email is sent to ") + RobotAddress() +
-                _(". The SMTP server below is not an Email address but a remote server address. This should all work "
-                  "as is unless your Internet service provider is blocking access to external mail servers. If you get "
-                  "SMTP error messages, contact your Internet Service Provider."));
+    SetHelpText(
+        _("You enter the product you want and your Email data here. The email is sent to ") + RobotAddress() +
+        _(". The SMTP server below is not an Email address but a remote server address. This should all work "
+          "as is unless your Internet service provider is blocking access to external mail servers. If you "
+          "get "
+          "SMTP error messages, contact your Internet Service Provider."));
 }
 
 wxString CEmail::SetRobotAddress(const wxString& address)
@@ -212,12 +224,12 @@ bool CEmail::TransferDataFromWindow()
 
 void CEmail::OnOk(wxCommandEvent& event)
 {
-    event.Skip();  // the dialog's own handling: validate, transfer, end with 5100
+    event.Skip(); // the dialog's own handling: validate, transfer, end with 5100
 }
 
 void CEmail::OnCancel(wxCommandEvent& event)
 {
-    event.Skip();  // ends with 5101, the members as they were
+    event.Skip(); // ends with 5101, the members as they were
 }
 
 void CEmail::OnLocalHost(wxCommandEvent&)

@@ -46,13 +46,13 @@ public:
     void OnCancel(wxCommandEvent& event);
     void OnLocalHost(wxCommandEvent& event);
 
-    wxString pass;      // SMTP password; never stored by the form
-    wxString username;  // SMTP user name
-    wxString choice;    // product: the chosen entry's text
-    wxString radius;    // area: the chosen entry's text
-    wxString smtp;      // SMTP host
-    wxString email;     // return address
-    wxString port;      // SMTP port as text
+    wxString pass;     // SMTP password; never stored by the form
+    wxString username; // SMTP user name
+    wxString choice;   // product: the chosen entry's text
+    wxString radius;   // area: the chosen entry's text
+    wxString smtp;     // SMTP host
+    wxString email;    // return address
+    wxString port;     // SMTP port as text
 
 private:
     wxDECLARE_EVENT_TABLE();

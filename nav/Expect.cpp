@@ -10,17 +10,19 @@ const int baudrates[8] = {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
 
 namespace {
 
-constexpr int kPollMs = 10;               // longest single wait inside a loop
-constexpr unsigned kSettleMs = 10;        // after a baud-rate change
-constexpr size_t kDrainBytes = 80;        // stale input dropped before each try
-constexpr int kListenMs = 5000;           // the parallel scan listens this long
-constexpr size_t kMaxParallel = 5;        // ports the parallel scan opens at most
-constexpr size_t kKeptText = 79;          // text kept per port by the parallel scan
+constexpr int kPollMs = 10;                // longest single wait inside a loop
+constexpr unsigned kSettleMs = 10;         // after a baud-rate change
+constexpr size_t kDrainBytes = 80;         // stale input dropped before each try
+constexpr int kListenMs = 5000;            // the parallel scan listens this long
+constexpr size_t kMaxParallel = 5;         // ports the parallel scan opens at most
+constexpr size_t kKeptText = 79;           // text kept per port by the parallel scan
 constexpr unsigned kCommandWriteMs = 1000; // the parallel scan's command write
 
 } // namespace
 
-Expect::Expect(wxIOBase* io) : io(io) {}
+Expect::Expect(wxIOBase* io) : io(io)
+{
+}
 
 int Expect::Timeout(int milliseconds)
 {

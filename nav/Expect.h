@@ -42,7 +42,7 @@ public:
 };
 
 struct serial_parm {
-    char name[PATH_MAX] = {};  // stable names under /dev/serial/by-id/ are long
+    char name[PATH_MAX] = {}; // stable names under /dev/serial/by-id/ are long
     int baud = 0;
 };
 

@@ -33,7 +33,8 @@ void OnAbort(int code)
 
 long long MsSince(std::chrono::steady_clock::time_point t0)
 {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0)
+        .count();
 }
 
 } // namespace
@@ -131,7 +132,8 @@ TEST(PortScan, ParallelScanFindsTheTalkingPort)
 
     serial_parm none;
     EXPECT_EQ(scan_serialport_par("", "$GPGGA", &none, 9600, static_cast<const char*>(nullptr)), 0);
-    EXPECT_EQ(scan_serialport_par("", "$GPGGA", &none, 12345, talker.link.c_str(), static_cast<const char*>(nullptr)),
+    EXPECT_EQ(scan_serialport_par("", "$GPGGA", &none, 12345, talker.link.c_str(),
+                                  static_cast<const char*>(nullptr)),
               0)
         << "a rate the port refuses";
 }

@@ -15,7 +15,7 @@ constexpr int ChoiceId = 10003;
 constexpr int PortId = 10007;
 constexpr int IpId = 10011;
 constexpr int ComPortCount = 36;
-}  // namespace
+} // namespace
 
 // No handlers of its own: the dialog's standard handling of 5100 and 5101 applies.
 wxBEGIN_EVENT_TABLE(CGPSSel, wxDialog)
@@ -30,12 +30,13 @@ wxSizer* GPSFix(wxWindow* parent, bool callFit, bool setSizer)
     auto* title = new wxStaticText(parent, StaticTextId, "Warning !");
     title->SetFont(wxFont(20, wxFONTFAMILY_ROMAN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
     warning->Add(title, 0, flags, 5);
-    warning->Add(new wxStaticText(parent, StaticTextId,
-                                  "Not to be Used for Navigation\n\nThese advanced features of the software are\n "
-                                  "for planning purposes only and are not to replace \ntraditional methods of watch "
-                                  "keeping. \nUse these features at your own risk",
-                                  wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL),
-                 0, flags, 5);
+    warning->Add(
+        new wxStaticText(parent, StaticTextId,
+                         "Not to be Used for Navigation\n\nThese advanced features of the software are\n "
+                         "for planning purposes only and are not to replace \ntraditional methods of watch "
+                         "keeping. \nUse these features at your own risk",
+                         wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL),
+        0, flags, 5);
     top->Add(warning, 0, flags, 5);
 
     auto* settings = new wxBoxSizer(wxVERTICAL);
@@ -73,8 +74,8 @@ wxSizer* GPSFix(wxWindow* parent, bool callFit, bool setSizer)
     return top;
 }
 
-CGPSSel::CGPSSel(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos, const wxSize& size,
-                 long style)
+CGPSSel::CGPSSel(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
+                 const wxSize& size, long style)
     : wxDialog(parent, id, title, pos, size, style, "dialog")
 {
     GPSFix(this, true, true);

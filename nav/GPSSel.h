@@ -25,9 +25,9 @@ public:
     bool TransferDataToWindow() override;
     bool TransferDataFromWindow() override;
 
-    wxString choice;  // the chosen port
-    wxString port;    // TCP port of the server
-    wxString ip;      // host of the server
+    wxString choice; // the chosen port
+    wxString port;   // TCP port of the server
+    wxString ip;     // host of the server
 
 private:
     wxDECLARE_EVENT_TABLE();

@@ -41,7 +41,8 @@ double ParseText(const char* text)
 // A ddmm.mmm (or dddmm.mmm) field and its hemisphere letter, as far as the sentence gave them:
 // not negative (the letter gives the side), minutes below 60, at most maxDegrees, and one of the
 // two letters, which only 0 may go without.
-bool CoordinateOk(bool hasValue, double value, bool hasLetter, char letter, int maxDegrees, const char* letters)
+bool CoordinateOk(bool hasValue, double value, bool hasLetter, char letter, int maxDegrees,
+                  const char* letters)
 {
     if (hasLetter && letter != letters[0] && letter != letters[1])
         return false;
@@ -69,12 +70,12 @@ std::string Latin1Bytes(const wxString& text)
     return out;
 }
 
-CGpsi::dev_settings::dev_settings() : baud(9600), device("/dev/cua0"), parity(0), wordLength(8), stopBits(1), rtsCts(false)
+CGpsi::dev_settings::dev_settings()
+    : baud(9600), device("/dev/cua0"), parity(0), wordLength(8), stopBits(1), rtsCts(false)
 {
 }
 
-CGpsi::CGpsi()
-    : readBuffer(new char[ReadBufferSize]), serialPort(new wxSerialPort)
+CGpsi::CGpsi() : readBuffer(new char[ReadBufferSize]), serialPort(new wxSerialPort)
 {
 }
 
@@ -163,12 +164,17 @@ bool CGpsi::ScanPosition(NmeaScan& s)
     const bool hasLon = s.Number(&lon);
     s.Lit(',');
     const bool hasLonH = s.Char(&lonH);
-    if (!CoordinateOk(hasLat, lat, hasLatH, latH, 90, "NS") || !CoordinateOk(hasLon, lon, hasLonH, lonH, 180, "EW"))
+    if (!CoordinateOk(hasLat, lat, hasLatH, latH, 90, "NS") ||
+        !CoordinateOk(hasLon, lon, hasLonH, lonH, 180, "EW"))
         return false;
-    if (hasLat) workLat = float(lat);
-    if (hasLatH) latHemisphereChar = latH;
-    if (hasLon) workLon = float(lon);
-    if (hasLonH) lonHemisphereChar = lonH;
+    if (hasLat)
+        workLat = float(lat);
+    if (hasLatH)
+        latHemisphereChar = latH;
+    if (hasLon)
+        workLon = float(lon);
+    if (hasLonH)
+        lonHemisphereChar = lonH;
     return true;
 }
 
@@ -193,29 +199,38 @@ bool CGpsi::DecodeRMC(const char* window, size_t length)
     auto scanFrom = [&](NmeaScan& s) {
         // fields after the time, shared by the three forms up to the speed
         s.Lit(',');
-        if (s.Char(&f.status)) {}
+        if (s.Char(&f.status)) {
+        }
         s.Lit(',');
-        if (s.Number(&f.lat)) f.hasLat = true;
+        if (s.Number(&f.lat))
+            f.hasLat = true;
         s.Lit(',');
-        if (s.Char(&f.latH)) f.hasLatH = true;
+        if (s.Char(&f.latH))
+            f.hasLatH = true;
         s.Lit(',');
-        if (s.Number(&f.lon)) f.hasLon = true;
+        if (s.Number(&f.lon))
+            f.hasLon = true;
         s.Lit(',');
-        if (s.Char(&f.lonH)) f.hasLonH = true;
+        if (s.Char(&f.lonH))
+            f.hasLonH = true;
         s.Lit(',');
         s.Number(&f.speed);
     };
     auto scanDate = [&](NmeaScan& s) {
-        if (s.Chars(f.day, 2)) f.hasDay = true;
-        if (s.Chars(f.month, 2)) f.hasMonth = true;
-        if (s.Chars(f.year, 2)) f.hasYear = true;
+        if (s.Chars(f.day, 2))
+            f.hasDay = true;
+        if (s.Chars(f.month, 2))
+            f.hasMonth = true;
+        if (s.Chars(f.year, 2))
+            f.hasYear = true;
     };
 
     // Form A: no course (",,").
     NmeaScan a(window, length);
     a.Type();
     a.Lit(',');
-    if (a.Chars(f.time, 6)) f.timeChars = true;
+    if (a.Chars(f.time, 6))
+        f.timeChars = true;
     scanFrom(a);
     a.Lit(',');
     a.Lit(',');
@@ -225,7 +240,8 @@ bool CGpsi::DecodeRMC(const char* window, size_t length)
         NmeaScan b(window, length);
         b.Type();
         b.Lit(',');
-        if (b.Chars(f.time, 6)) f.timeChars = true;
+        if (b.Chars(f.time, 6))
+            f.timeChars = true;
         scanFrom(b);
         b.Lit(',');
         b.Number(&f.course);
@@ -245,7 +261,8 @@ bool CGpsi::DecodeRMC(const char* window, size_t length)
             NmeaScan c(filled.data(), filled.size());
             c.Type();
             c.Lit(',');
-            if (c.Number(&f.timeNumber)) f.hasTimeNumber = true;
+            if (c.Number(&f.timeNumber))
+                f.hasTimeNumber = true;
             scanFrom(c);
             c.Lit(',');
             c.Number(&f.course);
@@ -318,7 +335,8 @@ void CGpsi::DecodeGPS()
                 s.Type();
                 if (ScanPosition(s)) {
                     s.Lit(',');
-                    if (s.Number(&time)) WriteFixTime(time);
+                    if (s.Number(&time))
+                        WriteFixTime(time);
                     positionRead = true;
                 }
             }
@@ -337,7 +355,8 @@ void CGpsi::DecodeGPS()
                 s.Lit(',');
                 const bool hasTime = s.Number(&time);
                 if (ScanPosition(s)) {
-                    if (hasTime) WriteFixTime(time);
+                    if (hasTime)
+                        WriteFixTime(time);
                     positionRead = true;
                 }
             }
@@ -357,6 +376,8 @@ void CGpsi::DecodeGPS()
     const double lon = ParseText(lonText);
     lonDegrees = int(lon / 100);
     lonMinutes = float(lon - 100.0 * lonDegrees);
-    latHemisphere = latHemisphereChar ? wxString(wxUniChar(wxUint32((unsigned char)latHemisphereChar))) : wxString();
-    lonHemisphere = lonHemisphereChar ? wxString(wxUniChar(wxUint32((unsigned char)lonHemisphereChar))) : wxString();
+    latHemisphere =
+        latHemisphereChar ? wxString(wxUniChar(wxUint32((unsigned char)latHemisphereChar))) : wxString();
+    lonHemisphere =
+        lonHemisphereChar ? wxString(wxUniChar(wxUint32((unsigned char)lonHemisphereChar))) : wxString();
 }

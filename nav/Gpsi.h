@@ -46,7 +46,7 @@ public:
     float lonMinutes = 0;
     bool isOpen = false;
     char settingsText[80] = {};
-    char devicePath[PATH_MAX] = {};  // stable names under /dev/serial/by-id/ are long
+    char devicePath[PATH_MAX] = {}; // stable names under /dev/serial/by-id/ are long
     dev_settings deviceDefaults;
     wxString receivedText;
     char* readBuffer = nullptr;

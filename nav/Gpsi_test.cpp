@@ -127,9 +127,12 @@ TEST(GpsDecode, RmcForms)
         bool fix;
         float speed, course;
     } cases[] = {
-        {"GPRMC,123519,V,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W", "123519", "1994", "23", false, 22.4f, 84.4f},
-        {"GPRMC,091500.00,A,4807.038,N,01131.000,E,1.5,2.5,230379,,", " 91500", "2079", "23", true, 1.5f, 2.5f},
-        {"GPRMC,123519,A,4807.038,N,01131.000,E,022.4,,230380,003.1,W", "123519", "1980", "23", true, 22.4f, 0},
+        {"GPRMC,123519,V,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W", "123519", "1994", "23", false,
+         22.4f, 84.4f},
+        {"GPRMC,091500.00,A,4807.038,N,01131.000,E,1.5,2.5,230379,,", " 91500", "2079", "23", true, 1.5f,
+         2.5f},
+        {"GPRMC,123519,A,4807.038,N,01131.000,E,022.4,,230380,003.1,W", "123519", "1980", "23", true, 22.4f,
+         0},
         // Of three commas in a row only the first pair is filled: the date is not reached.
         {"GPRMC,123519.5,A,4807.038,N,01131.000,E,,,230304,,", "123519", "0000", "00", true, 0, 0},
     };
@@ -391,10 +394,11 @@ TEST(GpsTcp, SentencesFromAFeeder)
 {
     TestTempDir dir;
     const std::string feed = dir.Path() + "/feed";
-    std::ofstream(feed, std::ios::binary) << Nmea("GPGGA,092750.000,5321.6802,N,00630.3372,W,1,8,1.03,61.7,M,55.2,M,,")
-                                          << kRmc << kPad;
+    std::ofstream(feed, std::ios::binary)
+        << Nmea("GPGGA,092750.000,5321.6802,N,00630.3372,W,1,8,1.03,61.7,M,55.2,M,,") << kRmc << kPad;
     const std::string portFile = dir.Path() + "/port";
-    TestChild feeder({"/usr/bin/python3", std::string(TEST_SOURCE_DIR) + "/testdata/tcp_feeder.py", portFile, feed});
+    TestChild feeder(
+        {"/usr/bin/python3", std::string(TEST_SOURCE_DIR) + "/testdata/tcp_feeder.py", portFile, feed});
     ASSERT_TRUE(WaitForPath(portFile));
     std::ifstream in(portFile);
     int port = 0;

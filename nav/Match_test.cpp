@@ -22,7 +22,7 @@ TEST(Match, PatternsAgainstChunks)
         {"[\\d]{2,3}x", {"123x"}, 1},
         {"[ABCDEFGHIJKLMNOPQRSTUVWXYZ]+", {"BUSY\r\n"}, 1},
         {"[ABCDEFGHIJKLMNOPQRSTUVWXYZ]+", {"BUSY"}, 0},
-        {"[ABCDEFGHIJKLMNOPQRSTUVWXYZ]+", {"at\r\nBUSY\r\n"}, 1},   // skips until its first match
+        {"[ABCDEFGHIJKLMNOPQRSTUVWXYZ]+", {"at\r\nBUSY\r\n"}, 1}, // skips until its first match
         {"^[ABCDEFGHIJKLMNOPQRSTUVWXYZ]+", {"at\r\nBUSY\r\n"}, MATCH_FAILED},
         {"[\\d]+OK", {"12OK"}, 1},
         {"[\\d]+OK", {"12XK"}, MATCH_FAILED},
@@ -57,18 +57,11 @@ TEST(Match, Compiling)
         int result;
         int elements;
     } cases[] = {
-        {"", 1, 0},
-        {"OK", 0, 1},
-        {"A.B.C", -1, 0},  // five elements
-        {"A.B.", 0, 4},
-        {"[abc", -1, 0},   // no "]"
-        {"x{2,1}", -1, 0}, // bounds the wrong way round
-        {"x{2;3}", -1, 0},
-        {"x{", -1, 0},
-        {"*", -1, 0},
-        {"(a)", -1, 0},
-        {"[\\", -1, 0},
-        {"x{99999999999}", -1, 0},
+        {"", 1, 0},        {"OK", 0, 1},    {"A.B.C", -1, 0}, // five elements
+        {"A.B.", 0, 4},    {"[abc", -1, 0},                   // no "]"
+        {"x{2,1}", -1, 0},                                    // bounds the wrong way round
+        {"x{2;3}", -1, 0}, {"x{", -1, 0},   {"*", -1, 0},
+        {"(a)", -1, 0},    {"[\\", -1, 0},  {"x{99999999999}", -1, 0},
         {"x{2,5}", 0, 1},
     };
     for (const Case& c : cases) {

@@ -2,7 +2,9 @@
 
 CSMTPAddress::CSMTPAddress() = default;
 
-CSMTPAddress::CSMTPAddress(const wxString& address_) : address(address_) {}
+CSMTPAddress::CSMTPAddress(const wxString& address_) : address(address_)
+{
+}
 
 CSMTPAddress::CSMTPAddress(const wxString& displayName, const wxString& address_)
     : name(displayName), address(address_)

@@ -8,7 +8,8 @@
 #include <cstring>
 #include <vector>
 
-const char CSMTPAttachment::m_base64tab[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+const char CSMTPAttachment::m_base64tab[] =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 CSMTPAttachment::CSMTPAttachment() = default;
 

@@ -123,7 +123,8 @@ bool CSMTPConnection::Login(const wxString& host, const wxString& user, const wx
             return false;
         }
         if (!socket.socket.StartTls(host, static_cast<int>(timeout))) {
-            wxString reason = "The secure connection to the SMTP server failed: " + socket.socket.LastErrorText();
+            wxString reason =
+                "The secure connection to the SMTP server failed: " + socket.socket.LastErrorText();
             linkBroken = true;
             Disconnect();
             Refuse(reason);
@@ -142,8 +143,8 @@ bool CSMTPConnection::Login(const wxString& host, const wxString& user, const wx
     // PLAIN credential of RFC 4616 with an empty authorisation identity: NUL user NUL password.
     wxScopedCharBuffer u = user.utf8_str();
     wxScopedCharBuffer p = password.utf8_str();
-    if (u.length() > maxCredentialPart || p.length() > maxCredentialPart || std::memchr(u.data(), 0, u.length()) ||
-        std::memchr(p.data(), 0, p.length())) {
+    if (u.length() > maxCredentialPart || p.length() > maxCredentialPart ||
+        std::memchr(u.data(), 0, u.length()) || std::memchr(p.data(), 0, p.length())) {
         Disconnect();
         Refuse("The user name or the password is too long or holds a NUL character");
         return false;
@@ -192,7 +193,8 @@ bool CSMTPConnection::SendMessagex(CSMTPMessage message)
                                                  &message.bccRecipients};
     for (const auto* list : lists)
         for (size_t i = 0; i < list->GetCount(); ++i)
-            unsafe = unsafe || IsUnsafeMailbox(list->Item(i).address) || HasLineBreakOrNul(list->Item(i).name);
+            unsafe =
+                unsafe || IsUnsafeMailbox(list->Item(i).address) || HasLineBreakOrNul(list->Item(i).name);
     for (size_t i = 0; i < message.attachments.GetCount(); ++i)
         unsafe = unsafe || HasLineBreakOrNul(message.attachments.Item(i).GetFilename()) ||
                  HasLineBreakOrNul(message.attachments.Item(i).GetTitle());
@@ -203,7 +205,8 @@ bool CSMTPConnection::SendMessagex(CSMTPMessage message)
     }
 
     if (!SendCommand(wxString::Format("MAIL FROM:<%s>\r\n", message.from.address))) {
-        wxLogError("Failed in call to send MAIL command, GetLastError returns: %d\n", socket.socket.LastError());
+        wxLogError("Failed in call to send MAIL command, GetLastError returns: %d\n",
+                   socket.socket.LastError());
         return false;
     }
     if (!ReadCommandResponse(250)) {
@@ -222,7 +225,8 @@ bool CSMTPConnection::SendMessagex(CSMTPMessage message)
             return false;
 
     if (!SendCommand("DATA\r\n")) {
-        wxLogError("Failed in call to send DATA command, GetLastError returns: %d\n", socket.socket.LastError());
+        wxLogError("Failed in call to send DATA command, GetLastError returns: %d\n",
+                   socket.socket.LastError());
         return false;
     }
     if (!ReadCommandResponse(354)) {
@@ -231,13 +235,15 @@ bool CSMTPConnection::SendMessagex(CSMTPMessage message)
     }
 
     if (!SendCommand(message.GetHeader())) {
-        wxLogError("Failed in call to send the header, GetLastError returns: %d\n", socket.socket.LastError());
+        wxLogError("Failed in call to send the header, GetLastError returns: %d\n",
+                   socket.socket.LastError());
         return false;
     }
     const bool mime = message.GetNumberOfAttachments() > 0;
     if (mime && !SendCommand("\r\n--#BOUNDARY#\r\nContent-Type: text/plain; charset=us-ascii\r\n"
                              "Content-Transfer-Encoding: quoted-printable\r\n\r\n")) {
-        wxLogError("Failed in call to send the body header, GetLastError returns: %d\n", socket.socket.LastError());
+        wxLogError("Failed in call to send the body header, GetLastError returns: %d\n",
+                   socket.socket.LastError());
         return false;
     }
     // The body as stored: CR LF line ends, dot-stuffed, sent as its UTF-8 bytes.
@@ -247,16 +253,18 @@ bool CSMTPConnection::SendMessagex(CSMTPMessage message)
     }
     for (size_t i = 0; i < message.attachments.GetCount(); ++i) {
         const CSMTPAttachment& a = message.attachments.Item(i);
-        if (!SendCommand(wxString::Format("\r\n\r\n--#BOUNDARY#\r\nContent-Type: application/octet-stream; name=%s\r\n"
-                                          "Content-Transfer-Encoding: base64\r\nContent-Disposition: attachment; "
-                                          "filename=%s\r\n\r\n",
-                                          a.GetFilename(), a.GetTitle()))) {
+        if (!SendCommand(
+                wxString::Format("\r\n\r\n--#BOUNDARY#\r\nContent-Type: application/octet-stream; name=%s\r\n"
+                                 "Content-Transfer-Encoding: base64\r\nContent-Disposition: attachment; "
+                                 "filename=%s\r\n\r\n",
+                                 a.GetFilename(), a.GetTitle()))) {
             wxLogError("Failed in call to send Mime attachment header, GetLastError returns: %d\n",
                        socket.socket.LastError());
             return false;
         }
         if (a.GetEncodedBuffer() && !socket.Send(a.GetEncodedBuffer(), a.GetEncodedSize())) {
-            wxLogError("Failed in call to send the attachment, GetLastError returns: %d\n", socket.socket.LastError());
+            wxLogError("Failed in call to send the attachment, GetLastError returns: %d\n",
+                       socket.socket.LastError());
             return false;
         }
     }
@@ -280,7 +288,8 @@ bool CSMTPConnection::SendMessagex(CSMTPMessage message)
 bool CSMTPConnection::SendRCPTForRecipient(CSMTPAddress& address)
 {
     if (!SendCommand(wxString::Format("RCPT TO:<%s>\r\n", address.address))) {
-        wxLogError("Failed in call to send RCPT command, GetLastError returns: %d\n", socket.socket.LastError());
+        wxLogError("Failed in call to send RCPT command, GetLastError returns: %d\n",
+                   socket.socket.LastError());
         return false;
     }
     if (!ReadCommandResponse(250)) {

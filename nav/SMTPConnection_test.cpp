@@ -114,7 +114,8 @@ std::string DecodeAuthPlain(const std::string& command)
     std::string b64 = command.substr(std::string("AUTH PLAIN ").size());
     b64 = b64.substr(0, b64.find("\r\n"));
     std::vector<unsigned char> out(b64.size());
-    int n = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(b64.data()), static_cast<int>(b64.size()));
+    int n = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(b64.data()),
+                            static_cast<int>(b64.size()));
     if (n < 0)
         return "<invalid base64>";
     size_t pad = b64.size() >= 2 && b64[b64.size() - 1] == '=' ? (b64[b64.size() - 2] == '=' ? 2 : 1) : 0;
@@ -200,8 +201,10 @@ TEST(SMTPConnection, FailedGreetingSaysWhatHappened)
         const char* log;
         std::vector<std::string> received;
     } cases[] = {
-        {"refused", Say("554 No SMTP service here\r\n"),
-         "The SMTP server refused the connection: 554 No SMTP service here\n", {"QUIT\r\n"}},
+        {"refused",
+         Say("554 No SMTP service here\r\n"),
+         "The SMTP server refused the connection: 554 No SMTP service here\n",
+         {"QUIT\r\n"}},
         {"silent", silent, "The SMTP server sent no greeting within 400 ms\n", {}},
         {"closed", closed, "The SMTP server closed the connection\n", {}},
     };
@@ -231,8 +234,8 @@ TEST(SMTPConnection, MultiLineRepliesInPieces)
     ASSERT_GT(reply.size(), 256u);
     ScriptedReply pieces;
     size_t cut1 = reply.find("\r\n") + 1, cut2 = reply.rfind("250 ") + 3;
-    pieces.chunks = {reply.substr(0, cut1), reply.substr(cut1, 200), reply.substr(cut1 + 200, cut2 - cut1 - 200),
-                     reply.substr(cut2)};
+    pieces.chunks = {reply.substr(0, cut1), reply.substr(cut1, 200),
+                     reply.substr(cut1 + 200, cut2 - cut1 - 200), reply.substr(cut2)};
     ScriptedReply greeting;
     greeting.chunks = {"220-first\r\n220-", "second\r", "\n220 ready\r\n"};
     ScriptedServer server(greeting, [&](const std::string& line) {
@@ -251,17 +254,25 @@ TEST(SMTPConnection, ReplyParsing)
         bool complete;
         int code;
     } cases[] = {
-        {"250 OK\r\n", true, 250},     {"250-a\r\n", false, 250},      {"250-a\r\n250 b\r\n", true, 250},
-        {"250-a\r\n250-b\r\n", false, 250}, {"250 OK", false, 250},  {"250\r\n", true, 250},
-        {"\r\n", true, 0},             {"25x OK\r\n", true, 25},       {"abc\r\n", true, 0},
-        {"", false, 0},                {"250-a\r\n25\r\n", true, 250},
+        {"250 OK\r\n", true, 250},
+        {"250-a\r\n", false, 250},
+        {"250-a\r\n250 b\r\n", true, 250},
+        {"250-a\r\n250-b\r\n", false, 250},
+        {"250 OK", false, 250},
+        {"250\r\n", true, 250},
+        {"\r\n", true, 0},
+        {"25x OK\r\n", true, 25},
+        {"abc\r\n", true, 0},
+        {"", false, 0},
+        {"250-a\r\n25\r\n", true, 250},
     };
     for (const Case& c : cases) {
         size_t n = std::strlen(c.text);
         EXPECT_EQ(CSMTPConnection::IsCompleteReply(c.text, n, "\r\n"), c.complete) << c.text;
         EXPECT_EQ(CSMTPConnection::ReplyCode(c.text, n), c.code) << c.text;
     }
-    wxArrayString k = CSMTPConnection::EhloKeywords("250-mail.example\r\n250-starttls\r\n250-AUTH PLAIN LOGIN\r\n250 8BITMIME");
+    wxArrayString k = CSMTPConnection::EhloKeywords(
+        "250-mail.example\r\n250-starttls\r\n250-AUTH PLAIN LOGIN\r\n250 8BITMIME");
     EXPECT_NE(k.Index("STARTTLS"), wxNOT_FOUND);
     EXPECT_NE(k.Index("AUTH"), wxNOT_FOUND);
     EXPECT_EQ(k.Index("PLAIN"), wxNOT_FOUND);
@@ -298,7 +309,8 @@ TEST(SMTPConnection, RecipientsInOrderAndPlainBody)
 TEST(SMTPConnection, PositiveButUnexpectedRcptReplyFails)
 {
     ScriptedServer server(Say("220 ready\r\n"), [](const std::string& line) {
-        return line.rfind("RCPT", 0) == 0 ? Say("251 User not local; will forward\r\n") : ScriptedServer::Standard(line);
+        return line.rfind("RCPT", 0) == 0 ? Say("251 User not local; will forward\r\n")
+                                          : ScriptedServer::Standard(line);
     });
     TestLogCapture log;
     CSMTPConnection c;
@@ -315,13 +327,15 @@ TEST(SMTPConnection, SilentServerFailsAfterTheTimeout)
         const char* name;
         ScriptedServer::Responder responder;
     } cases[] = {
-        {"silent", [](const std::string&) {
+        {"silent",
+         [](const std::string&) {
              ScriptedReply r;
              r.silent = true;
              return r;
          }},
         // A reply that trickles on and never ends is given up after the same time.
-        {"trickle", [](const std::string&) {
+        {"trickle",
+         [](const std::string&) {
              ScriptedReply r;
              for (int i = 0; i < 60; ++i)
                  r.chunks.push_back("250-still going\r\n");
@@ -391,7 +405,8 @@ TEST(SMTPConnection, UnsafeValuesAreRefusedBeforeSending)
         {"reply-to LF", [](CSMTPMessage& m) { m.replyTo.address = "r@x\nX: y"; }},
         {"recipient angle", [](CSMTPMessage& m) { m.toRecipients.Item(0).address = "<q@x"; }},
         {"recipient NUL", [](CSMTPMessage& m) { m.toRecipients.Item(0).address = wxString("q@x\0", 4); }},
-        {"bcc name LF", [](CSMTPMessage& m) {
+        {"bcc name LF",
+         [](CSMTPMessage& m) {
              CSMTPAddress b("Name\n", "b@x");
              m.AddRecipient(b, CSMTPMessage::BCC);
          }},
@@ -432,11 +447,13 @@ TEST(SMTPConnection, LoginUsesEhloAndTheWholeCredential)
         std::string user, password;
         bool sent;
     } cases[] = {
-        {std::string(60, 'u'), "pw", true},                       // not cut at 48 characters
-        {"tenletters", std::string(45, 'p'), true},               // the password is not cut either
-        {std::string(255, 'u'), std::string(255, 'p'), true},     // RFC 4616 sizes, one command line
-        {"sk\xc3\xa9" "ipper", "p\xc3\xa4ss", true},              // UTF-8
-        {std::string(256, 'u'), "pw", false},                     // beyond: refused, nothing sent
+        {std::string(60, 'u'), "pw", true},                   // not cut at 48 characters
+        {"tenletters", std::string(45, 'p'), true},           // the password is not cut either
+        {std::string(255, 'u'), std::string(255, 'p'), true}, // RFC 4616 sizes, one command line
+        {"sk\xc3\xa9"
+         "ipper",
+         "p\xc3\xa4ss", true},                // UTF-8
+        {std::string(256, 'u'), "pw", false}, // beyond: refused, nothing sent
     };
     for (const Case& k : cases) {
         ScriptedServer server(Say("220 ready\r\n"));
@@ -454,7 +471,8 @@ TEST(SMTPConnection, LoginUsesEhloAndTheWholeCredential)
         }
         ASSERT_EQ(auth.size(), 1u);
         EXPECT_EQ(CountOf(auth[0], "\r\n"), 1u);
-        EXPECT_EQ(DecodeAuthPlain(auth[0]), std::string(1, '\0') + k.user + std::string(1, '\0') + k.password);
+        EXPECT_EQ(DecodeAuthPlain(auth[0]),
+                  std::string(1, '\0') + k.user + std::string(1, '\0') + k.password);
         // The password shows in no log line and no box.
         for (const wxString& l : log.lines)
             EXPECT_FALSE(l.Contains(password));
@@ -489,7 +507,8 @@ namespace {
 // Starts the aiosmtpd test server and reads its port; port 0 when it did not start.
 int StartAiosmtpd(std::unique_ptr<ChildProcess>& server, std::vector<std::string> args)
 {
-    std::vector<std::string> argv = {"/usr/bin/python3", std::string(TEST_SOURCE_DIR) + "/testdata/smtp_server.py"};
+    std::vector<std::string> argv = {"/usr/bin/python3",
+                                     std::string(TEST_SOURCE_DIR) + "/testdata/smtp_server.py"};
     argv.insert(argv.end(), args.begin(), args.end());
     server = std::make_unique<ChildProcess>(argv);
     std::string line = server->ReadLine(20000);
@@ -502,9 +521,10 @@ int StartAiosmtpd(std::unique_ptr<ChildProcess>& server, std::vector<std::string
 std::string MakeCertificate(const std::string& name)
 {
     std::string dir = std::string(TEST_BINARY_DIR) + "/tls-" + name + "-" + std::to_string(getpid());
-    std::string cmd = "mkdir -p '" + dir + "' && openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 "
-                      "-addext subjectAltName=IP:127.0.0.1 -keyout '" + dir + "/key.pem' -out '" + dir +
-                      "/cert.pem' >/dev/null 2>&1";
+    std::string cmd = "mkdir -p '" + dir +
+                      "' && openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 "
+                      "-addext subjectAltName=IP:127.0.0.1 -keyout '" +
+                      dir + "/key.pem' -out '" + dir + "/cert.pem' >/dev/null 2>&1";
     return std::system(cmd.c_str()) == 0 ? dir : std::string();
 }
 
@@ -520,12 +540,16 @@ public:
 TEST(SMTPConnectionAiosmtpd, RequestMailArrivesWhole)
 {
     std::unique_ptr<ChildProcess> server;
-    int port = StartAiosmtpd(server, {"--user", "skipper", "--password", "s\xc3\xa9" "cret"});
+    int port = StartAiosmtpd(server, {"--user", "skipper", "--password",
+                                      "s\xc3\xa9"
+                                      "cret"});
     ASSERT_GT(port, 0) << "aiosmtpd did not start";
 
     CSMTPConnection c;
     c.SetTimeout(5000);
-    ASSERT_TRUE(c.Connect("127.0.0.1", port, "skipper", wxString::FromUTF8("s\xc3\xa9" "cret")))
+    ASSERT_TRUE(c.Connect("127.0.0.1", port, "skipper",
+                          wxString::FromUTF8("s\xc3\xa9"
+                                             "cret")))
         << c.GetLastCommandResponse();
     std::string auth = server->ReadLine();
     EXPECT_EQ(JsonString(JsonRaw(auth, "login")), "skipper") << auth;
@@ -536,7 +560,8 @@ TEST(SMTPConnectionAiosmtpd, RequestMailArrivesWhole)
     m.AddRecipient(to2, CSMTPMessage::TO);
     m.AddRecipient(bcc, CSMTPMessage::BCC);
     // Non-ASCII text counts in UTF-8 bytes; a line-leading dot and bare line feeds survive.
-    m.AddBody(wxString::FromUTF8("Gr\xc3\xbc\xc3\x9f" "e aus 48\xc2\xb0N\n.line with a dot\n.\nend"));
+    m.AddBody(wxString::FromUTF8("Gr\xc3\xbc\xc3\x9f"
+                                 "e aus 48\xc2\xb0N\n.line with a dot\n.\nend"));
     ASSERT_TRUE(c.SendMessagex(m)) << c.GetLastCommandResponse();
     EXPECT_TRUE(c.Disconnect());
 
@@ -553,7 +578,8 @@ TEST(SMTPConnectionAiosmtpd, RequestMailArrivesWhole)
     EXPECT_EQ(JsonString(JsonRaw(mail, "content")).find("hidden@"), std::string::npos);
     std::string body = JsonString(JsonRaw(mail, "body"));
     EXPECT_EQ(body.substr(0, body.find_last_not_of("\r\n") + 1),
-              "Gr\xc3\xbc\xc3\x9f" "e aus 48\xc2\xb0N\r\n.line with a dot\r\n.\r\nend")
+              "Gr\xc3\xbc\xc3\x9f"
+              "e aus 48\xc2\xb0N\r\n.line with a dot\r\n.\r\nend")
         << body;
 }
 
@@ -562,8 +588,8 @@ TEST(SMTPConnectionAiosmtpd, LoginAfterStartTls)
     std::string dir = MakeCertificate("ok");
     ASSERT_FALSE(dir.empty()) << "openssl could not make a certificate";
     std::unique_ptr<ChildProcess> server;
-    int port = StartAiosmtpd(server, {"--user", "skipper", "--password", "pw", "--cert", dir + "/cert.pem", "--key",
-                                      dir + "/key.pem", "--require-tls"});
+    int port = StartAiosmtpd(server, {"--user", "skipper", "--password", "pw", "--cert", dir + "/cert.pem",
+                                      "--key", dir + "/key.pem", "--require-tls"});
     ASSERT_GT(port, 0);
 
     ScopedTrust trust(dir + "/cert.pem");
@@ -587,8 +613,8 @@ TEST(SMTPConnectionAiosmtpd, UntrustedCertificateGetsNoPassword)
     ASSERT_FALSE(served.empty());
     ASSERT_FALSE(trusted.empty());
     std::unique_ptr<ChildProcess> server;
-    int port = StartAiosmtpd(server, {"--user", "skipper", "--password", "pw", "--cert", served + "/cert.pem", "--key",
-                                      served + "/key.pem", "--require-tls"});
+    int port = StartAiosmtpd(server, {"--user", "skipper", "--password", "pw", "--cert", served + "/cert.pem",
+                                      "--key", served + "/key.pem", "--require-tls"});
     ASSERT_GT(port, 0);
 
     ScopedTrust trust(trusted + "/cert.pem"); // a different certificate: the server's is not trusted
@@ -653,7 +679,8 @@ TEST(SMTPConnectionAiosmtpd, AttachmentArrivesAsAMimePart)
         if (content[i] != '\r' && content[i] != '\n')
             b64 += content[i];
     std::vector<unsigned char> decoded(b64.size());
-    int n = EVP_DecodeBlock(decoded.data(), reinterpret_cast<const unsigned char*>(b64.data()), static_cast<int>(b64.size()));
+    int n = EVP_DecodeBlock(decoded.data(), reinterpret_cast<const unsigned char*>(b64.data()),
+                            static_cast<int>(b64.size()));
     ASSERT_GE(n, 300);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(decoded.data()), 300), bytes);
 }

@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 
-CSMTPMessage::CSMTPMessage() : mailer("Quilmar R_TK 1.15") {}
+CSMTPMessage::CSMTPMessage() : mailer("Quilmar R_TK 1.15")
+{
+}
 
 CSMTPMessage::CSMTPMessage(const CSMTPMessage& other) = default;
 
@@ -179,8 +181,9 @@ wxString CSMTPMessage::GetHeader() const
     wxString cc = JoinRegularForms(ccRecipients);
     wxString header;
     if (!cc.empty())
-        header = wxString::Format("From: %s\r\nTo: %s\r\nCc: %s\r\nSubject: %s\r\nDate: %s\r\nX-Mailer: %s\r\n",
-                                  from.GetRegularFormat(), to, cc, subject, date, mailer);
+        header =
+            wxString::Format("From: %s\r\nTo: %s\r\nCc: %s\r\nSubject: %s\r\nDate: %s\r\nX-Mailer: %s\r\n",
+                             from.GetRegularFormat(), to, cc, subject, date, mailer);
     else
         header = wxString::Format("From: %s\r\nTo: %s\r\nSubject: %s\r\nDate: %s\r\nX-Mailer: %s\r\n",
                                   from.GetRegularFormat(), to, subject, date, mailer);

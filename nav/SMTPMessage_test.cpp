@@ -58,7 +58,8 @@ std::string Encode(const std::string& data)
     int size = CSMTPAttachment::Base64BufferSize(static_cast<int>(data.size()));
     std::vector<char> out(static_cast<size_t>(size));
     int length = -1;
-    EXPECT_TRUE(CSMTPAttachment::EncodeBase64(data.data(), static_cast<int>(data.size()), out.data(), size, &length));
+    EXPECT_TRUE(
+        CSMTPAttachment::EncodeBase64(data.data(), static_cast<int>(data.size()), out.data(), size, &length));
     EXPECT_LT(length, size);
     EXPECT_EQ(out[static_cast<size_t>(length)], '\0');
     return std::string(out.data(), static_cast<size_t>(length));
@@ -101,7 +102,8 @@ TEST(SMTPMessage, HeaderWithOneRecipient)
     EXPECT_TRUE(re.Matches(header)) << header;
 
     m.replyTo = CSMTPAddress("reply@example.com");
-    EXPECT_TRUE(m.GetHeader().Contains("X-Mailer: Quilmar R_TK 1.15\r\nReply-To: reply@example.com\r\nMIME-Version"));
+    EXPECT_TRUE(
+        m.GetHeader().Contains("X-Mailer: Quilmar R_TK 1.15\r\nReply-To: reply@example.com\r\nMIME-Version"));
 }
 
 TEST(SMTPMessage, RecipientListsInTheHeader)
@@ -201,9 +203,11 @@ TEST(SMTPMessage, MultipleRecipients)
         ASSERT_EQ(m.GetNumberOfRecipients(CSMTPMessage::CC), static_cast<int>(c.added.size())) << c.text;
         for (size_t i = 0; i < c.added.size(); ++i) {
             EXPECT_EQ(m.GetRecipient(static_cast<int>(i), CSMTPMessage::CC).name, c.added[i].first) << c.text;
-            EXPECT_EQ(m.GetRecipient(static_cast<int>(i), CSMTPMessage::CC).address, c.added[i].second) << c.text;
+            EXPECT_EQ(m.GetRecipient(static_cast<int>(i), CSMTPMessage::CC).address, c.added[i].second)
+                << c.text;
         }
-        EXPECT_EQ(log.Contains("An error occurred while parsing the recipients string\n"), c.logged) << c.text;
+        EXPECT_EQ(log.Contains("An error occurred while parsing the recipients string\n"), c.logged)
+            << c.text;
     }
 }
 
@@ -238,14 +242,16 @@ TEST(SMTPAttachment, Base64LayoutAndSizes)
         for (char ch : ours)
             if (ch != '\r' && ch != '\n')
                 joined += ch;
-        EXPECT_EQ(joined, std::string(reinterpret_cast<char*>(ref.data()), static_cast<size_t>(refLength))) << n;
+        EXPECT_EQ(joined, std::string(reinterpret_cast<char*>(ref.data()), static_cast<size_t>(refLength)))
+            << n;
         size_t start = 0;
         for (size_t lf; (lf = ours.find("\r\n", start)) != std::string::npos; start = lf + 2)
             EXPECT_LE(lf - start, 76u);
     }
     char small[4];
     int length = 0;
-    EXPECT_FALSE(CSMTPAttachment::EncodeBase64("abcdef", 6, small, sizeof small, &length)); // too small a buffer
+    EXPECT_FALSE(
+        CSMTPAttachment::EncodeBase64("abcdef", 6, small, sizeof small, &length)); // too small a buffer
 }
 
 TEST(SMTPAttachment, AttachReadsAndCopiesTheFile)
@@ -253,7 +259,8 @@ TEST(SMTPAttachment, AttachReadsAndCopiesTheFile)
     TestLogCapture log;
     CSMTPAttachment a;
     EXPECT_FALSE(a.Attach("/nonexistent/file.bin"));
-    EXPECT_TRUE(log.Contains("Failed to get the status for file /nonexistent/file.bin, probably does not exist\n"));
+    EXPECT_TRUE(
+        log.Contains("Failed to get the status for file /nonexistent/file.bin, probably does not exist\n"));
     EXPECT_EQ(a.GetEncodedBuffer(), nullptr);
 
     wxString path = wxString(TEST_BINARY_DIR) + "/attach-test.bin";

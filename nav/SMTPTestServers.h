@@ -43,7 +43,9 @@ public:
 
     static ScriptedReply Standard(const std::string& line)
     {
-        auto starts = [&](const char* p) { return line.compare(0, std::char_traits<char>::length(p), p) == 0; };
+        auto starts = [&](const char* p) {
+            return line.compare(0, std::char_traits<char>::length(p), p) == 0;
+        };
         if (starts("HELO"))
             return Say("250 test.smtp\r\n");
         if (starts("EHLO"))
@@ -62,7 +64,8 @@ public:
         return Say("500 What?\r\n");
     }
 
-    explicit ScriptedServer(ScriptedReply greeting, Responder responder = Standard, const char* address = "127.0.0.1")
+    explicit ScriptedServer(ScriptedReply greeting, Responder responder = Standard,
+                            const char* address = "127.0.0.1")
         : greeting(std::move(greeting)), responder(std::move(responder))
     {
         listenFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -233,7 +236,8 @@ public:
                 pending.erase(0, lf + 1);
                 return line;
             }
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            deadline - std::chrono::steady_clock::now())
                             .count();
             pollfd p{out, POLLIN, 0};
             if (left <= 0 || poll(&p, 1, static_cast<int>(left)) != 1)

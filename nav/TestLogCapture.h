@@ -25,7 +25,10 @@ public:
     std::vector<wxString> lines;
 
 protected:
-    void DoLogRecord(wxLogLevel, const wxString& msg, const wxLogRecordInfo&) override { lines.push_back(msg); }
+    void DoLogRecord(wxLogLevel, const wxString& msg, const wxLogRecordInfo&) override
+    {
+        lines.push_back(msg);
+    }
 
 private:
     wxLog* previous = nullptr;

@@ -26,7 +26,7 @@ wxStaticText* Label(wxWindow* parent, const wxString& text)
 {
     return new wxStaticText(parent, StaticTextId, text);
 }
-}  // namespace
+} // namespace
 
 wxBEGIN_EVENT_TABLE(CTrack, wxDialog)
     EVT_BUTTON(wxID_OK, CTrack::OnOk)
@@ -40,15 +40,18 @@ wxSizer* RequestTrack(wxWindow* parent, bool callFit, bool setSizer)
     // Toolkit 3.2 rejects alignment along a box's own direction and alignment with wxEXPAND, so
     // rows are given only the flags that take effect in the vertical top sizer.
     auto* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(Label(parent, "This form will send a request over the Internet. The reply will be Emailed to you."), 0,
-             flags, 5);
+    top->Add(
+        Label(parent, "This form will send a request over the Internet. The reply will be Emailed to you."),
+        0, flags, 5);
 
     auto* fleetRow = new wxBoxSizer(wxHORIZONTAL);
     fleetRow->Add(Label(parent, "1: Fleet Name"), 0, flags, 5);
-    fleetRow->Add(new wxTextCtrl(parent, FleetId, wxEmptyString, wxDefaultPosition, wxSize(80, -1)), 0, flags, 5);
+    fleetRow->Add(new wxTextCtrl(parent, FleetId, wxEmptyString, wxDefaultPosition, wxSize(80, -1)), 0, flags,
+                  5);
     fleetRow->Add(Label(parent, "Password"), 0, flags, 5);
-    fleetRow->Add(new wxTextCtrl(parent, PasswordId, wxEmptyString, wxDefaultPosition, wxSize(80, -1), wxTE_PASSWORD),
-                  0, flags, 5);
+    fleetRow->Add(
+        new wxTextCtrl(parent, PasswordId, wxEmptyString, wxDefaultPosition, wxSize(80, -1), wxTE_PASSWORD),
+        0, flags, 5);
     auto* submit = new wxButton(parent, wxID_OK, "SUBMIT");
     submit->SetDefault();
     fleetRow->Add(submit, 0, flags, 5);
@@ -59,16 +62,19 @@ wxSizer* RequestTrack(wxWindow* parent, bool callFit, bool setSizer)
     periodRow->Add(20, 20, 0, flags, 5);
     periodRow->Add(20, 20, 0, flags, 5);
     const wxString periods[] = {"Last Day", "Last 3 days", "Last Week", "Last Month"};
-    periodRow->Add(new wxChoice(parent, DurationId, wxDefaultPosition, wxSize(100, -1), WXSIZEOF(periods), periods),
-                   0, flags, 5);
+    periodRow->Add(
+        new wxChoice(parent, DurationId, wxDefaultPosition, wxSize(100, -1), WXSIZEOF(periods), periods), 0,
+        flags, 5);
     periodRow->Add(37, 20, 0, flags, 5);
-    periodRow->Add(new wxStaticLine(parent, LineId, wxDefaultPosition, wxSize(-1, 20), wxLI_VERTICAL), 0, flags, 5);
+    periodRow->Add(new wxStaticLine(parent, LineId, wxDefaultPosition, wxSize(-1, 20), wxLI_VERTICAL), 0,
+                   flags, 5);
     periodRow->Add(new wxButton(parent, wxID_CANCEL, "Cancel"), 0, flags, 5);
     top->Add(periodRow, 0, wxEXPAND | wxALL, 5);
 
     auto* addressRow = new wxBoxSizer(wxHORIZONTAL);
     addressRow->Add(Label(parent, "3: Where would you like this emailed to ?"), 0, flags, 5);
-    addressRow->Add(new wxTextCtrl(parent, EmailId, wxEmptyString, wxDefaultPosition, wxSize(170, -1)), 0, flags, 5);
+    addressRow->Add(new wxTextCtrl(parent, EmailId, wxEmptyString, wxDefaultPosition, wxSize(170, -1)), 0,
+                    flags, 5);
     top->Add(addressRow, 0, wxALL, 5);
 
     top->Add(RequestSmtpGroup(parent), 0, wxALL, 5);
@@ -156,12 +162,12 @@ bool CTrack::TransferDataFromWindow()
 
 void CTrack::OnOk(wxCommandEvent& event)
 {
-    event.Skip();  // the dialog's own handling: validate, transfer, end with 5100
+    event.Skip(); // the dialog's own handling: validate, transfer, end with 5100
 }
 
 void CTrack::OnCancel(wxCommandEvent& event)
 {
-    event.Skip();  // ends with 5101, the members as they were
+    event.Skip(); // ends with 5101, the members as they were
 }
 
 void CTrack::OnLocalHost(wxCommandEvent&)

@@ -36,14 +36,14 @@ public:
     void OnCancel(wxCommandEvent& event);
     void OnLocalHost(wxCommandEvent& event);
 
-    wxString pass;      // SMTP password; never stored by the form
-    wxString username;  // SMTP user name
-    wxString password;  // the fleet's password at the partner; never stored by the form
-    wxString fleet;     // fleet name
-    wxString duration;  // report period: the chosen entry's text
-    wxString smtp;      // SMTP host
-    wxString email;     // return address
-    wxString port;      // SMTP port as text
+    wxString pass;     // SMTP password; never stored by the form
+    wxString username; // SMTP user name
+    wxString password; // the fleet's password at the partner; never stored by the form
+    wxString fleet;    // fleet name
+    wxString duration; // report period: the chosen entry's text
+    wxString smtp;     // SMTP host
+    wxString email;    // return address
+    wxString port;     // SMTP port as text
 
 private:
     wxDECLARE_EVENT_TABLE();

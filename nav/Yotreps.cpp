@@ -67,13 +67,15 @@ wxString NextColumn(const wxString& line, size_t& pos)
 // A local date and time, or an invalid one when the fields cannot make a real date.
 wxDateTime MakeTime(int day, int month, int year, int hour, int minute)
 {
-    if (month < 1 || month > 12 || year < 1 || year > 9999 || hour < 0 || hour > 23 || minute < 0 || minute > 59)
+    if (month < 1 || month > 12 || year < 1 || year > 9999 || hour < 0 || hour > 23 || minute < 0 ||
+        minute > 59)
         return wxDefaultDateTime;
     auto m = static_cast<wxDateTime::Month>(month - 1);
     if (day < 1 || day > wxDateTime::GetNumberOfDays(m, year))
         return wxDefaultDateTime;
     return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(day), m, year,
-                      static_cast<wxDateTime::wxDateTime_t>(hour), static_cast<wxDateTime::wxDateTime_t>(minute), 0);
+                      static_cast<wxDateTime::wxDateTime_t>(hour),
+                      static_cast<wxDateTime::wxDateTime_t>(minute), 0);
 }
 
 // Day from the first two characters, month from index 3 and 4, year from the last four.
@@ -123,7 +125,8 @@ void CYotreps::ParseData(wxString report)
         size_t lf = t.find('\n');
         pos = lf == wxString::npos ? t.length() : lf + 2;
         size_t end = pos < t.length() ? t.find('\n', pos) : wxString::npos;
-        wxString dateLine = pos < t.length() ? t.Mid(pos, end == wxString::npos ? wxString::npos : end - pos) : wxString();
+        wxString dateLine =
+            pos < t.length() ? t.Mid(pos, end == wxString::npos ? wxString::npos : end - pos) : wxString();
         ReadDate(WithoutCR(dateLine), headerDay, headerMonth, headerYear);
     }
 

@@ -16,11 +16,10 @@ wxString ReadFixture(const char* name)
     return text;
 }
 
-const char* const kExtendedHead =
-    "EXTENDED YOTREPS 12/03/2007\r\n"
-    "No |  IDENT  |      UTC      |   Position     |Cse|Spd |\r\n"
-    "   |         |  Date    |Time| Lat.     Lng.  |d T|Kts|\r\n"
-    "---|---------|----------|----|----------------|---|----|\r\n";
+const char* const kExtendedHead = "EXTENDED YOTREPS 12/03/2007\r\n"
+                                  "No |  IDENT  |      UTC      |   Position     |Cse|Spd |\r\n"
+                                  "   |         |  Date    |Time| Lat.     Lng.  |d T|Kts|\r\n"
+                                  "---|---------|----------|----|----------------|---|----|\r\n";
 
 void ExpectTime(const wxDateTime& t, int day, int month, int year, int hour, int minute)
 {
@@ -91,7 +90,10 @@ TEST(Yotreps, RowEdgeCases)
         {"no bar after the titles", "  end of report\r\n", 0},
         {"last row without line feed read once", "  1|A|12/03/2007|1230|12 34 N 123 45 W|180| 6.5", 1},
         {"short row", "  1|SHORT", 1},
-        {"two rows", "  1|A|12/03/2007|1230|12 34 N 123 45 W|180| 6.5|\r\n  2|B|12/03/2007|1230|12 34 N 123 45 W|180| 6.5|\r\n", 2},
+        {"two rows",
+         "  1|A|12/03/2007|1230|12 34 N 123 45 W|180| 6.5|\r\n  2|B|12/03/2007|1230|12 34 N 123 45 W|180| "
+         "6.5|\r\n",
+         2},
     };
     for (const Case& c : cases) {
         auto r = std::make_unique<CYotreps>();
@@ -116,14 +118,15 @@ TEST(Yotreps, ImpossibleDatesGiveNoTime)
         const char* time;
         bool valid;
     } cases[] = {
-        {"29/02/2008", "1230", true}, {"29/02/2007", "1230", false}, {"31/04/2007", "1230", false},
+        {"29/02/2008", "1230", true},  {"29/02/2007", "1230", false}, {"31/04/2007", "1230", false},
         {"00/03/2007", "1230", false}, {"12/13/2007", "1230", false}, {"99/99/9999", "9999", false},
         {"12/03/2007", "2400", false}, {"12/03/2007", "1260", false}, {"xx/yy/zzzz", "abcd", false},
         {"12/03/0000", "1230", false}, {"12/-3/2007", "1230", false},
     };
     for (const Case& c : cases) {
         auto r = std::make_unique<CYotreps>();
-        r->ParseData(wxString(kExtendedHead) + "  1|A|" + c.date + "|" + c.time + "|12 34 N 123 45 W|180| 6.5|\r\n");
+        r->ParseData(wxString(kExtendedHead) + "  1|A|" + c.date + "|" + c.time +
+                     "|12 34 N 123 45 W|180| 6.5|\r\n");
         ASSERT_EQ(r->count, 1) << c.date;
         EXPECT_EQ(r->time[0].IsValid(), c.valid) << c.date << " " << c.time;
     }

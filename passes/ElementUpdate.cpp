@@ -19,8 +19,8 @@ const char* const OPEN_OUTPUT_FAILED = "Error - Could not open output file";
 const char* const READ_FAILED = "Fatal Error - Could not read element file";
 const char* const INVALID_FILE = "Invalid file: Elements were not updated !";
 const char* const CORRUPT_FILE = "Error -  Element file is corrupt and has been rejected.";
-const char* const AGE_ADVICE =
-    "\nTo obtain accurate predictions and overlays, ensure satellite elements are always less than 25 days old. ";
+const char* const AGE_ADVICE = "\nTo obtain accurate predictions and overlays, ensure satellite elements are "
+                               "always less than 25 days old. ";
 
 bool FileExists(const wxString& path)
 {
@@ -28,7 +28,10 @@ bool FileExists(const wxString& path)
     return ::stat(path.fn_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-void FileError(const wxString& text) { ShowMessage(text, FILE_ERROR, wxOK | wxICON_ERROR | wxCENTRE); }
+void FileError(const wxString& text)
+{
+    ShowMessage(text, FILE_ERROR, wxOK | wxICON_ERROR | wxCENTRE);
+}
 } // namespace
 
 ElementService ElementServiceFromSettings(wxConfigBase& config)
@@ -63,19 +66,16 @@ bool InternetUpdate(const wxString& workingFolder, const ElementService& service
     options.maxBody = ELEMENT_DOWNLOAD_MAX_BYTES;
     const HttpResponse response = HttpGet(url, options);
     switch (response.outcome) {
-    case HttpResponse::Outcome::BadAddress:
-        return false;
+    case HttpResponse::Outcome::BadAddress: return false;
     case HttpResponse::Outcome::NoResponse:
         ShowMessage("Your Internet connection does not seem to be working", "Message", wxOK | wxCENTRE);
         return false;
-    case HttpResponse::Outcome::BadBody:
-        return false;
-    case HttpResponse::Outcome::Ok:
-        break;
+    case HttpResponse::Outcome::BadBody: return false;
+    case HttpResponse::Outcome::Ok: break;
     }
     // A body without an announced length is judged by what arrived.
-    const long long length =
-        response.announcedLength >= 0 ? response.announcedLength : static_cast<long long>(response.body.size());
+    const long long length = response.announcedLength >= 0 ? response.announcedLength
+                                                           : static_cast<long long>(response.body.size());
     if (length < static_cast<long long>(ELEMENT_DOWNLOAD_MIN_BYTES))
         return false;
     if (!ReplaceFile(WithTrailingSlash(workingFolder) + DOWNLOAD_FILE, response.body)) {
@@ -123,10 +123,12 @@ bool UpdateElements(CElements& elements, const ElementUpdateChoice& choiceIn, co
     }
 
     if (!FileExists(source)) {
-        FileError(!choice.file.empty()
-                      ? wxString("Error - elements file not found")
-                      : wxString("Error - Weather.txt file not found\nPlease ensure that a file: WEATHER.TXT\nis in the "
-                                 "root or top folder of one your disks and apply update again."));
+        FileError(
+            !choice.file.empty()
+                ? wxString("Error - elements file not found")
+                : wxString(
+                      "Error - Weather.txt file not found\nPlease ensure that a file: WEATHER.TXT\nis in the "
+                      "root or top folder of one your disks and apply update again."));
         return false;
     }
     std::string text;
@@ -147,9 +149,10 @@ bool UpdateElements(CElements& elements, const ElementUpdateChoice& choiceIn, co
     const int newAge = elements.RateElements(now);
     if (newAge > oldAge) {
         elements.Restore();
-        ShowMessage(wxString::Format("Old Elements Newer than update file. Elements are still %i days old.", oldAge) +
-                        AGE_ADVICE,
-                    "Update Failed", wxOK | wxICON_INFORMATION | wxCENTRE);
+        ShowMessage(
+            wxString::Format("Old Elements Newer than update file. Elements are still %i days old.", oldAge) +
+                AGE_ADVICE,
+            "Update Failed", wxOK | wxICON_INFORMATION | wxCENTRE);
         return false;
     }
     // The file first: the user hears of the update only once it is kept.
@@ -158,13 +161,15 @@ bool UpdateElements(CElements& elements, const ElementUpdateChoice& choiceIn, co
         elements.Restore();
         return false;
     }
-    ShowMessage(wxString::Format("Nimbra has updated the satellite elements. Elements are now %i days old.", newAge) +
-                    AGE_ADVICE,
-                "Update Complete", wxOK | wxICON_INFORMATION | wxCENTRE);
+    ShowMessage(
+        wxString::Format("Nimbra has updated the satellite elements. Elements are now %i days old.", newAge) +
+            AGE_ADVICE,
+        "Update Complete", wxOK | wxICON_INFORMATION | wxCENTRE);
     return true;
 }
 
-int DropElements(CElements& elements, const wxString& path, const wxString& workingFolder, const wxDateTime& now)
+int DropElements(CElements& elements, const wxString& path, const wxString& workingFolder,
+                 const wxDateTime& now)
 {
     std::string text;
     if (!ReadWholeFile(path, text)) {
@@ -184,10 +189,11 @@ int DropElements(CElements& elements, const wxString& path, const wxString& work
         FileError(OPEN_OUTPUT_FAILED);
         return accepted;
     }
-    ShowMessage(wxString::Format("Nimbra has updated %i of the satellite elements. Elements are now %i days old.",
-                                 accepted, elements.RateElements(now)) +
-                    AGE_ADVICE,
-                "Update Complete", wxOK | wxICON_INFORMATION | wxCENTRE);
+    ShowMessage(
+        wxString::Format("Nimbra has updated %i of the satellite elements. Elements are now %i days old.",
+                         accepted, elements.RateElements(now)) +
+            AGE_ADVICE,
+        "Update Complete", wxOK | wxICON_INFORMATION | wxCENTRE);
     return accepted;
 }
 

@@ -24,8 +24,8 @@ constexpr size_t ELEMENT_DOWNLOAD_MIN_BYTES = 100;
 
 struct ElementService {
     wxString host = DEFAULT_ELEMENT_HOST;
-    wxString caFile;        // extra trusted certificates (PEM), besides the system's
-    int timeoutMs = 10000;  // each wait
+    wxString caFile;       // extra trusted certificates (PEM), besides the system's
+    int timeoutMs = 10000; // each wait
 };
 
 // The service as the settings store names it.
@@ -40,7 +40,7 @@ bool InternetUpdate(const wxString& workingFolder, const ElementService& service
 
 // What the update dialog returned.
 struct ElementUpdateChoice {
-    wxString file;        // chosen with Advanced; empty otherwise
+    wxString file; // chosen with Advanced; empty otherwise
     bool internet = false;
     bool disk = true;
 };
@@ -57,7 +57,8 @@ ElementUpdateChoice ElementUpdateChoiceFromSettings(wxConfigBase& config);
 
 // An element file dropped on the tracker: scanned without a backup; with two sets or more it
 // becomes weather.txt. Returns the number of sets accepted (the caller redraws at 2 or more).
-int DropElements(CElements& elements, const wxString& path, const wxString& workingFolder, const wxDateTime& now);
+int DropElements(CElements& elements, const wxString& path, const wxString& workingFolder,
+                 const wxDateTime& now);
 
 // The top folders of the volumes the user can reach: the data folder, the home folder and the
 // mounts under /media/$USER, /run/media/$USER and /mnt.

@@ -31,9 +31,15 @@ struct ElementUpdateFixture : ::testing::Test {
         ASSERT_EQ(elements.ScanElements(TestElementSet("NOAA 15") + TestElementSet("NOAA 18")), 2);
     }
     std::string File(const char* name) const { return FileContents(dir.Path() + "/" + name); }
-    void Put(const char* name, const std::string& bytes) const { std::ofstream(dir.Path() + "/" + name) << bytes; }
+    void Put(const char* name, const std::string& bytes) const
+    {
+        std::ofstream(dir.Path() + "/" + name) << bytes;
+    }
     wxString LastText() const { return messages.Count() ? messages.Messages().back().text : wxString(); }
-    wxString LastCaption() const { return messages.Count() ? messages.Messages().back().caption : wxString(); }
+    wxString LastCaption() const
+    {
+        return messages.Count() ? messages.Messages().back().caption : wxString();
+    }
     ElementService Service(int port) const
     {
         ElementService s;
@@ -80,7 +86,8 @@ TEST_F(ElementUpdateFixture, InternetUpdateFromPythonsHttpServer)
     EXPECT_EQ(store->Read("ELEDISK", ""), "FALSE");
     EXPECT_EQ(elements.elements[2].text[1], "33591");
     EXPECT_EQ(LastCaption(), "Update Complete");
-    EXPECT_TRUE(LastText().StartsWith("Nimbra has updated the satellite elements. Elements are now 5 days old.\n"));
+    EXPECT_TRUE(
+        LastText().StartsWith("Nimbra has updated the satellite elements. Elements are now 5 days old.\n"));
     EXPECT_TRUE(LastText().EndsWith("less than 25 days old. "));
     EXPECT_EQ(ElementUpdateChoiceFromSettings(*store).internet, true);
 }
@@ -153,13 +160,17 @@ TEST_F(ElementUpdateFixture, DiskUpdatesAndTheirRefusals)
         const char* caption;
         const char* textStart;
     } cases[] = {
-        {"", false, false, "FILE READ ERROR", "Error - Weather.txt file not found\nPlease ensure that a file: WEATHER.TXT\n"},
+        {"", false, false, "FILE READ ERROR",
+         "Error - Weather.txt file not found\nPlease ensure that a file: WEATHER.TXT\n"},
         {"missing.txt", false, false, "FILE READ ERROR", "Error - elements file not found"},
         {"tiny.txt", false, false, "FILE READ ERROR", "Invalid file: Elements were not updated !"},
         {"other.txt", false, false, "FILE READ ERROR", "Invalid file: Elements were not updated !"},
-        {"bad.txt", false, false, "FILE READ ERROR", "Error -  Element file is corrupt and has been rejected."},
-        {"older.txt", false, false, "Update Failed", "Old Elements Newer than update file. Elements are still 5 days old.\n"},
-        {"same.txt", true, true, "Update Complete", "Nimbra has updated the satellite elements. Elements are now 5 days old."},
+        {"bad.txt", false, false, "FILE READ ERROR",
+         "Error -  Element file is corrupt and has been rejected."},
+        {"older.txt", false, false, "Update Failed",
+         "Old Elements Newer than update file. Elements are still 5 days old.\n"},
+        {"same.txt", true, true, "Update Complete",
+         "Nimbra has updated the satellite elements. Elements are now 5 days old."},
     };
     for (const auto& c : cases) {
         messages.Clear();
@@ -214,7 +225,8 @@ TEST_F(ElementUpdateFixture, DroppedFiles)
     Put("two.txt", two);
     EXPECT_EQ(DropElements(elements, folder + "two.txt", folder, NOW), 2);
     EXPECT_EQ(LastCaption(), "Update Complete");
-    EXPECT_TRUE(LastText().StartsWith("Nimbra has updated 2 of the satellite elements. Elements are now 370 days old."));
+    EXPECT_TRUE(LastText().StartsWith(
+        "Nimbra has updated 2 of the satellite elements. Elements are now 370 days old."));
     EXPECT_EQ(File("weather.txt"), two);
 
     EXPECT_EQ(DropElements(elements, folder + "absent.txt", folder, NOW), 0);
@@ -226,7 +238,9 @@ TEST(FindMostRecentElements, NewestFileOfAllRootsWins)
     TestTempDir a, b, c;
     auto put = [](const std::string& path, time_t mtime) {
         std::ofstream(path) << "x";
-        struct utimbuf times {mtime, mtime};
+        struct utimbuf times {
+            mtime, mtime
+        };
         utime(path.c_str(), &times);
     };
     const std::vector<wxString> roots = {a.Path(), b.Path() + "/", c.Path()};

@@ -19,17 +19,12 @@ TEST(Checksum, DigitsAndMinusSignsCountOthersDoNot)
         const char* line;
         bool ok;
     } cases[] = {
-        {"12340", true},   // 1+2+3+4 = 10
-        {"12345", false},
-        {"--a.+ 2", true}, // minus signs 1 each; letters, points, plus signs and blanks nothing
-        {"--a.+ 3", false},
-        {"9-9-0", true},   // 20
-        {"9-9-0\r", true}, // cut at the carriage return
-        {"99-9\r\n", true},
-        {"99-1", false},
-        {"", false},
-        {"\r", false},
-        {"7", false},      // nothing before the last character: sum 0
+        {"12340", true},                       // 1+2+3+4 = 10
+        {"12345", false},   {"--a.+ 2", true}, // minus signs 1 each; letters, points, plus signs and blanks nothing
+        {"--a.+ 3", false}, {"9-9-0", true}, // 20
+        {"9-9-0\r", true},                   // cut at the carriage return
+        {"99-9\r\n", true}, {"99-1", false},   {"", false},
+        {"\r", false},      {"7", false}, // nothing before the last character: sum 0
         {"0", true},
     };
     for (const auto& c : cases)
@@ -74,8 +69,8 @@ TEST(ReadEle, EpochYearsAndRejections)
         {Set("NOAA 19", "80"), true, 1980, 0},
         {Set("NOAA 19", "00"), true, 2000, 0},
         {Set("NOAA-15", "24"), true, 2024, 0},
-        {Set("NOAA 19", " 8"), false, 0, 0},    // not a number: rejected, not counted
-        {Set("NOAA 16"), false, 0, 0},          // not a wanted satellite
+        {Set("NOAA 19", " 8"), false, 0, 0}, // not a number: rejected, not counted
+        {Set("NOAA 16"), false, 0, 0},       // not a wanted satellite
         {Set("NOAA 19", "24", "\n", false), false, 0, 1},
         {Set("NOAA 19", "24", "\r\n"), true, 2024, 0}, // CR LF lines pass and keep their CR
         {"no satellites here", false, 0, 0},
@@ -101,8 +96,8 @@ TEST(ScanElements, FillsSlotsInFileOrderSkippingOtherSatellites)
 {
     CElements e;
     // NOAA 16 before NOAA 15: rejected without counting; five wanted sets fill four slots.
-    const std::string text = Set("NOAA 16") + Set("NOAA 15") + Set("NOAA 18") + Set("NOAA-19") + Set("NOAA 17") +
-                             Set("NOAA 19", "23");
+    const std::string text = Set("NOAA 16") + Set("NOAA 15") + Set("NOAA 18") + Set("NOAA-19") +
+                             Set("NOAA 17") + Set("NOAA 19", "23");
     EXPECT_EQ(e.ScanElements(text), 4);
     EXPECT_EQ(e.elements[0].text[0], "NOAA 15");
     EXPECT_EQ(e.elements[1].text[0], "NOAA 18");

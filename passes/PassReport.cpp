@@ -8,7 +8,8 @@
 namespace {
 constexpr int64_t MS_PER_SECOND = 1000;
 constexpr int COARSE_STEP_SECONDS = 60;
-const char* const LABELS[CElements::SLOTS] = {"Blue-NOAA 15", "Yellow-NOAA 17", "Green-NOAA 18", "Red-NOAA 19"};
+const char* const LABELS[CElements::SLOTS] = {"Blue-NOAA 15", "Yellow-NOAA 17", "Green-NOAA 18",
+                                              "Red-NOAA 19"};
 const char* const CRLF = "\r\n";
 
 // Degrees, minutes and hemisphere letter of one coordinate.
@@ -75,21 +76,22 @@ wxString PassReportText(double stationLat, double stationLon, int elementAge, co
 {
     wxString text = wxString("\t\t4 DAY SATELLITE PREDICTION REPORT") + CRLF;
     text += "Position\t" + wxString(PositionText(stationLat, stationLon)) + CRLF;
-    text += wxString::Format("Elements:%i days old.\t\t", elementAge) + FormatLocal(now, "%A, %B %d, %Y %H:%M") +
-            CRLF + CRLF + CRLF;
+    text += wxString::Format("Elements:%i days old.\t\t", elementAge) +
+            FormatLocal(now, "%A, %B %d, %Y %H:%M") + CRLF + CRLF + CRLF;
     text += wxString("Acquisition\tDuration    \tMax Elevation") + CRLF;
     text += wxString('=', 60) + CRLF;
     int lines = 0;
     for (const PredictedPass& p : passes) {
         if (lines >= REPORT_MAX_PASSES || LocalFields(p.pass.aos).year == 1985)
             break;
-        const int64_t seconds = (EpochMilliseconds(p.pass.los) - EpochMilliseconds(p.pass.aos)) / MS_PER_SECOND;
+        const int64_t seconds =
+            (EpochMilliseconds(p.pass.los) - EpochMilliseconds(p.pass.aos)) / MS_PER_SECOND;
         char duration[64];
         std::snprintf(duration, sizeof duration, "%02lld:%02d\t\t", static_cast<long long>(seconds / 60),
                       static_cast<int>(seconds % 60));
         const std::string elevation = CFormat("%2.1f\t", p.pass.maxElevation);
-        text += FormatLocal(p.pass.aos, "%H:%M %S\t\t") + duration + elevation + FormatLocal(p.pass.aos, "%A ") +
-                SatelliteLabel(p.slot) + CRLF;
+        text += FormatLocal(p.pass.aos, "%H:%M %S\t\t") + duration + elevation +
+                FormatLocal(p.pass.aos, "%A ") + SatelliteLabel(p.slot) + CRLF;
         ++lines;
     }
     text += CRLF;

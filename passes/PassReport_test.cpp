@@ -9,7 +9,10 @@
 #include <cstdlib>
 
 namespace {
-wxDateTime Utc(int y, int mo, int d, int h, int mi = 0, int s = 0) { return UtcInstant(y, mo, d, h, mi, s); }
+wxDateTime Utc(int y, int mo, int d, int h, int mi = 0, int s = 0)
+{
+    return UtcInstant(y, mo, d, h, mi, s);
+}
 
 wxDateTime Plus(const wxDateTime& t, int64_t seconds)
 {
@@ -90,7 +93,8 @@ TEST(PassReport, APolarStationStopsAt130Passes)
     // when the pass before ends is entered from that pass's LOS minus 60 s.
     int overlaps = 0;
     for (size_t i = 0; i + 1 < passes.size(); ++i) {
-        const int64_t gap = (EpochMilliseconds(passes[i + 1].pass.aos) - EpochMilliseconds(passes[i].pass.los)) / 1000;
+        const int64_t gap =
+            (EpochMilliseconds(passes[i + 1].pass.aos) - EpochMilliseconds(passes[i].pass.los)) / 1000;
         EXPECT_GE(gap, -60) << i;
         if (gap == -60 && passes[i + 1].slot != passes[i].slot)
             ++overlaps;
@@ -110,7 +114,8 @@ TEST(PassReport, AgreesWithSkyfield)
     for (const auto& station : stations) {
         char where[64];
         std::snprintf(where, sizeof where, "%.4f,%.4f", station[0], station[1]);
-        const auto rows = RunOrbitReference("passes '" + TestDataPath("noaa.txt") + "' 2024-05-28T06:00:00 72 " + where);
+        const auto rows =
+            RunOrbitReference("passes '" + TestDataPath("noaa.txt") + "' 2024-05-28T06:00:00 72 " + where);
         ASSERT_GT(rows.size(), 20u) << (rows.empty() ? "no output" : rows[0][0]);
         double worstRise = 0, worstSet = 0, worstPeak = 0;
         for (int slot = 0; slot < 3; ++slot) {
@@ -140,7 +145,8 @@ TEST(PassReport, AgreesWithSkyfield)
                        ours[k].pass.maxElevation < 6)
                     ++k;
                 if (peak < 5) {
-                    if (k < ours.size() && std::fabs(EpochMilliseconds(ours[k].pass.aos) / 1000.0 - rise) < 120)
+                    if (k < ours.size() &&
+                        std::fabs(EpochMilliseconds(ours[k].pass.aos) / 1000.0 - rise) < 120)
                         ++k;
                     continue;
                 }
@@ -156,7 +162,8 @@ TEST(PassReport, AgreesWithSkyfield)
         EXPECT_LT(worstRise, 20) << where;
         EXPECT_LT(worstSet, 20) << where;
         EXPECT_LT(worstPeak, 1) << where;
-        std::printf("station %s: rise %.1f s, set %.1f s, peak %.2f deg\n", where, worstRise, worstSet, worstPeak);
+        std::printf("station %s: rise %.1f s, set %.1f s, peak %.2f deg\n", where, worstRise, worstSet,
+                    worstPeak);
     }
 }
 

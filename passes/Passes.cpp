@@ -12,7 +12,7 @@
 namespace {
 constexpr double EARTH_RADIUS_KM = 6378.16;
 constexpr int64_t MS_PER_SECOND = 1000;
-constexpr int BACK_STEP_SECONDS = 60;  // a pass found is followed from a minute earlier
+constexpr int BACK_STEP_SECONDS = 60; // a pass found is followed from a minute earlier
 constexpr int COARSE_STEP_SECONDS = 60;
 constexpr int MAX_PASS_SECONDS = 10000;
 constexpr double NO_ELEVATION = -90;
@@ -39,14 +39,14 @@ std::string FormatC(const char* format, double a, double b)
 std::string FieldsText(const CalendarTime& f)
 {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%04d,%02d,%02d.%02d,%02d,%02d", f.year, f.month, f.day, f.hour, f.minute,
-                  f.second);
+    std::snprintf(buffer, sizeof buffer, "%04d,%02d,%02d.%02d,%02d,%02d", f.year, f.month, f.day, f.hour,
+                  f.minute, f.second);
     return buffer;
 }
 } // namespace
 
-bool GroundTrack(const keps& set, double stationLat, double stationLon, const wxDateTime& t, double* lat, double* lon,
-                 double* altitude, double* elevation)
+bool GroundTrack(const keps& set, double stationLat, double stationLon, const wxDateTime& t, double* lat,
+                 double* lon, double* altitude, double* elevation)
 {
     if (set.IsEmpty())
         return false;

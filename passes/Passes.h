@@ -30,8 +30,8 @@ struct PassSearch {
 // The satellite of a slot at instant t: sub-satellite point, altitude above the sphere (km) and
 // elevation at the station. False, leaving the outputs as they were, for an empty slot or
 // elements that give no position.
-bool GroundTrack(const keps& set, double stationLat, double stationLon, const wxDateTime& t, double* lat, double* lon,
-                 double* altitude, double* elevation);
+bool GroundTrack(const keps& set, double stationLat, double stationLon, const wxDateTime& t, double* lat,
+                 double* lon, double* altitude, double* elevation);
 
 // The UTC fields of a time less a backlog of seconds (samples still unprocessed when the last
 // pass stopped); the pass text of a newly planned pass has no backlog.

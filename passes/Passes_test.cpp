@@ -11,7 +11,10 @@
 #include <vector>
 
 namespace {
-wxDateTime Utc(int y, int mo, int d, int h, int mi = 0, int s = 0) { return UtcInstant(y, mo, d, h, mi, s); }
+wxDateTime Utc(int y, int mo, int d, int h, int mi = 0, int s = 0)
+{
+    return UtcInstant(y, mo, d, h, mi, s);
+}
 
 int64_t SecondsBetween(const wxDateTime& a, const wxDateTime& b)
 {
@@ -40,7 +43,8 @@ TEST(PassText, StationElementLinesAndUtcStampsInEveryZone)
         ScopedTimeZone tz(zone);
         const std::string text =
             PassText(-33.5, 174.75, e.elements[0], Utc(2024, 10, 27, 0, 59, 58), Utc(2024, 10, 27, 1, 12, 3));
-        EXPECT_EQ(text, "STATION=-33.500000,174.750000\n" + crlf + "AOS=2024,10,27.00,59,58 LOS=2024,10,27.01,12,03 \n")
+        EXPECT_EQ(text, "STATION=-33.500000,174.750000\n" + crlf +
+                            "AOS=2024,10,27.00,59,58 LOS=2024,10,27.01,12,03 \n")
             << zone;
     }
 }
@@ -71,8 +75,8 @@ TEST(CheckStation, LatitudesOutsideThePolesResetTheStation)
     const struct {
         double lat, lon, wantLat, wantLon;
     } cases[] = {
-        {91, 10, 0, 0}, {-91, 10, 0, 0}, {90, 10, 90, 10}, {-90, -10, -90, -10}, {45, 179, 45, 179},
-        {std::nan(""), 5, 0, 0},
+        {91, 10, 0, 0},       {-91, 10, 0, 0},    {90, 10, 90, 10},
+        {-90, -10, -90, -10}, {45, 179, 45, 179}, {std::nan(""), 5, 0, 0},
     };
     for (const auto& c : cases) {
         double lat = c.lat, lon = c.lon;
@@ -91,7 +95,7 @@ TEST(ChooseNextPass, VisitingOrderAndTheTwoTestsDecide)
         int wantAosHour;
     } cases[] = {
         {{{at(10, 0), at(10, 12)}, {at(12, 0), at(12, 10)}, {at(15, 0), at(15, 15)}}, 15}, // longer wins
-        {{{at(10, 0), at(10, 12)}, {at(8, 0), at(8, 5)}}, 8},                            // starts before 10:12
+        {{{at(10, 0), at(10, 12)}, {at(8, 0), at(8, 5)}}, 8}, // starts before 10:12
         {{{at(10, 0), at(10, 12)}, {at(12, 0), at(12, 10)}}, 10},
     };
     for (const auto& c : cases) {
@@ -210,8 +214,8 @@ TEST(CoarseSearch, AnswersAsTheModelDoes)
         sets.emplace_back(e.elements[i].num, e.elements[i].num + 10);
     const double variants[][3] = {
         // eccentricity, inclination, mean motion
-        {0.1, 63.4, 11.0}, {0.09, 98.7, 14.0}, {0.0, 0.0, 1.00273791}, {0.001, 140.0, 16.3}, {0.05, 90.0, 2.0},
-        {0.3, 63.4, 2.0}, // beyond the bound: asks the model every time
+        {0.1, 63.4, 11.0}, {0.09, 98.7, 14.0}, {0.0, 0.0, 1.00273791}, {0.001, 140.0, 16.3},
+        {0.05, 90.0, 2.0}, {0.3, 63.4, 2.0}, // beyond the bound: asks the model every time
     };
     for (const auto& v : variants) {
         std::vector<double> set = sets[1];

@@ -24,10 +24,22 @@ constexpr double BOUNDED_MAX_ECCENTRICITY = 0.1;
 constexpr double BELOW_MARGIN_RAD = 1e-3;
 } // namespace
 
-double deg_to_rad(double d) { return d * PI / 180; }
-double rad_to_deg(double r) { return r * 180 / PI; }
-double dabs(double x) { return x < 0 ? -x : x; }
-double sgn(double x) { return x >= 0 ? 1 : -1; }
+double deg_to_rad(double d)
+{
+    return d * PI / 180;
+}
+double rad_to_deg(double r)
+{
+    return r * 180 / PI;
+}
+double dabs(double x)
+{
+    return x < 0 ? -x : x;
+}
+double sgn(double x)
+{
+    return x >= 0 ? 1 : -1;
+}
 
 void polar_to_rad(double angle, double r, double* x, double* y)
 {
@@ -63,7 +75,8 @@ double CSatPos::DayNumber(const CalendarTime& when, double seconds)
         y -= 1;
         m += 12;
     }
-    const double day = std::trunc(when.day + std::floor(365.25 * y) + std::floor(30.6 * m) - CALENDAR_DAY_OFFSET);
+    const double day =
+        std::trunc(when.day + std::floor(365.25 * y) + std::floor(30.6 * m) - CALENDAR_DAY_OFFSET);
     return day + (when.minute / 60.0 + when.hour + (when.second + seconds) / 3600.0) / 24.0;
 }
 
@@ -116,9 +129,10 @@ CSatPos::Derived CSatPos::Derive(const sat_ele* e, double lat, double lon)
     // Bounds for searches, only for orbits clear of the ground on which Newton's method settles
     // at once (the model's small errors stay far inside the margin).
     d.maxRadius = d.a * (1 + ecc) * (1 + 1e-9);
-    const double turn = 2 * M_PI * n * (1 + ecc) * (1 + ecc) / ((1 - ecc * ecc) * d.minorAxis) + // true anomaly
-                        std::fabs(d.perigeeDrift) * (M_PI / 180) +
-                        std::fabs(d.nodeDrift - SIDEREAL_DEG_PER_DAY) * (M_PI / 180);
+    const double turn =
+        2 * M_PI * n * (1 + ecc) * (1 + ecc) / ((1 - ecc * ecc) * d.minorAxis) + // true anomaly
+        std::fabs(d.perigeeDrift) * (M_PI / 180) +
+        std::fabs(d.nodeDrift - SIDEREAL_DEG_PER_DAY) * (M_PI / 180);
     const bool bounded = ecc >= 0 && ecc <= BOUNDED_MAX_ECCENTRICITY && n > 0 && d.a * (1 - ecc) > 1 &&
                          std::isfinite(d.maxRadius) && std::isfinite(turn) && turn > 0;
     d.maxTurnRate = bounded ? turn * 1.01 : 0;
@@ -262,8 +276,9 @@ bool CSatPos::Propagate(const sat_ele* e, const Derived& d, sat_pos* pos, double
         *cosSeparation = (xr * d.cosLat + z * d.sinLat) / r;
     if (!ALL) // the elevation alone: true when every other output is sure to be finite too
         return std::isfinite(pos->radius) && std::isfinite(pos->elevation) && std::isfinite(pos->range) &&
-               std::isfinite(meanAnomaly) && std::isfinite(nodeEast) && std::isfinite(p) && std::isfinite(sEq) &&
-               std::isfinite(ee) && std::isfinite(minusNorth) && std::isfinite(z) && std::isfinite(eqLength);
+               std::isfinite(meanAnomaly) && std::isfinite(nodeEast) && std::isfinite(p) &&
+               std::isfinite(sEq) && std::isfinite(ee) && std::isfinite(minusNorth) && std::isfinite(z) &&
+               std::isfinite(eqLength);
 
     double azimuthRad, unused;
     // atan2(Ee, -north), with the helper's rule for -north exactly 0.
@@ -289,21 +304,23 @@ int CSatPos::calculate_pos(const sat_ele* e, sat_pos* pos, double lat, double lo
     return 0;
 }
 
-bool CSatPos::Position(const CalendarTime& when, double seconds, double* radius, double* elevation, double* azimuth,
-                       double* phase, double* range, double* reserved1, double* reserved2, double* latitude,
-                       double* longitude) const
+bool CSatPos::Position(const CalendarTime& when, double seconds, double* radius, double* elevation,
+                       double* azimuth, double* phase, double* range, double* reserved1, double* reserved2,
+                       double* latitude, double* longitude) const
 {
-    return PositionAt(DayNumber(when, seconds), radius, elevation, azimuth, phase, range, reserved1, reserved2,
-                      latitude, longitude);
+    return PositionAt(DayNumber(when, seconds), radius, elevation, azimuth, phase, range, reserved1,
+                      reserved2, latitude, longitude);
 }
 
-bool CSatPos::PositionAt(double t, double* radius, double* elevation, double* azimuth, double* phase, double* range,
-                         double* reserved1, double* reserved2, double* latitude, double* longitude) const
+bool CSatPos::PositionAt(double t, double* radius, double* elevation, double* azimuth, double* phase,
+                         double* range, double* reserved1, double* reserved2, double* latitude,
+                         double* longitude) const
 {
     sat_pos pos;
     FreshAngles angles;
     Propagate<true>(&ele, derived, &pos, t, nullptr, angles);
-    const double values[] = {pos.elevation, pos.azimuth, pos.range, pos.radius, pos.phase, pos.latitude, pos.longitude};
+    const double values[] = {pos.elevation, pos.azimuth,  pos.range,    pos.radius,
+                             pos.phase,     pos.latitude, pos.longitude};
     for (double v : values)
         if (!std::isfinite(v))
             return false;
@@ -324,12 +341,12 @@ bool CSatPos::PositionAt(double t, double* radius, double* elevation, double* az
     return true;
 }
 
-bool CSatPos::Position(const wxDateTime& when, double seconds, double* radius, double* elevation, double* azimuth,
-                       double* phase, double* range, double* reserved1, double* reserved2, double* latitude,
-                       double* longitude) const
+bool CSatPos::Position(const wxDateTime& when, double seconds, double* radius, double* elevation,
+                       double* azimuth, double* phase, double* range, double* reserved1, double* reserved2,
+                       double* latitude, double* longitude) const
 {
-    return PositionAt(DayNumber(when, seconds), radius, elevation, azimuth, phase, range, reserved1, reserved2,
-                      latitude, longitude);
+    return PositionAt(DayNumber(when, seconds), radius, elevation, azimuth, phase, range, reserved1,
+                      reserved2, latitude, longitude);
 }
 
 bool CSatPos::Elevation(const wxDateTime& when, double* elevation) const
@@ -337,7 +354,8 @@ bool CSatPos::Elevation(const wxDateTime& when, double* elevation) const
     return ElevationBelow(when, 0, elevation, nullptr);
 }
 
-bool CSatPos::ElevationBelow(const wxDateTime& when, double minimum, double* elevation, double* belowDays) const
+bool CSatPos::ElevationBelow(const wxDateTime& when, double minimum, double* elevation,
+                             double* belowDays) const
 {
     const double t = DayNumber(when, 0);
     sat_pos pos;
@@ -365,7 +383,9 @@ bool CSatPos::ElevationBelow(const wxDateTime& when, double minimum, double* ele
     return true;
 }
 
-CSatPos::Follower::Follower(const CSatPos& m) : model(&m), angles(new CarriedAngles) {}
+CSatPos::Follower::Follower(const CSatPos& m) : model(&m), angles(new CarriedAngles)
+{
+}
 
 CSatPos::Follower::~Follower() = default;
 

@@ -54,6 +54,7 @@ public:
     // which the elevation is sure to stay below minimum degrees: 0 when it may not, or when the
     // orbit allows no such bound.
     bool ElevationBelow(const wxDateTime& when, double minimum, double* elevation, double* belowDays) const;
+
 private:
     struct CarriedAngles;
 
@@ -72,9 +73,9 @@ public:
         std::unique_ptr<CarriedAngles> angles;
     };
     // The same for a true instant (read in UTC).
-    bool Position(const wxDateTime& when, double seconds, double* radius, double* elevation,
-                  double* azimuth, double* phase, double* range, double* reserved1, double* reserved2,
-                  double* latitude, double* longitude) const;
+    bool Position(const wxDateTime& when, double seconds, double* radius, double* elevation, double* azimuth,
+                  double* phase, double* range, double* reserved1, double* reserved2, double* latitude,
+                  double* longitude) const;
 
     // Days since 1 January 1978 00:00 of a UTC reading plus extra seconds.
     static double DayNumber(const CalendarTime& when, double seconds);
@@ -95,19 +96,20 @@ private:
     // What depends on the elements and the station only, worked out once per model.
     struct Derived {
         double cosIncl = 0, sinIncl = 0;
-        double perigeeTime = 0; // days since day 0
-        double a = 0;           // semi-major axis, Earth radii
+        double perigeeTime = 0;                 // days since day 0
+        double a = 0;                           // semi-major axis, Earth radii
         double nodeDrift = 0, perigeeDrift = 0; // degrees per day
-        double minorAxis = 0;   // square root of (1 - e squared)
+        double minorAxis = 0;                   // square root of (1 - e squared)
         double cosLat = 0, sinLat = 0;
-        double lonRad = 0;      // station longitude
-        double turnAngle = 0;   // the turn of the meridian plane by the station latitude
+        double lonRad = 0;    // station longitude
+        double turnAngle = 0; // the turn of the meridian plane by the station latitude
         double cosTurn = 0, sinTurn = 0;
         double maxRadius = 0;   // Earth radii, the orbit's highest point
         double maxTurnRate = 0; // radians per day the satellite's direction may turn; 0 for none
     };
-    bool PositionAt(double t, double* radius, double* elevation, double* azimuth, double* phase, double* range,
-                    double* reserved1, double* reserved2, double* latitude, double* longitude) const;
+    bool PositionAt(double t, double* radius, double* elevation, double* azimuth, double* phase,
+                    double* range, double* reserved1, double* reserved2, double* latitude,
+                    double* longitude) const;
     static Derived Derive(const sat_ele* e, double lat, double lon);
     // ALL false: the elevation, radius and range only, and false when any output could be
     // non-finite.

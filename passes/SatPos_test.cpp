@@ -25,13 +25,14 @@ CalendarTime Fields(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
 }
 
 struct Output {
-    double radius = -1, elevation = -1, azimuth = -1, phase = -1, range = -1, r1 = -1, r2 = -1, lat = -1, lon = -1;
+    double radius = -1, elevation = -1, azimuth = -1, phase = -1, range = -1, r1 = -1, r2 = -1, lat = -1,
+           lon = -1;
 };
 
 bool Ask(const CSatPos& model, const CalendarTime& when, double seconds, Output& o)
 {
-    return model.Position(when, seconds, &o.radius, &o.elevation, &o.azimuth, &o.phase, &o.range, &o.r1, &o.r2, &o.lat,
-                          &o.lon);
+    return model.Position(when, seconds, &o.radius, &o.elevation, &o.azimuth, &o.phase, &o.range, &o.r1,
+                          &o.r2, &o.lat, &o.lon);
 }
 
 // Angle between two points on the sphere, degrees.
@@ -172,8 +173,8 @@ TEST(CSatPos, GarbageElementsGiveNoPositionAndNeverHang)
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double cases[][3] = {
         // mean motion, eccentricity, epoch day
-        {0, 0.001, 140},     {-5, 0.001, 140}, {1e12, 0.999, 140}, {14.1, 0.9999999, 1e9},
-        {nan, 0.001, 140},   {14.1, nan, 140}, {1e-300, 0.5, 140},
+        {0, 0.001, 140},   {-5, 0.001, 140}, {1e12, 0.999, 140}, {14.1, 0.9999999, 1e9},
+        {nan, 0.001, 140}, {14.1, nan, 140}, {1e-300, 0.5, 140},
     };
     for (const auto& c : cases) {
         double ele[10] = {0, 2024, c[2], 98.7, 0, 10, c[0], c[1], 80, 160};
@@ -198,8 +199,8 @@ TEST(CSatPos, InstantAndUtcFieldsAgreeInEveryZone)
         ScopedTimeZone tz(zone);
         const CSatPos model(2024, e.elements[0].num, 50, 8, 5);
         Output a, b;
-        ASSERT_TRUE(model.Position(when, 0, &a.radius, &a.elevation, &a.azimuth, &a.phase, &a.range, &a.r1, &a.r2,
-                                   &a.lat, &a.lon));
+        ASSERT_TRUE(model.Position(when, 0, &a.radius, &a.elevation, &a.azimuth, &a.phase, &a.range, &a.r1,
+                                   &a.r2, &a.lat, &a.lon));
         ASSERT_TRUE(Ask(model, Fields(2024, 10, 27, 1, 30), 0, b));
         EXPECT_EQ(a.lat, b.lat) << zone;
         EXPECT_EQ(a.elevation, b.elevation) << zone;
@@ -216,7 +217,8 @@ TEST(CSatPos, AgreesWithSgp4)
     const struct {
         const char* start;
         CalendarTime fields;
-    } starts[] = {{"2024-05-19T12:00:00", Fields(2024, 5, 19, 12)}, {"2024-06-08T12:00:00", Fields(2024, 6, 8, 12)}};
+    } starts[] = {{"2024-05-19T12:00:00", Fields(2024, 5, 19, 12)},
+                  {"2024-06-08T12:00:00", Fields(2024, 6, 8, 12)}};
     const int stepSeconds = 60;
     for (const auto& start : starts) {
         const auto rows = RunOrbitReference(std::string("positions '") + TestDataPath("noaa.txt") + "' " +
@@ -243,8 +245,8 @@ TEST(CSatPos, AgreesWithSgp4)
         EXPECT_LT(worstPoint, 0.5) << start.start;
         EXPECT_LT(worstRadius, 10) << start.start;
         EXPECT_LT(worstElevation, 2) << start.start;
-        std::printf("from %s: sub-point %.3f deg, radius %.2f km, elevation %.3f deg\n", start.start, worstPoint,
-                    worstRadius, worstElevation);
+        std::printf("from %s: sub-point %.3f deg, radius %.2f km, elevation %.3f deg\n", start.start,
+                    worstPoint, worstRadius, worstElevation);
     }
 }
 
@@ -256,7 +258,9 @@ TEST(CSatPos, PositionGivesWhatThePropagationGives)
         Output o;
         ASSERT_TRUE(Ask(model, Fields(2024, 5, 21), s, o));
         CSatPos::sat_pos p;
-        EXPECT_EQ(CSatPos::calculate_pos(&model.ele, &p, -33.5, 174.75, CSatPos::DayNumber(Fields(2024, 5, 21), s)), 0);
+        EXPECT_EQ(
+            CSatPos::calculate_pos(&model.ele, &p, -33.5, 174.75, CSatPos::DayNumber(Fields(2024, 5, 21), s)),
+            0);
         EXPECT_EQ(o.elevation, p.elevation);
         EXPECT_EQ(o.azimuth, p.azimuth);
         EXPECT_EQ(o.range, p.range);
@@ -311,12 +315,14 @@ TEST(CSatPos, SameNumbersAsTheModelStepByStep)
                 const wxDateTime when = FromEpochMilliseconds(EpochMilliseconds(UtcInstant(2024, 5, 20)) +
                                                               int64_t(i - 50) * 345678901);
                 Output o;
-                ASSERT_TRUE(model.Position(when, 0, &o.radius, &o.elevation, &o.azimuth, &o.phase, &o.range, &o.r1,
-                                           &o.r2, &o.lat, &o.lon));
-                const CSatPos::sat_pos w = ModelAsWritten(model.ele, st[0], st[1], CSatPos::DayNumber(when, 0));
+                ASSERT_TRUE(model.Position(when, 0, &o.radius, &o.elevation, &o.azimuth, &o.phase, &o.range,
+                                           &o.r1, &o.r2, &o.lat, &o.lon));
+                const CSatPos::sat_pos w =
+                    ModelAsWritten(model.ele, st[0], st[1], CSatPos::DayNumber(when, 0));
                 worstKm = std::max({worstKm, std::fabs(o.radius - w.radius), std::fabs(o.range - w.range)});
-                worstAngle = std::max({worstAngle, std::fabs(o.elevation - w.elevation), std::fabs(o.lat - w.latitude),
-                                       AngleDiff(o.lon, w.longitude), AngleDiff(o.phase, w.phase, 256)});
+                worstAngle =
+                    std::max({worstAngle, std::fabs(o.elevation - w.elevation), std::fabs(o.lat - w.latitude),
+                              AngleDiff(o.lon, w.longitude), AngleDiff(o.phase, w.phase, 256)});
                 if (o.elevation < 89.9) // the azimuth of a satellite overhead has no meaning
                     worstAngle = std::max(worstAngle, AngleDiff(o.azimuth, w.azimuth));
                 double elevation = -1;
@@ -334,14 +340,15 @@ TEST(CSatPos, ElevationAloneFailsWherePositionFails)
     const double inf = std::numeric_limits<double>::infinity();
     const double cases[][3] = {
         // mean motion, eccentricity, epoch day
-        {0, 0.001, 140}, {-5, 0.001, 140}, {1e12, 0.999, 140}, {14.1, 0.9999999, 1e9}, {nan, 0.001, 140},
+        {0, 0.001, 140},  {-5, 0.001, 140},   {1e12, 0.999, 140}, {14.1, 0.9999999, 1e9}, {nan, 0.001, 140},
         {14.1, nan, 140}, {1e-300, 0.5, 140}, {14.1, 0.001, inf}, {14.1, 0.001, 140},
     };
     for (const auto& c : cases) {
         double ele[10] = {0, 2024, c[2], 98.7, 0, 10, c[0], c[1], 80, 160};
         const CSatPos model(2024, ele, 50, 8, 5);
         for (int i = 0; i < 20; ++i) {
-            const wxDateTime when = FromEpochMilliseconds(EpochMilliseconds(UtcInstant(2024, 5, 20)) + i * 4000000);
+            const wxDateTime when =
+                FromEpochMilliseconds(EpochMilliseconds(UtcInstant(2024, 5, 20)) + i * 4000000);
             Output o;
             const bool full = Ask(model, UtcFields(when), 0, o);
             double elevation = -1, below = -1;

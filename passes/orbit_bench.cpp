@@ -65,8 +65,8 @@ void BM_ModelPosition(benchmark::State& state)
     int64_t ms = EpochMilliseconds(UtcInstant(2024, 5, 20));
     double radius, elevation, azimuth, phase, range, r1, r2, lat, lon;
     for (auto _ : state) {
-        model.Position(FromEpochMilliseconds(ms), 0, &radius, &elevation, &azimuth, &phase, &range, &r1, &r2, &lat,
-                       &lon);
+        model.Position(FromEpochMilliseconds(ms), 0, &radius, &elevation, &azimuth, &phase, &range, &r1, &r2,
+                       &lat, &lon);
         benchmark::DoNotOptimize(elevation);
         benchmark::DoNotOptimize(lon);
         ms += 1000;

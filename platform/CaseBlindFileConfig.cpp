@@ -17,7 +17,7 @@ wxString CaseBlindFileConfig::StoredKey(const wxString& key) const
 {
     if (key.Contains("/") || wxFileConfig::HasEntry(key))
         return key;
-    auto* self = const_cast<CaseBlindFileConfig*>(this);  // enumeration keeps a cursor only
+    auto* self = const_cast<CaseBlindFileConfig*>(this); // enumeration keeps a cursor only
     wxString name;
     long cookie = 0;
     for (bool more = self->GetFirstEntry(name, cookie); more; more = self->GetNextEntry(name, cookie))

@@ -22,11 +22,11 @@ TEST_F(CaseBlindFileConfigTest, KeysMatchWithoutRegardToCaseAndKeepFirstSpelling
     {
         auto config = Open();
         config->Write("UTCCHeck", "TRUE");
-        config->Write("utccheck", "FALSE");  // same setting, other spelling
+        config->Write("utccheck", "FALSE"); // same setting, other spelling
         config->Write("Com Port", "TCP/IP");
         EXPECT_EQ(config->Read("UTCCHECK", "x"), "FALSE");
         EXPECT_TRUE(config->HasEntry("com port"));
-        EXPECT_EQ(config->ReadLong("COM PORT", 7), 7);  // not a number: default
+        EXPECT_EQ(config->ReadLong("COM PORT", 7), 7); // not a number: default
         config->Write("Count", 12L);
         EXPECT_EQ(config->ReadLong("count", 0), 12);
     }
@@ -46,4 +46,4 @@ TEST_F(CaseBlindFileConfigTest, KeysMatchWithoutRegardToCaseAndKeepFirstSpelling
     EXPECT_EQ(again->Read("Missing", "dflt"), "dflt");
 }
 
-}  // namespace
+} // namespace

@@ -26,7 +26,14 @@ const SecretSchema* PasswordSchema()
             {"key", SECRET_SCHEMA_ATTRIBUTE_STRING},
             {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
         },
-        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+        0,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
     };
     return &schema;
 }
@@ -70,7 +77,8 @@ private:
 
 wxString TakeError(GError* error)
 {
-    wxString text = error && error->message ? wxString::FromUTF8(error->message) : wxString("unknown failure");
+    wxString text =
+        error && error->message ? wxString::FromUTF8(error->message) : wxString("unknown failure");
     if (error)
         g_error_free(error);
     return "The desktop's credential store failed: " + text;
@@ -88,8 +96,8 @@ CredentialStore::Result SecretServiceCredentials::Lookup(const wxString& store, 
     gchar* value;
     {
         Watchdog watchdog(timeoutMs);
-        value = secret_password_lookup_sync(PasswordSchema(), watchdog.cancellable, &error, "store", s.c_str(), "key",
-                                            k.c_str(), nullptr);
+        value = secret_password_lookup_sync(PasswordSchema(), watchdog.cancellable, &error, "store",
+                                            s.c_str(), "key", k.c_str(), nullptr);
     }
     if (error) {
         lastError = TakeError(error);
@@ -111,8 +119,8 @@ bool SecretServiceCredentials::Store(const wxString& store, const wxString& key,
     {
         Watchdog watchdog(timeoutMs);
         ok = secret_password_store_sync(PasswordSchema(), SECRET_COLLECTION_DEFAULT, label.utf8_str(),
-                                        password.utf8_str(), watchdog.cancellable, &error, "store", s.c_str(), "key",
-                                        k.c_str(), nullptr);
+                                        password.utf8_str(), watchdog.cancellable, &error, "store", s.c_str(),
+                                        "key", k.c_str(), nullptr);
     }
     if (!ok || error) {
         lastError = TakeError(error);
@@ -139,7 +147,8 @@ bool SecretServiceCredentials::Remove(const wxString& store, const wxString& key
 
 // --- In memory --------------------------------------------------------------------------------
 
-CredentialStore::Result MemoryCredentials::Lookup(const wxString& store, const wxString& key, wxString& password)
+CredentialStore::Result MemoryCredentials::Lookup(const wxString& store, const wxString& key,
+                                                  wxString& password)
 {
     if (unavailable) {
         lastError = "The credential store is not available";
@@ -241,7 +250,8 @@ bool WritePasswordSetting(const wxString& storeName, const wxString& key, const 
 {
     wxConfigBase* settings = SettingsStore(storeName);
     CredentialStore& credentials = Credentials();
-    bool ok = password.empty() ? credentials.Remove(storeName, key) : credentials.Store(storeName, key, password);
+    bool ok =
+        password.empty() ? credentials.Remove(storeName, key) : credentials.Store(storeName, key, password);
     wxString inFile;
     const bool hasFileValue = settings->Read(key, &inFile);
     if (!ok) {

@@ -82,7 +82,8 @@ TEST(CredentialsSecretService, StoreLookUpMoveAndRemove)
     ScopedSettingsStore settings("RIRAV1");
     SecretServiceCredentials secrets(10000);
     wxString pw;
-    ASSERT_NE(secrets.Lookup("RIRAV1", "SMTPpass", pw), CredentialStore::Result::Failed) << secrets.LastError();
+    ASSERT_NE(secrets.Lookup("RIRAV1", "SMTPpass", pw), CredentialStore::Result::Failed)
+        << secrets.LastError();
 
     const wxString password = wxString::FromUTF8("p\xc3\xa4ss w\xc3\xb6rd;\"<>");
     ASSERT_TRUE(secrets.Store("RIRAV1", "SMTPpass", password)) << secrets.LastError();

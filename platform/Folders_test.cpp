@@ -46,7 +46,7 @@ TEST_F(DataFolderTest, MadeAtFirstStartAndSeededWithoutOverwriting)
     EXPECT_EQ(Read(data + "Splsh16.jpg"), "picture");
     EXPECT_FALSE(wxFileExists(data + "other-program.htb")); // only the program's own list
 
-    Write(data + "Splsh16.jpg", "own picture");  // the user's own file stays
+    Write(data + "Splsh16.jpg", "own picture"); // the user's own file stays
     Write(root + "/shipped/wxzephrin.htb", "newer book");
     ASSERT_TRUE(PrepareDataFolder(data, root + "/shipped", kShipped));
     EXPECT_EQ(Read(data + "Splsh16.jpg"), "own picture");

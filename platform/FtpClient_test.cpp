@@ -107,7 +107,8 @@ TEST(FtpClient, SilentServerIsGivenUpInTime)
     FtpClient ftp(300);
     auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(ftp.Connect("127.0.0.1", mute.port, "ship", "pw"));
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                  .count();
     EXPECT_LT(ms, 3000);
     EXPECT_TRUE(ftp.LastError().Contains("in time")) << ftp.LastError();
     EXPECT_FALSE(ftp.IsConnected());

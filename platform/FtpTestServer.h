@@ -17,8 +17,7 @@ public:
         std::string portFile = dir.Path() + "/port";
         home = dir.Path() + "/home";
         mkdir(home.c_str(), 0700);
-        std::vector<std::string> argv = {"/usr/bin/python3", ScriptPath(), portFile, home, user,
-                                         password};
+        std::vector<std::string> argv = {"/usr/bin/python3", ScriptPath(), portFile, home, user, password};
         argv.insert(argv.end(), options.begin(), options.end());
         child.Start(argv);
         if (WaitForPath(portFile, 20000)) {
@@ -43,7 +42,10 @@ public:
 
     // platform/testdata/ftp_server.py of the source tree (not through __FILE__, which ccache may
     // make relative to the build folder).
-    static std::string ScriptPath() { return std::string(NIMBRA_SOURCE_DIR) + "/platform/testdata/ftp_server.py"; }
+    static std::string ScriptPath()
+    {
+        return std::string(NIMBRA_SOURCE_DIR) + "/platform/testdata/ftp_server.py";
+    }
 
 private:
     TestTempDir dir;

@@ -68,14 +68,16 @@ bool ParseHttpHead(const std::string& head, HttpHead& out)
     while (eol != std::string::npos) {
         const size_t start = eol + 1;
         eol = head.find('\n', start);
-        const std::string line = head.substr(start, eol == std::string::npos ? std::string::npos : eol - start);
+        const std::string line =
+            head.substr(start, eol == std::string::npos ? std::string::npos : eol - start);
         const size_t colon = line.find(':');
         if (colon == std::string::npos)
             continue;
         const std::string name = Lower(Trim(line.substr(0, colon)));
         const std::string value = Trim(line.substr(colon + 1));
         if (name == "content-length") {
-            if (value.empty() || value.size() > 18 || value.find_first_not_of("0123456789") != std::string::npos)
+            if (value.empty() || value.size() > 18 ||
+                value.find_first_not_of("0123456789") != std::string::npos)
                 return false;
             out.length = std::atoll(value.c_str());
         } else if (name == "transfer-encoding") {
@@ -204,15 +206,18 @@ HttpResponse HttpGet(const wxString& startUrl, const HttpOptions& options)
                 return Fail(r, HttpResponse::Outcome::NoResponse, "redirect without a target");
             const wxString target = wxString::From8BitData(head.location.c_str());
             if (u.https && target.StartsWith("http://"))
-                return Fail(r, HttpResponse::Outcome::NoResponse, "redirect from HTTPS to plain HTTP refused");
+                return Fail(r, HttpResponse::Outcome::NoResponse,
+                            "redirect from HTTPS to plain HTTP refused");
             if (target.StartsWith("/"))
-                url = (u.https ? "https://" : "http://") + u.host + ":" + wxString::Format("%d", u.port) + target;
+                url = (u.https ? "https://" : "http://") + u.host + ":" + wxString::Format("%d", u.port) +
+                      target;
             else
                 url = target;
             continue;
         }
         if (head.status < 200 || head.status > 299)
-            return Fail(r, HttpResponse::Outcome::NoResponse, wxString::Format("server answered %d", head.status));
+            return Fail(r, HttpResponse::Outcome::NoResponse,
+                        wxString::Format("server answered %d", head.status));
         if (head.chunked)
             return Fail(r, HttpResponse::Outcome::BadBody, "chunked body on an HTTP/1.0 request");
 

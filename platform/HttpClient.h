@@ -20,26 +20,26 @@ struct HttpUrl {
 bool ParseHttpUrl(const wxString& url, HttpUrl& out);
 
 struct HttpOptions {
-    int timeoutMs = 10000;        // for each single wait (connect, handshake, each read)
-    int totalTimeoutMs = 60000;   // for the whole request, redirects included
-    size_t maxBody = 1 << 20;     // bytes; a longer body is an error
+    int timeoutMs = 10000;      // for each single wait (connect, handshake, each read)
+    int totalTimeoutMs = 60000; // for the whole request, redirects included
+    size_t maxBody = 1 << 20;   // bytes; a longer body is an error
     int maxRedirects = 3;
-    wxString caFile;              // extra trusted certificates (PEM), besides the system's
+    wxString caFile; // extra trusted certificates (PEM), besides the system's
 };
 
 struct HttpResponse {
     enum class Outcome {
-        Ok,          // a complete body with a 2xx status
-        BadAddress,  // the URL (or a redirect's target) cannot be used
-        NoResponse,  // no connection, no TLS, no valid HTTP response or a non-2xx status
-        BadBody,     // announced length too large, body too long or shorter than announced
+        Ok,         // a complete body with a 2xx status
+        BadAddress, // the URL (or a redirect's target) cannot be used
+        NoResponse, // no connection, no TLS, no valid HTTP response or a non-2xx status
+        BadBody,    // announced length too large, body too long or shorter than announced
     };
     Outcome outcome = Outcome::NoResponse;
     int status = 0;
     long long announcedLength = -1; // Content-Length of the final response, -1 when none
     std::string body;               // bytes as received
     wxString finalUrl;
-    wxString error;                 // a short English description when not Ok
+    wxString error; // a short English description when not Ok
 };
 
 // The parts of a response head the client uses. False when the head is not HTTP or its length

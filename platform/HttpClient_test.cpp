@@ -18,7 +18,8 @@ TEST(ParseHttpUrl, SchemesPortsAndUnsafeText)
         int port;
         const char* path;
     } cases[] = {
-        {"http://celestrak.org/NORAD/elements/noaa.txt", true, false, "celestrak.org", 80, "/NORAD/elements/noaa.txt"},
+        {"http://celestrak.org/NORAD/elements/noaa.txt", true, false, "celestrak.org", 80,
+         "/NORAD/elements/noaa.txt"},
         {"https://celestrak.org", true, true, "celestrak.org", 443, "/"},
         {"http://127.0.0.1:8080/x?y=1", true, false, "127.0.0.1", 8080, "/x?y=1"},
         {"ftp://host/", false, false, "", 0, ""},

@@ -19,7 +19,8 @@ public:
         const std::string portFile = dir.Path() + "/port";
         const std::string bodyFile = dir.Path() + "/body";
         std::ofstream(bodyFile, std::ios::binary) << body;
-        std::vector<std::string> argv = {"/usr/bin/python3", std::string(NIMBRA_SOURCE_DIR) + "/platform/testdata/http_peer.py",
+        std::vector<std::string> argv = {"/usr/bin/python3",
+                                         std::string(NIMBRA_SOURCE_DIR) + "/platform/testdata/http_peer.py",
                                          mode, portFile, bodyFile};
         argv.insert(argv.end(), extra.begin(), extra.end());
         child.Start(argv);
@@ -43,8 +44,8 @@ public:
     {
         const std::string log = dir.Path() + "/log";
         child.Start({"sh", "-c",
-                     "exec /usr/bin/python3 -u -m http.server 0 --bind 127.0.0.1 --directory '" + folder + "' > '" +
-                         log + "' 2>&1"});
+                     "exec /usr/bin/python3 -u -m http.server 0 --bind 127.0.0.1 --directory '" + folder +
+                         "' > '" + log + "' 2>&1"});
         for (int i = 0; i < 2000 && port == 0; ++i) {
             std::ifstream in(log);
             std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

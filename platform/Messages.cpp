@@ -24,7 +24,7 @@ void WriteToStandardError(const wxString& caption, const wxString& text, const c
     const wxScopedCharBuffer t = text.utf8_str();
     std::fprintf(stderr, "%s: %s%s\n", c.data(), t.data(), note);
 }
-}  // namespace
+} // namespace
 
 bool IsQuestion(long style)
 {
@@ -40,8 +40,9 @@ int ShowMessage(const wxString& text, const wxString& caption, long style, wxWin
 {
     if (IsQuestion(style) && !wxIsMainThread()) {
         const int answer = AnswerWithoutAsking(style);
-        WriteToStandardError(caption, text, answer == wxCANCEL ? " [asked off the GUI thread: cancelled]"
-                                                               : " [asked off the GUI thread: answered no]");
+        WriteToStandardError(caption, text,
+                             answer == wxCANCEL ? " [asked off the GUI thread: cancelled]"
+                                                : " [asked off the GUI thread: answered no]");
         return answer;
     }
     MessageHandler handler;
@@ -65,15 +66,16 @@ MessageHandler SetMessageHandler(MessageHandler handler)
 
 MessageRecorder::MessageRecorder()
 {
-    previous = SetMessageHandler([this](const wxString& text, const wxString& caption, long style, wxWindow*) {
-        std::lock_guard<std::mutex> hold(lock);
-        messages.push_back({text, caption, style});
-        if (answers.empty())
-            return DefaultAnswer(style);
-        const int a = answers.front();
-        answers.pop_front();
-        return a;
-    });
+    previous =
+        SetMessageHandler([this](const wxString& text, const wxString& caption, long style, wxWindow*) {
+            std::lock_guard<std::mutex> hold(lock);
+            messages.push_back({text, caption, style});
+            if (answers.empty())
+                return DefaultAnswer(style);
+            const int a = answers.front();
+            answers.pop_front();
+            return a;
+        });
 }
 
 MessageRecorder::~MessageRecorder()

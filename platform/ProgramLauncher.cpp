@@ -45,7 +45,7 @@ void SetError(wxString* error, const wxString& text)
 // parent is then init, is reaped by init when it ends. An exec failure goes back through the pipe.
 [[noreturn]] void StartDetached(const char* path, char* const argv[], int report)
 {
-    const pid_t program = _Fork();  // fork() may run other libraries' handlers: not safe here
+    const pid_t program = _Fork(); // fork() may run other libraries' handlers: not safe here
     if (program == 0) {
         // What we set for ourselves is not the program's: signals back to default and unblocked,
         // and no descriptor of ours (lock files, sockets, the display) leaks into it.
@@ -60,7 +60,7 @@ void SetError(wxString* error, const wxString& text)
         close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
         execve(path, argv, environ);
     }
-    const int failure = errno;  // of execve, or of the fork
+    const int failure = errno; // of execve, or of the fork
     if (program <= 0) {
         while (write(report, &failure, sizeof failure) < 0 && errno == EINTR) {
         }
@@ -68,7 +68,7 @@ void SetError(wxString* error, const wxString& text)
     _exit(program < 0 ? 1 : 0);
 }
 
-}  // namespace
+} // namespace
 
 std::vector<wxString> ProgramSearchFolders()
 {
@@ -79,7 +79,7 @@ std::vector<wxString> ProgramSearchFolders()
     const char* path = std::getenv("PATH");
     const wxString list = wxString::FromUTF8(path ? path : "/usr/local/bin:/usr/bin:/bin");
     for (const wxString& folder : wxSplit(list, ':', '\0'))
-        if (folder.StartsWith("/"))  // an empty or relative entry would search the current folder
+        if (folder.StartsWith("/")) // an empty or relative entry would search the current folder
             folders.push_back(folder);
     return folders;
 }
@@ -98,7 +98,10 @@ wxString FindProgram(const wxString& name, const std::vector<wxString>& folders)
     return {};
 }
 
-wxString FindProgram(const wxString& name) { return FindProgram(name, ProgramSearchFolders()); }
+wxString FindProgram(const wxString& name)
+{
+    return FindProgram(name, ProgramSearchFolders());
+}
 
 bool StartProgram(const wxString& name, const std::vector<wxString>& arguments, wxString* error)
 {

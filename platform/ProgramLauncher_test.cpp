@@ -58,8 +58,14 @@ int Zombies()
     return count;
 }
 
-const std::vector<wxString> Awkward = {"two words", "a,b,,c", "", "quote \" and ' apostrophe",
-                                       "$HOME; rm -rf x", "`id`", "line\nbreak", "\xc3\xa4 \xe2\x82\xac",
+const std::vector<wxString> Awkward = {"two words",
+                                       "a,b,,c",
+                                       "",
+                                       "quote \" and ' apostrophe",
+                                       "$HOME; rm -rf x",
+                                       "`id`",
+                                       "line\nbreak",
+                                       "\xc3\xa4 \xe2\x82\xac",
                                        "--flag=*"};
 
 std::vector<std::string> AsUtf8(const std::vector<wxString>& words)
@@ -101,7 +107,8 @@ TEST(ProgramLauncher, FindsProgramsBesideItselfThenInstallThenPath)
     TestTempDir dir;
     const std::string out = dir.Path() + "/beside";
     wxString error;
-    ASSERT_TRUE(StartProgram("platform_argument_writer", {wxString::FromUTF8(out), "a b", "c,d"}, &error)) << error;
+    ASSERT_TRUE(StartProgram("platform_argument_writer", {wxString::FromUTF8(out), "a b", "c,d"}, &error))
+        << error;
     EXPECT_EQ(WordsWritten(out), (std::vector<std::string>{"a b", "c,d"}));
 
     // A program found on PATH only; relative PATH entries are not searched.
@@ -130,8 +137,8 @@ TEST(ProgramLauncher, TakesTheFirstExecutableFileOfTheFolders)
     const std::string one = dir.Path() + "/one", two = dir.Path() + "/two", three = dir.Path() + "/three";
     for (const std::string& folder : {one, two, three})
         std::filesystem::create_directories(folder);
-    WriteScript(one + "/tool", "#!/bin/sh\n", 0644);  // not executable
-    std::filesystem::create_directories(one + "/dir");  // a folder is no program
+    WriteScript(one + "/tool", "#!/bin/sh\n", 0644);   // not executable
+    std::filesystem::create_directories(one + "/dir"); // a folder is no program
     WriteScript(two + "/tool", "#!/bin/sh\n");
     WriteScript(three + "/tool", "#!/bin/sh\n");
     WriteScript(three + "/dir", "#!/bin/sh\n");
@@ -177,4 +184,4 @@ TEST(ProgramLauncher, ReportsWhatCannotStartAndLeavesNoZombie)
     EXPECT_EQ(Zombies(), 0);
 }
 
-}  // namespace
+} // namespace

@@ -36,10 +36,10 @@ struct BaudEntry {
 };
 
 const BaudEntry kBaudRates[] = {
-    {50, B50},         {75, B75},         {110, B110},       {134, B134},       {150, B150},
-    {200, B200},       {300, B300},       {600, B600},       {1200, B1200},     {1800, B1800},
-    {2400, B2400},     {4800, B4800},     {9600, B9600},     {19200, B19200},   {38400, B38400},
-    {57600, B57600},   {115200, B115200}, {230400, B230400}, {460800, B460800}, {921600, B921600},
+    {50, B50},       {75, B75},         {110, B110},       {134, B134},       {150, B150},
+    {200, B200},     {300, B300},       {600, B600},       {1200, B1200},     {1800, B1800},
+    {2400, B2400},   {4800, B4800},     {9600, B9600},     {19200, B19200},   {38400, B38400},
+    {57600, B57600}, {115200, B115200}, {230400, B230400}, {460800, B460800}, {921600, B921600},
 };
 
 bool SpeedFor(int baud, speed_t* speed)
@@ -116,14 +116,16 @@ int MoveAll(wxIOBase& io, size_t len, unsigned int timeoutMs, Step step, Wait wa
 
 int wxIOBase::Readv(char* buf, size_t len, unsigned int timeoutMs)
 {
-    return MoveAll(*this, len, timeoutMs, [&](size_t got) { return Read(buf + got, len - got); },
-                   [this](int ms) { WaitReadable(ms); });
+    return MoveAll(
+        *this, len, timeoutMs, [&](size_t got) { return Read(buf + got, len - got); },
+        [this](int ms) { WaitReadable(ms); });
 }
 
 int wxIOBase::Writev(const char* buf, size_t len, unsigned int timeoutMs)
 {
-    return MoveAll(*this, len, timeoutMs, [&](size_t sent) { return Write(buf + sent, len - sent); },
-                   [this](int ms) { WaitWritable(ms); });
+    return MoveAll(
+        *this, len, timeoutMs, [&](size_t sent) { return Write(buf + sent, len - sent); },
+        [this](int ms) { WaitWritable(ms); });
 }
 
 wxSerialPort::~wxSerialPort()

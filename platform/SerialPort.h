@@ -30,7 +30,7 @@ enum wxParity { wxPARITY_NONE = 0, wxPARITY_ODD, wxPARITY_EVEN, wxPARITY_MARK, w
 struct wxSerialPort_DCS {
     int baud = 38400;
     wxParity parity = wxPARITY_NONE;
-    unsigned char wordlen = 8; // 5 to 8
+    unsigned char wordlen = 8;  // 5 to 8
     unsigned char stopbits = 1; // 1 or 2
     bool rtscts = false;        // hardware flow control
     bool xonxoff = false;       // software flow control

@@ -37,8 +37,13 @@ TEST(SerialDevicePath, ComNamesAndMappedNames)
         const char* name;
         const char* device;
     } cases[] = {
-        {"COM1", "/dev/ttyS0"}, {"COM4", "/dev/ttyS3"}, {"com2", "/dev/ttyS1"}, {"COM5", ""},
-        {"COM10", ""},          {"NONE", ""},           {"", ""},
+        {"COM1", "/dev/ttyS0"},
+        {"COM4", "/dev/ttyS3"},
+        {"com2", "/dev/ttyS1"},
+        {"COM5", ""},
+        {"COM10", ""},
+        {"NONE", ""},
+        {"", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SerialDevicePath(c.name, &*store), c.device) << c.name;
@@ -64,7 +69,8 @@ TEST(SerialPort, RefusesWhatIsNotATerminal)
         {"/dev/null", "is not a serial port"},
         {dir.Path() + "/missing", "not found"},
         {"", "names no device"},
-        {geteuid() == 0 ? file : locked, geteuid() == 0 ? "is not a serial port" : "cannot be opened: permission denied"},
+        {geteuid() == 0 ? file : locked,
+         geteuid() == 0 ? "is not a serial port" : "cannot be opened: permission denied"},
         {"/tmp/" + std::string(5000, 'p'), "cannot be opened: file name too long"},
     };
     wxSerialPort port;
@@ -122,7 +128,8 @@ TEST(SerialPort, ReadsAreBoundedAndThePortIsExclusive)
     auto t0 = std::chrono::steady_clock::now();
     EXPECT_EQ(port.Read(buf, sizeof buf), 0);
     EXPECT_EQ(port.Readv(buf, sizeof buf, 150), 0);
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+    auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
     EXPECT_GE(ms, 140);
     EXPECT_LT(ms, 1000);
 

@@ -18,7 +18,7 @@ std::map<wxString, std::unique_ptr<wxConfigBase>>& Stores()
     return stores;
 }
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<wxConfigBase> OpenSettingsFile(const wxString& name, const wxString& path)
 {

@@ -64,7 +64,7 @@ std::unique_ptr<CaseBlindFileConfig> Parse(const std::string& text)
     return std::make_unique<CaseBlindFileConfig>(in);
 }
 
-}  // namespace
+} // namespace
 
 SharedFileConfig::SharedFileConfig(const wxString& appName, const wxString& filePath)
     : wxConfigBase(appName), path(filePath)
@@ -98,7 +98,7 @@ bool SharedFileConfig::WriteThrough(const Change& change)
     }
     std::unique_ptr<CaseBlindFileConfig> fresh = Parse(text);
     fresh->SetPath(memory->GetPath());
-    if (!change(*fresh)) {  // e.g. no such key to delete: the file stays as it is
+    if (!change(*fresh)) { // e.g. no such key to delete: the file stays as it is
         close(fd);
         memory = std::move(fresh);
         return false;
@@ -111,7 +111,7 @@ bool SharedFileConfig::WriteThrough(const Change& change)
         written = ReplaceFile(file, newText, st.st_mode & 07777);
     }
     const int saved = errno;
-    close(fd);  // releases the lock, after the rename
+    close(fd); // releases the lock, after the rename
     if (!written) {
         change(*memory);
         ReportFailure(wxString::Format("Cannot write the settings file %s: %s", path, std::strerror(saved)));

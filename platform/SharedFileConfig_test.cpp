@@ -55,11 +55,11 @@ TEST_F(SharedFileConfigTest, EveryChangeReachesTheFileAtOnceAndKeepsTheOthers)
 
     ASSERT_TRUE(tracker.Write("DefaultDirectory", "/pics/"));
     EXPECT_EQ(ReadFromFile(file, "DefaultDirectory"), "/pics/");
-    EXPECT_EQ(viewer.Read("DefaultDirectory", "none"), "none");  // reads come from memory
+    EXPECT_EQ(viewer.Read("DefaultDirectory", "none"), "none"); // reads come from memory
 
     ASSERT_TRUE(viewer.Write("mru1", "/pics/a.dib"));
-    EXPECT_EQ(viewer.Read("DefaultDirectory", ""), "/pics/");  // the write read the file again
-    ASSERT_TRUE(viewer.Write("wd", "/other/"));                 // same key, other spelling
+    EXPECT_EQ(viewer.Read("DefaultDirectory", ""), "/pics/"); // the write read the file again
+    ASSERT_TRUE(viewer.Write("wd", "/other/"));               // same key, other spelling
     ASSERT_TRUE(tracker.Write("Count", 12L));
 
     const std::string text = FileContents(file);
@@ -87,7 +87,7 @@ TEST_F(SharedFileConfigTest, KeepsTheFileModeAndALinkedFile)
     }
     struct stat st;
     ASSERT_EQ(stat(file.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);  // a new store is the user's alone
+    EXPECT_EQ(st.st_mode & 0777, 0600u); // a new store is the user's alone
     chmod(file.c_str(), 0640);
 
     const std::string link = dir.Path() + "/.NIMBRA-link";
@@ -119,7 +119,7 @@ TEST(SettingsStore, TheSharedStoreOfTheHomeFolderIsWrittenAtOnce)
     SettingsStore("NIMBRA")->Write("WD", "/data/");
     SettingsStore("NIMBRAG")->Write("First", "FALSE");
     EXPECT_EQ(ReadFromFile(home.Path() + "/.NIMBRA", "wd"), "/data/");
-    EXPECT_EQ(ReadFromFile(home.Path() + "/.NIMBRAG", "First"), "<missing>");  // written at the end
+    EXPECT_EQ(ReadFromFile(home.Path() + "/.NIMBRAG", "First"), "<missing>"); // written at the end
     SetSettingsStore("NIMBRA", nullptr);
     SetSettingsStore("NIMBRAG", nullptr);
     EXPECT_EQ(ReadFromFile(home.Path() + "/.NIMBRAG", "First"), "FALSE");
@@ -156,4 +156,4 @@ TEST(SettingsValues, AreNeverExpandedAsEnvironmentVariables)
     unsetenv("NIMBRA_TEST_VAR");
 }
 
-}  // namespace
+} // namespace

@@ -24,7 +24,10 @@ constexpr std::chrono::seconds RequestTime(2);
 // The byte a running instance answers with once it has taken a request.
 constexpr char Taken = 'K';
 
-std::string Utf8(const wxString& text) { return std::string(text.utf8_str()); }
+std::string Utf8(const wxString& text)
+{
+    return std::string(text.utf8_str());
+}
 
 // A folder of ours that nobody else can enter or change.
 bool IsPrivateFolder(const std::string& path, bool followLink, wxString* why)
@@ -76,7 +79,7 @@ int Remaining(std::chrono::steady_clock::time_point deadline)
     return left.count() > 0 ? int(left.count()) : 0;
 }
 
-}  // namespace
+} // namespace
 
 wxString PrivateRuntimeFolder(const char* xdgRuntimeDir, const wxString& fallbackBase, wxString* error)
 {
@@ -136,10 +139,10 @@ SingleInstance::~SingleInstance()
         Drop(0);
     if (listenFd >= 0) {
         close(listenFd);
-        unlink(socketPath.c_str());  // still under our lock: nobody else has bound it
+        unlink(socketPath.c_str()); // still under our lock: nobody else has bound it
     }
     if (lockFd >= 0)
-        close(lockFd);  // the lock file stays: removing it would let two starts lock two files
+        close(lockFd); // the lock file stays: removing it would let two starts lock two files
 }
 
 bool SingleInstance::Listen(OpenRequest callback)
@@ -148,7 +151,7 @@ bool SingleInstance::Listen(OpenRequest callback)
     if (lockFd < 0 || listenFd >= 0 || !MakeAddress(socketPath, address))
         return false;
     onRequest = std::move(callback);
-    unlink(socketPath.c_str());  // left behind by a crashed instance
+    unlink(socketPath.c_str()); // left behind by a crashed instance
     listenFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (listenFd < 0 || bind(listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         chmod(socketPath.c_str(), 0600) != 0 || listen(listenFd, 8) != 0) {
@@ -204,7 +207,7 @@ void SingleInstance::Poll()
             continue;
         }
         const wxString file = wxString::FromUTF8(c.data.data(), c.data.size());
-        if (c.data.empty() || !file.empty()) {  // bytes that are no UTF-8 text are no request
+        if (c.data.empty() || !file.empty()) { // bytes that are no UTF-8 text are no request
             SendAll(c.fd, std::string(1, Taken));
             requests.push_back(file);
         }

@@ -57,7 +57,10 @@ protected:
 
     // A first instance in its own process, serving until the test ends.
     struct Running {
-        Running(const std::string& log, const std::string& name) : log(log), child({INSTANCE_PROBE, log, name}) {}
+        Running(const std::string& log, const std::string& name)
+            : log(log), child({INSTANCE_PROBE, log, name})
+        {
+        }
         ~Running()
         {
             std::ofstream(log + ".quit").put('\n');
@@ -99,8 +102,8 @@ TEST_F(SingleInstanceTest, SecondStartHandsItsFileToTheRunningInstance)
         std::string opened;
     } cases[] = {
         {{"/pics/Pass of 12,13 May/N18 \xc3\xa4.dib"}, "/pics/Pass of 12,13 May/N18 \xc3\xa4.dib"},
-        {{"pass; $(id).dib"}, cwd + "/pass; $(id).dib"},  // made absolute where it was named
-        {{}, ""},                                         // no file: show yourself
+        {{"pass; $(id).dib"}, cwd + "/pass; $(id).dib"}, // made absolute where it was named
+        {{}, ""},                                        // no file: show yourself
     };
     for (const Case& c : cases) {
         EXPECT_EQ(SecondStart("NimbraClass0", c.argument), 0) << c.opened;
@@ -120,7 +123,7 @@ TEST_F(SingleInstanceTest, ACrashedInstanceDoesNotBlockTheNextStart)
         kill(crashed.child.Pid(), SIGKILL);
         EXPECT_EQ(crashed.child.Wait(5000), -2);
     }
-    ASSERT_TRUE(std::filesystem::exists(runtime.Path() + "/NimbraClass0.socket"));  // left behind
+    ASSERT_TRUE(std::filesystem::exists(runtime.Path() + "/NimbraClass0.socket")); // left behind
 
     Running next(work.Path() + "/next.log", "NimbraClass0");
     ASSERT_TRUE(WaitForRecord(next.log, "ready"));
@@ -153,12 +156,15 @@ TEST_F(SingleInstanceTest, OnlyWholeRequestsReachTheCallbackAndNothingStallsIt)
     ASSERT_TRUE(second.IsAnotherRunning());
 
     const std::string socket = runtime.Path() + "/NimbraClass0.socket";
-    const int idle = Connect(socket);  // connects and says nothing
+    const int idle = Connect(socket); // connects and says nothing
     ASSERT_GE(idle, 0);
     const int huge = Connect(socket);
     ASSERT_GE(huge, 0);
     const std::string tooLong(5 * PATH_MAX, 'x');
-    std::thread flood([&] { send(huge, tooLong.data(), tooLong.size(), MSG_NOSIGNAL); shutdown(huge, SHUT_WR); });
+    std::thread flood([&] {
+        send(huge, tooLong.data(), tooLong.size(), MSG_NOSIGNAL);
+        shutdown(huge, SHUT_WR);
+    });
     const int notText = Connect(socket);
     ASSERT_GE(notText, 0);
     ASSERT_EQ(send(notText, "\xff\xfe/x", 4, 0), 4);
@@ -222,7 +228,7 @@ TEST_F(SingleInstanceTest, ARequestOfAnotherUserIsRefused)
     }
     chmod(runtime.Path().c_str(), 0700);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);  // connected, and got no answer
+    EXPECT_EQ(WEXITSTATUS(status), 1); // connected, and got no answer
     EXPECT_TRUE(opened.empty());
 }
 
@@ -230,7 +236,7 @@ TEST_F(SingleInstanceTest, TheTimerServesRequestsFromTheEventLoop)
 {
     SingleInstance first("NimbraClass0");
     wxString opened = "<none>";
-    wxConsoleEventLoop loop;  // the GUI loop serves timers the same way
+    wxConsoleEventLoop loop; // the GUI loop serves timers the same way
     wxEventLoopActivator active(&loop);
     ASSERT_TRUE(first.Listen([&](const wxString& file) {
         opened = file;
@@ -238,7 +244,7 @@ TEST_F(SingleInstanceTest, TheTimerServesRequestsFromTheEventLoop)
     }));
     InstanceRequestTimer timer(first, 20);
     std::thread client([] { SingleInstance("NimbraClass0").HandOver(""); });
-    wxTimer guard;  // ends the loop should the request never come
+    wxTimer guard; // ends the loop should the request never come
     guard.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { loop.Exit(); });
     guard.StartOnce(5000);
     loop.Run();
@@ -260,7 +266,7 @@ TEST(PrivateRuntimeFolder, IsTheSessionFolderOrAPrivateFolderOfOursInTmp)
         const char* what;
         const char* xdg;
         std::function<void(const std::string& fallback)> prepare;
-        bool fallback;  // the result is the folder in the base (else the session folder or nothing)
+        bool fallback; // the result is the folder in the base (else the session folder or nothing)
         const char* error;
     } cases[] = {
         {"session folder", session.c_str(), [](const std::string&) {}, false, nullptr},
@@ -268,10 +274,14 @@ TEST(PrivateRuntimeFolder, IsTheSessionFolderOrAPrivateFolderOfOursInTmp)
         {"relative session folder", "run/user", [](const std::string&) {}, true, nullptr},
         {"session folder open to others", open.c_str(), [](const std::string&) {}, true, nullptr},
         {"ours already", nullptr, [](const std::string& f) { mkdir(f.c_str(), 0700); }, true, nullptr},
-        {"open to others", nullptr, [](const std::string& f) { mkdir(f.c_str(), 0700); chmod(f.c_str(), 0777); },
+        {"open to others", nullptr,
+         [](const std::string& f) {
+             mkdir(f.c_str(), 0700);
+             chmod(f.c_str(), 0777);
+         },
          false, "open to other users"},
-        {"a link", nullptr,
-         [&](const std::string& f) { EXPECT_EQ(symlink(session.c_str(), f.c_str()), 0); }, false, "not a folder"},
+        {"a link", nullptr, [&](const std::string& f) { EXPECT_EQ(symlink(session.c_str(), f.c_str()), 0); },
+         false, "not a folder"},
         {"a file", nullptr, [](const std::string& f) { std::ofstream(f).put('x'); }, false, "not a folder"},
         {"another user's", nullptr,
          [](const std::string& f) {
@@ -284,7 +294,7 @@ TEST(PrivateRuntimeFolder, IsTheSessionFolderOrAPrivateFolderOfOursInTmp)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (std::string(c.what) == "another user's" && geteuid() != 0)
-            continue;  // only root can give a folder away
+            continue; // only root can give a folder away
         const std::string base = dir.Path() + "/base" + std::to_string(n++);
         mkdir(base.c_str(), 0755);
         const std::string fallback = base + "/nimbra-" + uid;
@@ -308,4 +318,4 @@ TEST(PrivateRuntimeFolder, IsTheSessionFolderOrAPrivateFolderOfOursInTmp)
     EXPECT_FALSE(error.empty());
 }
 
-}  // namespace
+} // namespace

@@ -94,7 +94,8 @@ struct PendingLookup {
     gaicb request;
 };
 
-int ResolveIPv4(const char* name, const char* service, const addrinfo* hints, int timeoutMs, addrinfo** result)
+int ResolveIPv4(const char* name, const char* service, const addrinfo* hints, int timeoutMs,
+                addrinfo** result)
 {
     *result = nullptr;
     in_addr numeric;
@@ -249,7 +250,8 @@ bool TcpClient::Connect(const wxString& host, int port, int timeoutMs)
     }
     freeaddrinfo(found);
     if (fd < 0) {
-        Fail(lastErr == ETIMEDOUT ? wxString("connect timed out") : wxString::FromUTF8(std::strerror(lastErr)),
+        Fail(lastErr == ETIMEDOUT ? wxString("connect timed out")
+                                  : wxString::FromUTF8(std::strerror(lastErr)),
              lastErr);
         return false;
     }
@@ -417,7 +419,8 @@ bool TcpClient::WriteAll(const char* data, size_t size, int timeoutMs)
     size_t done = 0;
     while (done < size) {
         if (fd < 0) {
-            Fail(peerClosed ? "connection closed by peer" : "not connected", peerClosed ? ECONNRESET : ENOTCONN);
+            Fail(peerClosed ? "connection closed by peer" : "not connected",
+                 peerClosed ? ECONNRESET : ENOTCONN);
             return false;
         }
         Wait waitFor = Wait::Write;
@@ -438,7 +441,8 @@ bool TcpClient::WriteAll(const char* data, size_t size, int timeoutMs)
             if (e == SSL_ERROR_WANT_READ)
                 waitFor = Wait::Read;
             else if (e != SSL_ERROR_WANT_WRITE) {
-                wxString text = e == SSL_ERROR_ZERO_RETURN ? wxString("connection closed by peer") : OpenSslErrorText();
+                wxString text =
+                    e == SSL_ERROR_ZERO_RETURN ? wxString("connection closed by peer") : OpenSslErrorText();
                 peerClosed = true;
                 Close();
                 Fail(text, e == SSL_ERROR_SYSCALL && errno ? errno : EIO);

@@ -29,7 +29,8 @@ const char* const kThisMachine = kNameLookups ? "localhost" : "127.0.0.1";
 
 long long MillisecondsSince(std::chrono::steady_clock::time_point t)
 {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t).count();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t)
+        .count();
 }
 
 } // namespace
@@ -144,9 +145,9 @@ TEST(TcpClient, LoopbackHosts)
     struct Case {
         const char* host;
         bool loopback;
-    } cases[] = {{"localhost", true}, {"LOCALHOST", true}, {"127.0.0.1", true}, {"127.1.2.3", true},
-                 {"::1", true},       {"128.0.0.1", false}, {"mail.example.com", false}, {"", false},
-                 {"localhost.example.com", false}};
+    } cases[] = {{"localhost", true},         {"LOCALHOST", true}, {"127.0.0.1", true},
+                 {"127.1.2.3", true},         {"::1", true},       {"128.0.0.1", false},
+                 {"mail.example.com", false}, {"", false},         {"localhost.example.com", false}};
     for (const Case& c : cases)
         EXPECT_EQ(TcpClient::IsLoopbackHost(c.host), c.loopback) << c.host;
 }

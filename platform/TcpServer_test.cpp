@@ -90,7 +90,8 @@ TEST(TcpServer, AStalledClientIsLetGoWithoutHoldingUpTheOthers)
         while (reader.Read(buf, sizeof buf) > 0) {
         }
     }
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
     EXPECT_EQ(server.DroppedStalled(), 1u);
     EXPECT_EQ(server.ClientCount(), 1u);
     EXPECT_LT(ms, 3000) << "sending never waits for a client";

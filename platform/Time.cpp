@@ -75,7 +75,7 @@ wxString FormatTm(const struct tm& fields, const wxString& format)
     }
     return wxString();
 }
-}  // namespace
+} // namespace
 
 int64_t EpochMilliseconds(const wxDateTime& instant)
 {
@@ -120,11 +120,11 @@ wxDateTime LocalInstant(const CalendarTime& fields)
     const bool afterFits = LocalMinusUtcAt(withAfter) == after;
     int64_t seconds;
     if (beforeFits && afterFits)
-        seconds = std::min(withBefore, withAfter);  // a reading that happens twice: the first one
+        seconds = std::min(withBefore, withAfter); // a reading that happens twice: the first one
     else if (afterFits)
         seconds = withAfter;
     else
-        seconds = withBefore;  // a skipped reading, or no zone change: the offset before it
+        seconds = withBefore; // a skipped reading, or no zone change: the offset before it
     return FromEpochMilliseconds(seconds * MS_PER_SECOND + rest);
 }
 
@@ -182,7 +182,7 @@ namespace {
 std::atomic<int64_t> testClockOffsetMs{0};
 std::atomic<int> testTickIntervalMs{0};
 constexpr int MIN_TICK_MS = 10;
-}  // namespace
+} // namespace
 
 wxDateTime NowInstant()
 {

@@ -12,7 +12,7 @@ std::string Local(const wxDateTime& t)
 {
     return FormatLocal(t, "%Y-%m-%d %H:%M:%S").ToStdString();
 }
-}  // namespace
+} // namespace
 
 TEST(Time, UtcInstantIsTheSameInstantInEveryZone)
 {
@@ -64,8 +64,8 @@ TEST(Time, OffsetIsTakenAtTheInstantItself)
 {
     struct Case {
         const char* zone;
-        long winter;  // 15 January
-        long summer;  // 15 July
+        long winter; // 15 January
+        long summer; // 15 July
     };
     const Case cases[] = {
         {TEST_TIME_ZONES[0], 0, 0},

@@ -12,7 +12,8 @@ namespace {
 
 std::string Pixels(const wxImage& image)
 {
-    return std::string(reinterpret_cast<const char*>(image.GetData()), image.GetWidth() * image.GetHeight() * 3);
+    return std::string(reinterpret_cast<const char*>(image.GetData()),
+                       image.GetWidth() * image.GetHeight() * 3);
 }
 
 bool IsGrey(const wxImage& image)
@@ -106,4 +107,4 @@ TEST(MyPictureImage, SecondNameOfTheAboutPictureAndUnknownIndexes)
         EXPECT_FALSE(MyPictureImage(index).IsOk()) << index;
 }
 
-}  // namespace
+} // namespace

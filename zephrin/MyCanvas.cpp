@@ -13,9 +13,10 @@
 MyCanvas::MyCanvas(WXZephrinView* view, wxFrame* frame, const wxPoint& pos, const wxSize& size, long style)
     : MyCanvasBase(frame, wxID_ANY, pos, size, style, "panel"), view(view)
 {
-    SetHelpText(_("This screen is a world wide plotting sheet. Double click to set your position.\n\nYou can drop "
-                  "Grib or BZ2 files directly here\nTo review other functions, rest mouse over the toolbar button and "
-                  "read the description on the bottom Status bar.\nSelect help menu Contents for detailed help"));
+    SetHelpText(_(
+        "This screen is a world wide plotting sheet. Double click to set your position.\n\nYou can drop "
+        "Grib or BZ2 files directly here\nTo review other functions, rest mouse over the toolbar button and "
+        "read the description on the bottom Status bar.\nSelect help menu Contents for detailed help"));
 }
 
 MyCanvas::~MyCanvas() = default;

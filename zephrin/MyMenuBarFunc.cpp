@@ -7,7 +7,8 @@
 
 namespace {
 
-void AppendWithPicture(wxMenu* menu, int id, const wxString& label, const wxString& help, unsigned long picture)
+void AppendWithPicture(wxMenu* menu, int id, const wxString& label, const wxString& help,
+                       unsigned long picture)
 {
     auto* item = new wxMenuItem(menu, id, label, help, wxITEM_NORMAL);
     item->SetBitmap(MyBitmapsFunc(picture));
@@ -30,12 +31,15 @@ wxMenu* FileMenu()
 wxMenu* ViewMenu()
 {
     auto* menu = new wxMenu;
-    menu->Append(ID_RENDER, "&Render bathymetric map\tCtrl-R", "Create a topgraphic and bathymetric map", wxITEM_CHECK);
+    menu->Append(ID_RENDER, "&Render bathymetric map\tCtrl-R", "Create a topgraphic and bathymetric map",
+                 wxITEM_CHECK);
     menu->Append(ID_SOUNDINGS, "S&oundings", "View depth readings", wxITEM_CHECK);
     menu->Append(ID_LEFT3D, "&Left 3D Plot", "View depth and elevation in 3d", wxITEM_CHECK);
-    menu->Append(ID_RIGHT3D, "&Right 3D Plot", "View elevation and depth in 3d from the right.", wxITEM_CHECK);
+    menu->Append(ID_RIGHT3D, "&Right 3D Plot", "View elevation and depth in 3d from the right.",
+                 wxITEM_CHECK);
     menu->Append(ID_MOSAIC, "&Weather Photo Mosaic", "Show adjacent satellite pictures", wxITEM_CHECK);
-    menu->Append(ID_TRACK, "Show &Track\tAlt-T", "Show Vessel track recorded by Nimbra tracker", wxITEM_CHECK);
+    menu->Append(ID_TRACK, "Show &Track\tAlt-T", "Show Vessel track recorded by Nimbra tracker",
+                 wxITEM_CHECK);
     menu->Append(ID_KEY, "Show key", "Show the values for the bitmap GRIB Display", wxITEM_CHECK);
     menu->Append(ID_USEAIS, "Enable AIS Features", "Enable AIS Ship tracking features.", wxITEM_CHECK);
     auto* resolution = new wxMenu;
@@ -66,8 +70,10 @@ wxMenu* PlotMenu()
     menu->Append(ID_STACK, "&Stack Gribs", "Allow Stacking of Vector over bitmaps", wxITEM_CHECK);
     menu->AppendSeparator();
     menu->Append(ID_UTC, "Check &UTC Offset", "See what your computer's time zone is set to", wxITEM_NORMAL);
-    menu->Append(ID_VECTOR, "&Vector (Wind/Current)", "Display vector GRIB data e.g. a wind overlay", wxITEM_CHECK);
-    menu->Append(ID_BITMAP, "&Bitmap (Presure /temp)", "Display bitmapped GRIB date e.g. a pressure map", wxITEM_CHECK);
+    menu->Append(ID_VECTOR, "&Vector (Wind/Current)", "Display vector GRIB data e.g. a wind overlay",
+                 wxITEM_CHECK);
+    menu->Append(ID_BITMAP, "&Bitmap (Presure /temp)", "Display bitmapped GRIB date e.g. a pressure map",
+                 wxITEM_CHECK);
     menu->Append(ID_CONTOUR, "&Contours (Pressure /Temp)", "Draw Contour lines", wxITEM_CHECK);
     return menu;
 }
@@ -76,15 +82,21 @@ wxMenu* AisMenu()
 {
     auto* menu = new wxMenu;
     menu->Append(ID_AISENABLE, "Enable AIS Tracking", "Allow real time tracking via COM port", wxITEM_CHECK);
-    menu->Append(ID_AISSTATUS, "Show Current AIS status\tShift-A", "Show the current ships being tracked on AIS", wxITEM_CHECK);
-    menu->Append(ID_READAIS, "Read a file with AIS Data", "Open a text file containing AIS Data and input to system", wxITEM_NORMAL);
+    menu->Append(ID_AISSTATUS, "Show Current AIS status\tShift-A",
+                 "Show the current ships being tracked on AIS", wxITEM_CHECK);
+    menu->Append(ID_READAIS, "Read a file with AIS Data",
+                 "Open a text file containing AIS Data and input to system", wxITEM_NORMAL);
     menu->Append(ID_CLEARAIS, "Clear AIS Data", "Clear all stored AIS Positions", wxITEM_NORMAL);
-    menu->Append(ID_AISFTP, "Upload Data to Web", "Upload data to Quilmar public FTP Site every hour", wxITEM_CHECK);
+    menu->Append(ID_AISFTP, "Upload Data to Web", "Upload data to Quilmar public FTP Site every hour",
+                 wxITEM_CHECK);
     menu->AppendSeparator();
-    menu->Append(ID_REQUESTTRACK, "Request Tracking Summary", "Request a Tracking Report by Email", wxITEM_NORMAL);
+    menu->Append(ID_REQUESTTRACK, "Request Tracking Summary", "Request a Tracking Report by Email",
+                 wxITEM_NORMAL);
     menu->AppendSeparator();
-    menu->Append(ID_YOTREPS, "Display Ship &Positions From Tracking file", "Read a ship position file in KVR /Yotreps format", wxITEM_CHECK);
-    menu->Append(ID_YOTDIS, "Display Tracking Summary", "Shows current ship status from vessel tracking", wxITEM_NORMAL);
+    menu->Append(ID_YOTREPS, "Display Ship &Positions From Tracking file",
+                 "Read a ship position file in KVR /Yotreps format", wxITEM_CHECK);
+    menu->Append(ID_YOTDIS, "Display Tracking Summary", "Shows current ship status from vessel tracking",
+                 wxITEM_NORMAL);
     menu->Append(ID_YOTTRACK, "Display Track History\tAlt-h", "Show a historical vessel track", wxITEM_CHECK);
     menu->Append(ID_SHOWCROSS, "Show position history", "Show a cross on all last postions", wxITEM_CHECK);
     menu->Append(ID_SHOWTRACK, "Show Vessel Tracks", "Show/Hide Vessel tracks", wxITEM_CHECK);
@@ -107,7 +119,8 @@ wxMenu* ScaleMenu()
     menu->Append(ID_ZOOMOUT, "Zoom &Out\tShift-O", "", wxITEM_NORMAL);
     menu->AppendSeparator();
     for (int i = 0; i < 7; ++i)
-        menu->Append(ID_ZOOM1X + i, wxString::Format("&%dx", i + 1), wxString::Format("Zoom %d times", i + 1), wxITEM_CHECK);
+        menu->Append(ID_ZOOM1X + i, wxString::Format("&%dx", i + 1), wxString::Format("Zoom %d times", i + 1),
+                     wxITEM_CHECK);
     return menu;
 }
 
@@ -120,7 +133,7 @@ wxMenu* HelpMenu()
     return menu;
 }
 
-}  // namespace
+} // namespace
 
 wxMenuBar* MyMenuBarFunc()
 {

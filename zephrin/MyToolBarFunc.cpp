@@ -14,11 +14,11 @@ constexpr int NO_PICTURE = -1;
 void Tool(wxToolBar* bar, int id, const wxString& shortHelp, const wxString& longHelp, wxItemKind kind,
           unsigned long picture, int disabled = NO_PICTURE)
 {
-    bar->AddTool(id, "", MyBitmapsFunc(picture), disabled == NO_PICTURE ? wxNullBitmap : MyBitmapsFunc(disabled), kind,
-                 shortHelp, longHelp);
+    bar->AddTool(id, "", MyBitmapsFunc(picture),
+                 disabled == NO_PICTURE ? wxNullBitmap : MyBitmapsFunc(disabled), kind, shortHelp, longHelp);
 }
 
-}  // namespace
+} // namespace
 
 int RecordChooserPosition(bool useAis)
 {
@@ -33,12 +33,13 @@ wxToolBar* MyToolBarFunc(wxFrame* frame, ToolbarLayout layout, bool useAis)
         old->Destroy();
     }
     wxToolBar* bar = frame->CreateToolBar(wxTB_FLAT | wxTB_HORIZONTAL);
-    auto* chooser = new wxComboBox(bar, ID_GRBCOMBO, "", wxPoint(0, 0), wxSize(mainFrame ? 120 : 140, 20), 0, nullptr,
-                                   wxCB_DROPDOWN);
+    auto* chooser = new wxComboBox(bar, ID_GRBCOMBO, "", wxPoint(0, 0), wxSize(mainFrame ? 120 : 140, 20), 0,
+                                   nullptr, wxCB_DROPDOWN);
     bar->SetMargins(2, 2);
 
     Tool(bar, wxID_NEW, "New Document", "Open a new blank plotting sheet", wxITEM_NORMAL, 9);
-    Tool(bar, ID_OPENGRIB, "Open a Grib file", "Open a GRIB file via the file open dialog.", wxITEM_NORMAL, 5);
+    Tool(bar, ID_OPENGRIB, "Open a Grib file", "Open a GRIB file via the file open dialog.", wxITEM_NORMAL,
+         5);
     Tool(bar, ID_KEY, "Map Key", "Show the values for the bitmap GRIB Display", wxITEM_CHECK, 0);
     bar->AddSeparator();
     Tool(bar, ID_DIVIDER, "Distance", "Measure distances", wxITEM_CHECK, 1);
@@ -56,10 +57,13 @@ wxToolBar* MyToolBarFunc(wxFrame* frame, ToolbarLayout layout, bool useAis)
     Tool(bar, ID_VECTOR, "Vector data", "Display vector GRIB data e.g. a wind overlay", wxITEM_CHECK, 2, 29);
     if (mainFrame) {
         Tool(bar, ID_CONTOUR, "Draw Contour lines", "Draw Contour lines", wxITEM_CHECK, 37, 38);
-        Tool(bar, ID_BITMAP, "Bitmap data", "Display bitmapped GRIB date e.g. a pressure map", wxITEM_CHECK, 20, 30);
+        Tool(bar, ID_BITMAP, "Bitmap data", "Display bitmapped GRIB date e.g. a pressure map", wxITEM_CHECK,
+             20, 30);
     } else {
-        Tool(bar, ID_BITMAP, "Bitmap data", "Display bitmapped GRIB date e.g. a pressure map", wxITEM_CHECK, 20, 30);
-        Tool(bar, ID_CONTOUR, "Enhance contours", "Use a colour mask that enhances the contours.", wxITEM_CHECK, 27, 33);
+        Tool(bar, ID_BITMAP, "Bitmap data", "Display bitmapped GRIB date e.g. a pressure map", wxITEM_CHECK,
+             20, 30);
+        Tool(bar, ID_CONTOUR, "Enhance contours", "Use a colour mask that enhances the contours.",
+             wxITEM_CHECK, 27, 33);
     }
     Tool(bar, ID_STACK, "Stack layers", "Allow Stacking of Vector over bitmaps", wxITEM_CHECK, 22, 31);
     bar->AddSeparator();

@@ -36,14 +36,16 @@ wxSizer* TimeZone(wxWindow* parent, bool callFit, bool setSizer)
 
     auto* row2 = new wxBoxSizer(wxHORIZONTAL);
     row2->Add(new wxStaticText(parent, wxID_STATIC, "Your local time zone is set to UTC"), 0, flags, 5);
-    row2->Add(new wxTextCtrl(parent, 10001, "", wxDefaultPosition, wxSize(80, -1), wxTE_READONLY), 0, flags, 5);
+    row2->Add(new wxTextCtrl(parent, 10001, "", wxDefaultPosition, wxSize(80, -1), wxTE_READONLY), 0, flags,
+              5);
     top->Add(row2, 0, flags, 5);
 
     top->Add(new wxBoxSizer(wxVERTICAL), 0, flags, 5);
-    top->Add(new wxStaticText(parent, 10002,
-                              "Grib file times will display in local time.\n\nYou can adjust your time zone in "
-                              "Control Panel Date\ntime properties.\n"),
-             0, flags, 5);
+    top->Add(
+        new wxStaticText(parent, 10002,
+                         "Grib file times will display in local time.\n\nYou can adjust your time zone in "
+                         "Control Panel Date\ntime properties.\n"),
+        0, flags, 5);
 
     if (setSizer) {
         parent->SetSizer(top);
@@ -61,8 +63,9 @@ TZDlg::TZDlg(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoi
     // Closing with the close box or Esc cancels; left to itself the toolkit would press the only
     // button, OK, and take over the check box.
     SetEscapeId(wxID_CANCEL);
-    SetHelpText(_("The system time zone is displayed. This screen is for informational purposes only and does not "
-                  "allow you to alter the setings."));
+    SetHelpText(
+        _("The system time zone is displayed. This screen is for informational purposes only and does not "
+          "allow you to alter the setings."));
 }
 
 wxCheckBox* TZDlg::GetTzcheck()
@@ -91,7 +94,7 @@ bool TZDlg::TransferDataFromWindow()
 
 void TZDlg::OnOk(wxCommandEvent& event)
 {
-    event.Skip();  // the dialog's own handling: validate, transfer, end with OK
+    event.Skip(); // the dialog's own handling: validate, transfer, end with OK
 }
 
 void TZDlg::OnCancel(wxCommandEvent& event)

@@ -14,14 +14,14 @@ TEST(TimeZoneOffsetText, WordFollowsTheSignNumberIsTruncatedHours)
         int64_t utcMinusLocal;
         const char* text;
     } cases[] = {
-        {-36000, "Plus 10"},  // UTC+10
-        {18000, "Less 5"},    // UTC-5
-        {0, ""},              // UTC
-        {-19800, "Plus 5"},   // UTC+5:30
-        {-1800, "Plus 0"},    // UTC+0:30
-        {1800, "Less 0"},     // UTC-0:30
-        {-50400, "Plus 14"},  // UTC+14
-        {43200, "Less 12"},   // UTC-12
+        {-36000, "Plus 10"}, // UTC+10
+        {18000, "Less 5"},   // UTC-5
+        {0, ""},             // UTC
+        {-19800, "Plus 5"},  // UTC+5:30
+        {-1800, "Plus 0"},   // UTC+0:30
+        {1800, "Less 0"},    // UTC-0:30
+        {-50400, "Plus 14"}, // UTC+14
+        {43200, "Less 12"},  // UTC-12
     };
     for (const Case& c : cases)
         EXPECT_EQ(TimeZoneOffsetText(c.utcMinusLocal), c.text) << c.utcMinusLocal;
@@ -69,4 +69,4 @@ TEST_F(ZoneTest, UtcMinusLocalFollowsZoneAndDaylightSaving)
     EXPECT_EQ(OffsetIn("Australia/Lord_Howe", 2024, wxDateTime::Jul, 15), -37800);
 }
 
-}  // namespace
+} // namespace

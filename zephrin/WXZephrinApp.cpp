@@ -53,7 +53,7 @@ namespace {
 constexpr long MAIN_FRAME_STYLE = wxCLOSE_BOX | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxMAXIMIZE_BOX;
 constexpr int SPLASH_MS = 3000;
 const std::vector<wxString> SHIPPED_FILES = {"wxzephrin.htb", "Splsh16.jpg"};
-}  // namespace
+} // namespace
 
 wxString JoinedCommandLine(const wxArrayString& arguments)
 {
@@ -96,7 +96,9 @@ int ZephrinMain(int argc, char** argv)
     return wxEntry(argc, argv);
 }
 
-WXZephrinApp::WXZephrinApp() : commandEvent(wxEVT_NULL, 0) {}
+WXZephrinApp::WXZephrinApp() : commandEvent(wxEVT_NULL, 0)
+{
+}
 
 bool WXZephrinApp::OnInit()
 {
@@ -107,17 +109,19 @@ bool WXZephrinApp::OnInit()
     services.seaDepth = &seaDepth;
     services.seaDepth2 = &seaDepth2;
     services.worldMap = &worldMap;
-    services.createChildFrame = [this](wxDocument* doc, wxView* view) { return CreateChildFrame(doc, view, true); };
+    services.createChildFrame = [this](wxDocument* doc, wxView* view) {
+        return CreateChildFrame(doc, view, true);
+    };
     services.chartWindowClosed = [this] { ChartWindowClosed(); };
     InstallServices(&services);
 
     docManager = new wxDocManager;
 
-    SetSettingsStore(ZEPHRIN_SETTINGS,
-                     std::make_unique<CaseBlindFileConfig>(ZEPHRIN_SETTINGS, "", SettingsFilePath(ZEPHRIN_SETTINGS), "",
-                                                           wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE));
+    SetSettingsStore(ZEPHRIN_SETTINGS, std::make_unique<CaseBlindFileConfig>(
+                                           ZEPHRIN_SETTINGS, "", SettingsFilePath(ZEPHRIN_SETTINGS), "",
+                                           wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE));
     config = SettingsStore(ZEPHRIN_SETTINGS);
-    config->SetExpandEnvVars(false);  // values are plain text: a "$" in a path stays a "$"
+    config->SetExpandEnvVars(false); // values are plain text: a "$" in a path stays a "$"
     services.workingFolder = config->Read("WD", "NOWD");
 
     // The desktop file type of GRIB files is registered by the install, not at every start.
@@ -153,7 +157,7 @@ bool WXZephrinApp::OnInit()
     wxFileSystem::AddHandler(new wxArchiveFSHandler);
 
     {
-        wxLogNull quiet;  // a missing help book leaves help empty, without a log window
+        wxLogNull quiet; // a missing help book leaves help empty, without a log window
         const wxString book = services.workingFolder + "wxzephrin.htb";
         if (wxFileExists(book))
             services.mainFrame->GetAdvancedHtmlHelpController().AddBook(wxFileName(book), false);
@@ -162,8 +166,8 @@ bool WXZephrinApp::OnInit()
         const wxString splashFile = services.workingFolder + "Splsh16.jpg";
         wxBitmap splash;
         if (wxFileExists(splashFile) && splash.LoadFile(splashFile, wxBITMAP_TYPE_JPEG) && splash.IsOk())
-            new wxSplashScreen(splash, wxSPLASH_CENTRE_ON_SCREEN | wxSPLASH_TIMEOUT, SPLASH_MS, nullptr, wxID_ANY,
-                               wxDefaultPosition, wxDefaultSize, wxSIMPLE_BORDER);
+            new wxSplashScreen(splash, wxSPLASH_CENTRE_ON_SCREEN | wxSPLASH_TIMEOUT, SPLASH_MS, nullptr,
+                               wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSIMPLE_BORDER);
     }
 
     resolution = config->Read("RES", "STD");
@@ -186,7 +190,7 @@ bool WXZephrinApp::OnInit()
     services.mainFrame->Show(false);
     SetTopWindow(services.mainFrame);
 
-    docManager->CreateDocument("", wxDOC_NEW);  // one template: no question asked
+    docManager->CreateDocument("", wxDOC_NEW); // one template: no question asked
     wxMilliSleep(1);
     Observer().Started();
     return true;
@@ -204,7 +208,7 @@ int WXZephrinApp::OnExit()
     }
     delete services.printData;
     services.printData = nullptr;
-    SetSettingsStore(ZEPHRIN_SETTINGS, nullptr);  // writes the settings file
+    SetSettingsStore(ZEPHRIN_SETTINGS, nullptr); // writes the settings file
     config = nullptr;
     delete docManager;
     docManager = nullptr;
@@ -219,7 +223,7 @@ void WXZephrinApp::MacOpenFile(const wxString& path)
         services.mainFrame = new WXZephrinFrame(docManager, nullptr, ZEPHRIN_MAIN_TITLE, wxPoint(0, 18),
                                                 wxSize(700, 80), MAIN_FRAME_STYLE);
     services.fileToOpen = path;
-    docManager->CreateDocument("", wxDOC_NEW);  // one template: no question asked
+    docManager->CreateDocument("", wxDOC_NEW); // one template: no question asked
     wxMilliSleep(1);
 }
 
@@ -235,7 +239,7 @@ wxDocChildFrame* WXZephrinApp::CreateChildFrame(wxDocument* doc, wxView* view, b
     if (!aisOn)
         delete bar->Remove(AIS_MENU_POSITION);
 
-    wxIcon icon;  // the sailing-boat picture stands for the "Zephrin" icon resource
+    wxIcon icon; // the sailing-boat picture stands for the "Zephrin" icon resource
     icon.CopyFromBitmap(MyBitmapsFunc(21));
     frame->SetIcon(icon);
 
@@ -268,15 +272,34 @@ void WXZephrinApp::SetResolution(const wxString& value)
 {
     resolution = value;
     config->Write("RES", resolution);
-    ShowMessage(_("Please restart program for changes to take effect"), "Resolution Changed", wxOK | wxCENTRE);
+    ShowMessage(_("Please restart program for changes to take effect"), "Resolution Changed",
+                wxOK | wxCENTRE);
 }
 
-void WXZephrinApp::OnLow(wxCommandEvent&) { SetResolution("LOW"); }
-void WXZephrinApp::OnMed(wxCommandEvent&) { SetResolution("STD"); }
-void WXZephrinApp::OnHigh(wxCommandEvent&) { SetResolution("HI"); }
-void WXZephrinApp::OnUpdateLow(wxUpdateUIEvent& event) { event.Check(resolution == "LOW"); }
-void WXZephrinApp::OnUpdateMed(wxUpdateUIEvent& event) { event.Check(resolution == "STD"); }
-void WXZephrinApp::OnUpdateHigh(wxUpdateUIEvent& event) { event.Check(resolution == "HI"); }
+void WXZephrinApp::OnLow(wxCommandEvent&)
+{
+    SetResolution("LOW");
+}
+void WXZephrinApp::OnMed(wxCommandEvent&)
+{
+    SetResolution("STD");
+}
+void WXZephrinApp::OnHigh(wxCommandEvent&)
+{
+    SetResolution("HI");
+}
+void WXZephrinApp::OnUpdateLow(wxUpdateUIEvent& event)
+{
+    event.Check(resolution == "LOW");
+}
+void WXZephrinApp::OnUpdateMed(wxUpdateUIEvent& event)
+{
+    event.Check(resolution == "STD");
+}
+void WXZephrinApp::OnUpdateHigh(wxUpdateUIEvent& event)
+{
+    event.Check(resolution == "HI");
+}
 
 void WXZephrinApp::OnUseAis(wxCommandEvent&)
 {

@@ -19,4 +19,4 @@ TEST(JoinedCommandLine, ArgumentsAfterTheProgramJoinedByOneBlank)
     EXPECT_EQ(JoinedCommandLine(halves), "/data/my chart.grb");
 }
 
-}  // namespace
+} // namespace

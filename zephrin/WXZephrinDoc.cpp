@@ -65,11 +65,10 @@ double StoredNumber(wxConfigBase* config, const char* key, double low, double hi
 
 WXZephrinDoc::WXZephrinDoc()
     : showKey(false), recordCombo(nullptr), course(0), speed(0), plotCount(0), showTrackHistory(true),
-      dividerMode(false), plotterMode(false), pointerMode(true), routeCount(0), lon(0), lat(0),
-      routeLat(), routeLon(), showReports(false), thyrFile(false), stackGribs(false), openCount(0),
-      bitmapLabelCount(0), vectorAvailable(false), showVectors(false), showBitmap(false),
-      showContours(false), renderImage(false), vectorLabelRecord(), bitmapLabelRecord(),
-      vectorLabelCount(0), recordIndex(0), gribLoaded(false)
+      dividerMode(false), plotterMode(false), pointerMode(true), routeCount(0), lon(0), lat(0), routeLat(),
+      routeLon(), showReports(false), thyrFile(false), stackGribs(false), openCount(0), bitmapLabelCount(0),
+      vectorAvailable(false), showVectors(false), showBitmap(false), showContours(false), renderImage(false),
+      vectorLabelRecord(), bitmapLabelRecord(), vectorLabelCount(0), recordIndex(0), gribLoaded(false)
 {
     wxConfigBase* config = ZephrinSettings();
     lat = StoredNumber(config, "LAT", -80, 80);
@@ -146,7 +145,8 @@ WaveData* WXZephrinDoc::VectorRecordOfLabel(int label)
     if (label < 0 || label >= vectorLabelCount || label >= kMaxLabels)
         return nullptr;
     const int index = vectorLabelRecord[label];
-    if (index < 0 || index >= windData.vectorCount || static_cast<size_t>(index) >= windData.vectorRecords.size())
+    if (index < 0 || index >= windData.vectorCount ||
+        static_cast<size_t>(index) >= windData.vectorRecords.size())
         return nullptr;
     return &windData.vectorRecords[index];
 }
@@ -156,7 +156,8 @@ WaveData* WXZephrinDoc::ScalarRecordOfLabel(int label)
     if (label < 0 || label >= bitmapLabelCount || label >= kMaxLabels)
         return nullptr;
     const int index = bitmapLabelRecord[label];
-    if (index < 0 || index >= windData.scalarCount || static_cast<size_t>(index) >= windData.scalarRecords.size())
+    if (index < 0 || index >= windData.scalarCount ||
+        static_cast<size_t>(index) >= windData.scalarRecords.size())
         return nullptr;
     return &windData.scalarRecords[index];
 }

@@ -25,11 +25,25 @@ bool IsVectorLabelParameter(int p)
 bool IsScalarLabelParameter(int p)
 {
     switch (p) {
-    case 171: case 2: case 8: case 88: case 11: case 80: case 7: case 100: case 61: case 63:
-    case 71: case 102: case 103: case 105: case 106: case 108: case 110: case 67:
-        return true;
-    default:
-        return false;
+    case 171:
+    case 2:
+    case 8:
+    case 88:
+    case 11:
+    case 80:
+    case 7:
+    case 100:
+    case 61:
+    case 63:
+    case 71:
+    case 102:
+    case 103:
+    case 105:
+    case 106:
+    case 108:
+    case 110:
+    case 67: return true;
+    default: return false;
     }
 }
 
@@ -186,7 +200,8 @@ bool WXZephrinDoc::OpenGrib(wxString path)
     // file make the open a success.
     const int vectorsBefore = store.vectorCount;
     const int scalarsBefore = store.scalarCount;
-    if (!store.UnpackWaveData() || (store.vectorCount == vectorsBefore && store.scalarCount == scalarsBefore)) {
+    if (!store.UnpackWaveData() ||
+        (store.vectorCount == vectorsBefore && store.scalarCount == scalarsBefore)) {
         store.CloseFile();
         wxString message = "Could not find valid GRIB data in file";
         if (!store.problem.empty())
@@ -213,7 +228,8 @@ bool WXZephrinDoc::OpenGrib(wxString path)
             if (store.vectorCount / 2 != store.scalarCount) {
                 if (recordCombo)
                     recordCombo->Clear();
-                ShowMessage("Warning - Stacked Gribs have different number of records\n Some data will not be displayed",
+                ShowMessage("Warning - Stacked Gribs have different number of records\n Some data will not "
+                            "be displayed",
                             "Message", wxOK | wxCENTRE);
                 if (store.vectorCount / 2 > store.scalarCount)
                     store.vectorCount = 2 * store.scalarCount;

@@ -13,11 +13,10 @@
 
 namespace {
 
-const char* const kHead =
-    "EXTENDED YOTREPS 12/03/2007\r\n"
-    "No |  IDENT  |      UTC      |   Position     |Cse|Spd |\r\n"
-    "   |         |  Date    |Time| Lat.     Lng.  |d T|Kts|\r\n"
-    "---|---------|----------|----|----------------|---|----|\r\n";
+const char* const kHead = "EXTENDED YOTREPS 12/03/2007\r\n"
+                          "No |  IDENT  |      UTC      |   Position     |Cse|Spd |\r\n"
+                          "   |         |  Date    |Time| Lat.     Lng.  |d T|Kts|\r\n"
+                          "---|---------|----------|----|----------------|---|----|\r\n";
 
 class CountingView : public wxView {
 public:
@@ -40,7 +39,7 @@ protected:
     }
     void TearDown() override
     {
-        view.reset();  // goes before the document, as in a running program
+        view.reset(); // goes before the document, as in a running program
         doc.reset();
         wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
     }
@@ -104,9 +103,11 @@ TEST_F(VesselReportsTest, TrackFilesReplaceAndToggle)
     doc->OnUpdateYotdis(yotdis);
     EXPECT_FALSE(yotdis.GetEnabled());
 
-    const wxString first = WriteTrack("first.trk", "  1|ONE      |12/03/2007|1230|12 34 N 123 45 W|180| 6.5|\r\n"
-                                                   "  2|TWO      |12/03/2007|1230|12 34 N 123 45 W|180| 6.5|\r\n");
-    const wxString second = WriteTrack("second.trk", "  1|THREE    |12/03/2007|1230|12 34 N 123 45 W|180| 6.5|\r\n");
+    const wxString first =
+        WriteTrack("first.trk", "  1|ONE      |12/03/2007|1230|12 34 N 123 45 W|180| 6.5|\r\n"
+                                "  2|TWO      |12/03/2007|1230|12 34 N 123 45 W|180| 6.5|\r\n");
+    const wxString second =
+        WriteTrack("second.trk", "  1|THREE    |12/03/2007|1230|12 34 N 123 45 W|180| 6.5|\r\n");
     doc->OpenYotreps(first);
     EXPECT_EQ(doc->reports.count, 2);
     view->updates = 0;

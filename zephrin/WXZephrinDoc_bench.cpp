@@ -25,9 +25,10 @@ void MakeFiles()
 {
     std::vector<std::string> records;
     for (int k = 0; k < 40; ++k) {
-        gribtest::GribRecordSpec s = gribtest::LatLonSpec(70, -100, -10, 20, 0.5, [k](double lat, double lon) {
-            return 15 * std::sin((lon + 3 * k) * M_PI / 60) * std::cos(lat * M_PI / 90);
-        });
+        gribtest::GribRecordSpec s =
+            gribtest::LatLonSpec(70, -100, -10, 20, 0.5, [k](double lat, double lon) {
+                return 15 * std::sin((lon + 3 * k) * M_PI / 60) * std::cos(lat * M_PI / 90);
+            });
         s.parameter = k % 2 == 0 ? 33 : 34;
         s.year = 2026;
         s.month = 1;

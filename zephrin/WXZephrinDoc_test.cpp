@@ -27,9 +27,10 @@ namespace {
 std::string Record(int parameter, int hours, double la1 = 50, double lo1 = -30, double la2 = 40,
                    double lo2 = -10, double step = 5)
 {
-    gribtest::GribRecordSpec recordSpec = gribtest::LatLonSpec(la1, lo1, la2, lo2, step, [&](double lat, double lon) {
-        return parameter == 2 ? 100000 + 10 * lat + lon : 5 + 0.1 * lat;
-    });
+    gribtest::GribRecordSpec recordSpec =
+        gribtest::LatLonSpec(la1, lo1, la2, lo2, step, [&](double lat, double lon) {
+            return parameter == 2 ? 100000 + 10 * lat + lon : 5 + 0.1 * lat;
+        });
     recordSpec.parameter = parameter;
     recordSpec.year = 2024;
     recordSpec.month = 3;
@@ -89,8 +90,8 @@ protected:
     // bzip2-compresses a file into target.
     static void Compress(const wxString& source, const wxString& target)
     {
-        const std::string command = "bzip2 -c '" + std::string(source.utf8_str()) + "' > '" +
-                                    std::string(target.utf8_str()) + "'";
+        const std::string command =
+            "bzip2 -c '" + std::string(source.utf8_str()) + "' > '" + std::string(target.utf8_str()) + "'";
         ASSERT_EQ(std::system(command.c_str()), 0);
     }
     static std::vector<wxString> Labels(const wxString* labels, int count)
@@ -121,18 +122,18 @@ TEST_F(ChartDocTest, FreshDocumentAndStoredSettings)
         const char* stored;
         double expected;
     } cases[] = {
-        {"LAT", "85", 0},      {"LAT", "-80", -80},    {"LAT", "52.5", 52.5}, {"LAT", "nan", 0},
-        {"LON", "-180", -180}, {"LON", "180.5", 0},    {"LON", "-12.25", -12.25},
-        {"Speed", "300", 0},   {"Speed", "-1", 0},     {"Speed", "200", 200},
-        {"Course", "360", 360}, {"Course", "361", 0},  {"Course", "abc", 0},
+        {"LAT", "85", 0},      {"LAT", "-80", -80},   {"LAT", "52.5", 52.5},     {"LAT", "nan", 0},
+        {"LON", "-180", -180}, {"LON", "180.5", 0},   {"LON", "-12.25", -12.25}, {"Speed", "300", 0},
+        {"Speed", "-1", 0},    {"Speed", "200", 200}, {"Course", "360", 360},    {"Course", "361", 0},
+        {"Course", "abc", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + "=" + c.stored);
         store->DeleteAll();
         store->Write(c.key, c.stored);
         auto doc = std::make_unique<WXZephrinDoc>();
-        const double value = wxString(c.key) == "LAT" ? doc->lat
-                             : wxString(c.key) == "LON" ? doc->lon
+        const double value = wxString(c.key) == "LAT"     ? doc->lat
+                             : wxString(c.key) == "LON"   ? doc->lon
                              : wxString(c.key) == "Speed" ? doc->speed
                                                           : doc->course;
         EXPECT_DOUBLE_EQ(value, c.expected);
@@ -146,7 +147,7 @@ TEST_F(ChartDocTest, FreshDocumentAndStoredSettings)
     EXPECT_FALSE(doc->gribLoaded || doc->showVectors || doc->showBitmap || doc->showContours || doc->showKey);
     EXPECT_FALSE(doc->stackGribs || doc->showReports || doc->vectorAvailable || doc->renderImage);
     EXPECT_TRUE(doc->showTrackHistory);
-    EXPECT_EQ(doc->routeCount, 0);  // no route file anywhere
+    EXPECT_EQ(doc->routeCount, 0); // no route file anywhere
     EXPECT_EQ(doc->plotCount, 0);
     EXPECT_EQ(doc->plotPoints[3999].lat, -91);
     EXPECT_EQ(doc->recordCombo, nullptr);
@@ -166,7 +167,7 @@ TEST_F(ChartDocTest, FreshDocumentAndStoredSettings)
 TEST_F(ChartDocTest, RouteReadAtConstructionFromWorkingFolderElseTrackerFolder)
 {
     WriteText(folder + "/data/route.txt", "0, 30.000000, S, 0, 15.000000, W\r\n");
-    EXPECT_EQ(std::make_unique<WXZephrinDoc>()->routeCount, 1);  // the tracker's data folder
+    EXPECT_EQ(std::make_unique<WXZephrinDoc>()->routeCount, 1); // the tracker's data folder
 
     WriteText(folder + "/route.txt",
               "0, 30.000000, S, 0, 15.000000, W\r\n45, 6.000000, N, 12, 30.000000, E\r\n");
@@ -233,8 +234,8 @@ TEST_F(ChartDocTest, LabelsMatchEccodesValidityTimes)
     if (!wxFileExists("/usr/bin/grib_get"))
         GTEST_SKIP() << "eccodes tools missing";
     const wxString path = Write("pressure.grb", {Record(2, 18), Record(2, 0), Record(2, 42)});
-    const std::string command = "/usr/bin/grib_get -p validityDate,validityTime '" +
-                                std::string(path.utf8_str()) + "' | sort";
+    const std::string command =
+        "/usr/bin/grib_get -p validityDate,validityTime '" + std::string(path.utf8_str()) + "' | sort";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::vector<wxString> expected;
@@ -244,7 +245,8 @@ TEST_F(ChartDocTest, LabelsMatchEccodesValidityTimes)
         if (std::sscanf(line, "%d %d", &date, &time) == 2) {
             static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-            expected.push_back(wxString::Format("%s-%02d %02d:00", months[(date / 100) % 100 - 1], date % 100, time / 100));
+            expected.push_back(
+                wxString::Format("%s-%02d %02d:00", months[(date / 100) % 100 - 1], date % 100, time / 100));
         }
     }
     pclose(pipe);
@@ -294,7 +296,7 @@ TEST_F(ChartDocTest, PressureFileSwitchesFieldLayersOn)
     EXPECT_EQ(doc->vectorLabelCount, 0);
     EXPECT_TRUE(doc->showBitmap && doc->showContours && doc->showKey && doc->renderImage);
     EXPECT_FALSE(doc->vectorAvailable || doc->showVectors);
-    EXPECT_TRUE(doc->thyrFile);  // tested on the lower-cased path
+    EXPECT_TRUE(doc->thyrFile); // tested on the lower-cased path
     ASSERT_NE(doc->ShownScalarRecord(), nullptr);
     EXPECT_EQ(doc->ShownVectorRecord(), nullptr);
 }
@@ -307,8 +309,8 @@ TEST_F(ChartDocTest, Bzip2FilesAreUnpackedByTheirName)
         bool compressed;
     } cases[] = {
         {"wind.grb.bz2", true},
-        {"WIND.BZ2 ", true},        // trailing blank: still a bzip2 name
-        {"bz2wind.grb", false},     // bz2 only inside the name: plain GRIB
+        {"WIND.BZ2 ", true},    // trailing blank: still a bzip2 name
+        {"bz2wind.grb", false}, // bz2 only inside the name: plain GRIB
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -342,14 +344,15 @@ TEST_F(ChartDocTest, FailedOpensShowNothingStaleUnderTheNewName)
     ASSERT_TRUE(wxMkdir(folder + "/folder.grb"));
     WriteText(folder + "/locked.grb", "GRIB");
     chmod((folder + "/locked.grb").fn_str(), 0);
-    const bool root = geteuid() == 0;  // root reads any file
+    const bool root = geteuid() == 0; // root reads any file
 
     struct Case {
         const char* name;
         wxString message;
     } cases[] = {
         {"text.grb", "Could not find valid GRIB data in file"},
-        {"broken.bz2", "Could not unpack the compressed file\n" + folder + "/broken.bz2 holds corrupt bzip2 data"},
+        {"broken.bz2",
+         "Could not unpack the compressed file\n" + folder + "/broken.bz2 holds corrupt bzip2 data"},
         {"empty.bz2", "Could not unpack the compressed file\n" + folder +
                           "/empty.bz2 ends early: its bzip2 data is cut short"},
         {"missing.grb", folder + "/missing.grb not found"},
@@ -409,10 +412,12 @@ TEST_F(ChartDocTest, OpensNameTheCauseAndPartialLoadsTheRecordCount)
         wxString caption;
     } cases[] = {
         {folder + "/cut.grb", true, 2,
-         folder + "/cut.grb ends early: its last record is cut short\nOnly the 4 records before it were read.",
+         folder +
+             "/cut.grb ends early: its last record is cut short\nOnly the 4 records before it were read.",
          "Message"},
         {folder + "/empty-grid.grb", true, 2,
-         folder + "/empty-grid.grb holds an empty grid (0 x 0 points)\nOnly the 4 records before it were read.",
+         folder +
+             "/empty-grid.grb holds an empty grid (0 x 0 points)\nOnly the 4 records before it were read.",
          "Message"},
         {samples + "GRIB2.tmpl", false, 0,
          "Could not find valid GRIB data in file\n" + samples +
@@ -496,8 +501,9 @@ TEST_F(ChartDocTest, StackingJoinsVectorAndScalarFiles)
         EXPECT_FALSE(doc->stackGribs);
         ASSERT_EQ(messages.Count(), c.warned ? 1u : 0u);
         if (c.warned) {
-            EXPECT_EQ(messages.Messages()[0].text,
-                      "Warning - Stacked Gribs have different number of records\n Some data will not be displayed");
+            EXPECT_EQ(
+                messages.Messages()[0].text,
+                "Warning - Stacked Gribs have different number of records\n Some data will not be displayed");
             EXPECT_EQ(messages.Messages()[0].caption, "Message");
         }
         EXPECT_EQ(doc->windData.vectorCount, c.vectorCount);
@@ -558,8 +564,8 @@ TEST_F(ChartDocTest, DateLineAndCentreOfRecordZero)
         gribtest::GribRecordSpec later = recordSpec;
         later.p1 = 6;
         auto doc = std::make_unique<WXZephrinDoc>();
-        ASSERT_TRUE(doc->OpenGrib(Write("dateline.grb", {gribtest::EncodeGribRecord(later),
-                                                          gribtest::EncodeGribRecord(recordSpec)})));
+        ASSERT_TRUE(doc->OpenGrib(Write(
+            "dateline.grb", {gribtest::EncodeGribRecord(later), gribtest::EncodeGribRecord(recordSpec)})));
         const WaveData& first = doc->windData.scalarRecords[0];
         const WaveData& second = doc->windData.scalarRecords[1];
         if (c.lo1 == 170) {
@@ -569,9 +575,9 @@ TEST_F(ChartDocTest, DateLineAndCentreOfRecordZero)
             EXPECT_DOUBLE_EQ(first.lon1, -170);
             EXPECT_DOUBLE_EQ(first.lon2, 530);
         }
-        EXPECT_DOUBLE_EQ(second.lon1, c.lo1);  // other records keep their longitudes
+        EXPECT_DOUBLE_EQ(second.lon1, c.lo1); // other records keep their longitudes
         EXPECT_DOUBLE_EQ(second.lon2, c.lo2);
-        EXPECT_EQ(doc->lat, 5);  // (20 + 10) / 2 = 15; 20.5 - 15 truncates to 5
+        EXPECT_EQ(doc->lat, 5); // (20 + 10) / 2 = 15; 20.5 - 15 truncates to 5
     }
 }
 
@@ -590,7 +596,7 @@ TEST_F(ChartDocTest, AtMost300ScalarLabels)
 TEST_F(ChartDocTest, StepsStopAtTheEndOfTheLongerTable)
 {
     auto doc = std::make_unique<WXZephrinDoc>();
-    auto owned = std::make_unique<CountingView>();  // goes before the document
+    auto owned = std::make_unique<CountingView>(); // goes before the document
     CountingView* view = owned.get();
     doc->AddView(view);
     wxCommandEvent command;
@@ -615,11 +621,11 @@ TEST_F(ChartDocTest, StepsStopAtTheEndOfTheLongerTable)
     for (int i = 0; i < 20; ++i)
         doc->OnPlotNextgribrecord(command);
     EXPECT_EQ(doc->recordIndex, 14);
-    EXPECT_EQ(doc->ShownVectorRecord(), nullptr);  // past the wind times
+    EXPECT_EQ(doc->ShownVectorRecord(), nullptr); // past the wind times
     EXPECT_NE(doc->ShownScalarRecord(), nullptr);
     doc->renderImage = false;
     view->updates = 0;
-    doc->OnPlotNextgribrecord(command);  // on the last label: still a redraw and a new image
+    doc->OnPlotNextgribrecord(command); // on the last label: still a redraw and a new image
     EXPECT_EQ(doc->recordIndex, 14);
     EXPECT_TRUE(doc->renderImage);
     EXPECT_EQ(view->updates, 1);
@@ -640,7 +646,7 @@ TEST_F(ChartDocTest, StepsStopAtTheEndOfTheLongerTable)
 TEST_F(ChartDocTest, LayerSwitchesStackSwitchAndTools)
 {
     auto doc = std::make_unique<WXZephrinDoc>();
-    auto owned = std::make_unique<CountingView>();  // goes before the document
+    auto owned = std::make_unique<CountingView>(); // goes before the document
     CountingView* view = owned.get();
     doc->AddView(view);
     wxCommandEvent command;
@@ -667,7 +673,7 @@ TEST_F(ChartDocTest, LayerSwitchesStackSwitchAndTools)
     EXPECT_TRUE(doc->stackGribs);
     EXPECT_EQ(view->updates, 0);
     doc->OnPlotNextgribrecord(command);
-    EXPECT_TRUE(doc->stackGribs);  // lasts through steps
+    EXPECT_TRUE(doc->stackGribs); // lasts through steps
     wxUpdateUIEvent stackUpdate;
     doc->OnUpdateStack(stackUpdate);
     EXPECT_TRUE(stackUpdate.GetChecked());
@@ -711,7 +717,7 @@ TEST_F(ChartDocTest, OpenedPathsGoIntoTheHistoryOnce)
     EXPECT_EQ(doc->bitmapLabelCount, 2);
     EXPECT_EQ(doc->GetFilename(), other);
     wxCommandEvent beyond(wxEVT_MENU, wxID_FILE9);
-    doc->OnMRUFile(beyond);  // no such entry: nothing happens
+    doc->OnMRUFile(beyond); // no such entry: nothing happens
     EXPECT_EQ(doc->gribPath, other);
 }
 
@@ -724,7 +730,7 @@ TEST_F(ChartDocTest, FrameworkOpenNamesTheDocumentAndRedraws)
     ASSERT_TRUE(doc->OnOpenDocument(path));
     EXPECT_EQ(doc->GetFilename(), path);
     EXPECT_FALSE(doc->IsModified());
-    EXPECT_EQ(owned->updates, 2);  // Modify(false), then after the open
+    EXPECT_EQ(owned->updates, 2); // Modify(false), then after the open
     EXPECT_TRUE(doc->gribLoaded);
 
     WriteText(folder + "/text.grb", "text");
@@ -732,7 +738,7 @@ TEST_F(ChartDocTest, FrameworkOpenNamesTheDocumentAndRedraws)
     EXPECT_EQ(messages.Count(), 1u);
 
     owned->updates = 0;
-    doc->Modify(true);  // every change of state redraws
+    doc->Modify(true); // every change of state redraws
     EXPECT_EQ(owned->updates, 1);
     EXPECT_TRUE(doc->IsModified());
 }

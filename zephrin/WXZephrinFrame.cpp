@@ -23,7 +23,6 @@
 #include <wx/utils.h>
 #include <wx/wupdlock.h>
 
-
 wxIMPLEMENT_CLASS(WXZephrinFrame, wxDocParentFrame);
 
 wxBEGIN_EVENT_TABLE(WXZephrinFrame, wxDocParentFrame)
@@ -50,15 +49,15 @@ bool IsSerialPort(const wxString& port)
 {
     return port != "NONE" && port != "TCP/IP" && port != "Nimbra USB";
 }
-}  // namespace
+} // namespace
 
 int ZephrinTickInterval()
 {
     return TickIntervalMs(NORMAL_TICK_MS);
 }
 
-WXZephrinFrame::WXZephrinFrame(wxDocManager* manager, wxFrame* parent, const wxString& title, const wxPoint& pos,
-                               const wxSize& size, long style)
+WXZephrinFrame::WXZephrinFrame(wxDocManager* manager, wxFrame* parent, const wxString& title,
+                               const wxPoint& pos, const wxSize& size, long style)
     : wxDocParentFrame(manager, parent, wxID_ANY, title, pos, size, style, "myFrame"),
       helpController(wxHF_DEFAULT_STYLE)
 {
@@ -70,8 +69,9 @@ WXZephrinFrame::WXZephrinFrame(wxDocManager* manager, wxFrame* parent, const wxS
     gpsOn = comPort != "NONE";
     gpsConnected = false;
 
-    SetHelpText(_("To review toolbar functions, rest mouse over the toolbar button and read the description on the "
-                  "bottom Status bar.\nSelect help menu Contents for detailed help"));
+    SetHelpText(
+        _("To review toolbar functions, rest mouse over the toolbar button and read the description on the "
+          "bottom Status bar.\nSelect help menu Contents for detailed help"));
 
     CreateStatusBar(5);
     const int widths[] = {-4, -1, -1, -1, -1};
@@ -205,7 +205,8 @@ void WXZephrinFrame::OnGPS(wxCommandEvent&)
     wxString host = config->Read("Com IP", "");
     wxString port = config->Read("Com IPPort", "");
 #ifdef ZEPHRIN_HAVE_GPSSEL
-    CGPSSel dialog(this, 1, "Select COM port for GPS", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE);
+    CGPSSel dialog(this, 1, "Select COM port for GPS", wxDefaultPosition, wxDefaultSize,
+                   wxDEFAULT_DIALOG_STYLE);
     dialog.choice = choice;
     dialog.ip = host;
     dialog.port = port;

@@ -85,7 +85,7 @@ namespace {
 
 constexpr const char* kChartTitle = "Tormalin 9.53";
 
-}  // namespace
+} // namespace
 
 wxString LabelAt(const wxString* labels, int count, int index)
 {
@@ -166,17 +166,17 @@ WXZephrinView::WXZephrinView()
     wxConfigBase* config = ZephrinSettings();
     if (config->Read("AIS Active", "FALSE") == "TRUE") {
         aisActive = true;
-        ais.Open();  // reports its own failures; tracking stays on regardless
+        ais.Open(); // reports its own failures; tracking stays on regardless
         scale = 0.5f;
     }
     ftpActive = config->Read("FTPACTIVE", "FALSE") == "TRUE";
     if (config->Read("FTPID", "NONE") == "NONE") {
         const wxDateTime now = NowInstant();
-        const wxString id = wxString::Format("%i%i%i%i", static_cast<int>(now.GetYear()),
-                                             static_cast<int>(now.GetJulianDayNumber()),
-                                             static_cast<int>(now.GetHour()),
-                                             static_cast<int>(now.GetMinute())) +
-                            ".txt";
+        const wxString id =
+            wxString::Format("%i%i%i%i", static_cast<int>(now.GetYear()),
+                             static_cast<int>(now.GetJulianDayNumber()), static_cast<int>(now.GetHour()),
+                             static_cast<int>(now.GetMinute())) +
+            ".txt";
         config->Write("FTPID", id);
         config->Flush();
     }
@@ -206,15 +206,15 @@ bool WXZephrinView::OnCreate(wxDocument* doc, long)
 {
     ZephrinServices* services = Services();
     if (!services || !services->createChildFrame || !services->mainFrame)
-        return false;  // a chart window needs the program's main frame
+        return false; // a chart window needs the program's main frame
     childFrame = services->createChildFrame(doc, this);
     childFrame->SetTitle("DrawingView");
     canvas = services->mainFrame->CreateCanvas(this, childFrame);
     childFrame->Show(true);
     Activate(true);
     if (!aisReport)
-        aisReport = new CAISReport(services->mainFrame, wxID_ANY, "AIS Summary", wxPoint(40, 40), wxSize(20, 40),
-                                   wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+        aisReport = new CAISReport(services->mainFrame, wxID_ANY, "AIS Summary", wxPoint(40, 40),
+                                   wxSize(20, 40), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
     return true;
 }
 
@@ -334,8 +334,9 @@ void WXZephrinView::SetRecordStatus()
     WXZephrinDoc* doc = Doc();
     if (!doc)
         return;
-    recordLabel = RecordStatusText(doc->gribLoaded, doc->vectorLabels, doc->vectorLabelCount, doc->bitmapLabels,
-                                   doc->bitmapLabelCount, doc->recordIndex, doc->windData.hasScatterometerTime);
+    recordLabel =
+        RecordStatusText(doc->gribLoaded, doc->vectorLabels, doc->vectorLabelCount, doc->bitmapLabels,
+                         doc->bitmapLabelCount, doc->recordIndex, doc->windData.hasScatterometerTime);
 }
 
 double WXZephrinView::sind(double degrees)
@@ -358,7 +359,8 @@ double WXZephrinView::dacs(double x)
     return ::dacs(x);
 }
 
-void WXZephrinView::GreatCircle(double lat1, double lon1, double lat2, double lon2, double* course, double* distance)
+void WXZephrinView::GreatCircle(double lat1, double lon1, double lat2, double lon2, double* course,
+                                double* distance)
 {
     ::GreatCircle(lat1, lon1, lat2, lon2, course, distance);
 }
@@ -379,8 +381,8 @@ void WXZephrinView::OnTimer(wxUpdateUIEvent&)
         if (doc->recordIndex < doc->vectorLabelCount - 1 || doc->recordIndex < doc->bitmapLabelCount - 1)
             ++doc->recordIndex;
         const CWindComponent& store = doc->windData;
-        if (store.isTemperatureField || store.isOtherScalarField || store.isCloudField || store.isLayerField ||
-            store.isPressureField)
+        if (store.isTemperatureField || store.isOtherScalarField || store.isCloudField ||
+            store.isLayerField || store.isPressureField)
             doc->renderImage = true;
         if (doc->recordCombo && doc->recordIndex >= 0 &&
             doc->recordIndex < static_cast<int>(doc->recordCombo->GetCount()))

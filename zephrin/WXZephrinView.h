@@ -94,8 +94,8 @@ public:
     void OnKey(wxCommandEvent& event);
     void OnUpdateKey(wxUpdateUIEvent& event);
     void DrawContours(wxMemoryDC* dc);
-    void Contour(double (*grid)[120], int ilb, int iub, int jlb, int jub, double* x, double* y, int nc, double* z,
-                 wxMemoryDC* dc);
+    void Contour(double (*grid)[120], int ilb, int iub, int jlb, int jub, double* x, double* y, int nc,
+                 double* z, wxMemoryDC* dc);
 
     // Geodesy, forwarded to the shared helpers.
     double sind(double degrees);
@@ -103,7 +103,8 @@ public:
     double dasn(double x);
     double dacs(double x);
     void GreatCircle(double lat1, double lon1, double lat2, double lon2, double* course, double* distance);
-    void GreatCircleProgress(double lat, double lon, double course, double arc, double* latitude, double* longitude);
+    void GreatCircleProgress(double lat, double lon, double course, double arc, double* latitude,
+                             double* longitude);
 
     // Pointer handlers the canvas calls, in logical coordinates.
     void OnLButtonDblClk(unsigned int flags, wxPoint point);

@@ -29,10 +29,8 @@ ChartRGB Colour(const wxPen* pen, ChartRGB fallback)
 class PainterProfileSink : public CProfileSink {
 public:
     PainterProfileSink(CChartPainter& painter, const WXZephrinView& view)
-        : painter(painter),
-          green(Colour(view.greenPen, ChartPens::kGreen)),
-          blue(Colour(view.bluePen, ChartPens::kBlue)),
-          brown(Colour(view.brownPen, ChartPens::kBrown)),
+        : painter(painter), green(Colour(view.greenPen, ChartPens::kGreen)),
+          blue(Colour(view.bluePen, ChartPens::kBlue)), brown(Colour(view.brownPen, ChartPens::kBrown)),
           red(Colour(view.redPen, ChartPens::kRed))
     {
     }
@@ -47,7 +45,10 @@ public:
         }
     }
     void DrawLine(int x1, int y1, int x2, int y2) override { painter.DrawLine(x1, y1, x2, y2); }
-    void DrawRectangle(int x, int y, int width, int height) override { painter.DrawRectangle(x, y, width, height); }
+    void DrawRectangle(int x, int y, int width, int height) override
+    {
+        painter.DrawRectangle(x, y, width, height);
+    }
     void DrawText(const wxString& text, int x, int y) override { painter.DrawText(text, x, y); }
 
 private:
@@ -77,7 +78,7 @@ void ProfileCommand(WXZephrinView& view, bool& thisProfile, bool& otherProfile)
         view.GetDocument()->UpdateAllViews();
 }
 
-}  // namespace
+} // namespace
 
 void WXZephrinView::Render(wxCommandEvent&)
 {
@@ -86,25 +87,22 @@ void WXZephrinView::Render(wxCommandEvent&)
         return;
     const CDepthLookup depth(seaDepth, seaDepth2);
     switch (ChooseDepthMapAction(depth.IsOpen(), depthMapShown)) {
-    case DepthMapAction::NoDatabase:
-        ShowNoDepthData();
-        return;
+    case DepthMapAction::NoDatabase: ShowNoDepthData(); return;
     case DepthMapAction::SwitchOff:
         doc->showBitmap = false;
         depthMapShown = false;
         doc->UpdateAllViews();
         showMosaic = false;
         return;
-    case DepthMapAction::Render:
-        break;
+    case DepthMapAction::Render: break;
     }
 
     depthMapShown = true;
     doc->OnDevid(SpareCommandEvent());
 
     wxBusyCursor busy;
-    wxProgressDialog progress(CDepthMap::kProgressTitle, CDepthMap::kProgressMessage, CDepthMap::kProgressMaximum,
-                              nullptr, wxPD_APP_MODAL | wxPD_AUTO_HIDE);
+    wxProgressDialog progress(CDepthMap::kProgressTitle, CDepthMap::kProgressMessage,
+                              CDepthMap::kProgressMaximum, nullptr, wxPD_APP_MODAL | wxPD_AUTO_HIDE);
     scale = kFieldImageScale;
     // The map must lie under the chart the next pass draws: its centre at the new scale, not the
     // one the last pass chose at the old scale (exact below scale 1, whole degrees above).
@@ -154,6 +152,6 @@ void WXZephrinView::DrawDepthProfile(CChartPainter& painter, wxPoint ownPosition
     if (!side)
         return;
     PainterProfileSink sink(painter, *this);
-    CDepthProfile::Draw(*side, CChartProjection(scale, centreLat, centreLon), CDepthLookup(seaDepth, seaDepth2),
-                        ownPosition, sink);
+    CDepthProfile::Draw(*side, CChartProjection(scale, centreLat, centreLon),
+                        CDepthLookup(seaDepth, seaDepth2), ownPosition, sink);
 }

@@ -155,7 +155,7 @@ void WXZephrinView::OnDraw(wxDC* dc)
     sogText = texts.sogText;
 
     painter.ResetOrigin();
-    wxCommandEvent keyEvent;  // DrawKey does not read its event: no need of the application's
+    wxCommandEvent keyEvent; // DrawKey does not read its event: no need of the application's
     DrawKey(keyEvent);
 }
 
@@ -174,8 +174,7 @@ void WXZephrinView::DrawSmallCross(wxDC* dc, wxPoint p, wxPen pen)
 void WXZephrinView::DrawShip(wxDC* dc, wxPoint p, wxPen pen, float heading, float lat, float lon)
 {
     CDcPainter painter(*dc);
-    ::DrawShip(painter, CChartProjection(scale, centreLat, centreLon), p, PenColour(pen), heading,
-               lat, lon);
+    ::DrawShip(painter, CChartProjection(scale, centreLat, centreLon), p, PenColour(pen), heading, lat, lon);
 }
 
 wxColour WXZephrinView::SetColour(int n)

@@ -90,8 +90,8 @@ void WXZephrinView::DrawPressMap()
         for (auto& column : fieldValues)
             std::fill(std::begin(column), std::end(column), std::numeric_limits<double>::quiet_NaN());
     } else {
-        RenderRecord(*colours, doc->windData, record, doc->thyrFile, centreLat, centreLon,
-                     doc->showBitmap, rgb, fieldValues);
+        RenderRecord(*colours, doc->windData, record, doc->thyrFile, centreLat, centreLon, doc->showBitmap,
+                     rgb, fieldValues);
     }
     imageCursor = rgb + static_cast<size_t>(kFieldImageWidth) * kFieldImageHeight * 3;
     StoreColours(*this, *colours);
@@ -131,13 +131,12 @@ void WXZephrinView::DrawContours(wxMemoryDC* dc)
     CContours::DrawContours(fieldValues, ShownKind(Doc()), geopotentialScale, sink);
 }
 
-void WXZephrinView::Contour(double (*grid)[120], int ilb, int iub, int jlb, int jub, double* x,
-                            double* y, int nc, double* z, wxMemoryDC* dc)
+void WXZephrinView::Contour(double (*grid)[120], int ilb, int iub, int jlb, int jub, double* x, double* y,
+                            int nc, double* z, wxMemoryDC* dc)
 {
     if (!dc)
         return;
     CDcPainter painter(*dc);
     CPainterContourSink sink(painter);
-    CContours::Contour(grid, ilb, iub, jlb, jub, x, y, nc, z, ShownKind(Doc()), geopotentialScale,
-                       sink);
+    CContours::Contour(grid, ilb, iub, jlb, jub, x, y, nc, z, ShownKind(Doc()), geopotentialScale, sink);
 }

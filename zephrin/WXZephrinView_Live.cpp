@@ -27,14 +27,16 @@ WXZephrinFrame* MainFrame()
 const wxPen& PenOf(const WXZephrinView& view, VectorPen pen)
 {
     static const wxPen fallback(*wxBLUE, 1, wxPENSTYLE_SOLID);
-    const wxPen* chosen = pen == VectorPen::Red ? view.redPen : pen == VectorPen::Magenta ? view.magentaPen : view.bluePen;
+    const wxPen* chosen = pen == VectorPen::Red       ? view.redPen
+                          : pen == VectorPen::Magenta ? view.magentaPen
+                                                      : view.bluePen;
     return chosen ? *chosen : fallback;
 }
 
 bool StoreHoldsScalarKind(const CWindComponent& store)
 {
-    return store.isPressureField || store.isTemperatureField || store.isOtherScalarField || store.isCloudField ||
-           store.isLayerField;
+    return store.isPressureField || store.isTemperatureField || store.isOtherScalarField ||
+           store.isCloudField || store.isLayerField;
 }
 
 // A client drawing context of the canvas with its origin at the centre.
@@ -44,7 +46,7 @@ void CentreOrigin(wxDC& dc)
     dc.SetDeviceOrigin(size.x / 2, size.y / 2);
 }
 
-}  // namespace
+} // namespace
 
 void WXZephrinView::LiveTick()
 {
@@ -176,8 +178,9 @@ void WXZephrinView::FillAISDlg()
     for (int c = 0; c < 11; ++c)
         list->InsertColumn(c, kAisListHeadings[c], wxLIST_FORMAT_LEFT, kAisListWidths[c]);
     list->SetBackgroundColour(wxColour(0, 0, 0));
-    const std::vector<AisListRow> rows =
-        ais.ships ? BuildAisListRows(ais.ships.get(), CAIS::MaxShips, NowInstant()) : std::vector<AisListRow>();
+    const std::vector<AisListRow> rows = ais.ships
+                                             ? BuildAisListRows(ais.ships.get(), CAIS::MaxShips, NowInstant())
+                                             : std::vector<AisListRow>();
     for (size_t r = 0; r < rows.size(); ++r) {
         const long item = list->InsertItem(static_cast<long>(r), rows[r].cells[0]);
         for (int c = 1; c < 11; ++c)

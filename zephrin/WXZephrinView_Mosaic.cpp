@@ -22,7 +22,7 @@ wxString MapFolder(const WXZephrinDoc* doc)
 // How long a drop holds the window before the file is opened.
 constexpr unsigned long kDropWaitMs = 3000;
 
-}  // namespace
+} // namespace
 
 void WXZephrinView::ReadSat(wxCommandEvent&)
 {

@@ -32,7 +32,7 @@ void CentreOrigin(wxDC& dc, const wxWindow* canvas)
     dc.SetDeviceOrigin(size.x / 2, size.y / 2);
 }
 
-}  // namespace
+} // namespace
 
 void WXZephrinView::OnMouseMove(unsigned int, wxPoint point, wxMouseEvent& event)
 {

@@ -27,9 +27,9 @@ TEST(ChartZoom, LimitsRefuseAtTheBoundAndOneStepMayPassIt)
         float expected;
     };
     const Case cases[] = {
-        {0.015f, true, 0.015f},  // refused at the limit
+        {0.015f, true, 0.015f}, // refused at the limit
         {0.0151f, true, static_cast<float>(0.0151f / 1.3)},
-        {100.0f, false, 100.0f},  // refused at the limit
+        {100.0f, false, 100.0f}, // refused at the limit
         {99.0f, false, static_cast<float>(99.0f * 1.3)},
         {150.0f, false, 150.0f},
         {0.001f, true, 0.001f},
@@ -62,18 +62,18 @@ TEST(RecordStatus, LabelAndMatchText)
         {false, 2, 3, 0, false, "NO GRIB LOADED"},
         {true, 2, 3, 0, false, "Mar-05 18:00 Matched overlay."},
         {true, 2, 3, 1, false, "Mar-06 00:00 UNMATCHED!"},
-        {true, 2, 0, 1, false, "Mar-06 00:00"},              // no scalar labels: no match text
-        {true, 0, 3, 2, false, "Mar-06 12:00"},              // scalar labels only
-        {true, 2, 3, 0, true, "Mar-05 18:00"},               // scatterometer times: the scalar label
-        {true, 2, 3, 2, false, " UNMATCHED!"},               // past the vector labels: stale label not shown
+        {true, 2, 0, 1, false, "Mar-06 00:00"}, // no scalar labels: no match text
+        {true, 0, 3, 2, false, "Mar-06 12:00"}, // scalar labels only
+        {true, 2, 3, 0, true, "Mar-05 18:00"},  // scatterometer times: the scalar label
+        {true, 2, 3, 2, false, " UNMATCHED!"},  // past the vector labels: stale label not shown
         {true, 2, 3, 5, false, " UNMATCHED!"},
-        {true, 0, 3, 7, false, ""},                          // past every table
+        {true, 0, 3, 7, false, ""}, // past every table
         {true, 0, 3, -1, false, ""},
         {true, 0, 3, WXZephrinDoc::kMaxLabels + 5, false, ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(RecordStatusText(c.loaded, vectors.data(), c.vectorCount, scalars.data(), c.scalarCount, c.index,
-                                   c.scatterometer),
+        EXPECT_EQ(RecordStatusText(c.loaded, vectors.data(), c.vectorCount, scalars.data(), c.scalarCount,
+                                   c.index, c.scatterometer),
                   wxString(c.expected))
             << c.vectorCount << "/" << c.scalarCount << " at " << c.index;
 }

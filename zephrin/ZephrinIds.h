@@ -5,12 +5,12 @@
 // wxID_ABOUT 5014, wxID_HELP_CONTENTS 5015, wxID_HELP_CONTEXT 5020, wxID_FILE1.. 5051..) serve the
 // standard commands.
 enum ZephrinId {
-    ID_TICK_FRAME = 6001,  // once-a-second tick to the main frame (update-UI event)
-    ID_TICK_VIEW = 6002,   // the tick passed on to the current chart view
-    ID_GRBCOMBO = 6003,    // GRIB record chooser on the toolbar
+    ID_TICK_FRAME = 6001, // once-a-second tick to the main frame (update-UI event)
+    ID_TICK_VIEW = 6002,  // the tick passed on to the current chart view
+    ID_GRBCOMBO = 6003,   // GRIB record chooser on the toolbar
 
     ID_REQUESTGRIB = 10005,
-    ID_MAPRESOLUTION = 10024,  // submenu only, no handler
+    ID_MAPRESOLUTION = 10024, // submenu only, no handler
     ID_OPENGRIB = 10025,
     ID_RENDER = 10027,
     ID_SOUNDINGS = 10028,

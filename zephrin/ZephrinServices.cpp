@@ -6,7 +6,7 @@
 namespace {
 ZephrinServices* installed = nullptr;
 ZephrinObserver* registered = nullptr;
-}  // namespace
+} // namespace
 
 ZephrinServices* Services()
 {

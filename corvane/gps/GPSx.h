@@ -24,8 +24,8 @@ public:
     static wxString gCheckSum(const wxString& body);
 
     bool fix = false;
-    float latitude = 0;  // degrees, north positive
-    float longitude = 0; // degrees, east positive
+    float latitude = 0;     // degrees, north positive
+    float longitude = 0;    // degrees, east positive
     float rawLatitude = 0;  // ddmm.mmmm as received
     float rawLongitude = 0; // dddmm.mmmm as received
     char latText[17] = {};

@@ -83,7 +83,8 @@ void GpsMonitor::Process(const wxString& text)
             }
         }
         const int end = text.Mid(static_cast<size_t>(rmc)).Find("\r\n");
-        rmcText = end == wxNOT_FOUND ? text.Mid(static_cast<size_t>(rmc)) : text.Mid(static_cast<size_t>(rmc), static_cast<size_t>(end));
+        rmcText = end == wxNOT_FOUND ? text.Mid(static_cast<size_t>(rmc))
+                                     : text.Mid(static_cast<size_t>(rmc), static_cast<size_t>(end));
     } else {
         rmcText.clear();
     }

@@ -26,8 +26,9 @@ const std::string kExpected = "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.
 CGPSx WorkedFix(const std::string& time = "123519", const std::string& date = "230309")
 {
     CGPSx gps;
-    const std::string text = Sentence("GPRMC," + time + ",A,4807.038,N,01131.000,E,022.4,084.4," + date + ",,") +
-                             std::string(100, ' ');
+    const std::string text =
+        Sentence("GPRMC," + time + ",A,4807.038,N,01131.000,E,022.4,084.4," + date + ",,") +
+        std::string(100, ' ');
     gps.ReadGps(wxString::From8BitData(text.c_str()));
     return gps;
 }
@@ -51,7 +52,10 @@ struct Fixture {
     GpsOutput out{&*store};
     GpsStation station;
     wxString Folder() const { return wxString(dir.Path()) + "/"; }
-    bool Update(CGPSx& gps) { return out.Update(gps, station, Folder(), UtcInstant(2009, 3, 23, 12, 35, 19)); }
+    bool Update(CGPSx& gps)
+    {
+        return out.Update(gps, station, Folder(), UtcInstant(2009, 3, 23, 12, 35, 19));
+    }
     // Starts the TCP output on a port the system chooses.
     bool ServeTcp()
     {
@@ -280,7 +284,8 @@ TEST(GpsOutput, GpsdReadsTheServedStreamAsAPosition)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         std::istringstream lines(FileContents(json));
         for (std::string line; std::getline(lines, line);)
-            if (line.find("\"class\":\"TPV\"") != std::string::npos && line.find("\"lat\"") != std::string::npos)
+            if (line.find("\"class\":\"TPV\"") != std::string::npos &&
+                line.find("\"lat\"") != std::string::npos)
                 tpv = line;
     }
     ASSERT_FALSE(tpv.empty()) << "gpsd gave no position: " << FileContents(json);

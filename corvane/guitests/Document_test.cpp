@@ -114,9 +114,9 @@ TEST_F(DocumentFixture, ElementsSatellitesDefaultsAndTheAgeWarning)
     const auto doc = Make();
     EXPECT_EQ(messages.Count(), 0u);
     EXPECT_TRUE(doc->blueActive);
-    EXPECT_FALSE(doc->yellowActive);  // switched off
+    EXPECT_FALSE(doc->yellowActive); // switched off
     EXPECT_TRUE(doc->greenActive);
-    EXPECT_FALSE(doc->redActive);  // slot 3 holds no set
+    EXPECT_FALSE(doc->redActive); // slot 3 holds no set
     EXPECT_EQ(doc->minElevation, 5);
     EXPECT_EQ(doc->comPort, "NONE");
     EXPECT_EQ(doc->tcpPort, "2111");
@@ -124,7 +124,7 @@ TEST_F(DocumentFixture, ElementsSatellitesDefaultsAndTheAgeWarning)
     EXPECT_EQ(doc->maxLines, 2400);
     EXPECT_TRUE(doc->passPlanned);
     EXPECT_EQ(doc->routeCount, 0);
-    EXPECT_TRUE(wxFileExists(folder + "route.txt"));  // made empty
+    EXPECT_TRUE(wxFileExists(folder + "route.txt")); // made empty
     // Elements from 2024 are long past 25 days old.
     EXPECT_TRUE(log.Contains("Warning: Elements are ")) << log;
 }
@@ -170,9 +170,9 @@ TEST_F(DocumentFixture, TuningScopeOnlyShowsWhileReceiving)
     EXPECT_EQ(doc->scopeFrame->GetName(), "Key");
     EXPECT_FALSE(doc->scopeFrame->IsShown());
     wxCommandEvent command(wxEVT_MENU, ID_TUNING_SCOPE);
-    doc->ProcessEvent(command);  // meant to be shown: hides it
+    doc->ProcessEvent(command); // meant to be shown: hides it
     EXPECT_FALSE(doc->showScope);
-    doc->ProcessEvent(command);  // nothing received: stays hidden
+    doc->ProcessEvent(command); // nothing received: stays hidden
     EXPECT_FALSE(doc->showScope);
     EXPECT_FALSE(doc->scopeFrame->IsShown());
     wxUpdateUIEvent update(ID_TUNING_SCOPE);
@@ -189,7 +189,7 @@ TEST_F(DocumentFixture, TuningScopeOnlyShowsWhileReceiving)
     EXPECT_TRUE(again.GetChecked());
 }
 
-}  // namespace
+} // namespace
 
 #include "corvane/Position.h"
 #include <wx/textctrl.h>
@@ -230,4 +230,4 @@ TEST(CPosition, FieldsToAndFromTheWindow)
     EXPECT_EQ(dialog.lonHemi, 'w');
 }
 
-}  // namespace
+} // namespace

@@ -53,7 +53,7 @@ TEST(CUpdateEle, LayoutAndTheTwoBoxesNeverBothTicked)
     Click(dialog.GetDisk(), true);
     EXPECT_TRUE(dialog.disk);
     EXPECT_FALSE(dialog.GetInternet()->GetValue());
-    Click(dialog.GetDisk(), false);  // both clear is allowed
+    Click(dialog.GetDisk(), false); // both clear is allowed
     EXPECT_FALSE(dialog.disk || dialog.internet);
 }
 
@@ -92,7 +92,7 @@ struct ElementsFixture : ::testing::Test {
         wxCopyFile(NOAA_FILE, folder + "weather.txt");
         store->Write("Lat", "-33.5");
         store->Write("Lon", "174.75");
-        wxLogNull quiet;  // the elements' age warning
+        wxLogNull quiet; // the elements' age warning
         doc = std::make_unique<XCorvaneDoc>();
         messages.Clear();
     }
@@ -113,12 +113,13 @@ TEST_F(ElementsFixture, PassReportIsTheSeventyTwoHourPlanOfTheCorrectedClock)
     SetTestClockOffset(EpochMilliseconds(fixed) - EpochMilliseconds(wxDateTime::UNow()));
     doc->timeErr = 10;
     const wxString text = doc->PassReport();
-    EXPECT_TRUE(text.StartsWith("\t\t4 DAY SATELLITE PREDICTION REPORT\r\nPosition\t33 30.0 S   174 45.0 E   \r\n"))
+    EXPECT_TRUE(
+        text.StartsWith("\t\t4 DAY SATELLITE PREDICTION REPORT\r\nPosition\t33 30.0 S   174 45.0 E   \r\n"))
         << text;
     EXPECT_TRUE(text.Contains("Elements:1 days old.")) << text;
     EXPECT_TRUE(text.Contains("Blue-NOAA 15")) << text;
-    EXPECT_TRUE(text.Contains("Yellow-NOAA 17")) << text;  // slot 1 holds the file's second set
-    EXPECT_FALSE(text.Contains("Red-NOAA 19")) << text;    // slot 3 is empty
+    EXPECT_TRUE(text.Contains("Yellow-NOAA 17")) << text; // slot 1 holds the file's second set
+    EXPECT_FALSE(text.Contains("Red-NOAA 19")) << text;   // slot 3 is empty
 
     // The same search and text as the planner's, from the corrected clock.
     PassSearch search;
@@ -128,7 +129,7 @@ TEST_F(ElementsFixture, PassReportIsTheSeventyTwoHourPlanOfTheCorrectedClock)
     search.stationLon = 174.75;
     const wxDateTime now = NowInstant() - wxTimeSpan::Seconds(10);
     const wxString expected = PassReportText(-33.5, 174.75, 1, now, PredictPasses(search, now));
-    EXPECT_EQ(text.BeforeFirst('='), expected.BeforeFirst('='));  // the clock reads to the minute
+    EXPECT_EQ(text.BeforeFirst('='), expected.BeforeFirst('=')); // the clock reads to the minute
     EXPECT_EQ(text.AfterFirst('='), expected.AfterFirst('='));
 
     // Nothing tracked: the header and the closing line only.
@@ -173,4 +174,4 @@ TEST_F(ElementsFixture, DroppedFileWithOneSetIsRejectedAndWeatherTxtKept)
     EXPECT_EQ(messages.Messages()[0].caption, "Update Complete");
 }
 
-}  // namespace
+} // namespace

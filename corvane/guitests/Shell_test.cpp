@@ -56,13 +56,14 @@ void ExpectItems(wxMenu* menu, const std::vector<Item>& expected, const char* na
 }
 
 const std::vector<Item> SATELLITE_POPUP = {
-    {ID_MORE_OUTLINES, "&More Image Outlines", "Show more image outlines over world map\\nMore Image Outlines",
-     wxITEM_NORMAL},
+    {ID_MORE_OUTLINES, "&More Image Outlines",
+     "Show more image outlines over world map\\nMore Image Outlines", wxITEM_NORMAL},
     {ID_LESS_OUTLINES, "&Less Image Outlines", "Show less image outlines over world map", wxITEM_NORMAL},
     {ID_PREDICT_PASSES, "&Predict Passes", "Predict passes for the next 24 hours", wxITEM_NORMAL},
     SEP,
     {ID_BLUE_ACTIVE, "&Blue (NOAA 15 ) active", "Select the Blue satellite for reception", wxITEM_CHECK},
-    {ID_YELLOW_ACTIVE, "&Yellow (NOAA 17 ) active", "Select the Yellow satellite for reception", wxITEM_CHECK},
+    {ID_YELLOW_ACTIVE, "&Yellow (NOAA 17 ) active", "Select the Yellow satellite for reception",
+     wxITEM_CHECK},
     {ID_GREEN_ACTIVE, "&Green (NOAA 18 ) active", "Select the Green satellite for reception", wxITEM_CHECK},
     {ID_RED_ACTIVE, "&Red (NOAA 19 ) active", "Select the Red satellite for reception", wxITEM_CHECK},
 };
@@ -82,23 +83,24 @@ TEST(MyMenuBarFunc, FiveMenusWithTheirItemsInOrder)
                 {{ID_TUNING_SCOPE, "&Tuning Scope", "Show/Hide Tuning scope", wxITEM_CHECK},
                  {ID_ZOOM, "&Zoom In /Out\tShift-z", "Zoom In / Out on the map", wxITEM_CHECK}},
                 "View");
-    ExpectItems(bar->GetMenu(2),
-                {{ID_START_RECEIVING, "Start &Receiving", "Start Receiving a satellite image now. ", wxITEM_CHECK},
-                 {ID_STOP_RECEIVING, "S&top Receiving", "Stop receptrion and store current image.", wxITEM_NORMAL},
-                 SEP,
-                 {ID_GPS_POSITION, "&GPS Position", "Interrogate GPS for the positon", wxITEM_NORMAL},
-                 SEP,
-                 {ID_MUTE, "Speaker &Mute\tCtrl-m", "Mute the loudspeaker", wxITEM_CHECK},
-                 {ID_GPS_DIAGNOSTICS, "GPS Diag&nostics", "Display GPS Perfomance details", wxITEM_NORMAL},
-                 {ID_GPS_OUTPUT, "GPS Output", "Select a com port for GPS Output", wxITEM_NORMAL},
-                 {ID_DIAGNOSTIC_MODE, "Diagnostic Mode", "Run engineering diagnostic tests", wxITEM_CHECK},
-                 SUB},
-                "Capture");
+    ExpectItems(
+        bar->GetMenu(2),
+        {{ID_START_RECEIVING, "Start &Receiving", "Start Receiving a satellite image now. ", wxITEM_CHECK},
+         {ID_STOP_RECEIVING, "S&top Receiving", "Stop receptrion and store current image.", wxITEM_NORMAL},
+         SEP,
+         {ID_GPS_POSITION, "&GPS Position", "Interrogate GPS for the positon", wxITEM_NORMAL},
+         SEP,
+         {ID_MUTE, "Speaker &Mute\tCtrl-m", "Mute the loudspeaker", wxITEM_CHECK},
+         {ID_GPS_DIAGNOSTICS, "GPS Diag&nostics", "Display GPS Perfomance details", wxITEM_NORMAL},
+         {ID_GPS_OUTPUT, "GPS Output", "Select a com port for GPS Output", wxITEM_NORMAL},
+         {ID_DIAGNOSTIC_MODE, "Diagnostic Mode", "Run engineering diagnostic tests", wxITEM_CHECK},
+         SUB},
+        "Capture");
     wxMenuItem* advanced = bar->GetMenu(2)->FindItemByPosition(9);
     EXPECT_EQ(advanced->GetItemLabel(), "Advanced Diagnostics");
     ExpectItems(advanced->GetSubMenu(),
-                {{ID_DIAGNOSTIC_ROUTINE, "Perform &Diagnostic routine", "Run a series of tests on the Nimbra antenna.",
-                  wxITEM_NORMAL},
+                {{ID_DIAGNOSTIC_ROUTINE, "Perform &Diagnostic routine",
+                  "Run a series of tests on the Nimbra antenna.", wxITEM_NORMAL},
                  {ID_SNR_TEST, "Signal to noise ratio test mode (Use with Caution)",
                   "Perform a thorough test - do not use with Diagnostic mode.", wxITEM_CHECK},
                  SEP,
@@ -106,28 +108,29 @@ TEST(MyMenuBarFunc, FiveMenusWithTheirItemsInOrder)
                  {ID_MUX_B, "Mux Select B (Ch Volt Test)\tCtrl-B", "AD Mux 01", wxITEM_NORMAL},
                  {ID_MUX_BOTH, "Mux Both High Rise test\tCtrl-C", "AD Mux 11", wxITEM_NORMAL},
                  SEP,
-                 {ID_SET_FREQUENCY, "Set Frequency Manually", "Set the receive frequencies manually - Use with Caution !",
-                  wxITEM_NORMAL},
+                 {ID_SET_FREQUENCY, "Set Frequency Manually",
+                  "Set the receive frequencies manually - Use with Caution !", wxITEM_NORMAL},
                  {ID_RX_CH1, "RX CH1\tCtrl-1", "Channel 00", wxITEM_NORMAL},
                  {ID_RX_CH2, "RX CH2\tCtrl-2", "Channel 11", wxITEM_NORMAL},
                  {ID_RX_CH3, "RX CH3\tCtrl-3", "Channel 01", wxITEM_NORMAL},
                  {ID_RX_CH4, "RX CH4\tCtrl-4", "Channel 10", wxITEM_NORMAL}},
                 "Advanced Diagnostics");
-    ExpectItems(bar->GetMenu(3),
-                {{ID_MORE_OUTLINES, "&More Image Outlines", "Show more image outlines over world map", wxITEM_NORMAL},
-                 {ID_LESS_OUTLINES, "&Less Image Outlines", "Show less image outlines over world map", wxITEM_NORMAL},
-                 {ID_PREDICT_PASSES, "&Predict Passes", "Predict passes for the next 24 hours", wxITEM_NORMAL},
-                 {ID_UPDATE_ELEMENTS, "&Update Elements", "Get new satellite elements to update tracking information",
-                  wxITEM_NORMAL},
-                 SEP,
-                 SUB,
-                 {ID_BLUE_ACTIVE, "&Blue (NOAA 15 ) active", "Select the Blue satellite for reception", wxITEM_CHECK},
-                 {ID_YELLOW_ACTIVE, "&Yellow (NOAA 17 ) active", "Select the Yellow satellite for reception",
-                  wxITEM_CHECK},
-                 {ID_GREEN_ACTIVE, "&Green (NOAA 18 ) active", "Select the Green satellite for reception",
-                  wxITEM_CHECK},
-                 {ID_RED_ACTIVE, "&Red (NOAA 19) active", "Select the Red satellite for reception", wxITEM_CHECK}},
-                "Satellite");
+    ExpectItems(
+        bar->GetMenu(3),
+        {{ID_MORE_OUTLINES, "&More Image Outlines", "Show more image outlines over world map", wxITEM_NORMAL},
+         {ID_LESS_OUTLINES, "&Less Image Outlines", "Show less image outlines over world map", wxITEM_NORMAL},
+         {ID_PREDICT_PASSES, "&Predict Passes", "Predict passes for the next 24 hours", wxITEM_NORMAL},
+         {ID_UPDATE_ELEMENTS, "&Update Elements", "Get new satellite elements to update tracking information",
+          wxITEM_NORMAL},
+         SEP,
+         SUB,
+         {ID_BLUE_ACTIVE, "&Blue (NOAA 15 ) active", "Select the Blue satellite for reception", wxITEM_CHECK},
+         {ID_YELLOW_ACTIVE, "&Yellow (NOAA 17 ) active", "Select the Yellow satellite for reception",
+          wxITEM_CHECK},
+         {ID_GREEN_ACTIVE, "&Green (NOAA 18 ) active", "Select the Green satellite for reception",
+          wxITEM_CHECK},
+         {ID_RED_ACTIVE, "&Red (NOAA 19) active", "Select the Red satellite for reception", wxITEM_CHECK}},
+        "Satellite");
     wxMenuItem* elevation = bar->GetMenu(3)->FindItemByPosition(5);
     EXPECT_EQ(elevation->GetItemLabel(), "&Minumum Elevation");
     ExpectItems(elevation->GetSubMenu(),
@@ -194,7 +197,7 @@ struct FrameFixture : ::testing::Test {
 };
 
 struct Tool {
-    int id;  // 0: separator
+    int id; // 0: separator
     wxItemKind kind;
     const char* shortHelp;
     const char* longHelp;
@@ -204,13 +207,16 @@ struct Tool {
 TEST_F(FrameFixture, ToolbarHoldsTheToolsInOrder)
 {
     const Tool expected[] = {
-        {ID_STOP_RECEIVING, wxITEM_NORMAL, "Stop and Save", "Stop receiving the current image and save it.", true},
-        {ID_TUNING_SCOPE, wxITEM_CHECK, "Tuning Scope", "Display or hide the tuning scope while receiving an image",
+        {ID_STOP_RECEIVING, wxITEM_NORMAL, "Stop and Save", "Stop receiving the current image and save it.",
          true},
+        {ID_TUNING_SCOPE, wxITEM_CHECK, "Tuning Scope",
+         "Display or hide the tuning scope while receiving an image", true},
         {ID_ZOOM, wxITEM_CHECK, "Zoom In/Out", "Zoom in or out to change the world map scale", true},
         {0, wxITEM_SEPARATOR, "", "", false},
-        {ID_LESS_OUTLINES, wxITEM_NORMAL, "Less Image Outlines", "Show less image outlines over world map", true},
-        {ID_MORE_OUTLINES, wxITEM_NORMAL, "More Image Outlines", "Show more image outlines over world map", true},
+        {ID_LESS_OUTLINES, wxITEM_NORMAL, "Less Image Outlines", "Show less image outlines over world map",
+         true},
+        {ID_MORE_OUTLINES, wxITEM_NORMAL, "More Image Outlines", "Show more image outlines over world map",
+         true},
         {0, wxITEM_SEPARATOR, "", "", false},
         {ID_BLUE_ACTIVE, wxITEM_CHECK, "NOAA 15", "Select the Blue satellite for reception", true},
         {ID_YELLOW_ACTIVE, wxITEM_CHECK, "NOAA 17", "Select the Yellow satellite for reception", true},
@@ -219,7 +225,8 @@ TEST_F(FrameFixture, ToolbarHoldsTheToolsInOrder)
         {0, wxITEM_SEPARATOR, "", "", false},
         {ID_UPDATE_ELEMENTS, wxITEM_NORMAL, "Update Elements",
          "Get new satellite elements to update tracking information", false},
-        {wxID_ABOUT, wxITEM_NORMAL, "About", "Display program information, version number and copyright", false},
+        {wxID_ABOUT, wxITEM_NORMAL, "About", "Display program information, version number and copyright",
+         false},
     };
     wxToolBar* tools = frame->GetToolBar();
     ASSERT_NE(tools, nullptr);
@@ -269,7 +276,8 @@ TEST_F(FrameFixture, MoveAndSizeAreWrittenToTheStore)
     frame->Show();
     frame->Move(wxPoint(33, 44));
     frame->SetSize(wxSize(500, 420));
-    guitest::RunEventsUntil([&] { return store->ReadLong("CX", 0) == 500 && store->ReadLong("PTX", -1) == 33; });
+    guitest::RunEventsUntil(
+        [&] { return store->ReadLong("CX", 0) == 500 && store->ReadLong("PTX", -1) == 33; });
     EXPECT_EQ(store->ReadLong("CX", 0), 500);
     EXPECT_EQ(store->ReadLong("CY", 0), 420);
     EXPECT_EQ(store->ReadLong("PTX", -1), 33);
@@ -313,7 +321,8 @@ TEST_F(FrameFixture, TickBecomesTheViewTickAndTheNextWaitIsTheInterval)
 {
     frame->ticker->Stop();
     int viewTicks = 0;
-    frame->Bind(wxEVT_UPDATE_UI, [&](wxUpdateUIEvent&) { ++viewTicks; }, ID_TICK_VIEW);
+    frame->Bind(
+        wxEVT_UPDATE_UI, [&](wxUpdateUIEvent&) { ++viewTicks; }, ID_TICK_VIEW);
     frame->ticker->interval = 20;
     frame->ticker->Notify();
     EXPECT_EQ(viewTicks, 1);
@@ -348,7 +357,7 @@ TEST_F(FrameFixture, NewAndOpenAreDisabledInTheShortcutsMenu)
         EXPECT_TRUE(update.GetSetEnabled()) << id;
         EXPECT_FALSE(update.GetEnabled()) << id;
         wxCommandEvent command(wxEVT_MENU, id);
-        EXPECT_TRUE(docs.ProcessEvent(command)) << id;  // taken, and nothing done
+        EXPECT_TRUE(docs.ProcessEvent(command)) << id; // taken, and nothing done
         EXPECT_TRUE(docs.GetDocumentsVector().empty());
     }
 }
@@ -375,7 +384,7 @@ TEST(Report, TrackerLayoutWithPrintOkAndAnEditableText)
     CReport::SetLayout(CReport::StandardLayout());
 }
 
-}  // namespace
+} // namespace
 
 #include "kit/About.h"
 #include <wx/statbmp.h>
@@ -401,4 +410,4 @@ TEST(About, TrackerLayoutWithPictureAndVersion)
     EXPECT_TRUE(product);
 }
 
-}  // namespace
+} // namespace

@@ -7,8 +7,11 @@ constexpr long MAX_X = 1280, DEFAULT_X = 10;
 constexpr long MAX_Y = 11024, DEFAULT_Y = 160;
 constexpr long DEFAULT_WIDTH = 450, DEFAULT_HEIGHT = 400;
 
-bool Unset(const wxString& folder) { return folder.Contains("NOWD"); }
-}  // namespace
+bool Unset(const wxString& folder)
+{
+    return folder.Contains("NOWD");
+}
+} // namespace
 
 TrackerFolders SettleFolders(wxConfigBase& shared, const wxString& defaultFolder)
 {
@@ -35,7 +38,8 @@ FramePlacement ReadFramePlacement(wxConfigBase& config)
     if (y > MAX_Y || y < 0)
         y = DEFAULT_Y;
     placement.position = wxPoint(int(x), int(y));
-    placement.size = wxSize(int(config.ReadLong("CX", DEFAULT_WIDTH)), int(config.ReadLong("CY", DEFAULT_HEIGHT)));
+    placement.size =
+        wxSize(int(config.ReadLong("CX", DEFAULT_WIDTH)), int(config.ReadLong("CY", DEFAULT_HEIGHT)));
     return placement;
 }
 

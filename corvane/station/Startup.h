@@ -7,8 +7,8 @@
 class wxConfigBase;
 
 struct TrackerFolders {
-    wxString workingFolder;  // key WD
-    wxString pictureFolder;  // key DefaultDirectory
+    wxString workingFolder; // key WD
+    wxString pictureFolder; // key DefaultDirectory
 };
 
 // Reads WD and DefaultDirectory: a value holding "NOWD" anywhere is unset; an unset data folder is
@@ -16,9 +16,9 @@ struct TrackerFolders {
 TrackerFolders SettleFolders(wxConfigBase& shared, const wxString& defaultFolder);
 
 struct FramePlacement {
-    wxPoint position;  // PTX (0 to 1280, else 10), PTY (0 to 11024, else 160)
-    wxSize size;       // CX, CY, not bounded
-    bool maximise;     // MAX is "TRUE"
+    wxPoint position; // PTX (0 to 1280, else 10), PTY (0 to 11024, else 160)
+    wxSize size;      // CX, CY, not bounded
+    bool maximise;    // MAX is "TRUE"
 };
 
 FramePlacement ReadFramePlacement(wxConfigBase& config);

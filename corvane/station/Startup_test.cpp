@@ -8,7 +8,7 @@
 namespace {
 
 struct FolderCase {
-    const char* wd;  // nullptr: not stored
+    const char* wd; // nullptr: not stored
     const char* pictures;
     const char* wantWd;
     const char* wantPictures;
@@ -45,13 +45,16 @@ struct PlacementCase {
 TEST(ReadFramePlacement, PositionOutsideItsRangeFallsBack)
 {
     const PlacementCase cases[] = {
-        {1280, 11024, 1280, 11024}, {1281, 11025, 10, 160}, {-1, -1, 10, 160}, {0, 0, 0, 0},
+        {1280, 11024, 1280, 11024},
+        {1281, 11025, 10, 160},
+        {-1, -1, 10, 160},
+        {0, 0, 0, 0},
     };
     for (const PlacementCase& c : cases) {
         ScopedSettingsStore store("NIMBRAG");
         store->Write("PTX", c.ptx);
         store->Write("PTY", c.pty);
-        store->Write("CX", 5000L);  // sizes are not bounded
+        store->Write("CX", 5000L); // sizes are not bounded
         const FramePlacement placement = ReadFramePlacement(*store);
         EXPECT_EQ(placement.position, wxPoint(c.wantX, c.wantY)) << c.ptx << "," << c.pty;
         EXPECT_EQ(placement.size, wxSize(5000, 400));
@@ -69,4 +72,4 @@ TEST(ReadFramePlacement, DefaultsWithNothingStored)
     EXPECT_TRUE(placement.maximise);
 }
 
-}  // namespace
+} // namespace

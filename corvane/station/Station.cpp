@@ -76,10 +76,16 @@ std::string Field(const std::string& line, size_t index)
     return line.substr(start, line.find(',', start) - start);
 }
 
-bool Southern(const std::string& field) { return !field.empty() && (field[0] == 'S' || field[0] == 's'); }
-bool Western(const std::string& field) { return !field.empty() && (field[0] == 'W' || field[0] == 'w'); }
+bool Southern(const std::string& field)
+{
+    return !field.empty() && (field[0] == 'S' || field[0] == 's');
+}
+bool Western(const std::string& field)
+{
+    return !field.empty() && (field[0] == 'W' || field[0] == 'w');
+}
 
-}  // namespace
+} // namespace
 
 int ParseRoute(const std::string& text, float* lat, float* lon, int capacity)
 {

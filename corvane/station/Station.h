@@ -16,8 +16,8 @@ wxDateTime CorrectedClock(const wxDateTime& computerClock, long timeErr);
 
 // The element file read at start.
 enum class ElementFileStatus {
-    Missing,     // cannot be opened
-    Unreadable,  // opened, but nothing could be read
+    Missing,    // cannot be opened
+    Unreadable, // opened, but nothing could be read
     Scanned,
 };
 
@@ -32,16 +32,16 @@ struct ElementFileLoad {
 ElementFileLoad LoadElementFile(const wxString& path, CElements& elements);
 
 // Messages of the start-up element load.
-inline const char* const ELEMENT_FILE_MISSING =
-    "Error - Weather.txt file not found.\nThis is a critical file.\nPlease Update your elements and restart the "
-    "program.";
+inline const char* const ELEMENT_FILE_MISSING = "Error - Weather.txt file not found.\nThis is a critical "
+                                                "file.\nPlease Update your elements and restart the "
+                                                "program.";
 inline const char* const ELEMENT_FILE_UNREADABLE = "Fatal Error - Could not read element file";
-inline const char* const ELEMENT_FILE_CORRUPT =
-    "Error -  Element file is Corrupt or Incomplete.\r\n You must update your elements in order for this software "
-    "to function.";
-inline const char* const ELEMENT_AGE_WARNING =
-    "Warning: Elements are %i days old!\nOld elements will result in inaccurate overlays and predictions.\nWe "
-    "recommend you update your elements now!";
+inline const char* const ELEMENT_FILE_CORRUPT = "Error -  Element file is Corrupt or Incomplete.\r\n You "
+                                                "must update your elements in order for this software "
+                                                "to function.";
+inline const char* const ELEMENT_AGE_WARNING = "Warning: Elements are %i days old!\nOld elements will result "
+                                               "in inaccurate overlays and predictions.\nWe "
+                                               "recommend you update your elements now!";
 // Elements older than this many days are warned about.
 constexpr int ELEMENT_AGE_LIMIT_DAYS = 25;
 

@@ -97,7 +97,7 @@ TEST(ReadStation, LatitudeOutsideItsRangeResetsTheStation)
 {
     const StationCase cases[] = {
         {"91", "12", 0, 0},
-        {"-91", "12", 0, 0},  // the lower bound is checked as well
+        {"-91", "12", 0, 0}, // the lower bound is checked as well
         {"-33.5", "151.25", -33.5, 151.25},
         {"90", "-180", 90, -180},
         {"", "", 0, 0},
@@ -122,7 +122,8 @@ TEST(ParseRoute, HemispheresMinutesAndTheEndOfTheRoute)
     EXPECT_FLOAT_EQ(lat[0], -12.5f);
     EXPECT_FLOAT_EQ(lon[0], -45.25f);
 
-    EXPECT_EQ(ParseRoute("1, 6.000000, n, 2, 3.000000, e\r\n3, 0.000000, s, 4, 0.000000, w\r\n", lat, lon, 4), 2);
+    EXPECT_EQ(ParseRoute("1, 6.000000, n, 2, 3.000000, e\r\n3, 0.000000, s, 4, 0.000000, w\r\n", lat, lon, 4),
+              2);
     EXPECT_FLOAT_EQ(lat[0], 1.1f);
     EXPECT_FLOAT_EQ(lon[0], 2.05f);
     EXPECT_FLOAT_EQ(lat[1], -3.0f);
@@ -164,7 +165,7 @@ TEST(CorrectedClock, RunsBehindTheComputerClockByTimeErr)
     EXPECT_EQ(CorrectedClock(now, 0), now);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -197,10 +198,11 @@ TEST(PositionFields, FromAPositionAndBackWithTheBoundsStrict)
     };
     for (const Case& c : cases) {
         double lat = 7, lon = 8;
-        EXPECT_EQ(PositionFromFields(c.fields, &lat, &lon), c.accepted) << c.fields.latDeg << " " << c.fields.lonDeg;
+        EXPECT_EQ(PositionFromFields(c.fields, &lat, &lon), c.accepted)
+            << c.fields.latDeg << " " << c.fields.lonDeg;
         EXPECT_NEAR(lat, c.accepted ? c.lat : 7, 1e-9);
         EXPECT_NEAR(lon, c.accepted ? c.lon : 8, 1e-6);
     }
 }
 
-}  // namespace
+} // namespace

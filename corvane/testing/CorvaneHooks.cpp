@@ -23,7 +23,7 @@ public:
     void Stopped() override { testhooks::Stop(); }
 };
 
-}  // namespace
+} // namespace
 
 void RegisterCorvaneTestHooks()
 {

@@ -146,4 +146,4 @@ TEST_F(ChartWindow, ViewCanClosePreviewsItself)
     EXPECT_TRUE(frame->IsEnabled());
 }
 
-}  // namespace
+} // namespace

@@ -33,8 +33,8 @@ class NoteView : public wxView {
 public:
     bool OnCreate(wxDocument* doc, long) override
     {
-        auto* frame = new MyChildFrame(doc, this, mainFrameOfTest, "note", wxDefaultPosition, wxSize(200, 150),
-                                       wxDEFAULT_FRAME_STYLE);
+        auto* frame = new MyChildFrame(doc, this, mainFrameOfTest, "note", wxDefaultPosition,
+                                       wxSize(200, 150), wxDEFAULT_FRAME_STYLE);
         SetFrame(frame);
         frame->Show();
         return true;
@@ -51,7 +51,8 @@ TEST(MyChildFrame, CommandRunsOnceOnItsOwnDocumentAndTheRestReachesTheMainFrame)
                       CLASSINFO(NoteView));
     mainFrameOfTest = new wxFrame(nullptr, wxID_ANY, "main");
     int mainFrameCommands = 0;
-    mainFrameOfTest->Bind(wxEVT_MENU, [&](wxCommandEvent&) { ++mainFrameCommands; }, kMainFrameCommand);
+    mainFrameOfTest->Bind(
+        wxEVT_MENU, [&](wxCommandEvent&) { ++mainFrameCommands; }, kMainFrameCommand);
 
     wxDocument* first = manager->CreateDocument("", wxDOC_NEW);
     wxDocument* second = manager->CreateDocument("", wxDOC_NEW);

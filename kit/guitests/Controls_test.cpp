@@ -37,12 +37,13 @@ TEST(Controls, DumpMasksPasswordFieldsAndPressReachesTheHandler)
         EXPECT_FALSE(line.Contains("s3cret")) << line;
 
     int clicks = 0;
-    dialog->Bind(wxEVT_BUTTON, [&](wxCommandEvent& event) { clicks += event.GetEventObject() == button; }, 16);
+    dialog->Bind(
+        wxEVT_BUTTON, [&](wxCommandEvent& event) { clicks += event.GetEventObject() == button; }, 16);
     guitest::Press(dialog, 16);
-    guitest::Press(dialog, 99);  // no such button: nothing
+    guitest::Press(dialog, 99); // no such button: nothing
     EXPECT_EQ(clicks, 1);
     dialog->Destroy();
     guitest::FlushEvents();
 }
 
-}  // namespace
+} // namespace

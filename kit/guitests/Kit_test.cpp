@@ -34,7 +34,7 @@ public:
         starts.push_back(watch.Time());
         running.push_back(ticker && ticker->IsRunning());
         if (starts.size() == 1)
-            wxMilliSleep(80);  // a long tick
+            wxMilliSleep(80); // a long tick
         ends.push_back(watch.Time());
     }
     wxStopWatch watch;
@@ -250,11 +250,12 @@ TEST(GuiMessageService, BoxesOnlyOnTheGuiThread)
         wxWindow* parent;
     };
     std::vector<Box> shown;
-    InstallGuiMessageHandler([&](const wxString& text, const wxString& caption, long style, wxWindow* parent) {
-        EXPECT_TRUE(wxIsMainThread());
-        shown.push_back({text, caption, style, parent});
-        return wxNO;
-    });
+    InstallGuiMessageHandler(
+        [&](const wxString& text, const wxString& caption, long style, wxWindow* parent) {
+            EXPECT_TRUE(wxIsMainThread());
+            shown.push_back({text, caption, style, parent});
+            return wxNO;
+        });
     wxFrame frame(nullptr, wxID_ANY, "parent");
 
     // On the GUI thread: shown at once, with its parent, and the answer comes back.
@@ -302,4 +303,4 @@ TEST(GuiMessageService, ToolkitAssertsAreLoggedNotShown)
         wxUnsetEnv("NIMBRA_LOG_ASSERTS");
 }
 
-}  // namespace
+} // namespace

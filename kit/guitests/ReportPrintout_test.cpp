@@ -24,16 +24,17 @@ TEST_P(ReportLinesTest, SplitsAsPrinted)
     EXPECT_EQ(ReportLines(c.text), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ReportLinesTest,
-    ::testing::Values(LinesCase{"CrLf", "one\r\ntwo\r\n", {"one", "two"}},
-                      LinesCase{"LastLineWithoutEnd", "one\r\ntwo", {"one", "two"}},
-                      LinesCase{"LoneCrKeepsNextCharacter", "ab\rcd\r", {"ab", "cd"}},
-                      LinesCase{"LoneLf", "ab\ncd", {"ab", "cd"}},
-                      LinesCase{"EmptyLinesKept", "a\r\n\r\n\nb", {"a", "", "", "b"}},
-                      LinesCase{"TabsAreFourBlanks", "\tx\t\ty", {"    x        y"}},
-                      LinesCase{"Empty", "", {}}),
-    [](const ::testing::TestParamInfo<LinesCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ReportLinesTest,
+                         ::testing::Values(LinesCase{"CrLf", "one\r\ntwo\r\n", {"one", "two"}},
+                                           LinesCase{"LastLineWithoutEnd", "one\r\ntwo", {"one", "two"}},
+                                           LinesCase{"LoneCrKeepsNextCharacter", "ab\rcd\r", {"ab", "cd"}},
+                                           LinesCase{"LoneLf", "ab\ncd", {"ab", "cd"}},
+                                           LinesCase{"EmptyLinesKept", "a\r\n\r\n\nb", {"a", "", "", "b"}},
+                                           LinesCase{"TabsAreFourBlanks", "\tx\t\ty", {"    x        y"}},
+                                           LinesCase{"Empty", "", {}}),
+                         [](const ::testing::TestParamInfo<LinesCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(ReportPrintout, LinesPerPageFollowPageHeightInScreenPixels)
 {
@@ -82,8 +83,8 @@ TEST(ReportPrintout, TwoFullPagesThenTheRestIsDropped)
             EXPECT_NEAR(ys[i], 120.0 + 17.0 * i, 0.6) << "line " << i;
         EXPECT_NEAR(ys.back(), 732.0, 0.6);
         for (size_t i = 1; i <= 37; ++i)
-            EXPECT_NEAR(page.texts[i].x - page.texts[0].x, (50.0 - 10.0) * (page.texts[0].y - page.texts[1].y) / 110.0,
-                        0.6);
+            EXPECT_NEAR(page.texts[i].x - page.texts[0].x,
+                        (50.0 - 10.0) * (page.texts[0].y - page.texts[1].y) / 110.0, 0.6);
         EXPECT_EQ(page.redRules, 2);
     }
 }
@@ -168,4 +169,4 @@ TEST(ReportPrintout, WithoutDeviceContextNothingIsPrinted)
     EXPECT_EQ(printout.header, "Report");
 }
 
-}  // namespace
+} // namespace

@@ -9,8 +9,8 @@
 
 struct TestView {
     bool printing = false;
-    std::vector<bool> drawnWhilePrinting;  // the flag at every painting on paper or a preview page
-    int windowPaints = 0;                  // paintings of the window itself
+    std::vector<bool> drawnWhilePrinting; // the flag at every painting on paper or a preview page
+    int windowPaints = 0;                 // paintings of the window itself
 };
 
 class TestCanvas : public MyCanvasBase {

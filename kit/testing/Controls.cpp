@@ -18,16 +18,18 @@ wxString OneLine(wxString text)
 void Describe(wxWindow* window, const wxString& title, std::vector<wxString>& lines)
 {
     for (wxWindow* child : window->GetChildren()) {
-        wxString line = title + "|" + child->GetClassInfo()->GetClassName() + wxString::Format("|id=%d", child->GetId());
+        wxString line =
+            title + "|" + child->GetClassInfo()->GetClassName() + wxString::Format("|id=%d", child->GetId());
         if (auto* text = dynamic_cast<wxTextCtrl*>(child)) {
             const bool password = (text->GetWindowStyle() & wxTE_PASSWORD) != 0;
             line += wxString::Format("|width=%d|password=%d|value=", child->GetSize().x, password ? 1 : 0) +
                     (password ? wxString('*', text->GetValue().length()) : OneLine(text->GetValue()));
         } else if (auto* choice = dynamic_cast<wxChoice*>(child)) {
-            line += "|items=" + OneLine(wxJoin(choice->GetStrings(), ';', 0)) + "|selected=" +
-                    OneLine(choice->GetStringSelection());
+            line += "|items=" + OneLine(wxJoin(choice->GetStrings(), ';', 0)) +
+                    "|selected=" + OneLine(choice->GetStringSelection());
         } else if (auto* check = dynamic_cast<wxCheckBox*>(child)) {
-            line += wxString::Format("|checked=%d|label=", check->GetValue() ? 1 : 0) + OneLine(check->GetLabel());
+            line += wxString::Format("|checked=%d|label=", check->GetValue() ? 1 : 0) +
+                    OneLine(check->GetLabel());
         } else {
             line += "|label=" + OneLine(child->GetLabel());
         }
@@ -36,7 +38,7 @@ void Describe(wxWindow* window, const wxString& title, std::vector<wxString>& li
     }
 }
 
-}  // namespace
+} // namespace
 
 std::vector<wxString> DescribeControls(wxWindow* window, const wxString& title)
 {
@@ -55,4 +57,4 @@ void Press(wxWindow* dialog, int id)
     button->GetEventHandler()->ProcessEvent(click);
 }
 
-}  // namespace guitest
+} // namespace guitest

@@ -19,4 +19,4 @@ std::vector<wxString> DescribeControls(wxWindow* window, const wxString& title);
 // no such window).
 void Press(wxWindow* dialog, int id);
 
-}  // namespace guitest
+} // namespace guitest

@@ -58,7 +58,7 @@ F Gtk(const char* name)
 {
     return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
 }
-}  // namespace
+} // namespace
 
 class NativeDialogAnswer::Timer : public wxTimer {
 public:
@@ -72,7 +72,8 @@ public:
         static const auto isA = Gtk<IsA>("g_type_check_instance_is_a");
         static const auto visible = Gtk<WidgetFlag>("gtk_widget_get_visible");
         static const auto respond = Gtk<Respond>("gtk_dialog_response");
-        if (!listToplevels || !freeList || !dialogType || !isA || !visible || !respond || watch.Time() > timeoutMs) {
+        if (!listToplevels || !freeList || !dialogType || !isA || !visible || !respond ||
+            watch.Time() > timeoutMs) {
             Stop();
             return;
         }
@@ -95,7 +96,8 @@ public:
     wxStopWatch watch;
 };
 
-NativeDialogAnswer::NativeDialogAnswer(int gtkResponse, int timeoutMs) : timer(new Timer(gtkResponse, timeoutMs))
+NativeDialogAnswer::NativeDialogAnswer(int gtkResponse, int timeoutMs)
+    : timer(new Timer(gtkResponse, timeoutMs))
 {
     timer->Start(50);
 }
@@ -111,4 +113,4 @@ bool NativeDialogAnswer::Answered() const
     return timer->answered;
 }
 
-}  // namespace guitest
+} // namespace guitest

@@ -35,4 +35,4 @@ private:
 
 constexpr int GtkResponseCancel = -6;
 
-}  // namespace guitest
+} // namespace guitest

@@ -28,7 +28,7 @@ bool ListingOnly(int argc, char** argv)
             return true;
     return false;
 }
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -63,7 +63,7 @@ void Settle()
 {
     guitest::RunEventsFor(60);
 }
-}  // namespace
+} // namespace
 
 void ClickAt(wxWindow* window)
 {
@@ -93,10 +93,11 @@ bool ShowsTypedText(wxWindow* field)
 {
     // Looked up in the toolkit already loaded, so the tests need no GTK headers.
     using GetVisibility = int (*)(void*);
-    static const auto getVisibility = reinterpret_cast<GetVisibility>(dlsym(RTLD_DEFAULT, "gtk_entry_get_visibility"));
+    static const auto getVisibility =
+        reinterpret_cast<GetVisibility>(dlsym(RTLD_DEFAULT, "gtk_entry_get_visibility"));
     if (!getVisibility || !field->GetHandle())
         return true;
     return getVisibility(field->GetHandle()) != 0;
 }
 
-}  // namespace guitest
+} // namespace guitest

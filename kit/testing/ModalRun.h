@@ -18,7 +18,6 @@ constexpr int TimedOut = -2;
 // TimedOut when the dialog was still open after timeoutMs.
 int RunModal(wxDialog& dialog, const std::function<void()>& whileShown, int timeoutMs = 10000);
 
-
 // One child window as a test sees it: identifier, kind and label (or first value).
 struct Child {
     int id;
@@ -36,4 +35,4 @@ void PressReturn();
 
 // Whether the toolkit's entry behind a text field shows what is typed (false for a password field).
 bool ShowsTypedText(wxWindow* field);
-}  // namespace guitest
+} // namespace guitest

@@ -17,7 +17,7 @@ std::string ReadFile(const wxString& path)
     s << in.rdbuf();
     return s.str();
 }
-}  // namespace
+} // namespace
 
 std::string PrintToPostScript(wxPrintout& printout, int from, int to, int copies, const PageMetrics& m)
 {

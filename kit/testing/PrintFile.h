@@ -9,19 +9,19 @@
 
 struct PrintedText {
     std::string text;
-    double x;  // PostScript points from the left
-    double y;  // PostScript points from the bottom
+    double x; // PostScript points from the left
+    double y; // PostScript points from the bottom
 };
 
 struct PrintedPage {
-    std::vector<PrintedText> texts;  // in drawing order
-    int redRules = 0;                // strokes drawn in red
+    std::vector<PrintedText> texts; // in drawing order
+    int redRules = 0;               // strokes drawn in red
 };
 
 struct PageMetrics {
     int screenPpi = 72;
     int printerPpi = 300;
-    int pageWidthPixels = 2480;  // A4 at 300 dpi
+    int pageWidthPixels = 2480; // A4 at 300 dpi
     int pageHeightPixels = 3508;
     int pageWidthMm = 210;
     int pageHeightMm = 297;

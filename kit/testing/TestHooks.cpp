@@ -64,7 +64,7 @@ void DescribeDialog(wxDialog* dialog)
 bool TakeScriptedAnswer(wxString& line)
 {
     if (!wxFileExists(Dir() + "answers"))
-        return false;  // without a word in the toolkit's log
+        return false; // without a word in the toolkit's log
     wxString text;
     {
         wxFFile in(Dir() + "answers", "r");
@@ -91,7 +91,8 @@ bool TakeScriptedAnswer(wxString& line)
 
 wxString Rgb(const wxColour& colour)
 {
-    return colour.IsOk() ? wxString::Format("%d,%d,%d", colour.Red(), colour.Green(), colour.Blue()) : wxString("none");
+    return colour.IsOk() ? wxString::Format("%d,%d,%d", colour.Red(), colour.Green(), colour.Blue())
+                         : wxString("none");
 }
 
 // A button identifier sent to the dialog itself, as its standard buttons end it even when the
@@ -127,7 +128,7 @@ void AnswerAsScripted(wxDialog* dialog, const wxString& script)
             check->SetValue(value == "1");
     }
     if (!dialog->IsModal())
-        return;  // a pressed button ended it already
+        return; // a pressed button ended it already
     const wxString verdict = items.empty() ? wxString("ok") : items[0].Strip(wxString::both);
     if (verdict == "cancel") {
         if (dialog->FindWindow(wxID_CANCEL))
@@ -161,7 +162,7 @@ public:
                         return;
                     }
                     if (Setting("CLOSE_DIALOGS") == "1") {
-                        ref->Close();  // as the close box does
+                        ref->Close(); // as the close box does
                         return;
                     }
                     PressOnDialog(ref.get(), wxID_OK);
@@ -178,9 +179,9 @@ protected:
     void DoLogRecord(wxLogLevel level, const wxString& text, const wxLogRecordInfo&) override
     {
         const char* name = level == wxLOG_FatalError || level == wxLOG_Error ? "error"
-                           : level == wxLOG_Warning                        ? "warning"
-                           : level == wxLOG_Message                        ? "message"
-                                                                           : nullptr;
+                           : level == wxLOG_Warning                          ? "warning"
+                           : level == wxLOG_Message                          ? "message"
+                                                                             : nullptr;
         if (name)
             Append("log.txt", wxString(name) + "|" + OneLine(text));
     }
@@ -200,7 +201,8 @@ void DumpMenu(wxString& out, wxMenu* menu, const wxString& indent)
 {
     for (wxMenuItem* item : menu->GetMenuItems()) {
         out += wxString::Format("%sitem id=%d kind=%s label=%s help=%s\n", indent, item->GetId(),
-                                KindName(item->GetKind()), OneLine(item->GetItemLabel()), OneLine(item->GetHelp()));
+                                KindName(item->GetKind()), OneLine(item->GetItemLabel()),
+                                OneLine(item->GetHelp()));
         if (item->GetSubMenu())
             DumpMenu(out, item->GetSubMenu(), indent + "  ");
     }
@@ -245,7 +247,8 @@ void DumpLists(wxString& out, wxWindow* window)
 {
     for (wxWindow* child : window->GetChildren()) {
         if (auto* list = dynamic_cast<wxListCtrl*>(child)) {
-            out += wxString::Format("list id=%d bg=%s columns=", list->GetId(), Rgb(list->GetBackgroundColour()));
+            out += wxString::Format("list id=%d bg=%s columns=", list->GetId(),
+                                    Rgb(list->GetBackgroundColour()));
             for (int c = 0; c < list->GetColumnCount(); ++c) {
                 wxListItem column;
                 column.SetMask(wxLIST_MASK_TEXT | wxLIST_MASK_WIDTH);
@@ -273,7 +276,8 @@ void DumpWindows()
             DumpFrame(out, frame);
     for (wxWindow* top : wxTopLevelWindows)
         if (auto* dialog = dynamic_cast<wxDialog*>(top); dialog && dialog->IsShown() && !dialog->IsModal()) {
-            out += wxString::Format("dialog title=%s id=%d shown=1\n", OneLine(dialog->GetTitle()), dialog->GetId());
+            out += wxString::Format("dialog title=%s id=%d shown=1\n", OneLine(dialog->GetTitle()),
+                                    dialog->GetId());
             DumpLists(out, dialog);
         }
     wxFFile file(Dir() + "windows.tmp", "w");
@@ -365,7 +369,7 @@ public:
 std::unique_ptr<DialogAnswerer> answerer;
 std::unique_ptr<Poller> poller;
 
-}  // namespace
+} // namespace
 
 wxString OneLine(wxString text)
 {
@@ -461,4 +465,4 @@ void Stop()
     Append("messages.txt", "exit|settings written");
 }
 
-}  // namespace testhooks
+} // namespace testhooks

@@ -72,4 +72,4 @@ void Append(const wxString& file, const wxString& line);
 // The text with its newlines as "\n".
 wxString OneLine(wxString text);
 
-}  // namespace testhooks
+} // namespace testhooks

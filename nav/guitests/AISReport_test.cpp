@@ -53,8 +53,8 @@ TEST(AISReport, ListControlFilledShownAndHidden)
     EXPECT_EQ(report->GetListctrl()->GetItemCount(), 1);
     report->Show(false);
 
-    frame->Destroy();  // takes the list window with it
+    frame->Destroy(); // takes the list window with it
     guitest::FlushEvents();
 }
 
-}  // namespace
+} // namespace

@@ -17,9 +17,9 @@ TEST(CogSog, ControlsTextsAndOrder)
     EXPECT_EQ(dialog.GetName(), "dialog");
     EXPECT_EQ(dialog.GetTitle(), "Enter Speed and Course");
     const std::vector<guitest::Child> children = guitest::Children(&dialog);
-    const std::vector<guitest::Child> expected = {
-        {10002, "text", "Speed"},   {10015, "field", ""},        {10002, "text", "Course"},
-        {10016, "field", ""},       {5100, "button", "OK"},      {5101, "button", "&Cancel"}};
+    const std::vector<guitest::Child> expected = {{10002, "text", "Speed"},  {10015, "field", ""},
+                                                  {10002, "text", "Course"}, {10016, "field", ""},
+                                                  {5100, "button", "OK"},    {5101, "button", "&Cancel"}};
     ASSERT_EQ(children.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(children[i].id, expected[i].id) << "child " << i;
@@ -39,8 +39,8 @@ TEST(CogSog, FieldTextsReadAsNumbers)
         const char* text;
         double value;
     } cases[] = {
-        {"12.34", 12.34}, {"", 0},     {"abc", 0},    {" 7", 7},       {"-3.5", -3.5},
-        {"12,5", 12},     {"8 kn", 8}, {"1e2", 100},  {"359.95", 359.95},
+        {"12.34", 12.34}, {"", 0},     {"abc", 0},   {" 7", 7},          {"-3.5", -3.5},
+        {"12,5", 12},     {"8 kn", 8}, {"1e2", 100}, {"359.95", 359.95},
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(CogSogFieldValue(c.text), c.value) << '"' << c.text << '"';
@@ -96,4 +96,4 @@ TEST(CogSog, CancelKeepsTheMembers)
     EXPECT_DOUBLE_EQ(dialog.speed, 6.5);
 }
 
-}  // namespace
+} // namespace

@@ -22,13 +22,14 @@ TEST(Email, ControlsTextsAndOrder)
     CEmail::SetRobotAddress(oldRobot);
     EXPECT_EQ(dialog.GetName(), "dialog");
     EXPECT_EQ(dialog.GetTitle(), "request a GRIB File");
-    EXPECT_EQ(dialog.GetHelpText(),
-              "You enter the product you want and your Email data here. The email is sent to robot@grib.test. The "
-              "SMTP server below is not an Email address but a remote server address. This should all work as is "
-              "unless your Internet service provider is blocking access to external mail servers. If you get SMTP "
-              "error messages, contact your Internet Service Provider.");
-    EXPECT_TRUE(dialog.pass.empty() && dialog.username.empty() && dialog.choice.empty() && dialog.radius.empty() &&
-                dialog.smtp.empty() && dialog.email.empty() && dialog.port.empty());
+    EXPECT_EQ(
+        dialog.GetHelpText(),
+        "You enter the product you want and your Email data here. The email is sent to robot@grib.test. The "
+        "SMTP server below is not an Email address but a remote server address. This should all work as is "
+        "unless your Internet service provider is blocking access to external mail servers. If you get SMTP "
+        "error messages, contact your Internet Service Provider.");
+    EXPECT_TRUE(dialog.pass.empty() && dialog.username.empty() && dialog.choice.empty() &&
+                dialog.radius.empty() && dialog.smtp.empty() && dialog.email.empty() && dialog.port.empty());
 
     const std::vector<guitest::Child> children = guitest::Children(&dialog);
     const std::vector<guitest::Child> expected = {
@@ -51,9 +52,12 @@ TEST(Email, ControlsTextsAndOrder)
         {10002, "text", "Passwd"},
         {10009, "field", ""},
         {10002, "text",
-         "The SMTP server is the name of the outgoing EMAIL server.\nLarger Internet service providers block outgoing "
-         "traffic that does not use thier server.\n\nIf you have problems sending the GRIB request, read this "
-         "message to your \nInternet provider help desk.\n\nFor TALMOR and other local mail servers use local host."},
+         "The SMTP server is the name of the outgoing EMAIL server.\nLarger Internet service providers block "
+         "outgoing "
+         "traffic that does not use thier server.\n\nIf you have problems sending the GRIB request, read "
+         "this "
+         "message to your \nInternet provider help desk.\n\nFor TALMOR and other local mail servers use "
+         "local host."},
         {10010, "button", "Local Host (KVR TALMOR)"},
     };
     ASSERT_EQ(children.size(), expected.size());
@@ -72,7 +76,8 @@ TEST(Email, ControlsTextsAndOrder)
     for (size_t i = 0; i < products.size(); ++i)
         EXPECT_EQ(products[i], expectedProducts[i]);
     const wxArrayString areas = dialog.GetRadius()->GetStrings();
-    const wxString expectedAreas[] = {"2400 Miles", "1200 Miles", "800 Miles", "600 Miles", "Mediterranean", "GreatLakes"};
+    const wxString expectedAreas[] = {"2400 Miles", "1200 Miles",    "800 Miles",
+                                      "600 Miles",  "Mediterranean", "GreatLakes"};
     ASSERT_EQ(areas.size(), WXSIZEOF(expectedAreas));
     for (size_t i = 0; i < areas.size(); ++i)
         EXPECT_EQ(areas[i], expectedAreas[i]);
@@ -80,7 +85,8 @@ TEST(Email, ControlsTextsAndOrder)
     const struct {
         int id;
         int width;
-    } widths[] = {{10003, 100}, {10004, 100}, {10005, 170}, {10006, 370}, {10007, 80}, {10008, 80}, {10009, 80}};
+    } widths[] = {{10003, 100}, {10004, 100}, {10005, 170}, {10006, 370},
+                  {10007, 80},  {10008, 80},  {10009, 80}};
     for (const auto& w : widths)
         EXPECT_EQ(dialog.FindWindow(w.id)->GetSize().GetWidth(), w.width) << "control " << w.id;
     EXPECT_EQ(dialog.GetDefaultItem(), dialog.FindWindow(5100));
@@ -94,7 +100,7 @@ TEST(Email, ControlsTextsAndOrder)
 TEST(Email, ReturnSubmitsWhatTheFormShows)
 {
     CEmail dialog(nullptr, wxID_ANY, "request a GRIB File");
-    dialog.choice = "3Day Forecast";  // the stored default differs in case from the entry
+    dialog.choice = "3Day Forecast"; // the stored default differs in case from the entry
     dialog.radius = "1200 Miles";
     dialog.email = "skipper@boat.test";
     dialog.smtp = "smtp.isp.test";
@@ -117,8 +123,8 @@ TEST(Email, ReturnSubmitsWhatTheFormShows)
         guitest::PressReturn();
     });
     EXPECT_EQ(result, 5100);
-    const wxString expectedShown[7] = {"3day Forecast", "1200 Miles", "skipper@boat.test", "smtp.isp.test",
-                                       "587",           "skipper",    "old"};
+    const wxString expectedShown[7] = {
+        "3day Forecast", "1200 Miles", "skipper@boat.test", "smtp.isp.test", "587", "skipper", "old"};
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ(shown[i], expectedShown[i]) << "field " << i;
     EXPECT_EQ(dialog.pass, "s3cret pw");
@@ -182,4 +188,4 @@ TEST(Email, CloseBoxEndsLikeCancel)
     EXPECT_EQ(dialog.email, "skipper@boat.test");
 }
 
-}  // namespace
+} // namespace

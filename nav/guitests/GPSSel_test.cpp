@@ -27,9 +27,9 @@ TEST(GPSSel, ControlsTextsAndOrder)
 
     const std::vector<guitest::Child> children = guitest::Children(&dialog);
     const std::vector<std::pair<int, std::string>> expected = {
-        {10002, "text"}, {10002, "text"},  {10002, "text"},  {10003, "choice"}, {wxID_ANY, "box"},
-        {10002, "text"}, {10011, "field"}, {10002, "text"},  {10007, "field"},  {5100, "button"},
-        {5101, "button"}};
+        {10002, "text"},   {10002, "text"},  {10002, "text"},  {10003, "choice"},
+        {wxID_ANY, "box"}, {10002, "text"},  {10011, "field"}, {10002, "text"},
+        {10007, "field"},  {5100, "button"}, {5101, "button"}};
     ASSERT_EQ(children.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         if (expected[i].first != wxID_ANY)
@@ -122,4 +122,4 @@ TEST(GPSSel, PortNamesMatchExactly)
     EXPECT_EQ(dialog.GetChoice()->GetSelection(), wxNOT_FOUND);
 }
 
-}  // namespace
+} // namespace

@@ -23,8 +23,9 @@ TEST(Track, ControlsTextsAndOrder)
     EXPECT_EQ(dialog.GetName(), "dialog");
     EXPECT_EQ(dialog.GetTitle(), "Request a Fleet Tracking Report");
     EXPECT_TRUE(dialog.GetHelpText().empty());
-    EXPECT_TRUE(dialog.pass.empty() && dialog.username.empty() && dialog.password.empty() && dialog.fleet.empty() &&
-                dialog.duration.empty() && dialog.smtp.empty() && dialog.email.empty() && dialog.port.empty());
+    EXPECT_TRUE(dialog.pass.empty() && dialog.username.empty() && dialog.password.empty() &&
+                dialog.fleet.empty() && dialog.duration.empty() && dialog.smtp.empty() &&
+                dialog.email.empty() && dialog.port.empty());
 
     const std::vector<guitest::Child> children = guitest::Children(&dialog);
     const std::vector<guitest::Child> expected = {
@@ -50,9 +51,12 @@ TEST(Track, ControlsTextsAndOrder)
         {10002, "text", "Passwd"},
         {10009, "field", ""},
         {10002, "text",
-         "The SMTP server is the name of the outgoing EMAIL server.\nLarger Internet service providers block outgoing "
-         "traffic that does not use thier server.\n\nIf you have problems sending the GRIB request, read this "
-         "message to your \nInternet provider help desk.\n\nFor TALMOR and other local mail servers use local host."},
+         "The SMTP server is the name of the outgoing EMAIL server.\nLarger Internet service providers block "
+         "outgoing "
+         "traffic that does not use thier server.\n\nIf you have problems sending the GRIB request, read "
+         "this "
+         "message to your \nInternet provider help desk.\n\nFor TALMOR and other local mail servers use "
+         "local host."},
         {10010, "button", "Local Host (KVR TALMOR)"},
     };
     ASSERT_EQ(children.size(), expected.size());
@@ -74,7 +78,8 @@ TEST(Track, ControlsTextsAndOrder)
     const struct {
         int id;
         int width;
-    } widths[] = {{10021, 80}, {10022, 80}, {10004, 100}, {10005, 170}, {10006, 370}, {10007, 80}, {10008, 80}, {10009, 80}};
+    } widths[] = {{10021, 80},  {10022, 80}, {10004, 100}, {10005, 170},
+                  {10006, 370}, {10007, 80}, {10008, 80},  {10009, 80}};
     for (const auto& w : widths)
         EXPECT_EQ(dialog.FindWindow(w.id)->GetSize().GetWidth(), w.width) << "control " << w.id;
     auto* line = dynamic_cast<wxStaticLine*>(dialog.FindWindow(10023));
@@ -166,4 +171,4 @@ TEST(Track, LocalHostThenCancel)
     EXPECT_EQ(dialog.password, "keep");
 }
 
-}  // namespace
+} // namespace

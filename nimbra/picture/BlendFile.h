@@ -15,8 +15,8 @@ struct BlendGains {
     int rBlue = 0;
     bool operator==(const BlendGains& o) const
     {
-        return lRed == o.lRed && lGreen == o.lGreen && lBlue == o.lBlue && rRed == o.rRed && rGreen == o.rGreen &&
-               rBlue == o.rBlue;
+        return lRed == o.lRed && lGreen == o.lGreen && lBlue == o.lBlue && rRed == o.rRed &&
+               rGreen == o.rGreen && rBlue == o.rBlue;
     }
 };
 

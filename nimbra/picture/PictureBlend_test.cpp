@@ -34,10 +34,8 @@ TEST_F(BlendTest, WorkedExamples)
     const BlendGains defaults;
     const BlendGains fifty{50, 50, 50, 50, 50, 50};
     const Case cases[] = {
-        {defaults, 100, 200, {255, 255, 108}},
-        {defaults, 10, 20, {65, 60, 10}},
-        {fifty, 100, 120, {220, 220, 220}},
-        {fifty, 100, 200, {255, 255, 255}},
+        {defaults, 100, 200, {255, 255, 108}},     {defaults, 10, 20, {65, 60, 10}},
+        {fifty, 100, 120, {220, 220, 220}},        {fifty, 100, 200, {255, 255, 255}},
         {{0, 0, 0, 0, 0, 0}, 100, 200, {0, 0, 0}},
     };
     for (const Case& c : cases) {

@@ -6,22 +6,18 @@
 
 namespace {
 
-constexpr int kMaxJump = 800;     // a longer line to the right or downward is a wrap, not a line
-constexpr int kOutlineJump = 50;  // outline points this far apart are not joined (but kind 'C')
-constexpr int kGridStep = 5;      // degrees
+constexpr int kMaxJump = 800;    // a longer line to the right or downward is a wrap, not a line
+constexpr int kOutlineJump = 50; // outline points this far apart are not joined (but kind 'C')
+constexpr int kGridStep = 5;     // degrees
 const PaletteColour kGridColour{0, 255, 0};
 
 PaletteColour KindColour(char kind)
 {
     switch (kind) {
-    case 'A':
-        return {255, 0, 0};
-    case 'B':
-        return {0, 0, 255};
-    case 'C':
-        return {255, 255, 0};
-    default:
-        return {0, 0, 0};
+    case 'A': return {255, 0, 0};
+    case 'B': return {0, 0, 255};
+    case 'C': return {255, 255, 0};
+    default: return {0, 0, 0};
     }
 }
 
@@ -74,7 +70,8 @@ void CPictureModel::grLineTo(PixelPoint point, int red, int green, int blue)
 
 void CPictureModel::ReOverlay()
 {
-    if (!aligned || pictureHeight < 1 || picture.size() < static_cast<size_t>(pictureWidth) * pictureHeight * 3)
+    if (!aligned || pictureHeight < 1 ||
+        picture.size() < static_cast<size_t>(pictureWidth) * pictureHeight * 3)
         return;
     if (showGrid) {
         const int middle = pictureHeight / 2;
@@ -121,8 +118,8 @@ void CPictureModel::ReOverlay()
                     previousMark = record.segment;
                 } else {
                     const int dx = point.x - previous.x, dy = point.y - previous.y;
-                    if (record.kind != 'C' && (dx >= kOutlineJump || dy >= kOutlineJump || dx <= -kOutlineJump ||
-                                               dy <= -kOutlineJump))
+                    if (record.kind != 'C' && (dx >= kOutlineJump || dy >= kOutlineJump ||
+                                               dx <= -kOutlineJump || dy <= -kOutlineJump))
                         grMoveTo(point);
                     else if (point.x <= 0 || point.y <= 0 || previous.x <= 0 || previous.y <= 0)
                         grMoveTo(point);

@@ -187,7 +187,8 @@ TEST_F(CalibrationTest, WedgeTablesAndChannelNames)
         const char* left;
         const char* right;
     };
-    const std::array<int, 16> plain{32, 64, 96, 128, 160, 192, 224, 255, 10, 120, 121, 122, 123, 100, 140, 128};
+    const std::array<int, 16> plain{32, 64,  96,  128, 160, 192, 224, 255,
+                                    10, 120, 121, 122, 123, 100, 140, 128};
     auto with = [&](std::initializer_list<std::pair<int, int>> changes) {
         std::array<int, 16> t = plain;
         for (auto [wedge, value] : changes)
@@ -197,7 +198,8 @@ TEST_F(CalibrationTest, WedgeTablesAndChannelNames)
     const Case cases[] = {
         {"wedges 2 and 4 match", with({{2, 100}, {4, 100}, {16, 100}, {14, 60}}),
          with({{2, 100}, {4, 100}, {16, 100}, {14, 60}}), "Ch 4", "Ch 2"},
-        {"wedge 6 ends the left search", with({{6, 224}, {16, 224}}), with({{6, 224}, {16, 224}}), "Ch 3b", "Ch 3b"},
+        {"wedge 6 ends the left search", with({{6, 224}, {16, 224}}), with({{6, 224}, {16, 224}}), "Ch 3b",
+         "Ch 3b"},
         {"right rotated by the left's index", plain, with({{9, 100}, {3, 5}}), "Ch 4", "Ch 4"},
     };
     for (const Case& c : cases) {
@@ -227,7 +229,7 @@ TEST_F(CalibrationTest, ChannelNamesFromTheIdentificationWedge)
         {180, {30, 60, 90, 120, 150, 176, 184, 250}, "Ch 3b", "Ch 3b"},
         {250, {30, 60, 90, 120, 150, 180, 200, 245}, "Ch 8", "Ch 8"},
         {100, {30, 60, 94, 106, 150, 180, 200, 250}, "before", "before"}, // 6 away: no match
-        {5, {0, 60, 90, 120, 150, 180, 200, 250}, "before", "before"},   // below 6: nothing matches
+        {5, {0, 60, 90, 120, 150, 180, 200, 250}, "before", "before"},    // below 6: nothing matches
         {0, {0, 0, 0, 0, 0, 0, 0, 0}, "before", "before"},
     };
     for (const Case& c : cases) {
@@ -246,8 +248,8 @@ TEST_F(CalibrationTest, ChannelNamesFromTheIdentificationWedge)
 
 TEST_F(CalibrationTest, OverlaySlantFollowsTheSatellite)
 {
-    const std::pair<const char*, float> cases[] = {
-        {"NOAA-18", 3.5f}, {"NOAA 18", 3.5f}, {"NOAA 14", 1.5f}, {"NOAA-14", 1.5f}, {"NOAA 19", -3.0f}, {"", -3.0f}};
+    const std::pair<const char*, float> cases[] = {{"NOAA-18", 3.5f}, {"NOAA 18", 3.5f},  {"NOAA 14", 1.5f},
+                                                   {"NOAA-14", 1.5f}, {"NOAA 19", -3.0f}, {"", -3.0f}};
     for (auto [name, slant] : cases) {
         SCOPED_TRACE(name);
         model.satelliteName = name;
@@ -259,8 +261,8 @@ TEST_F(CalibrationTest, OverlaySlantFollowsTheSatellite)
 TEST_F(CalibrationTest, LandPointsNearThePictureAcrossTheDateLine)
 {
     const std::vector<CWorldMap::MapPoint> coast = {
-        {50, 126, 'A', 1}, {50, 124, 'A', 1}, {50, -179, 'B', 2}, {50, 179, 'A', 3}, {50, -131, 'C', 4},
-        {50, -129, 'A', 5}, {73, 170, 'A', 6}, {21, 170, 'A', 7}, {45, 225, 'A', 8},
+        {50, 126, 'A', 1},  {50, 124, 'A', 1}, {50, -179, 'B', 2}, {50, 179, 'A', 3}, {50, -131, 'C', 4},
+        {50, -129, 'A', 5}, {73, 170, 'A', 6}, {21, 170, 'A', 7},  {45, 225, 'A', 8},
     };
     CalibrationServices services = Track(true, 175.0);
     services.coastPoints = coast.data();

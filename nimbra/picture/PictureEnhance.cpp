@@ -65,7 +65,7 @@ void CPictureModel::PunchPalette(const Palette& colours)
 
 void CPictureModel::ReadRampColours()
 {
-    static const char* const keys[9] = {"startRed", "startBlue", "startGreen", "midRed", "midBlue",
+    static const char* const keys[9] = {"startRed", "startBlue", "startGreen", "midRed",  "midBlue",
                                         "midGreen", "endRed",    "endBlue",    "endGreen"};
     static const int defaults[9] = {255, 0, 0, 0, 0, 255, 0, 255, 0};
     wxConfigBase* config = SettingsStore(SharedSettingsName);

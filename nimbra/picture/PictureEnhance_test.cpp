@@ -67,10 +67,24 @@ TEST_F(EnhanceTest, WideAndNarrowRampsWithDefaultColours)
         std::vector<RampEntry> entries;
     };
     const Case cases[] = {
-        {true, 68, 131, {{68, {255, 0, 0}}, {69, {248, 7, 0}}, {99, {38, 217, 0}}, {100, {31, 224, 0}},
-                          {101, {31, 217, 7}}, {131, {31, 7, 217}}}},
-        {false, 92, 107, {{92, {255, 0, 0}}, {93, {224, 31, 0}}, {99, {38, 217, 0}}, {100, {7, 248, 0}},
-                           {101, {7, 217, 31}}, {107, {7, 31, 217}}}},
+        {true,
+         68,
+         131,
+         {{68, {255, 0, 0}},
+          {69, {248, 7, 0}},
+          {99, {38, 217, 0}},
+          {100, {31, 224, 0}},
+          {101, {31, 217, 7}},
+          {131, {31, 7, 217}}}},
+        {false,
+         92,
+         107,
+         {{92, {255, 0, 0}},
+          {93, {224, 31, 0}},
+          {99, {38, 217, 0}},
+          {100, {7, 248, 0}},
+          {101, {7, 217, 31}},
+          {107, {7, 31, 217}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.wide ? "wide" : "narrow");
@@ -95,12 +109,8 @@ TEST_F(EnhanceTest, CentreIsClampedAndStored)
         int centre, stored, first, last;
     };
     const Case cases[] = {
-        {true, 0, 32, 0, 63},
-        {false, 0, 16, 8, 23},
-        {true, 250, 233, 201, 255},
-        {false, 250, 239, 231, 246},
-        {true, 31, 32, 0, 63},
-        {false, 15, 16, 8, 23},
+        {true, 0, 32, 0, 63},        {false, 0, 16, 8, 23}, {true, 250, 233, 201, 255},
+        {false, 250, 239, 231, 246}, {true, 31, 32, 0, 63}, {false, 15, 16, 8, 23},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << (c.wide ? "wide " : "narrow ") << c.centre);
@@ -147,9 +157,9 @@ TEST_F(EnhanceTest, NarrowShowsTheTemperatureOfTheCentre)
 
 TEST_F(EnhanceTest, VisibleBand)
 {
-    const std::pair<int, int> entries[] = {{0, 1},     {29, 30},   {30, 30},   {31, 30},   {32, 33},
-                                           {99, 234},  {100, 100}, {101, 237}, {109, 253}, {110, 255},
-                                           {200, 255}, {255, 255}};
+    const std::pair<int, int> entries[] = {{0, 1},     {29, 30},   {30, 30},   {31, 30},
+                                           {32, 33},   {99, 234},  {100, 100}, {101, 237},
+                                           {109, 253}, {110, 255}, {200, 255}, {255, 255}};
     model.OnNoaaVisibleenhance();
     for (auto [index, value] : entries)
         EXPECT_EQ(model.enhancePalette[index], Grey(value)) << index;

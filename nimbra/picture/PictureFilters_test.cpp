@@ -36,7 +36,7 @@ TEST_F(FilterTest, PictureSizesAreCheckedBeforeAllocation)
         bool accepted;
     };
     const Case cases[] = {
-        {1800, 2400, true}, {1, 1, true}, {1800, 2401, false}, {1801, 10, false},
+        {1800, 2400, true}, {1, 1, true},   {1800, 2401, false},   {1801, 10, false},
         {0, 10, false},     {10, 0, false}, {-1800, -2400, false}, {1800, 1 << 30, false},
     };
     std::vector<unsigned char> rgb(1800 * 2400 * 3, 5);
@@ -133,8 +133,8 @@ TEST_F(FilterTest, ThreeDEffectSmearsUpward)
 TEST_F(FilterTest, ThreeDEffectLowestSourceWinsAndBottomRowsStay)
 {
     Load(1, 120, std::vector<unsigned char>(120, 0));
-    SetByte(0, 60, 0, 70);  // rows 50..59
-    SetByte(0, 58, 0, 140); // rows 38..57, then overwritten from row 60
+    SetByte(0, 60, 0, 70);   // rows 50..59
+    SetByte(0, 58, 0, 140);  // rows 38..57, then overwritten from row 60
     SetByte(0, 100, 0, 250); // last 50 rows are not read
     model.OnPicture3deffect();
     EXPECT_EQ(Byte(0, 38, 0), 140);

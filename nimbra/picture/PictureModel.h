@@ -19,7 +19,10 @@ struct PaletteColour {
     unsigned char red = 0;
     unsigned char green = 0;
     unsigned char blue = 0;
-    bool operator==(const PaletteColour& o) const { return red == o.red && green == o.green && blue == o.blue; }
+    bool operator==(const PaletteColour& o) const
+    {
+        return red == o.red && green == o.green && blue == o.blue;
+    }
     bool operator!=(const PaletteColour& o) const { return !(*this == o); }
 };
 
@@ -99,7 +102,7 @@ public:
 
     // Hooks for the window code, each may be empty.
     std::function<void()> updateAllViews;
-    std::function<void(const Palette&)> paintPaletteStrip;                          // tool-box strip
+    std::function<void(const Palette&)> paintPaletteStrip;                         // tool-box strip
     std::function<void(int centre, const wxString& temperature)> showNarrowCentre; // slider and text
 
     // Palettes and enhancement ramps.
@@ -168,12 +171,12 @@ public:
     std::array<int, 9> rampColours{};
 
     wxString satelliteName;
-    keps elements;       // from the text block
-    wxDateTime aosTime;  // invalid until a valid time was read
-    wxDateTime losTime;  // time of the last received row
+    keps elements;                                       // from the text block
+    wxDateTime aosTime;                                  // invalid until a valid time was read
+    wxDateTime losTime;                                  // time of the last received row
     double referenceLat = 0, referenceLon = 0;           // observer for elevation and azimuth
     double pictureStationLat = 0, pictureStationLon = 0; // the station of the text block
-    int outlineShift = 0; // pixels
+    int outlineShift = 0;                                // pixels
     wxString units = "NAUTICAL";
     double tempCorrection = 0.0;
 

@@ -60,7 +60,8 @@ void CPictureModel::ReadEle()
 {
     if (pictureHeight < 20 || picture.size() < static_cast<size_t>(pictureWidth) * pictureHeight * 3)
         return;
-    const PictureText text = ParsePictureText(picture::PictureTextBlock(picture.data(), pictureWidth, pictureHeight));
+    const PictureText text =
+        ParsePictureText(picture::PictureTextBlock(picture.data(), pictureWidth, pictureHeight));
     referenceLat = pictureStationLat = text.stationLat;
     referenceLon = pictureStationLon = text.stationLon;
     if (!text.hasSatellite)

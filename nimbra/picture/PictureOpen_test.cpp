@@ -30,11 +30,12 @@ wxDateTime Before(const wxDateTime& t, int64_t ms)
 void Expected(const keps& set, const wxDateTime& t, int halfSeconds, double& lat, double& lon)
 {
     double altitude, elevation, lat2, lon2;
-    ASSERT_TRUE(GroundTrack(set, 55.5, 10.25, Before(t, halfSeconds / 2 * 1000LL), &lat, &lon, &altitude, &elevation));
+    ASSERT_TRUE(GroundTrack(set, 55.5, 10.25, Before(t, halfSeconds / 2 * 1000LL), &lat, &lon, &altitude,
+                            &elevation));
     if (halfSeconds % 2 == 0)
         return;
-    ASSERT_TRUE(GroundTrack(set, 55.5, 10.25, Before(t, halfSeconds / 2 * 1000LL + 1000), &lat2, &lon2, &altitude,
-                            &elevation));
+    ASSERT_TRUE(GroundTrack(set, 55.5, 10.25, Before(t, halfSeconds / 2 * 1000LL + 1000), &lat2, &lon2,
+                            &altitude, &elevation));
     lat = (lat + lat2) / 2;
     lon = (lon + lon2) / 2;
 }
@@ -99,8 +100,9 @@ TEST_F(PictureOpenTest, SubSatellitePointsAgreeWithSgp4)
     const PassPictureSpec spec;
     ASSERT_TRUE(model.OpenPicture(Write("pass.dib", spec)));
     const std::string start = FormatUtc(Before(spec.los, 600000), "%Y-%m-%dT%H:%M:%S").ToStdString();
-    const std::string command = "/usr/bin/python3 '" + PassesTestData("orbit_reference.py") + "' positions '" +
-                                PassesTestData("noaa.txt") + "' " + start + " 0.17 10 55.5,10.25 2>&1";
+    const std::string command = "/usr/bin/python3 '" + PassesTestData("orbit_reference.py") +
+                                "' positions '" + PassesTestData("noaa.txt") + "' " + start +
+                                " 0.17 10 55.5,10.25 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::map<int, std::pair<double, double>> reference;
@@ -109,7 +111,8 @@ TEST_F(PictureOpenTest, SubSatellitePointsAgreeWithSgp4)
         char name[64];
         int index;
         double lat, lon;
-        if (sscanf(line, "P %63s %d %lf %lf", name, &index, &lat, &lon) == 4 && std::string(name) == "NOAA_18")
+        if (sscanf(line, "P %63s %d %lf %lf", name, &index, &lat, &lon) == 4 &&
+            std::string(name) == "NOAA_18")
             reference[index] = {lat, lon};
     }
     ASSERT_EQ(pclose(pipe), 0);

@@ -15,7 +15,7 @@ constexpr double kKmPerMile = 1.85;
 constexpr double kScanAngle = 0.48345641; // radians, half the swath seen from the satellite
 constexpr double kHalfSwathPixels = 430;
 constexpr double kDegToRad = 0.0174533;
-constexpr int kEdgeRows = 5;        // rows at either end without a usable track direction
+constexpr int kEdgeRows = 5;          // rows at either end without a usable track direction
 constexpr double kMaxRowOffset = 400; // pixels ahead of the track point
 
 // Nautical miles per pixel across the track at an altitude in km.
@@ -38,7 +38,8 @@ GroundTrackPoint CPictureModel::GroundTrack(int row) const
     const CalendarTime when = UtcFields(FromEpochMilliseconds(EpochMilliseconds(losTime) - whole * 1000));
     const CSatPos model(when.year, elements.num, referenceLat, referenceLon, 5.0);
     double radius, elevation, azimuth, phase, range, r1, r2, latitude, longitude;
-    if (!model.Position(when, offset, &radius, &elevation, &azimuth, &phase, &range, &r1, &r2, &latitude, &longitude))
+    if (!model.Position(when, offset, &radius, &elevation, &azimuth, &phase, &range, &r1, &r2, &latitude,
+                        &longitude))
         return point;
     point.latitude = latitude;
     point.longitude = longitude;

@@ -37,7 +37,7 @@ TEST(PictureTemperature, WorkedExamples)
         m.units = c.units;
         m.leftChannelName = c.leftChannel;
         m.leftReference = c.reference;
-        m.rightReference = 0; // never used
+        m.rightReference = 0;  // never used
         m.tempCorrection = 10; // not added here
         EXPECT_NEAR(m.PixToTemp(c.value), c.temperature, 1e-4);
         EXPECT_EQ(m.PixToTempS(c.value), c.text);

@@ -68,7 +68,8 @@ PictureText ParsePictureText(const std::string& block)
     if (equals != std::string::npos && comma != std::string::npos && comma > equals)
         result.stationLat = CNumber(text.substr(equals + 1, comma - equals - 1));
     if (comma != std::string::npos)
-        result.stationLon = CNumber(text.substr(comma + 1, feed == std::string::npos || feed < comma ? std::string::npos : feed - comma - 1));
+        result.stationLon = CNumber(text.substr(
+            comma + 1, feed == std::string::npos || feed < comma ? std::string::npos : feed - comma - 1));
 
     const size_t noaa = text.find("NOAA");
     if (noaa == std::string::npos)

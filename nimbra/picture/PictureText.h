@@ -8,9 +8,9 @@
 #include <string>
 
 struct PictureText {
-    bool hasStation = false; // "STATION=" found
-    double stationLat = 0;   // degrees, north positive
-    double stationLon = 0;   // degrees, east positive
+    bool hasStation = false;   // "STATION=" found
+    double stationLat = 0;     // degrees, north positive
+    double stationLon = 0;     // degrees, east positive
     bool hasSatellite = false; // a "NOAA" name line found
     std::string satelliteName; // its first 7 characters
     bool hasElements = false;  // the element lines passed the reader's checks

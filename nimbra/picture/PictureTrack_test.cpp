@@ -40,7 +40,8 @@ TEST_F(TrackTest, PointsNewestFirst)
     } cases[] = {
         {"one line", "12, 30.000000, S, 45, 15.000000, W\r\n", 1, -12.5, -45.25},
         {"lower case hemispheres", "1, 6.000000, s, 2, 3.000000, w\r\n", 1, -1.1, -2.05},
-        {"north east", "55, 45.500000, N, 10, 15.000000, E\r\n", 1, 55.0 + static_cast<double>(45.5f / 60.0f), 10.25},
+        {"north east", "55, 45.500000, N, 10, 15.000000, E\r\n", 1, 55.0 + static_cast<double>(45.5f / 60.0f),
+         10.25},
         {"last line without CR LF", "1, 0.0, N, 2, 0.0, E\r\n3, 0.0, N, 4, 0.0, E", 1, 1, 2},
         {"line feeds only", "1, 0.0, N, 2, 0.0, E\n3, 0.0, N, 4, 0.0, E\n", 0, 0, 0},
         {"2500 lines", Lines(2500), 2000, 0.5, 10},

@@ -17,7 +17,7 @@ struct SyntheticPass {
     // Columns 1732-1748 of band B, where only the dark-block search looks; -1: as bandB.
     std::array<int, 16> bandBTail{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     int space = 240;
-    int midGreyEvery = 0; // every n-th row has one mid-grey space pixel
+    int midGreyEvery = 0;                      // every n-th row has one mid-grey space pixel
     int telemetryFirst = 0, telemetryEnd = -1; // raw rows with telemetry; plain grey 200 elsewhere
 
     static int Image(int c, int r) { return (c * 7 + r * 13) % 256; }
@@ -34,7 +34,9 @@ struct SyntheticPass {
                 if (c >= 810 && c <= 848)
                     v = telemetry ? bandA[wedge] : 200;
                 else if (c >= 1710 && c <= 1748)
-                    v = !telemetry ? 200 : (c >= 1732 && bandBTail[wedge] >= 0) ? bandBTail[wedge] : bandB[wedge];
+                    v = !telemetry                             ? 200
+                        : (c >= 1732 && bandBTail[wedge] >= 0) ? bandBTail[wedge]
+                                                               : bandB[wedge];
                 else if (c >= 884 && c <= 930)
                     v = (midGreyEvery && r % midGreyEvery == 0 && c == 900) ? 128 : space;
                 unsigned char* p = &rgb[(static_cast<size_t>(r) * kWidth + c) * 3];
@@ -44,4 +46,3 @@ struct SyntheticPass {
         return rgb;
     }
 };
-

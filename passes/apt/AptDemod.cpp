@@ -63,9 +63,10 @@ wxString CAptDemod::StatusText(double elevation) const
     const int read = static_cast<int>(store.bytesRead);
     const int processed = static_cast<int>(store.bytesProcessed);
     if (locked)
-        return wxString::Format("Read: %i Processed %i, LOCKED El:%2.1f          ", read, processed, elevation);
-    return wxString::Format("Read: %i Processed %i, sync %3.1f EL:%2.1f       ", read, processed, syncLevel * gain,
-                            elevation);
+        return wxString::Format("Read: %i Processed %i, LOCKED El:%2.1f          ", read, processed,
+                                elevation);
+    return wxString::Format("Read: %i Processed %i, sync %3.1f EL:%2.1f       ", read, processed,
+                            syncLevel * gain, elevation);
 }
 
 CAptDemod::StepResult CAptDemod::Step(CaptureBuffers& buffers, DemodObserver* observer)

@@ -40,12 +40,12 @@ public:
     };
 
     static constexpr long long MAX_PASS_BYTES = 39999999; // about 15 minutes of samples
-    static constexpr int IDLE_POLL_LIMIT = 30;             // calls without a new buffer
-    static constexpr double SEARCH_START_SAMPLES = 10600;  // sync search in the last part of a line
-    static constexpr int SYNC_EVALUATION_DELAY = 200;      // samples after a minimum
-    static constexpr double STRONG_SYNC = -200;            // correlation x gain
-    static constexpr double SYNC_POSITION_TOLERANCE = 2;   // samples
-    static constexpr double MAX_LINE_CORRECTION = 11;      // samples
+    static constexpr int IDLE_POLL_LIMIT = 30;            // calls without a new buffer
+    static constexpr double SEARCH_START_SAMPLES = 10600; // sync search in the last part of a line
+    static constexpr int SYNC_EVALUATION_DELAY = 200;     // samples after a minimum
+    static constexpr double STRONG_SYNC = -200;           // correlation x gain
+    static constexpr double SYNC_POSITION_TOLERANCE = 2;  // samples
+    static constexpr double MAX_LINE_CORRECTION = 11;     // samples
     static constexpr double LINE_WRAP_SAMPLES = 10964;
     static constexpr long long BACKLOG_SKIP_BYTES = 1000000;
     static constexpr int TAIL_SYNC_START = PICTURE_WIDTH - 31; // 1769

@@ -84,7 +84,8 @@ TEST_P(AptPassTest, PictureMatchesWhatWasSent)
     EXPECT_NEAR(bytesPerLine, rate, rate * 2e-4);
 
     // The quarter-size preview: every fourth pixel of every fourth row.
-    const long previewBytes = std::count_if(demod.Preview().begin(), demod.Preview().end(), [](unsigned char p) { return p != 0; });
+    const long previewBytes =
+        std::count_if(demod.Preview().begin(), demod.Preview().end(), [](unsigned char p) { return p != 0; });
     EXPECT_NEAR(previewBytes, 3 * PREVIEW_WIDTH * (demod.LineNumber() / 4.0), 3 * PREVIEW_WIDTH * 2);
 
     const picture::PictureImage img = SaveAndRead(demod, pc.name);
@@ -103,14 +104,13 @@ TEST_P(AptPassTest, PictureMatchesWhatWasSent)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Passes, AptPassTest,
-                         ::testing::Values(PassCase{"clean", 0, 0, 0.95, false},
-                                           PassCase{"slow500ppm", -500, 0, 0.95, false},
-                                           PassCase{"fast500ppm", 500, 0, 0.95, false},
-                                           PassCase{"fast2000ppm", 2000, 0, 0.95, false},
-                                           PassCase{"noise2000", 0, 2000, 0.90, false},
-                                           PassCase{"wav44100", 0, 0, 0.95, true}),
-                         [](const ::testing::TestParamInfo<PassCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Passes, AptPassTest,
+    ::testing::Values(PassCase{"clean", 0, 0, 0.95, false}, PassCase{"slow500ppm", -500, 0, 0.95, false},
+                      PassCase{"fast500ppm", 500, 0, 0.95, false},
+                      PassCase{"fast2000ppm", 2000, 0, 0.95, false},
+                      PassCase{"noise2000", 0, 2000, 0.90, false}, PassCase{"wav44100", 0, 0, 0.95, true}),
+    [](const ::testing::TestParamInfo<PassCase>& info) { return std::string(info.param.name); });
 
 class AptNoiseTest : public ::testing::TestWithParam<double> {};
 
@@ -132,8 +132,10 @@ TEST_P(AptNoiseTest, NoiseAloneNeverLocks)
     EXPECT_EQ(o.firstLockBuffer, -1);
     EXPECT_FALSE(demod.pictureStarted);
     EXPECT_EQ(demod.LineNumber(), 0);
-    EXPECT_TRUE(std::all_of(demod.Picture().begin(), demod.Picture().end(), [](unsigned char p) { return p == 0; }));
-    EXPECT_TRUE(std::all_of(demod.Preview().begin(), demod.Preview().end(), [](unsigned char p) { return p == 0; }));
+    EXPECT_TRUE(
+        std::all_of(demod.Picture().begin(), demod.Picture().end(), [](unsigned char p) { return p == 0; }));
+    EXPECT_TRUE(
+        std::all_of(demod.Preview().begin(), demod.Preview().end(), [](unsigned char p) { return p == 0; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sigma, AptNoiseTest, ::testing::Values(3000.0, 10000.0));
@@ -177,8 +179,10 @@ TEST(AptPassEnd, LimitsEndThePass)
         EXPECT_EQ(demod.LineNumber(), 11);
         // The next pass starts from a black picture and preview, not from this pass's rows.
         demod.StartPass(setup);
-        EXPECT_TRUE(std::all_of(demod.Picture().begin(), demod.Picture().end(), [](unsigned char p) { return p == 0; }));
-        EXPECT_TRUE(std::all_of(demod.Preview().begin(), demod.Preview().end(), [](unsigned char p) { return p == 0; }));
+        EXPECT_TRUE(std::all_of(demod.Picture().begin(), demod.Picture().end(),
+                                [](unsigned char p) { return p == 0; }));
+        EXPECT_TRUE(std::all_of(demod.Preview().begin(), demod.Preview().end(),
+                                [](unsigned char p) { return p == 0; }));
         EXPECT_EQ(demod.LineNumber(), 0);
     }
     // Loss of signal while locked: the line being written ends at the next sample and the pass

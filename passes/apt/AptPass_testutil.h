@@ -24,9 +24,9 @@ namespace apttest {
 struct PassOutcome {
     int ticks = 0;
     int buffers = 0;
-    int endedAt = -1;                  // tick at which Step ended the pass, -1 when it did not
+    int endedAt = -1; // tick at which Step ended the pass, -1 when it did not
     apt::CAptDemod::StepResult result = apt::CAptDemod::CONTINUE;
-    int firstLockBuffer = -1;          // buffer count at which the demodulator first locked
+    int firstLockBuffer = -1; // buffer count at which the demodulator first locked
 };
 
 // Runs the source until it ends, or `maxSeconds` of samples; `demod` must have had StartPass.
@@ -78,8 +78,8 @@ inline PassOutcome RunPass(apt::SampleSource& source, apt::CAptDemod& demod, dou
             packet[0] = static_cast<unsigned char>(seq >> 8);
             packet[1] = static_cast<unsigned char>(seq & 0xFF);
             packet[2] = static_cast<unsigned char>(n);
-            std::copy(pending.begin() + static_cast<long>(pendingAt), pending.begin() + static_cast<long>(pendingAt + n),
-                      packet + 3);
+            std::copy(pending.begin() + static_cast<long>(pendingAt),
+                      pending.begin() + static_cast<long>(pendingAt + n), packet + 3);
             pendingAt += n;
             seq = (seq + 1) & 0xFFFF;
             ++packetIndex;
@@ -146,7 +146,8 @@ struct RowFit {
 
 // The word offset that fits a picture row best against line `line` (column c shows word
 // offset + c x 2080 / 1800), offsets in [lowOffset, highOffset] in quarter words.
-inline RowFit FitRow(const unsigned char* row, long line, double lowOffset, double highOffset, WordStream& stream)
+inline RowFit FitRow(const unsigned char* row, long line, double lowOffset, double highOffset,
+                     WordStream& stream)
 {
     const int first = static_cast<int>(std::floor(lowOffset));
     const int span = static_cast<int>(std::ceil(highOffset)) - first + apt::WORDS_PER_LINE + 2;
@@ -157,7 +158,9 @@ inline RowFit FitRow(const unsigned char* row, long line, double lowOffset, doub
     RowFit best;
     for (double o = lowOffset; o <= highOffset; o += 0.25) {
         for (int c = 0; c < apt::PICTURE_WIDTH; ++c)
-            want[c] = sent[static_cast<size_t>(std::floor(o + c * double(apt::WORDS_PER_LINE) / apt::PICTURE_WIDTH)) - first];
+            want[c] = sent[static_cast<size_t>(
+                               std::floor(o + c * double(apt::WORDS_PER_LINE) / apt::PICTURE_WIDTH)) -
+                           first];
         const double r = Correlation(got, want);
         if (r > best.correlation)
             best = {line, o, r};
@@ -166,8 +169,8 @@ inline RowFit FitRow(const unsigned char* row, long line, double lowOffset, doub
 }
 
 // The line and offset that fit a row best, lines in [firstLine, lastLine].
-inline RowFit FindRow(const unsigned char* row, long firstLine, long lastLine, double lowOffset, double highOffset,
-                      WordStream& stream)
+inline RowFit FindRow(const unsigned char* row, long firstLine, long lastLine, double lowOffset,
+                      double highOffset, WordStream& stream)
 {
     RowFit best;
     for (long l = std::max(0L, firstLine); l <= lastLine; ++l) {
@@ -184,7 +187,8 @@ struct PictureCheck {
     int rows = 0;
     double spaceA = 0, spaceB = 0; // mean grey of the two space bands
     int lowestPixel = 255, highestPixel = 0;
-    int unlockedRows = 0; // rows written (partly) while the lock was lost, or skipped by a new lock; not fitted
+    int unlockedRows =
+        0; // rows written (partly) while the lock was lost, or skipped by a new lock; not fitted
 };
 
 // Rows [first, last] of a picture against the words sent: the line of row `first` is found by
@@ -273,6 +277,5 @@ inline picture::PictureImage SaveAndReadPicture(apt::CAptDemod& demod, const std
     EXPECT_EQ(img.height, demod.LineNumber());
     return img;
 }
-
 
 } // namespace apttest

@@ -17,7 +17,7 @@ constexpr int PICTURE_WIDTH = 1800;         // pixels per line (3600 pixels a se
 constexpr int MAX_LINES = 2400;             // rows of the picture buffer
 constexpr int PREVIEW_WIDTH = PICTURE_WIDTH / 4;
 constexpr int PREVIEW_HEIGHT = MAX_LINES / 4;
-constexpr double SAMPLE_SCALE = 256.0;      // 16-bit sample to the demodulator's 8-bit scale
+constexpr double SAMPLE_SCALE = 256.0; // 16-bit sample to the demodulator's 8-bit scale
 
 // The bytes of one pass, kept as a ring so that a pass longer than the ring is read without a seam.
 // Samples are big-endian pairs starting at the pass's second byte (the first byte is never read).
@@ -26,7 +26,7 @@ public:
     static constexpr int STORE_BYTES = 6000000; // allocated per pass
     static constexpr int RING_BYTES = 4900002;  // of which this much is used as the ring (about 111 s)
 
-    void Reset();  // allocates on first use; empties and zeroes
+    void Reset(); // allocates on first use; empties and zeroes
     void Release();
     void Append(const unsigned char* bytes, int count);
     // A whole sample (both of its bytes) has arrived and is not processed yet.
@@ -41,7 +41,10 @@ public:
     long long bytesProcessed = 0; // bytes demodulated this pass (two per sample)
 
 private:
-    unsigned char ByteAt(long long streamPos) const { return store[static_cast<size_t>(streamPos % RING_BYTES)]; }
+    unsigned char ByteAt(long long streamPos) const
+    {
+        return store[static_cast<size_t>(streamPos % RING_BYTES)];
+    }
     std::unique_ptr<unsigned char[]> store;
 };
 
@@ -88,8 +91,9 @@ public:
     static constexpr double INITIAL_STEP = PHASE_UNITS / (22054.0 / CARRIER_HZ);
     static constexpr int CROSSINGS_PER_CHECK = 16;
     static constexpr int CHECKS_PER_UPDATE = 75;
-    static constexpr double UPDATE_PHASE_UNITS = PHASE_UNITS * CROSSINGS_PER_CHECK * CHECKS_PER_UPDATE; // 1228800
-    static constexpr double MAX_CORRECTION = 10.0; // phase units per check
+    static constexpr double UPDATE_PHASE_UNITS =
+        PHASE_UNITS * CROSSINGS_PER_CHECK * CHECKS_PER_UPDATE; // 1228800
+    static constexpr double MAX_CORRECTION = 10.0;             // phase units per check
     static constexpr double STEP_SMOOTHING = 32.0;
 
     CarrierOscillator();

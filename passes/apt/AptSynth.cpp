@@ -26,19 +26,14 @@ int TelemetryWord(int channel, int wedge)
     if (wedge < 8)
         return GREY_STEP * (wedge + 1);
     switch (wedge) {
-    case 8:
-        return 0; // zero modulation
+    case 8: return 0; // zero modulation
     case 9:
     case 10:
     case 11:
-    case 12:
-        return thermistor[wedge - 9];
-    case 13:
-        return 102; // patch temperature
-    case 14:
-        return channel == 0 ? 40 : 190; // back scan
-    default:
-        return GREY_STEP * (channel == 0 ? 2 : 4); // channel id: the grey step of channel 2 or 4
+    case 12: return thermistor[wedge - 9];
+    case 13: return 102;                                // patch temperature
+    case 14: return channel == 0 ? 40 : 190;            // back scan
+    default: return GREY_STEP * (channel == 0 ? 2 : 4); // channel id: the grey step of channel 2 or 4
     }
 }
 
@@ -128,8 +123,14 @@ int AptSynthesiser::Fill(int16_t* out, int count)
 }
 
 namespace {
-uint32_t Le32(const unsigned char* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
-uint16_t Le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint32_t Le32(const unsigned char* p)
+{
+    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+uint16_t Le16(const unsigned char* p)
+{
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
 } // namespace
 
 bool WavSource::Load(const unsigned char* data, size_t size, std::string* error)
@@ -168,7 +169,8 @@ bool WavSource::Load(const unsigned char* data, size_t size, std::string* error)
         } else if (std::memcmp(chunk, "data", 4) == 0) {
             if (!haveFormat)
                 return fail("the WAV file has no format block before its samples");
-            const size_t bytes = std::min(length, available) & ~static_cast<size_t>(1); // a cut file keeps what it has
+            const size_t bytes =
+                std::min(length, available) & ~static_cast<size_t>(1); // a cut file keeps what it has
             samples.resize(bytes / 2);
             for (size_t i = 0; i < samples.size(); ++i)
                 samples[i] = static_cast<int16_t>(Le16(data + body + 2 * i));

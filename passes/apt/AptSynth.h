@@ -25,8 +25,8 @@ constexpr int SPACE_WORDS = 47;
 constexpr int IMAGE_WORDS = 909;
 constexpr int TELEMETRY_WORDS = 45;
 constexpr int CHANNEL_WORDS = SYNC_WORDS + SPACE_WORDS + IMAGE_WORDS + TELEMETRY_WORDS; // 1040
-constexpr int IMAGE_A_START = SYNC_WORDS + SPACE_WORDS;                                   // word 86
-constexpr int IMAGE_B_START = CHANNEL_WORDS + IMAGE_A_START;                              // word 1126
+constexpr int IMAGE_A_START = SYNC_WORDS + SPACE_WORDS;                                 // word 86
+constexpr int IMAGE_B_START = CHANNEL_WORDS + IMAGE_A_START;                            // word 1126
 constexpr int LINES_PER_WEDGE = 8;
 constexpr int WEDGES = 16;
 constexpr int SYNC_HIGH_WORD = 244, SYNC_LOW_WORD = 11;
@@ -53,7 +53,7 @@ struct AptSignalSettings {
     double amplitude = 20480;   // Amax, counts
     double durationSeconds = 0; // of the signal after the lead-in; 0 = endless
     uint32_t seed = 1;
-    bool signalOn = true;       // false: noise only (noiseSigma) for the whole duration
+    bool signalOn = true; // false: noise only (noiseSigma) for the whole duration
 };
 
 class AptSynthesiser : public SampleSource {

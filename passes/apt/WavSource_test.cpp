@@ -53,12 +53,9 @@ TEST(WavSource, RefusesWhatItCannotPlay)
         const char* what;
         std::vector<unsigned char> bytes;
     } cases[] = {
-        {"stereo", WavBytes(1, 2, 22050, 16, {1, 2})},
-        {"8-bit", WavBytes(1, 1, 22050, 8, {1, 2})},
-        {"float", WavBytes(3, 1, 22050, 16, {1, 2})},
-        {"rate 0", WavBytes(1, 1, 0, 16, {1, 2})},
-        {"not RIFF", std::vector<unsigned char>(64, 'x')},
-        {"empty", {}},
+        {"stereo", WavBytes(1, 2, 22050, 16, {1, 2})},     {"8-bit", WavBytes(1, 1, 22050, 8, {1, 2})},
+        {"float", WavBytes(3, 1, 22050, 16, {1, 2})},      {"rate 0", WavBytes(1, 1, 0, 16, {1, 2})},
+        {"not RIFF", std::vector<unsigned char>(64, 'x')}, {"empty", {}},
         {"header only", WavBytes(1, 1, 22050, 16, {}, 0)},
     };
     cases[6].bytes.resize(20);

@@ -9,7 +9,8 @@ namespace apttest {
 
 // A WAV image with a format block (format, channels, rate, bits) and a data block of samples.
 inline std::vector<unsigned char> WavBytes(unsigned format, unsigned channels, uint32_t rate, unsigned bits,
-                                            const std::vector<int16_t>& samples, uint32_t declaredData = 0, bool extraChunk = false)
+                                           const std::vector<int16_t>& samples, uint32_t declaredData = 0,
+                                           bool extraChunk = false)
 {
     std::vector<unsigned char> w;
     auto u32 = [&](uint32_t v) {

@@ -33,7 +33,8 @@ void BM_DemodulatePass(benchmark::State& state)
     for (auto _ : state) {
         demod.StartPass(apt::PassSetup{22050, 2000, false});
         buffers.Allocate();
-        for (size_t at = 0; at + CaptureBuffers::FULL_BYTES <= bytes.size(); at += CaptureBuffers::FULL_BYTES) {
+        for (size_t at = 0; at + CaptureBuffers::FULL_BYTES <= bytes.size();
+             at += CaptureBuffers::FULL_BYTES) {
             buffers.Append(bytes.data() + at, CaptureBuffers::FULL_BYTES);
             demod.Step(buffers);
             demod.Step(buffers);

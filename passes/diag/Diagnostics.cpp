@@ -14,7 +14,9 @@ constexpr double kBusVoltsPerLevel = 0.029297;
 
 } // namespace
 
-CReceiverDiagnostics::CReceiverDiagnostics() : selfTestLevels(new float[kMaxRecord]()) {}
+CReceiverDiagnostics::CReceiverDiagnostics() : selfTestLevels(new float[kMaxRecord]())
+{
+}
 
 wxDateTime CReceiverDiagnostics::Now() const
 {
@@ -181,7 +183,9 @@ void CReceiverDiagnostics::Report()
 {
     const long n = selfTestCount;
     auto code = [&](long k) -> int {
-        return k >= 0 && k < static_cast<long>(selfTestActivity.size()) ? static_cast<unsigned char>(selfTestActivity[k]) : 0;
+        return k >= 0 && k < static_cast<long>(selfTestActivity.size())
+                   ? static_cast<unsigned char>(selfTestActivity[k])
+                   : 0;
     };
 
     long sum = 0;
@@ -231,17 +235,20 @@ void CReceiverDiagnostics::Report()
     if (hooks.reportInfo)
         info = hooks.reportInfo();
 
-    wxString r = "Quilmar/Nimbra System Diagnostics Serial Number " + info.serialText + "\r\nTest performed: " +
-                 FormatLocal(Now(), "%Y/%m/%d %H:%M:%S") +
+    wxString r = "Quilmar/Nimbra System Diagnostics Serial Number " + info.serialText +
+                 "\r\nTest performed: " + FormatLocal(Now(), "%Y/%m/%d %H:%M:%S") +
                  "\r\n==========================================\r\n\r\nTimings\r\n";
     r += CFormat("Ch1 (137.5) %3.2fms, Ch2 (137.62) %3.2fms, Ch3 (137.1) %3.2fms, Ch4 (137.9125) %3.2fms\r\n",
                  ms(gaps[3]), ms(gaps[2]), ms(gaps[1]), ms(gaps[0]));
-    r += CFormat("Voltages: \r\nCh1 (137.5) %3.2fV, Ch2 (137.62) %3.2fV, Ch3 (137.1) %3.2fV, Ch4 (137.9125) %3.2fV\r\n",
+    r += CFormat("Voltages: \r\nCh1 (137.5) %3.2fV, Ch2 (137.62) %3.2fV, Ch3 (137.1) %3.2fV, Ch4 (137.9125) "
+                 "%3.2fV\r\n",
                  v[0], v[1], v[2], v[3]);
-    r += CFormat("DIFF: \r\nCh1 (137.5) %3.3fV, Ch2 (137.62) %3.3fV, Ch3 (137.1) %3.3fV, Ch4 (137.9125) %3.3fV\r\n",
-                 diff[0], diff[1], diff[2], diff[3]);
-    r += CFormat("A/D: \r\nCh1 (137.5) %3.3f, Ch2 (137.62) %3.3f, Ch3 (137.1) %3.3f, Ch4 (137.9125) %3.3f\r\n\r\n",
-                 l5, l4, l3, l2);
+    r += CFormat(
+        "DIFF: \r\nCh1 (137.5) %3.3fV, Ch2 (137.62) %3.3fV, Ch3 (137.1) %3.3fV, Ch4 (137.9125) %3.3fV\r\n",
+        diff[0], diff[1], diff[2], diff[3]);
+    r += CFormat(
+        "A/D: \r\nCh1 (137.5) %3.3f, Ch2 (137.62) %3.3f, Ch3 (137.1) %3.3f, Ch4 (137.9125) %3.3f\r\n\r\n", l5,
+        l4, l3, l2);
     r += CFormat("BUS VOLTAGE: %3.3fV %3.3f (a/d counts) ", bus, l1);
     bool outOfSpecs = false;
     for (double d : diff)
@@ -261,10 +268,11 @@ void CReceiverDiagnostics::Report()
         r += "A/D Tristate Rise test FAIL\r\n";
     r += CFormat("A/D Rise result %3.3f\r\n", l0);
     r += CFormat("MidScale Audio result %3.3f\r\n", midScale);
-    r += CFormat("Min SatElevation = %i Degrees  Element Age = %i Days\r\nSatellites Used=", info.minElevation,
-                 info.elementAgeDays);
-    static const char* const names[4] = {" NOAA 15 (Blue) CH=", " NOAA 17 (Yellow) CH=", " NOAA 18 (Green) CH=",
-                                         " NOAA 19 (Red) CH="};
+    r +=
+        CFormat("Min SatElevation = %i Degrees  Element Age = %i Days\r\nSatellites Used=", info.minElevation,
+                info.elementAgeDays);
+    static const char* const names[4] = {
+        " NOAA 15 (Blue) CH=", " NOAA 17 (Yellow) CH=", " NOAA 18 (Green) CH=", " NOAA 19 (Red) CH="};
     for (int s = 0; s < 4; ++s)
         if (info.active[s])
             r += names[s] + info.codes[s];

@@ -32,20 +32,20 @@ public:
         int minElevation = 0;
         int elementAgeDays = 0;
         std::array<bool, 4> active{{true, true, true, true}}; // NOAA 15, 17, 18, 19
-        std::array<wxString, 4> codes;                       // their channel codes
+        std::array<wxString, 4> codes;                        // their channel codes
         wxString pictureFolder;                               // ends with its separator
     };
 
     // How the diagnostics reach the rest of the tracker. Empty hooks do nothing.
     struct Hooks {
-        std::function<void(const wxString&)> command;      // leave a receiver command pending
-        std::function<void()> startReception;              // start capturing (calls BeginReception)
-        std::function<void()> stopReception;               // stop capturing (calls EndReception)
-        std::function<void(int ms)> wait;                  // block the heartbeat
-        std::function<void(const wxString&)> showReport;   // the report dialog (not when remote)
-        std::function<void(int scopeX)> scopeBlock;        // a scope point was measured
+        std::function<void(const wxString&)> command;    // leave a receiver command pending
+        std::function<void()> startReception;            // start capturing (calls BeginReception)
+        std::function<void()> stopReception;             // stop capturing (calls EndReception)
+        std::function<void(int ms)> wait;                // block the heartbeat
+        std::function<void(const wxString&)> showReport; // the report dialog (not when remote)
+        std::function<void(int scopeX)> scopeBlock;      // a scope point was measured
         std::function<ReportInfo()> reportInfo;
-        std::function<wxDateTime()> now;                   // default: the computer clock
+        std::function<wxDateTime()> now; // default: the computer clock
     };
 
     CReceiverDiagnostics();

@@ -163,12 +163,15 @@ TEST_F(ReportFixture, ReadsOnlyWhatThisTestRecorded)
     Measure(d, StoreBytes(Repeat({100.5}, 100)));
     ASSERT_EQ(d.selfTestCount, 100);
     d.Report();
-    EXPECT_EQ(Line("MidScale"), "MidScale Audio result 0.000") << "entries 170-229 were not recorded by this test";
+    EXPECT_EQ(Line("MidScale"), "MidScale Audio result 0.000")
+        << "entries 170-229 were not recorded by this test";
     EXPECT_EQ(Line("A/D Rise"), "A/D Rise result 100.500");
     // The anchor lies at entry 60; every voltage entry falls before the record: read as 0.
-    EXPECT_EQ(d.diagReport.Find("A/D: \r\nCh1 (137.5) 0.000, Ch2 (137.62) 0.000, Ch3 (137.1) 0.000, Ch4 (137.9125) 0.000"),
+    EXPECT_EQ(d.diagReport.Find(
+                  "A/D: \r\nCh1 (137.5) 0.000, Ch2 (137.62) 0.000, Ch3 (137.1) 0.000, Ch4 (137.9125) 0.000"),
               d.diagReport.Find("A/D: "));
-    EXPECT_EQ(Line("BUS VOLTAGE"), "BUS VOLTAGE: 0.000V 0.000 (a/d counts) Receiver control Voltage out of specs.");
+    EXPECT_EQ(Line("BUS VOLTAGE"),
+              "BUS VOLTAGE: 0.000V 0.000 (a/d counts) Receiver control Voltage out of specs.");
 }
 
 TEST_F(ReportFixture, NoAudioThresholdAndRemoteTestLines)
@@ -228,10 +231,10 @@ protected:
         ReportFixture::SetUp();
         sim->SetReenumerateDelay(100);
         sim->SetQuietGap(0);
-        sim->SetChannelVolts(0, 2.0);  // CH1 control voltage
-        sim->SetChannelVolts(1, 9.0);  // CH2
-        sim->SetChannelVolts(2, 3.5);  // CH3
-        sim->SetChannelVolts(3, 6.0);  // CH4
+        sim->SetChannelVolts(0, 2.0); // CH1 control voltage
+        sim->SetChannelVolts(1, 9.0); // CH2
+        sim->SetChannelVolts(2, 3.5); // CH3
+        sim->SetChannelVolts(3, 6.0); // CH4
         usb = std::make_unique<CUSb>(sim);
         usb->SetConsole(console.Fn());
         usb->SetFirmwareFolders({SimulatorFirmwareFolder()});
@@ -311,8 +314,10 @@ TEST_F(SelfTestOnSimulator, ReportWorkedOutByHand)
     // Timings: the quiet runs after the channel commands, 40, 60, 80 and 100 ms for CH4, CH3,
     // CH2 and CH1, each to within the 6.25 ms of one block.
     double t[4] = {0, 0, 0, 0};
-    ASSERT_EQ(std::sscanf(Line("Ch1 (137.5) ").utf8_str(), "Ch1 (137.5) %lfms, Ch2 (137.62) %lfms, Ch3 (137.1) %lfms, Ch4 (137.9125) %lfms",
-                          &t[0], &t[1], &t[2], &t[3]), 4);
+    ASSERT_EQ(std::sscanf(Line("Ch1 (137.5) ").utf8_str(),
+                          "Ch1 (137.5) %lfms, Ch2 (137.62) %lfms, Ch3 (137.1) %lfms, Ch4 (137.9125) %lfms",
+                          &t[0], &t[1], &t[2], &t[3]),
+              4);
     EXPECT_NEAR(t[0], 100, 6.25);
     EXPECT_NEAR(t[1], 80, 6.25);
     EXPECT_NEAR(t[2], 60, 6.25);
@@ -324,19 +329,27 @@ TEST_F(SelfTestOnSimulator, ReportWorkedOutByHand)
     // CH4 level: 125.5 x 0.029297 = 3.677 V, below the USB specs; the four channel readings
     // 500 to 2300 blocks before fall into the noise after the channel commands (mean about 128,
     // 6.13 V), far from what the receiver voltage 250.5 x 0.047852 = 11.987 V predicts.
-    EXPECT_EQ(Line("BUS VOLTAGE"), "BUS VOLTAGE: 3.677V 125.500 (a/d counts) Receiver control Voltage out of specs.");
+    EXPECT_EQ(Line("BUS VOLTAGE"),
+              "BUS VOLTAGE: 3.677V 125.500 (a/d counts) Receiver control Voltage out of specs.");
     EXPECT_EQ(Line("USB Voltage"), "USB Voltage less than USB Specs Nimbra may not work properly.");
     EXPECT_EQ(Line("Receiver Voltage"), "Receiver Voltage 11.987");
     EXPECT_EQ(Line("A/D Rise"), "A/D Rise result 250.500");
     double ad[4] = {0, 0, 0, 0}, volts[4] = {0, 0, 0, 0}, diff[4] = {0, 0, 0, 0};
     ASSERT_EQ(std::sscanf(r.Mid(static_cast<size_t>(r.Find("A/D: \r\n") + 7)).utf8_str(),
-                          "Ch1 (137.5) %lf, Ch2 (137.62) %lf, Ch3 (137.1) %lf, Ch4 (137.9125) %lf", &ad[0], &ad[1], &ad[2], &ad[3]), 4);
+                          "Ch1 (137.5) %lf, Ch2 (137.62) %lf, Ch3 (137.1) %lf, Ch4 (137.9125) %lf", &ad[0],
+                          &ad[1], &ad[2], &ad[3]),
+              4);
     ASSERT_EQ(std::sscanf(r.Mid(static_cast<size_t>(r.Find("Voltages: \r\n") + 12)).utf8_str(),
-                          "Ch1 (137.5) %lfV, Ch2 (137.62) %lfV, Ch3 (137.1) %lfV, Ch4 (137.9125) %lfV", &volts[0], &volts[1], &volts[2], &volts[3]), 4);
+                          "Ch1 (137.5) %lfV, Ch2 (137.62) %lfV, Ch3 (137.1) %lfV, Ch4 (137.9125) %lfV",
+                          &volts[0], &volts[1], &volts[2], &volts[3]),
+              4);
     ASSERT_EQ(std::sscanf(r.Mid(static_cast<size_t>(r.Find("DIFF: \r\n") + 8)).utf8_str(),
-                          "Ch1 (137.5) %lfV, Ch2 (137.62) %lfV, Ch3 (137.1) %lfV, Ch4 (137.9125) %lfV", &diff[0], &diff[1], &diff[2], &diff[3]), 4);
+                          "Ch1 (137.5) %lfV, Ch2 (137.62) %lfV, Ch3 (137.1) %lfV, Ch4 (137.9125) %lfV",
+                          &diff[0], &diff[1], &diff[2], &diff[3]),
+              4);
     const double receiver = 250.5 * 0.047852;
-    const double expected[4] = {0, receiver * 0.948568 - 0.58316, receiver * 0.3356198 - 0.43237, receiver * 0.643107 - 0.50801};
+    const double expected[4] = {0, receiver * 0.948568 - 0.58316, receiver * 0.3356198 - 0.43237,
+                                receiver * 0.643107 - 0.50801};
     for (int c = 0; c < 4; ++c) {
         EXPECT_NEAR(ad[c], 128, 2.5) << c;
         EXPECT_NEAR(volts[c], ad[c] * 0.047852, 0.006) << c;
@@ -358,5 +371,6 @@ TEST_F(SelfTestOnSimulator, ReportWorkedOutByHand)
     const double straddle = d.Level(lastCh4 + 1);
     EXPECT_TRUE(straddle <= 135.5 || straddle >= 161.5) << straddle;
     EXPECT_EQ(Line("A/D Tristate"), "A/D Tristate Rise test FAIL");
-    EXPECT_TRUE(r.EndsWith("Satellites Used= NOAA 15 (Blue) CH=0 NOAA 17 (Yellow) CH=1 NOAA 18 (Green) CH=4 NOAA 19 (Red) CH=3\r\n"));
+    EXPECT_TRUE(r.EndsWith("Satellites Used= NOAA 15 (Blue) CH=0 NOAA 17 (Yellow) CH=1 NOAA 18 (Green) CH=4 "
+                           "NOAA 19 (Red) CH=3\r\n"));
 }

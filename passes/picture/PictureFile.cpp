@@ -23,8 +23,8 @@ std::string SatelliteNameForFile(const std::string& passText)
     std::string name = passText.substr(at, SATELLITE_NAME_CHARS);
     for (char& c : name) {
         const unsigned char u = static_cast<unsigned char>(c);
-        const bool plain = (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == ' ' ||
-                           u == '-' || u == '_' || u == '.' || u == '+';
+        const bool plain = (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') ||
+                           u == ' ' || u == '-' || u == '_' || u == '.' || u == '+';
         if (!plain)
             c = '_';
     }
@@ -39,8 +39,8 @@ wxString PictureFileName(int serial, const std::string& passText, const std::tm&
     wxString dateText(date, wxConvLibc);
     // A locale's names could in principle hold a separator too.
     dateText.Replace("/", "_");
-    return wxString::Format("%i", serial) + " " + wxString::FromAscii(SatelliteNameForFile(passText).c_str()) + " " +
-           dateText;
+    return wxString::Format("%i", serial) + " " +
+           wxString::FromAscii(SatelliteNameForFile(passText).c_str()) + " " + dateText;
 }
 
 int NextPictureSerial(const wxString& stored)
@@ -56,8 +56,8 @@ int NextPictureSerial(const wxString& stored)
 std::string LosText(const std::tm& utc)
 {
     char text[64];
-    std::snprintf(text, sizeof text, "XXLOS=%4.4i,%2.2i,%2.2i,%2.2i,%2.2i,%2.2i", utc.tm_year + 1900, utc.tm_mon + 1,
-                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
+    std::snprintf(text, sizeof text, "XXLOS=%4.4i,%2.2i,%2.2i,%2.2i,%2.2i,%2.2i", utc.tm_year + 1900,
+                  utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
     return text;
 }
 
@@ -89,8 +89,14 @@ void Put32(std::vector<unsigned char>& out, size_t at, uint32_t v)
     for (int k = 0; k < 4; ++k)
         out[at + k] = static_cast<unsigned char>((v >> (8 * k)) & 0xFF);
 }
-uint16_t Get16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t Get32(const unsigned char* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
+uint16_t Get16(const unsigned char* p)
+{
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+uint32_t Get32(const unsigned char* p)
+{
+    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
 } // namespace
 
 std::vector<unsigned char> EncodePictureFile(const unsigned char* pixels, int width, int lines)
@@ -121,13 +127,15 @@ std::vector<unsigned char> EncodePictureFile(const unsigned char* pixels, int wi
     return out;
 }
 
-bool WritePictureFile(const wxString& path, const unsigned char* pixels, int width, int lines, wxString* error)
+bool WritePictureFile(const wxString& path, const unsigned char* pixels, int width, int lines,
+                      wxString* error)
 {
     const std::vector<unsigned char> bytes = EncodePictureFile(pixels, width, lines);
     FILE* f = std::fopen(path.fn_str(), "wb");
     if (!f) {
         if (error)
-            *error = wxString::Format("Could not create the picture file %s: %s", path, wxString(std::strerror(errno)));
+            *error = wxString::Format("Could not create the picture file %s: %s", path,
+                                      wxString(std::strerror(errno)));
         return false;
     }
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
@@ -141,7 +149,8 @@ bool WritePictureFile(const wxString& path, const unsigned char* pixels, int wid
         if (stat(path.fn_str(), &st) == 0 && S_ISREG(st.st_mode))
             std::remove(path.fn_str());
         if (error)
-            *error = wxString::Format("Could not write the picture file %s: %s", path, wxString(std::strerror(err)));
+            *error = wxString::Format("Could not write the picture file %s: %s", path,
+                                      wxString(std::strerror(err)));
     }
     return ok;
 }
@@ -157,7 +166,8 @@ PictureSaveResult SavePassPicture(const wxString& folder, int serial, const Pass
         result.message = "No picture lines to save.";
         return result;
     }
-    WriteTextBlock(pass.pixels + static_cast<size_t>(pass.lines - 1) * PICTURE_WIDTH, PICTURE_WIDTH, pass.passText, utc);
+    WriteTextBlock(pass.pixels + static_cast<size_t>(pass.lines - 1) * PICTURE_WIDTH, PICTURE_WIDTH,
+                   pass.passText, utc);
     result.saved = WritePictureFile(result.path, pass.pixels, PICTURE_WIDTH, pass.lines, &result.message);
     return result;
 }
@@ -186,7 +196,8 @@ bool DecodePictureFile(const unsigned char* data, size_t size, PictureImage& ima
     if (planes != 1 || compression != 0 || (bits != 8 && bits != 24))
         return fail("only uncompressed 8-bit and 24-bit bitmaps are read");
     constexpr int32_t MAX_SIDE = 1 << 16;
-    if (width <= 0 || width > MAX_SIDE || rawHeight == INT32_MIN || rawHeight > MAX_SIDE || rawHeight < -MAX_SIDE)
+    if (width <= 0 || width > MAX_SIDE || rawHeight == INT32_MIN || rawHeight > MAX_SIDE ||
+        rawHeight < -MAX_SIDE)
         return fail("the bitmap size is not usable");
     const bool topDown = rawHeight < 0;
     const size_t height = static_cast<size_t>(topDown ? -rawHeight : rawHeight);
@@ -252,7 +263,8 @@ bool PeekPictureSize(const wxString& path, int& width, int& height)
 {
     std::ifstream in(path.fn_str(), std::ios::binary);
     unsigned char header[26] = {};
-    if (!in || !in.read(reinterpret_cast<char*>(header), sizeof header) || header[0] != 'B' || header[1] != 'M')
+    if (!in || !in.read(reinterpret_cast<char*>(header), sizeof header) || header[0] != 'B' ||
+        header[1] != 'M')
         return false;
     const int32_t w = static_cast<int32_t>(Get32(header + 18));
     const int32_t h = static_cast<int32_t>(Get32(header + 22));

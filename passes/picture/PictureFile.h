@@ -10,15 +10,15 @@
 
 namespace picture {
 
-constexpr int PICTURE_WIDTH = 1800;       // pixels per line
-constexpr int HEADER_BYTES = 1078;        // file header, information header and palette
+constexpr int PICTURE_WIDTH = 1800; // pixels per line
+constexpr int HEADER_BYTES = 1078;  // file header, information header and palette
 constexpr int INFO_HEADER_BYTES = 40;
 constexpr int PALETTE_ENTRIES = 256;
-constexpr int TEXT_BLOCK_START = 10;      // line byte of the line feed that opens the block
+constexpr int TEXT_BLOCK_START = 10;       // line byte of the line feed that opens the block
 constexpr int TEXT_BLOCK_FIXED_BYTES = 48; // line feed at 10, marker 12, XXLOS text 25 (and bytes 0-9)
 constexpr int LOS_TEXT_BYTES = 25;
 constexpr int SATELLITE_NAME_CHARS = 7;
-constexpr int TEXT_BLOCK_READ_ROWS = 2;   // the reader takes the text from the last two rows
+constexpr int TEXT_BLOCK_READ_ROWS = 2; // the reader takes the text from the last two rows
 constexpr int MAX_SERIAL = 99999;
 
 // Who wrote the file; nothing reads it.
@@ -49,10 +49,12 @@ int WriteTextBlock(unsigned char* line, int width, const std::string& passText, 
 std::vector<unsigned char> EncodePictureFile(const unsigned char* pixels, int width, int lines);
 
 // Writes the file; false with a message saying what went wrong (a partial file is removed).
-bool WritePictureFile(const wxString& path, const unsigned char* pixels, int width, int lines, wxString* error);
+bool WritePictureFile(const wxString& path, const unsigned char* pixels, int width, int lines,
+                      wxString* error);
 
 struct PassPicture {
-    unsigned char* pixels = nullptr; // lines x PICTURE_WIDTH, line 0 first; the text block goes into the last line
+    unsigned char* pixels =
+        nullptr; // lines x PICTURE_WIDTH, line 0 first; the text block goes into the last line
     int lines = 0;
     std::string passText;
     time_t now = 0; // corrected clock at the save (file name, local time)

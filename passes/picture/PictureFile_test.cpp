@@ -81,7 +81,8 @@ TEST(PictureFileName, SatelliteDateAndSerial)
         {"NOAA \xE9\x01:*", "99998 NOAA __ Thursday, March 05, 2026 14-07-09.dib"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(PictureFileName(99998, c.passText, Fields(2026, 3, 5, 14, 7, 9)), wxString(c.expected)) << c.passText;
+        EXPECT_EQ(PictureFileName(99998, c.passText, Fields(2026, 3, 5, 14, 7, 9)), wxString(c.expected))
+            << c.passText;
 }
 
 TEST(PictureFileName, SerialCountsDownAndWraps)
@@ -89,7 +90,7 @@ TEST(PictureFileName, SerialCountsDownAndWraps)
     struct Case {
         const char* stored;
         int next;
-    } cases[] = {{"99999", 99998}, {"1", 0}, {"0", 99999}, {"not a number", 99999}, {"", 99999},
+    } cases[] = {{"99999", 99998}, {"1", 0},  {"0", 99999},  {"not a number", 99999},        {"", 99999},
                  {"12abc", 11},    {" 7", 6}, {"-5", 99999}, {"99999999999999999999", 99999}};
     for (const Case& c : cases)
         EXPECT_EQ(NextPictureSerial(c.stored), c.next) << c.stored;
@@ -101,7 +102,8 @@ TEST(PictureTextBlock, WrittenInsideTheLineAroundThePixels)
     struct Case {
         std::string passText;
         int expectedTextBytes;
-    } cases[] = {{PASS_TEXT, static_cast<int>(PASS_TEXT.size())}, {"", 0}, {std::string(3000, 'A'), 1800 - 48}};
+    } cases[] = {
+        {PASS_TEXT, static_cast<int>(PASS_TEXT.size())}, {"", 0}, {std::string(3000, 'A'), 1800 - 48}};
     for (const Case& c : cases) {
         std::vector<unsigned char> line(PICTURE_WIDTH);
         for (int i = 0; i < PICTURE_WIDTH; ++i)
@@ -129,16 +131,18 @@ TEST(PictureFile, LayoutReadBackByIndependentReaders)
         const std::vector<unsigned char> file = FileBytes(path);
         ASSERT_EQ(file.size(), 1078u + 1800u * lines);
         // The first stored row is the last line, with the text block.
-        EXPECT_EQ(0, std::memcmp(&file[1078], &pixels[static_cast<size_t>(lines - 1) * PICTURE_WIDTH], PICTURE_WIDTH));
+        EXPECT_EQ(0, std::memcmp(&file[1078], &pixels[static_cast<size_t>(lines - 1) * PICTURE_WIDTH],
+                                 PICTURE_WIDTH));
 
         const std::string rows = path + ".rows";
-        const std::string report = RunCommand("/usr/bin/python3 " + std::string(TEST_SOURCE_DIR) + "/testdata/read_dib.py '" +
-                                              path + "' '" + rows + "'");
-        EXPECT_EQ(report, "signature=BM size=" + std::to_string(file.size()) + " actual=" + std::to_string(file.size()) +
+        const std::string report = RunCommand("/usr/bin/python3 " + std::string(TEST_SOURCE_DIR) +
+                                              "/testdata/read_dib.py '" + path + "' '" + rows + "'");
+        EXPECT_EQ(report, "signature=BM size=" + std::to_string(file.size()) +
+                              " actual=" + std::to_string(file.size()) +
                               " reserved=0,0 offset=1078\n"
-                              "header=40 width=1800 height=" + std::to_string(lines) +
-                              " planes=1 bits=8 compression=0 image=" + std::to_string(1800 * lines) +
-                              " res=0,0 colours=256,256 grey=1\n");
+                              "header=40 width=1800 height=" +
+                              std::to_string(lines) + " planes=1 bits=8 compression=0 image=" +
+                              std::to_string(1800 * lines) + " res=0,0 colours=256,256 grey=1\n");
         EXPECT_TRUE(FileBytes(rows) == pixels);
 
         EXPECT_EQ(RunCommand("/usr/bin/identify -format '%m %w %h %z\\n' 'bmp:" + path + "'"),
@@ -165,7 +169,8 @@ TEST(PictureFile, FailuresReportedAndNotSaved)
 {
     std::vector<unsigned char> pixels = Pattern(6);
     wxString error;
-    EXPECT_FALSE(WritePictureFile(OutputFolder() + "missing/sub/x.dib", pixels.data(), PICTURE_WIDTH, 6, &error));
+    EXPECT_FALSE(
+        WritePictureFile(OutputFolder() + "missing/sub/x.dib", pixels.data(), PICTURE_WIDTH, 6, &error));
     EXPECT_TRUE(error.Contains("Could not create the picture file")) << error;
     {
         // A file-size limit makes the write itself fail; the partial file goes.

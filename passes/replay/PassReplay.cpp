@@ -68,11 +68,13 @@ constexpr int kBlockMs = 32;
 constexpr int kStartLimitMs = 10000;
 // Sample bytes that can still be on their way from the unit when its source runs out: the four
 // reads in flight and the block waiting to be taken.
-constexpr long long kBytesInFlight = (kReadsInFlight + 1) * kPacketsPerBlock * CaptureBuffers::MAX_PACKET_PAYLOAD;
+constexpr long long kBytesInFlight =
+    (kReadsInFlight + 1) * kPacketsPerBlock * CaptureBuffers::MAX_PACKET_PAYLOAD;
 
 } // namespace
 
-bool PassReplay::Run(std::shared_ptr<apt::SampleSource> source, const ReplaySettings& settings, wxString* error)
+bool PassReplay::Run(std::shared_ptr<apt::SampleSource> source, const ReplaySettings& settings,
+                     wxString* error)
 {
     packetLog.clear();
     capturedBytes = 0;

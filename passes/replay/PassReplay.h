@@ -14,10 +14,10 @@
 #include <vector>
 
 struct ReplaySettings {
-    std::vector<wxString> firmwareFolders;         // where the simulator's own firmware is
-    double maxSeconds = 900;                       // of receiver time at most
-    int lineLimit = 2 * 900;                       // picture lines at most
-    std::function<void(const wxString&)> console;  // the link's console lines (dropped when empty)
+    std::vector<wxString> firmwareFolders;        // where the simulator's own firmware is
+    double maxSeconds = 900;                      // of receiver time at most
+    int lineLimit = 2 * 900;                      // picture lines at most
+    std::function<void(const wxString&)> console; // the link's console lines (dropped when empty)
 };
 
 class PassReplay {

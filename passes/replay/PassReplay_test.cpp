@@ -65,10 +65,12 @@ TEST_P(ReplaySlant, PictureMatchesWhatWasSent)
     EXPECT_LT(lockSeconds, s.leadInSeconds + 10);
     ASSERT_GT(demod.LineNumber(), 20);
 
-    const picture::PictureImage img = SaveAndReadPicture(replay.demod, OutputFolder() + GetParam().name + " ");
+    const picture::PictureImage img =
+        SaveAndReadPicture(replay.demod, OutputFolder() + GetParam().name + " ");
     // Rows up to the signal's end; the silence after it is not the picture.
     const long firstLine = std::lround((lockSeconds - s.leadInSeconds) * 2);
-    const int lastRow = std::min<int>(demod.LineNumber() - 2, static_cast<int>(2 * s.durationSeconds - firstLine - 3));
+    const int lastRow =
+        std::min<int>(demod.LineNumber() - 2, static_cast<int>(2 * s.durationSeconds - firstLine - 3));
     ASSERT_GT(lastRow, 15);
     const PictureCheck check = CheckRows(img, 0, lastRow, 1, firstLine);
     EXPECT_LE(check.unlockedRows, 2);
@@ -81,7 +83,9 @@ TEST_P(ReplaySlant, PictureMatchesWhatWasSent)
 INSTANTIATE_TEST_SUITE_P(Ppm, ReplaySlant,
                          ::testing::Values(SlantCase{"exact", 0}, SlantCase{"slow500ppm", -500},
                                            SlantCase{"fast500ppm", 500}, SlantCase{"fast2000ppm", 2000}),
-                         [](const ::testing::TestParamInfo<SlantCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<SlantCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(Replay, NoiseAloneNeverLocks)
 {
@@ -115,7 +119,8 @@ TEST(Replay, PassLongerThanTheRingHasNoSeam)
     ASSERT_LT(wrapRow, demod.LineNumber() - 10);
     const picture::PictureImage img = SaveAndReadPicture(replay.demod, OutputFolder() + "long ");
     const long firstLine = std::lround((LockSeconds(demod) - s.leadInSeconds) * 2);
-    const int lastRow = std::min<int>(demod.LineNumber() - 2, static_cast<int>(2 * s.durationSeconds - firstLine - 3));
+    const int lastRow =
+        std::min<int>(demod.LineNumber() - 2, static_cast<int>(2 * s.durationSeconds - firstLine - 3));
     const PictureCheck check = CheckRows(img, 0, lastRow, 3, firstLine);
     EXPECT_GE(check.worstCorrelation, 0.95);
     EXPECT_LE(check.highOffset - check.lowOffset, 3.0);

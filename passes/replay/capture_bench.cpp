@@ -77,7 +77,8 @@ void BM_CapturePathRealTime(benchmark::State& state)
         const double cpuStart = CpuSeconds();
         std::this_thread::sleep_for(4s);
         const double cpu = CpuSeconds() - cpuStart;
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         watch.Stop();
         state.counters["cpu_percent_of_one_core"] = 100.0 * cpu / wall;
         state.counters["captured_bytes_per_second"] = sink.count / wall;

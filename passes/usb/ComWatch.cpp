@@ -23,7 +23,8 @@ void PacketReader::Block(const unsigned char* block, int packets, const uint8_t*
         if (previousSeq != 0 && seq != 0 && seq != previousSeq + 1) {
             if (console)
                 console(wxString::Format("Packet loss %i pck+ %i\r\n", seq, previousSeq));
-            sink.PacketLog(wxString::Format("Packet Loss %i, %i pck+ %i", seq, previousSeq, packets) + "\r\n");
+            sink.PacketLog(wxString::Format("Packet Loss %i, %i pck+ %i", seq, previousSeq, packets) +
+                           "\r\n");
         }
         if (previousSeq == 0 && seq == 0)
             sink.PacketLog(wxString::Format("Packet Corruption %i pck+ %i", seq, previousSeq) + "\r\n");

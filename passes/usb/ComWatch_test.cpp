@@ -49,12 +49,18 @@ TEST(PacketReader, SequenceChecksAndPayload)
          176,
          {"Packet Loss 15, 11 pck+ 4\r\n"}},
         {"wrap 65535 to 0 is silent", {{65534, 44}, {65535, 44}, {0, 44}, {1, 44}}, 176, {}},
-        {"two zero numbers are corruption", {{0, 44}, {0, 44}}, 88, {"Packet Corruption 0 pck+ 0\r\n", "Packet Corruption 0 pck+ 0\r\n"}},
+        {"two zero numbers are corruption",
+         {{0, 44}, {0, 44}},
+         88,
+         {"Packet Corruption 0 pck+ 0\r\n", "Packet Corruption 0 pck+ 0\r\n"}},
         {"backwards is a loss too", {{20, 2}, {5, 2}}, 4, {"Packet Loss 5, 20 pck+ 2\r\n"}},
         {"short packet gives what arrived", {{1, 44, 20}, {2, 44}}, 17 + 44, {}},
         {"missing packet is no packet", {{1, 44}, {0, 0, 0}, {2, 44}}, 88, {}},
         {"packet of 2 bytes is no packet", {{1, 44}, {9, 44, 2}, {2, 44}}, 88, {}},
-        {"lost packet between missing ones", {{1, 44}, {0, 0, 0}, {3, 44}}, 88, {"Packet Loss 3, 1 pck+ 3\r\n"}},
+        {"lost packet between missing ones",
+         {{1, 44}, {0, 0, 0}, {3, 44}},
+         88,
+         {"Packet Loss 3, 1 pck+ 3\r\n"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -70,10 +70,12 @@ int HexReader::hexRead(_INTEL_HEX_RECORD& record)
     // A damaged file must never reach the unit's memory.
     const uint32_t expected = (0x100 - (sum & 0xFF)) & 0xFF;
     if (check != expected) {
-        error.Printf("Checksum wrong %02X, expected %02X\n", static_cast<unsigned>(check), static_cast<unsigned>(expected));
+        error.Printf("Checksum wrong %02X, expected %02X\n", static_cast<unsigned>(check),
+                     static_cast<unsigned>(expected));
         return kUsbErrorBadImage;
     }
-    while (pos < text.size() && (text[pos] == '\r' || text[pos] == '\n' || text[pos] == ' ' || text[pos] == '\t'))
+    while (pos < text.size() &&
+           (text[pos] == '\r' || text[pos] == '\n' || text[pos] == ' ' || text[pos] == '\t'))
         ++pos;
     return 0;
 }

@@ -23,7 +23,9 @@ TEST(IntelHex, RecordsReadOrRefused)
         {":0201200080fe5f\n", 0, ""}, // lower-case digits
         {":00000001FF", 0, ""},
         {":10010000000102030405060708090A0B0C0D0E0F77\n", 0, ""}, // 16 data bytes fit
-        {":1101000000010203040506070809" "0A0B0C0D0E0F1056\n", kUsbErrorBadImage, "length is more than can fit 17, 16"},
+        {":1101000000010203040506070809"
+         "0A0B0C0D0E0F1056\n",
+         kUsbErrorBadImage, "length is more than can fit 17, 16"},
         {":03000000020120DB\r\n", kUsbErrorBadImage, "Checksum wrong DB, expected DA"},
         {"", kUsbErrorBadImage, "Line does not start with colon (-1)"},
         {"03000000020120DA", kUsbErrorBadImage, "Line does not start with colon (48)"},
@@ -65,7 +67,8 @@ class FirmwareLookup : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        root = wxString(TEST_BINARY_DIR) + "/firmware_lookup_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
+        root = wxString(TEST_BINARY_DIR) + "/firmware_lookup_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
         wxFileName::Rmdir(root, wxPATH_RMDIR_RECURSIVE);
         wxFileName::Mkdir(root + "a", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
         wxFileName::Mkdir(root + "b", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);

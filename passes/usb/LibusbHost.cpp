@@ -86,14 +86,14 @@ public:
             return 0; // already set: setting it again would reset the unit's endpoints
         return libusb_set_configuration(handle, value);
     }
-    int ControlWrite(uint8_t requestType, uint8_t request, uint16_t value, uint16_t index, const uint8_t* data,
-                     uint16_t length) override
+    int ControlWrite(uint8_t requestType, uint8_t request, uint16_t value, uint16_t index,
+                     const uint8_t* data, uint16_t length) override
     {
         if (!handle)
             return kUsbErrorNotOpen;
         std::vector<uint8_t> copy(data, data + length);
-        const int rc = libusb_control_transfer(handle, requestType, request, value, index, copy.data(), length,
-                                               kControlTimeoutMs);
+        const int rc = libusb_control_transfer(handle, requestType, request, value, index, copy.data(),
+                                               length, kControlTimeoutMs);
         if (rc < 0)
             return rc;
         return rc == length ? 0 : kUsbErrorIo;
@@ -136,7 +136,10 @@ public:
         UsbPipeInfo unused;
         return Endpoint(0, unused, &count);
     }
-    int PipeProperties(int pipeIndex, UsbPipeInfo& info) override { return Endpoint(pipeIndex, info, nullptr); }
+    int PipeProperties(int pipeIndex, UsbPipeInfo& info) override
+    {
+        return Endpoint(pipeIndex, info, nullptr);
+    }
     int ClearStall(int pipeIndex) override
     {
         UsbPipeInfo info;
@@ -158,7 +161,8 @@ public:
         if (!t)
             return kUsbErrorNoMem;
         auto* job = new ReadJob{this, packets, count, std::move(done)};
-        libusb_fill_iso_transfer(t, handle, info.endpoint, buffer, total, count, &LibusbDevice::ReadDoneCallback, job, 0);
+        libusb_fill_iso_transfer(t, handle, info.endpoint, buffer, total, count,
+                                 &LibusbDevice::ReadDoneCallback, job, 0);
         for (int i = 0; i < count; ++i)
             t->iso_packet_desc[i].length = packets[i].requested;
         rc = libusb_submit_transfer(t);
@@ -180,8 +184,8 @@ public:
         if (!t)
             return kUsbErrorNoMem;
         auto* job = new WriteJob{this, {byte}, std::move(done)};
-        libusb_fill_bulk_transfer(t, handle, info.endpoint, job->byte, 1, &LibusbDevice::WriteDoneCallback, job,
-                                  kControlTimeoutMs);
+        libusb_fill_bulk_transfer(t, handle, info.endpoint, job->byte, 1, &LibusbDevice::WriteDoneCallback,
+                                  job, kControlTimeoutMs);
         rc = libusb_submit_transfer(t);
         if (rc != 0) {
             delete job;
@@ -273,7 +277,9 @@ private:
     int alternate = 0;
 };
 
-LibusbHost::LibusbHost(bool forcePolling) : forcePolling(forcePolling) {}
+LibusbHost::LibusbHost(bool forcePolling) : forcePolling(forcePolling)
+{
+}
 
 LibusbHost::~LibusbHost()
 {
@@ -297,7 +303,8 @@ int LibusbHost::Init()
 }
 
 namespace {
-int LIBUSB_CALL HotplugCallback(libusb_context*, libusb_device* device, libusb_hotplug_event event, void* user)
+int LIBUSB_CALL HotplugCallback(libusb_context*, libusb_device* device, libusb_hotplug_event event,
+                                void* user)
 {
     static_cast<LibusbHost*>(user)->QueueHotplug(event == LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED, device);
     return 0;

@@ -68,6 +68,6 @@ private:
     std::vector<Pending> pending;
     std::map<libusb_device*, std::shared_ptr<LibusbDevice>> known; // run-loop thread only
     std::vector<std::shared_ptr<LibusbDevice>> retired;            // left, closed at shut-down
-    std::set<libusb_transfer*> inFlight;                            // run-loop thread only
+    std::set<libusb_transfer*> inFlight;                           // run-loop thread only
     std::chrono::steady_clock::time_point nextPoll;
 };

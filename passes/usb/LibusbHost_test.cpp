@@ -24,8 +24,10 @@ TEST_P(Libusb, NoReceiverFoundAndCleanShutdown)
     if (GetParam())
         EXPECT_TRUE(host.Polling());
     int arrivals = 0;
-    EXPECT_EQ(0, host.Watch(kReceiverVendor, kReceiverBootProduct, [&](auto) { ++arrivals; }, [](auto) {}));
-    EXPECT_EQ(0, host.Watch(kReceiverVendor, kReceiverRunningProduct, [&](auto) { ++arrivals; }, [](auto) {}));
+    EXPECT_EQ(0, host.Watch(
+                     kReceiverVendor, kReceiverBootProduct, [&](auto) { ++arrivals; }, [](auto) {}));
+    EXPECT_EQ(0, host.Watch(
+                     kReceiverVendor, kReceiverRunningProduct, [&](auto) { ++arrivals; }, [](auto) {}));
     std::thread loop([&] { host.Run(); });
     std::this_thread::sleep_for(1200ms); // one look at the list when polling
     const auto stopAt = std::chrono::steady_clock::now();

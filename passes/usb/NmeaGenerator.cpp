@@ -55,8 +55,8 @@ std::string NmeaGenerator::NextSecond()
     out += Sentence("GPGGA," + std::string(hms) + "," + latText + "," + lonText + (fix ? ",1,08" : ",0,00") +
                     ",0.9,12.0,M,47.0,M,,");
     // Three views of eight satellites: elevation, azimuth, SNR.
-    static const int sats[8][3] = {{3, 42, 210}, {6, 15, 75}, {11, 68, 301}, {14, 27, 140},
-                                   {17, 55, 18}, {19, 9, 256}, {22, 33, 98}, {28, 71, 183}};
+    static const int sats[8][3] = {{3, 42, 210}, {6, 15, 75},  {11, 68, 301}, {14, 27, 140},
+                                   {17, 55, 18}, {19, 9, 256}, {22, 33, 98},  {28, 71, 183}};
     for (int s = 0; s < 3; ++s) {
         std::string body = "GPGSV,3," + std::to_string(s + 1) + ",08";
         for (int k = s * 3; k < s * 3 + 3 && k < 8; ++k) {

@@ -7,7 +7,11 @@
 
 class NmeaGenerator {
 public:
-    void SetPosition(double latitude, double longitude) { lat = latitude; lon = longitude; }
+    void SetPosition(double latitude, double longitude)
+    {
+        lat = latitude;
+        lon = longitude;
+    }
     void SetFix(bool valid) { fix = valid; }
     void SetTime(time_t utcSeconds) { utc = utcSeconds; }
     time_t Time() const { return utc; }

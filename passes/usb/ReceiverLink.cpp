@@ -92,12 +92,13 @@ void ReceiverDriver::driver()
     }
     Log(wxString::Format("Looking for devices matching vendor ID=%ld and product ID=%ld\n",
                          static_cast<long>(kReceiverVendor), static_cast<long>(kReceiverBootProduct)));
-    host.Watch(kReceiverVendor, kReceiverBootProduct,
-               [this](std::shared_ptr<UsbDevice> d) { RawDeviceAdded(d); },
-               [this](std::shared_ptr<UsbDevice> d) { RawDeviceRemoved(d); });
-    host.Watch(kReceiverVendor, kReceiverRunningProduct,
-               [this](std::shared_ptr<UsbDevice> d) { BulkTestDeviceAdded(d); },
-               [this](std::shared_ptr<UsbDevice> d) { BulkTestDeviceRemoved(d); });
+    host.Watch(
+        kReceiverVendor, kReceiverBootProduct, [this](std::shared_ptr<UsbDevice> d) { RawDeviceAdded(d); },
+        [this](std::shared_ptr<UsbDevice> d) { RawDeviceRemoved(d); });
+    host.Watch(
+        kReceiverVendor, kReceiverRunningProduct,
+        [this](std::shared_ptr<UsbDevice> d) { BulkTestDeviceAdded(d); },
+        [this](std::shared_ptr<UsbDevice> d) { BulkTestDeviceRemoved(d); });
     Log("We are near the end\n");
     host.Run();
     Log("We are at the end\n");
@@ -112,7 +113,8 @@ bool ReceiverDriver::CheckId(const std::shared_ptr<UsbDevice>& dev, uint16_t pro
 {
     const UsbDeviceId id = dev->Id();
     if (id.vendor != kReceiverVendor || id.product != product || id.release != kReceiverRelease) {
-        Log(wxString::Format("found device i didn't want (vendor = %d, product = %d)\n", id.vendor, id.product));
+        Log(wxString::Format("found device i didn't want (vendor = %d, product = %d)\n", id.vendor,
+                             id.product));
         return false;
     }
     return true;
@@ -181,12 +183,14 @@ int ReceiverDriver::ConfigureAnchorDevice(UsbDevice& dev)
     int value = 0;
     int rc = dev.ConfigurationValue(0, value);
     if (rc != 0) {
-        Log(wxString::Format("\tunable to get config descriptor for index %d (err = %08x)\n", 0, static_cast<unsigned>(rc)));
+        Log(wxString::Format("\tunable to get config descriptor for index %d (err = %08x)\n", 0,
+                             static_cast<unsigned>(rc)));
         return -1;
     }
     rc = dev.SetConfiguration(value);
     if (rc != 0) {
-        Log(wxString::Format("\tunable to set configuration to value %d (err=%08x)\n", value, static_cast<unsigned>(rc)));
+        Log(wxString::Format("\tunable to set configuration to value %d (err=%08x)\n", value,
+                             static_cast<unsigned>(rc)));
         return -1;
     }
     return 0;
@@ -230,8 +234,8 @@ int ReceiverDriver::DownloadToAnchorDevice(UsbDevice& dev, uint16_t vendor, uint
         rc = reader.hexRead(record);
         if (rc != 0) {
             Log(reader.Error());
-            Log(wxString::Format("AnchorWrite download %lx returned err 0x%x!\n", static_cast<unsigned long>(record.Address),
-                                 static_cast<unsigned>(rc)));
+            Log(wxString::Format("AnchorWrite download %lx returned err 0x%x!\n",
+                                 static_cast<unsigned long>(record.Address), static_cast<unsigned>(rc)));
             return rc; // the unit stays in reset
         }
         if (record.Type != 0) {
@@ -241,10 +245,11 @@ int ReceiverDriver::DownloadToAnchorDevice(UsbDevice& dev, uint16_t vendor, uint
                 Log(wxString::Format("AnchorWrite run returned err 0x%x!\n", static_cast<unsigned>(rc)));
             return rc;
         }
-        rc = AnchorWrite(dev, static_cast<uint16_t>(record.Address), static_cast<uint16_t>(record.Length), record.Data);
+        rc = AnchorWrite(dev, static_cast<uint16_t>(record.Address), static_cast<uint16_t>(record.Length),
+                         record.Data);
         if (rc != 0) {
-            Log(wxString::Format("AnchorWrite download %lx returned err 0x%x!\n", static_cast<unsigned long>(record.Address),
-                                 static_cast<unsigned>(rc)));
+            Log(wxString::Format("AnchorWrite download %lx returned err 0x%x!\n",
+                                 static_cast<unsigned long>(record.Address), static_cast<unsigned>(rc)));
             return rc;
         }
     }
@@ -272,7 +277,8 @@ int ReceiverDriver::FindInterfaces(const std::shared_ptr<UsbDevice>& dev)
         UsbPipeInfo info;
         rc = dev->PipeProperties(pipe, info);
         if (rc != 0) {
-            Log(wxString::Format("unable to get properties of pipe %d (%08x)\n", pipe, static_cast<unsigned>(rc)));
+            Log(wxString::Format("unable to get properties of pipe %d (%08x)\n", pipe,
+                                 static_cast<unsigned>(rc)));
             continue;
         }
         Log(wxString::Format("pipeRef %d: direction %s, transfer type %s, maxPacketSize %d\n", pipe,
@@ -283,7 +289,8 @@ int ReceiverDriver::FindInterfaces(const std::shared_ptr<UsbDevice>& dev)
             gStreamingPipeRef = pipe;
             dev->PipeProperties(pipe, info);
             Log(wxString::Format("Found our pipe: %d\n", pipe));
-            Log(wxString::Format("MaxPac %i interval  %x\n", info.maxPacketSize, static_cast<unsigned>(info.interval)));
+            Log(wxString::Format("MaxPac %i interval  %x\n", info.maxPacketSize,
+                                 static_cast<unsigned>(info.interval)));
         }
     }
     if (gStreamingPipeRef == 0) {
@@ -305,7 +312,8 @@ int ReceiverDriver::ReadISO(const std::shared_ptr<UsbDevice>& dev)
             continue; // still owed by a device that left; its slot is not reused before it returns
         rc = QueueRead(dev, i);
         if (rc != 0)
-            Log(wxString::Format("(): ReadIsochPipeAsync() failed with %x %i\n", static_cast<unsigned>(rc), i));
+            Log(wxString::Format("(): ReadIsochPipeAsync() failed with %x %i\n", static_cast<unsigned>(rc),
+                                 i));
     }
     return rc;
 }
@@ -315,9 +323,9 @@ int ReceiverDriver::QueueRead(const std::shared_ptr<UsbDevice>& dev, int slot)
     UsbIsoPacket* records = frameList + kPacketsPerBlock * slot;
     for (int i = 0; i < kPacketsPerBlock; ++i)
         records[i] = {-1, kPacketBytes, 0};
-    const int rc = dev->ReadIsoAsync(gStreamingPipeRef, gCaptureBuffer.data() + static_cast<size_t>(kBlockBytes) * slot,
-                                     records, kPacketsPerBlock,
-                                     [this, dev, slot](int status) { ReadCompletion(dev, slot, status); });
+    const int rc = dev->ReadIsoAsync(
+        gStreamingPipeRef, gCaptureBuffer.data() + static_cast<size_t>(kBlockBytes) * slot, records,
+        kPacketsPerBlock, [this, dev, slot](int status) { ReadCompletion(dev, slot, status); });
     inFlight[slot] = rc == 0;
     return rc;
 }
@@ -488,7 +496,8 @@ int CUSb::ReadISO()
             const unsigned char length = packet[j];
             if (length >= 1 && length <= 127) {
                 const int start = kPacketBytes * p + j + 1;
-                const int end = std::min(start + static_cast<int>(length), kBlockBytes); // never past the block
+                const int end =
+                    std::min(start + static_cast<int>(length), kBlockBytes); // never past the block
                 if (end > start)
                     text += wxString(reinterpret_cast<const char*>(blockData + start), wxConvISO8859_1,
                                      static_cast<size_t>(end - start));
@@ -510,7 +519,8 @@ std::shared_ptr<UsbHost> MakeReceiverHost()
 {
     const ReceiverSelection selection = ReceiverSelectionFromEnvironment();
     if (!selection.valid)
-        std::fputs("NIMBRA_RECEIVER is not \"usb\", \"simulator\" or \"simulator:<file.wav>\": using the USB receiver\n",
+        std::fputs("NIMBRA_RECEIVER is not \"usb\", \"simulator\" or \"simulator:<file.wav>\": using the USB "
+                   "receiver\n",
                    stderr);
     if (!selection.simulator)
         return std::make_shared<LibusbHost>();

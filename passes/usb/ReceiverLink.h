@@ -25,7 +25,7 @@ constexpr char kNoCommand = 'X';
 
 // The blocks and the command byte shared by the driver thread and the block consumers.
 struct TransferBlock {
-    int activeBlock = 0;      // driver thread only
+    int activeBlock = 0;        // driver thread only
     int blockCount[2] = {0, 0}; // driver thread only
     unsigned char* master[2] = {nullptr, nullptr};
     uint8_t packetLength[2][kPacketsPerBlock] = {}; // bytes the unit really sent in each packet
@@ -77,7 +77,7 @@ public:
     TransferBlock* transfer = nullptr;
     wxString text;
     int packetCount = 0;
-    unsigned char* blockData = nullptr;        // the last block taken (the link's own copy)
+    unsigned char* blockData = nullptr;         // the last block taken (the link's own copy)
     const uint8_t* blockPacketLength = nullptr; // bytes really received in each of its packets
 
 private:

@@ -120,13 +120,15 @@ TEST_F(Link, FirmwareRefusedLeavesTheBootLoader)
         {"no_file", "", "File open failed"},
         {"bad_checksum", ":03000000020120DB\r\n:00000001FF\r\n", "Checksum wrong"},
         {"no_end", ":03000000020120DA\r\n", "Line does not start with colon (-1)"},
-        {"too_long", ":1100000000000000000000000000000000000000EF\r\n:00000001FF\r\n", "length is more than can fit 17, 16"},
+        {"too_long", ":1100000000000000000000000000000000000000EF\r\n:00000001FF\r\n",
+         "length is more than can fit 17, 16"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         sim = std::make_shared<SimulatedReceiver>();
         console.Clear();
-        const wxString folder = c.hex.empty() ? wxString(TEST_BINARY_DIR) + "/link_hex_none/" : WriteHex(c.name, c.hex);
+        const wxString folder =
+            c.hex.empty() ? wxString(TEST_BINARY_DIR) + "/link_hex_none/" : WriteHex(c.name, c.hex);
         Start({folder});
         ASSERT_TRUE(sim->Advance(2000));
         EXPECT_TRUE(console.Contains(c.line)) << console.All();
@@ -166,7 +168,10 @@ protected:
         usb->transfer->blockReady[b] = true;
         return usb->transfer->master[b];
     }
-    static void Put(unsigned char* block, int at, const char* s) { std::memcpy(block + at, s, std::strlen(s)); }
+    static void Put(unsigned char* block, int at, const char* s)
+    {
+        std::memcpy(block + at, s, std::strlen(s));
+    }
 };
 
 TEST_F(ReadIsoText, BlockZeroFirstThenOne)
@@ -213,7 +218,8 @@ TEST_F(ReadIsoText, MarkersLengthsAndEdges)
              std::memset(last + 64, 'z', 64);
          },
          wxString(64, 'z')},
-        {"Latin-1 bytes", [](unsigned char* b) { b[1] = 0, b[2] = 2, b[3] = 0xB0, b[4] = 'N'; }, wxString::FromUTF8("\xC2\xB0N")},
+        {"Latin-1 bytes", [](unsigned char* b) { b[1] = 0, b[2] = 2, b[3] = 0xB0, b[4] = 'N'; },
+         wxString::FromUTF8("\xC2\xB0N")},
         {"two packets in order",
          [](unsigned char* b) {
              b[1] = 0, b[2] = 2, Put(b, 3, "ab");
@@ -296,8 +302,11 @@ TEST_F(Capture, MissingAndShortPacketsNeverReplayOldAudio)
         // Skip what the two short packets lost: 24 or 26 bytes each.
         ++gaps;
         ASSERT_LE(gaps, 2);
-        const std::vector<uint8_t> next(got.begin() + static_cast<long>(g), got.begin() + static_cast<long>(g) + 8);
-        const long skip = FindBytes(std::vector<uint8_t>(made.begin() + static_cast<long>(m), made.begin() + static_cast<long>(m) + 64), next);
+        const std::vector<uint8_t> next(got.begin() + static_cast<long>(g),
+                                        got.begin() + static_cast<long>(g) + 8);
+        const long skip = FindBytes(std::vector<uint8_t>(made.begin() + static_cast<long>(m),
+                                                         made.begin() + static_cast<long>(m) + 64),
+                                    next);
         ASSERT_TRUE(skip == 24 || skip == 26) << skip;
         m += static_cast<size_t>(skip);
     }
@@ -351,7 +360,8 @@ TEST_F(Capture, StalledCommandPipeLosesTheCommandNotTheStream)
     usb->WriteBulk(1, "1");
     Take(3);
     EXPECT_EQ("20", Commands());
-    EXPECT_TRUE(console.Contains(wxString::Format("Bulk Write--->(%08x)", static_cast<unsigned>(kUsbErrorPipe))));
+    EXPECT_TRUE(
+        console.Contains(wxString::Format("Bulk Write--->(%08x)", static_cast<unsigned>(kUsbErrorPipe))));
     EXPECT_GT(sink.Bytes().size(), 3u * 32 * 40);
 }
 

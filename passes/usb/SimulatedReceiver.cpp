@@ -10,11 +10,11 @@ namespace {
 constexpr int kPacketBytes = 128;
 constexpr int kFramesPerSecond = 1000;
 constexpr int kGpsCharsPerSecond = 480;
-constexpr int kGpsChunk = 24;          // characters sent together
-constexpr int kMaxTextLength = 60;     // per packet
-constexpr int kRiseBlocks = 5;         // "C" climbs over this many level blocks
+constexpr int kGpsChunk = 24;      // characters sent together
+constexpr int kMaxTextLength = 60; // per packet
+constexpr int kRiseBlocks = 5;     // "C" climbs over this many level blocks
 constexpr int kLevelBlockSamples = 138;
-constexpr int kRealTimeStepMs = 32;    // one read of 32 frames
+constexpr int kRealTimeStepMs = 32; // one read of 32 frames
 constexpr double kChannelVoltsPerLevel = 0.047852;
 constexpr double kBusVoltsPerLevel = 0.029297;
 } // namespace
@@ -51,8 +51,8 @@ public:
             return kUsbErrorNoDevice;
         return value == 1 ? 0 : kUsbErrorNotFound;
     }
-    int ControlWrite(uint8_t requestType, uint8_t request, uint16_t value, uint16_t index, const uint8_t* data,
-                     uint16_t length) override
+    int ControlWrite(uint8_t requestType, uint8_t request, uint16_t value, uint16_t index,
+                     const uint8_t* data, uint16_t length) override
     {
         if (!open)
             return kUsbErrorNotOpen;
@@ -89,7 +89,8 @@ public:
         if (product != kReceiverRunningProduct || pipeIndex < 1 || pipeIndex > 2)
             return kUsbErrorNotFound;
         if (pipeIndex == 1)
-            info = {kUsbIn, kUsbIsochronous, unit.DeviceAlternate(generation) == 1 ? kPacketBytes : 0, 1, 0x88};
+            info = {kUsbIn, kUsbIsochronous, unit.DeviceAlternate(generation) == 1 ? kPacketBytes : 0, 1,
+                    0x88};
         else
             info = {kUsbOut, kUsbBulk, 64, 0, 0x02};
         return 0;
@@ -294,7 +295,8 @@ void SimulatedReceiver::Step(uint64_t target)
             const bool haveEvent = !events.empty() && events.begin()->first.first <= target;
             uint64_t readDue = UINT64_MAX;
             if (!reads.empty())
-                readDue = std::max<uint64_t>(reads.front().start + static_cast<uint64_t>(reads.front().count), holdUntil);
+                readDue = std::max<uint64_t>(reads.front().start + static_cast<uint64_t>(reads.front().count),
+                                             holdUntil);
             const bool haveRead = readDue <= target;
             if (!haveEvent && !haveRead) {
                 now = std::max(now, target);
@@ -496,14 +498,27 @@ int SimulatedReceiver::DeviceWrite(uint64_t gen, int pipe, uint8_t byte, UsbDevi
         }
         mode = Mode::Gps;
         break;
-    case '0': case '1': case '3': case '4':
+    case '0':
+    case '1':
+    case '3':
+    case '4':
         mode = Mode::Audio;
         channel = byte == '0' ? 0 : byte == '1' ? 1 : byte == '3' ? 2 : 3;
         gapSamples = gap;
         break;
-    case 'A': mode = Mode::LevelA; gapSamples = gap; break;
-    case 'B': mode = Mode::LevelB; gapSamples = gap; break;
-    case 'C': mode = Mode::LevelC; gapSamples = gap; riseSamples = 0; break;
+    case 'A':
+        mode = Mode::LevelA;
+        gapSamples = gap;
+        break;
+    case 'B':
+        mode = Mode::LevelB;
+        gapSamples = gap;
+        break;
+    case 'C':
+        mode = Mode::LevelC;
+        gapSamples = gap;
+        riseSamples = 0;
+        break;
     case '9': mode = Mode::Stopped; break;
     default: break; // unknown commands are ignored by the unit
     }
@@ -535,30 +550,28 @@ void SimulatedReceiver::MakeSamplePacket(uint8_t* out)
     if (quiet < count) {
         const int aLevel = static_cast<int>(std::lround(busVolts / kBusVoltsPerLevel));
         switch (mode) {
-        case Mode::Audio:
-        {
+        case Mode::Audio: {
             const int got = std::max(0, source->Fill(samples + quiet, count - quiet));
-            std::fill(samples + quiet + std::min(got, count - quiet), samples + count, 0); // the source has ended
+            std::fill(samples + quiet + std::min(got, count - quiet), samples + count,
+                      0); // the source has ended
             break;
         }
-        case Mode::LevelA:
-            std::fill(samples + quiet, samples + count, LevelSample(aLevel));
-            break;
+        case Mode::LevelA: std::fill(samples + quiet, samples + count, LevelSample(aLevel)); break;
         case Mode::LevelB:
-            std::fill(samples + quiet, samples + count,
-                      LevelSample(static_cast<int>(std::lround(channelVolts[channel] / kChannelVoltsPerLevel))));
+            std::fill(
+                samples + quiet, samples + count,
+                LevelSample(static_cast<int>(std::lround(channelVolts[channel] / kChannelVoltsPerLevel))));
             break;
         case Mode::LevelC:
             for (int i = quiet; i < count; ++i) {
                 const int span = kRiseBlocks * kLevelBlockSamples;
-                const int level = riseSamples >= span ? riseTop : aLevel + (riseTop - aLevel) * riseSamples / span;
+                const int level =
+                    riseSamples >= span ? riseTop : aLevel + (riseTop - aLevel) * riseSamples / span;
                 ++riseSamples;
                 samples[i] = LevelSample(level);
             }
             break;
-        default:
-            std::fill(samples + quiet, samples + count, 0);
-            break;
+        default: std::fill(samples + quiet, samples + count, 0); break;
         }
     }
     for (int i = 0; i < count; ++i) { // little-endian, as the unit sends them
@@ -583,8 +596,7 @@ void SimulatedReceiver::GeneratePacket(uint8_t* out, UsbIsoPacket& packet)
     }
     switch (mode) {
     case Mode::Idle:
-    case Mode::Stopped:
-        return; // nothing to send: an empty frame
+    case Mode::Stopped: return; // nothing to send: an empty frame
     case Mode::Gps: {
         if (gpsMs % kFramesPerSecond == 0)
             gpsQueue += gps.NextSecond();
@@ -625,29 +637,73 @@ void SimulatedReceiver::SetAudioSource(std::shared_ptr<apt::SampleSource> s)
     std::lock_guard<std::mutex> guard(lock);
     source = s ? std::move(s) : std::make_shared<NoiseSource>(3000.0);
 }
-void SimulatedReceiver::SetReenumerateDelay(int ms) { std::lock_guard<std::mutex> g(lock); reenumerateMs = std::max(0, ms); }
-void SimulatedReceiver::SetQuietGap(int ms) { std::lock_guard<std::mutex> g(lock); quietGapMs = std::max(0, ms); }
+void SimulatedReceiver::SetReenumerateDelay(int ms)
+{
+    std::lock_guard<std::mutex> g(lock);
+    reenumerateMs = std::max(0, ms);
+}
+void SimulatedReceiver::SetQuietGap(int ms)
+{
+    std::lock_guard<std::mutex> g(lock);
+    quietGapMs = std::max(0, ms);
+}
 void SimulatedReceiver::SetChannelVolts(int ch, double volts)
 {
     std::lock_guard<std::mutex> g(lock);
     if (ch >= 0 && ch < 4)
         channelVolts[ch] = volts;
 }
-void SimulatedReceiver::SetBusVolts(double volts) { std::lock_guard<std::mutex> g(lock); busVolts = volts; }
-void SimulatedReceiver::SetRiseTop(int level) { std::lock_guard<std::mutex> g(lock); riseTop = std::clamp(level, 0, 255); }
-void SimulatedReceiver::SetGpsPosition(double lat, double lon) { std::lock_guard<std::mutex> g(lock); gps.SetPosition(lat, lon); }
-void SimulatedReceiver::SetGpsFix(bool valid) { std::lock_guard<std::mutex> g(lock); gps.SetFix(valid); }
-void SimulatedReceiver::SetGpsTime(time_t utc) { std::lock_guard<std::mutex> g(lock); gps.SetTime(utc); }
-void SimulatedReceiver::SetSequence(uint16_t next) { std::lock_guard<std::mutex> g(lock); sequence = next; }
-void SimulatedReceiver::DropPackets(int count) { std::lock_guard<std::mutex> g(lock); dropCount = std::max(0, count); }
-void SimulatedReceiver::ZeroPackets(int count) { std::lock_guard<std::mutex> g(lock); zeroCount = std::max(0, count); }
+void SimulatedReceiver::SetBusVolts(double volts)
+{
+    std::lock_guard<std::mutex> g(lock);
+    busVolts = volts;
+}
+void SimulatedReceiver::SetRiseTop(int level)
+{
+    std::lock_guard<std::mutex> g(lock);
+    riseTop = std::clamp(level, 0, 255);
+}
+void SimulatedReceiver::SetGpsPosition(double lat, double lon)
+{
+    std::lock_guard<std::mutex> g(lock);
+    gps.SetPosition(lat, lon);
+}
+void SimulatedReceiver::SetGpsFix(bool valid)
+{
+    std::lock_guard<std::mutex> g(lock);
+    gps.SetFix(valid);
+}
+void SimulatedReceiver::SetGpsTime(time_t utc)
+{
+    std::lock_guard<std::mutex> g(lock);
+    gps.SetTime(utc);
+}
+void SimulatedReceiver::SetSequence(uint16_t next)
+{
+    std::lock_guard<std::mutex> g(lock);
+    sequence = next;
+}
+void SimulatedReceiver::DropPackets(int count)
+{
+    std::lock_guard<std::mutex> g(lock);
+    dropCount = std::max(0, count);
+}
+void SimulatedReceiver::ZeroPackets(int count)
+{
+    std::lock_guard<std::mutex> g(lock);
+    zeroCount = std::max(0, count);
+}
 void SimulatedReceiver::ShortPackets(int count, int bytes)
 {
     std::lock_guard<std::mutex> g(lock);
     shortCount = std::max(0, count);
     shortBytes = bytes;
 }
-void SimulatedReceiver::HoldCompletions(int ms) { std::lock_guard<std::mutex> g(lock); holdUntil = now + static_cast<uint64_t>(std::max(0, ms)); }
+void SimulatedReceiver::HoldCompletions(int ms)
+{
+    std::lock_guard<std::mutex> g(lock);
+    holdUntil = now + static_cast<uint64_t>(std::max(0, ms));
+}
 void SimulatedReceiver::Unplug()
 {
     std::lock_guard<std::mutex> g(lock);
@@ -670,11 +726,31 @@ void SimulatedReceiver::SetStall(int pipe, bool s)
     if (pipe >= 1 && pipe <= 2)
         stalled[pipe] = s;
 }
-std::vector<SimulatedReceiver::Command> SimulatedReceiver::Commands() const { std::lock_guard<std::mutex> g(lock); return commands; }
-uint64_t SimulatedReceiver::ReadsCompleted() const { std::lock_guard<std::mutex> g(lock); return readsCompleted; }
-bool SimulatedReceiver::Present() const { std::lock_guard<std::mutex> g(lock); return present; }
-uint16_t SimulatedReceiver::Product() const { std::lock_guard<std::mutex> g(lock); return product; }
-bool SimulatedReceiver::Programmed() const { std::lock_guard<std::mutex> g(lock); return present && product == kReceiverRunningProduct; }
+std::vector<SimulatedReceiver::Command> SimulatedReceiver::Commands() const
+{
+    std::lock_guard<std::mutex> g(lock);
+    return commands;
+}
+uint64_t SimulatedReceiver::ReadsCompleted() const
+{
+    std::lock_guard<std::mutex> g(lock);
+    return readsCompleted;
+}
+bool SimulatedReceiver::Present() const
+{
+    std::lock_guard<std::mutex> g(lock);
+    return present;
+}
+uint16_t SimulatedReceiver::Product() const
+{
+    std::lock_guard<std::mutex> g(lock);
+    return product;
+}
+bool SimulatedReceiver::Programmed() const
+{
+    std::lock_guard<std::mutex> g(lock);
+    return present && product == kReceiverRunningProduct;
+}
 
 ReceiverSelection ParseReceiverSelection(const char* value)
 {

@@ -78,12 +78,13 @@ public:
     uint64_t NowMs() const;
 
     // Settings (any thread).
-    void SetAudioSource(std::shared_ptr<apt::SampleSource> source); // default: noise, sigma 3000; silence after its end
-    void SetReenumerateDelay(int ms);                          // default 1500
-    void SetQuietGap(int ms);                                  // after each command; default 300
-    void SetChannelVolts(int channel, double volts);           // channel 0..3 = commands "0","1","3","4"
-    void SetBusVolts(double volts);                            // default 5.0
-    void SetRiseTop(int level);                                // "C" rises to this; default 250
+    void SetAudioSource(
+        std::shared_ptr<apt::SampleSource> source);  // default: noise, sigma 3000; silence after its end
+    void SetReenumerateDelay(int ms);                // default 1500
+    void SetQuietGap(int ms);                        // after each command; default 300
+    void SetChannelVolts(int channel, double volts); // channel 0..3 = commands "0","1","3","4"
+    void SetBusVolts(double volts);                  // default 5.0
+    void SetRiseTop(int level);                      // "C" rises to this; default 250
     void SetGpsPosition(double latitude, double longitude);
     void SetGpsFix(bool valid);
     void SetGpsTime(time_t utcSeconds);
@@ -125,8 +126,8 @@ private:
     void Step(uint64_t target);
     void Schedule(uint64_t due, std::function<void()> fn); // under lock
     void FailPendingReads(int status);                     // under lock
-    void Arrive(uint16_t product);                         // under lock: new device object, callbacks scheduled now
-    void Depart();                                         // under lock
+    void Arrive(uint16_t product); // under lock: new device object, callbacks scheduled now
+    void Depart();                 // under lock
     void GeneratePacket(uint8_t* out, UsbIsoPacket& packet);
     void MakeSamplePacket(uint8_t* out);
     int16_t LevelSample(int level) const;

@@ -16,8 +16,12 @@ protected:
     {
         sim.SetReenumerateDelay(50);
         sim.Init();
-        sim.Watch(kReceiverVendor, kReceiverBootProduct, [this](auto d) { boot = d; }, [this](auto) { bootGone = true; });
-        sim.Watch(kReceiverVendor, kReceiverRunningProduct, [this](auto d) { running = d; }, [this](auto) { runningGone = true; });
+        sim.Watch(
+            kReceiverVendor, kReceiverBootProduct, [this](auto d) { boot = d; },
+            [this](auto) { bootGone = true; });
+        sim.Watch(
+            kReceiverVendor, kReceiverRunningProduct, [this](auto d) { running = d; },
+            [this](auto) { runningGone = true; });
         loop = std::thread([this] { sim.Run(); });
     }
     void TearDown() override
@@ -34,7 +38,8 @@ protected:
         const uint8_t hold = 1, run = 0;
         ASSERT_EQ(0, boot->ControlWrite(0x40, 0xA0, kCpuResetRegister, 0, &hold, 1));
         ASSERT_EQ(0, boot->ControlWrite(0x40, 0xA0, kSimulatorSignatureAddress, 0,
-                                        reinterpret_cast<const uint8_t*>(signature), static_cast<uint16_t>(std::strlen(signature))));
+                                        reinterpret_cast<const uint8_t*>(signature),
+                                        static_cast<uint16_t>(std::strlen(signature))));
         ASSERT_EQ(0, boot->ControlWrite(0x40, 0xA0, kCpuResetRegister, 0, &run, 1));
     }
     void OpenRunning()
@@ -80,13 +85,15 @@ TEST_F(Simulator, BootLoaderReenumeratesOnlyWithOurFirmware)
     ASSERT_TRUE(sim.Advance(1));
     EXPECT_TRUE(bootGone);
     EXPECT_FALSE(running); // the set delay
-    EXPECT_EQ(kUsbErrorNoDevice, boot->ControlWrite(0x40, 0xA0, 0, 0, reinterpret_cast<const uint8_t*>("x"), 1));
+    EXPECT_EQ(kUsbErrorNoDevice,
+              boot->ControlWrite(0x40, 0xA0, 0, 0, reinterpret_cast<const uint8_t*>("x"), 1));
     ASSERT_TRUE(sim.Advance(49));
     ASSERT_TRUE(running);
     EXPECT_EQ(kReceiverRunningProduct, running->Id().product);
     // The running firmware takes no loader requests.
     ASSERT_EQ(0, running->Open());
-    EXPECT_EQ(kUsbErrorPipe, running->ControlWrite(0x40, 0xA0, 0, 0, reinterpret_cast<const uint8_t*>("x"), 1));
+    EXPECT_EQ(kUsbErrorPipe,
+              running->ControlWrite(0x40, 0xA0, 0, 0, reinterpret_cast<const uint8_t*>("x"), 1));
 }
 
 TEST_F(Simulator, RunningUnitInterfaceAndPipes)
@@ -224,7 +231,10 @@ TEST(NmeaGenerator, SentencesCarryTheirChecksum)
 }
 
 // Level l of the diagnostics is (sample + 32768) / 256.
-int Level(const uint8_t* p) { return (static_cast<int16_t>(p[0] | p[1] << 8) + 32768) / 256; }
+int Level(const uint8_t* p)
+{
+    return (static_cast<int16_t>(p[0] | p[1] << 8) + 32768) / 256;
+}
 
 TEST_F(Simulator, SelfTestLevels)
 {
@@ -267,7 +277,8 @@ TEST_F(Simulator, SelfTestLevels)
     EXPECT_GE(climbs, 2);
     // Noise after a channel command.
     std::vector<int> noise = levels('4', 2);
-    int spread = *std::max_element(noise.begin() + 230, noise.end()) - *std::min_element(noise.begin() + 230, noise.end());
+    int spread = *std::max_element(noise.begin() + 230, noise.end()) -
+                 *std::min_element(noise.begin() + 230, noise.end());
     EXPECT_GT(spread, 40);
     levels('9', 1);
     uint8_t buffer[4096];
@@ -329,7 +340,8 @@ TEST_F(Simulator, FaultsOnTheWire)
 
     // Unplugged: a pending read fails, the device goes, and the boot loader comes back.
     bool failed = false;
-    ASSERT_EQ(0, running->ReadIsoAsync(1, buffer, packets, 32, [&](int s) { failed = s == kUsbErrorNoDevice; }));
+    ASSERT_EQ(0,
+              running->ReadIsoAsync(1, buffer, packets, 32, [&](int s) { failed = s == kUsbErrorNoDevice; }));
     sim.Unplug();
     boot.reset();
     ASSERT_TRUE(sim.Advance(1));

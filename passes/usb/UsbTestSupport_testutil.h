@@ -113,8 +113,8 @@ public:
     size_t Count(const wxString& text) const
     {
         std::lock_guard<std::mutex> guard(lock);
-        return static_cast<size_t>(std::count_if(lines.begin(), lines.end(),
-                                                 [&](const wxString& l) { return l.Contains(text); }));
+        return static_cast<size_t>(
+            std::count_if(lines.begin(), lines.end(), [&](const wxString& l) { return l.Contains(text); }));
     }
     wxString All() const
     {
@@ -148,10 +148,11 @@ inline int SourceRuns(const std::vector<uint8_t>& got, const std::vector<uint8_t
     int runs = 0;
     while (g < got.size()) {
         const size_t probe = std::min<size_t>(44, got.size() - g);
-        auto it = std::search(made.begin() + static_cast<long>(from), made.end(), got.begin() + static_cast<long>(g),
-                              got.begin() + static_cast<long>(g + probe));
+        auto it = std::search(made.begin() + static_cast<long>(from), made.end(),
+                              got.begin() + static_cast<long>(g), got.begin() + static_cast<long>(g + probe));
         if (it == made.end()) {
-            it = std::search(made.begin(), made.end(), got.begin() + static_cast<long>(g), got.begin() + static_cast<long>(g + probe));
+            it = std::search(made.begin(), made.end(), got.begin() + static_cast<long>(g),
+                             got.begin() + static_cast<long>(g + probe));
             if (it == made.end())
                 return -1;
         }

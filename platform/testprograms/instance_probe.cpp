@@ -21,7 +21,7 @@ void Append(const std::string& log, const std::string& record)
     }
     close(fd);
 }
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -66,7 +66,8 @@ int main(int argc, char** argv)
     if (!replay.packetLog.empty())
         std::fputs(replay.packetLog.utf8_str(), stderr);
     if (replay.demod.LineNumber() <= 0) {
-        std::fprintf(stderr, "nimbra-apt-decode: %s: no APT signal was locked, no picture written\n", input.c_str());
+        std::fprintf(stderr, "nimbra-apt-decode: %s: no APT signal was locked, no picture written\n",
+                     input.c_str());
         return 2;
     }
 

@@ -18,10 +18,12 @@ const char* const AisUploadMarkerFile = "tovirel.xml";
 
 namespace {
 
-const char* const ReportHeader =
-    "No |  IDENT  |      UTC      |   Position     |Cse|Spd |       | Waves |   Swell   |Cld|Vis| Bar. | Tend.|   Temp.   |\r\n"
-    "   |         |  Date    |Time| Lat.     Lng.  |d T|Kts|Dir|Kts |Ht.|Pd.|Dir|Ht.|Pd.| % |Nm | hPa  |+/-hPa| Air | Sea |\r\n"
-    "---|---------|----------|----|----------------|---|----|---|---|---|---|---|---|---|---|---|------|------|-----|-----|\r\n";
+const char* const ReportHeader = "No |  IDENT  |      UTC      |   Position     |Cse|Spd |       | Waves |   "
+                                 "Swell   |Cld|Vis| Bar. | Tend.|   Temp.   |\r\n"
+                                 "   |         |  Date    |Time| Lat.     Lng.  |d T|Kts|Dir|Kts "
+                                 "|Ht.|Pd.|Dir|Ht.|Pd.| % |Nm | hPa  |+/-hPa| Air | Sea |\r\n"
+                                 "---|---------|----------|----|----------------|---|----|---|---|---|---|---"
+                                 "|---|---|---|---|------|------|-----|-----|\r\n";
 // The weather columns a ship report leaves empty.
 const char* const EmptyWeather = "   |   |   |   |   |   |   |   |   |      |      |     |     |";
 
@@ -76,7 +78,8 @@ wxString PositionText(double lat, double lon)
     float latMinutes = (latMagnitude - static_cast<float>(latDegrees)) * 60.0f;
     float lonMinutes = (lonMagnitude - static_cast<float>(lonDegrees)) * 60.0f;
     return wxString::Format("%i %04.1f %c %i %04.1f %c at ", latDegrees, static_cast<double>(latMinutes),
-                            lat < 0 ? 'S' : 'N', lonDegrees, static_cast<double>(lonMinutes), lon < 0 ? 'W' : 'E');
+                            lat < 0 ? 'S' : 'N', lonDegrees, static_cast<double>(lonMinutes),
+                            lon < 0 ? 'W' : 'E');
 }
 
 bool Listed(const CAIS::AISLog& ship, const wxDateTime& now)
@@ -95,8 +98,10 @@ wxString ReportRow(int number, const CAIS::AISLog& ship)
     int latDegrees = static_cast<int>(latMagnitude), lonDegrees = static_cast<int>(lonMagnitude);
     int latMinutes = static_cast<int>((latMagnitude - latDegrees) * 100 * 0.6);
     int lonMinutes = static_cast<int>((lonMagnitude - lonDegrees) * 100 * 0.6);
-    wxString course = ship.cog >= 0 && ship.cog < CourseNotAvailable ? wxString::Format("%3i", ship.cog / 10) : "   ";
-    wxString speed = ship.sog >= 0 && ship.sog < SpeedNotAvailable ? wxString::Format("%4.1f", ship.sog / 10.0) : "    ";
+    wxString course =
+        ship.cog >= 0 && ship.cog < CourseNotAvailable ? wxString::Format("%3i", ship.cog / 10) : "   ";
+    wxString speed =
+        ship.sog >= 0 && ship.sog < SpeedNotAvailable ? wxString::Format("%4.1f", ship.sog / 10.0) : "    ";
     return wxString::Format("%3i|%-9i|%s|%s|%02i %02i %c %03i %02i %c|%s|%s|%s\r\n", number, ship.mmsi,
                             ship.lastSeen.Format("%d/%m/%Y", wxDateTime::UTC),
                             ship.lastSeen.Format("%H%M", wxDateTime::UTC), latDegrees, latMinutes,
@@ -159,8 +164,8 @@ bool IsSafeUploadName(const wxString& name)
     if (name.empty() || name.length() > 64 || name[0] == '.')
         return false;
     for (wxUniChar c : name) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
-                  c == '-';
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                  c == '_' || c == '-';
         if (!ok)
             return false;
     }
@@ -175,9 +180,10 @@ bool SwitchAisUpload(bool ftpActive, wxWindow* parent, const std::function<void(
         settings->Flush();
         return false;
     }
-    int answer = ShowMessage("By selecting YES your AIS data will anonymously be sent to the Quilmar Web site every "
-                             "hour\r\n do you want to do this ?",
-                             "Confirm", wxYES_NO | wxCANCEL, parent);
+    int answer =
+        ShowMessage("By selecting YES your AIS data will anonymously be sent to the Quilmar Web site every "
+                    "hour\r\n do you want to do this ?",
+                    "Confirm", wxYES_NO | wxCANCEL, parent);
     if (answer != wxYES)
         return false;
     settings->Write("FTPACTIVE", "TRUE");
@@ -199,7 +205,8 @@ int CAisUpload::Upload(double lat, double lon, const CAIS::AISLog* ships, const 
     wxConfigBase* settings = SettingsStore("RIRAV1");
     wxString id = AisUploadIdentifier(*settings, now);
     if (!IsSafeUploadName(id)) {
-        ReportLoss("The upload name in FTPID may hold only letters, digits, '.', '_' and '-': nothing was uploaded");
+        ReportLoss(
+            "The upload name in FTPID may hold only letters, digits, '.', '_' and '-': nothing was uploaded");
         return -1;
     }
 

@@ -50,8 +50,8 @@ wxDateTime UploadTime()
     return t;
 }
 
-CAIS::AISLog Ship(int mmsi, const wxString& name, double lat, double lon, const wxDateTime& heard, int cog = 2705,
-                  int sog = 123)
+CAIS::AISLog Ship(int mmsi, const wxString& name, double lat, double lon, const wxDateTime& heard,
+                  int cog = 2705, int sog = 123)
 {
     CAIS::AISLog s;
     s.mmsi = mmsi;
@@ -95,25 +95,31 @@ TEST(AisUploadFiles, OnlyTheOwnVesselAcrossZones)
     struct Case {
         const char* zone;
         const char* localDate;
-    } cases[] = {{"UTC", "10/05/2024"}, {"Europe/Berlin", "10/05/2024"}, {"America/New_York", "10/05/2024"},
+    } cases[] = {{"UTC", "10/05/2024"},
+                 {"Europe/Berlin", "10/05/2024"},
+                 {"America/New_York", "10/05/2024"},
                  {"Pacific/Auckland", "11/05/2024"}};
     for (const Case& c : cases) {
         ScopedZone zone(c.zone);
         CAIS ais;
         AisUploadFiles f = BuildAisUploadFiles("123.txt", -33.5, 151.25, ais.ships.get(), UploadTime());
-        EXPECT_EQ(f.markers, "<markers>\n"
-                             "\t<marker lat=\"-33.500\" lng=\" 151.250\" str=\"33 30.0 S 151 15.0 E at 14:07 10/05/2024 "
-                             "UTC\"/>\n"
-                             "</markers>")
+        EXPECT_EQ(f.markers,
+                  "<markers>\n"
+                  "\t<marker lat=\"-33.500\" lng=\" 151.250\" str=\"33 30.0 S 151 15.0 E at 14:07 10/05/2024 "
+                  "UTC\"/>\n"
+                  "</markers>")
             << c.zone;
-        EXPECT_EQ(f.report, std::string("EXTENDED YOTREPS ") + c.localDate +
-                                "\r\n"
-                                "No |  IDENT  |      UTC      |   Position     |Cse|Spd |       | Waves |   Swell   |Cld|Vis| "
-                                "Bar. | Tend.|   Temp.   |\r\n"
-                                "   |         |  Date    |Time| Lat.     Lng.  |d T|Kts|Dir|Kts |Ht.|Pd.|Dir|Ht.|Pd.| % |Nm "
-                                "| hPa  |+/-hPa| Air | Sea |\r\n"
-                                "---|---------|----------|----|----------------|---|----|---|---|---|---|---|---|---|---|---|"
-                                "------|------|-----|-----|\r\n")
+        EXPECT_EQ(
+            f.report,
+            std::string("EXTENDED YOTREPS ") + c.localDate +
+                "\r\n"
+                "No |  IDENT  |      UTC      |   Position     |Cse|Spd |       | Waves |   Swell   "
+                "|Cld|Vis| "
+                "Bar. | Tend.|   Temp.   |\r\n"
+                "   |         |  Date    |Time| Lat.     Lng.  |d T|Kts|Dir|Kts |Ht.|Pd.|Dir|Ht.|Pd.| % |Nm "
+                "| hPa  |+/-hPa| Air | Sea |\r\n"
+                "---|---------|----------|----|----------------|---|----|---|---|---|---|---|---|---|---|---|"
+                "------|------|-----|-----|\r\n")
             << c.zone;
         EXPECT_EQ(f.identifier, "SHIP_ID\t\tName\r");
         EXPECT_EQ(f.reportName, "123.txt");
@@ -148,12 +154,14 @@ TEST(AisUploadFiles, ShipsOfTheLastHourWithEscapedNames)
     // end the attribute, nor '<' and '&' start markup. A one-letter name gives the MMSI; old
     // ships, base stations and everything
     // after the first free slot are left out.
-    EXPECT_EQ(f.markers, "<markers>\n"
-                         "\t<marker lat=\" 50.000\" lng=\"  -1.000\" str=\"50 00.0 N 1 00.0 W at 14:07 10/05/2024 UTC\"/>\n"
-                         "\t<ship lat=\" 50.500\" lng=\"  -1.250\" str=\"BLUE&quot;&lt;FIN&gt; &amp; &quot;CO&quot;\"/>\n"
-                         "\t<ship lat=\"-33.750\" lng=\" 151.500\" str=\"235000002\"/>\n"
-                         "\t<ship lat=\" -0.500\" lng=\"  -0.250\" str=\"EDGE\"/>\n"
-                         "</markers>");
+    EXPECT_EQ(
+        f.markers,
+        "<markers>\n"
+        "\t<marker lat=\" 50.000\" lng=\"  -1.000\" str=\"50 00.0 N 1 00.0 W at 14:07 10/05/2024 UTC\"/>\n"
+        "\t<ship lat=\" 50.500\" lng=\"  -1.250\" str=\"BLUE&quot;&lt;FIN&gt; &amp; &quot;CO&quot;\"/>\n"
+        "\t<ship lat=\"-33.750\" lng=\" 151.500\" str=\"235000002\"/>\n"
+        "\t<ship lat=\" -0.500\" lng=\"  -0.250\" str=\"EDGE\"/>\n"
+        "</markers>");
 
     // The XML reads back with a real parser, each name as sent (its ";" a double quote).
     std::string path = std::string(TEST_BINARY_DIR) + "/markers-" + std::to_string(getpid()) + ".xml";
@@ -162,7 +170,8 @@ TEST(AisUploadFiles, ShipsOfTheLastHourWithEscapedNames)
         out << f.markers;
     }
     std::string cmd = "/usr/bin/python3 -c \"import sys,xml.etree.ElementTree as E; "
-                      "[print(e.tag + '|' + e.get('lat') + '|' + e.get('str')) for e in E.parse(sys.argv[1]).getroot()]\" '" +
+                      "[print(e.tag + '|' + e.get('lat') + '|' + e.get('str')) for e in "
+                      "E.parse(sys.argv[1]).getroot()]\" '" +
                       path + "' > '" + path + ".out'";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     EXPECT_EQ(ReadFile(path + ".out"), "marker| 50.000|50 00.0 N 1 00.0 W at 14:07 10/05/2024 UTC\n"
@@ -188,9 +197,11 @@ TEST(AisUploadFiles, ShipsOfTheLastHourWithEscapedNames)
     EXPECT_EQ(reports.speed[1], 0);
     EXPECT_NEAR(reports.lat[2], -0.5, 1e-9);
     EXPECT_NEAR(reports.lon[2], -0.25, 1e-9);
-    EXPECT_NE(f.report.find("\r\n  1|235000001|10/05/2024|1357|50 30 N 001 15 W|270|12.3|   |"), std::string::npos)
+    EXPECT_NE(f.report.find("\r\n  1|235000001|10/05/2024|1357|50 30 N 001 15 W|270|12.3|   |"),
+              std::string::npos)
         << f.report;
-    EXPECT_NE(f.report.find("\r\n  2|235000002|10/05/2024|1402|33 45 S 151 30 E|   |    |   |"), std::string::npos)
+    EXPECT_NE(f.report.find("\r\n  2|235000002|10/05/2024|1402|33 45 S 151 30 E|   |    |   |"),
+              std::string::npos)
         << f.report;
 }
 
@@ -245,8 +256,9 @@ TEST_F(AisUploadServer, ThreeFilesArriveAsBuilt)
     EXPECT_EQ(server.File(name), expected.report);
     EXPECT_EQ(server.File(name + ".id"), "SHIP_ID\t\tName\r");
     EXPECT_EQ(server.File("tovirel.xml"), expected.markers);
-    EXPECT_NE(server.File("tovirel.xml").find("<ship lat=\" -0.500\" lng=\"  -0.250\" str=\"EDGE\"/>\n</markers>"),
-              std::string::npos);
+    EXPECT_NE(
+        server.File("tovirel.xml").find("<ship lat=\" -0.500\" lng=\"  -0.250\" str=\"EDGE\"/>\n</markers>"),
+        std::string::npos);
     // The password never reached the settings file.
     settings->Flush();
     EXPECT_EQ(ReadFile(std::string(settings.Path().utf8_str())).find("load"), std::string::npos);
@@ -332,8 +344,9 @@ TEST(AisUploadSwitch, AgreedOnceThenOffWithoutAsking)
         EXPECT_EQ(SwitchAisUpload(false, nullptr, upload), c.on);
         ASSERT_EQ(messages.Count(), 1u);
         EXPECT_EQ(messages.Messages()[0].caption, "Confirm");
-        EXPECT_EQ(messages.Messages()[0].text, "By selecting YES your AIS data will anonymously be sent to the Quilmar "
-                                               "Web site every hour\r\n do you want to do this ?");
+        EXPECT_EQ(messages.Messages()[0].text,
+                  "By selecting YES your AIS data will anonymously be sent to the Quilmar "
+                  "Web site every hour\r\n do you want to do this ?");
         EXPECT_EQ(messages.Messages()[0].style, wxYES_NO | wxCANCEL);
         EXPECT_EQ(settings->Read("FTPACTIVE", "unset"), c.on ? "TRUE" : "unset");
         EXPECT_EQ(uploads, c.on ? 1 : 0);

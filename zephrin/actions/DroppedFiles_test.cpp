@@ -8,13 +8,11 @@ TEST(DroppedFiles, TrackFilesAreNamedByTheirTextAnywhereInThePath)
         const char* path;
         ChartFileKind kind;
     } cases[] = {
-        {"/home/a/fleet.trk", ChartFileKind::Track},
-        {"/home/a/FLEET.TRK", ChartFileKind::Track},
-        {"/home/a/x.TRK.grb", ChartFileKind::Track},   // before the real extension
+        {"/home/a/fleet.trk", ChartFileKind::Track},          {"/home/a/FLEET.TRK", ChartFileKind::Track},
+        {"/home/a/x.TRK.grb", ChartFileKind::Track},          // before the real extension
         {"/home/my.trk.files/gfs.grb", ChartFileKind::Track}, // in a folder name
-        {"/home/a/fleet.Trk", ChartFileKind::Grib},    // neither spelling exactly
-        {"/home/a/gfs.grb.bz2", ChartFileKind::Grib},
-        {"", ChartFileKind::Grib},
+        {"/home/a/fleet.Trk", ChartFileKind::Grib},           // neither spelling exactly
+        {"/home/a/gfs.grb.bz2", ChartFileKind::Grib},         {"", ChartFileKind::Grib},
     };
     for (const Case& c : cases)
         EXPECT_EQ(KindOfChartFile(c.path), c.kind) << c.path;

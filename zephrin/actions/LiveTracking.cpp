@@ -82,7 +82,7 @@ AisListRow MakeRow(const CAIS::AISLog& ship, const wxColour& colour)
     return row;
 }
 
-}  // namespace
+} // namespace
 
 ShipVector ReckonShip(const CAIS::AISLog& ship, int tick, float ownLat, float ownLon, const wxDateTime& now)
 {
@@ -110,8 +110,8 @@ wxString FormatAisDegrees(int tenThousandthMinutes)
     return wxString::Format("%i %02.1f", whole, (degrees - whole) * 60.0);
 }
 
-const char* const kAisListHeadings[11] = {"MSSI",      "Ship Name", "Lat",       "Lon", "1st Contact", "First Lat",
-                                          "First Lon", "Last Ctct", "COG",       "SOG", "Destination"};
+const char* const kAisListHeadings[11] = {"MSSI",      "Ship Name", "Lat", "Lon", "1st Contact", "First Lat",
+                                          "First Lon", "Last Ctct", "COG", "SOG", "Destination"};
 const int kAisListWidths[11] = {60, 100, 80, 80, 80, 80, 80, 80, 60, 60, 100};
 
 std::vector<AisListRow> BuildAisListRows(const CAIS::AISLog* ships, int count, const wxDateTime& now)
@@ -153,7 +153,8 @@ std::vector<wxString> TakeCompleteSentences(wxString& text)
     text.erase(0, start);
     if (text.length() > kMaxPendingText) {
         if (!cutting.exchange(true))
-            std::fprintf(stderr, "Warning: AIS input without line ends, only the last %zu characters are kept\n",
+            std::fprintf(stderr,
+                         "Warning: AIS input without line ends, only the last %zu characters are kept\n",
                          kMaxPendingText);
         text.erase(0, text.length() - kMaxPendingText);
     } else {

@@ -24,7 +24,7 @@ VectorPen ShipVectorPen(int sogTenths);
 // otherwise distance is speed / 15 x tick nautical miles along the course.
 struct DeadReckoning {
     bool moved = false;
-    float distance = 0;  // nautical miles
+    float distance = 0; // nautical miles
     float lat = 0, lon = 0;
 };
 DeadReckoning ReckonTick(float lat, float lon, double course, double knots, int tick);
@@ -34,11 +34,11 @@ long WholeMinutesSince(const wxDateTime& then, const wxDateTime& now);
 
 // What AdvanceAIS paints for one ship at a tick.
 struct ShipVector {
-    bool skipped = false;      // heard 6 whole minutes ago or more, and not a base station
-    float lat = 0, lon = 0;    // reported position, degrees
-    DeadReckoning predicted;   // the predicted position
-    double distanceToOwn = 0;  // nautical miles from the prediction to the own dead-reckoned position
-    bool alarm = false;        // the prediction comes within half a mile
+    bool skipped = false;     // heard 6 whole minutes ago or more, and not a base station
+    float lat = 0, lon = 0;   // reported position, degrees
+    DeadReckoning predicted;  // the predicted position
+    double distanceToOwn = 0; // nautical miles from the prediction to the own dead-reckoned position
+    bool alarm = false;       // the prediction comes within half a mile
     VectorPen pen = VectorPen::Blue;
 };
 ShipVector ReckonShip(const CAIS::AISLog& ship, int tick, float ownLat, float ownLon, const wxDateTime& now);

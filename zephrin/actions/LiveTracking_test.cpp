@@ -38,7 +38,7 @@ double Distance(float lat1, float lon1, float lat2, float lon2)
     return d;
 }
 
-}  // namespace
+} // namespace
 
 TEST(LiveDeadReckoning, VectorLengthAndPenGrowWithTheTick)
 {
@@ -79,7 +79,7 @@ TEST(LiveDeadReckoning, ShipsHeardSixWholeMinutesAgoAreSkippedButBaseStations)
     EXPECT_TRUE(ReckonShip(old, 3, 0, 0, kNow).skipped);
     const ShipVector b = ReckonShip(base, 3, 0, 0, kNow);
     EXPECT_FALSE(b.skipped);
-    EXPECT_FALSE(b.predicted.moved);  // speed 0 draws nothing
+    EXPECT_FALSE(b.predicted.moved); // speed 0 draws nothing
 }
 
 TEST(LiveDeadReckoning, CollisionCourseRaisesTheAlarmAtTheTickItComesWithinHalfAMile)
@@ -104,14 +104,14 @@ TEST(LiveDeadReckoning, CollisionCourseRaisesTheAlarmAtTheTickItComesWithinHalfA
 TEST(LiveAisList, RowsOrderColoursAndCells)
 {
     std::unique_ptr<CAIS::AISLog[]> ships(new CAIS::AISLog[CAIS::MaxShips]);
-    ships[0] = Ship(111, -33.5, 151.25, 0, 0, wxTimeSpan(0, 1, 0));     // recent, still: green
-    ships[1] = Ship(222, 10, -20, 0, 0, wxTimeSpan(0, 10, 0));          // old: light yellow
-    ships[2] = Ship(333, 50, -4, 123, 2705, wxTimeSpan(0, 5, 59));      // recent, moving: red
+    ships[0] = Ship(111, -33.5, 151.25, 0, 0, wxTimeSpan(0, 1, 0)); // recent, still: green
+    ships[1] = Ship(222, 10, -20, 0, 0, wxTimeSpan(0, 10, 0));      // old: light yellow
+    ships[2] = Ship(333, 50, -4, 123, 2705, wxTimeSpan(0, 5, 59));  // recent, moving: red
     ships[3] = Ship(444, 50, -4, 0, 0, wxTimeSpan(0, 0, 10));
     ships[3].name = "Base Station";
     ships[3].destination = "x";
     ships[2].destination = "BREST";
-    ships[5] = Ship(555, 1, 1, 0, 0, wxTimeSpan(0, 0, 1));              // after the first free slot
+    ships[5] = Ship(555, 1, 1, 0, 0, wxTimeSpan(0, 0, 1)); // after the first free slot
     const std::vector<AisListRow> rows = BuildAisListRows(ships.get(), CAIS::MaxShips, kNow);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].cells[0], "111");
@@ -129,9 +129,9 @@ TEST(LiveAisList, RowsOrderColoursAndCells)
     EXPECT_EQ(rows[1].cells[9], "12.3");
     EXPECT_EQ(rows[1].cells[10], "BREST");
     const wxDateTime::Tm seen = (kNow - wxTimeSpan(0, 5, 59)).GetTm(wxDateTime::Local);
-    EXPECT_EQ(rows[1].cells[7], wxString::Format("%i/%i %02i:%02i", static_cast<int>(seen.mday),
-                                                  static_cast<int>(seen.mon) + 1, static_cast<int>(seen.hour),
-                                                  static_cast<int>(seen.min)));
+    EXPECT_EQ(rows[1].cells[7],
+              wxString::Format("%i/%i %02i:%02i", static_cast<int>(seen.mday), static_cast<int>(seen.mon) + 1,
+                               static_cast<int>(seen.hour), static_cast<int>(seen.min)));
     EXPECT_STREQ(kAisListHeadings[0], "MSSI");
     EXPECT_EQ(kAisListWidths[10], 100);
 }
@@ -167,7 +167,8 @@ TEST(LiveAisText, LfLineEndsAndTheCapOnPendingText)
         EXPECT_TRUE(TakeCompleteSentences(text).empty());
         EXPECT_EQ(text.length(), kMaxPendingText);
     }
-    const std::string warning = "Warning: AIS input without line ends, only the last 65536 characters are kept\n";
+    const std::string warning =
+        "Warning: AIS input without line ends, only the last 65536 characters are kept\n";
     EXPECT_EQ(testing::internal::GetCapturedStderr(), warning);
     // The newest text is what stays: a sentence that follows arrives whole.
     text += "\r\n!AIVDM,4\r\n";
@@ -224,8 +225,8 @@ TEST(LiveAisFeed, FeederShipsReachTheList)
     TestTempDir dir;
     const std::string corpus = std::string(NIMBRA_SOURCE_DIR) + "/nav/testdata/ais_corpus.nmea";
     const std::string portFile = dir.Path() + "/port";
-    TestChild feeder({"/usr/bin/python3", std::string(NIMBRA_SOURCE_DIR) + "/nav/testdata/tcp_feeder.py", portFile,
-                      corpus});
+    TestChild feeder({"/usr/bin/python3", std::string(NIMBRA_SOURCE_DIR) + "/nav/testdata/tcp_feeder.py",
+                      portFile, corpus});
     ASSERT_TRUE(WaitForPath(portFile));
     std::ifstream in(portFile);
     std::string port;
@@ -235,7 +236,7 @@ TEST(LiveAisFeed, FeederShipsReachTheList)
     store->Write("AIS Port", "TCP/IP");
     store->Write("AIS IP", "127.0.0.1");
     store->Write("AIS IPPort", wxString(port));
-    MessageRecorder messages;  // the feeder closes the link after the file: reported, not shown
+    MessageRecorder messages; // the feeder closes the link after the file: reported, not shown
     CAIS ais;
     ASSERT_EQ(ais.Open(), 0);
     for (int i = 0; i < 300 && ais.connected; ++i) {

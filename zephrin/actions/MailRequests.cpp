@@ -12,7 +12,7 @@
 const char* const GribRobotKey = "GRIBROBOT";
 const char* const FleetRobotKey = "FLEETROBOT";
 const char* const PartnerSmtpKey = "PARTNERSMTP";
-const char* const DefaultGribRobot = DefaultGribRobotAddress;  // one default with the form's help text
+const char* const DefaultGribRobot = DefaultGribRobotAddress; // one default with the form's help text
 const char* const DefaultFleetRobot = "fleetrobot@example.com";
 const char* const DefaultPartnerSmtp = DefaultGribSmtpServer;
 
@@ -49,9 +49,9 @@ bool ValidReturnAddress(const wxString& email)
 
 // Connects, sends one mail to the robot and reports the outcome; `sent` is the text shown
 // after "Your request has been sent".
-bool SendRequest(const wxString& host, const wxString& portText, const wxString& user, const wxString& password,
-                 const wxString& returnAddress, const wxString& robot, const wxString& subject, const wxString& body,
-                 const wxString& sent)
+bool SendRequest(const wxString& host, const wxString& portText, const wxString& user,
+                 const wxString& password, const wxString& returnAddress, const wxString& robot,
+                 const wxString& subject, const wxString& body, const wxString& sent)
 {
     CSMTPConnection connection;
     connection.SetTimeout(MailReplyTimeoutMs);
@@ -72,8 +72,8 @@ bool SendRequest(const wxString& host, const wxString& portText, const wxString&
         return false;
     }
     connection.Disconnect();
-    ShowMessage("Your request has been sent - please check your Email in a few minutes.\n" + sent, "Mail Sent",
-                wxOK | wxCENTRE);
+    ShowMessage("Your request has been sent - please check your Email in a few minutes.\n" + sent,
+                "Mail Sent", wxOK | wxCENTRE);
     return true;
 }
 
@@ -169,7 +169,8 @@ wxString GribRequestSubject(const wxString& product, const wxString& area, doubl
         lonLetter = 'W';
         lonDegrees = -lonDegrees;
     }
-    return wxString::Format("%i%c:%i%c:%s %s", latDegrees, latLetter, lonDegrees, lonLetter, areaWord, productWord);
+    return wxString::Format("%i%c:%i%c:%s %s", latDegrees, latLetter, lonDegrees, lonLetter, areaWord,
+                            productWord);
 }
 
 wxString FleetRequestBody(const wxString& fleet, const wxString& password, const wxString& duration,
@@ -188,7 +189,8 @@ wxString FleetRequestBody(const wxString& fleet, const wxString& password, const
         start = end - wxDateSpan::Week();
     else if (duration == "Last Month")
         start = end - wxDateSpan::Month(); // 31 March gives the last day of February
-    return "Report " + FirstWord(fleet) + " " + passwordWord + start.Format(" %Y %m %d") + end.Format(" %Y %m %d");
+    return "Report " + FirstWord(fleet) + " " + passwordWord + start.Format(" %Y %m %d") +
+           end.Format(" %Y %m %d");
 }
 
 int SmtpPortNumber(const wxString& text)
@@ -211,8 +213,8 @@ bool SubmitGribRequest(const GribRequestForm& form, double lat, double lon, wxSt
     if (!ValidReturnAddress(form.email))
         return false;
     smtpHost = form.smtp;
-    return SendRequest(smtpHost, form.port, form.username, form.pass, form.email, GribRobotAddress(), subject, " ",
-                       subject);
+    return SendRequest(smtpHost, form.port, form.username, form.pass, form.email, GribRobotAddress(), subject,
+                       " ", subject);
 }
 
 bool SubmitFleetRequest(const FleetRequestForm& form, const wxDateTime& now)
@@ -221,6 +223,6 @@ bool SubmitFleetRequest(const FleetRequestForm& form, const wxDateTime& now)
     wxString body = FleetRequestBody(form.fleet, form.password, form.duration, now);
     if (!ValidReturnAddress(form.email))
         return false;
-    return SendRequest(form.smtp, form.port, form.username, form.pass, form.email, FleetRobotAddress(), "Report", body,
-                       FleetRequestBody(form.fleet, form.password, form.duration, now, true));
+    return SendRequest(form.smtp, form.port, form.username, form.pass, form.email, FleetRobotAddress(),
+                       "Report", body, FleetRequestBody(form.fleet, form.password, form.duration, now, true));
 }

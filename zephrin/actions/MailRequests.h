@@ -10,12 +10,12 @@
 #include <wx/string.h>
 
 // The partner's endpoints are settings (store "RIRAV1") with these defaults.
-extern const char* const GribRobotKey;         // "GRIBROBOT": mailbox of the GRIB-request robot
-extern const char* const FleetRobotKey;        // "FLEETROBOT": mailbox of the fleet-report robot
-extern const char* const PartnerSmtpKey;       // "PARTNERSMTP": the default of "SMTP"
-extern const char* const DefaultGribRobot;     // nav/Email.h DefaultGribRobotAddress
-extern const char* const DefaultFleetRobot;    // "fleetrobot@example.com"
-extern const char* const DefaultPartnerSmtp;   // nav/Email.h DefaultGribSmtpServer
+extern const char* const GribRobotKey;       // "GRIBROBOT": mailbox of the GRIB-request robot
+extern const char* const FleetRobotKey;      // "FLEETROBOT": mailbox of the fleet-report robot
+extern const char* const PartnerSmtpKey;     // "PARTNERSMTP": the default of "SMTP"
+extern const char* const DefaultGribRobot;   // nav/Email.h DefaultGribRobotAddress
+extern const char* const DefaultFleetRobot;  // "fleetrobot@example.com"
+extern const char* const DefaultPartnerSmtp; // nav/Email.h DefaultGribSmtpServer
 
 wxString GribRobotAddress();
 wxString FleetRobotAddress();

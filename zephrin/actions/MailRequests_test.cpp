@@ -22,7 +22,8 @@ wxDateTime Day(int day, wxDateTime::Month month, int year)
 // The aiosmtpd test server of the mail client; port 0 when it did not start.
 int StartAiosmtpd(std::unique_ptr<ChildProcess>& server, std::vector<std::string> args = {})
 {
-    std::vector<std::string> argv = {"/usr/bin/python3", std::string(NIMBRA_SOURCE_DIR) + "/nav/testdata/smtp_server.py"};
+    std::vector<std::string> argv = {"/usr/bin/python3",
+                                     std::string(NIMBRA_SOURCE_DIR) + "/nav/testdata/smtp_server.py"};
     argv.insert(argv.end(), args.begin(), args.end());
     server = std::make_unique<ChildProcess>(argv);
     std::string line = server->ReadLine(20000);
@@ -101,8 +102,9 @@ TEST(MailRequestText, FleetBodies)
     };
     for (const Case& c : cases)
         EXPECT_EQ(FleetRequestBody("Blue Water", "tiger stripes", c.duration, c.today), c.body) << c.duration;
-    EXPECT_EQ(FleetRequestBody("Blue Water", "tiger stripes", "Last Week", Day(10, wxDateTime::May, 2024), true),
-              "Report Blue ***** 2024 05 04 2024 05 11");
+    EXPECT_EQ(
+        FleetRequestBody("Blue Water", "tiger stripes", "Last Week", Day(10, wxDateTime::May, 2024), true),
+        "Report Blue ***** 2024 05 04 2024 05 11");
 }
 
 TEST(MailRequestText, PortNumbers)
@@ -207,8 +209,9 @@ TEST_F(MailRequest, FleetRequestWithoutLogin)
     EXPECT_TRUE(Has(mail, "\"body\": \"Report Blue tiger 2024 05 04 2024 05 11")) << mail;
     ASSERT_EQ(messages.Count(), 1u);
     EXPECT_EQ(messages.Messages()[0].caption, "Mail Sent");
-    EXPECT_EQ(messages.Messages()[0].text, "Your request has been sent - please check your Email in a few minutes.\n"
-                                           "Report Blue ***** 2024 05 04 2024 05 11");
+    EXPECT_EQ(messages.Messages()[0].text,
+              "Your request has been sent - please check your Email in a few minutes.\n"
+              "Report Blue ***** 2024 05 04 2024 05 11");
     EXPECT_EQ(settings->Read("SMTPTrack", ""), "127.0.0.1");
     EXPECT_FALSE(settings->HasEntry("SMTP"));
 }
@@ -278,7 +281,8 @@ TEST_F(MailRequest, RefusalsShowTheirMessages)
         EXPECT_FALSE(SubmitFleetRequest(Fleet(server.port)));
         ASSERT_EQ(messages.Count(), 1u);
         EXPECT_EQ(messages.Messages()[0].caption, "SMTP ERROR");
-        EXPECT_TRUE(messages.Messages()[0].text.Contains("550 5.1.1 No such robot here")) << messages.Messages()[0].text;
+        EXPECT_TRUE(messages.Messages()[0].text.Contains("550 5.1.1 No such robot here"))
+            << messages.Messages()[0].text;
         EXPECT_TRUE(server.Commands("DATA").empty());
         EXPECT_EQ(server.Commands("QUIT").size(), 1u);
     }

@@ -40,9 +40,13 @@ struct Chart {
             return gribtest::EncodeGribRecord(s);
         };
         gribtest::WriteGribFile(
-            path, {recordSpec(2, [](double lat, double lon) { return 101300 + 1500 * std::sin(lat * 0.1) * std::cos(lon * 0.07); }),
-                   recordSpec(33, [](double lat, double lon) { return 12 * std::sin(lon * 0.05) + lat * 0.02; }),
-                   recordSpec(34, [](double lat, double lon) { return 9 * std::cos(lat * 0.08); })});
+            path,
+            {recordSpec(2,
+                        [](double lat, double lon) {
+                            return 101300 + 1500 * std::sin(lat * 0.1) * std::cos(lon * 0.07);
+                        }),
+             recordSpec(33, [](double lat, double lon) { return 12 * std::sin(lon * 0.05) + lat * 0.02; }),
+             recordSpec(34, [](double lat, double lon) { return 9 * std::cos(lat * 0.08); })});
         store = std::make_unique<CWindComponent>();
         store->OpenFile(path);
         store->UnpackWaveData();
@@ -175,7 +179,8 @@ void BM_LayerCoastline(benchmark::State& state)
     ChartLayout layout = LayoutChart(1600, 1200, false);
     painter.SetLayout(layout);
     for (auto _ : state)
-        DrawCoastline(painter, CChartProjection(5, kCentreLat, kCentreLon), *chart.map, kCentreLat, kCentreLon);
+        DrawCoastline(painter, CChartProjection(5, kCentreLat, kCentreLon), *chart.map, kCentreLat,
+                      kCentreLon);
 }
 BENCHMARK(BM_LayerCoastline)->Unit(benchmark::kMillisecond);
 

@@ -47,8 +47,8 @@ double Turned(double direction, double by)
     return d;
 }
 
-void DrawArrowCell(CChartPainter& painter, const CChartProjection& projection,
-                   CWindComponent& store, int u, int row, int col, double lat, double lon)
+void DrawArrowCell(CChartPainter& painter, const CChartProjection& projection, CWindComponent& store, int u,
+                   int row, int col, double lat, double lon)
 {
     const float scale = projection.scale;
     const wxPoint p = projection.PosToXY(static_cast<float>(lat), static_cast<float>(lon));
@@ -104,8 +104,8 @@ void DrawArrowMark(CChartPainter& painter, wxPoint p, int rows)
     }
 }
 
-void DrawBarbs(CChartPainter& painter, const CChartProjection& projection, double endLat,
-               double endLon, wxPoint end, double direction, double len, float f)
+void DrawBarbs(CChartPainter& painter, const CChartProjection& projection, double endLat, double endLon,
+               wxPoint end, double direction, double len, float f)
 {
     const double barb = Turned(direction, 60);
     const double back = Turned(direction, 180);
@@ -130,8 +130,7 @@ void DrawBarbs(CChartPainter& painter, const CChartProjection& projection, doubl
         painter.DrawLine(c, Reach(projection, lat, lon, barb, 9.0 / 60 * f));
 }
 
-bool DrawArrows(CChartPainter& painter, const CChartProjection& projection, CWindComponent& store,
-                int u)
+bool DrawArrows(CChartPainter& painter, const CChartProjection& projection, CWindComponent& store, int u)
 {
     if (u < 0 || u >= static_cast<int>(store.vectorRecords.size()))
         return false;
@@ -184,8 +183,7 @@ void DrawPredictedPosition(CChartPainter& painter, const ChartOverlays& o)
     DrawSmallCross(painter, e, ChartPens::kDarkGreen);
 }
 
-void DrawRoute(CChartPainter& painter, const CChartProjection& projection,
-               const std::vector<ChartPos>& route)
+void DrawRoute(CChartPainter& painter, const CChartProjection& projection, const std::vector<ChartPos>& route)
 {
     if (route.empty())
         return;
@@ -227,9 +225,9 @@ void DrawShip(CChartPainter& painter, const CChartProjection& projection, wxPoin
 ChartRGB SetColour(int n)
 {
     static const ChartRGB kTable[17] = {
-        {202, 2, 187},  {178, 168, 4}, {7, 124, 141},  {37, 128, 21},  {255, 128, 128}, {0, 255, 128},
-        {0, 128, 255},  {255, 45, 150}, {255, 0, 0},   {128, 255, 0},  {128, 64, 64},   {255, 128, 64},
-        {0, 128, 128},  {128, 0, 64},  {128, 0, 0},    {37, 128, 21},  {0, 128, 64},
+        {202, 2, 187}, {178, 168, 4},  {7, 124, 141}, {37, 128, 21}, {255, 128, 128}, {0, 255, 128},
+        {0, 128, 255}, {255, 45, 150}, {255, 0, 0},   {128, 255, 0}, {128, 64, 64},   {255, 128, 64},
+        {0, 128, 128}, {128, 0, 64},   {128, 0, 0},   {37, 128, 21}, {0, 128, 64},
     };
     if (n < 0 || n > 16)
         return ChartRGB{0, 0, 0};
@@ -244,11 +242,10 @@ void DrawReportVessels(CChartPainter& painter, const ChartOverlays& o, wxPoint* 
     if (!o.reports)
         return;
     const CYotreps& reports = *o.reports;
-    const int count = std::min({reports.count, static_cast<int>(reports.ident.size()),
-                                static_cast<int>(reports.lat.size()), static_cast<int>(reports.lon.size()),
-                                static_cast<int>(reports.time.size()),
-                                static_cast<int>(reports.course.size()),
-                                static_cast<int>(reports.speed.size()), vesselPointCount});
+    const int count = std::min(
+        {reports.count, static_cast<int>(reports.ident.size()), static_cast<int>(reports.lat.size()),
+         static_cast<int>(reports.lon.size()), static_cast<int>(reports.time.size()),
+         static_cast<int>(reports.course.size()), static_cast<int>(reports.speed.size()), vesselPointCount});
     if (count <= 0)
         return;
     // Each vessel is drawn once, at its newest report (the last such row on a tie).
@@ -272,9 +269,9 @@ void DrawReportVessels(CChartPainter& painter, const ChartOverlays& o, wxPoint* 
         DrawShip(painter, o.projection, p, colour, static_cast<float>(reports.course[g] * 10), lat, lon);
         const double speed = reports.speed[g];
         if (speed > 0.05) {
-            const wxPoint e = Reach(o.projection, reports.lat[g], reports.lon[g], reports.course[g],
-                                    speed * scale / 10);
-            painter.SetPen(speed > 7.99 ? ChartPens::kRed
+            const wxPoint e =
+                Reach(o.projection, reports.lat[g], reports.lon[g], reports.course[g], speed * scale / 10);
+            painter.SetPen(speed > 7.99   ? ChartPens::kRed
                            : speed > 5.99 ? ChartPens::kMagenta
                                           : ChartPens::kBlue);
             if (e != kOrigin)
@@ -287,8 +284,8 @@ void DrawReportVessels(CChartPainter& painter, const ChartOverlays& o, wxPoint* 
             if (reports.ident[t] != reports.ident[g])
                 continue;
             painter.SetPen(colour);
-            const wxPoint q = o.projection.PosToXY(static_cast<float>(reports.lat[t]),
-                                                   static_cast<float>(reports.lon[t]));
+            const wxPoint q =
+                o.projection.PosToXY(static_cast<float>(reports.lat[t]), static_cast<float>(reports.lon[t]));
             if (o.showVesselTracks) {
                 if (o.showPositionHistory)
                     DrawSmallCross(painter, q, colour);
@@ -325,7 +322,7 @@ void DrawAisTargets(CChartPainter& painter, const ChartOverlays& o)
             } else if (ship.sog <= 0) {
                 DrawCross(painter, p, ChartPens::kDarkGreen);
             } else {
-                const ChartRGB pen = ship.sog > 100 ? ChartPens::kRed
+                const ChartRGB pen = ship.sog > 100  ? ChartPens::kRed
                                      : ship.sog > 50 ? ChartPens::kGreen
                                                      : ChartPens::kDarkGreen;
                 DrawShip(painter, o.projection, p, pen, static_cast<float>(ship.cog), lat, lon);
@@ -349,8 +346,8 @@ void DrawAisTargets(CChartPainter& painter, const ChartOverlays& o)
     }
 }
 
-OverlayTexts DrawChartOverlays(CChartPainter& painter, const ChartOverlays& o,
-                               wxPoint* vesselPoints, int vesselPointCount)
+OverlayTexts DrawChartOverlays(CChartPainter& painter, const ChartOverlays& o, wxPoint* vesselPoints,
+                               int vesselPointCount)
 {
     DrawPredictedPosition(painter, o);
     // A U record without its V partner leaves out only the arrows: the rest is still drawn.

@@ -63,20 +63,19 @@ struct OverlayTexts {
 
 // Draws the overlays up to the AIS targets; the colour key is the caller's. vesselPoints has
 // 4000 elements (rows of the report table), reset to far away and filled for the rows drawn.
-OverlayTexts DrawChartOverlays(CChartPainter& painter, const ChartOverlays& overlays,
-                               wxPoint* vesselPoints, int vesselPointCount);
+OverlayTexts DrawChartOverlays(CChartPainter& painter, const ChartOverlays& overlays, wxPoint* vesselPoints,
+                               int vesselPointCount);
 
 // The forecast position line: from the own position along the course for the time until the
 // shown record is valid; nothing when that time has passed.
 void DrawPredictedPosition(CChartPainter& painter, const ChartOverlays& overlays);
 
 // Arrows of vector record u and its partner. False (nothing drawn) when u has no V partner.
-bool DrawArrows(CChartPainter& painter, const CChartProjection& projection, CWindComponent& store,
-                int u);
+bool DrawArrows(CChartPainter& painter, const CChartProjection& projection, CWindComponent& store, int u);
 
 // One arrow shaft's far end and barbs, from the geographic end point; len is speed + 2.4.
-void DrawBarbs(CChartPainter& painter, const CChartProjection& projection, double endLat,
-               double endLon, wxPoint end, double direction, double len, float f);
+void DrawBarbs(CChartPainter& painter, const CChartProjection& projection, double endLat, double endLon,
+               wxPoint end, double direction, double len, float f);
 
 // Three (cell) or five (calm) rows of three points, each row one pixel up and left.
 void DrawArrowMark(CChartPainter& painter, wxPoint p, int rows);
@@ -91,8 +90,8 @@ void DrawShip(CChartPainter& painter, const CChartProjection& projection, wxPoin
 // The vessel colour table: 17 colours, black outside it.
 ChartRGB SetColour(int n);
 
-void DrawReportVessels(CChartPainter& painter, const ChartOverlays& overlays,
-                       wxPoint* vesselPoints, int vesselPointCount);
+void DrawReportVessels(CChartPainter& painter, const ChartOverlays& overlays, wxPoint* vesselPoints,
+                       int vesselPointCount);
 void DrawAisTargets(CChartPainter& painter, const ChartOverlays& overlays);
 
 // Far outside any window: a report row not drawn in the last pass.

@@ -370,13 +370,13 @@ TEST(ChartOverlays, AisTargetsByAgeAndSpeed)
         size_t darkGreen, green, red, course;
     };
     const Case cases[] = {
-        {ship(1, 6, 0, 0, ""), false, 0, 0, 0, 0},           // too old
+        {ship(1, 6, 0, 0, ""), false, 0, 0, 0, 0},             // too old
         {ship(2, 60, 0, 0, "Base Station"), true, 0, 0, 0, 0}, // label only
-        {ship(3, 2, 30, 0, "LATE"), true, 0, 0, 0, 1},       // label and course line
-        {ship(4, 0, 0, 0, ""), true, 2, 0, 0, 0},            // large cross
-        {ship(5, 1, 51, 0, "GREEN"), true, 0, 3, 0, 1},      // green triangle
-        {ship(6, 1, 101, 0, "RED"), true, 0, 0, 3, 1},       // red triangle
-        {ship(7, 0, 0, 0, "Base Station"), true, 2, 0, 0, 0}, // small cross
+        {ship(3, 2, 30, 0, "LATE"), true, 0, 0, 0, 1},         // label and course line
+        {ship(4, 0, 0, 0, ""), true, 2, 0, 0, 0},              // large cross
+        {ship(5, 1, 51, 0, "GREEN"), true, 0, 3, 0, 1},        // green triangle
+        {ship(6, 1, 101, 0, "RED"), true, 0, 0, 3, 1},         // red triangle
+        {ship(7, 0, 0, 0, "Base Station"), true, 2, 0, 0, 0},  // small cross
     };
     for (const Case& c : cases) {
         ChartOverlays o;

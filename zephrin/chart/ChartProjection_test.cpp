@@ -29,10 +29,9 @@ TEST(ChartProjection, LongitudesAreBroughtNextToTheCentre)
         float centreLon, lon;
         int x;
     } cases[] = {
-        {170, -175, 1800},  // taken as 185, 15 degrees east
-        {-170, 175, -1800}, // taken as -185, 15 degrees west
-        {0, -179, -179 * 120},
-        {0, 181, -179 * 120}, // only points east of 180 move when the centre is 0
+        {170, -175, 1800},                           // taken as 185, 15 degrees east
+        {-170, 175, -1800},                          // taken as -185, 15 degrees west
+        {0, -179, -179 * 120}, {0, 181, -179 * 120}, // only points east of 180 move when the centre is 0
         {0, 179, 179 * 120},
     };
     for (const Case& c : cases) {

@@ -32,9 +32,9 @@ FieldImagePlacement PlaceFieldImage(float scale)
     FieldImagePlacement place;
     if (width / k > kFieldImageWidth) {
         // Below scale 5 the centre part of the image is enlarged to fill the window.
-        place.source = wxRect(static_cast<int>((1600 - width * k) / 2),
-                              static_cast<int>((1200 - height * k) / 2),
-                              static_cast<int>(width * k), static_cast<int>(height * k));
+        place.source =
+            wxRect(static_cast<int>((1600 - width * k) / 2), static_cast<int>((1200 - height * k) / 2),
+                   static_cast<int>(width * k), static_cast<int>(height * k));
         place.dest = wxRect(-800, -600, 1600, 1200);
     } else {
         place.source = wxRect(0, 0, width, height);
@@ -81,8 +81,8 @@ void DrawGrid(CChartPainter& painter, float scale, double docLat, double docLon,
     }
 }
 
-void DrawCoastline(CChartPainter& painter, const CChartProjection& projection,
-                   const CWorldMap& map, double docLat, double docLon)
+void DrawCoastline(CChartPainter& painter, const CChartProjection& projection, const CWorldMap& map,
+                   double docLat, double docLon)
 {
     const float scale = projection.scale;
     const int count = std::min<int>(map.pointCount, static_cast<int>(map.points.size()));
@@ -92,11 +92,10 @@ void DrawCoastline(CChartPainter& painter, const CChartProjection& projection,
     for (int i = 0; i < count; ++i) {
         const CWorldMap::MapPoint& point = map.points[i];
         // Below scale 2 far points are passed over before any projection.
-        if (scale < 2 && (std::fabs(point.lat - docLat) > 20 * scale ||
-                          std::fabs(point.lon - docLon) > 20 * scale))
+        if (scale < 2 &&
+            (std::fabs(point.lat - docLat) > 20 * scale || std::fabs(point.lon - docLon) > 20 * scale))
             continue;
-        const wxPoint q = projection.PosToXY(static_cast<float>(point.lat),
-                                             static_cast<float>(point.lon));
+        const wxPoint q = projection.PosToXY(static_cast<float>(point.lat), static_cast<float>(point.lon));
         if (point.kind == 'A')
             painter.SetPen(ChartPens::kDarkGreen);
         else if (point.kind == 'B')
@@ -154,8 +153,7 @@ wxString PositionText(double lat, double lon)
     else if (lon > -180 && lon < 0)
         text += wxString::Format("%i %4.1f ", std::abs(lonDegrees), 0.0 - lonMinutes) + "West";
     else
-        text += wxString::Format("%i %i ", std::abs(lonDegrees),
-                                 static_cast<int>(std::fabs(lonMinutes))) +
+        text += wxString::Format("%i %i ", std::abs(lonDegrees), static_cast<int>(std::fabs(lonMinutes))) +
                 "Prime Meridian";
     return text;
 }
@@ -200,8 +198,8 @@ wxPoint DrawChartSheet(CChartPainter& painter, const ChartSheet& sheet)
     painter.SetFont(ChartFont::Normal);
     painter.DrawText(sheet.recordText, -320, top + 15);
 
-    const wxPoint own = projection.PosToXY(static_cast<float>(sheet.docLat),
-                                           static_cast<float>(sheet.docLon));
+    const wxPoint own =
+        projection.PosToXY(static_cast<float>(sheet.docLat), static_cast<float>(sheet.docLon));
     if (!sheet.plotPoints.empty()) {
         painter.SetPen(ChartPens::kDarkGreen);
         // Pairs of points; an odd last point has no partner and is left out.

@@ -33,7 +33,7 @@ struct ChartSheet {
     bool showMosaic = false;
     bool showSoundings = false;
     const wxImage* fieldImage = nullptr;
-    wxString recordText; // the record chooser's entry at the shown index
+    wxString recordText;              // the record chooser's entry at the shown index
     std::vector<ChartPos> plotPoints; // pairs of line ends
     const CWorldMap* worldMap = nullptr;
     // Depth in whole metres (negative below sea level); empty when no depth grid is open.
@@ -46,8 +46,8 @@ wxPoint DrawChartSheet(CChartPainter& painter, const ChartSheet& sheet);
 // The layers on their own (each selects its own pen and font).
 void DrawFieldImage(CChartPainter& painter, const wxImage* image, float scale);
 void DrawGrid(CChartPainter& painter, float scale, double docLat, double docLon, int top);
-void DrawCoastline(CChartPainter& painter, const CChartProjection& projection,
-                   const CWorldMap& map, double docLat, double docLon);
+void DrawCoastline(CChartPainter& painter, const CChartProjection& projection, const CWorldMap& map,
+                   double docLat, double docLon);
 void DrawSoundings(CChartPainter& painter, const CChartProjection& projection,
                    const std::function<int(float lat, float lon)>& depthAt);
 

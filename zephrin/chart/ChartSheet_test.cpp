@@ -56,12 +56,17 @@ TEST(ChartSheet, LayersComeInTheirOrder)
     const int layout = FirstIndex(rec, [](auto& op) { return op.kind == Kind::Layout; });
     const int white = FirstIndex(rec, [](auto& op) { return op.kind == Kind::Rectangle; });
     const int image = FirstIndex(rec, [](auto& op) { return op.kind == Kind::Image; });
-    const int grid = FirstIndex(rec, [](auto& op) { return op.kind == Kind::Line && op.pen == ChartPens::kGrid; });
-    const int record = FirstIndex(rec, [](auto& op) { return op.kind == Kind::Text && op.text == "Dec-14 12:00"; });
-    const int plot = FirstIndex(rec, [](auto& op) { return op.kind == Kind::Line && op.pen == ChartPens::kDarkGreen; });
-    const int position = FirstIndex(rec, [](auto& op) { return op.kind == Kind::Text && op.text.Contains("Equator"); });
+    const int grid =
+        FirstIndex(rec, [](auto& op) { return op.kind == Kind::Line && op.pen == ChartPens::kGrid; });
+    const int record =
+        FirstIndex(rec, [](auto& op) { return op.kind == Kind::Text && op.text == "Dec-14 12:00"; });
+    const int plot =
+        FirstIndex(rec, [](auto& op) { return op.kind == Kind::Line && op.pen == ChartPens::kDarkGreen; });
+    const int position =
+        FirstIndex(rec, [](auto& op) { return op.kind == Kind::Text && op.text.Contains("Equator"); });
     const int ship = FirstIndex(rec, [](auto& op) { return op.kind == Kind::Ellipse; });
-    const int coast = FirstIndex(rec, [](auto& op) { return op.kind == Kind::Line && op.pen == ChartPens::kBrown; });
+    const int coast =
+        FirstIndex(rec, [](auto& op) { return op.kind == Kind::Line && op.pen == ChartPens::kBrown; });
     EXPECT_EQ(layout, 0);
     EXPECT_LT(layout, white);
     EXPECT_LT(white, image);
@@ -101,8 +106,11 @@ TEST(ChartSheet, ScaleDecidesImageGridAndLabels)
         bool grid;
         bool latitudeLabels;
     };
-    const Case cases[] = {{0.5f, false, false, true}, {2, true, true, true}, {5, true, true, true},
-                          {10, true, true, false}, {75, true, true, false}};
+    const Case cases[] = {{0.5f, false, false, true},
+                          {2, true, true, true},
+                          {5, true, true, true},
+                          {10, true, true, false},
+                          {75, true, true, false}};
     for (const Case& c : cases) {
         CRecordingPainter rec;
         DrawChartSheet(rec, Sheet(c.scale, 45.9, -12.6));
@@ -222,8 +230,8 @@ TEST_F(CoastFile, StepsOfMoreThan149PixelsBreakTheLine)
 {
     // At scale 120 and latitude 0 one degree of longitude is one pixel; at scale 60 half a degree
     // of latitude is one pixel.
-    Load(Point(0, 0, 'B', '1') + Point(0, 149, 'B', '1') + Point(0, 0, 'B', '1') +
-         Point(0, -150, 'B', '1') + Point(0, -1, 'B', '1') + Point(0, 149, 'B', '1'));
+    Load(Point(0, 0, 'B', '1') + Point(0, 149, 'B', '1') + Point(0, 0, 'B', '1') + Point(0, -150, 'B', '1') +
+         Point(0, -1, 'B', '1') + Point(0, 149, 'B', '1'));
     ASSERT_EQ(map->pointCount, 6);
     CRecordingPainter rec;
     DrawCoastline(rec, CChartProjection(120, 0, 0), *map, 0, 0);
@@ -233,8 +241,7 @@ TEST_F(CoastFile, StepsOfMoreThan149PixelsBreakTheLine)
     EXPECT_EQ(wxRect(blue[1].x1, blue[1].y1, blue[1].x2, blue[1].y2), wxRect(149, 0, 0, 0));
     EXPECT_EQ(wxRect(blue[2].x1, blue[2].y1, blue[2].x2, blue[2].y2), wxRect(-150, 0, -1, 0));
 
-    Load(Point(0, 0, 'A', '1') + Point(-74.5, 0, 'A', '1') + Point(0, 0, 'A', '1') +
-         Point(75, 0, 'A', '1'));
+    Load(Point(0, 0, 'A', '1') + Point(-74.5, 0, 'A', '1') + Point(0, 0, 'A', '1') + Point(75, 0, 'A', '1'));
     CRecordingPainter rows;
     DrawCoastline(rows, CChartProjection(60, 0, 0), *map, 0, 0);
     const auto green = rows.LinesIn(ChartPens::kDarkGreen);
@@ -308,10 +315,8 @@ TEST(ChartSheet, PositionTexts)
         const char* text;
     };
     const Case cases[] = {
-        {45.5, -12.6, "45 30.0 North 12 36.0 West"},
-        {-33.25, 151.5, "33 15.0 South 151 30.0 East "},
-        {0, 0, "0  0.0 Equator 0 0 Prime Meridian"},
-        {10, 180, "10  0.0 North 180 0 Prime Meridian"},
+        {45.5, -12.6, "45 30.0 North 12 36.0 West"}, {-33.25, 151.5, "33 15.0 South 151 30.0 East "},
+        {0, 0, "0  0.0 Equator 0 0 Prime Meridian"}, {10, 180, "10  0.0 North 180 0 Prime Meridian"},
         {-40, -35, "40  0.0 South 35  0.0 West"}, // whole degrees: no "-0.0"
     };
     for (const Case& c : cases)

@@ -54,9 +54,8 @@ wxString CContours::LevelLabel(const ScalarFieldKind& kind, bool geopotentialSca
     return wxString::Format("%i", whole / 100); // pascals to hectopascals
 }
 
-void CContours::DrawContours(const double (*fieldValues)[kFieldImageHeight],
-                             const ScalarFieldKind& kind, bool geopotentialScale,
-                             CContourSink& sink)
+void CContours::DrawContours(const double (*fieldValues)[kFieldImageHeight], const ScalarFieldKind& kind,
+                             bool geopotentialScale, CContourSink& sink)
 {
     const std::vector<double> z = Levels(kind, geopotentialScale);
     if (z.empty())
@@ -71,16 +70,15 @@ void CContours::DrawContours(const double (*fieldValues)[kFieldImageHeight],
     }
     for (int j = 0; j < kGridRows; ++j)
         y[j] = kGridStep * j;
-    Contour(grid.get(), 2, kGridColumns - 2, 2, kGridRows - 2, x, y, static_cast<int>(z.size()),
-            z.data(), kind, geopotentialScale, sink);
+    Contour(grid.get(), 2, kGridColumns - 2, 2, kGridRows - 2, x, y, static_cast<int>(z.size()), z.data(),
+            kind, geopotentialScale, sink);
 }
 
-void CContours::Contour(const double (*d)[kGridRows], int ilb, int iub, int jlb, int jub,
-                        const double* x, const double* y, int nc, const double* z,
-                        const ScalarFieldKind& kind, bool geopotentialScale, CContourSink& sink)
+void CContours::Contour(const double (*d)[kGridRows], int ilb, int iub, int jlb, int jub, const double* x,
+                        const double* y, int nc, const double* z, const ScalarFieldKind& kind,
+                        bool geopotentialScale, CContourSink& sink)
 {
     const ContourGrid grid{&d[0][0], kGridColumns, kGridRows};
-    TraceContours(grid, ilb, iub, jlb, jub, x, y, nc, z, sink, [&](int, double level) {
-        return LevelLabel(kind, geopotentialScale, level);
-    });
+    TraceContours(grid, ilb, iub, jlb, jub, x, y, nc, z, sink,
+                  [&](int, double level) { return LevelLabel(kind, geopotentialScale, level); });
 }

@@ -29,14 +29,13 @@ public:
     static wxString LevelLabel(const ScalarFieldKind& kind, bool geopotentialScale, double level);
 
     // Samples the value grid [x][y] of the field image, forms the levels and traces them.
-    static void DrawContours(const double (*fieldValues)[kFieldImageHeight],
-                             const ScalarFieldKind& kind, bool geopotentialScale,
-                             CContourSink& sink);
+    static void DrawContours(const double (*fieldValues)[kFieldImageHeight], const ScalarFieldKind& kind,
+                             bool geopotentialScale, CContourSink& sink);
 
     // The CONREC tracer over cells ilb..iub-1 by jlb..jub-1 of grid [i][j] with positions x[i],
     // y[j] and nc ascending levels z; cells with a corner that is not a finite number are
     // passed over. Labels every now and then, texts made by LevelLabel.
-    static void Contour(const double (*grid)[kGridRows], int ilb, int iub, int jlb, int jub,
-                        const double* x, const double* y, int nc, const double* z,
-                        const ScalarFieldKind& kind, bool geopotentialScale, CContourSink& sink);
+    static void Contour(const double (*grid)[kGridRows], int ilb, int iub, int jlb, int jub, const double* x,
+                        const double* y, int nc, const double* z, const ScalarFieldKind& kind,
+                        bool geopotentialScale, CContourSink& sink);
 };

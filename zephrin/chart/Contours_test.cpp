@@ -125,8 +125,8 @@ TEST(Contours, OneCellTracesThroughItsTriangles)
     grid[3][2] = grid[3][3] = 10;
     const double level[] = {5};
     RecordingSink sink;
-    CContours::Contour(grid.get(), 2, 3, 2, 3, x, y, 1, level,
-                       Kind(&ScalarFieldKind::isOtherScalarField), false, sink);
+    CContours::Contour(grid.get(), 2, 3, 2, 3, x, y, 1, level, Kind(&ScalarFieldKind::isOtherScalarField),
+                       false, sink);
     ASSERT_EQ(sink.lines.size(), 2u);
     for (const Segment& s : sink.lines) {
         EXPECT_EQ(s.x1, 25);
@@ -171,16 +171,11 @@ TEST(Contours, CellsWithoutANumberOrWithHugeValuesAreSafe)
     // interpolate, between ordinary temperatures.
     const FieldValues field = MakeField([](int x, int y) {
         switch ((x / 100 + y / 100) % 6) {
-        case 0:
-            return std::numeric_limits<double>::quiet_NaN();
-        case 1:
-            return std::numeric_limits<double>::infinity();
-        case 2:
-            return 1e30;
-        case 3:
-            return -1e308;
-        default:
-            return 250.0 + x / 20.0;
+        case 0: return std::numeric_limits<double>::quiet_NaN();
+        case 1: return std::numeric_limits<double>::infinity();
+        case 2: return 1e30;
+        case 3: return -1e308;
+        default: return 250.0 + x / 20.0;
         }
     });
     RecordingSink sink;

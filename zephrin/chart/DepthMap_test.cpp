@@ -61,10 +61,10 @@ class DepthMapRendering : public DepthGridFolder {};
 TEST_F(DepthMapRendering, CellsLandOnTheirPixelsInPaletteColours)
 {
     MakeEtopo2();
-    SetEtopo2(45, 10, -3500);   // the centre: pixel (800, 600)
-    SetEtopo2(55, 10, 1200);    // 10 degrees north: 240 pixels up
-    SetEtopo2(35, 10, -11000);  // deeper than the palette reaches
-    SetEtopo2(45, 20, -1);      // 10 degrees east: 169.7 pixels at cos 45
+    SetEtopo2(45, 10, -3500);  // the centre: pixel (800, 600)
+    SetEtopo2(55, 10, 1200);   // 10 degrees north: 240 pixels up
+    SetEtopo2(35, 10, -11000); // deeper than the palette reaches
+    SetEtopo2(45, 20, -1);     // 10 degrees east: 169.7 pixels at cos 45
     CSeaDepth2 twoMinute;
     twoMinute.Init(Data());
     ASSERT_TRUE(twoMinute.isOpen);
@@ -81,8 +81,14 @@ TEST_F(DepthMapRendering, CellsLandOnTheirPixelsInPaletteColours)
     EXPECT_EQ(PixelAt(rgb, 800, 840), Rgb(0, 0, 0));
     EXPECT_EQ(PixelAt(rgb, 970, 600), Rgb(254, 254, 254)); // just below sea level: near white
     const PaletteColour land = Rgb(20, 252, 32);
-    for (auto [c, r] : {std::pair{0, 0}, {1599, 1199}, {799, 600}, {801, 600}, {800, 599}, {800, 601},
-                        {800, 361}, {969, 600}})
+    for (auto [c, r] : {std::pair{0, 0},
+                        {1599, 1199},
+                        {799, 600},
+                        {801, 600},
+                        {800, 599},
+                        {800, 601},
+                        {800, 361},
+                        {969, 600}})
         EXPECT_EQ(PixelAt(rgb, c, r), land) << c << "," << r;
 
     ASSERT_EQ(progress.size(), 70u);

@@ -32,8 +32,8 @@ std::optional<ProfileSide> ShownProfile(bool leftProfile, bool rightProfile);
 
 class CDepthProfile {
 public:
-    static constexpr int kRowStep = 4;      // pixels down (and across) from one row to the next
-    static constexpr int kSampleStep = 2;   // pixels between samples of a row
+    static constexpr int kRowStep = 4;    // pixels down (and across) from one row to the next
+    static constexpr int kSampleStep = 2; // pixels between samples of a row
     static constexpr int kFirstSampleX = -440;
     static constexpr int kLastSampleX = 639;
     static constexpr int kFirstSampleY = -200;

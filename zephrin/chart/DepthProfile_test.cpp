@@ -69,11 +69,20 @@ TEST(DepthProfile, HeightIsFortyMetresAPixelUpToScaleOne)
         float scale;
         int pixels;
     } cases[] = {
-        {0, 0.5f, 225},   {0, 1, 225},         {-9000, 0.5f, 0},      {-9039, 0.2f, 0},
-        {-9040, 0.2f, -1}, {-3000, 3, 150},     {0, 3, 225},           {-1, 1, 224},
-        {0, 6, 112},      {4000, 30, 32},       // (30 / 3) x 40 = 400 m a pixel: 13000 / 400
+        {0, 0.5f, 225},
+        {0, 1, 225},
+        {-9000, 0.5f, 0},
+        {-9039, 0.2f, 0},
+        {-9040, 0.2f, -1},
+        {-3000, 3, 150},
+        {0, 3, 225},
+        {-1, 1, 224},
+        {0, 6, 112},
+        {4000, 30, 32}, // (30 / 3) x 40 = 400 m a pixel: 13000 / 400
         // Cells from a damaged grid stay within the chart's pixel range.
-        {INT_MAX, 0.5f, kChartFarOff}, {INT_MIN, 0.5f, -kChartFarOff}, {INT_MAX, 2, kChartFarOff},
+        {INT_MAX, 0.5f, kChartFarOff},
+        {INT_MIN, 0.5f, -kChartFarOff},
+        {INT_MAX, 2, kChartFarOff},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CDepthProfile::HeightPixels(c.metres, c.scale), c.pixels) << c.metres << " at " << c.scale;
@@ -92,7 +101,8 @@ TEST(DepthProfile, WithoutAGridOnlyTheScaleBarAtScaleFiveExactly)
             }
             ASSERT_EQ(sink.rectangles.size(), 1u);
             EXPECT_EQ(sink.rectangles[0], (Line{10, 10, 120, 20, ProfilePen::Green}));
-            const std::vector<Line> bar = {{10, 11, 130, 11, ProfilePen::Green}, {10, 12, 130, 12, ProfilePen::Green}};
+            const std::vector<Line> bar = {{10, 11, 130, 11, ProfilePen::Green},
+                                           {10, 12, 130, 12, ProfilePen::Green}};
             EXPECT_EQ(sink.lines, bar);
             ASSERT_EQ(sink.texts.size(), 1u);
             EXPECT_EQ(sink.texts[0], "300 Miles");
@@ -135,8 +145,8 @@ TEST_F(DepthProfileRows, RowsStackFourPixelsDownAndAcross)
         EXPECT_EQ(sink.lines[539].x1, c.firstX + step);
         EXPECT_EQ(sink.lines[539].y1, -7);
         const int lastBaseY = 10 + 4 * c.rows;
-        EXPECT_EQ(sink.lines.back(), (Line{c.lastX + 1076, lastBaseY - 25, c.lastX + 1078, lastBaseY - 25,
-                                           ProfilePen::Brown}));
+        EXPECT_EQ(sink.lines.back(),
+                  (Line{c.lastX + 1076, lastBaseY - 25, c.lastX + 1078, lastBaseY - 25, ProfilePen::Brown}));
     }
 }
 

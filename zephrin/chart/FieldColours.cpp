@@ -14,10 +14,10 @@ struct Stop {
 // Stop colour of each band of 1000 entries. Band 1 starts at black and band 11 at (2, 157, 10);
 // every other band starts where the one before stopped.
 const Stop kBandStops[20] = {
-    {0, 0, 128},     {0, 0, 255},     {0, 255, 255},   {0, 255, 0},     {255, 255, 0},
-    {255, 0, 0},     {100, 70, 0},    {255, 255, 255}, {128, 0, 128},   {0, 255, 255},
-    {128, 255, 128}, {255, 255, 0},   {255, 128, 128}, {255, 0, 255},   {128, 0, 0},
-    {64, 0, 0},      {0, 64, 0},      {64, 128, 64},   {128, 255, 255}, {255, 255, 255},
+    {0, 0, 128},     {0, 0, 255},   {0, 255, 255},   {0, 255, 0},     {255, 255, 0},
+    {255, 0, 0},     {100, 70, 0},  {255, 255, 255}, {128, 0, 128},   {0, 255, 255},
+    {128, 255, 128}, {255, 255, 0}, {255, 128, 128}, {255, 0, 255},   {128, 0, 0},
+    {64, 0, 0},      {0, 64, 0},    {64, 128, 64},   {128, 255, 255}, {255, 255, 255},
 };
 const Stop kSecondHalfStart = {2, 157, 10};
 
@@ -142,9 +142,9 @@ PaletteColour CFieldColours::FieldColour(const ScalarFieldKind& kind, double val
     return ColourAt(*p);
 }
 
-void CFieldColours::RenderField(const ScalarFieldKind& kind, const ValueAt& valueAt,
-                                float centreLat, float centreLon, bool showBitmap,
-                                unsigned char* rgb, double (*fieldValues)[kFieldImageHeight])
+void CFieldColours::RenderField(const ScalarFieldKind& kind, const ValueAt& valueAt, float centreLat,
+                                float centreLon, bool showBitmap, unsigned char* rgb,
+                                double (*fieldValues)[kFieldImageHeight])
 {
     DrawPalette();
     const CChartProjection projection(kFieldImageScale, centreLat, centreLon);
@@ -152,8 +152,7 @@ void CFieldColours::RenderField(const ScalarFieldKind& kind, const ValueAt& valu
     for (int y = 0; y < kFieldImageHeight; ++y) {
         for (int x = 0; x < kFieldImageWidth; ++x) {
             float lat = 0, lon = 0;
-            projection.PixToPos(wxPoint(x - kFieldImageWidth / 2, y - kFieldImageHeight / 2),
-                                &lat, &lon);
+            projection.PixToPos(wxPoint(x - kFieldImageWidth / 2, y - kFieldImageHeight / 2), &lat, &lon);
             const double v = valueAt(lat, lon);
             fieldValues[x][y] = v;
             PaletteColour colour;
@@ -183,9 +182,9 @@ ColourKeyLayout CFieldColours::KeyLayout(const ScalarFieldKind& kind) const
             if (kind.maxValue == 1)
                 span = 1;
             const float value = kind.minValue + i * span / 20;
-            key.labels.push_back({wxString::Format(kind.parameter == 88 ? "%-3.2f" : "%-3.2f m",
-                                                   static_cast<double>(value)),
-                                  x, y});
+            key.labels.push_back(
+                {wxString::Format(kind.parameter == 88 ? "%-3.2f" : "%-3.2f m", static_cast<double>(value)),
+                 x, y});
         } else if (kind.isTemperatureField) {
             // The Celsius temperature of a kelvin field painted in this row's colour.
             const double kelvin = e / kEntriesPerDegree + kTemperatureStart + kTemperatureOffset;
@@ -203,8 +202,7 @@ ColourKeyLayout CFieldColours::KeyLayout(const ScalarFieldKind& kind) const
         } else if (kind.isPressureField && geopotentialScale) {
             if (i >= 1)
                 key.labels.push_back(
-                    {wxString::Format("%2i m", static_cast<int>(e / kEntriesPerMetre) + 4900), x,
-                     y - 10});
+                    {wxString::Format("%2i m", static_cast<int>(e / kEntriesPerMetre) + 4900), x, y - 10});
         } else if (kind.isPressureField) {
             if (i >= 1)
                 key.labels.push_back({wxString::Format("%4i hp", (14000 - e) / 180 + 960), x, y - 10});
@@ -213,8 +211,7 @@ ColourKeyLayout CFieldColours::KeyLayout(const ScalarFieldKind& kind) const
     return key;
 }
 
-ScalarFieldKind ScalarFieldKindOf(const CWindComponent& store, const WaveData& record,
-                                  bool thyrFile)
+ScalarFieldKind ScalarFieldKindOf(const CWindComponent& store, const WaveData& record, bool thyrFile)
 {
     ScalarFieldKind kind;
     kind.isTemperatureField = store.isTemperatureField;
@@ -235,6 +232,6 @@ void RenderRecord(CFieldColours& colours, CWindComponent& store, WaveData* recor
 {
     colours.RenderField(
         ScalarFieldKindOf(store, *record, thyrFile),
-        [&](double lat, double lon) { return store.Pressure(record, lat, lon); }, centreLat,
-        centreLon, showBitmap, rgb, fieldValues);
+        [&](double lat, double lon) { return store.Pressure(record, lat, lon); }, centreLat, centreLon,
+        showBitmap, rgb, fieldValues);
 }

@@ -74,9 +74,8 @@ public:
     // Rebuilds the palette and renders the record around the centre at scale 5 into the
     // 1600 by 1200 RGB image (row-major, three bytes a pixel) and the value grid [x][y].
     // Without showBitmap the image stays white and only the value grid is filled.
-    void RenderField(const ScalarFieldKind& kind, const ValueAt& valueAt, float centreLat,
-                     float centreLon, bool showBitmap, unsigned char* rgb,
-                     double (*fieldValues)[kFieldImageHeight]);
+    void RenderField(const ScalarFieldKind& kind, const ValueAt& valueAt, float centreLat, float centreLon,
+                     bool showBitmap, unsigned char* rgb, double (*fieldValues)[kFieldImageHeight]);
 
     // Texts and positions of the key's labels for the field kind.
     ColourKeyLayout KeyLayout(const ScalarFieldKind& kind) const;
@@ -92,8 +91,7 @@ public:
 };
 
 // The kind of a stored scalar record as the field store describes the last load.
-ScalarFieldKind ScalarFieldKindOf(const CWindComponent& store, const WaveData& record,
-                                  bool thyrFile);
+ScalarFieldKind ScalarFieldKindOf(const CWindComponent& store, const WaveData& record, bool thyrFile);
 
 // Renders a stored scalar record of the store (values by CWindComponent::Pressure).
 void RenderRecord(CFieldColours& colours, CWindComponent& store, WaveData* record, bool thyrFile,
@@ -101,4 +99,7 @@ void RenderRecord(CFieldColours& colours, CWindComponent& store, WaveData* recor
                   double (*fieldValues)[kFieldImageHeight]);
 
 // Celsius of a Kelvin temperature.
-constexpr double KelvinToCelsius(double kelvin) { return kelvin - 273.15; }
+constexpr double KelvinToCelsius(double kelvin)
+{
+    return kelvin - 273.15;
+}

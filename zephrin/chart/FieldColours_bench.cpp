@@ -25,9 +25,10 @@ struct GlobalPressure {
     GlobalPressure()
     {
         const std::string path = std::string(TEST_BINARY_DIR) + "/bench_global_pressure.grb";
-        gribtest::GribRecordSpec recordSpec = gribtest::LatLonSpec(90, 0, -90, 359, 1, [](double lat, double lon) {
-            return 101300 + 1500 * std::sin(lat * 0.1) * std::cos(lon * 0.07);
-        });
+        gribtest::GribRecordSpec recordSpec =
+            gribtest::LatLonSpec(90, 0, -90, 359, 1, [](double lat, double lon) {
+                return 101300 + 1500 * std::sin(lat * 0.1) * std::cos(lon * 0.07);
+            });
         recordSpec.parameter = 2;
         recordSpec.levelType = 102;
         gribtest::WriteGribFile(path, {gribtest::EncodeGribRecord(recordSpec)});
@@ -47,8 +48,8 @@ void RenderGlobalPressure(benchmark::State& state)
     auto rgb = std::make_unique<unsigned char[]>(kFieldImageWidth * kFieldImageHeight * 3);
     auto values = std::make_unique<double[][kFieldImageHeight]>(kFieldImageWidth);
     for (auto _ : state) {
-        RenderRecord(*colours, field.store, &field.store.scalarRecords[0], false, 45, -20, true,
-                     rgb.get(), values.get());
+        RenderRecord(*colours, field.store, &field.store.scalarRecords[0], false, 45, -20, true, rgb.get(),
+                     values.get());
         benchmark::DoNotOptimize(rgb.get());
     }
 }
@@ -61,8 +62,8 @@ void TraceIsobars(benchmark::State& state)
     auto colours = std::make_unique<CFieldColours>();
     auto rgb = std::make_unique<unsigned char[]>(kFieldImageWidth * kFieldImageHeight * 3);
     auto values = std::make_unique<double[][kFieldImageHeight]>(kFieldImageWidth);
-    RenderRecord(*colours, field.store, &field.store.scalarRecords[0], false, 45, -20, false,
-                 rgb.get(), values.get());
+    RenderRecord(*colours, field.store, &field.store.scalarRecords[0], false, 45, -20, false, rgb.get(),
+                 values.get());
     const ScalarFieldKind kind = ScalarFieldKindOf(field.store, field.store.scalarRecords[0], false);
     for (auto _ : state) {
         NullSink sink;

@@ -79,9 +79,9 @@ TEST_F(FieldColoursTest, PaletteCarriesTheSinglePrecisionRamp)
         int entry;
         PaletteColour colour;
     } cases[] = {
-        {0, Rgb(0, 0, 0)},         {999, Rgb(0, 0, 127)},      {1000, Rgb(0, 0, 127)},
-        {1999, Rgb(0, 0, 254)},    {5000, Rgb(255, 255, 0)},   {9999, Rgb(0, 254, 254)},
-        {10000, Rgb(2, 157, 10)},  {11000, Rgb(127, 255, 127)}, {19999, Rgb(254, 255, 254)},
+        {0, Rgb(0, 0, 0)},        {999, Rgb(0, 0, 127)},       {1000, Rgb(0, 0, 127)},
+        {1999, Rgb(0, 0, 254)},   {5000, Rgb(255, 255, 0)},    {9999, Rgb(0, 254, 254)},
+        {10000, Rgb(2, 157, 10)}, {11000, Rgb(127, 255, 127)}, {19999, Rgb(254, 255, 254)},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Entry(c.entry), c.colour) << "entry " << c.entry;
@@ -174,8 +174,7 @@ TEST_F(FieldColoursTest, RendersTheFieldAroundTheCentreAtScaleFive)
     EXPECT_DOUBLE_EQ(values[800][600], 100000);
     EXPECT_EQ(pixel(800, 600), colours->FieldColour(Pressure(), 100000));
     EXPECT_EQ(pixel(800, 600), Entry(14000 - 180 * 40));
-    EXPECT_NEAR(values[800 + 170][600], 100000 + 100 * 170 / (24 * std::cos(45 * kChartDegToRad)),
-                1);
+    EXPECT_NEAR(values[800 + 170][600], 100000 + 100 * 170 / (24 * std::cos(45 * kChartDegToRad)), 1);
     // North of 50 N (more than 120 pixels up) the field gives 0: white.
     EXPECT_EQ(values[800][400], 0);
     EXPECT_EQ(pixel(800, 400), Rgb(255, 255, 255));
@@ -219,8 +218,8 @@ TEST_F(FieldColoursTest, OtherAndLayerKeys)
         int label;
         const char* text;
     } cases[] = {
-        {Other(61), 1, "0.6 kg/m2"},    {Other(63), 2, "1.2 kg/m2"}, {Other(103), 8, "5.0 s"},
-        {Other(110), 8, "5.0 s"},       {Other(100), 39, "24.4 m"},  {Layer(0, 200), 10, "100.00 m"},
+        {Other(61), 1, "0.6 kg/m2"},      {Other(63), 2, "1.2 kg/m2"},  {Other(103), 8, "5.0 s"},
+        {Other(110), 8, "5.0 s"},         {Other(100), 39, "24.4 m"},   {Layer(0, 200), 10, "100.00 m"},
         {Layer(30, 40, 88), 20, "40.00"}, {Layer(-1, 1), 20, "0.00 m"},
     };
     for (const Case& c : cases) {
@@ -256,8 +255,7 @@ TEST_F(FieldColoursTest, TemperatureAndCloudKeysNameTheirColours)
     for (size_t i = 1; i < cloud.labels.size(); ++i) {
         long percent = 0;
         ASSERT_TRUE(cloud.labels[i].text.BeforeFirst('%').Trim().ToLong(&percent));
-        EXPECT_NEAR(*colours->PalettePosition(Cloud(), percent), 500.0 * i, 30)
-            << cloud.labels[i].text;
+        EXPECT_NEAR(*colours->PalettePosition(Cloud(), percent), 500.0 * i, 30) << cloud.labels[i].text;
     }
 }
 
@@ -283,8 +281,7 @@ TEST(FieldColoursFromGrib, PressureRecordIsPaintedAtItsPlace)
     auto colours = std::make_unique<CFieldColours>();
     auto rgb = std::make_unique<unsigned char[]>(kFieldImageWidth * kFieldImageHeight * 3);
     auto values = std::make_unique<double[][kFieldImageHeight]>(kFieldImageWidth);
-    RenderRecord(*colours, store, &store.scalarRecords[0], false, 45, -20, true, rgb.get(),
-                 values.get());
+    RenderRecord(*colours, store, &store.scalarRecords[0], false, 45, -20, true, rgb.get(), values.get());
     auto pixel = [&](wxPoint p) {
         const unsigned char* c = rgb.get() + 3 * (p.y * kFieldImageWidth + p.x);
         return Rgb(c[0], c[1], c[2]);

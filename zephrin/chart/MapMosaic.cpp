@@ -110,7 +110,8 @@ std::vector<wxString> CMapMosaic::FindMapFiles(const wxString& folder)
     return files;
 }
 
-CMapMosaic::Result CMapMosaic::Draw(const wxString& folder, float centreLat, float centreLon, unsigned char* rgb)
+CMapMosaic::Result CMapMosaic::Draw(const wxString& folder, float centreLat, float centreLon,
+                                    unsigned char* rgb)
 {
     std::memset(rgb, 255, size_t(kFieldImageWidth) * kFieldImageHeight * 3);
     Result result;

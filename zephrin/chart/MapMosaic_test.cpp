@@ -46,7 +46,10 @@ struct Rgb {
     int r, g, b;
     bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
 };
-std::ostream& operator<<(std::ostream& os, const Rgb& c) { return os << c.r << "," << c.g << "," << c.b; }
+std::ostream& operator<<(std::ostream& os, const Rgb& c)
+{
+    return os << c.r << "," << c.g << "," << c.b;
+}
 
 class FieldImage {
 public:
@@ -111,15 +114,12 @@ TEST(MosaicPainter, RecordsLandAtTheirPixelsAtScaleFive)
         bool inside;
         int column, row;
     } cases[] = {
-        {kLat, kLon, true, 800, 600},        // the centre
-        {kLat + 10, kLon, true, 800, 360},   // 10 degrees north: 240 pixels up
-        {kLat - 24, kLon, true, 800, 1176},
-        {kLat + 25.1f, kLon, false, 0, 0},   // above the image
-        {kLat, -170, false, 0, 0},           // far to the west
-        {std::nanf(""), kLon, false, 0, 0},  // not a number: never a pixel
-        {kLat, std::nanf(""), false, 0, 0},
-        {INFINITY, kLon, false, 0, 0},
-        {1e30f, -1e30f, false, 0, 0},
+        {kLat, kLon, true, 800, 600},      // the centre
+        {kLat + 10, kLon, true, 800, 360}, // 10 degrees north: 240 pixels up
+        {kLat - 24, kLon, true, 800, 1176}, {kLat + 25.1f, kLon, false, 0, 0}, // above the image
+        {kLat, -170, false, 0, 0},                                             // far to the west
+        {std::nanf(""), kLon, false, 0, 0},                                    // not a number: never a pixel
+        {kLat, std::nanf(""), false, 0, 0}, {INFINITY, kLon, false, 0, 0},     {1e30f, -1e30f, false, 0, 0},
     };
     FieldImage image;
     CMosaicPainter painter(kLat, kLon, image.data());

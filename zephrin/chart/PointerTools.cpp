@@ -7,7 +7,8 @@
 
 void PointerPosition(float scale, float centreLat, float centreLon, int dx, int dy, float* lat, float* lon)
 {
-    float x = centreLon + scale * (static_cast<float>(dx) / 60.0f) / (2.0f * std::cos(0.0174533f * centreLat));
+    float x =
+        centreLon + scale * (static_cast<float>(dx) / 60.0f) / (2.0f * std::cos(0.0174533f * centreLat));
     const float y = centreLat + (static_cast<float>(dy) / 60.0f / -2.0f) * scale;
     if (x > 180)
         x -= 360;
@@ -23,8 +24,8 @@ wxString PositionReadout(float lat, float lon, int elevation)
     const int lonDeg = static_cast<int>(lon);
     const float latMin = (lat - static_cast<float>(latDeg)) * 60.0f;
     const float lonMin = (lon - static_cast<float>(lonDeg)) * 60.0f;
-    return wxString::Format("Lat:%i %4.1f Lon %i %4.1f  Elevation %i      ", latDeg, static_cast<double>(latMin),
-                            lonDeg, static_cast<double>(lonMin), elevation);
+    return wxString::Format("Lat:%i %4.1f Lon %i %4.1f  Elevation %i      ", latDeg,
+                            static_cast<double>(latMin), lonDeg, static_cast<double>(lonMin), elevation);
 }
 
 namespace {
@@ -38,7 +39,7 @@ double WrapDegrees(double d)
     return d;
 }
 
-}  // namespace
+} // namespace
 
 double FlowDirection(double u, double v, bool fromDirection)
 {

@@ -17,7 +17,7 @@ double BearingGap(double a, double b)
     return std::min(d, 360.0 - d);
 }
 
-}  // namespace
+} // namespace
 
 TEST(PointerPosition, CentreAndOffsetsOnTheFlatChart)
 {
@@ -52,11 +52,10 @@ TEST(FlowReadout, DirectionInEveryQuadrantAndOnTheAxes)
 {
     struct Case {
         double u, v;
-        double towards;  // current: the direction it sets towards
+        double towards; // current: the direction it sets towards
     } cases[] = {
-        {1, 1, 45},   {1, -1, 135}, {-1, -1, 225}, {-1, 1, 315},
-        {0, 1, 0},    {1, 0, 90},   {-1, 0, 270},
-        {0, -1, 180},  // due south: atan(u / v) alone read 0 here
+        {1, 1, 45}, {1, -1, 135}, {-1, -1, 225}, {-1, 1, 315},
+        {0, 1, 0},  {1, 0, 90},   {-1, 0, 270},  {0, -1, 180}, // due south: atan(u / v) alone read 0 here
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "u=" << c.u << " v=" << c.v);
@@ -135,9 +134,8 @@ TEST(DragMeasure, DistanceAzimuthAndReciprocal)
         int dx, dy;
         double azimuth;
     } cases[] = {
-        {0, 60, 0},   {-60, 0, 90},  {0, -60, 180}, {60, 0, 270},
-        {-30, 30, 45}, {-30, -30, 135}, {30, -30, 225}, {30, 30, 315},
-        {0, 0, 0},
+        {0, 60, 0},      {-60, 0, 90},   {0, -60, 180}, {60, 0, 270}, {-30, 30, 45},
+        {-30, -30, 135}, {30, -30, 225}, {30, 30, 315}, {0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "dx=" << c.dx << " dy=" << c.dy);
@@ -148,7 +146,7 @@ TEST(DragMeasure, DistanceAzimuthAndReciprocal)
         EXPECT_NEAR(std::fmod(recip - c.azimuth + 360, 360), 180, 1e-3);
     }
     EXPECT_DOUBLE_EQ(DragDistance(5, 0, 60), 150.0);
-    EXPECT_DOUBLE_EQ(DragDistance(1, 120, 0), 60.0);  // a degree at scale 1
+    EXPECT_DOUBLE_EQ(DragDistance(1, 120, 0), 60.0); // a degree at scale 1
     EXPECT_EQ(DividerText(5, 0, 60), "Dist:150.0 Az:  0.0  ");
     EXPECT_EQ(DividerText(5, -60, 0), "Dist:150.0 Az: 90.0  ");
     EXPECT_EQ(PlotterText(0, 60), "Az:  0.0 Recip 180.0  ");
@@ -161,8 +159,8 @@ TEST(VesselNear, StrictNinePixelBoxFromTheStartIndex)
     EXPECT_EQ(FindVesselNear(points, 5, 0, wxPoint(10, 10)), 1);
     EXPECT_EQ(FindVesselNear(points, 5, 2, wxPoint(10, 10)), 2);
     EXPECT_EQ(FindVesselNear(points, 5, 3, wxPoint(10, 10)), 3);
-    EXPECT_EQ(FindVesselNear(points, 5, 4, wxPoint(10, 10)), -1);  // 10 pixels off is outside
-    EXPECT_EQ(FindVesselNear(points, 4, 4, wxPoint(0, 0)), -1);    // beyond the count
+    EXPECT_EQ(FindVesselNear(points, 5, 4, wxPoint(10, 10)), -1); // 10 pixels off is outside
+    EXPECT_EQ(FindVesselNear(points, 4, 4, wxPoint(0, 0)), -1);   // beyond the count
     EXPECT_EQ(FindVesselNear(points, 5, 0, wxPoint(1, 19)), 1);
     EXPECT_EQ(FindVesselNear(points, 5, 0, wxPoint(1, 20)), -1);
 }

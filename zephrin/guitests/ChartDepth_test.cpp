@@ -58,7 +58,7 @@ protected:
     }
     void TearDown() override
     {
-        delete view;  // and the document with its last view
+        delete view; // and the document with its last view
         DepthGridFolder::TearDown();
     }
 
@@ -97,7 +97,7 @@ TEST_F(ChartDepth, EachCommandWithoutAGridShowsTheMessageAndChangesNothing)
                  {"left", &WXZephrinView::OnView3dplot},
                  {"right", &WXZephrinView::OnViewRight3dplot}};
     view->scale = 2;
-    view->rightProfile = true;  // as if a grid had been there: the switches stay as they are
+    view->rightProfile = true; // as if a grid had been there: the switches stay as they are
     doc->pointerMode = true;
     doc->dividerMode = false;
     for (const Case& c : cases) {
@@ -146,14 +146,14 @@ TEST_F(ChartDepth, MapRendersAtScaleFiveAndTogglesOffWithoutRecomputing)
     EXPECT_EQ(doc->plotCount, 0);
     EXPECT_EQ(doc->plotPoints[1].lat, 0);
     EXPECT_EQ(PixelOf(view->fieldImage, 800, 600), PaletteRgb(-3500));
-    EXPECT_EQ(PixelOf(view->fieldImage, 0, 0), (Rgb{20, 252, 32}));  // 0 m: the first land colour
+    EXPECT_EQ(PixelOf(view->fieldImage, 0, 0), (Rgb{20, 252, 32})); // 0 m: the first land colour
 
     SetEtopo2(45, 10, -9000);
     view->Render(command);
     EXPECT_FALSE(view->depthMapShown);
     EXPECT_FALSE(doc->showBitmap);
     EXPECT_FALSE(view->showMosaic);
-    EXPECT_EQ(PixelOf(view->fieldImage, 800, 600), PaletteRgb(-3500));  // not computed again
+    EXPECT_EQ(PixelOf(view->fieldImage, 800, 600), PaletteRgb(-3500)); // not computed again
 
     view->Render(command);
     EXPECT_TRUE(view->depthMapShown && doc->showBitmap);
@@ -167,12 +167,10 @@ TEST_F(ChartDepth, ProfileSwitchesExcludeEachOther)
     struct Step {
         void (WXZephrinView::*handler)(wxCommandEvent&);
         bool left, right;
-    } steps[] = {{&WXZephrinView::OnView3dplot, true, false},
-                 {&WXZephrinView::OnViewRight3dplot, false, true},
-                 {&WXZephrinView::OnView3dplot, true, false},
-                 {&WXZephrinView::OnView3dplot, false, false},
-                 {&WXZephrinView::OnViewRight3dplot, false, true},
-                 {&WXZephrinView::OnViewRight3dplot, false, false}};
+    } steps[] = {
+        {&WXZephrinView::OnView3dplot, true, false},      {&WXZephrinView::OnViewRight3dplot, false, true},
+        {&WXZephrinView::OnView3dplot, true, false},      {&WXZephrinView::OnView3dplot, false, false},
+        {&WXZephrinView::OnViewRight3dplot, false, true}, {&WXZephrinView::OnViewRight3dplot, false, false}};
     int n = 0;
     for (const Step& s : steps) {
         (view->*s.handler)(command);
@@ -218,7 +216,7 @@ TEST_F(ChartDepth, DoubleClickWhileTheMapIsShownSwitchesItOff)
     doc->renderImage = false;
     view->showMosaic = true;
 
-    view->OnLButtonDblClk(0, wxPoint(0, -24));  // one degree north of the centre at scale 5
+    view->OnLButtonDblClk(0, wxPoint(0, -24)); // one degree north of the centre at scale 5
     EXPECT_NEAR(doc->lat, 46.0, 1e-4);
     EXPECT_NEAR(doc->lon, 10.0, 1e-4);
     double written = 0;
@@ -241,9 +239,9 @@ TEST_F(ChartDepth, DoubleClickWhileTheMapIsShownSwitchesItOff)
 // bar at scale 5, and the mast where the own position lay before the pass moved the centre.
 TEST_F(ChartDepth, ChartPassDrawsTheReliefViewInPlaceOfTheSheet)
 {
-    OpenGrid();  // 0 m everywhere: every row is flat land
+    OpenGrid(); // 0 m everywhere: every row is flat land
     view->scale = 5;
-    view->centreLat = 40;  // the last pass centred elsewhere; this pass centres on 45 N 10 E
+    view->centreLat = 40; // the last pass centred elsewhere; this pass centres on 45 N 10 E
     view->centreLon = 10;
     const wxPoint own = CChartProjection(5, 40, 10).PosToXY(45.5f, 10.5f);
     view->leftProfile = true;
@@ -266,7 +264,7 @@ TEST_F(ChartDepth, ChartPassDrawsTheReliefViewInPlaceOfTheSheet)
         EXPECT_EQ(PixelOf(shot, 300 + 4 * k, 79 + 4 * k), brown) << "row " << k;
     EXPECT_EQ(PixelOf(shot, 1400, 20), background);
     EXPECT_EQ(PixelOf(shot, 5, 700), background);
-    EXPECT_EQ(PixelOf(shot, 70, 11), green);  // the scale bar
+    EXPECT_EQ(PixelOf(shot, 70, 11), green); // the scale bar
     EXPECT_EQ(PixelOf(shot, 10, 25), green);
 
     // The mast's crossbar 25 pixels above the base of the row that holds the own position.
@@ -279,4 +277,4 @@ TEST_F(ChartDepth, ChartPassDrawsTheReliefViewInPlaceOfTheSheet)
         EXPECT_EQ(PixelOf(shot, x + dx, top), red) << "crossbar at " << x + dx << "," << top;
 }
 
-}  // namespace
+} // namespace

@@ -82,7 +82,7 @@ protected:
     wxString folder;
     wxFrame* frame = nullptr;
     wxComboBox* combo = nullptr;
-    std::unique_ptr<WXZephrinDoc> doc;  // destroyed after its view
+    std::unique_ptr<WXZephrinDoc> doc; // destroyed after its view
     std::unique_ptr<ChooserView> view;
 };
 
@@ -116,7 +116,7 @@ TEST_F(ChartDocChooserTest, EntriesFollowTheChooserRule)
     EXPECT_EQ(combo->GetSelection(), 3);
     for (int i = 0; i < 3; ++i)
         doc->OnPlotNextgribrecord(command);
-    EXPECT_EQ(doc->recordIndex, 5);  // the 171 label is a time of its own
+    EXPECT_EQ(doc->recordIndex, 5); // the 171 label is a time of its own
     EXPECT_EQ(combo->GetSelection(), 4);
     doc->OnPlotPreviousgibrecord(command);
     EXPECT_EQ(combo->GetSelection(), 4);
@@ -138,7 +138,8 @@ TEST_F(ChartDocChooserTest, EntriesFollowTheChooserRule)
     ASSERT_TRUE(doc->OpenGrib(Write("wind.grb", records)));
     ASSERT_EQ(messages.Count(), 1u);
     EXPECT_EQ(doc->windData.scalarCount, 4);
-    EXPECT_EQ(Entries(), (std::vector<wxString>{"Mar-05 00:00", "Mar-05 06:00", "Mar-05 12:00", "Mar-05 18:00"}));
+    EXPECT_EQ(Entries(),
+              (std::vector<wxString>{"Mar-05 00:00", "Mar-05 06:00", "Mar-05 12:00", "Mar-05 18:00"}));
 }
 
 TEST_F(ChartDocChooserTest, CancelledOpenDialogTakesTheGribLayersOff)
@@ -150,10 +151,10 @@ TEST_F(ChartDocChooserTest, CancelledOpenDialogTakesTheGribLayersOff)
     doc->OnPlotGrib(command);
     EXPECT_TRUE(cancel.Answered());
     EXPECT_FALSE(doc->gribLoaded);
-    EXPECT_EQ(doc->windData.scalarCount, 2);  // the records stay
+    EXPECT_EQ(doc->windData.scalarCount, 2); // the records stay
     wxUpdateUIEvent update(ID_NEXTGRIB);
     doc->OnUpdatePlotNextgribrecord(update);
     EXPECT_FALSE(update.GetEnabled());
 }
 
-}  // namespace
+} // namespace

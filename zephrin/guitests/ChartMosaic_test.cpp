@@ -28,7 +28,10 @@ struct Rgb {
     int r, g, b;
     bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
 };
-std::ostream& operator<<(std::ostream& os, const Rgb& c) { return os << c.r << "," << c.g << "," << c.b; }
+std::ostream& operator<<(std::ostream& os, const Rgb& c)
+{
+    return os << c.r << "," << c.g << "," << c.b;
+}
 
 constexpr Rgb kWhite{255, 255, 255};
 
@@ -60,7 +63,7 @@ protected:
     }
     void TearDown() override
     {
-        delete view;  // takes its document with it
+        delete view; // takes its document with it
         fs::remove_all(root);
     }
 
@@ -127,10 +130,10 @@ TEST_F(ChartMosaic, CommandSwitchesTheLayerAndItsItemFollows)
     EXPECT_TRUE(view->mosaicDirty);
     EXPECT_TRUE(Checked());
 
-    view->mosaicDirty = false;  // as after the painting
+    view->mosaicDirty = false; // as after the painting
     view->ReadSat(command);
     EXPECT_FALSE(view->showMosaic);
-    EXPECT_FALSE(view->mosaicDirty);  // off asks for no painting
+    EXPECT_FALSE(view->mosaicDirty); // off asks for no painting
     EXPECT_FALSE(Checked());
 
     view->animating = true;
@@ -146,28 +149,28 @@ TEST_F(ChartMosaic, ChartPassPaintsTheMapFilesOnceAtScaleFive)
     const Rgb green{10, 200, 10};
     const Rgb blue{10, 10, 200};
     std::vector<unsigned char> first;
-    PutRecord(first, 45, 10, red);    // the centre: pixel (800, 600)
-    PutRecord(first, 55, 10, red);    // 10 degrees north: 240 pixels up
-    PutRecord(first, 44, 12, blue);   // kept: no later file paints here
-    PutRecord(first, 89, 170, blue);  // off the image: skipped
-    first.insert(first.end(), {1, 2, 3});  // a cut record at the end is ignored
+    PutRecord(first, 45, 10, red);        // the centre: pixel (800, 600)
+    PutRecord(first, 55, 10, red);        // 10 degrees north: 240 pixels up
+    PutRecord(first, 44, 12, blue);       // kept: no later file paints here
+    PutRecord(first, 89, 170, blue);      // off the image: skipped
+    first.insert(first.end(), {1, 2, 3}); // a cut record at the end is ignored
     Write("100.ZMP", first);
     std::vector<unsigned char> later;
-    PutRecord(later, 55, 10, green);  // the later file wins
+    PutRecord(later, 55, 10, green); // the later file wins
     Write("101.ZMP", later);
-    Write("102.zmp", later);  // not a map file name: the pattern is upper case
+    Write("102.zmp", later); // not a map file name: the pattern is upper case
     std::vector<unsigned char> ignored;
     PutRecord(ignored, 45, 10, blue);
     Write("notes.ZMP.txt", ignored);
 
     view->scale = 6.5f;
-    view->fieldImage.SetRGB(wxRect(0, 0, 10, 10), 1, 2, 3);  // earlier contents are wiped white
+    view->fieldImage.SetRGB(wxRect(0, 0, 10, 10), 1, 2, 3); // earlier contents are wiped white
     view->ReadSat(command);
     Draw();
 
     EXPECT_EQ(view->scale, 5.0f);
     EXPECT_FALSE(view->mosaicDirty);
-    EXPECT_FALSE(view->busyDrawing);  // the pass clears it after the field image
+    EXPECT_FALSE(view->busyDrawing); // the pass clears it after the field image
     EXPECT_EQ(Pixel(800, 600), red);
     EXPECT_EQ(Pixel(800, 360), green);
     EXPECT_EQ(PixelOf(44, 12), blue);
@@ -235,4 +238,4 @@ TEST_F(ChartMosaic, BusyOnlyWhileThereAreMapFiles)
     EXPECT_EQ(messages.Count(), 0u);
 }
 
-}  // namespace
+} // namespace

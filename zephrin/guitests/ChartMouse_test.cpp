@@ -75,7 +75,7 @@ TEST_F(ChartMouse, ReadoutOfThePositionUnderThePointer)
     EXPECT_EQ(view->readout, "Lat:45 30.0 Lon 17  8.0  Elevation 0      ");
     view->OnMouseMove(0, wxPoint(0, 0), move);
     EXPECT_EQ(view->readout, "Lat:45 30.0 Lon 10  0.0  Elevation 0      ");
-    EXPECT_TRUE(view->redrawn);  // plain motion is no drag
+    EXPECT_TRUE(view->redrawn); // plain motion is no drag
     EXPECT_FALSE(view->dragging);
 }
 
@@ -114,7 +114,7 @@ TEST_F(ChartMouse, WindReadoutFromTheShownRecords)
     view->OnMouseMove(0, wxPoint(0, 0), move);
     EXPECT_EQ(view->readout, "Lat:45 30.0 Lon 10  0.0  Elevation 0      spd 10.00 Kt 0.0 Deg ");
 
-    doc->windData.hasWind = false;  // a current sets towards the south
+    doc->windData.hasWind = false; // a current sets towards the south
     view->OnMouseMove(0, wxPoint(0, 0), move);
     EXPECT_EQ(view->valueText, "spd 10.00 Kt 180.0 Deg ");
 }
@@ -128,7 +128,7 @@ TEST_F(ChartMouse, FirstDragMotionAfterARepaintIsSkipped)
     EXPECT_FALSE(view->dragging);
     view->OnMouseMove(0, wxPoint(0, -60), move);
     EXPECT_TRUE(view->dragging);
-    EXPECT_EQ(view->readout, "Lat:48  0.0 Lon 10  0.0  Elevation 0      ");  // the status keeps the position
+    EXPECT_EQ(view->readout, "Lat:48  0.0 Lon 10  0.0  Elevation 0      "); // the status keeps the position
 }
 
 TEST_F(ChartMouse, DividerAndPlotterReleasesRecordTheLineUntilTheCourseIsFull)
@@ -156,7 +156,7 @@ TEST_F(ChartMouse, DividerAndPlotterReleasesRecordTheLineUntilTheCourseIsFull)
         view->dragging = true;
         view->OnLButtonUp(0, wxPoint(10, 10), up);
     }
-    EXPECT_EQ(doc->plotCount, 1998);  // 999 lines, then no more
+    EXPECT_EQ(doc->plotCount, 1998); // 999 lines, then no more
 }
 
 TEST_F(ChartMouse, DoubleClickRecentresWithinEightyDegreesAndStoresIt)
@@ -283,4 +283,4 @@ TEST_F(ChartMouse, SimulatedDragMeasuresAndPlotsACourse)
     guitest::FlushEvents();
 }
 
-}  // namespace
+} // namespace

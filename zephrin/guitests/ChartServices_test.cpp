@@ -77,4 +77,4 @@ TEST_F(ChartServices, WithoutServicesTheStoreAndTheClockStandIn)
     guitest::FlushEvents();
 }
 
-}  // namespace
+} // namespace

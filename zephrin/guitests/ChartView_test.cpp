@@ -75,9 +75,10 @@ TEST_F(ChartView, StartsWithItsTableOfInitialValues)
         wxPen* pen;
         wxColour colour;
     };
-    const PenCase pens[] = {{view->darkGreenPen, wxColour(0, 50, 0)},  {view->bluePen, wxColour(0, 0, 255)},
-                            {view->redPen, wxColour(255, 0, 0)},       {view->magentaPen, wxColour(255, 0, 255)},
-                            {view->brownPen, wxColour(174, 87, 0)},    {view->greenPen, wxColour(0, 128, 0)}};
+    const PenCase pens[] = {
+        {view->darkGreenPen, wxColour(0, 50, 0)}, {view->bluePen, wxColour(0, 0, 255)},
+        {view->redPen, wxColour(255, 0, 0)},      {view->magentaPen, wxColour(255, 0, 255)},
+        {view->brownPen, wxColour(174, 87, 0)},   {view->greenPen, wxColour(0, 128, 0)}};
     for (const PenCase& p : pens) {
         ASSERT_NE(p.pen, nullptr);
         EXPECT_EQ(p.pen->GetColour(), p.colour);
@@ -85,7 +86,7 @@ TEST_F(ChartView, StartsWithItsTableOfInitialValues)
         EXPECT_EQ(p.pen->GetStyle(), wxPENSTYLE_SOLID);
     }
     for (const wxFont* font : {&view->font, &view->smallFont, &view->labelFont}) {
-        EXPECT_EQ(font->GetFamily(), wxFONTFAMILY_TELETYPE);  // the toolkit's name for the fixed-pitch family
+        EXPECT_EQ(font->GetFamily(), wxFONTFAMILY_TELETYPE); // the toolkit's name for the fixed-pitch family
         EXPECT_EQ(font->GetStyle(), wxFONTSTYLE_NORMAL);
         EXPECT_EQ(font->GetWeight(), wxFONTWEIGHT_NORMAL);
         EXPECT_FALSE(font->GetUnderlined());
@@ -103,7 +104,8 @@ TEST_F(ChartView, AisActiveOnlyForTheExactWordTrue)
         bool active;
         float scale;
     };
-    const Case cases[] = {{"true", false, 5.0f}, {"FALSE", false, 5.0f}, {"TRUE ", false, 5.0f}, {"TRUE", true, 0.5f}};
+    const Case cases[] = {
+        {"true", false, 5.0f}, {"FALSE", false, 5.0f}, {"TRUE ", false, 5.0f}, {"TRUE", true, 0.5f}};
     for (const Case& c : cases) {
         store->Write("AIS Active", c.value);
         // The receiver's own port: none, so opening it reports and fails; tracking stays on anyway.
@@ -165,7 +167,8 @@ TEST_F(ChartView, PresetScalesAndTheirCheckMarks)
         (view->*chosen.command)(command);
         EXPECT_EQ(view->scale, chosen.scale);
         for (const Preset& item : presets)
-            EXPECT_EQ(Checked(view, item.update, item.id), &item == &chosen) << chosen.scale << " item " << item.id;
+            EXPECT_EQ(Checked(view, item.update, item.id), &item == &chosen)
+                << chosen.scale << " item " << item.id;
     }
     delete view;
 }
@@ -205,10 +208,12 @@ TEST_F(ChartView, SwitchesToggleAndTheirItemsFollow)
     };
     const Switch switches[] = {
         {&WXZephrinView::OnTrack, &WXZephrinView::OnUpdateTrack, ID_TRACK, &view->showRoute, false},
-        {&WXZephrinView::OnShowCross, &WXZephrinView::OnUpdateShowCross, ID_SHOWCROSS, &view->showPositionHistory,
-         false},
-        {&WXZephrinView::OnShowTrack, &WXZephrinView::OnUpdateShowTrack, ID_SHOWTRACK, &view->showVesselTracks, true},
-        {&WXZephrinView::OnYotTrack, &WXZephrinView::OnUpdateYotTrack, ID_YOTTRACK, &doc->showTrackHistory, true},
+        {&WXZephrinView::OnShowCross, &WXZephrinView::OnUpdateShowCross, ID_SHOWCROSS,
+         &view->showPositionHistory, false},
+        {&WXZephrinView::OnShowTrack, &WXZephrinView::OnUpdateShowTrack, ID_SHOWTRACK,
+         &view->showVesselTracks, true},
+        {&WXZephrinView::OnYotTrack, &WXZephrinView::OnUpdateYotTrack, ID_YOTTRACK, &doc->showTrackHistory,
+         true},
         {&WXZephrinView::OnAnimate, &WXZephrinView::OnUpdateAnimate, ID_ANIMATE, &view->animating, false},
     };
     for (const Switch& s : switches) {
@@ -234,8 +239,11 @@ TEST_F(ChartView, AnimateIsEnabledOnlyWithGribTimes)
         int vectors, scalars;
         bool enabled;
     };
-    const Case cases[] = {{false, 0, 0, false}, {false, 3, 3, false}, {true, 0, 0, false},
-                          {true, 3, 0, true},   {true, 0, 2, true}};
+    const Case cases[] = {{false, 0, 0, false},
+                          {false, 3, 3, false},
+                          {true, 0, 0, false},
+                          {true, 3, 0, true},
+                          {true, 0, 2, true}};
     for (const Case& c : cases) {
         doc->gribLoaded = c.loaded;
         doc->vectorLabelCount = c.vectors;
@@ -262,7 +270,7 @@ TEST_F(ChartView, SoundingsNeedADepthDatabase)
     CSeaDepth depth;
     view->seaDepth = &depth;
     view->OnViewSoundings(command);
-    EXPECT_FALSE(view->showSoundings);  // a grid that is not open is no grid
+    EXPECT_FALSE(view->showSoundings); // a grid that is not open is no grid
     EXPECT_EQ(messages.Count(), 2u);
 
     depth.isOpen = true;
@@ -360,7 +368,7 @@ TEST_F(ChartWindow, AnimationTickStepsAndWrapsAfterShowingTheLastTime)
     EXPECT_TRUE(doc->renderImage);
     EXPECT_EQ(combo->GetSelection(), 1);
     view->OnTimer(tick);
-    EXPECT_EQ(combo->GetSelection(), 2);  // the last time is shown, then the index starts again
+    EXPECT_EQ(combo->GetSelection(), 2); // the last time is shown, then the index starts again
     EXPECT_EQ(doc->recordIndex, 0);
     view->OnTimer(tick);
     EXPECT_EQ(doc->recordIndex, 1);
@@ -409,4 +417,4 @@ TEST_F(ChartView, CloseRefusedByTheDocumentLeavesTheWindowAlone)
     delete doc;
 }
 
-}  // namespace
+} // namespace

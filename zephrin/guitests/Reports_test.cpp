@@ -69,7 +69,7 @@ protected:
 
     ScopedSettingsStore store{"RIRAV1"};
     ScopedSettingsStore tracker{"NIMBRA"};
-    ScopedMemoryCredentials credentials;  // the forms store their passwords
+    ScopedMemoryCredentials credentials; // the forms store their passwords
     MessageRecorder messages;
     wxString folder;
     std::unique_ptr<WXZephrinDoc> doc;
@@ -79,7 +79,7 @@ TEST_F(ReportsGuiTest, CourseDialogStartsFromTheStoredValues)
 {
     store->Write("Speed", 5.0);
     store->Write("Course", 270.0);
-    doc->course = 12;  // as a GPS fix left it
+    doc->course = 12; // as a GPS fix left it
     doc->speed = 3;
     wxString title, shownCourse, shownSpeed;
     {
@@ -189,7 +189,7 @@ TEST_F(ReportsGuiTest, MailFormsStoreOnSubmitOnly)
     }
     EXPECT_EQ(title, "Request a Fleet Tracking Report");
     EXPECT_EQ(store->Read("FLEET", ""), "Blue Water");
-    EXPECT_EQ(store->Read("SMTP", ""), "mail.invalid");  // the fleet form has its own server key
+    EXPECT_EQ(store->Read("SMTP", ""), "mail.invalid"); // the fleet form has its own server key
     ASSERT_EQ(messages.Count(), 2u);
     EXPECT_EQ(messages.Messages()[1].caption, "Invalid Email");
 }

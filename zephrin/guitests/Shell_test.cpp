@@ -144,17 +144,23 @@ TEST(MyToolBarFunc, ChartWindowAndMainFrameLayouts)
         std::vector<int> ids;
         int chooserWidth;
     } cases[] = {
-        {ToolbarLayout::ChartWindow, true,
-         {5002, 10025, 10033, 0, 10063, 10039, 10064, 0, 10040, 10051, 0, 10027, 10029, 10031, 10030, 0, 10047,
-          10048, 10049, 10045, 0, 10005, 6003, 10043, 10042, 10044, 10065, 10066, 0, 5010, 5014},
+        {ToolbarLayout::ChartWindow,
+         true,
+         {5002,  10025, 10033, 0,     10063, 10039, 10064, 0,     10040, 10051, 0,
+          10027, 10029, 10031, 10030, 0,     10047, 10048, 10049, 10045, 0,     10005,
+          6003,  10043, 10042, 10044, 10065, 10066, 0,     5010,  5014},
          140},
-        {ToolbarLayout::ChartWindow, false,
-         {5002, 10025, 10033, 0, 10063, 10039, 10064, 0, 10040, 0, 10027, 10029, 10031, 10030, 0, 10047, 10048,
-          10049, 10045, 0, 10005, 6003, 10043, 10042, 10044, 10065, 10066, 0, 5010, 5014},
+        {ToolbarLayout::ChartWindow,
+         false,
+         {5002,  10025, 10033, 0,     10063, 10039, 10064, 0,     10040, 0,
+          10027, 10029, 10031, 10030, 0,     10047, 10048, 10049, 10045, 0,
+          10005, 6003,  10043, 10042, 10044, 10065, 10066, 0,     5010,  5014},
          140},
-        {ToolbarLayout::MainFrame, true,
-         {5002, 10025, 10033, 0, 10063, 10039, 10064, 0, 10040, 10051, 0, 10027, 10029, 10031, 10030, 0, 10047,
-          10049, 10048, 10045, 0, 10005, 6003, 10043, 10042, 10044, 10065, 10066, 0, 5010, 5014},
+        {ToolbarLayout::MainFrame,
+         true,
+         {5002,  10025, 10033, 0,     10063, 10039, 10064, 0,     10040, 10051, 0,
+          10027, 10029, 10031, 10030, 0,     10047, 10049, 10048, 10045, 0,     10005,
+          6003,  10043, 10042, 10044, 10065, 10066, 0,     5010,  5014},
          120},
     };
     for (const Case& c : cases) {
@@ -192,20 +198,21 @@ TEST(CanvasMenu, ZoomStepsCourseReadNewAndSixScales)
     EXPECT_TRUE(menu->FindItemByPosition(1)->GetItemLabel().StartsWith("Zoom &Out"));
     EXPECT_EQ(menu->FindItemByPosition(0)->GetId(), ID_ZOOMIN);
     EXPECT_EQ(menu->FindItemByPosition(1)->GetId(), ID_ZOOMOUT);
-    std::vector<Item> rest = {SEP,
-                 {10042, "&Next Grib Record", "Go forward in time", wxITEM_NORMAL},
-                 {10043, "&Previous Grib Record", "Go Back in time", wxITEM_NORMAL},
-                 {10041, "Enter &Speed and Course\tShift-C", "Enter Speed and Course", wxITEM_NORMAL},
-                 SEP,
-                 {10025, "&Read Grib\tCtrl-O", "Read a grib file", wxITEM_CHECK},
-                 {5002, "&New Sheet\tCtrl-N", "New chart", wxITEM_CHECK},
-                 SEP,
-                 {10067, "&1x", "Zoom 1 times", wxITEM_CHECK},
-                 {10068, "&2x", "Zoom 2 times", wxITEM_CHECK},
-                 {10069, "&3x", "Zoom 3 times", wxITEM_CHECK},
-                 {10070, "&4x", "Zoom 4 times", wxITEM_CHECK},
-                 {10071, "&5x", "Zoom 5 times", wxITEM_CHECK},
-                 {10072, "&6x", "Zoom 6 times", wxITEM_CHECK}};
+    std::vector<Item> rest = {
+        SEP,
+        {10042, "&Next Grib Record", "Go forward in time", wxITEM_NORMAL},
+        {10043, "&Previous Grib Record", "Go Back in time", wxITEM_NORMAL},
+        {10041, "Enter &Speed and Course\tShift-C", "Enter Speed and Course", wxITEM_NORMAL},
+        SEP,
+        {10025, "&Read Grib\tCtrl-O", "Read a grib file", wxITEM_CHECK},
+        {5002, "&New Sheet\tCtrl-N", "New chart", wxITEM_CHECK},
+        SEP,
+        {10067, "&1x", "Zoom 1 times", wxITEM_CHECK},
+        {10068, "&2x", "Zoom 2 times", wxITEM_CHECK},
+        {10069, "&3x", "Zoom 3 times", wxITEM_CHECK},
+        {10070, "&4x", "Zoom 4 times", wxITEM_CHECK},
+        {10071, "&5x", "Zoom 5 times", wxITEM_CHECK},
+        {10072, "&6x", "Zoom 6 times", wxITEM_CHECK}};
     std::unique_ptr<wxMenu> tail(MakeCanvasMenu());
     delete tail->Remove(tail->FindItemByPosition(0));
     delete tail->Remove(tail->FindItemByPosition(0));
@@ -261,13 +268,13 @@ TEST_F(CanvasTest, PaintPutsRecordSpeedAndCourseIntoFieldsOneToThree)
     EXPECT_EQ(Field(1), "Mon 12:00");
     EXPECT_EQ(Field(2), "SOG 5.0");
     EXPECT_EQ(Field(3), "COG 90");
-    EXPECT_EQ(Field(0), "");  // painting never writes the read-out
+    EXPECT_EQ(Field(0), ""); // painting never writes the read-out
 }
 
 TEST_F(CanvasTest, MotionGivesTheViewLogicalPointsAndTheReadoutGoesToFieldZero)
 {
     canvas->SetScrollbars(10, 10, 200, 200);
-    canvas->Scroll(5, 7);  // 50, 70 pixels
+    canvas->Scroll(5, 7); // 50, 70 pixels
     Mouse(wxEVT_MOTION, 3, 4);
     // The view has no canvas of its own here, so it reads the logical point as centred.
     float lat = 0;
@@ -295,4 +302,4 @@ TEST_F(CanvasTest, WithoutViewNothingPaintsOrReacts)
     EXPECT_EQ(Field(1), "Ready");
 }
 
-}  // namespace
+} // namespace

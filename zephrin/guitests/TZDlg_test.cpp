@@ -30,7 +30,8 @@ TEST(TZDlg, ControlsAndTransferBothWays)
     EXPECT_EQ(dialog->GetDefaultItem(), ok);
     auto* note = dynamic_cast<wxStaticText*>(dialog->FindWindow(10002));
     ASSERT_TRUE(note);
-    EXPECT_TRUE(note->GetLabel().StartsWith("Grib file times will display in local time.")) << note->GetLabel();
+    EXPECT_TRUE(note->GetLabel().StartsWith("Grib file times will display in local time."))
+        << note->GetLabel();
     EXPECT_TRUE(dialog->GetHelpText().StartsWith("The system time zone is displayed."));
 
     dialog->offsetText = "Plus 10";
@@ -48,4 +49,4 @@ TEST(TZDlg, ControlsAndTransferBothWays)
     wxHelpProvider::Set(previous);
 }
 
-}  // namespace
+} // namespace

@@ -36,9 +36,11 @@ void DescribeChart(wxString& out, wxFrame* frame)
             const wxPoint at = canvas->GetScreenPosition();
             const wxSize size = canvas->GetClientSize();
             out += wxString::Format("canvas screen=%d,%d size=%d,%d scale=%s\n", at.x, at.y, size.x, size.y,
-                                    canvas->view ? wxString::FromCDouble(canvas->view->scale, 6) : wxString("none"));
+                                    canvas->view ? wxString::FromCDouble(canvas->view->scale, 6)
+                                                 : wxString("none"));
             if (WXZephrinDoc* doc = canvas->view ? canvas->view->Doc() : nullptr)
-                out += "chart lat=" + wxString::FromCDouble(doc->lat, 6) + " lon=" + wxString::FromCDouble(doc->lon, 6) +
+                out += "chart lat=" + wxString::FromCDouble(doc->lat, 6) +
+                       " lon=" + wxString::FromCDouble(doc->lon, 6) +
                        " course=" + wxString::FromCDouble(doc->course, 3) +
                        " speed=" + wxString::FromCDouble(doc->speed, 3) + "\n";
         }
@@ -111,22 +113,24 @@ public:
     void FrameTicked(const WXZephrinFrame& frame, bool passedToView) override
     {
         if (testhooks::Active())
-            testhooks::Append("ticks.txt",
-                              wxString::Format("frame count=%d passed=%d fix=%d lat=%d%s lon=%d%s", frame.tickCount,
-                                               passedToView ? 1 : 0, frame.gps.fixValid ? 1 : 0, frame.gps.latDegrees,
-                                               frame.gps.latHemisphere, frame.gps.lonDegrees, frame.gps.lonHemisphere));
+            testhooks::Append(
+                "ticks.txt",
+                wxString::Format("frame count=%d passed=%d fix=%d lat=%d%s lon=%d%s", frame.tickCount,
+                                 passedToView ? 1 : 0, frame.gps.fixValid ? 1 : 0, frame.gps.latDegrees,
+                                 frame.gps.latHemisphere, frame.gps.lonDegrees, frame.gps.lonHemisphere));
     }
 
     void ViewTicked(const WXZephrinView& view) override
     {
         if (testhooks::Active()) {
             ++viewTicksSeen;
-            testhooks::Append("ticks.txt", wxString::Format("view ticks=%d count=%d", view.viewTicks, view.tickCount));
+            testhooks::Append("ticks.txt",
+                              wxString::Format("view ticks=%d count=%d", view.viewTicks, view.tickCount));
         }
     }
 };
 
-}  // namespace
+} // namespace
 
 void RegisterChartTestHooks()
 {
