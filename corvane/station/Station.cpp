@@ -2,6 +2,7 @@
 
 #include "passes/ElementUpdate.h"
 #include "passes/Passes.h"
+#include "platform/FileBytes.h"
 
 #include <wx/confbase.h>
 #include <wx/ffile.h>
