@@ -27,6 +27,14 @@ wxBEGIN_EVENT_TABLE(XCorvaneDoc, wxDocument)
     EVT_UPDATE_UI(ID_UPDATE_ELEMENTS, XCorvaneDoc::OnUpdateSatelliteUpdateelements)
     EVT_MENU(ID_PREDICT_PASSES, XCorvaneDoc::OnSatellitePredictPasses)
     EVT_UPDATE_UI(ID_PREDICT_PASSES, XCorvaneDoc::OnUpdateSatellitePredictpasses)
+    EVT_MENU(ID_BLUE_ACTIVE, XCorvaneDoc::OnSatelliteBluenoaa15active)
+    EVT_UPDATE_UI(ID_BLUE_ACTIVE, XCorvaneDoc::OnUpdateSatelliteBluenoaa15active)
+    EVT_MENU(ID_YELLOW_ACTIVE, XCorvaneDoc::OnSatelliteYellownoaa16active)
+    EVT_UPDATE_UI(ID_YELLOW_ACTIVE, XCorvaneDoc::OnUpdateSatelliteYellownoaa16active)
+    EVT_MENU(ID_GREEN_ACTIVE, XCorvaneDoc::OnSatelliteGreennoaa14active)
+    EVT_UPDATE_UI(ID_GREEN_ACTIVE, XCorvaneDoc::OnUpdateSatelliteGreennoaa14active)
+    EVT_MENU(ID_RED_ACTIVE, XCorvaneDoc::OnSatelliteRednoaa19active)
+    EVT_UPDATE_UI(ID_RED_ACTIVE, XCorvaneDoc::OnUpdateSatelliteRednoaa19active)
     EVT_MENU(ID_GPS_POSITION, XCorvaneDoc::OnCaptureGpsposition)
     EVT_MENU(ID_GPS_OUTPUT, XCorvaneDoc::OnGPSPort)
 wxEND_EVENT_TABLE()
@@ -148,9 +156,8 @@ void XCorvaneDoc::OnUpdateViewTuningscope(wxUpdateUIEvent& event)
     event.Enable(receiving);
 }
 
-wxString XCorvaneDoc::PassReport() const
+PassSearch XCorvaneDoc::Search() const
 {
-    const wxDateTime now = CorrectedNow();
     PassSearch search;
     search.elements = elements;
     search.active[0] = blueActive;
@@ -160,8 +167,73 @@ wxString XCorvaneDoc::PassReport() const
     search.minElevation = minElevation;
     search.stationLat = stationLat;
     search.stationLon = stationLon;
+    return search;
+}
+
+wxString XCorvaneDoc::PassReport() const
+{
+    const wxDateTime now = CorrectedNow();
     return PassReportText(stationLat, stationLon, elementSets.RateElements(now), now,
-                          PredictPasses(search, now));
+                          PredictPasses(Search(), now));
+}
+
+bool& XCorvaneDoc::ActiveFlag(int slot)
+{
+    bool* flags[CElements::SLOTS] = {&blueActive, &yellowActive, &greenActive, &redActive};
+    return *flags[slot];
+}
+
+void XCorvaneDoc::ToggleSlot(int slot)
+{
+    bool& active = ActiveFlag(slot);
+    active = ToggleSatellite(active, slot, elements[slot], *CorvaneSettings());
+    redraw = true;
+    UpdateAllViews();
+}
+
+void XCorvaneDoc::SetMinimumElevation(long degrees)
+{
+    SetMinElevation(minElevation, degrees, *CorvaneSettings());
+    redraw = true;
+    UpdateAllViews();
+}
+
+void XCorvaneDoc::OnSatelliteBluenoaa15active(wxCommandEvent&)
+{
+    ToggleSlot(0);
+}
+void XCorvaneDoc::OnSatelliteYellownoaa16active(wxCommandEvent&)
+{
+    ToggleSlot(1);
+}
+void XCorvaneDoc::OnSatelliteGreennoaa14active(wxCommandEvent&)
+{
+    ToggleSlot(2);
+}
+void XCorvaneDoc::OnSatelliteRednoaa19active(wxCommandEvent&)
+{
+    ToggleSlot(3);
+}
+
+void XCorvaneDoc::OnUpdateSatelliteBluenoaa15active(wxUpdateUIEvent& event)
+{
+    event.Check(blueActive);
+    event.Enable(!receiving);
+}
+void XCorvaneDoc::OnUpdateSatelliteYellownoaa16active(wxUpdateUIEvent& event)
+{
+    event.Check(yellowActive);
+    event.Enable(!receiving);
+}
+void XCorvaneDoc::OnUpdateSatelliteGreennoaa14active(wxUpdateUIEvent& event)
+{
+    event.Check(greenActive);
+    event.Enable(!receiving);
+}
+void XCorvaneDoc::OnUpdateSatelliteRednoaa19active(wxUpdateUIEvent& event)
+{
+    event.Check(redActive);
+    event.Enable(!receiving);
 }
 
 void XCorvaneDoc::OnSatellitePredictPasses(wxCommandEvent&)

@@ -48,6 +48,21 @@ public:
     // An element file dropped on the tracker window: true when it was taken (the map is redrawn).
     bool DropElementFile(const wxString& path);
 
+    // The satellite switches of slots 0 (Blue) to 3 (Red), stored at once; the map's next paint
+    // re-plans.
+    void OnSatelliteBluenoaa15active(wxCommandEvent& event);
+    void OnUpdateSatelliteBluenoaa15active(wxUpdateUIEvent& event);
+    void OnSatelliteYellownoaa16active(wxCommandEvent& event);
+    void OnUpdateSatelliteYellownoaa16active(wxUpdateUIEvent& event);
+    void OnSatelliteGreennoaa14active(wxCommandEvent& event);
+    void OnUpdateSatelliteGreennoaa14active(wxUpdateUIEvent& event);
+    void OnSatelliteRednoaa19active(wxCommandEvent& event);
+    void OnUpdateSatelliteRednoaa19active(wxUpdateUIEvent& event);
+    // The minimum-elevation commands' common step (the view's On0 ... On30).
+    void SetMinimumElevation(long degrees);
+    // The pass search over the document's elements, switches, station and minimum elevation.
+    PassSearch Search() const;
+
     void OnViewTuningscope(wxCommandEvent& event);
     void OnUpdateViewTuningscope(wxUpdateUIEvent& event);
 
@@ -104,6 +119,9 @@ public:
     wxString comPort;
 
 private:
+    bool& ActiveFlag(int slot);
+    void ToggleSlot(int slot);
+
     // Copies the output's settings into comPort, tcpPort and serialDevice.
     void TakeOutputSettings();
 

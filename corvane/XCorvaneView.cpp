@@ -1,5 +1,6 @@
 #include "corvane/XCorvaneView.h"
 
+#include "corvane/CorvaneIds.h"
 #include "corvane/CorvaneServices.h"
 #include "corvane/MyCanvas.h"
 #include "corvane/XCorvaneDoc.h"
@@ -9,6 +10,18 @@ wxIMPLEMENT_DYNAMIC_CLASS(XCorvaneView, wxView);
 
 wxBEGIN_EVENT_TABLE(XCorvaneView, wxView)
     EVT_DROP_FILES(XCorvaneView::Drop)
+    EVT_MENU(ID_ELEVATION_0, XCorvaneView::On0)
+    EVT_MENU(ID_ELEVATION_5, XCorvaneView::On5)
+    EVT_MENU(ID_ELEVATION_10, XCorvaneView::On10)
+    EVT_MENU(ID_ELEVATION_15, XCorvaneView::On15)
+    EVT_MENU(ID_ELEVATION_20, XCorvaneView::On20)
+    EVT_MENU(ID_ELEVATION_30, XCorvaneView::On30)
+    EVT_UPDATE_UI(ID_ELEVATION_0, XCorvaneView::OnUpdate0)
+    EVT_UPDATE_UI(ID_ELEVATION_5, XCorvaneView::OnUpdate5)
+    EVT_UPDATE_UI(ID_ELEVATION_10, XCorvaneView::OnUpdate10)
+    EVT_UPDATE_UI(ID_ELEVATION_15, XCorvaneView::OnUpdate15)
+    EVT_UPDATE_UI(ID_ELEVATION_20, XCorvaneView::OnUpdate20)
+    EVT_UPDATE_UI(ID_ELEVATION_30, XCorvaneView::OnUpdate30)
 wxEND_EVENT_TABLE()
 
 bool XCorvaneView::OnCreate(wxDocument*, long)
@@ -39,6 +52,89 @@ bool XCorvaneView::OnClose(bool deleteWindow)
 
 void XCorvaneView::OnDraw(wxDC*)
 {
+    // Every paint re-plans first, so a switch or elevation change shows in the next plan.
+    wxCommandEvent unused;
+    ActivateTimer(Services() ? Services()->directEvent : unused);
+}
+
+void XCorvaneView::ActivateTimer(wxCommandEvent&)
+{
+    XCorvaneDoc* doc = Doc();
+    if (!doc || doc->receiving)
+        return;
+    PassPlan plan;
+    plan.nextAos = doc->nextAos;
+    plan.nextLos = doc->nextLos;
+    plan.passSat = doc->passSat;
+    plan.passText = doc->passText.ToStdString();
+    planner.ActivateTimer(doc->Search(), doc->CorrectedNow(), plan);
+    doc->nextAos = plan.nextAos;
+    doc->nextLos = plan.nextLos;
+    doc->passSat = plan.passSat;
+    doc->passText = wxString(plan.passText);
+    doc->passPlanned = plan.passPlanned;
+}
+
+void XCorvaneView::SetElevation(long degrees)
+{
+    if (XCorvaneDoc* doc = Doc())
+        doc->SetMinimumElevation(degrees);
+}
+
+void XCorvaneView::UpdateElevation(wxUpdateUIEvent& event, long degrees)
+{
+    const XCorvaneDoc* doc = Doc();
+    event.Enable(doc && !doc->receiving);
+    event.Check(doc && doc->minElevation == degrees);
+}
+
+void XCorvaneView::On0(wxCommandEvent&)
+{
+    SetElevation(0);
+}
+void XCorvaneView::On5(wxCommandEvent&)
+{
+    SetElevation(5);
+}
+void XCorvaneView::On10(wxCommandEvent&)
+{
+    SetElevation(10);
+}
+void XCorvaneView::On15(wxCommandEvent&)
+{
+    SetElevation(15);
+}
+void XCorvaneView::On20(wxCommandEvent&)
+{
+    SetElevation(20);
+}
+void XCorvaneView::On30(wxCommandEvent&)
+{
+    SetElevation(30);
+}
+void XCorvaneView::OnUpdate0(wxUpdateUIEvent& event)
+{
+    UpdateElevation(event, 0);
+}
+void XCorvaneView::OnUpdate5(wxUpdateUIEvent& event)
+{
+    UpdateElevation(event, 5);
+}
+void XCorvaneView::OnUpdate10(wxUpdateUIEvent& event)
+{
+    UpdateElevation(event, 10);
+}
+void XCorvaneView::OnUpdate15(wxUpdateUIEvent& event)
+{
+    UpdateElevation(event, 15);
+}
+void XCorvaneView::OnUpdate20(wxUpdateUIEvent& event)
+{
+    UpdateElevation(event, 20);
+}
+void XCorvaneView::OnUpdate30(wxUpdateUIEvent& event)
+{
+    UpdateElevation(event, 30);
 }
 
 void XCorvaneView::OnUpdate(wxView*, wxObject*)

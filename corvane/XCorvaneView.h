@@ -1,7 +1,9 @@
 #pragma once
 // The tracker's only view. It takes the main frame's canvas when it is created and gives it back
-// when it closes. The world map, the heartbeat and the receiver come later; for now it draws
-// nothing and answers the mouse with nothing.
+// when it closes. Each paint re-plans the next pass. The world map, the heartbeat and the
+// receiver come later; for now it draws nothing and answers the mouse with nothing.
+#include "passes/Passes.h"
+
 #include <wx/docview.h>
 
 class MyCanvas;
@@ -28,10 +30,32 @@ public:
     // Element files dropped on the tracker window (the first is taken).
     void Drop(wxDropFilesEvent& event);
 
+    // Plans the next pass into the document (nothing while receiving); the event is not used.
+    void ActivateTimer(wxCommandEvent& event);
+
+    // The minimum-elevation commands; the map's next paint re-plans.
+    void On0(wxCommandEvent& event);
+    void On5(wxCommandEvent& event);
+    void On10(wxCommandEvent& event);
+    void On15(wxCommandEvent& event);
+    void On20(wxCommandEvent& event);
+    void On30(wxCommandEvent& event);
+    void OnUpdate0(wxUpdateUIEvent& event);
+    void OnUpdate5(wxUpdateUIEvent& event);
+    void OnUpdate10(wxUpdateUIEvent& event);
+    void OnUpdate15(wxUpdateUIEvent& event);
+    void OnUpdate20(wxUpdateUIEvent& event);
+    void OnUpdate30(wxUpdateUIEvent& event);
+
     XCorvaneDoc* Doc() const;
 
     MyCanvas* canvas = nullptr;
+    // The schedule of the last planning run.
+    CPassPlanner planner;
 
 private:
+    void SetElevation(long degrees);
+    void UpdateElevation(wxUpdateUIEvent& event, long degrees);
+
     wxDECLARE_EVENT_TABLE();
 };
