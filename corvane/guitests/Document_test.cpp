@@ -1,5 +1,6 @@
 // The tracker's document at start: elements, tracked satellites, channels, station, route, clock
 // and the Tuning Scope command, over a data folder of its own.
+#include "corvane/guitests/CorvaneFixture.h"
 #include "corvane/CorvaneIds.h"
 #include "corvane/CorvaneServices.h"
 #include "corvane/XCorvaneDoc.h"
@@ -35,29 +36,10 @@ private:
     wxLog* previous;
 };
 
-struct DocumentFixture : ::testing::Test {
-    ScopedSettingsStore store{CORVANE_SETTINGS};
-    CorvaneServices services;
-    CorvaneServices* before = nullptr;
-    MessageRecorder messages;
-    wxString folder;
+struct DocumentFixture : CorvaneFolderFixture {
 
-    void SetUp() override
-    {
-        folder = wxFileName::CreateTempFileName("corvane-doc");
-        wxRemoveFile(folder);
-        wxMkdir(folder);
-        folder += "/";
-        services.workingFolder = folder;
-        services.pictureFolder = folder;
-        before = InstallServices(&services);
-    }
-    void TearDown() override
-    {
-        InstallServices(before);
-        wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
-        guitest::FlushEvents();
-    }
+    void SetUp() override { InstallFolder("corvane-doc"); }
+    void TearDown() override { RemoveFolder(); }
     void Write(const wxString& name, const std::string& text)
     {
         wxFFile file(folder + name, "wb");

@@ -1,4 +1,5 @@
 // The element update dialog, the pass report of the document and element files dropped on it.
+#include "corvane/guitests/CorvaneFixture.h"
 #include "corvane/CorvaneServices.h"
 #include "corvane/UpdateEle.h"
 #include "corvane/XCorvaneDoc.h"
@@ -73,22 +74,12 @@ TEST(CUpdateEle, UpdateEndsWithOkAndTheBoxesTaken)
     EXPECT_TRUE(dialog.file.empty());
 }
 
-struct ElementsFixture : ::testing::Test {
-    ScopedSettingsStore store{CORVANE_SETTINGS};
-    CorvaneServices services;
-    CorvaneServices* before = nullptr;
-    MessageRecorder messages;
-    wxString folder;
+struct ElementsFixture : CorvaneFolderFixture {
     std::unique_ptr<XCorvaneDoc> doc;
 
     void SetUp() override
     {
-        folder = wxFileName::CreateTempFileName("corvane-ele");
-        wxRemoveFile(folder);
-        wxMkdir(folder);
-        folder += "/";
-        services.workingFolder = folder;
-        before = InstallServices(&services);
+        InstallFolder("corvane-ele", false);
         wxCopyFile(NOAA_FILE, folder + "weather.txt");
         store->Write("Lat", "-33.5");
         store->Write("Lon", "174.75");
@@ -100,9 +91,7 @@ struct ElementsFixture : ::testing::Test {
     {
         doc.reset();
         SetTestClockOffset(0);
-        InstallServices(before);
-        wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
-        guitest::FlushEvents();
+        RemoveFolder();
     }
 };
 

@@ -1,5 +1,6 @@
 // The "GPS Output" dialog in a real window, the document's output command and its NMEA server
 // on 127.0.0.1: a client gets the sentence, and nothing listens once the document is gone.
+#include "corvane/guitests/CorvaneFixture.h"
 #include "corvane/CorvaneIds.h"
 #include "corvane/CorvaneServices.h"
 #include "corvane/GPSSel.h"
@@ -136,29 +137,10 @@ std::string ReadLine(TcpClient& client)
     return line;
 }
 
-struct GpsOutputFixture : ::testing::Test {
-    ScopedSettingsStore store{CORVANE_SETTINGS};
-    CorvaneServices services;
-    CorvaneServices* before = nullptr;
-    MessageRecorder messages;
-    wxString folder;
+struct GpsOutputFixture : CorvaneFolderFixture {
 
-    void SetUp() override
-    {
-        folder = wxFileName::CreateTempFileName("corvane-gps");
-        wxRemoveFile(folder);
-        wxMkdir(folder);
-        folder += "/";
-        services.workingFolder = folder;
-        services.pictureFolder = folder;
-        before = InstallServices(&services);
-    }
-    void TearDown() override
-    {
-        InstallServices(before);
-        wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
-        guitest::FlushEvents();
-    }
+    void SetUp() override { InstallFolder("corvane-gps"); }
+    void TearDown() override { RemoveFolder(); }
     // The document over a folder without elements (its missing-file message is recorded).
     std::unique_ptr<XCorvaneDoc> Make()
     {

@@ -1,5 +1,6 @@
 // The Satellite menu's switches and minimum-elevation commands on a document with its view: each
 // command changes the document, is stored (and flushed) at once and shows in its menu entry.
+#include "corvane/guitests/CorvaneFixture.h"
 #include "corvane/CorvaneIds.h"
 #include "corvane/CorvaneServices.h"
 #include "corvane/XCorvaneDoc.h"
@@ -19,24 +20,13 @@
 
 namespace {
 
-struct SatelliteMenuFixture : ::testing::Test {
-    ScopedSettingsStore store{CORVANE_SETTINGS};
-    CorvaneServices services;
-    CorvaneServices* before = nullptr;
-    MessageRecorder messages;
-    wxString folder;
+struct SatelliteMenuFixture : CorvaneFolderFixture {
     std::unique_ptr<XCorvaneDoc> doc;
     std::unique_ptr<XCorvaneView> view;
 
     void SetUp() override
     {
-        folder = wxFileName::CreateTempFileName("corvane-sat");
-        wxRemoveFile(folder);
-        wxMkdir(folder);
-        folder += "/";
-        services.workingFolder = folder;
-        services.pictureFolder = folder;
-        before = InstallServices(&services);
+        InstallFolder("corvane-sat");
         // NOAA 15, 17 and 18 in slots 0 to 2; slot 3 stays "EMPTY".
         ASSERT_TRUE(wxCopyFile(NIMBRA_SOURCE_DIR "/passes/testdata/noaa.txt", folder + "weather.txt"));
         wxLogNull quiet; // the element age warning
@@ -49,9 +39,7 @@ struct SatelliteMenuFixture : ::testing::Test {
         // A document deletes itself when its last view goes.
         view.reset();
         (void)doc.release();
-        InstallServices(before);
-        wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
-        guitest::FlushEvents();
+        RemoveFolder();
     }
     // What the store's file holds, to see that a command flushed it.
     wxString StoredFile() const
