@@ -35,7 +35,11 @@ cmake --build "$tsan" --target nimbra_threads_tests -j "$jobs"
 (
   export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}"
   cd "$tsan"
-  ctest --output-on-failure -j "$jobs" -L threads
+  # clang 14's ThreadSanitizer cannot map its shadow memory on kernels that randomise more
+  # address bits than it expects; run without randomisation where the system allows it.
+  norandom=""
+  if setarch "$(uname -m)" -R true 2>/dev/null; then norandom="setarch $(uname -m) -R"; fi
+  $norandom ctest --output-on-failure -j "$jobs" -L threads
 ) || status=1
 
 exit $status
