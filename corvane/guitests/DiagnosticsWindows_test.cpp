@@ -7,11 +7,14 @@
 #include "corvane/XCorvaneDoc.h"
 #include "corvane/XCorvaneView.h"
 #include "corvane/gps/NmeaSentence_testutil.h"
+#include "kit/Report.h"
 #include "kit/testing/GuiTest.h"
 #include "kit/testing/ModalRun.h"
 
 #include <gtest/gtest.h>
 #include <wx/combobox.h>
+#include <wx/ffile.h>
+#include <wx/filefn.h>
 #include <wx/log.h>
 #include <wx/radiobox.h>
 #include <wx/textctrl.h>
@@ -96,8 +99,11 @@ struct ViewFixture : CorvaneFolderFixture {
     std::unique_ptr<XCorvaneView> view;
 
     void SetUp() override { InstallFolder("corvane-diag"); }
-    void Make()
+    void Make(bool elements = false)
     {
+        // NOAA 15, 17 and 18 in slots 0 to 2; slot 3 stays empty.
+        if (elements)
+            ASSERT_TRUE(wxCopyFile(NIMBRA_SOURCE_DIR "/passes/testdata/noaa.txt", folder + "weather.txt"));
         wxLogNull quiet; // no elements in the folder
         doc = std::make_unique<XCorvaneDoc>();
         view = std::make_unique<XCorvaneView>();
@@ -221,6 +227,54 @@ TEST_F(ViewFixture, SelfTestCommandArmsTheTest)
     EXPECT_EQ(view->diagnostics.selfTestCount, 0);
     EXPECT_TRUE(view->diagnostics.selfTestActivity.empty());
     EXPECT_FALSE(view->diagnostics.Receiving());
+}
+
+// The self-test report: the dialog (not for a remote test) with the document's station values,
+// and diag.txt in the picture folder either way. An empty record has no audio.
+TEST_F(ViewFixture, SelfTestReportShowsTheDialogAndWritesTheFile)
+{
+    store->Write("GreenFreq", "3");
+    Make(true);
+    doc->minElevation = 10;
+    doc->yellowActive = false;
+    for (bool remote : {false, true}) {
+        SCOPED_TRACE(remote);
+        if (wxFileExists(folder + "diag.txt"))
+            wxRemoveFile(folder + "diag.txt");
+        messages.Clear();
+        view->diagnostics.remoteTest = remote;
+        wxString title, shownText;
+        wxRect rect;
+        long style = 0;
+        {
+            WhenShown<CReport> act([&](CReport& report) {
+                title = report.GetTitle();
+                shownText = report.GetTextctrl()->GetValue();
+                style = report.GetWindowStyleFlag();
+                rect = report.GetRect();
+                report.EndModal(wxID_OK);
+            });
+            view->diagnostics.Report();
+            EXPECT_EQ(act.seen, !remote);
+        }
+        const wxString report = view->diagnostics.diagReport;
+        EXPECT_TRUE(report.Contains("Min SatElevation = 10 Degrees"));
+        EXPECT_TRUE(report.EndsWith("Satellites Used= NOAA 15 (Blue) CH=0 NOAA 18 (Green) CH=3\r\n"))
+            << report;
+        if (!remote) {
+            EXPECT_EQ(title, "Nimbra Hardware Diagnostics");
+            EXPECT_EQ(shownText, report);
+            EXPECT_EQ(rect.GetPosition(), wxPoint(40, 40));
+            EXPECT_TRUE(style & wxRESIZE_BORDER);
+        }
+        wxString written;
+        wxFFile file(folder + "diag.txt", "rb");
+        ASSERT_TRUE(file.IsOpened());
+        file.ReadAll(&written, wxConvISO8859_1);
+        EXPECT_EQ(written, report);
+        ASSERT_EQ(messages.Count(), 1u);
+        EXPECT_EQ(messages.Messages()[0].text, "Critical Error - No Audio. Check Antenna Connection.");
+    }
 }
 
 // The GPS diagnostics window.
