@@ -6,10 +6,19 @@ enum CorvaneId {
     ID_TICK_VIEW = 6002,  // the frame's update-UI event for the view's tick
 
     ID_ABOUT_TEXT = 10002,
+    ID_GPS_TEST_RAW = 10007,    // the GPS diagnostics window's raw text
+    ID_GPS_TEST_FIRST = 10008,  // its table: row n field f at 10008 + 4(n-1) + f
+    ID_GPS_TEST_RMC = 10056,    // its RMC line
+    ID_GPS_TEST_STATUS = 10057, // its status list
     ID_ABOUT_PICTURE = 10003,
     ID_REPORT_LABEL = 10058,
     ID_REPORT_PRINT = 10059,
     ID_REPORT_TEXT = 10060,
+    ID_FREQ_NOAA15 = 10067, // the frequency dialog's radio boxes, NOAA 15, 17, 18, 19
+    ID_FREQ_NOAA17 = 10068,
+    ID_FREQ_NOAA18 = 10069,
+    ID_FREQ_NOAA19 = 10070,
+    ID_FREQ_DEFAULT = 10071,
     ID_GPS_OUTPUT_CHOICE = 10072, // the "GPS Output" dialog's port choice
     ID_GPS_OUTPUT_PORT = 10073,   // and its TCP port field
     ID_SUBMENU = 10074,           // both submenus; nothing answers it

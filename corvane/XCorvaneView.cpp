@@ -2,9 +2,17 @@
 
 #include "corvane/CorvaneIds.h"
 #include "corvane/CorvaneServices.h"
+#include "corvane/FrequencySel.h"
+#include "corvane/GPSTest.h"
 #include "corvane/MyCanvas.h"
 #include "corvane/XCorvaneDoc.h"
 #include "corvane/XCorvaneFrame.h"
+#include "kit/Report.h"
+#include "passes/diag/FrequencySettings.h"
+
+#include <wx/combobox.h>
+#include <wx/radiobox.h>
+#include <wx/utils.h>
 
 wxIMPLEMENT_DYNAMIC_CLASS(XCorvaneView, wxView);
 
@@ -22,6 +30,12 @@ wxBEGIN_EVENT_TABLE(XCorvaneView, wxView)
     EVT_UPDATE_UI(ID_ELEVATION_15, XCorvaneView::OnUpdate15)
     EVT_UPDATE_UI(ID_ELEVATION_20, XCorvaneView::OnUpdate20)
     EVT_UPDATE_UI(ID_ELEVATION_30, XCorvaneView::OnUpdate30)
+    EVT_MENU(ID_SET_FREQUENCY, XCorvaneView::OnSetFreq)
+    EVT_MENU(ID_DIAGNOSTIC_MODE, XCorvaneView::OnDiagmode)
+    EVT_UPDATE_UI(ID_DIAGNOSTIC_MODE, XCorvaneView::OnUpdateDiagmode)
+    EVT_MENU(ID_DIAGNOSTIC_ROUTINE, XCorvaneView::OnAdvancedDiagRoutine)
+    EVT_MENU(ID_GPS_DIAGNOSTICS, XCorvaneView::OnGpsdiag)
+    EVT_UPDATE_UI(ID_GPS_DIAGNOSTICS, XCorvaneView::OnUpdateGpsdiag)
 wxEND_EVENT_TABLE()
 
 bool XCorvaneView::OnCreate(wxDocument*, long)
@@ -32,8 +46,94 @@ bool XCorvaneView::OnCreate(wxDocument*, long)
         if (canvas)
             canvas->view = this;
     }
+    gpsTest = new CGPSTest(MainFrame());
+    gpsTest->GetStatus()->Clear();
+    gpsDiagShown = false;
+    ConnectDiagnostics();
     Activate(true);
     return true;
+}
+
+XCorvaneView::~XCorvaneView()
+{
+    if (gpsTest)
+        gpsTest->Destroy();
+}
+
+void XCorvaneView::ConnectDiagnostics()
+{
+    // The receiver link and the capture are not built yet: the self test's commands and its
+    // reception start and stop are left unanswered, so a self test waits for a reception.
+    CReceiverDiagnostics::Hooks& hooks = diagnostics.hooks;
+    hooks.wait = [](int ms) { wxMilliSleep(ms); };
+    hooks.showReport = [](const wxString& text) {
+        CReport report(MainFrame(), wxID_ANY, _("Nimbra Hardware Diagnostics"), wxPoint(40, 40),
+                       wxSize(20, 40), wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER);
+        report.text = text;
+        report.ShowModal();
+    };
+    hooks.reportInfo = [this] {
+        CReceiverDiagnostics::ReportInfo info;
+        if (XCorvaneDoc* doc = Doc()) {
+            info.minElevation = static_cast<int>(doc->minElevation);
+            info.elementAgeDays = doc->elementSets.RateElements(doc->CorrectedNow());
+            info.active = {doc->blueActive, doc->yellowActive, doc->greenActive, doc->redActive};
+            info.codes = {doc->blueFreq, doc->yellowFreq, doc->greenFreq, doc->redFreq};
+        }
+        info.pictureFolder = Services() ? Services()->pictureFolder : WorkingFolder();
+        return info;
+    };
+}
+
+void XCorvaneView::OnSetFreq(wxCommandEvent&)
+{
+    XCorvaneDoc* doc = Doc();
+    if (!doc)
+        return;
+    wxString* members[4] = {&doc->blueFreq, &doc->yellowFreq, &doc->greenFreq, &doc->redFreq};
+    CFrequencySel dialog(MainFrame(), wxID_ANY, _("Set Satellite Frequencies"));
+    for (int slot = 0; slot < 4; ++slot) {
+        wxRadioBox* box = dialog.GetBox(slot);
+        box->SetSelection(FrequencySelection(slot, *members[slot], box->GetSelection()));
+    }
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    std::array<int, 4> selections;
+    for (int slot = 0; slot < 4; ++slot)
+        selections[slot] = dialog.GetBox(slot)->GetSelection();
+    SatelliteFrequencies frequencies;
+    ApplyFrequencySelections(selections, frequencies, CorvaneSettings());
+    for (int slot = 0; slot < 4; ++slot)
+        *members[slot] = frequencies.codes[slot];
+}
+
+void XCorvaneView::OnDiagmode(wxCommandEvent&)
+{
+    diagnostics.diagMode = !diagnostics.diagMode;
+}
+
+void XCorvaneView::OnUpdateDiagmode(wxUpdateUIEvent& event)
+{
+    XCorvaneDoc* doc = Doc();
+    event.Check(diagnostics.diagMode);
+    event.Enable(!doc || !doc->receiving);
+}
+
+void XCorvaneView::OnAdvancedDiagRoutine(wxCommandEvent&)
+{
+    diagnostics.StartSelfTest();
+}
+
+void XCorvaneView::OnGpsdiag(wxCommandEvent&)
+{
+    if (!gpsTest)
+        return;
+    gpsDiagShown = true;
+    gpsTest->Show();
+}
+
+void XCorvaneView::OnUpdateGpsdiag(wxUpdateUIEvent&)
+{
 }
 
 bool XCorvaneView::OnClose(bool deleteWindow)

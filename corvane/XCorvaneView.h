@@ -3,9 +3,12 @@
 // when it closes. Each paint re-plans the next pass. The world map, the heartbeat and the
 // receiver come later; for now it draws nothing and answers the mouse with nothing.
 #include "passes/Passes.h"
+#include "passes/diag/Diagnostics.h"
 
 #include <wx/docview.h>
+#include <wx/weakref.h>
 
+class CGPSTest;
 class MyCanvas;
 class XCorvaneDoc;
 
@@ -14,6 +17,7 @@ class XCorvaneView : public wxView {
 
 public:
     XCorvaneView() = default;
+    ~XCorvaneView() override;
 
     bool OnCreate(wxDocument* doc, long flags) override;
     bool OnClose(bool deleteWindow) override;
@@ -47,13 +51,28 @@ public:
     void OnUpdate20(wxUpdateUIEvent& event);
     void OnUpdate30(wxUpdateUIEvent& event);
 
+    // Capture menu: frequency dialog, diagnostic mode, self test and the GPS diagnostics window.
+    void OnSetFreq(wxCommandEvent& event);
+    void OnDiagmode(wxCommandEvent& event);
+    void OnUpdateDiagmode(wxUpdateUIEvent& event);
+    void OnAdvancedDiagRoutine(wxCommandEvent& event);
+    void OnGpsdiag(wxCommandEvent& event);
+    void OnUpdateGpsdiag(wxUpdateUIEvent& event);
+
     XCorvaneDoc* Doc() const;
 
     MyCanvas* canvas = nullptr;
     // The schedule of the last planning run.
     CPassPlanner planner;
+    // Diagnostic mode and the self test; the heartbeat (still to come) drives their ticks.
+    CReceiverDiagnostics diagnostics;
+    // The modeless GPS diagnostics window (null once its parent frame has gone).
+    wxWeakRef<CGPSTest> gpsTest;
+    // Shown by its command; the heartbeat feeds it only then.
+    bool gpsDiagShown = false;
 
 private:
+    void ConnectDiagnostics();
     void SetElevation(long degrees);
     void UpdateElevation(wxUpdateUIEvent& event, long degrees);
 

@@ -1,0 +1,413 @@
+// The frequency dialog and the GPS diagnostics window in real windows, reached through the view's
+// Capture menu commands; the diagnostic-mode switch and the self-test start.
+#include "corvane/guitests/CorvaneFixture.h"
+#include "corvane/CorvaneIds.h"
+#include "corvane/FrequencySel.h"
+#include "corvane/GPSTest.h"
+#include "corvane/XCorvaneDoc.h"
+#include "corvane/XCorvaneView.h"
+#include "corvane/gps/NmeaSentence_testutil.h"
+#include "kit/Report.h"
+#include "kit/testing/GuiTest.h"
+#include "kit/testing/ModalRun.h"
+
+#include <gtest/gtest.h>
+#include <wx/combobox.h>
+#include <wx/ffile.h>
+#include <wx/filefn.h>
+#include <wx/log.h>
+#include <wx/radiobox.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+TEST(CorvaneFrequencySel, ControlsTextsAndIds)
+{
+    CFrequencySel dialog(nullptr, wxID_ANY, "Set Satellite Frequencies");
+    EXPECT_EQ(dialog.GetName(), "dialog");
+    const std::vector<guitest::Child> children = guitest::Children(&dialog);
+    const std::vector<std::pair<int, std::string>> expected = {
+        {10002, "text"},  {10067, "other"},  {10068, "other"}, {10069, "other"},
+        {10070, "other"}, {10071, "button"}, {5100, "button"}, {5101, "button"}};
+    ASSERT_EQ(children.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(children[i].id, expected[i].first) << "child " << i;
+        EXPECT_EQ(children[i].kind, expected[i].second) << "child " << i;
+    }
+    EXPECT_EQ(children[0].text,
+              "WARNING! Do not alter these settings unless specifically advised to do so by your vendor.");
+    EXPECT_EQ(children[5].text, "Default");
+    EXPECT_EQ(children[6].text, "&OK");
+    EXPECT_EQ(children[7].text, "&Cancel");
+
+    const struct {
+        wxRadioBox* box;
+        const char *label, *first, *second;
+    } boxes[] = {{dialog.GetNoaa15(), "NOAA 15", "137.5", "137.62"},
+                 {dialog.GetNoaa17(), "NOAA 17", "137.5", "137.62"},
+                 {dialog.GetNoaa18(), "NOAA 18", "137.1", "137.9125"},
+                 {dialog.GetNoaa19(), "NOAA 19", "137.1", "137.9125"}};
+    for (const auto& b : boxes) {
+        ASSERT_TRUE(b.box) << b.label;
+        EXPECT_EQ(b.box->GetLabel(), b.label);
+        EXPECT_EQ(b.box->GetName(), "radioBox");
+        ASSERT_EQ(b.box->GetCount(), 2u);
+        EXPECT_EQ(b.box->GetString(0), b.first);
+        EXPECT_EQ(b.box->GetString(1), b.second);
+        EXPECT_EQ(b.box->GetColumnCount(), 1u);
+        EXPECT_EQ(b.box->GetSelection(), 0) << b.label;
+    }
+
+    // Default: 137.5, 137.62, 137.1, 137.9125 whatever was selected.
+    for (const auto& b : boxes)
+        b.box->SetSelection(1 - (&b - boxes) % 2);
+    guitest::Press(&dialog, ID_FREQ_DEFAULT);
+    const std::array<int, 4> defaults = {0, 1, 0, 1};
+    for (int slot = 0; slot < 4; ++slot)
+        EXPECT_EQ(boxes[slot].box->GetSelection(), defaults[slot]) << boxes[slot].label;
+}
+
+// Runs act on the first modal dialog of type D once a command shows it.
+template <class D>
+class WhenShown : public wxTimer {
+public:
+    explicit WhenShown(std::function<void(D&)> act) : act(std::move(act)) { Start(20); }
+    void Notify() override
+    {
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<D*>(w); dialog && dialog->IsModal()) {
+                Stop();
+                seen = true;
+                act(*dialog);
+                return;
+            }
+    }
+    bool seen = false;
+
+private:
+    std::function<void(D&)> act;
+};
+
+struct ViewFixture : CorvaneFolderFixture {
+    std::unique_ptr<XCorvaneDoc> doc;
+    std::unique_ptr<XCorvaneView> view;
+
+    void SetUp() override { InstallFolder("corvane-diag"); }
+    void Make(bool elements = false)
+    {
+        // NOAA 15, 17 and 18 in slots 0 to 2; slot 3 stays empty.
+        if (elements)
+            ASSERT_TRUE(wxCopyFile(NIMBRA_SOURCE_DIR "/passes/testdata/noaa.txt", folder + "weather.txt"));
+        wxLogNull quiet; // no elements in the folder
+        doc = std::make_unique<XCorvaneDoc>();
+        view = std::make_unique<XCorvaneView>();
+        view->SetDocument(doc.get());
+        ASSERT_TRUE(view->OnCreate(doc.get(), 0));
+        messages.Clear();
+    }
+    void TearDown() override
+    {
+        view.reset();
+        (void)doc.release();
+        RemoveFolder();
+    }
+    void Run(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        EXPECT_TRUE(view->ProcessEvent(event));
+    }
+    wxUpdateUIEvent Update(int id)
+    {
+        wxUpdateUIEvent update(id);
+        view->ProcessEvent(update);
+        return update;
+    }
+};
+
+const char* const KEYS[4] = {"BlueFreq", "YellowFreq", "GreenFreq", "RedFreq"};
+
+// The stored codes the dialog starts from, the selections it shows, what the user does, and the
+// codes in the document and the store afterwards.
+TEST_F(ViewFixture, FrequencyCommandShowsTheCodesAndStoresThemOnOkOnly)
+{
+    enum Action { Ok, DefaultThenOk, Cancel, Close };
+    const struct {
+        const char* name;
+        std::array<const char*, 4> stored;
+        std::array<int, 4> shown;
+        Action action;
+        std::array<const char*, 4> after;
+    } cases[] = {
+        {"settings defaults", {"0", "1", "4", "3"}, {0, 1, 1, 0}, Ok, {"0", "1", "4", "3"}},
+        // A code NOAA 19's box does not offer leaves its first choice: OK stores "3".
+        {"code not offered", {"1", "0", "3", "0"}, {1, 0, 0, 0}, Ok, {"1", "0", "3", "3"}},
+        {"default button", {"1", "0", "4", "3"}, {1, 0, 1, 0}, DefaultThenOk, {"0", "1", "3", "4"}},
+        {"cancel", {"1", "0", "4", "0"}, {1, 0, 1, 0}, Cancel, {"1", "0", "4", "0"}},
+        {"close box", {"1", "0", "4", "0"}, {1, 0, 1, 0}, Close, {"1", "0", "4", "0"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int slot = 0; slot < 4; ++slot)
+            store->Write(KEYS[slot], c.stored[slot]);
+        Make();
+        std::array<int, 4> shown{};
+        wxString title;
+        {
+            WhenShown<CFrequencySel> act([&](CFrequencySel& dialog) {
+                title = dialog.GetTitle();
+                for (int slot = 0; slot < 4; ++slot)
+                    shown[slot] = dialog.GetBox(slot)->GetSelection();
+                // Changes the user makes are thrown away by Cancel.
+                dialog.GetNoaa15()->SetSelection(1 - shown[0]);
+                dialog.GetNoaa15()->SetSelection(shown[0]);
+                if (c.action == Cancel || c.action == Close)
+                    dialog.GetNoaa18()->SetSelection(1 - shown[2]);
+                if (c.action == DefaultThenOk)
+                    guitest::Press(&dialog, ID_FREQ_DEFAULT);
+                if (c.action == Close)
+                    dialog.Close();
+                else
+                    guitest::Press(&dialog, c.action == Cancel ? wxID_CANCEL : wxID_OK);
+            });
+            Run(ID_SET_FREQUENCY);
+            EXPECT_TRUE(act.seen);
+        }
+        EXPECT_EQ(title, "Set Satellite Frequencies");
+        EXPECT_EQ(shown, c.shown);
+        const wxString members[4] = {doc->blueFreq, doc->yellowFreq, doc->greenFreq, doc->redFreq};
+        for (int slot = 0; slot < 4; ++slot) {
+            EXPECT_EQ(members[slot], c.after[slot]) << KEYS[slot];
+            EXPECT_EQ(store->Read(KEYS[slot], "absent"), c.after[slot]) << KEYS[slot];
+        }
+        view.reset();
+        (void)doc.release();
+        guitest::FlushEvents();
+    }
+    EXPECT_EQ(messages.Count(), 0u);
+}
+
+TEST_F(ViewFixture, DiagnosticModeTogglesAndIsLockedWhileReceiving)
+{
+    Make();
+    const struct {
+        bool receiving;
+        bool toggle;
+        bool checked, enabled;
+    } steps[] = {{false, false, false, true},
+                 {false, true, true, true},
+                 {true, false, true, false},
+                 {false, true, false, true}};
+    for (const auto& s : steps) {
+        doc->receiving = s.receiving;
+        if (s.toggle)
+            Run(ID_DIAGNOSTIC_MODE);
+        const wxUpdateUIEvent update = Update(ID_DIAGNOSTIC_MODE);
+        EXPECT_EQ(update.GetChecked(), s.checked);
+        EXPECT_EQ(update.GetEnabled(), s.enabled);
+    }
+    doc->receiving = false;
+}
+
+// Without the receiver link nothing is commanded or received: the self test is armed and waits.
+TEST_F(ViewFixture, SelfTestCommandArmsTheTest)
+{
+    Make();
+    view->diagnostics.selfTestActivity = "old";
+    view->diagnostics.selfTestCount = 7;
+    Run(ID_DIAGNOSTIC_ROUTINE);
+    EXPECT_TRUE(view->diagnostics.diagMode);
+    EXPECT_TRUE(view->diagnostics.selfTestRunning);
+    EXPECT_EQ(view->diagnostics.selfTestStep, 0);
+    EXPECT_EQ(view->diagnostics.selfTestCount, 0);
+    EXPECT_TRUE(view->diagnostics.selfTestActivity.empty());
+    EXPECT_FALSE(view->diagnostics.Receiving());
+}
+
+// The self-test report: the dialog (not for a remote test) with the document's station values,
+// and diag.txt in the picture folder either way. An empty record has no audio.
+TEST_F(ViewFixture, SelfTestReportShowsTheDialogAndWritesTheFile)
+{
+    store->Write("GreenFreq", "3");
+    Make(true);
+    doc->minElevation = 10;
+    doc->yellowActive = false;
+    for (bool remote : {false, true}) {
+        SCOPED_TRACE(remote);
+        if (wxFileExists(folder + "diag.txt"))
+            wxRemoveFile(folder + "diag.txt");
+        messages.Clear();
+        view->diagnostics.remoteTest = remote;
+        wxString title, shownText;
+        wxRect rect;
+        long style = 0;
+        {
+            WhenShown<CReport> act([&](CReport& report) {
+                title = report.GetTitle();
+                shownText = report.GetTextctrl()->GetValue();
+                style = report.GetWindowStyleFlag();
+                rect = report.GetRect();
+                report.EndModal(wxID_OK);
+            });
+            view->diagnostics.Report();
+            EXPECT_EQ(act.seen, !remote);
+        }
+        const wxString report = view->diagnostics.diagReport;
+        EXPECT_TRUE(report.Contains("Min SatElevation = 10 Degrees"));
+        EXPECT_TRUE(report.EndsWith("Satellites Used= NOAA 15 (Blue) CH=0 NOAA 18 (Green) CH=3\r\n"))
+            << report;
+        if (!remote) {
+            EXPECT_EQ(title, "Nimbra Hardware Diagnostics");
+            EXPECT_EQ(shownText, report);
+            EXPECT_EQ(rect.GetPosition(), wxPoint(40, 40));
+            EXPECT_TRUE(style & wxRESIZE_BORDER);
+        }
+        wxString written;
+        wxFFile file(folder + "diag.txt", "rb");
+        ASSERT_TRUE(file.IsOpened());
+        file.ReadAll(&written, wxConvISO8859_1);
+        EXPECT_EQ(written, report);
+        ASSERT_EQ(messages.Count(), 1u);
+        EXPECT_EQ(messages.Messages()[0].text, "Critical Error - No Audio. Check Antenna Connection.");
+    }
+}
+
+// The GPS diagnostics window.
+
+const std::string PADDING = std::string(1000, ' '); // batches over 1000 characters read GSV
+const std::string RMC_A = Sentence("GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W");
+const std::string RMC_V = Sentence("GPRMC,123519,V,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W");
+
+wxString Text(const std::string& s)
+{
+    return wxString::From8BitData(s.c_str());
+}
+
+std::string Row(CGPSTest& w, int row)
+{
+    return (w.GetId(row)->GetValue() + "/" + w.GetAz(row)->GetValue() + "/" + w.GetEl(row)->GetValue() + "/" +
+            w.GetSn(row)->GetValue())
+        .ToStdString();
+}
+
+TEST(CorvaneGPSTest, ControlsTextsAndIds)
+{
+    CGPSTest window(nullptr);
+    EXPECT_EQ(window.GetTitle(), "GPS Diagnostics");
+    EXPECT_FALSE(window.HasFlag(wxRESIZE_BORDER));
+    const std::vector<guitest::Child> children = guitest::Children(&window);
+    std::vector<std::pair<int, std::string>> expected = {{10007, "field"}};
+    for (int column = 0; column < 3; ++column) {
+        expected.push_back({10002, "text"});
+        for (int id = 10008 + 16 * column; id < 10024 + 16 * column; ++id)
+            expected.push_back({id, "field"});
+    }
+    expected.insert(expected.end(),
+                    {{10056, "field"}, {5100, "button"}, {5101, "button"}, {10057, "choice"}});
+    ASSERT_EQ(children.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(children[i].id, expected[i].first) << "child " << i;
+        EXPECT_EQ(children[i].kind, expected[i].second) << "child " << i;
+        if (expected[i].second == "field")
+            EXPECT_TRUE(children[i].text.empty()) << "child " << i;
+    }
+    for (size_t i : {1u, 18u, 35u})
+        EXPECT_EQ(children[i].text, "ID  Azim    Elev    s/n");
+    EXPECT_EQ(children[53].text, "OK");
+    EXPECT_EQ(children[54].text, "&Cancel");
+    EXPECT_EQ(children[55].text, "ComboItem");
+
+    EXPECT_TRUE(window.GetEdit()->IsMultiLine());
+    EXPECT_EQ(window.GetEdit()->GetSize(), wxSize(400, 200));
+    EXPECT_EQ(window.GetRmc()->GetSize().GetWidth(), 400);
+    EXPECT_EQ(window.GetId(1)->GetId(), 10008);
+    EXPECT_EQ(window.GetSn(12)->GetId(), 10055);
+    for (int row = 1; row <= 12; ++row)
+        EXPECT_EQ(window.GetAz(row)->GetSize().GetWidth(), 30) << row;
+    EXPECT_FALSE(window.GetId(0));
+    EXPECT_FALSE(window.GetId(13));
+    wxComboBox* status = window.GetStatus();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->GetSize().GetWidth(), 350);
+    ASSERT_EQ(status->GetCount(), 14u);
+    EXPECT_EQ(status->GetString(0), "ComboItem");
+    EXPECT_EQ(status->GetString(13), "Item");
+    EXPECT_TRUE(status->GetValue().empty());
+}
+
+// The view makes the window with an empty status list; its command shows it and sets the mark;
+// batches fill the status list at once and the controls after a GSV sentence.
+TEST_F(ViewFixture, GpsDiagnosticsWindowShowsStatusAndSatellites)
+{
+    Make();
+    CGPSTest* window = view->gpsTest;
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(window->IsShown());
+    EXPECT_EQ(window->GetStatus()->GetCount(), 0u);
+    Run(ID_GPS_DIAGNOSTICS);
+    EXPECT_TRUE(view->gpsDiagShown);
+    EXPECT_TRUE(window->IsShown());
+
+    window->monitor.timeToFix = wxTimeSpan::Seconds(42);
+    const struct {
+        const char* name;
+        std::string batch;
+        std::vector<wxString> status; // the whole list afterwards
+        wxString rmcShown;            // the RMC control (refreshed by GSV sentences only)
+    } batches[] = {
+        {"no RMC", Sentence("GPGGA,123520,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,"), {}, ""},
+        {"fix", RMC_A, {"Valid RMC Data string found after 42 Seconds"}, ""},
+        {"fix again", RMC_A, {"Valid RMC Data string found after 42 Seconds"}, ""},
+        {"lost with table",
+         RMC_V + Sentence("GPGSV,1,1,04,01,40,083,46,02,17,308,00,12,07,344,,14,22,228,45") + PADDING,
+         {"Valid RMC Data string found after 42 Seconds", "Lost Fix !!!!"},
+         Text(RMC_V.substr(0, RMC_V.size() - 2))},
+        {"bad checksum",
+         RMC_A.substr(0, RMC_A.size() - 4) + "00\r\n",
+         {"Valid RMC Data string found after 42 Seconds", "Lost Fix !!!!"},
+         Text(RMC_V.substr(0, RMC_V.size() - 2))},
+    };
+    for (const auto& b : batches) {
+        SCOPED_TRACE(b.name);
+        window->Process(Text(b.batch));
+        wxComboBox* status = window->GetStatus();
+        ASSERT_EQ(status->GetCount(), b.status.size());
+        for (size_t i = 0; i < b.status.size(); ++i)
+            EXPECT_EQ(status->GetString(i), b.status[i]);
+        if (!b.status.empty())
+            EXPECT_EQ(status->GetSelection(), static_cast<int>(b.status.size()) - 1);
+        EXPECT_EQ(window->GetRmc()->GetValue(), b.rmcShown);
+    }
+
+    // Rows 1 to 4 from the one message ("00" and empty ratios), rows 5 to 12 marked empty.
+    const std::string rows[12] = {"01/083/40/46",    "02/308/17/XXXX",  "12/344/07/0",     "14/228/22/45",
+                                  "XXXX/00/00/XXXX", "XXXX/00/00/XXXX", "XXXX/00/00/XXXX", "XXXX/00/00/XXXX",
+                                  "XXXX/00/00/XXXX", "XXXX/00/00/XXXX", "XXXX/00/00/XXXX", "XXXX/00/00/XXXX"};
+    for (int row = 1; row <= 12; ++row)
+        EXPECT_EQ(Row(*window, row), rows[row - 1]) << row;
+    EXPECT_EQ(window->GetEdit()->GetValue(), Text(batches[3].batch));
+
+    // Message 3 of 3 fills rows 9 to 12 and leaves rows 1 to 4 alone; a short batch changes nothing.
+    window->Process(
+        Text(Sentence("GPGSV,3,3,12,21,10,100,30,22,20,200,31,23,30,300,32,24,40,045,33") + PADDING));
+    EXPECT_EQ(Row(*window, 1), rows[0]);
+    EXPECT_EQ(Row(*window, 9), "21/100/10/30");
+    EXPECT_EQ(Row(*window, 12), "24/045/40/33");
+    window->Process(Text(Sentence("GPGSV,3,3,12,31,10,100,30,,,,,,,,,,,,")));
+    EXPECT_EQ(Row(*window, 9), "21/100/10/30");
+
+    // OK takes the controls into the members and hides the window.
+    window->GetStatus()->SetValue("typed");
+    guitest::Press(window, wxID_OK);
+    guitest::RunEventsUntil([&] { return !window->IsShown(); }, 2000);
+    EXPECT_FALSE(window->IsShown());
+    EXPECT_EQ(window->monitor.statusText, "typed");
+    EXPECT_EQ(window->monitor.satId[8], "21");
+}
+
+} // namespace
