@@ -6,10 +6,10 @@ enum CorvaneId {
     ID_TICK_VIEW = 6002,  // the frame's update-UI event for the view's tick
 
     ID_ABOUT_TEXT = 10002,
-    ID_GPS_TEST_RAW = 10007,    // the GPS diagnostics window's raw text
-    ID_GPS_TEST_FIRST = 10008,  // its table: row n field f at 10008 + 4(n-1) + f
-    ID_GPS_TEST_RMC = 10056,    // its RMC line
-    ID_GPS_TEST_STATUS = 10057, // its status list
+    ID_GPSDIAG_RAW = 10007,    // the GPS diagnostics window's raw text
+    ID_GPSDIAG_FIRST = 10008,  // its table: row n field f at 10008 + 4(n-1) + f
+    ID_GPSDIAG_RMC = 10056,    // its RMC line
+    ID_GPSDIAG_STATUS = 10057, // its status list
     ID_ABOUT_PICTURE = 10003,
     ID_REPORT_LABEL = 10058,
     ID_REPORT_PRINT = 10059,

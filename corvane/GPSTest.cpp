@@ -41,24 +41,24 @@ void CGPSTest::ShowNewStatus()
 
 wxTextCtrl* CGPSTest::GetEdit()
 {
-    return dynamic_cast<wxTextCtrl*>(FindWindow(ID_GPS_TEST_RAW));
+    return dynamic_cast<wxTextCtrl*>(FindWindow(ID_GPSDIAG_RAW));
 }
 
 wxTextCtrl* CGPSTest::GetRmc()
 {
-    return dynamic_cast<wxTextCtrl*>(FindWindow(ID_GPS_TEST_RMC));
+    return dynamic_cast<wxTextCtrl*>(FindWindow(ID_GPSDIAG_RMC));
 }
 
 wxComboBox* CGPSTest::GetStatus()
 {
-    return dynamic_cast<wxComboBox*>(FindWindow(ID_GPS_TEST_STATUS));
+    return dynamic_cast<wxComboBox*>(FindWindow(ID_GPSDIAG_STATUS));
 }
 
 wxTextCtrl* CGPSTest::GetField(int row, int field)
 {
     if (row < 1 || row > GpsMonitor::kRows || field < 0 || field > 3)
         return nullptr;
-    return dynamic_cast<wxTextCtrl*>(FindWindow(ID_GPS_TEST_FIRST + 4 * (row - 1) + field));
+    return dynamic_cast<wxTextCtrl*>(FindWindow(ID_GPSDIAG_FIRST + 4 * (row - 1) + field));
 }
 
 bool CGPSTest::TransferDataToWindow()
@@ -94,7 +94,7 @@ wxSizer* GPSTest(wxWindow* parent, bool callFit, bool setSizer)
     constexpr int inColumn = wxALIGN_CENTER_HORIZONTAL | wxALL;
     constexpr int inRow = wxALIGN_CENTER_VERTICAL | wxALL;
     auto* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(new wxTextCtrl(parent, ID_GPS_TEST_RAW, wxEmptyString, wxDefaultPosition, wxSize(400, 200),
+    top->Add(new wxTextCtrl(parent, ID_GPSDIAG_RAW, wxEmptyString, wxDefaultPosition, wxSize(400, 200),
                             wxTE_MULTILINE),
              0, inColumn, 5);
 
@@ -106,7 +106,7 @@ wxSizer* GPSTest(wxWindow* parent, bool callFit, bool setSizer)
             const int row = column * 4 + r;
             auto* fields = new wxBoxSizer(wxHORIZONTAL);
             for (int f = 0; f < 4; ++f)
-                fields->Add(new wxTextCtrl(parent, ID_GPS_TEST_FIRST + 4 * row + f, wxEmptyString,
+                fields->Add(new wxTextCtrl(parent, ID_GPSDIAG_FIRST + 4 * row + f, wxEmptyString,
                                            wxDefaultPosition, wxSize(30, -1)),
                             0, wxALIGN_CENTER_VERTICAL, 0);
             rows->Add(fields, 0, wxALIGN_CENTER_HORIZONTAL, 0);
@@ -115,7 +115,7 @@ wxSizer* GPSTest(wxWindow* parent, bool callFit, bool setSizer)
     }
     top->Add(table, 0, wxALIGN_CENTER_HORIZONTAL, 0);
 
-    top->Add(new wxTextCtrl(parent, ID_GPS_TEST_RMC, wxEmptyString, wxDefaultPosition, wxSize(400, -1)), 0,
+    top->Add(new wxTextCtrl(parent, ID_GPSDIAG_RMC, wxEmptyString, wxDefaultPosition, wxSize(400, -1)), 0,
              wxALIGN_CENTER_HORIZONTAL, 0);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
@@ -127,7 +127,7 @@ wxSizer* GPSTest(wxWindow* parent, bool callFit, bool setSizer)
     placeholders.Add("ComboItem");
     for (int n = 0; n < 13; ++n)
         placeholders.Add("Item");
-    top->Add(new wxComboBox(parent, ID_GPS_TEST_STATUS, wxEmptyString, wxDefaultPosition, wxSize(350, -1),
+    top->Add(new wxComboBox(parent, ID_GPSDIAG_STATUS, wxEmptyString, wxDefaultPosition, wxSize(350, -1),
                             placeholders, wxCB_DROPDOWN),
              0, inColumn, 5);
 
