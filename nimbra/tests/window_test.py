@@ -111,5 +111,24 @@ def case_picture_start(x):
         first.cleanup()
 
 
+def case_refused_start(x):
+    """A picture of 2401 rows named on the command line gives its message; with no picture window
+    left the program ends by itself through its normal exit instead of running on unseen."""
+    runtime = private_runtime()
+    folder = tempfile.mkdtemp(prefix="xnimbra-data-") + "/"
+    with open(os.path.join(folder, "wxcorvane"), "w") as f:
+        f.write(FAKE_TRACKER)
+    os.chmod(os.path.join(folder, "wxcorvane"), 0o755)
+    picture = write_picture(folder, "long.dib", 2401)
+    c = Nimbra(x.display, runtime, folder, args=[picture])
+    try:
+        wait_for(lambda: c.proc.poll() is not None, 30, "the program to end")
+        c.wait_exit()
+        check(c.lines("messages.txt")[:1] == ["Message|Warning - Nimbra image has more than 2400 rows"],
+              "the refusal's message: %s" % c.lines("messages.txt"))
+    finally:
+        c.cleanup()
+
+
 if __name__ == "__main__":
-    runner.run({"picture_start": case_picture_start})
+    runner.run({"picture_start": case_picture_start, "refused_start": case_refused_start})
