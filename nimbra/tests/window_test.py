@@ -57,7 +57,8 @@ def green_pixels(display):
 def case_picture_start(x):
     """A start with a picture starts the tracker from the data folder, keeps the main frame hidden
     and shows the picture window with the grid; a second start with another picture hands it to the
-    first, shows nothing and ends; the first then shows both and quits cleanly."""
+    first, shows nothing and ends; the first then shows both, answers About from its main frame and
+    ends when its last picture window is closed."""
     runtime = private_runtime()
     folder = tempfile.mkdtemp(prefix="xnimbra-data-") + "/"
     tracker = os.path.join(folder, "wxcorvane")
@@ -101,7 +102,16 @@ def case_picture_start(x):
         with open(started) as f:
             check(len(f.read().splitlines()) == 1, "the second start did not start the tracker")
         first.screenshot(x.display, "xnimbra_two_pictures.png")
-        first.quit()
+        first.command(5014)
+        check(first.lines("messages.txt") == ["About xnimbra|About xnimbra...\\n"],
+              "About answered by the main frame: %s" % first.lines("messages.txt"))
+        # Close one picture, then the other: the program ends with its last picture window.
+        first.command(10058)
+        check(len(picture_frames(first.dump())) == 1, "one picture window left")
+        check(first.proc.poll() is None, "the viewer runs on with a picture window")
+        first.command(10058)
+        wait_for(lambda: first.proc.poll() is not None, 20, "the program to end with its last picture window")
+        first.wait_exit()
         stored = first.settings()
         check(stored.get("WD") == folder and stored.get("DefaultDirectory") == folder,
               "folders written back: %s" % stored)
