@@ -1,0 +1,58 @@
+#pragma once
+// What the image viewer's document, view and frames need of the running program, in one small
+// object: the application fills it at start-up and installs it; GUI tests install their own.
+#include <wx/event.h>
+#include <wx/string.h>
+
+#include <functional>
+
+class CWorldMap;
+class wxDocChildFrame;
+class wxDocument;
+class wxView;
+class xnimbraFrame;
+
+// The store shared with the tracker, and the chart viewer's (read only).
+inline const char* const NIMBRA_SETTINGS = "NIMBRA";
+inline const char* const CHART_VIEWER_SETTINGS = "RIRAV1";
+inline const char* const NIMBRA_MAIN_TITLE = "Nimbra 8.34 USB ";
+inline const char* const NIMBRA_APP_NAME = "xnimbra";
+
+struct NimbraServices {
+    xnimbraFrame* mainFrame = nullptr;
+    // Data, picture and chart viewer folders, each ending with "/".
+    wxString workingFolder;
+    wxString pictureFolder;
+    wxString chartViewerFolder;
+    // The coastline the pictures are registered against (may be null).
+    const CWorldMap* coast = nullptr;
+    // Makes the window of a new picture view; without it the view makes a plain one.
+    std::function<wxDocChildFrame*(wxDocument*, wxView*)> createChildFrame;
+    // Told when a picture window has closed (the program ends with its last one).
+    std::function<void()> pictureWindowClosed;
+};
+
+// The installed services, or null.
+NimbraServices* Nimbra();
+// Installs services (not owned; null removes them); returns the ones installed before.
+NimbraServices* InstallNimbraServices(NimbraServices* services);
+// The main frame, or null.
+xnimbraFrame* NimbraMainFrame();
+// The data folder: the installed one, else the default data folder.
+wxString NimbraWorkingFolder();
+
+// What the program's start and end tell an observer. The shipped program has none; a test build
+// registers one before the toolkit starts.
+class NimbraObserver {
+public:
+    virtual ~NimbraObserver() = default;
+    // Before the settings are read.
+    virtual void Starting() {}
+    // Once the first document is open (or refused).
+    virtual void Started() {}
+    // After the settings were written at exit.
+    virtual void Stopped() {}
+};
+
+NimbraObserver& NimbraObserved();
+void RegisterNimbraObserver(NimbraObserver* observer);

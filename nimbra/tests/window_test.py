@@ -1,0 +1,144 @@
+#!/usr/bin/python3
+"""Runs the image viewer's test build xnimbraUnderTest in a private Xvfb display with HOME in a
+temporary folder and checks, through the test hooks (XNIMBRA_TEST_DIR; kit/testing/TestHooks.h and
+nimbra/testing/NimbraHooks.h), that it starts the tracker, shows the picture named on its command
+line, and takes the picture of a second start, which ends by itself.
+
+usage: window_test.py PROGRAM OUTPUT_DIR CASE
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../kit/testing"))
+import window_runner as runner  # noqa: E402  (reads PROGRAM, OUTPUT and CASE from the command line)
+from window_runner import PROGRAM, check, wait_for, frames, menus  # noqa: E402
+
+# Built beside the test build: writes a receiver picture of a NOAA 18 pass.
+PICTURE_WRITER = os.path.join(os.path.dirname(os.path.abspath(PROGRAM)), "xnimbra_test_picture")
+
+# Stands in for the tracker: records that it was started and with which arguments.
+FAKE_TRACKER = """#!/bin/sh
+printf 'started %d\\n' "$#" >> "$(dirname "$0")/tracker-started"
+"""
+
+
+class Nimbra(runner.Program):
+    """One run of the viewer's test build; runtime is the private folder of its instance lock."""
+
+    def __init__(self, display, runtime, folder, args=None, env=None):
+        e = {"XDG_RUNTIME_DIR": runtime}
+        e.update(env or {})
+        super().__init__(display, PROGRAM, "NIMBRA", "XNIMBRA", settings={"WD": folder}, env=e, args=args)
+
+
+def private_runtime():
+    folder = tempfile.mkdtemp(prefix="xnimbra-runtime-")
+    os.chmod(folder, 0o700)
+    return folder
+
+
+def write_picture(folder, name, rows):
+    return subprocess.run([PICTURE_WRITER, folder, name, str(rows)], capture_output=True, text=True,
+                          check=True).stdout.strip()
+
+
+def picture_frames(tree):
+    return [f for f in frames(tree) if "class=MyChildFrame" in f[0]]
+
+
+def green_pixels(display):
+    width, height, rgb = runner.grab_pixels(display)
+    return sum(1 for i in range(0, len(rgb) - 2, 3) if rgb[i] == 0 and rgb[i + 1] == 255 and rgb[i + 2] == 0)
+
+
+def case_picture_start(x):
+    """A start with a picture starts the tracker from the data folder, keeps the main frame hidden
+    and shows the picture window with the grid; a second start with another picture hands it to the
+    first, shows nothing and ends; the first then shows both, answers About from its main frame and
+    ends when its last picture window is closed."""
+    runtime = private_runtime()
+    folder = tempfile.mkdtemp(prefix="xnimbra-data-") + "/"
+    tracker = os.path.join(folder, "wxcorvane")
+    with open(tracker, "w") as f:
+        f.write(FAKE_TRACKER)
+    os.chmod(tracker, 0o755)
+    first_picture = write_picture(folder, "first pass.dib", 1201)
+    second_picture = write_picture(folder, "second.dib", 1201)
+    first = Nimbra(x.display, runtime, folder, args=[first_picture])
+    try:
+        tree = first.windows()
+        started = os.path.join(folder, "tracker-started")
+        wait_for(lambda: os.path.exists(started), 20, "the tracker start")
+        with open(started) as f:
+            check(f.read().splitlines() == ["started 0"], "the tracker started once, without arguments")
+        main = [f for f in frames(tree) if "class=xnimbraFrame" in f[0]]
+        check(len(main) == 1 and "shown=0" in main[0][0], "one hidden main frame: %s" % [f[0] for f in frames(tree)])
+        pictures = picture_frames(tree)
+        check(len(pictures) == 1, "one picture window: %s" % [f[0] for f in frames(tree)])
+        if pictures:
+            header, lines = pictures[0]
+            check("title=%s shown=1" % first_picture in header, "the picture window shows its file: " + header)
+            check(menus(lines) == ["&File", "&Help"], "its menus: %s" % menus(lines))
+            check("statusbar fields=11" in lines, "eleven status fields")
+            check("status 0 Ready" in lines, "status Ready")
+        check(first.lines("messages.txt") == [], "no message: %s" % first.lines("messages.txt"))
+        time.sleep(1)  # let the window settle before the picture is read off the screen
+        first.screenshot(x.display, "xnimbra_picture.png")
+        check(green_pixels(x.display) > 200, "the grid is drawn on the screen")
+
+        second = Nimbra(x.display, runtime, folder, args=[second_picture], env={"HOME": first.home})
+        try:
+            wait_for(lambda: second.proc.poll() is not None, 20, "the second start to end")
+            check(not os.path.exists(second.path("windows.txt")), "the second start showed no window")
+        finally:
+            second.cleanup()
+        check(first.proc.poll() is None, "the first viewer runs on")
+        wait_for(lambda: len(picture_frames(first.dump())) == 2, 20, "the handed-over picture")
+        titles = [f[0] for f in picture_frames(first.dump())]
+        check(any("title=%s shown=1" % second_picture in t for t in titles), "the second picture shown: %s" % titles)
+        with open(started) as f:
+            check(len(f.read().splitlines()) == 1, "the second start did not start the tracker")
+        first.screenshot(x.display, "xnimbra_two_pictures.png")
+        first.command(5014)
+        check(first.lines("messages.txt") == ["About xnimbra|About xnimbra...\\n"],
+              "About answered by the main frame: %s" % first.lines("messages.txt"))
+        # Close one picture, then the other: the program ends with its last picture window.
+        first.command(10058)
+        check(len(picture_frames(first.dump())) == 1, "one picture window left")
+        check(first.proc.poll() is None, "the viewer runs on with a picture window")
+        first.command(10058)
+        wait_for(lambda: first.proc.poll() is not None, 20, "the program to end with its last picture window")
+        first.wait_exit()
+        stored = first.settings()
+        check(stored.get("WD") == folder and stored.get("DefaultDirectory") == folder,
+              "folders written back: %s" % stored)
+        check(stored.get("mru1") == second_picture and stored.get("mru2") == first_picture,
+              "recent files written: %s" % stored)
+    finally:
+        first.cleanup()
+
+
+def case_refused_start(x):
+    """A picture of 2401 rows named on the command line gives its message; with no picture window
+    left the program ends by itself through its normal exit instead of running on unseen."""
+    runtime = private_runtime()
+    folder = tempfile.mkdtemp(prefix="xnimbra-data-") + "/"
+    with open(os.path.join(folder, "wxcorvane"), "w") as f:
+        f.write(FAKE_TRACKER)
+    os.chmod(os.path.join(folder, "wxcorvane"), 0o755)
+    picture = write_picture(folder, "long.dib", 2401)
+    c = Nimbra(x.display, runtime, folder, args=[picture])
+    try:
+        wait_for(lambda: c.proc.poll() is not None, 30, "the program to end")
+        c.wait_exit()
+        check(c.lines("messages.txt")[:1] == ["Message|Warning - Nimbra image has more than 2400 rows"],
+              "the refusal's message: %s" % c.lines("messages.txt"))
+    finally:
+        c.cleanup()
+
+
+if __name__ == "__main__":
+    runner.run({"picture_start": case_picture_start, "refused_start": case_refused_start})

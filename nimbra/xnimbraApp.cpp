@@ -1,0 +1,269 @@
+#include "nimbra/xnimbraApp.h"
+
+#include "kit/About.h"
+#include "kit/GuiMessages.h"
+#include "kit/MyChildFrame.h"
+#include "nimbra/NimbraMenus.h"
+#include "nimbra/xnimbraDoc.h"
+#include "nimbra/xnimbraFrame.h"
+#include "nimbra/xnimbraView.h"
+#include "platform/Folders.h"
+#include "platform/ProgramLauncher.h"
+#include "platform/Settings.h"
+#include "platform/SingleInstance.h"
+
+#include <wx/config.h>
+#include <wx/docview.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/fs_arc.h>
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/splash.h>
+#include <wx/statusbr.h>
+#include <wx/utils.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <unistd.h>
+
+wxBEGIN_EVENT_TABLE(xnimbraApp, wxApp)
+    EVT_MENU_RANGE(wxID_FILE1, wxID_FILE9, xnimbraApp::OnMRUFile)
+    EVT_MENU(wxID_ABOUT, xnimbraApp::About)
+wxEND_EVENT_TABLE()
+
+namespace {
+// Close box, system menu, minimise and maximise boxes; the frame is never shown.
+constexpr long MAIN_FRAME_STYLE = 0x1E00;
+constexpr int RECENT_KEYS_READ = 6;
+const int STATUS_WIDTHS[] = {-1, 36, 36, 54, 54, 64, 54, 54, 64, 54, 120};
+} // namespace
+
+int NimbraMain(int argc, char** argv)
+{
+    // Drawing outside paint events needs X11; the user's own choice wins.
+    setenv("GDK_BACKEND", "x11", 0);
+    wxApp::SetInstance(new xnimbraApp);
+    return wxEntry(argc, argv);
+}
+
+xnimbraApp::xnimbraApp() = default;
+xnimbraApp::~xnimbraApp() = default;
+
+void xnimbraApp::OpenStores()
+{
+    SetSettingsStore(NIMBRA_SETTINGS, OpenSettingsFile(NIMBRA_SETTINGS, SettingsFilePath(NIMBRA_SETTINGS)));
+    config = SettingsStore(NIMBRA_SETTINGS);
+    // "NOWD" means not set.
+    services.workingFolder = config->Read("WD", "NOWD");
+    services.pictureFolder = config->Read("DefaultDirectory", "NOWD");
+    if (services.workingFolder == "NOWD")
+        services.workingFolder = DefaultDataFolder();
+    if (services.pictureFolder == "NOWD")
+        services.pictureFolder = services.workingFolder;
+    config->Write("WD", services.workingFolder);
+    config->Write("DefaultDirectory", services.pictureFolder);
+    config->Flush();
+
+    // The chart viewer's store is only read: a private copy that is never written.
+    const std::unique_ptr<wxConfigBase> chart =
+        OpenSettingsFile(CHART_VIEWER_SETTINGS, SettingsFilePath(CHART_VIEWER_SETTINGS));
+    services.chartViewerFolder = chart ? chart->Read("WD", "NOWD") : wxString("NOWD");
+    if (services.chartViewerFolder == "NOWD")
+        services.chartViewerFolder = services.workingFolder;
+}
+
+bool xnimbraApp::FirstInstance()
+{
+    instanceChecker =
+        std::make_unique<SingleInstance>(wxString::Format("NimbraClass%lu", (unsigned long)getuid()));
+    secondInstance = instanceChecker->IsAnotherRunning();
+    if (secondInstance) {
+        // The running viewer opens the file (or comes forward); this start ends.
+        instanceChecker->HandOver(fileToOpen);
+        return false;
+    }
+    instanceChecker->Listen([this](const wxString& file) {
+        if (!file.empty())
+            OpenPicture(file);
+        else if (wxDocManager* manager = docManager; manager && manager->GetCurrentView())
+            if (wxWindow* frame = manager->GetCurrentView()->GetFrame())
+                frame->Raise();
+    });
+    requestTimer = std::make_unique<InstanceRequestTimer>(*instanceChecker);
+    return true;
+}
+
+void xnimbraApp::StartTracker()
+{
+    // Started with an argument list, never through a shell; the result is not reported.
+    const wxString local = services.workingFolder + "wxcorvane";
+    StartProgram(wxFileExists(local) ? local : wxString("wxcorvane"), {});
+}
+
+bool xnimbraApp::OnInit()
+{
+    // GTK set the locale from the environment; numbers in files stay in the C form.
+    std::setlocale(LC_NUMERIC, "C");
+    InstallGuiMessageHandler();
+    NimbraObserved().Starting();
+    services.createChildFrame = [this](wxDocument* doc, wxView* view) {
+        return CreateChildFrame(doc, view, true);
+    };
+    services.pictureWindowClosed = [this] { PictureWindowClosed(); };
+    services.coast = &worldMap;
+    InstallNimbraServices(&services);
+    OpenStores();
+
+    if (argc > 1)
+        fileToOpen = argv[argc - 1];
+    if (!FirstInstance()) {
+        SetSettingsStore(NIMBRA_SETTINGS, nullptr); // writes the store
+        config = nullptr;
+        InstallNimbraServices(nullptr);
+        return false;
+    }
+
+    StartTracker();
+    wxInitAllImageHandlers();
+
+    docManager = new wxDocManager;
+    new wxDocTemplate(docManager, "Nimbra Files", "*.dib;*.DIB", "", "dib", "Nimbra Doc", "Nimbra View",
+                      CLASSINFO(xnimbraDoc), CLASSINFO(xnimbraView), wxTEMPLATE_VISIBLE);
+    new wxDocTemplate(docManager, "Nimbra Files", "*.dib;*.DIB", "", "DIB", "Nimbra Doc", "Nimbra View",
+                      CLASSINFO(xnimbraDoc), CLASSINFO(xnimbraView), wxTEMPLATE_VISIBLE);
+    docManager->SetLastDirectory(services.pictureFolder);
+
+    auto* frame = new xnimbraFrame(docManager, nullptr, NIMBRA_MAIN_TITLE, wxPoint(0, 18), wxSize(700, 80),
+                                   MAIN_FRAME_STYLE);
+    services.mainFrame = frame;
+
+    wxFileSystem::AddHandler(new wxArchiveFSHandler);
+    {
+        wxLogNull quiet; // a missing help book leaves help empty
+        const wxString book = services.workingFolder + "xnimbra.htb";
+        if (wxFileExists(book))
+            frame->GetAdvancedHtmlHelpController().AddBook(wxFileName(book), false);
+    }
+
+    // The coastline once for the whole run; missing files leave it empty.
+    {
+        wxLogNull quiet;
+        worldMap.loaded = false;
+        worldMap.dataFolder = services.workingFolder;
+        worldMap.LoadAll("VARIABLE", 1);
+    }
+
+    const wxString splashFile = services.workingFolder + "splash.jpg";
+    if (wxFileExists(splashFile)) {
+        wxLogNull quiet;
+        wxBitmap splash;
+        if (splash.LoadFile(splashFile, wxBITMAP_TYPE_JPEG))
+            new wxSplashScreen(splash, wxSPLASH_CENTRE_ON_SCREEN | wxSPLASH_TIMEOUT, 3000, nullptr, wxID_ANY,
+                               wxDefaultPosition, wxDefaultSize, wxSIMPLE_BORDER);
+    }
+
+    for (int i = RECENT_KEYS_READ; i >= 1; --i) {
+        const wxString recent = config->Read(wxString::Format("mru%d", i), "");
+        if (!recent.empty())
+            docManager->AddFileToHistory(recent);
+    }
+    wxMenuBar* bar = MyMenuBarFunc();
+    frame->SetMenuBar(bar);
+    docManager->FileHistoryUseMenu(bar->GetMenu(0));
+    docManager->FileHistoryAddFilesToMenu(bar->GetMenu(0));
+
+    frame->Hide();
+    SetTopWindow(frame);
+    wxMilliSleep(1);
+    if (!fileToOpen.empty())
+        OpenPicture(fileToOpen);
+    else
+        docManager->CreateDocument("", wxDOC_NEW);
+    NimbraObserved().Started();
+    return true;
+}
+
+int xnimbraApp::OnExit()
+{
+    requestTimer.reset();
+    if (config && docManager) {
+        wxFileHistory* history = docManager->GetFileHistory();
+        for (size_t i = 0; history && i < history->GetCount(); ++i)
+            if (!history->GetHistoryFile(i).empty())
+                config->Write(wxString::Format("mru%d", static_cast<int>(i) + 1), history->GetHistoryFile(i));
+    }
+    SetSettingsStore(NIMBRA_SETTINGS, nullptr); // writes the file
+    config = nullptr;
+    delete docManager;
+    docManager = nullptr;
+    instanceChecker.reset();
+    InstallNimbraServices(nullptr);
+    NimbraObserved().Stopped();
+    return 0;
+}
+
+void xnimbraApp::MacOpenFile(const wxString& path)
+{
+    OpenPicture(path);
+}
+
+void xnimbraApp::OpenPicture(const wxString& path)
+{
+    if (docManager)
+        docManager->CreateDocument(path, wxDOC_SILENT);
+    wxMilliSleep(1);
+}
+
+void xnimbraApp::PictureWindowClosed()
+{
+    // The main frame is hidden: without a picture window the program would run on unseen.
+    CallAfter([this] {
+        xnimbraFrame* main = services.mainFrame;
+        if (main && !main->IsBeingDeleted() && docManager && docManager->GetDocumentsVector().empty())
+            main->Close(true);
+    });
+}
+
+wxWindow* xnimbraApp::GetMainFrame()
+{
+    return services.mainFrame;
+}
+
+wxDocChildFrame* xnimbraApp::CreateChildFrame(wxDocument* doc, wxView* view, bool)
+{
+    auto* frame = new MyChildFrame(doc, view, services.mainFrame, "Child Frame", wxPoint(0, 99),
+                                   wxSize(800, 600), wxDEFAULT_FRAME_STYLE | wxMAXIMIZE);
+    const wxString iconFile = services.workingFolder + "doc.xbm";
+    if (wxFileExists(iconFile)) {
+        wxLogNull quiet;
+        wxIcon icon(iconFile, wxBITMAP_TYPE_XBM);
+        if (icon.IsOk())
+            frame->SetIcon(icon);
+    }
+    childMenuBar = MyMenuBarFunc();
+    frame->SetMenuBar(childMenuBar);
+    wxStatusBar* status = frame->CreateStatusBar(11, wxSTB_SIZEGRIP | wxFULL_REPAINT_ON_RESIZE, 0);
+    status->SetStatusWidths(11, STATUS_WIDTHS);
+    status->SetStatusText(_("Ready"), 0);
+    return frame;
+}
+
+void xnimbraApp::About(wxCommandEvent&)
+{
+    CAbout dialog(services.mainFrame, wxID_ANY, _("About"));
+    dialog.ShowModal();
+}
+
+void xnimbraApp::OnMRUFile(wxCommandEvent& event)
+{
+    if (!docManager || !docManager->GetFileHistory())
+        return;
+    const size_t index = static_cast<size_t>(event.GetId() - wxID_FILE1);
+    if (index < docManager->GetFileHistory()->GetCount()) {
+        const wxString file = docManager->GetFileHistory()->GetHistoryFile(index);
+        if (!file.empty())
+            OpenPicture(file);
+    }
+}

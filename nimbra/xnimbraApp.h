@@ -1,0 +1,57 @@
+#pragma once
+// The image viewer's application object: the settings stores, the folders, one running viewer
+// per user (a second start hands its file over), the tracker started at every start, the picture
+// document templates, the hidden main frame, the coastline, the recent files, and the program's
+// end with its last picture window.
+#include "core/WorldMap.h"
+#include "nimbra/NimbraServices.h"
+
+#include <wx/app.h>
+#include <wx/cshelp.h>
+
+#include <memory>
+
+class InstanceRequestTimer;
+class SingleInstance;
+class wxConfigBase;
+class wxDocManager;
+
+// Runs the image viewer (the entry of the program and of its test build).
+int NimbraMain(int argc, char** argv);
+
+class xnimbraApp : public wxApp {
+public:
+    xnimbraApp();
+    ~xnimbraApp() override;
+
+    bool OnInit() override;
+    int OnExit() override;
+    // A desktop open request (also how a second start's file arrives).
+    void MacOpenFile(const wxString& path);
+
+    // True when no other viewer of this user runs; otherwise the file to open is handed to it.
+    bool FirstInstance();
+    wxWindow* GetMainFrame();
+    wxDocChildFrame* CreateChildFrame(wxDocument* doc, wxView* view, bool flag);
+
+    void About(wxCommandEvent& event);
+    void OnMRUFile(wxCommandEvent& event);
+
+    NimbraServices services;
+    wxString fileToOpen;
+    bool secondInstance = false;
+    std::unique_ptr<SingleInstance> instanceChecker;
+    std::unique_ptr<InstanceRequestTimer> requestTimer;
+    wxConfigBase* config = nullptr;
+    wxDocManager* docManager = nullptr;
+    wxMenuBar* childMenuBar = nullptr;
+    CWorldMap worldMap;
+
+private:
+    void OpenStores();
+    void StartTracker();
+    void OpenPicture(const wxString& path);
+    void PictureWindowClosed();
+
+    wxDECLARE_EVENT_TABLE();
+};
