@@ -226,7 +226,8 @@ void XCorvaneView::Probe(XCorvaneDoc& doc, const wxDateTime& now)
     if (XCorvaneFrame* frame = MainFrame())
         frame->SetTitle("Nimbra 8.43 -- Probing Hardware ->");
     route.SetReference(doc.stationLat, doc.stationLon);
-    usb = std::make_unique<CUSb>();
+    if (!usb) // a link made beforehand (another receiver) is kept
+        usb = std::make_unique<CUSb>();
     probePending = false;
     if (doc.comPort != "NONE")
         doc.ComOpen();
