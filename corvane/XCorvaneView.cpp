@@ -258,11 +258,7 @@ bool XCorvaneView::IdleTick(XCorvaneDoc& doc, const wxDateTime& now)
         doc.gpsSearchStart = now;
     }
     if (gpsText.BatchReady()) {
-        // The first receiver self test is not built yet; the first run is only marked as done.
-        if (firstRunText == "TRUE") {
-            CorvaneSettings()->Write("First", "FALSE");
-            firstRunText = "FALSE";
-        }
+        // The first receiver self test (key "First") is not built yet; the key is left as it is.
         doc.gps.ReadGps(gpsText.Take());
         SetTickInterval(IDLE_TICK_MS);
         if (doc.gps.fix) {
