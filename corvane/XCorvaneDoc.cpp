@@ -8,6 +8,7 @@
 #include "kit/Report.h"
 #include "passes/ElementUpdate.h"
 #include "passes/PassReport.h"
+#include "passes/picture/PictureFile.h"
 #include "corvane/station/Station.h"
 #include "platform/Messages.h"
 #include "platform/Time.h"
@@ -346,4 +347,20 @@ void XCorvaneDoc::OnGPSPort(wxCommandEvent&)
     const bool agreed = dialog.ShowModal() == wxID_OK;
     output->ApplyDialog(agreed, dialog.choice, dialog.port, gps);
     TakeOutputSettings();
+}
+
+int XCorvaneDoc::TakePictureSerial()
+{
+    wxConfigBase* config = CorvaneSettings();
+    const int serial = picture::NextPictureSerial(config->Read("SerialNo", "99999"));
+    config->Write("SerialNo", wxString::Format("%i", serial));
+    config->Flush();
+    return serial;
+}
+
+void XCorvaneDoc::PictureSaveDone(bool saved, const wxString& message)
+{
+    pictureSaved = saved;
+    if (!saved)
+        ShowMessage(message, "Message", wxOK);
 }

@@ -77,6 +77,12 @@ public:
     void OnGPSPort(wxCommandEvent& event);
     // Clients connected to the NMEA server, and the port it listens on (0 when it does not).
     size_t GpsClientCount() const;
+
+    // The picture of a pass: the serial number the next file takes (used up at once, counting
+    // down from "SerialNo"), and the outcome of its save (a picture not written is reported and
+    // not counted as saved).
+    int TakePictureSerial();
+    void PictureSaveDone(bool saved, const wxString& message);
     int GpsServerPort() const;
 
     char serialDevice[32] = {};

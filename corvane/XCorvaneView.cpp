@@ -8,9 +8,14 @@
 #include "corvane/XCorvaneDoc.h"
 #include "corvane/XCorvaneFrame.h"
 #include "kit/Report.h"
+#include "kit/Ticker.h"
+#include "corvane/station/Station.h"
 #include "passes/diag/FrequencySettings.h"
+#include "platform/Messages.h"
 
 #include <wx/combobox.h>
+#include <wx/confbase.h>
+#include <wx/filefn.h>
 #include <wx/radiobox.h>
 #include <wx/utils.h>
 
@@ -18,6 +23,11 @@ wxIMPLEMENT_DYNAMIC_CLASS(XCorvaneView, wxView);
 
 wxBEGIN_EVENT_TABLE(XCorvaneView, wxView)
     EVT_DROP_FILES(XCorvaneView::Drop)
+    EVT_UPDATE_UI(ID_TICK_VIEW, XCorvaneView::OnTimer)
+    EVT_MENU(ID_START_RECEIVING, XCorvaneView::OnFaxReceivefax)
+    EVT_MENU(ID_STOP_RECEIVING, XCorvaneView::OnFaxStop)
+    EVT_UPDATE_UI(ID_START_RECEIVING, XCorvaneView::OnUpdateFaxReceivefax)
+    EVT_UPDATE_UI(ID_STOP_RECEIVING, XCorvaneView::OnUpdateFaxStop)
     EVT_MENU(ID_ELEVATION_0, XCorvaneView::On0)
     EVT_MENU(ID_ELEVATION_5, XCorvaneView::On5)
     EVT_MENU(ID_ELEVATION_10, XCorvaneView::On10)
@@ -267,4 +277,286 @@ void XCorvaneView::Drop(wxDropFilesEvent& event)
 XCorvaneDoc* XCorvaneView::Doc() const
 {
     return wxDynamicCast(GetDocument(), XCorvaneDoc);
+}
+
+namespace {
+
+constexpr int IDLE_TICK_MS = 20;
+constexpr int RECEIVING_TICK_MS = 1000;
+constexpr int IDLE_TICKS_PER_STEP = 100; // the rest of an idle tick runs every 2 s
+constexpr long MAX_AOS_AGE_HOURS = 86400;
+
+wxCommandEvent& DirectEvent()
+{
+    static wxCommandEvent unused;
+    return Services() ? Services()->directEvent : unused;
+}
+
+wxString PictureFolder(const XCorvaneDoc& doc)
+{
+    return Services() && !Services()->pictureFolder.empty() ? Services()->pictureFolder : doc.pictureFolder;
+}
+
+void SetStatus(const wxString& text, int field)
+{
+    XCorvaneFrame* frame = MainFrame();
+    if (frame && frame->GetStatusBar() && field < frame->GetStatusBar()->GetFieldsCount())
+        frame->SetStatusText(text, field);
+}
+
+} // namespace
+
+XCorvaneView::~XCorvaneView()
+{
+    // A running capture is stopped and its thread joined before the link goes.
+    capture.reset();
+    if (usb)
+        usb->WriteBulk(1, "9");
+}
+
+void XCorvaneView::SetTickInterval(int ms)
+{
+    if (XCorvaneFrame* frame = MainFrame(); frame && frame->ticker)
+        frame->ticker->interval = ms;
+}
+
+void XCorvaneView::Probe(XCorvaneDoc& doc, const wxDateTime& now)
+{
+    if (XCorvaneFrame* frame = MainFrame())
+        frame->SetTitle("Nimbra 8.43 -- Probing Hardware ->");
+    route.SetReference(doc.stationLat, doc.stationLon);
+    if (!usb) // a link made beforehand (another receiver) is kept
+        usb = std::make_unique<CUSb>();
+    probePending = false;
+    if (doc.comPort != "NONE")
+        doc.ComOpen();
+    doc.gpsSearchStart = now;
+    SetTickInterval(IDLE_TICK_MS);
+    gpsText.Clear();
+    // InitUSB leaves the stream command "2" pending.
+    hardwareFound = usb->InitUSB() == 1;
+    firstRunText = CorvaneSettings()->Read("First", "TRUE");
+    usb->StartISO();
+}
+
+bool XCorvaneView::IdleTick(XCorvaneDoc& doc, const wxDateTime& now)
+{
+    doc.UpdateGPS();
+    CheckMail();
+    if (usb && hardwareFound)
+        usb->ReadISO();
+    const wxString blockText = usb ? usb->text : wxString();
+    bool longWait = false;
+    if (!blockText.Contains("$GPRMC,") || blockText.empty())
+        SetTickInterval(IDLE_TICK_MS);
+    if (gpsText.Add(blockText, &longWait)) {
+        // GPS silence: forget the fix and search again. (No blocking wait: the next ticks come anyway.)
+        if (usb)
+            usb->StopISO();
+        doc.gpsFixFound = false;
+        doc.gpsSearchStart = now;
+    }
+    if (gpsText.BatchReady()) {
+        // The first receiver self test (key "First") is not built yet; the key is left as it is.
+        doc.gps.ReadGps(gpsText.Take());
+        SetTickInterval(IDLE_TICK_MS);
+        if (doc.gps.fix) {
+            if (!doc.gpsFixFound) {
+                doc.timeToFix = now - doc.gpsSearchStart;
+                doc.gpsFixFound = true;
+            }
+            doc.UpdateGPS();
+            doc.gps.fix = false;
+        } else if (doc.gpsFixFound && (now - doc.gpsSearchStart).GetSeconds() > 9) {
+            doc.gpsSearchStart = now;
+            doc.gpsFixFound = false;
+        }
+    }
+    if (usb)
+        usb->text.clear();
+    if (++idleTickCount < IDLE_TICKS_PER_STEP)
+        return false;
+    idleTickCount = 0;
+    return true;
+}
+
+void XCorvaneView::ShowStatus(XCorvaneDoc& doc, const wxDateTime& now)
+{
+    const long duration = (doc.nextLos - doc.nextAos).GetSeconds().ToLong();
+    SetStatus(wxString::Format("DUR %2li:%02li", duration / 60, duration % 60), 2);
+    const wxTimeSpan left = doc.receiving ? doc.nextLos - now : doc.nextAos - now;
+    SetStatus(left.Format("-%H:%M:%S"), 3);
+    SetStatus(doc.gpsFixFound ? now.Format("%H:%M:%S") : wxString("GPS SEEK"), 1);
+    if (!doc.receiving) {
+        if (++statusTickCount > 12) {
+            statusTickCount = 0;
+            doc.UpdateAllViews();
+        }
+        titleText =
+            "Nimbra Tracker 8.43 SER." + serialText + " Next picture at " + doc.nextAos.Format("%H:%M:%S");
+    } else {
+        ++statusTickCount;
+    }
+    if (XCorvaneFrame* frame = MainFrame())
+        frame->SetTitle(titleText);
+}
+
+void XCorvaneView::OnTimer(wxUpdateUIEvent&)
+{
+    XCorvaneDoc* doc = Doc();
+    if (!doc)
+        return;
+    const wxDateTime now = doc->CorrectedNow();
+    if (probePending)
+        Probe(*doc, now);
+    if (!doc->receiving && !IdleTick(*doc, now))
+        return;
+    ShowStatus(*doc, now);
+
+    if (doc->receiving && capture && capture->CaptureActive()) {
+        if (statusTickCount > 60)
+            statusTickCount = 0;
+        if (doc->nextLos.IsValid() && now > doc->nextLos)
+            capture->demod.StopAtLossOfSignal();
+        if (capture->Step() != apt::CAptDemod::CONTINUE)
+            OnFaxStop(DirectEvent());
+        return;
+    }
+    if (planPending) {
+        planPending = false;
+        ActivateTimer(DirectEvent());
+        return;
+    }
+    if (!doc->passPlanned)
+        return;
+    if ((now - doc->nextAos).GetHours() > MAX_AOS_AGE_HOURS) {
+        doc->passPlanned = false;
+        return;
+    }
+    if (doc->nextAos > doc->nextLos)
+        ActivateTimer(DirectEvent());
+    if (now > doc->nextAos && !doc->receiving) {
+        snrMode = false;
+        diagMode = false;
+        OnFaxReceivefax(DirectEvent());
+    }
+    wxString report;
+    if (route.Update(doc->stationLat, doc->stationLon, doc->routeLat, doc->routeLon, doc->routeCount,
+                     WorkingFolder() + "route.txt", &report) == RouteLog::WRITE_FAILED &&
+        !report.empty())
+        ShowMessage(report, "Message", wxOK);
+}
+
+void XCorvaneView::CheckMail()
+{
+    XCorvaneDoc* doc = Doc();
+    if (!doc)
+        return;
+    std::string text;
+    wxString report;
+    const CommandFile::Result result = mail.Check(PictureFolder(*doc), &text, &report);
+    if (result == CommandFile::FAILED && !report.empty())
+        ShowMessage(report, "Message", wxOK);
+    if (result != CommandFile::READ)
+        return;
+    const MailCommands commands = ParseMail(text);
+    wxCommandEvent& event = DirectEvent();
+    if (commands.blue)
+        doc->OnSatelliteBluenoaa15active(event);
+    if (commands.red)
+        doc->OnSatelliteRednoaa19active(event);
+    if (commands.green)
+        doc->OnSatelliteGreennoaa14active(event);
+    if (commands.yellow)
+        doc->OnSatelliteYellownoaa16active(event);
+    if (commands.elevation >= 0)
+        SetElevation(commands.elevation);
+    // "DIAG" asks for the receiver self test, which is not built yet.
+    if (commands.elements)
+        LoadElementFile(WorkingFolder() + "weather.txt", doc->elementSets);
+}
+
+void XCorvaneView::OnFaxReceivefax(wxCommandEvent&)
+{
+    XCorvaneDoc* doc = Doc();
+    if (!doc || doc->receiving || !hardwareFound || !usb)
+        return;
+    wxConfigBase* config = CorvaneSettings();
+    CaptureStart start;
+    start.passText = doc->passText;
+    start.channels.blue = doc->blueFreq;
+    start.channels.yellow = doc->yellowFreq;
+    start.channels.green = doc->greenFreq;
+    start.channels.red = doc->redFreq;
+    start.diagMode = diagMode;
+    start.sampleRate = static_cast<int>(config->ReadLong("Frequency", 22050));
+    start.lineLimit = static_cast<int>(2 * (doc->nextLos - doc->nextAos).GetSeconds().ToLong());
+    doc->showScope = saturationMode;
+    if (!capture)
+        capture = std::make_unique<PassCapture>(*usb);
+    // Set before the thread starts, so no idle tick reads the receiver's blocks beside it.
+    doc->receiving = true;
+    wxString error;
+    if (!capture->Start(start, &error)) {
+        doc->receiving = false;
+        ShowMessage(error, "Message", wxOK);
+        return;
+    }
+    config->Write("Satellite Visible", "TRUE");
+    config->Flush();
+    SetTickInterval(RECEIVING_TICK_MS);
+    doc->redraw = true;
+    doc->UpdateAllViews();
+}
+
+void XCorvaneView::OnFaxStop(wxCommandEvent&)
+{
+    XCorvaneDoc* doc = Doc();
+    if (!doc || !doc->receiving)
+        return;
+    const wxDateTime now = doc->CorrectedNow();
+    CaptureStop stop;
+    stop.pictureFolder = PictureFolder(*doc);
+    stop.now = now.GetTicks();
+    stop.diagMode = diagMode;
+    stop.saturationMode = saturationMode;
+    CaptureResult result;
+    if (capture) {
+        // The serial is used up only for a picture that will be written.
+        stop.serial = capture->demod.LineNumber() > 5 && !saturationMode ? doc->TakePictureSerial() : 0;
+        result = capture->Stop(stop); // the thread is stopped and joined here
+    }
+    doc->receiving = false;
+    doc->showScope = false;
+    wxConfigBase* config = CorvaneSettings();
+    config->Write("Satellite Visible", "FALSE");
+    config->Flush();
+    SetStatus("Pass has ended - - Waiting", 0);
+    if (!result.dumpError.empty())
+        ShowMessage(result.dumpError, "Message", wxOK);
+    doc->pictureLines = result.lines;
+    doc->gpsFixFound = false;
+    doc->gps.fix = false;
+    doc->gpsSearchStart = now;
+    gpsText.Clear();
+    if (result.pictureWanted)
+        doc->PictureSaveDone(result.picture.saved, result.picture.message);
+    SetTickInterval(IDLE_TICK_MS);
+    ActivateTimer(DirectEvent());
+    saturationMode = false;
+    doc->redraw = true;
+    doc->UpdateAllViews();
+}
+
+void XCorvaneView::OnUpdateFaxReceivefax(wxUpdateUIEvent& event)
+{
+    const XCorvaneDoc* doc = Doc();
+    event.Enable(doc && !doc->receiving);
+    event.Check(doc && doc->receiving);
+}
+
+void XCorvaneView::OnUpdateFaxStop(wxUpdateUIEvent& event)
+{
+    const XCorvaneDoc* doc = Doc();
+    event.Enable(doc && doc->receiving);
 }

@@ -1,9 +1,14 @@
 #pragma once
 // The tracker's only view. It takes the main frame's canvas when it is created and gives it back
-// when it closes. Each paint re-plans the next pass. The world map, the heartbeat and the
-// receiver come later; for now it draws nothing and answers the mouse with nothing.
+// when it closes. Each paint re-plans the next pass. Its tick is the tracker's heartbeat: GPS
+// text from the receiver while idle, the command file, the route, and the capture of each pass
+// (the rules themselves are in corvane/receive). The world map comes later.
+#include "corvane/receive/PassCapture.h"
+#include "corvane/receive/TickRules.h"
 #include "passes/Passes.h"
 #include "passes/diag/Diagnostics.h"
+
+#include <memory>
 
 #include <wx/docview.h>
 #include <wx/weakref.h>
@@ -61,6 +66,29 @@ public:
 
     XCorvaneDoc* Doc() const;
 
+    // The heartbeat (update-UI 6002 from the frame's ticker); the event is not used.
+    void OnTimer(wxUpdateUIEvent& event);
+    // The command file "mail" in the picture folder, on every idle tick.
+    void CheckMail();
+    // Capture start at acquisition of signal and stop at loss of signal (also from the menu).
+    void OnFaxReceivefax(wxCommandEvent& event);
+    void OnFaxStop(wxCommandEvent& event);
+    void OnUpdateFaxReceivefax(wxUpdateUIEvent& event);
+    void OnUpdateFaxStop(wxUpdateUIEvent& event);
+
+    std::unique_ptr<CUSb> usb;
+    std::unique_ptr<PassCapture> capture;
+    bool probePending = true;
+    bool hardwareFound = false;
+    bool planPending = true;
+    int idleTickCount = 0;
+    int statusTickCount = 0;
+    wxString firstRunText, titleText, serialText;
+    bool diagMode = false, snrMode = false, saturationMode = false;
+    GpsCollector gpsText;
+    CommandFile mail;
+    RouteLog route;
+
     MyCanvas* canvas = nullptr;
     // The schedule of the last planning run.
     CPassPlanner planner;
@@ -75,6 +103,11 @@ private:
     void ConnectDiagnostics();
     void SetElevation(long degrees);
     void UpdateElevation(wxUpdateUIEvent& event, long degrees);
+    void Probe(XCorvaneDoc& doc, const wxDateTime& now);
+    // The idle part of a tick; false when the tick ends there.
+    bool IdleTick(XCorvaneDoc& doc, const wxDateTime& now);
+    void ShowStatus(XCorvaneDoc& doc, const wxDateTime& now);
+    void SetTickInterval(int ms);
 
     wxDECLARE_EVENT_TABLE();
 };

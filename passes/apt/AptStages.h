@@ -5,7 +5,9 @@
 // its own state so that it can be driven alone.
 #include <array>
 #include <cstdint>
+#include <algorithm>
 #include <memory>
+#include <string>
 
 namespace apt {
 
@@ -36,6 +38,18 @@ public:
     // stays as before.
     void SkipBacklog() { bytesProcessed = bytesRead; }
     long long Backlog() const { return bytesRead - bytesProcessed; }
+    // The processed bytes of the pass without its first, for the diagnostic dump; only the ring's
+    // last turn when the pass was longer than the ring.
+    std::string TakenBytes() const
+    {
+        std::string bytes;
+        if (!store)
+            return bytes;
+        const long long first = std::max(1LL, bytesProcessed - (RING_BYTES - 1));
+        for (long long pos = first; pos < bytesProcessed; ++pos)
+            bytes += static_cast<char>(ByteAt(pos));
+        return bytes;
+    }
 
     long long bytesRead = 0;      // bytes moved into the store this pass
     long long bytesProcessed = 0; // bytes demodulated this pass (two per sample)

@@ -1,0 +1,60 @@
+#pragma once
+// A document with its view whose heartbeat drives the simulated receiver in virtual time; the
+// first tick has probed the receiver and the unit has its firmware.
+#include "corvane/XCorvaneDoc.h"
+#include "corvane/XCorvaneView.h"
+#include "corvane/guitests/CorvaneFixture.h"
+#include "passes/usb/SimulatedReceiver.h"
+#include "platform/Time.h"
+
+#include <wx/ffile.h>
+#include <wx/log.h>
+
+#include <memory>
+
+inline constexpr int kBlockMs = 32;
+
+struct HeartbeatFixture : CorvaneFolderFixture {
+    std::unique_ptr<XCorvaneDoc> doc;
+    std::unique_ptr<XCorvaneView> view;
+    std::shared_ptr<SimulatedReceiver> sim;
+    wxUpdateUIEvent tick;
+
+    void SetUp() override
+    {
+        InstallFolder("corvane-beat");
+        ASSERT_TRUE(wxCopyFile(NIMBRA_SOURCE_DIR "/passes/testdata/noaa.txt", folder + "weather.txt"));
+        SetTestClockOffset(0);
+        wxLogNull quiet;
+        doc = std::make_unique<XCorvaneDoc>();
+        view = std::make_unique<XCorvaneView>();
+        view->SetDocument(doc.get());
+        sim = std::make_shared<SimulatedReceiver>(SimulatedReceiver::Clock::Virtual);
+        view->usb = std::make_unique<CUSb>(sim);
+        view->usb->SetFirmwareFolders({wxString(NIMBRA_SOURCE_DIR) + "/data/corvane/simulator/"});
+        view->OnTimer(tick); // the probe
+        for (int ms = 0; ms < 10000 && !sim->Programmed(); ms += kBlockMs)
+            sim->Advance(kBlockMs);
+        ASSERT_TRUE(sim->Programmed());
+    }
+    void TearDown() override
+    {
+        view.reset();
+        doc.release(); // a document deletes itself when its last view goes
+        SetTestClockOffset(0);
+        RemoveFolder();
+    }
+    // Idle ticks, one receiver block each.
+    void IdleTicks(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            sim->Advance(kBlockMs);
+            view->OnTimer(tick);
+        }
+    }
+    void WriteMail(const std::string& text)
+    {
+        wxFFile file(folder + "mail", "wb");
+        file.Write(text.data(), text.size());
+    }
+};

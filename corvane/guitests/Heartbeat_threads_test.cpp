@@ -1,0 +1,80 @@
+// One short pass through the heartbeat, with the capture thread polling in real time while the
+// test moves the receiver's virtual time on: capture start at AOS on the pass satellite's channel,
+// lines demodulated, at LOS the picture with its text block and the next planning.
+#include "corvane/guitests/HeartbeatFixture.h"
+#include "passes/apt/AptSynth.h"
+#include "passes/picture/PictureFile.h"
+
+#include <wx/dir.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+// Capture thread and heartbeat together: the thread polls in real time while the test moves the
+// receiver's virtual time on, a block at a time.
+TEST_F(HeartbeatFixture, OnePassFromAosToPicture)
+{
+    // The clock is corrected to the simulated GPS time at its first fix.
+    for (int i = 0; i < 2000 && !doc->gpsFixFound; ++i)
+        IdleTicks(1);
+    ASSERT_TRUE(doc->gpsFixFound);
+    const wxDateTime now = doc->CorrectedNow();
+    doc->passText = "NOAA 19 pass";
+    doc->redFreq = "4";
+    doc->nextAos = now - wxTimeSpan::Second();
+    doc->nextLos = now + wxTimeSpan::Seconds(20);
+    doc->passPlanned = true;
+    apt::AptSignalSettings signal;
+    signal.leadInSeconds = 1;
+    sim->SetAudioSource(std::make_shared<apt::AptSynthesiser>(signal));
+    for (int i = 0; i < 100 && !doc->receiving; ++i)
+        IdleTicks(1);
+    ASSERT_TRUE(doc->receiving) << doc->nextAos.FormatISOCombined() << " " << now.FormatISOCombined() << " "
+                                << doc->passPlanned << view->hardwareFound << messages.Count();
+    ASSERT_TRUE(view->capture && view->capture->Running());
+
+    // About 16 s of receiver time, a heartbeat tick each second of it.
+    bool channelTaken = false;
+    for (int block = 0; block < 500 && doc->receiving; ++block) {
+        sim->Advance(kBlockMs);
+        std::this_thread::sleep_for(std::chrono::milliseconds(6));
+        const auto commands = sim->Commands();
+        channelTaken = channelTaken || (!commands.empty() && commands.back().byte == '4');
+        if (block % 31 == 30)
+            view->OnTimer(tick);
+    }
+    EXPECT_TRUE(channelTaken);
+    ASSERT_TRUE(doc->receiving);
+    EXPECT_GT(view->capture->demod.LineNumber(), 5);
+
+    // Loss of signal: the clock passes the planned LOS.
+    SetTestClockOffset(30 * 1000);
+    for (int block = 0; block < 200 && doc->receiving; ++block) {
+        sim->Advance(kBlockMs);
+        std::this_thread::sleep_for(std::chrono::milliseconds(6));
+        if (block % 31 == 30)
+            view->OnTimer(tick);
+    }
+    ASSERT_FALSE(doc->receiving);
+    EXPECT_FALSE(view->capture->Running());
+    EXPECT_TRUE(doc->pictureSaved);
+    EXPECT_GT(doc->pictureLines, 5);
+    EXPECT_TRUE(wxFileExists(folder + "corvane.txt"));
+    wxArrayString pictures;
+    wxDir::GetAllFiles(folder, &pictures, "*.dib", wxDIR_FILES);
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_TRUE(wxFileName(pictures[0]).GetFullName().StartsWith("99998 NOAA 19"));
+    picture::PictureImage image;
+    wxString error;
+    ASSERT_TRUE(picture::ReadPictureFile(pictures[0], image, &error)) << error;
+    EXPECT_NE(picture::PictureTextBlock(image).find("NOAA 19 pass"), std::string::npos);
+    // Planned again from the present clock, and the stream resumes.
+    EXPECT_TRUE(doc->nextAos > doc->CorrectedNow() || !doc->passPlanned);
+    for (int i = 0; i < 20; ++i)
+        IdleTicks(1);
+    EXPECT_EQ(sim->Commands().back().byte, '2');
+}
+
+} // namespace

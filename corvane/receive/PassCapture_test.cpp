@@ -1,0 +1,196 @@
+// The receive path as the heartbeat drives it, on the simulated receiver in virtual time: idle GPS
+// text, the channel command at acquisition of signal, the capture and demodulator, and at loss of
+// signal the pass log and the picture with its text block.
+#include "corvane/receive/PassCapture.h"
+
+#include "passes/apt/AptSynth.h"
+#include "passes/usb/SimulatedReceiver.h"
+
+#include <wx/dir.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+wxString FreshFolder(const char* name)
+{
+    const wxString folder = wxString(TEST_BINARY_DIR) + "/" + name + "/";
+    if (wxDirExists(folder))
+        wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
+    mkdir(folder.ToStdString().c_str(), 0777);
+    return folder;
+}
+
+constexpr int kBlockMs = 32;
+
+struct SimulatedLink {
+    std::shared_ptr<SimulatedReceiver> sim =
+        std::make_shared<SimulatedReceiver>(SimulatedReceiver::Clock::Virtual);
+    CUSb usb{sim};
+
+    bool Start()
+    {
+        usb.SetFirmwareFolders({wxString(NIMBRA_SOURCE_DIR) + "/data/corvane/simulator/"});
+        if (usb.InitUSB() != 1)
+            return false;
+        for (int ms = 0; ms < 10000 && !sim->Programmed(); ms += kBlockMs)
+            sim->Advance(kBlockMs);
+        return sim->Programmed();
+    }
+    // The idle heartbeat's read: the GPS text of the next block.
+    wxString IdleTick()
+    {
+        sim->Advance(kBlockMs);
+        usb.ReadISO();
+        wxString text = usb.text;
+        usb.text.clear();
+        return text;
+    }
+    char LastCommand() const
+    {
+        const auto commands = sim->Commands();
+        return commands.empty() ? 0 : commands.back().byte;
+    }
+};
+
+TEST(PassCapture, ChannelCommandTakesTheLastSatelliteInTestOrder)
+{
+    ChannelSettings channels;
+    channels.blue = "1";
+    channels.yellow = "3";
+    channels.green = "4";
+    channels.red = "0";
+    const struct {
+        const char* passText;
+        bool diag;
+        const char* command;
+    } cases[] = {
+        {"NOAA 18 12:00", false, "4"}, {"NOAA-17 12:00", false, "3"},
+        {"NOAA 19 12:00", false, "0"}, {"NOAA 15 then NOAA 19", false, "1"}, // NOAA 15 is tested last
+        {"NOAA 15", true, "0"}, // diagnostic mode listens on channel 1
+        {"no satellite", false, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PassCapture::ChannelCommand(c.passText, channels, c.diag), c.command) << c.passText;
+}
+
+// One short pass: GPS text while idle, capture at AOS on the pass satellite's channel, lines
+// demodulated, at LOS the log and the picture with its text block, and the stream resumed.
+TEST(PassCapture, ShortPassOnTheSimulatedReceiver)
+{
+    const wxString folder = FreshFolder("capture_pass");
+    SimulatedLink link;
+    ASSERT_TRUE(link.Start());
+    wxString gps;
+    for (int i = 0; i < 200 && !gps.Contains("$GPRMC,"); ++i)
+        gps += link.IdleTick();
+    EXPECT_TRUE(gps.Contains("$GPRMC,"));
+
+    apt::AptSignalSettings signal;
+    signal.leadInSeconds = 1;
+    signal.durationSeconds = 14;
+    link.sim->SetAudioSource(std::make_shared<apt::AptSynthesiser>(signal));
+
+    PassCapture capture(link.usb);
+    CaptureStart start;
+    start.passText = "NOAA 19 23:10:00 to 23:25:00";
+    start.channels.red = "4";
+    start.lineLimit = 2 * 900;
+    start.threaded = false; // the test keeps the receiver's time
+    wxString error;
+    ASSERT_TRUE(capture.Start(start, &error)) << error;
+    // The channel command is pending; the unit takes it with its next reads.
+    for (int ms = 0; ms < 2000 && link.LastCommand() != '4'; ms += kPollMs) {
+        link.sim->Advance(kPollMs);
+        capture.Poll();
+    }
+    EXPECT_EQ(link.LastCommand(), '4');
+
+    for (int poll = 1; poll <= 20 * 1000 / kPollMs; ++poll) {
+        link.sim->Advance(kPollMs);
+        capture.Poll();
+        if (poll % (1000 / kPollMs) == 0 && capture.Step() != apt::CAptDemod::CONTINUE)
+            break;
+    }
+    EXPECT_GT(capture.demod.LineNumber(), 5);
+
+    CaptureStop stop;
+    stop.pictureFolder = folder;
+    stop.serial = 4321;
+    stop.now = 1700000000;
+    const CaptureResult result = capture.Stop(stop);
+    EXPECT_FALSE(capture.Running());
+    EXPECT_TRUE(result.logWritten);
+    EXPECT_TRUE(wxFileExists(folder + "corvane.txt"));
+    ASSERT_TRUE(result.picture.saved) << result.picture.message;
+    EXPECT_TRUE(result.picture.path.StartsWith(folder + "4321 NOAA 19"));
+    picture::PictureImage image;
+    wxString readError;
+    ASSERT_TRUE(picture::ReadPictureFile(result.picture.path, image, &readError)) << readError;
+    EXPECT_EQ(image.height, result.lines);
+    const std::string block = picture::PictureTextBlock(image);
+    EXPECT_NE(block.find("NOAA 19 23:10:00"), std::string::npos);
+    EXPECT_NE(block.find("XXLOS="), std::string::npos);
+    // The idle stream resumes.
+    for (int i = 0; i < 50 && link.LastCommand() != '2'; ++i)
+        link.IdleTick();
+    EXPECT_EQ(link.LastCommand(), '2');
+}
+
+// A pass that ends too short is logged but not saved; a dump that cannot be written is reported
+// and the stop still completes.
+TEST(PassCapture, ShortStopWithFailedDump)
+{
+    const wxString folder = FreshFolder("capture_short");
+    SimulatedLink link;
+    ASSERT_TRUE(link.Start());
+    PassCapture capture(link.usb);
+    CaptureStart start;
+    start.passText = "NOAA 15";
+    start.threaded = false;
+    ASSERT_TRUE(capture.Start(start, nullptr));
+    CaptureStop stop;
+    stop.pictureFolder = folder;
+    stop.diagMode = true;
+    stop.dumpPath = folder + "missing/samples.dmp";
+    const CaptureResult result = capture.Stop(stop);
+    EXPECT_EQ(result.dumpError, "Dump Open Failed");
+    EXPECT_TRUE(result.logWritten);
+    EXPECT_FALSE(result.pictureWanted);
+    EXPECT_FALSE(capture.Running());
+    EXPECT_FALSE(capture.buffers.Allocated());
+}
+
+// A picture that cannot be written is reported and not counted as saved.
+TEST(PassCapture, UnwritablePictureIsNotSaved)
+{
+    SimulatedLink link;
+    ASSERT_TRUE(link.Start());
+    PassCapture capture(link.usb);
+    CaptureStart start;
+    start.passText = "NOAA 18";
+    start.threaded = false;
+    ASSERT_TRUE(capture.Start(start, nullptr));
+    apt::AptSignalSettings signal;
+    signal.leadInSeconds = 1;
+    link.sim->SetAudioSource(std::make_shared<apt::AptSynthesiser>(signal));
+    for (int poll = 1; poll <= 16 * 1000 / kPollMs; ++poll) {
+        link.sim->Advance(kPollMs);
+        capture.Poll();
+        if (poll % (1000 / kPollMs) == 0)
+            capture.Step();
+    }
+    ASSERT_GT(capture.demod.LineNumber(), 5);
+    CaptureStop stop;
+    stop.pictureFolder = wxString(TEST_BINARY_DIR) + "/no_such_folder/";
+    const CaptureResult result = capture.Stop(stop);
+    EXPECT_TRUE(result.pictureWanted);
+    EXPECT_FALSE(result.picture.saved);
+    EXPECT_FALSE(result.picture.message.empty());
+}
+
+} // namespace

@@ -1,0 +1,132 @@
+#include "corvane/receive/TickRules.h"
+
+#include "core/RouteFile.h"
+#include "kit/Geodesy.h"
+
+#include <wx/file.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+
+MailCommands ParseMail(const std::string& text)
+{
+    MailCommands commands;
+    auto has = [&](const char* keyword) { return text.find(keyword) != std::string::npos; };
+    commands.blue = has("Blue");
+    commands.red = has("Red");
+    commands.green = has("Green");
+    commands.yellow = has("Yellow");
+    // In this order, the last one found wins.
+    static const struct {
+        const char* keyword;
+        long degrees;
+    } elevations[] = {{"iElevation=0", 0},   {"iElevation=15", 15}, {"iElevation=5", 5},
+                      {"iElevation=10", 10}, {"iElevation=20", 20}, {"iElevation=30", 30}};
+    for (const auto& e : elevations)
+        if (has(e.keyword))
+            commands.elevation = e.degrees;
+    commands.diag = has("DIAG");
+    commands.elements = has("ELE");
+    return commands;
+}
+
+namespace {
+constexpr size_t MAX_BYTES = 1 << 20; // a command file is a few words
+}
+
+CommandFile::Result CommandFile::Check(const wxString& pictureFolder, std::string* text, wxString* report)
+{
+    const wxString path = pictureFolder + "mail";
+    if (!wxFileName::Exists(path)) // a folder of that name fails its read
+        return NONE;
+    auto fail = [&](const char* message) {
+        if (report)
+            *report = failureReported ? wxString() : wxString(message);
+        failureReported = true;
+        return FAILED;
+    };
+    wxLogNull quiet; // the failure is reported once by the caller, not logged every tick
+    wxFile file;
+    if (!file.Open(path, wxFile::read))
+        return fail(" No Open In");
+    // Read to its end rather than trusting its length (a folder reports a meaningless one).
+    std::string content;
+    char chunk[4096];
+    for (;;) {
+        const ssize_t got = file.Read(chunk, sizeof chunk);
+        if (got == wxInvalidOffset || content.size() > MAX_BYTES)
+            return fail("Fatal Error - Could not read configuration file");
+        if (got == 0)
+            break;
+        content.append(chunk, static_cast<size_t>(got));
+    }
+    file.Close();
+    if (!wxRemoveFile(path))
+        return fail(" No Open In"); // a file that cannot go would be obeyed at every tick
+    failureReported = false;
+    if (text)
+        *text = content;
+    return READ;
+}
+
+void RouteLog::SetReference(double lat, double lon)
+{
+    lastLat = lat;
+    lastLon = lon;
+}
+
+RouteLog::Result RouteLog::Update(double stationLat, double stationLon, float* lat, float* lon, int& count,
+                                  const wxString& path, wxString* report)
+{
+    double course = 0, distance = 0;
+    GreatCircle(lastLat, lastLon, stationLat, stationLon, &course, &distance);
+    const float d = static_cast<float>(distance);
+    if (!(d > 1 && d < 300))
+        return UNCHANGED;
+    if (count <= CRouteFile::kMaxWrittenPoints - 1)
+        ++count;
+    for (int i = std::min(count, CAPACITY - 1) - 1; i >= 0; --i) {
+        lat[i + 1] = lat[i];
+        lon[i + 1] = lon[i];
+    }
+    lat[0] = static_cast<float>(stationLat);
+    lon[0] = static_cast<float>(stationLon);
+    lastLat = stationLat;
+    lastLon = stationLon;
+    wxLogNull quiet;
+    if (!CRouteFile::Write(path, lat, lon, count)) {
+        if (report)
+            *report = failureReported ? wxString() : wxString(" No Open out");
+        failureReported = true;
+        return WRITE_FAILED;
+    }
+    failureReported = false;
+    return WRITTEN;
+}
+
+bool GpsCollector::Add(const wxString& blockText, bool* longWait)
+{
+    text += blockText;
+    if (longWait)
+        *longWait = false;
+    if (!blockText.empty() && text.Contains("$GPRMC,")) {
+        noRmcTicks = 0;
+        return false;
+    }
+    if (++noRmcTicks <= SILENT_TICKS)
+        return false;
+    noRmcTicks = 0;
+    if (++stallCount > 3) {
+        stallCount = 0;
+        if (longWait)
+            *longWait = true;
+    }
+    return true;
+}
+
+wxString GpsCollector::Take()
+{
+    wxString batch;
+    batch.swap(text);
+    return batch;
+}

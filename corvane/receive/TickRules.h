@@ -1,0 +1,60 @@
+#pragma once
+// The heartbeat's rules that need no window: the command file "mail", the route log and the GPS
+// text collected from the receiver's idle stream.
+#include <wx/string.h>
+
+#include <string>
+
+// What a command file asks for; keywords anywhere in the text, case-sensitive.
+struct MailCommands {
+    bool blue = false, red = false, green = false, yellow = false;
+    long elevation = -1; // -1: unchanged
+    bool diag = false, elements = false;
+};
+MailCommands ParseMail(const std::string& text);
+
+// The command file in the picture folder: read once and deleted. A file that cannot be read stays
+// and is tried again, but its failure is reported only once until a read succeeds.
+class CommandFile {
+public:
+    enum Result { NONE, READ, FAILED };
+    // READ with the text; FAILED with a message in `report` when it is new (empty when repeated).
+    Result Check(const wxString& pictureFolder, std::string* text, wxString* report);
+
+private:
+    bool failureReported = false;
+};
+
+// Route points of the station: one for each move of more than 1 and less than 300 nautical miles.
+class RouteLog {
+public:
+    static constexpr int CAPACITY = 2000;
+    void SetReference(double lat, double lon);
+    enum Result { UNCHANGED, WRITTEN, WRITE_FAILED };
+    // A failed write keeps the point; its message is given once until a write succeeds.
+    Result Update(double stationLat, double stationLon, float* lat, float* lon, int& count,
+                  const wxString& path, wxString* report);
+
+private:
+    double lastLat = 0, lastLon = 0;
+    bool failureReported = false;
+};
+
+// GPS text from the idle stream, handed on in batches, with the silence watchdog.
+class GpsCollector {
+public:
+    static constexpr size_t BATCH = 2048;
+    static constexpr int SILENT_TICKS = 1000;
+    // Adds one block's text. True when the watchdog fired (no "$GPRMC," for too long): the fix
+    // is to be forgotten; `longWait` asks for the extra second of every fourth time.
+    bool Add(const wxString& blockText, bool* longWait);
+    bool BatchReady() const { return text.length() > BATCH; }
+    wxString Take();
+    const wxString& Text() const { return text; }
+    void Clear() { text.clear(); }
+
+private:
+    wxString text;
+    int noRmcTicks = 0;
+    int stallCount = 0;
+};

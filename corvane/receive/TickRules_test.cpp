@@ -1,0 +1,189 @@
+// The heartbeat's command file, route log and GPS watchdog, on real files.
+#include "corvane/receive/TickRules.h"
+
+#include "core/RouteFile.h"
+
+#include <wx/ffile.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+wxString FreshFolder(const char* name)
+{
+    const wxString folder = wxString(TEST_BINARY_DIR) + "/" + name + "/";
+    if (wxDirExists(folder))
+        wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
+    mkdir(folder.ToStdString().c_str(), 0777);
+    return folder;
+}
+
+void WriteFile(const wxString& path, const std::string& text)
+{
+    wxFFile file(path, "wb");
+    file.Write(text.data(), text.size());
+}
+
+TEST(MailCommands, KeywordsAnywhereInOrder)
+{
+    const struct {
+        const char* text;
+        bool blue, red, green, yellow;
+        long elevation;
+        bool diag, elements;
+    } cases[] = {
+        {"Red Blue iElevation=20 ELE", true, true, false, false, 20, false, true},
+        {"iElevation=10 iElevation=5", false, false, false, false, 10, false, false},
+        {"Redundant", false, true, false, false, -1, false, false},
+        {"red blue diag", false, false, false, false, -1, false, false},
+        {"Green Yellow DIAG", false, false, true, true, -1, true, false},
+        {"", false, false, false, false, -1, false, false},
+    };
+    for (const auto& c : cases) {
+        const MailCommands m = ParseMail(c.text);
+        EXPECT_EQ(m.blue, c.blue) << c.text;
+        EXPECT_EQ(m.red, c.red) << c.text;
+        EXPECT_EQ(m.green, c.green) << c.text;
+        EXPECT_EQ(m.yellow, c.yellow) << c.text;
+        EXPECT_EQ(m.elevation, c.elevation) << c.text;
+        EXPECT_EQ(m.diag, c.diag) << c.text;
+        EXPECT_EQ(m.elements, c.elements) << c.text;
+    }
+}
+
+TEST(CommandFile, ReadOnceAndDeleted)
+{
+    const wxString folder = FreshFolder("mail_read");
+    CommandFile mail;
+    std::string text;
+    wxString report;
+    EXPECT_EQ(mail.Check(folder, &text, &report), CommandFile::NONE);
+    WriteFile(folder + "mail", "Red iElevation=30");
+    EXPECT_EQ(mail.Check(folder, &text, &report), CommandFile::READ);
+    EXPECT_EQ(text, "Red iElevation=30");
+    EXPECT_FALSE(wxFileExists(folder + "mail"));
+    EXPECT_EQ(mail.Check(folder, &text, &report), CommandFile::NONE);
+    WriteFile(folder + "mail", "");
+    EXPECT_EQ(mail.Check(folder, &text, &report), CommandFile::READ);
+    EXPECT_EQ(text, "");
+}
+
+// A command file that cannot be read stays, and its failure is reported once, not every tick,
+// until one is read again.
+TEST(CommandFile, UnreadableFileReportsOnce)
+{
+    const wxString folder = FreshFolder("mail_bad");
+    CommandFile mail;
+    std::string text;
+    wxString report;
+    // A folder named "mail" cannot be read as a file.
+    mkdir((folder + "mail").ToStdString().c_str(), 0777);
+    EXPECT_EQ(mail.Check(folder, &text, &report), CommandFile::FAILED);
+    EXPECT_FALSE(report.empty());
+    for (int tick = 0; tick < 3; ++tick) {
+        EXPECT_EQ(mail.Check(folder, &text, &report), CommandFile::FAILED);
+        EXPECT_TRUE(report.empty());
+    }
+    rmdir((folder + "mail").ToStdString().c_str());
+    WriteFile(folder + "mail", "Red");
+    EXPECT_EQ(mail.Check(folder, &text, &report), CommandFile::READ);
+    EXPECT_EQ(text, "Red");
+    WriteFile(folder + "mail", "Blue");
+    chmod((folder + "mail").ToStdString().c_str(), 0);
+    if (access((folder + "mail").ToStdString().c_str(), R_OK) == 0)
+        GTEST_SKIP() << "running with rights that read any file";
+    EXPECT_EQ(mail.Check(folder, &text, &report), CommandFile::FAILED);
+    EXPECT_EQ(report, " No Open In");
+    for (int tick = 0; tick < 3; ++tick) {
+        EXPECT_EQ(mail.Check(folder, &text, &report), CommandFile::FAILED);
+        EXPECT_TRUE(report.empty());
+    }
+    EXPECT_TRUE(wxFileExists(folder + "mail"));
+    chmod((folder + "mail").ToStdString().c_str(), 0644);
+    EXPECT_EQ(mail.Check(folder, &text, &report), CommandFile::READ);
+    EXPECT_EQ(text, "Blue");
+}
+
+class RouteLogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = FreshFolder("route_log");
+        path = folder + "route.txt";
+        log.SetReference(50, 0);
+    }
+    RouteLog::Result Move(double lat, double lon)
+    {
+        return log.Update(lat, lon, lat_, lon_, count, path, &report);
+    }
+    int FileLines()
+    {
+        float lat[4000], lon[4000];
+        wxFFile file(path, "rb");
+        wxString text;
+        file.ReadAll(&text);
+        return CRouteFile::Parse(text.ToStdString(), lat, lon, 4000);
+    }
+    wxString folder, path, report;
+    RouteLog log;
+    float lat_[RouteLog::CAPACITY] = {}, lon_[RouteLog::CAPACITY] = {};
+    int count = 0;
+};
+
+TEST_F(RouteLogTest, PointsForMovesBetweenOneAnd300Miles)
+{
+    EXPECT_EQ(Move(50, 0), RouteLog::UNCHANGED);                         // standing still
+    EXPECT_EQ(Move(50 + 1.5 / 60, 0), RouteLog::WRITTEN);                // 1.5 nautical miles
+    EXPECT_EQ(Move(50 + 1.5 / 60 + 500.0 / 60, 0), RouteLog::UNCHANGED); // a jump of 500
+    EXPECT_EQ(Move(50 + 3.0 / 60, 0), RouteLog::WRITTEN);                // measured from the old point
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(FileLines(), 2);
+    EXPECT_FLOAT_EQ(lat_[0], static_cast<float>(50 + 3.0 / 60));
+}
+
+TEST_F(RouteLogTest, FullRouteDropsTheOldest)
+{
+    count = 1999;
+    for (int i = 0; i < 1999; ++i)
+        lat_[i] = 10;
+    EXPECT_EQ(Move(51, 0), RouteLog::WRITTEN);
+    EXPECT_EQ(count, 1999);
+    EXPECT_EQ(FileLines(), 1999);
+    EXPECT_FLOAT_EQ(lat_[0], 51);
+}
+
+TEST_F(RouteLogTest, UnwritableFileReportsOnceAndKeepsThePoint)
+{
+    path = folder + "missing/route.txt";
+    EXPECT_EQ(Move(51, 0), RouteLog::WRITE_FAILED);
+    EXPECT_EQ(report, " No Open out");
+    EXPECT_EQ(Move(52, 0), RouteLog::WRITE_FAILED);
+    EXPECT_TRUE(report.empty());
+    EXPECT_EQ(count, 2);
+}
+
+TEST(GpsCollector, BatchesAndWatchdog)
+{
+    GpsCollector gps;
+    bool longWait = false;
+    EXPECT_FALSE(gps.Add("$GPRMC,1", &longWait));
+    EXPECT_FALSE(gps.BatchReady());
+    gps.Add(wxString('x', 2048), &longWait);
+    EXPECT_TRUE(gps.BatchReady());
+    EXPECT_TRUE(gps.Take().StartsWith("$GPRMC,1"));
+    EXPECT_TRUE(gps.Text().empty());
+    int fired = 0, longWaits = 0;
+    for (int tick = 0; tick < 4 * 1001; ++tick)
+        if (gps.Add("", &longWait)) {
+            ++fired;
+            longWaits += longWait;
+        }
+    EXPECT_EQ(fired, 4);
+    EXPECT_EQ(longWaits, 1);
+}
+
+} // namespace
