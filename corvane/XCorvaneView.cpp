@@ -64,16 +64,10 @@ bool XCorvaneView::OnCreate(wxDocument*, long)
     return true;
 }
 
-XCorvaneView::~XCorvaneView()
-{
-    if (gpsTest)
-        gpsTest->Destroy();
-}
-
 void XCorvaneView::ConnectDiagnostics()
 {
-    // The receiver link and the capture are not built yet: the self test's commands and its
-    // reception start and stop are left unanswered, so a self test waits for a reception.
+    // The self test's commands and its reception start and stop are not joined to the receiver
+    // link yet: they are left unanswered, so a self test waits for a reception.
     CReceiverDiagnostics::Hooks& hooks = diagnostics.hooks;
     hooks.wait = [](int ms) { wxMilliSleep(ms); };
     hooks.showReport = [](const wxString& text) {
@@ -312,6 +306,8 @@ XCorvaneView::~XCorvaneView()
     capture.reset();
     if (usb)
         usb->WriteBulk(1, "9");
+    if (gpsTest)
+        gpsTest->Destroy();
 }
 
 void XCorvaneView::SetTickInterval(int ms)
