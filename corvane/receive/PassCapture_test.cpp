@@ -2,6 +2,7 @@
 // text, the channel command at acquisition of signal, the capture and demodulator, and at loss of
 // signal the pass log and the picture with its text block.
 #include "corvane/receive/PassCapture.h"
+#include "corvane/receive/Folders_testutil.h"
 
 #include "passes/apt/AptSynth.h"
 #include "passes/usb/SimulatedReceiver.h"
@@ -15,15 +16,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-wxString FreshFolder(const char* name)
-{
-    const wxString folder = wxString(TEST_BINARY_DIR) + "/" + name + "/";
-    if (wxDirExists(folder))
-        wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
-    mkdir(folder.ToStdString().c_str(), 0777);
-    return folder;
-}
 
 constexpr int kBlockMs = 32;
 

@@ -1,5 +1,6 @@
 // The heartbeat's command file, route log and GPS watchdog, on real files.
 #include "corvane/receive/TickRules.h"
+#include "corvane/receive/Folders_testutil.h"
 
 #include "core/RouteFile.h"
 
@@ -12,15 +13,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-wxString FreshFolder(const char* name)
-{
-    const wxString folder = wxString(TEST_BINARY_DIR) + "/" + name + "/";
-    if (wxDirExists(folder))
-        wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
-    mkdir(folder.ToStdString().c_str(), 0777);
-    return folder;
-}
 
 void WriteFile(const wxString& path, const std::string& text)
 {
