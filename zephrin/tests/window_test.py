@@ -210,7 +210,8 @@ def case_gps_tcp(x):
         check(decoding and all("passed=1 fix=1 lat=48N lon=11E" in l for l in decoding[1:]),
               "decoding ticks pass the fix: %s" % decoding)
         check(all("passed=1" in l for l in frame_ticks(z) if "count=0" not in l), "other ticks pass")
-        check(len(view_ticks(z)) >= 30, "the view receives its ticks")
+        # The view writes its line of a tick after the frame: on a loaded machine it may lag a tick.
+        wait_for(lambda: len(view_ticks(z)) >= 30, 10, "the view receives its ticks")
 
         feeder.stop()
         wait_for(lambda: any("GPS Server Connection lost" in m for m in z.lines("messages.txt")), 20, "loss")
