@@ -57,9 +57,9 @@ struct PictureViewTest : PictureFolder {
 
 TEST_F(PictureViewTest, PictureOpensAtHalfSizeAndTheCanvasDrawsItWithTheGridBurntIn)
 {
-    PassPictureSpec spec;
-    spec.rows = 1201;
-    const std::string path = Write("pass.dib", spec);
+    PassPictureLayout layout;
+    layout.rows = 1201;
+    const std::string path = Write("pass.dib", layout);
     auto* doc = wxDynamicCast(manager->CreateDocument(path, wxDOC_SILENT), xnimbraDoc);
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(messages.Count(), 0u);
@@ -118,9 +118,9 @@ TEST_F(PictureViewTest, PictureOpensAtHalfSizeAndTheCanvasDrawsItWithTheGridBurn
 
 TEST_F(PictureViewTest, RefusedPictureGivesItsMessageAndNoWindow)
 {
-    PassPictureSpec spec;
-    spec.rows = 2401;
-    const std::string path = Write("long.dib", spec);
+    PassPictureLayout layout;
+    layout.rows = 2401;
+    const std::string path = Write("long.dib", layout);
     const int windowsBefore = PictureWindows();
     EXPECT_EQ(manager->CreateDocument(path, wxDOC_SILENT), nullptr);
     guitest::FlushEvents();

@@ -38,7 +38,7 @@ inline keps TestSet(const std::string& name)
     return keps();
 }
 
-struct PassPictureSpec {
+struct PassPictureLayout {
     int rows = 1201;
     int width = kWidth;
     double stationLat = 55.5;
@@ -61,42 +61,43 @@ protected:
     void TearDown() override { std::filesystem::remove_all(root); }
 
     // Writes the picture with the tracker's writer and returns its path.
-    std::string Write(const std::string& name, const PassPictureSpec& spec)
+    std::string Write(const std::string& name, const PassPictureLayout& layout)
     {
         SyntheticPass pass;
-        pass.rows = spec.rows;
-        std::vector<unsigned char> grey(static_cast<size_t>(spec.width) * spec.rows);
-        if (spec.width == kWidth) {
+        pass.rows = layout.rows;
+        std::vector<unsigned char> grey(static_cast<size_t>(layout.width) * layout.rows);
+        if (layout.width == kWidth) {
             const std::vector<unsigned char> rgb = pass.Build();
             for (size_t i = 0; i < grey.size(); ++i)
                 grey[i] = rgb[i * 3];
         }
-        const wxDateTime aos = FromEpochMilliseconds(EpochMilliseconds(spec.los) - (spec.rows / 2) * 1000LL);
-        std::string text = FormatPassText(spec, aos);
+        const wxDateTime aos =
+            FromEpochMilliseconds(EpochMilliseconds(layout.los) - (layout.rows / 2) * 1000LL);
+        std::string text = FormatPassText(layout, aos);
         std::tm utc{};
-        const time_t los = static_cast<time_t>(EpochMilliseconds(spec.los) / 1000);
+        const time_t los = static_cast<time_t>(EpochMilliseconds(layout.los) / 1000);
         gmtime_r(&los, &utc);
-        if (spec.rows >= 1) {
-            unsigned char* line = grey.data() + static_cast<size_t>(spec.rows - 1) * spec.width;
-            picture::WriteTextBlock(line, spec.width, text, utc);
-            if (!spec.losOverride.empty()) {
-                const std::string block(reinterpret_cast<char*>(line), spec.width);
+        if (layout.rows >= 1) {
+            unsigned char* line = grey.data() + static_cast<size_t>(layout.rows - 1) * layout.width;
+            picture::WriteTextBlock(line, layout.width, text, utc);
+            if (!layout.losOverride.empty()) {
+                const std::string block(reinterpret_cast<char*>(line), layout.width);
                 const size_t at = block.find("XXLOS=");
                 if (at != std::string::npos)
-                    std::copy(spec.losOverride.begin(), spec.losOverride.end(), line + at + 6);
+                    std::copy(layout.losOverride.begin(), layout.losOverride.end(), line + at + 6);
             }
         }
         const std::string path = (root / name).string();
         wxString error;
-        EXPECT_TRUE(picture::WritePictureFile(path, grey.data(), spec.width, spec.rows, &error)) << error;
+        EXPECT_TRUE(picture::WritePictureFile(path, grey.data(), layout.width, layout.rows, &error)) << error;
         return path;
     }
 
-    static std::string FormatPassText(const PassPictureSpec& spec, const wxDateTime& aos)
+    static std::string FormatPassText(const PassPictureLayout& layout, const wxDateTime& aos)
     {
-        if (!spec.withElements)
-            return PassText(spec.stationLat, spec.stationLon, keps(), aos, spec.los);
-        return PassText(spec.stationLat, spec.stationLon, TestSet(spec.satellite), aos, spec.los);
+        if (!layout.withElements)
+            return PassText(layout.stationLat, layout.stationLon, keps(), aos, layout.los);
+        return PassText(layout.stationLat, layout.stationLon, TestSet(layout.satellite), aos, layout.los);
     }
 
     std::filesystem::path root;

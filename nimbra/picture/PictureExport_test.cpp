@@ -138,8 +138,8 @@ TEST_F(PictureExportTest, LeftChannelRowsAndColumnsInDisplayOrder)
 // struct on the documented layout, and drawn by the chart viewer's mosaic where it was registered.
 TEST_F(PictureExportTest, OpenedPictureIsReadBackAndDrawnWhereRegistered)
 {
-    const PassPictureSpec spec;
-    ASSERT_TRUE(model.OpenPicture(Write("pass.dib", spec)));
+    const PassPictureLayout layout;
+    ASSERT_TRUE(model.OpenPicture(Write("pass.dib", layout)));
     ASSERT_TRUE(model.aligned);
     PaintRamp(model);
     const fs::path chartFolder = root / "chart data";

@@ -47,18 +47,18 @@ double Tolerance(int halfSeconds)
 
 TEST_F(PictureOpenTest, ReceiverPictureIsReadCalibratedAndRegistered)
 {
-    const PassPictureSpec spec;
+    const PassPictureLayout layout;
     const keps set = TestSet("NOAA 18");
-    ASSERT_TRUE(model.OpenPicture(Write("pass.dib", spec)));
-    EXPECT_EQ(model.pictureHeight, spec.rows);
+    ASSERT_TRUE(model.OpenPicture(Write("pass.dib", layout)));
+    EXPECT_EQ(model.pictureHeight, layout.rows);
     EXPECT_EQ(model.satelliteName, "NOAA 18");
     EXPECT_EQ(model.elements.line[1], set.line[1]);
     for (int i = 1; i < 10; ++i)
         EXPECT_DOUBLE_EQ(model.elements.num[i], set.num[i]) << i;
     EXPECT_DOUBLE_EQ(model.referenceLat, 55.5);
     EXPECT_DOUBLE_EQ(model.pictureStationLon, 10.25);
-    EXPECT_EQ(EpochMilliseconds(model.losTime), EpochMilliseconds(spec.los));
-    EXPECT_EQ(EpochMilliseconds(model.aosTime), EpochMilliseconds(spec.los) - 600000);
+    EXPECT_EQ(EpochMilliseconds(model.losTime), EpochMilliseconds(layout.los));
+    EXPECT_EQ(EpochMilliseconds(model.aosTime), EpochMilliseconds(layout.los) - 600000);
     EXPECT_TRUE(model.aligned);
     EXPECT_FLOAT_EQ(model.overlaySlant, 3.5f);
     EXPECT_FALSE(model.undoAvailable);
@@ -66,10 +66,10 @@ TEST_F(PictureOpenTest, ReceiverPictureIsReadCalibratedAndRegistered)
         ASSERT_EQ(model.monoPlane[i], model.picture[i * 3]);
 
     // Index y of the tables holds losTime - (H - 1 - y) / 2 s: the last row at the loss of signal.
-    const int h = spec.rows;
+    const int h = layout.rows;
     double lat, lon;
     for (int back : {0, 1, 2, 3, 600, 1200}) {
-        Expected(set, spec.los, back, lat, lon);
+        Expected(set, layout.los, back, lat, lon);
         EXPECT_NEAR(model.lineLatitude[h - 1 - back], lat, Tolerance(back)) << back;
         EXPECT_NEAR(model.lineLongitude[h - 1 - back], lon, Tolerance(back)) << back;
     }
@@ -81,13 +81,13 @@ TEST_F(PictureOpenTest, ReceiverPictureIsReadCalibratedAndRegistered)
 
 TEST_F(PictureOpenTest, GroundTrackOfATurnedPictureStartsAtTheLossOfSignal)
 {
-    const PassPictureSpec spec;
-    ASSERT_TRUE(model.OpenPicture(Write("pass.dib", spec)));
+    const PassPictureLayout layout;
+    ASSERT_TRUE(model.OpenPicture(Write("pass.dib", layout)));
     const keps set = TestSet("NOAA 18");
     model.flipped = true;
     double lat, lon;
     for (int row : {0, 1, 2}) {
-        Expected(set, spec.los, row, lat, lon);
+        Expected(set, layout.los, row, lat, lon);
         const GroundTrackPoint p = model.GroundTrack(row);
         EXPECT_NEAR(p.latitude, lat, Tolerance(row)) << row;
         EXPECT_NEAR(p.longitude, lon, Tolerance(row)) << row;
@@ -97,9 +97,9 @@ TEST_F(PictureOpenTest, GroundTrackOfATurnedPictureStartsAtTheLossOfSignal)
 // SGP4 (python3-sgp4 through skyfield) on the same set: one row in twenty, every 10 seconds.
 TEST_F(PictureOpenTest, SubSatellitePointsAgreeWithSgp4)
 {
-    const PassPictureSpec spec;
-    ASSERT_TRUE(model.OpenPicture(Write("pass.dib", spec)));
-    const std::string start = FormatUtc(Before(spec.los, 600000), "%Y-%m-%dT%H:%M:%S").ToStdString();
+    const PassPictureLayout layout;
+    ASSERT_TRUE(model.OpenPicture(Write("pass.dib", layout)));
+    const std::string start = FormatUtc(Before(layout.los, 600000), "%Y-%m-%dT%H:%M:%S").ToStdString();
     const std::string command = "/usr/bin/python3 '" + PassesTestData("orbit_reference.py") +
                                 "' positions '" + PassesTestData("noaa.txt") + "' " + start +
                                 " 0.17 10 55.5,10.25 2>&1";
@@ -119,7 +119,7 @@ TEST_F(PictureOpenTest, SubSatellitePointsAgreeWithSgp4)
     int compared = 0;
     for (const auto& [index, position] : reference) {
         const int row = index * 20;
-        if (row >= spec.rows)
+        if (row >= layout.rows)
             continue;
         EXPECT_NEAR(model.lineLatitude[row], position.first, 0.5) << row;
         double dlon = std::fmod(model.lineLongitude[row] - position.second + 540.0, 360.0) - 180.0;
@@ -131,15 +131,15 @@ TEST_F(PictureOpenTest, SubSatellitePointsAgreeWithSgp4)
 
 TEST_F(PictureOpenTest, CoastlineNearThePassIsKeptAndBurntIn)
 {
-    const PassPictureSpec spec;
+    const PassPictureLayout layout;
     double midLat, midLon;
-    Expected(TestSet("NOAA 18"), spec.los, 600, midLat, midLon);
+    Expected(TestSet("NOAA 18"), layout.los, 600, midLat, midLon);
     CWorldMap coast;
     coast.points[0] = {midLat + 0.5, midLon + 0.5, 'A', 1};
     coast.points[1] = {midLat + 0.6, midLon + 0.7, 'A', 1};
     coast.points[2] = {midLat - 30, midLon, 'A', 2}; // too far
     coast.pointCount = 3;
-    ASSERT_TRUE(model.OpenPicture(Write("pass.dib", spec), &coast));
+    ASSERT_TRUE(model.OpenPicture(Write("pass.dib", layout), &coast));
     ASSERT_EQ(model.landPointCount, 2);
     EXPECT_DOUBLE_EQ(model.landPoints[1].lon, midLon + 0.7);
 
@@ -179,10 +179,10 @@ TEST_F(PictureOpenTest, RefusedPicturesSayWhy)
     };
     for (const Case& c : cases) {
         messages.Clear();
-        PassPictureSpec spec;
-        spec.rows = c.rows;
-        spec.width = c.width;
-        EXPECT_FALSE(model.OpenPicture(Write("bad.dib", spec))) << c.what;
+        PassPictureLayout layout;
+        layout.rows = c.rows;
+        layout.width = c.width;
+        EXPECT_FALSE(model.OpenPicture(Write("bad.dib", layout))) << c.what;
         ASSERT_EQ(messages.Count(), 1u) << c.what;
         EXPECT_EQ(messages.Messages()[0].text, c.message) << c.what;
         EXPECT_EQ(model.pictureHeight, 0) << c.what;
@@ -191,9 +191,9 @@ TEST_F(PictureOpenTest, RefusedPicturesSayWhy)
     // Not a picture at all, pixels cut short, or no file.
     const std::string text = (root / "text.dib").string();
     std::ofstream(text) << "STATION=1,2\n";
-    PassPictureSpec shortSpec;
-    shortSpec.rows = 40;
-    const std::string cut = Write("cut.dib", shortSpec);
+    PassPictureLayout shortPass;
+    shortPass.rows = 40;
+    const std::string cut = Write("cut.dib", shortPass);
     std::filesystem::resize_file(cut, 1078 + 1800 * 20);
     for (const std::string& path : {text, cut, (root / "missing.dib").string(), std::string()}) {
         messages.Clear();
@@ -203,7 +203,7 @@ TEST_F(PictureOpenTest, RefusedPicturesSayWhy)
     }
     // Exactly 2400 rows is a whole picture.
     messages.Clear();
-    PassPictureSpec full;
+    PassPictureLayout full;
     full.rows = 2400;
     EXPECT_TRUE(model.OpenPicture(Write("full.dib", full)));
     EXPECT_NE(model.lineLatitude[2399], 0);
@@ -227,11 +227,11 @@ TEST_F(PictureOpenTest, PicturesThatCannotBeRegisteredStillOpen)
     };
     for (const Case& c : cases) {
         CPictureModel m;
-        PassPictureSpec spec;
-        spec.rows = c.rows;
-        spec.withElements = c.withElements;
-        spec.losOverride = c.los;
-        ASSERT_TRUE(m.OpenPicture(Write("odd.dib", spec))) << c.what;
+        PassPictureLayout layout;
+        layout.rows = c.rows;
+        layout.withElements = c.withElements;
+        layout.losOverride = c.los;
+        ASSERT_TRUE(m.OpenPicture(Write("odd.dib", layout))) << c.what;
         EXPECT_FALSE(m.losTime.IsValid() && !m.elements.IsEmpty()) << c.what;
         for (int row = 0; row < c.rows; row += 7)
             ASSERT_EQ(m.lineLatitude[row], 0) << c.what << " row " << row;
@@ -244,9 +244,9 @@ TEST_F(PictureOpenTest, PicturesThatCannotBeRegisteredStillOpen)
     }
     // A picture of fewer than 20 rows keeps what it was built with.
     CPictureModel small;
-    PassPictureSpec spec;
-    spec.rows = 19;
-    ASSERT_TRUE(small.OpenPicture(Write("small.dib", spec)));
+    PassPictureLayout layout;
+    layout.rows = 19;
+    ASSERT_TRUE(small.OpenPicture(Write("small.dib", layout)));
     EXPECT_TRUE(small.elements.IsEmpty());
     EXPECT_EQ(small.satelliteName, "");
     EXPECT_FALSE(small.losTime.IsValid());
@@ -255,7 +255,7 @@ TEST_F(PictureOpenTest, PicturesThatCannotBeRegisteredStillOpen)
 
 TEST_F(PictureOpenTest, DamagedElementLinesAreNotUsed)
 {
-    const std::string path = Write("pass.dib", PassPictureSpec());
+    const std::string path = Write("pass.dib", PassPictureLayout());
     // Change one digit of element line 2 in the file: its line check fails.
     std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());

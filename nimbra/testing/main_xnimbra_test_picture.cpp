@@ -21,9 +21,9 @@ int main(int argc, char** argv)
     }
     PictureWriter writer;
     writer.Into(argv[1]);
-    PassPictureSpec spec;
-    spec.rows = std::atoi(argv[3]);
-    const std::string path = writer.Write(argv[2], spec);
+    PassPictureLayout layout;
+    layout.rows = std::atoi(argv[3]);
+    const std::string path = writer.Write(argv[2], layout);
     std::printf("%s\n", path.c_str());
     return 0;
 }
