@@ -73,27 +73,6 @@ TEST(CorvaneFrequencySel, ControlsTextsAndIds)
         EXPECT_EQ(boxes[slot].box->GetSelection(), defaults[slot]) << boxes[slot].label;
 }
 
-// Runs act on the first modal dialog of type D once a command shows it.
-template <class D>
-class WhenShown : public wxTimer {
-public:
-    explicit WhenShown(std::function<void(D&)> act) : act(std::move(act)) { Start(20); }
-    void Notify() override
-    {
-        for (wxWindow* w : wxTopLevelWindows)
-            if (auto* dialog = dynamic_cast<D*>(w); dialog && dialog->IsModal()) {
-                Stop();
-                seen = true;
-                act(*dialog);
-                return;
-            }
-    }
-    bool seen = false;
-
-private:
-    std::function<void(D&)> act;
-};
-
 struct ViewFixture : CorvaneFolderFixture {
     std::unique_ptr<XCorvaneDoc> doc;
     std::unique_ptr<XCorvaneView> view;
@@ -159,7 +138,7 @@ TEST_F(ViewFixture, FrequencyCommandShowsTheCodesAndStoresThemOnOkOnly)
         std::array<int, 4> shown{};
         wxString title;
         {
-            WhenShown<CFrequencySel> act([&](CFrequencySel& dialog) {
+            guitest::WhenShown<CFrequencySel> act([&](CFrequencySel& dialog) {
                 title = dialog.GetTitle();
                 for (int slot = 0; slot < 4; ++slot)
                     shown[slot] = dialog.GetBox(slot)->GetSelection();
@@ -247,7 +226,7 @@ TEST_F(ViewFixture, SelfTestReportShowsTheDialogAndWritesTheFile)
         wxRect rect;
         long style = 0;
         {
-            WhenShown<CReport> act([&](CReport& report) {
+            guitest::WhenShown<CReport> act([&](CReport& report) {
                 title = report.GetTitle();
                 shownText = report.GetTextctrl()->GetValue();
                 style = report.GetWindowStyleFlag();

@@ -157,26 +157,6 @@ struct GpsOutputFixture : CorvaneFolderFixture {
     }
 };
 
-// Runs act on the "GPS Output" dialog once the document's command shows it.
-class WhenShown : public wxTimer {
-public:
-    explicit WhenShown(std::function<void(CGPSSel&)> act) : act(std::move(act)) { Start(20); }
-    void Notify() override
-    {
-        for (wxWindow* w : wxTopLevelWindows)
-            if (auto* dialog = dynamic_cast<CGPSSel*>(w); dialog && dialog->IsModal()) {
-                Stop();
-                seen = true;
-                act(*dialog);
-                return;
-            }
-    }
-    bool seen = false;
-
-private:
-    std::function<void(CGPSSel&)> act;
-};
-
 void RunCommand(XCorvaneDoc& doc, int id)
 {
     wxCommandEvent event(wxEVT_MENU, id);
@@ -241,7 +221,7 @@ TEST_F(GpsOutputFixture, OutputCommandStartsFromTheStoreAndStoresTheResult)
     store->Write("TCPPort", "4000");
     wxString shownChoice, shownPort, title;
     {
-        WhenShown cancel([&](CGPSSel& dialog) {
+        guitest::WhenShown<CGPSSel> cancel([&](CGPSSel& dialog) {
             shownChoice = dialog.GetChoice()->GetStringSelection();
             shownPort = dialog.GetPort()->GetValue();
             title = dialog.GetTitle();
@@ -260,7 +240,7 @@ TEST_F(GpsOutputFixture, OutputCommandStartsFromTheStoreAndStoresTheResult)
     // Agree with TCP/IP: the server starts, the keys are stored and the old fix is not sent.
     Fix(*doc);
     {
-        WhenShown agree([&](CGPSSel& dialog) {
+        guitest::WhenShown<CGPSSel> agree([&](CGPSSel& dialog) {
             dialog.GetChoice()->SetStringSelection("TCP/IP");
             dialog.GetPort()->SetValue("0");
             guitest::Press(&dialog, wxID_OK);

@@ -5,6 +5,8 @@
 
 #include <wx/dialog.h>
 #include <wx/string.h>
+#include <wx/timer.h>
+#include <wx/toplevel.h>
 
 #include <functional>
 #include <string>
@@ -35,4 +37,25 @@ void PressReturn();
 
 // Whether the toolkit's entry behind a text field shows what is typed (false for a password field).
 bool ShowsTypedText(wxWindow* field);
+
+// Runs act on the first modal dialog of type D once a command the test runs shows it.
+template <class D>
+class WhenShown : public wxTimer {
+public:
+    explicit WhenShown(std::function<void(D&)> act) : act(std::move(act)) { Start(20); }
+    void Notify() override
+    {
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<D*>(w); dialog && dialog->IsModal()) {
+                Stop();
+                seen = true;
+                act(*dialog);
+                return;
+            }
+    }
+    bool seen = false;
+
+private:
+    std::function<void(D&)> act;
+};
 } // namespace guitest

@@ -61,6 +61,7 @@ private:
     void BulkTestDeviceAdded(const std::shared_ptr<UsbDevice>& dev);
     void BulkTestDeviceRemoved(const std::shared_ptr<UsbDevice>& dev);
     bool CheckId(const std::shared_ptr<UsbDevice>& dev, uint16_t product);
+    bool OpenConfigured(const std::shared_ptr<UsbDevice>& dev, uint16_t product);
     int ConfigureAnchorDevice(UsbDevice& dev);
     int AnchorWrite(UsbDevice& dev, uint16_t address, uint16_t count, const uint8_t* data);
     int DownloadToAnchorDevice(UsbDevice& dev, uint16_t vendor, uint16_t product);
@@ -120,24 +121,33 @@ bool ReceiverDriver::CheckId(const std::shared_ptr<UsbDevice>& dev, uint16_t pro
     return true;
 }
 
-void ReceiverDriver::RawDeviceAdded(const std::shared_ptr<UsbDevice>& dev)
+// Opens and configures a device of the wanted product; false (device closed) when it cannot.
+bool ReceiverDriver::OpenConfigured(const std::shared_ptr<UsbDevice>& dev, uint16_t product)
 {
-    Log("Raw device added.\n");
-    if (!CheckId(dev, kReceiverBootProduct))
-        return;
+    if (!CheckId(dev, product))
+        return false;
     int rc = dev->Open();
     if (rc != 0) {
         Log(wxString::Format("unable to open device: %08x\n", static_cast<unsigned>(rc)));
-        return;
+        return false;
     }
     rc = ConfigureAnchorDevice(*dev);
     if (rc != 0) {
         Log(wxString::Format("unable to configure device: %08x\n", static_cast<unsigned>(rc)));
-    } else {
-        rc = DownloadToAnchorDevice(*dev, kReceiverVendor, kReceiverBootProduct);
-        if (rc != 0)
-            Log(wxString::Format("unable to download to device: %08x\n", static_cast<unsigned>(rc)));
+        dev->Close();
+        return false;
     }
+    return true;
+}
+
+void ReceiverDriver::RawDeviceAdded(const std::shared_ptr<UsbDevice>& dev)
+{
+    Log("Raw device added.\n");
+    if (!OpenConfigured(dev, kReceiverBootProduct))
+        return;
+    const int rc = DownloadToAnchorDevice(*dev, kReceiverVendor, kReceiverBootProduct);
+    if (rc != 0)
+        Log(wxString::Format("unable to download to device: %08x\n", static_cast<unsigned>(rc)));
     dev->Close();
 }
 
@@ -149,20 +159,9 @@ void ReceiverDriver::RawDeviceRemoved(const std::shared_ptr<UsbDevice>&)
 void ReceiverDriver::BulkTestDeviceAdded(const std::shared_ptr<UsbDevice>& dev)
 {
     Log("Bulk test device added.\n");
-    if (!CheckId(dev, kReceiverRunningProduct))
+    if (!OpenConfigured(dev, kReceiverRunningProduct))
         return;
-    int rc = dev->Open();
-    if (rc != 0) {
-        Log(wxString::Format("unable to open device: %08x\n", static_cast<unsigned>(rc)));
-        return;
-    }
-    rc = ConfigureAnchorDevice(*dev);
-    if (rc != 0) {
-        Log(wxString::Format("unable to configure device: %08x\n", static_cast<unsigned>(rc)));
-        dev->Close();
-        return;
-    }
-    rc = FindInterfaces(dev);
+    const int rc = FindInterfaces(dev);
     if (rc != 0) {
         Log(wxString::Format("unable to find interfaces on device: %08x\n", static_cast<unsigned>(rc)));
         dev->Close();
