@@ -1,5 +1,5 @@
 #pragma once
-// The image viewer's menu bar, as far as its commands exist: File (Open, Close, Exit) and Help
-// (About).
+// The image viewer's menu bar: every picture window and the hidden main frame carry one of their
+// own, with the same contents.
 class wxMenuBar;
 wxMenuBar* MyMenuBarFunc();

@@ -2,6 +2,7 @@
 
 #include "kit/MyChildFrame.h"
 #include "nimbra/MyCanvas.h"
+#include "nimbra/NimbraIds.h"
 #include "nimbra/NimbraServices.h"
 #include "nimbra/xnimbraDoc.h"
 #include "nimbra/xnimbraFrame.h"
@@ -12,6 +13,46 @@
 #include <cstring>
 
 wxIMPLEMENT_DYNAMIC_CLASS(xnimbraView, wxView);
+
+wxBEGIN_EVENT_TABLE(xnimbraView, wxView)
+    EVT_MENU(wxID_COPY, xnimbraView::OnEditCopy)
+    EVT_UPDATE_UI(wxID_COPY, xnimbraView::OnUpdateEditCopy)
+    EVT_UPDATE_UI(ID_CHANNEL_HISTEQ, xnimbraView::OnUpdatePictureHisteq)
+    EVT_MENU(ID_IMAGE_ZOOM_OUT, xnimbraView::OnPictureZoomout)
+    EVT_UPDATE_UI(ID_IMAGE_ZOOM_OUT, xnimbraView::OnUpdatePictureZoomout)
+    EVT_MENU(ID_HAPPY_FACE, xnimbraView::OnPictureHappyface)
+    EVT_UPDATE_UI(ID_HAPPY_FACE, xnimbraView::OnUpdatePictureHappyface)
+    EVT_MENU(ID_CHANNEL_SWAP, xnimbraView::OnNoaaSwapchannel)
+    EVT_UPDATE_UI(ID_CHANNEL_SWAP, xnimbraView::OnUpdateNoaaSwapchannel)
+    EVT_MENU(ID_VIEW_LAND_OUTLINE, xnimbraView::OnViewLandoutline)
+    EVT_UPDATE_UI(ID_VIEW_LAND_OUTLINE, xnimbraView::OnUpdateViewLandoutline)
+    EVT_MENU(ID_VIEW_GRID, xnimbraView::OnViewGrid)
+    EVT_UPDATE_UI(ID_VIEW_GRID, xnimbraView::OnUpdateViewGrid)
+    EVT_MENU(ID_CHANNEL_SET_REFERENCE, xnimbraView::OnNoaaSetcursorlocation)
+    EVT_UPDATE_UI(ID_CHANNEL_SET_REFERENCE, xnimbraView::OnUpdateNoaaSetcursorlocation)
+    EVT_MENU(ID_VIEW_LOW_OVERLAY, xnimbraView::OnViewLowresolutionoverlay)
+    EVT_UPDATE_UI(ID_VIEW_LOW_OVERLAY, xnimbraView::OnUpdateViewLowresolutionoverlay)
+    EVT_MENU(ID_VIEW_HIGH_OVERLAY, xnimbraView::OnViewStandardresolution)
+    EVT_UPDATE_UI(ID_VIEW_HIGH_OVERLAY, xnimbraView::OnUpdateViewStandardresolution)
+    EVT_MENU(ID_VIEW_ELEVATIONS, xnimbraView::OnViewSatelliteelevations)
+    EVT_UPDATE_UI(ID_VIEW_ELEVATIONS, xnimbraView::OnUpdateViewSatelliteelevations)
+    EVT_MENU(ID_CHANNEL_TEMPERATURE, xnimbraView::OnNoaaSeedpalette)
+    EVT_MENU(ID_CHANNEL_BLEND, xnimbraView::OnNoaaBlend)
+    EVT_MENU(ID_VIEW_TRACK_2000, xnimbraView::OnViewVesseltrack2000nm)
+    EVT_UPDATE_UI(ID_VIEW_TRACK_2000, xnimbraView::OnUpdateViewVesseltrack2000nm)
+    EVT_MENU(ID_VIEW_TRACK_200, xnimbraView::OnViewVesseltrack200nm)
+    EVT_UPDATE_UI(ID_VIEW_TRACK_200, xnimbraView::OnUpdateViewVesseltrack200nm)
+    EVT_MENU(ID_VIEW_TRACK_NONE, xnimbraView::OnViewVesseltrackNone)
+    EVT_UPDATE_UI(ID_VIEW_TRACK_NONE, xnimbraView::OnUpdateViewVesseltrackNone)
+    EVT_MENU(ID_POPUP_ZOOM_IN, xnimbraView::OnPopupZoomin)
+    EVT_UPDATE_UI(ID_POPUP_ZOOM_IN, xnimbraView::OnUpdatePopupZoomin)
+    EVT_MENU(ID_CHANNEL_FIXED_SHAFT, xnimbraView::OnChannelGribshaftfixed)
+    EVT_MENU(ID_CHANNEL_GRIB_COLOURS, xnimbraView::OnChannelGribcolors)
+    EVT_UPDATE_UI(ID_CHANNEL_FIXED_SHAFT, xnimbraView::OnUpdateChannelGribshaftfixed)
+    EVT_MENU(wxID_PRINT_SETUP, xnimbraView::OnPrintSetup)
+    EVT_MENU(wxID_PREVIEW, xnimbraView::OnPrintPreview)
+    EVT_MENU(wxID_PRINT, xnimbraView::OnPrint)
+wxEND_EVENT_TABLE()
 
 xnimbraDoc* xnimbraView::Doc() const
 {

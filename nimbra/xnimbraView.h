@@ -26,6 +26,50 @@ public:
 
     xnimbraDoc* Doc() const;
 
+    // Clipboard and printing (xnimbraView_Print.cpp).
+    void OnEditCopy(wxCommandEvent& event);
+    void OnUpdateEditCopy(wxUpdateUIEvent& event);
+    void OnPrintSetup(wxCommandEvent& event);
+    void OnPrintPreview(wxCommandEvent& event);
+    using wxView::OnPrint;
+    void OnPrint(wxCommandEvent& event);
+    // Zoom out, channel swap, pop-up zoom (xnimbraView_Mouse.cpp).
+    void OnUpdatePictureHisteq(wxUpdateUIEvent& event);
+    void OnPictureZoomout(wxCommandEvent& event);
+    void OnUpdatePictureZoomout(wxUpdateUIEvent& event);
+    void OnNoaaSwapchannel(wxCommandEvent& event);
+    void OnUpdateNoaaSwapchannel(wxUpdateUIEvent& event);
+    void OnPopupZoomin(wxCommandEvent& event);
+    void OnUpdatePopupZoomin(wxUpdateUIEvent& event);
+    // Display switches (xnimbraView_Display.cpp).
+    void OnPictureHappyface(wxCommandEvent& event);
+    void OnUpdatePictureHappyface(wxUpdateUIEvent& event);
+    void OnViewLandoutline(wxCommandEvent& event);
+    void OnUpdateViewLandoutline(wxUpdateUIEvent& event);
+    void OnViewGrid(wxCommandEvent& event);
+    void OnUpdateViewGrid(wxUpdateUIEvent& event);
+    void OnNoaaSetcursorlocation(wxCommandEvent& event);
+    void OnUpdateNoaaSetcursorlocation(wxUpdateUIEvent& event);
+    void OnViewLowresolutionoverlay(wxCommandEvent& event);
+    void OnUpdateViewLowresolutionoverlay(wxUpdateUIEvent& event);
+    void OnViewStandardresolution(wxCommandEvent& event);
+    void OnUpdateViewStandardresolution(wxUpdateUIEvent& event);
+    void OnViewSatelliteelevations(wxCommandEvent& event);
+    void OnUpdateViewSatelliteelevations(wxUpdateUIEvent& event);
+    void OnNoaaBlend(wxCommandEvent& event);
+    void OnViewVesseltrack2000nm(wxCommandEvent& event);
+    void OnUpdateViewVesseltrack2000nm(wxUpdateUIEvent& event);
+    void OnViewVesseltrack200nm(wxCommandEvent& event);
+    void OnUpdateViewVesseltrack200nm(wxUpdateUIEvent& event);
+    void OnViewVesseltrackNone(wxCommandEvent& event);
+    void OnUpdateViewVesseltrackNone(wxUpdateUIEvent& event);
+    void OnChannelGribshaftfixed(wxCommandEvent& event);
+    void OnUpdateChannelGribshaftfixed(wxUpdateUIEvent& event);
+    // Temperature palette editor (xnimbraView_Palette.cpp).
+    void OnNoaaSeedpalette(wxCommandEvent& event);
+    // Arrow colours (xnimbraView_GribColours.cpp).
+    void OnChannelGribcolors(wxCommandEvent& event);
+
     wxDocChildFrame* childFrame = nullptr;
     MyCanvas* canvas = nullptr;
     int displayWidth = 1;
@@ -33,4 +77,7 @@ public:
     int zoomMode = 2; // 2 half size, 1 full size, 0 doubled
     int pictureRows = 0;
     bool printing = false;
+
+private:
+    wxDECLARE_EVENT_TABLE();
 };

@@ -81,7 +81,8 @@ def case_picture_start(x):
         if pictures:
             header, lines = pictures[0]
             check("title=%s shown=1" % first_picture in header, "the picture window shows its file: " + header)
-            check(menus(lines) == ["&File", "&Help"], "its menus: %s" % menus(lines))
+            check(menus(lines) == ["&File", "&View", "&Edit", "&Image", "&Channel", "C&onfiguration", "&Help"],
+                  "its menus: %s" % menus(lines))
             check("statusbar fields=11" in lines, "eleven status fields")
             check("status 0 Ready" in lines, "status Ready")
         check(first.lines("messages.txt") == [], "no message: %s" % first.lines("messages.txt"))

@@ -1,0 +1,20 @@
+// Pass details and the profile graph.
+#include "nimbra/xnimbraDoc.h"
+
+#include "nimbra/NimbraIds.h"
+
+void xnimbraDoc::OnViewSatellitepassdetails(wxCommandEvent&)
+{
+}
+
+void xnimbraDoc::OnUpdateViewSatellitepassdetails(wxUpdateUIEvent&)
+{
+}
+
+void xnimbraDoc::OnGraph(wxCommandEvent&)
+{
+}
+
+void xnimbraDoc::OnUpdateGraph(wxUpdateUIEvent&)
+{
+}

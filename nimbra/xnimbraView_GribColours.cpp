@@ -1,0 +1,9 @@
+// Arrow colours.
+#include "nimbra/xnimbraView.h"
+
+#include "nimbra/NimbraIds.h"
+#include "nimbra/xnimbraDoc.h"
+
+void xnimbraView::OnChannelGribcolors(wxCommandEvent&)
+{
+}
