@@ -1,6 +1,7 @@
 #pragma once
 // The view of a picture: it owns the picture window and its canvas, and draws the picture at the
 // display scale with the grid and the land outline burnt in.
+#include <wx/dc.h>
 #include <wx/docview.h>
 #include <wx/image.h>
 
@@ -67,7 +68,8 @@ public:
     void OnUpdateChannelGribshaftfixed(wxUpdateUIEvent& event);
     // Temperature palette editor (xnimbraView_Palette.cpp).
     void OnNoaaSeedpalette(wxCommandEvent& event);
-    // Arrow colours (xnimbraView_GribColours.cpp).
+    // Arrow colours and the wind arrows (xnimbraView_GribColours.cpp).
+    void DrawWindArrows(wxDC& dc);
     void OnChannelGribcolors(wxCommandEvent& event);
 
     wxDocChildFrame* childFrame = nullptr;

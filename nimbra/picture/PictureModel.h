@@ -3,6 +3,7 @@
 // view draws, the grey plane it was made from, the one-level undo copy, the palettes, the telemetry
 // calibration and the per-row registration tables. The document owns one and stays thin: where a
 // step needs the screen (repaint, palette strip, slider) the model calls a hook the document sets.
+#include "core/WindComponent.h"
 #include "core/WorldMap.h"
 #include "passes/Elements.h"
 
@@ -209,6 +210,18 @@ public:
 
     bool showGrid = true;
     bool showLandOutline = true;
+    bool showElevations = false;
+    int mouseMode = 0; // 0 normal, 1 zoom in at the next double-click, 2 pixel zoom, 3 set the reference
+
+    // Contours: an RGB image of kPictureWidth x kMaxRows, empty until contours were first made.
+    bool showContours = false;
+    std::vector<unsigned char> contourImage;
+
+    // GRIB wind overlay.
+    CWindComponent windData;
+    bool gribLoaded = false;
+    bool showWindBarbs = true;
+    int gribRecord = 0;
     PixelPoint penPosition;
 
 private:
