@@ -10,6 +10,10 @@ public:
 
     void OnDraw(wxDC& dc) override;
     void SetPrinting(bool printing) override;
+    // Mouse events go to the view's pointer handlers at their logical position; arrow keys step
+    // the read-out.
+    void OnMouseEvent(wxMouseEvent& event) override;
+    void OnChar(wxKeyEvent& event);
 
     // Null once the view has closed.
     xnimbraView* view = nullptr;

@@ -2,14 +2,20 @@
 // The picture document: one open receiver picture. The picture and everything computed from it
 // live in the headless model; the document opens it, reads the vessel track and tells its view.
 #include "nimbra/picture/PictureModel.h"
+#include "nimbra/picture/PictureReadout.h"
 
+#include <wx/cursor.h>
 #include <wx/docview.h>
+#include <wx/frame.h>
+#include <wx/weakref.h>
 
 class xnimbraDoc : public wxDocument {
     wxDECLARE_DYNAMIC_CLASS(xnimbraDoc);
 
 public:
     xnimbraDoc();
+    // Deletes the document's magnifier windows.
+    ~xnimbraDoc() override;
 
     // Reads, checks, calibrates and registers the picture and reads the track; a refused file
     // gives its message and false (the framework then drops the document and its window).
@@ -104,7 +110,28 @@ public:
     void OnNoaaResetreferencelocaction(wxCommandEvent& event);
     void OnNoaaResetorigionallocation(wxCommandEvent& event);
 
+    // Makes the magnifier windows ("Zoom Map", "Pixel Map") this document lacks, hidden.
+    void RecreateZoom();
+    // Whether both magnifier windows of this document exist.
+    bool MagnifiersExist() const;
+
+    // The profile graph's side of a drag (xnimbraDoc_Details.cpp): whether graph mode takes the drag
+    // instead of panning, and the profile between the picture pixels of the press and the release.
+    bool ProfileDragActive() const;
+    void DrawProfile(wxPoint pressPixel, wxPoint releasePixel);
+
     CPictureModel model;
+
+    // The read-out under the pointer, shown by every view of the document.
+    ReadoutTexts readout;
+    // The magnifiers follow the pointer; their windows are cleared when the window manager closes them.
+    bool pixelZoom = false;
+    wxWeakRef<wxFrame> zoomMapWindow;
+    wxWeakRef<wxFrame> pixelMapWindow;
+    // Cursor of the mouse mode (model.mouseMode); empty (the system's) until the mode first changes.
+    wxCursor pictureCursor;
+    // Set Reference Location waits for its click.
+    bool setLocationPending = false;
 
 private:
     wxDECLARE_EVENT_TABLE();

@@ -18,3 +18,13 @@ void xnimbraDoc::OnGraph(wxCommandEvent&)
 void xnimbraDoc::OnUpdateGraph(wxUpdateUIEvent&)
 {
 }
+
+// Placeholders until the profile graph is built: a drag always pans.
+bool xnimbraDoc::ProfileDragActive() const
+{
+    return false;
+}
+
+void xnimbraDoc::DrawProfile(wxPoint, wxPoint)
+{
+}

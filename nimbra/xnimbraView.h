@@ -5,6 +5,8 @@
 #include <wx/docview.h>
 #include <wx/image.h>
 
+#include <vector>
+
 class MyCanvas;
 class xnimbraDoc;
 
@@ -42,6 +44,20 @@ public:
     void OnUpdateNoaaSwapchannel(wxUpdateUIEvent& event);
     void OnPopupZoomin(wxCommandEvent& event);
     void OnUpdatePopupZoomin(wxUpdateUIEvent& event);
+    // The canvas's mouse and arrow keys (xnimbraView_Mouse.cpp); points are logical canvas
+    // positions, flags are always 0.
+    void OnMouseMove(unsigned int flags, wxPoint point);
+    void SetStatusBar();
+    void Correct(wxPoint* point, double factor);
+    void OnLButtonDown(unsigned int flags, wxPoint point);
+    void OnLButtonUp(unsigned int flags, wxPoint point);
+    void OnLButtonDblClk(unsigned int flags, wxPoint point);
+    // One zoom step in; false at the widest display.
+    bool OnZoom2x();
+    void OnImageMouseup(wxCommandEvent& event);
+    void OnImageMousedown(wxCommandEvent& event);
+    void OnImageMouseleft(wxCommandEvent& event);
+    void OnImageMouseright(wxCommandEvent& event);
     // Display switches (xnimbraView_Display.cpp).
     void OnPictureHappyface(wxCommandEvent& event);
     void OnUpdatePictureHappyface(wxUpdateUIEvent& event);
@@ -80,6 +96,33 @@ public:
     int pictureRows = 0;
     bool printing = false;
 
+    // Pointer state (xnimbraView_Mouse.cpp).
+    wxPoint mousePosition;
+    wxPoint cursorPixel;
+    double cursorLat = 0;
+    double cursorLon = 0;
+    wxImage pixelMapImage{20, 20};
+    wxImage zoomMapImage{150, 150};
+    bool dragging = false;
+    wxPoint pressPoint;
+    wxPoint scrollOrigin;
+    wxPoint pressPixel;
+    wxPoint releasePixel;
+    wxPoint releasePoint;
+    wxPoint dragStart;
+    wxPoint dragEnd;
+    std::vector<wxColour> bandColours = std::vector<wxColour>(6000);
+    int bandPointCount = 0;
+    // The land outline may be drawn (not while a double-click zoom is under way).
+    bool outlineEnabled = true;
+
 private:
+    void DrawMagnifiers(int column, int row);
+    void EraseBand();
+    // What the canvas showed at the press, under which the rubber band is drawn.
+    wxColour ShownColour(wxPoint logical) const;
+    wxImage bandBackground;
+    wxPoint bandBackgroundOrigin;
+
     wxDECLARE_EVENT_TABLE();
 };

@@ -151,6 +151,14 @@ public:
     static void PlainSailingProgress(double latitude, double longitude, double course, double distance,
                                      double& newLatitude, double& newLongitude);
 
+    // Outline alignment: the loss-of-signal time moved by whole seconds (later for a positive count
+    // on an upright picture, earlier on a turned one) and the per-row tables refilled from the orbit
+    // for the current reference position.
+    void MoveOutlineInTime(int seconds);
+    // The two halves of every row exchanged: the picture (grey again first) and the grey plane, with
+    // the references and the channel names; the swapped grey picture becomes the undo state.
+    void SwapChannels();
+
     // Burns the grid and the land outline into the RGB picture, both channels.
     void ReOverlay();
     void grMoveTo(PixelPoint point);

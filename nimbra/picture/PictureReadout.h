@@ -1,0 +1,52 @@
+#pragma once
+// The read-out under the pointer without a window: which picture pixel a canvas point shows, the
+// status texts of that pixel (position, elevation, grey value, temperature), and range and
+// azimuth from the reference position.
+#include "nimbra/picture/PictureModel.h"
+
+#include <functional>
+
+// The read-out's texts, shared by every view of a document.
+struct ReadoutTexts {
+    wxString xText = " ";
+    wxString yText = " ";
+    wxString valueText = " ";
+    wxString temperatureText = " ";
+    wxString latitudeText;
+    wxString longitudeText;
+    wxString depthText = "0";
+    int cursorDepth = 0; // metres, or feet with the US units
+};
+
+// The picture pixel under a logical canvas point when the picture is drawn displayWidth wide for
+// pictureWidth columns (both axes use the width's scale), clamped into the picture. A display
+// width below 1 counts as full size, as the drawing does.
+PixelPoint CanvasToPixel(int x, int y, int displayWidth, int pictureWidth, int pictureHeight);
+
+// The columns of the two channels' picture areas; the telemetry wedges lie outside them.
+bool InPictureArea(int column, bool flipped);
+
+// Degrees and minutes ("45:59 N"), or degrees and hundredths ("45.99 N") for the units "MET" and
+// "METUS".
+wxString LatitudeText(double latitude, const wxString& units);
+wxString LongitudeText(double longitude, const wxString& units);
+
+// "%i m", or "%i ft" (metres x 3.1) for "NAUTICALUS" and "METUS"; shown gets the number.
+wxString DepthText(int metres, const wxString& units, int* shown);
+
+// The temperature of a grey value at a column, measured against that channel's reference; "VISIBLE"
+// when that channel is "Ch 2". Degrees F for "NAUTICALUS" and "METUS", else C.
+wxString TemperatureText(const CPictureModel& model, int column, int value, const wxString& units);
+
+// Range and initial course from one position to another on the sphere: "Ra %4.0fnm Az %3.0f", in
+// statute miles for "METUS", in km for every other unit that is not nautical.
+wxString RangeAzimuthText(double fromLat, double fromLon, double toLat, double toLon, const wxString& units);
+
+// One read-out at a pixel already inside the picture: fills the texts, and stores the units and the
+// grey value (the enhancement centre) in the model. Inside the picture areas the position of the
+// pixel goes to lat and lon and elevation (may be empty: 0 m) is asked for the elevation there;
+// outside them position and elevation read "OFF" and lat and lon are left alone. The temperature
+// text changes only on a thermally calibrated picture.
+void ReadPixel(CPictureModel& model, PixelPoint pixel, const wxString& units,
+               const std::function<int(float lat, float lon)>& elevation, ReadoutTexts& texts, double& lat,
+               double& lon);

@@ -1,0 +1,101 @@
+#include "nimbra/picture/ViewZoom.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+bool CanZoomIn(const ViewZoom& zoom)
+{
+    return zoom.displayWidth <= kMaxZoomInWidth;
+}
+
+bool ZoomIn2x(ViewZoom& zoom, int pictureWidth, int pictureHeight)
+{
+    if (zoom.zoomMode == 2) {
+        zoom.zoomMode = 1;
+        zoom.displayWidth = pictureWidth;
+        zoom.displayHeight = zoom.pictureRows = pictureHeight;
+        return true;
+    }
+    if (!CanZoomIn(zoom))
+        return false;
+    zoom.zoomMode = 0;
+    zoom.displayWidth *= 2;
+    zoom.displayHeight *= 2;
+    zoom.pictureRows = pictureHeight;
+    return true;
+}
+
+PixelPoint ZoomInTarget(const ViewZoom& before, PixelPoint scroll, PixelPoint point, PixelPoint client,
+                        int pictureWidth, int pictureHeight)
+{
+    PixelPoint target;
+    if (before.zoomMode == 2) {
+        // The point is logical already: its scroll offset is counted once.
+        const float qx = before.displayWidth > 0
+                             ? static_cast<float>(point.x) / before.displayWidth * pictureWidth
+                             : 0.0f;
+        const float qy = before.displayHeight > 0
+                             ? static_cast<float>(point.y) / before.displayHeight * pictureHeight
+                             : 0.0f;
+        const int x = qx > 0 ? static_cast<int>(qx) : 0;
+        const int y = qy > 0 ? static_cast<int>(qy) : 0;
+        target = {x - client.x / 2, y - client.y / 2};
+    } else {
+        // Doubling moves the point to twice its position; the pointer stays where it was.
+        target = {scroll.x + point.x + 1, scroll.y + point.y + 1};
+    }
+    target.x = std::max(target.x, 0);
+    target.y = std::max(target.y, 0);
+    return target;
+}
+
+bool ZoomOut(ViewZoom& zoom, int pictureHeight, PixelPoint& scroll, PixelPoint client)
+{
+    auto shrink = [](int v) { return static_cast<int>(static_cast<float>(v) / 800 * 640); };
+    const int width = shrink(zoom.displayWidth);
+    const int height = shrink(zoom.displayHeight);
+    if (width < 1 || height < 1)
+        return false;
+    zoom.zoomMode *= 2;
+    zoom.displayWidth = width;
+    zoom.displayHeight = height;
+    zoom.pictureRows = pictureHeight;
+    if (scroll.x > 0)
+        scroll.x = shrink(scroll.x);
+    if (scroll.y > 0)
+        scroll.y = shrink(scroll.y);
+    scroll.x = std::max(scroll.x - client.x / 8, 0);
+    scroll.y = std::max(scroll.y - client.y / 8, 0);
+    return true;
+}
+
+int StepBack(int coordinate, int displayWidth)
+{
+    const double step = displayWidth / 1800.0;
+    const int moved = static_cast<int>(coordinate - step);
+    return moved <= 2 ? 3 : moved;
+}
+
+int StepForward(int coordinate, int displayWidth)
+{
+    const double step = std::max(displayWidth / 1800.0, 1.0);
+    return static_cast<int>(coordinate + step);
+}
+
+int BandPointCount(PixelPoint start, PixelPoint end)
+{
+    return std::min(std::abs(start.x - end.x), kMaxBandPoints);
+}
+
+PixelPoint BandPoint(PixelPoint start, PixelPoint end, int m)
+{
+    const int dx = start.x - end.x;
+    const int dy = start.y - end.y;
+    float offset = static_cast<float>(m);
+    float step = dx != 0 ? static_cast<float>(dy) / static_cast<float>(dx) * static_cast<float>(m) : 0.0f;
+    if (dx > 0) {
+        offset = -offset;
+        step = -step;
+    }
+    return {start.x + static_cast<int>(offset), static_cast<int>(static_cast<float>(start.y) + step)};
+}
