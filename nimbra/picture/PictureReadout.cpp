@@ -82,16 +82,26 @@ wxString TemperatureText(const CPictureModel& model, int column, int value, cons
     return wxString::Format("%5.1f C", d);
 }
 
+void RangeAzimuth(double fromLat, double fromLon, double toLat, double toLon, const wxString& units,
+                  double* range, double* azimuth)
+{
+    double distance = 0;
+    GreatCircle(fromLat, fromLon, toLat, toLon, azimuth, &distance);
+    if (units == "NAUTICAL" || units == "NAUTICALUS")
+        *range = distance;
+    else if (units == "METUS")
+        *range = distance * 1.13;
+    else
+        *range = distance * 1.85;
+}
+
 wxString RangeAzimuthText(double fromLat, double fromLon, double toLat, double toLon, const wxString& units)
 {
-    double course = 0;
-    double distance = 0;
-    GreatCircle(fromLat, fromLon, toLat, toLon, &course, &distance);
-    if (units == "NAUTICAL" || units == "NAUTICALUS")
-        return wxString::Format("Ra %4.0fnm Az %3.0f", distance, course);
-    if (units == "METUS")
-        return wxString::Format("Ra %4.0fMi Az %3.0f", distance * 1.13, course);
-    return wxString::Format("Ra %4.0fKm Az %3.0f", distance * 1.85, course);
+    double range = 0;
+    double azimuth = 0;
+    RangeAzimuth(fromLat, fromLon, toLat, toLon, units, &range, &azimuth);
+    const char* unit = (units == "NAUTICAL" || units == "NAUTICALUS") ? "nm" : units == "METUS" ? "Mi" : "Km";
+    return wxString::Format("Ra %4.0f%s Az %3.0f", range, unit, azimuth);
 }
 
 void ReadPixel(CPictureModel& model, PixelPoint pixel, const wxString& units,

@@ -38,8 +38,12 @@ wxString DepthText(int metres, const wxString& units, int* shown);
 // when that channel is "Ch 2". Degrees F for "NAUTICALUS" and "METUS", else C.
 wxString TemperatureText(const CPictureModel& model, int column, int value, const wxString& units);
 
-// Range and initial course from one position to another on the sphere: "Ra %4.0fnm Az %3.0f", in
-// statute miles for "METUS", in km for every other unit that is not nautical.
+// Range and initial course (degrees) from one position to another on the sphere of 60 nautical
+// miles a degree: the range in nautical miles for "NAUTICAL" and "NAUTICALUS", in statute miles
+// (x 1.13) for "METUS", in km (x 1.85) for every other unit.
+void RangeAzimuth(double fromLat, double fromLon, double toLat, double toLon, const wxString& units,
+                  double* range, double* azimuth);
+// The same as status text: "Ra %4.0fnm Az %3.0f", "Ra %4.0fMi Az %3.0f" or "Ra %4.0fKm Az %3.0f".
 wxString RangeAzimuthText(double fromLat, double fromLon, double toLat, double toLon, const wxString& units);
 
 // One read-out at a pixel already inside the picture: fills the texts, and stores the units and the
