@@ -1,0 +1,415 @@
+// The pointer over an opened receiver picture: the read-out in the status bar, zooming in at a
+// double-click and out again, panning by a drag (real mouse input through wxUIActionSimulator), the
+// magnifier windows, the reference position and the outline alignment commands.
+#include "kit/MyChildFrame.h"
+#include "kit/testing/GuiTest.h"
+#include "nimbra/MyCanvas.h"
+#include "nimbra/NimbraIds.h"
+#include "nimbra/NimbraServices.h"
+#include "nimbra/picture/PassPicture_testutil.h"
+#include "nimbra/picture/PictureReadout.h"
+#include "nimbra/picture/ViewZoom.h"
+#include "nimbra/xnimbraDoc.h"
+#include "nimbra/xnimbraView.h"
+#include "platform/Messages.h"
+#include "platform/Settings.h"
+
+#include <gtest/gtest.h>
+#include <wx/docview.h>
+#include <wx/statusbr.h>
+#include <wx/uiaction.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+namespace {
+
+class PictureMouseTest : public PictureFolder {
+protected:
+    void SetUp() override
+    {
+        PictureFolder::SetUp();
+        services.workingFolder = root.string() + "/";
+        services.createChildFrame = [](wxDocument* doc, wxView* view) {
+            auto* frame = new MyChildFrame(doc, view, nullptr, "Child Frame", wxPoint(0, 0), wxSize(1000, 760),
+                                           wxDEFAULT_FRAME_STYLE);
+            frame->CreateStatusBar(11);
+            return frame;
+        };
+        before = InstallNimbraServices(&services);
+        manager = std::make_unique<wxDocManager>();
+        new wxDocTemplate(manager.get(), "Nimbra Files", "*.dib;*.DIB", "", "dib", "Nimbra Doc", "Nimbra View",
+                          CLASSINFO(xnimbraDoc), CLASSINFO(xnimbraView), wxTEMPLATE_VISIBLE);
+        doc = Open("pass.dib");
+        ASSERT_NE(doc, nullptr);
+        view = wxDynamicCast(doc->GetFirstView(), xnimbraView);
+        ASSERT_NE(view, nullptr);
+        ASSERT_NE(view->canvas, nullptr);
+        guitest::RunEventsUntil([&] { return view->childFrame->IsShownOnScreen(); });
+        guitest::RunEventsFor(200);
+    }
+    void TearDown() override
+    {
+        manager->CloseDocuments(true);
+        guitest::FlushEvents();
+        manager.reset();
+        InstallNimbraServices(before);
+        guitest::FlushEvents();
+        PictureFolder::TearDown();
+    }
+
+    xnimbraDoc* Open(const std::string& name)
+    {
+        PassPictureLayout layout;
+        layout.rows = 1201;
+        return wxDynamicCast(manager->CreateDocument(Write(name, layout), wxDOC_SILENT), xnimbraDoc);
+    }
+
+    void Command(wxEvtHandler* handler, int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        handler->ProcessEvent(event);
+    }
+    bool Checked(int id)
+    {
+        wxUpdateUIEvent event(id);
+        doc->ProcessEvent(event);
+        return event.GetChecked();
+    }
+    bool Enabled(wxEvtHandler* handler, int id)
+    {
+        wxUpdateUIEvent event(id);
+        handler->ProcessEvent(event);
+        // A command without an update rule stays enabled.
+        return !event.GetSetEnabled() || event.GetEnabled();
+    }
+    wxString Field(int i) { return view->childFrame->GetStatusBar()->GetStatusText(i); }
+    wxPoint ScrollOrigin() { return view->canvas->CalcUnscrolledPosition(wxPoint(0, 0)); }
+    wxPoint Screen(wxPoint device) { return view->canvas->ClientToScreen(device); }
+
+    ScopedSettingsStore store{NIMBRA_SETTINGS};
+    MessageRecorder messages;
+    NimbraServices services;
+    NimbraServices* before = nullptr;
+    std::unique_ptr<wxDocManager> manager;
+    xnimbraDoc* doc = nullptr;
+    xnimbraView* view = nullptr;
+};
+
+TEST_F(PictureMouseTest, SimulatedPointerFillsTheStatusBar)
+{
+    CPictureModel& model = doc->model;
+    model.leftChannelName = "Ch 4";
+    model.rightChannelName = "Ch 2";
+    const wxPoint device(300, 200); // half size, not scrolled: pixel (599, 399)
+    wxUIActionSimulator sim;
+    sim.MouseMove(Screen(device));
+    ASSERT_TRUE(guitest::RunEventsUntil([&] { return Field(3) == "X=599"; })) << Field(3);
+    EXPECT_EQ(view->cursorPixel, wxPoint(599, 399));
+    double lat, lon;
+    model.PixtoPos(599, 399, lat, lon);
+    EXPECT_EQ(Field(1), "Ch 4");
+    EXPECT_EQ(Field(2), "Ch 2");
+    EXPECT_EQ(Field(4), "Y=399");
+    EXPECT_EQ(Field(5), wxString::Format("VAL=%u", model.monoPlane[399 * 1800 + 599]));
+    EXPECT_EQ(Field(7), LatitudeText(lat, "NAUTICAL"));
+    EXPECT_EQ(Field(8), LongitudeText(lon, "NAUTICAL"));
+    EXPECT_EQ(Field(9), "0 m");
+    EXPECT_EQ(Field(10), RangeAzimuthText(55.5, 10.25, lat, lon, "NAUTICAL"));
+
+    // Units from the settings at every move; a pixel on the telemetry wedges reads OFF but keeps
+    // the range of the last position.
+    store->Write("Units", "METRIC");
+    sim.MouseMove(Screen(wxPoint(10, 200)));
+    ASSERT_TRUE(guitest::RunEventsUntil([&] { return Field(3) == "X=19"; })) << Field(3);
+    EXPECT_EQ(Field(7), "OFF");
+    EXPECT_EQ(Field(9), "OFF");
+    EXPECT_EQ(Field(10), RangeAzimuthText(55.5, 10.25, lat, lon, "METRIC"));
+}
+
+TEST_F(PictureMouseTest, DoubleClickZoomsInWhereThePointerIsAndZoomOutShrinks)
+{
+    Command(doc, ID_IMAGE_ZOOM_IN);
+    EXPECT_EQ(doc->model.mouseMode, 1);
+    EXPECT_TRUE(Checked(ID_IMAGE_ZOOM_IN));
+    const wxSize client = view->canvas->GetClientSize();
+    const wxPoint device(client.x / 2 + 40, client.y / 2 - 30);
+    const PixelPoint target = ZoomInTarget({2, 900, 600, 1201}, {0, 0}, {device.x, device.y},
+                                           {client.x, client.y}, 1800, 1201);
+    wxUIActionSimulator sim;
+    sim.MouseMove(Screen(device));
+    guitest::RunEventsFor(100);
+    sim.MouseDblClick();
+    ASSERT_TRUE(guitest::RunEventsUntil([&] { return view->displayWidth == 1800; })) << view->displayWidth;
+    guitest::RunEventsFor(100);
+    EXPECT_EQ(view->zoomMode, 1);
+    EXPECT_EQ(view->displayHeight, 1201);
+    EXPECT_EQ(view->canvas->GetVirtualSize(), wxSize(1800, 1201));
+    EXPECT_EQ(doc->model.mouseMode, 0);
+    EXPECT_FALSE(Checked(ID_IMAGE_ZOOM_IN));
+    EXPECT_FALSE(view->dragging);
+    EXPECT_TRUE(view->outlineEnabled);
+    // The pixel that was under the pointer is in the middle of the canvas (within the scroll range).
+    const wxPoint expected(std::min(target.x, 1800 - client.x), std::min(target.y, 1201 - client.y));
+    EXPECT_EQ(ScrollOrigin(), expected);
+
+    Command(view, ID_IMAGE_ZOOM_OUT);
+    EXPECT_EQ(view->displayWidth, 1440);
+    EXPECT_EQ(view->displayHeight, 960);
+    EXPECT_EQ(view->zoomMode, 2);
+    EXPECT_EQ(view->canvas->GetVirtualSize(), wxSize(1440, 960));
+    // Zooming out stops before the picture vanishes.
+    for (int i = 0; i < 40; ++i)
+        Command(view, ID_IMAGE_ZOOM_OUT);
+    EXPECT_GE(view->displayWidth, 1);
+    EXPECT_GE(view->displayHeight, 1);
+    view->OnMouseMove(0, wxPoint(3, 3));
+    EXPECT_EQ(view->cursorPixel.y, std::min(1200, static_cast<int>(3.0 / (view->displayWidth / 1800.0) - 0.5)));
+}
+
+TEST_F(PictureMouseTest, DragPansThePictureAndDrawsTheBandMeanwhile)
+{
+    ASSERT_TRUE(view->OnZoom2x()); // full size
+    view->canvas->Scroll(300, 200);
+    guitest::RunEventsFor(100);
+    const wxPoint origin = ScrollOrigin();
+    ASSERT_EQ(origin, wxPoint(300, 200));
+    const wxPoint a(400, 300), b(340, 270);
+    wxUIActionSimulator sim;
+    sim.MouseMove(Screen(a));
+    guitest::RunEventsFor(100);
+    sim.MouseDown();
+    ASSERT_TRUE(guitest::RunEventsUntil([&] { return view->dragging; }));
+    for (int step = 1; step <= 6; ++step) {
+        sim.MouseMove(Screen(a + (b - a) * step / 6));
+        guitest::RunEventsFor(30);
+    }
+    ASSERT_TRUE(guitest::RunEventsUntil([&] { return view->dragEnd == origin + b; }));
+    EXPECT_EQ(view->dragStart, origin + a);
+    EXPECT_EQ(view->bandPointCount, 60);
+    EXPECT_EQ(view->pressPixel, wxPoint(699, 499));
+    sim.MouseUp();
+    ASSERT_TRUE(guitest::RunEventsUntil([&] { return !view->dragging; }));
+    guitest::RunEventsFor(100);
+    EXPECT_EQ(ScrollOrigin(), origin + (a - b)) << "the picture moves with the pointer";
+    EXPECT_EQ(view->bandPointCount, 0);
+    EXPECT_EQ(view->releasePixel, wxPoint(639, 469));
+    EXPECT_EQ(view->releasePoint, origin + b);
+}
+
+TEST_F(PictureMouseTest, RubberBandNeverOverrunsItsSavedColours)
+{
+    view->OnMouseMove(0, wxPoint(100, 100));
+    view->OnLButtonDown(0, wxPoint(100, 100));
+    view->OnMouseMove(0, wxPoint(20000, 120));
+    EXPECT_EQ(view->bandPointCount, kMaxBandPoints);
+    view->OnMouseMove(0, wxPoint(-9000, 90));
+    EXPECT_EQ(view->bandPointCount, kMaxBandPoints);
+    EXPECT_EQ(view->cursorPixel, wxPoint(0, 179));
+    view->OnLButtonUp(0, wxPoint(-9000, 90));
+    EXPECT_EQ(view->releasePoint, wxPoint(0, 90));
+    EXPECT_EQ(view->releasePixel, wxPoint(0, 179));
+    EXPECT_EQ(ScrollOrigin(), wxPoint(0, 0));
+}
+
+TEST_F(PictureMouseTest, MagnifiersBelongToTheirDocument)
+{
+    ASSERT_TRUE(doc->MagnifiersExist());
+    wxFrame* zoomMap = doc->zoomMapWindow.get();
+    wxFrame* pixelMap = doc->pixelMapWindow.get();
+    EXPECT_EQ(zoomMap->GetTitle(), "Zoom Map");
+    EXPECT_EQ(pixelMap->GetName(), "Pixel Map");
+    EXPECT_FALSE(zoomMap->IsShown());
+    EXPECT_FALSE(pixelMap->IsShown());
+    EXPECT_FALSE(zoomMap->HasFlag(wxCLOSE_BOX));
+
+    Command(doc, ID_IMAGE_ZOOM_IN);
+    Command(doc, ID_VIEW_PIXEL_ZOOM);
+    EXPECT_TRUE(doc->pixelZoom);
+    EXPECT_TRUE(Checked(ID_VIEW_PIXEL_ZOOM));
+    EXPECT_EQ(doc->model.mouseMode, 2) << "pixel zoom replaces zoom in";
+    EXPECT_TRUE(zoomMap->IsShown());
+    EXPECT_TRUE(pixelMap->IsShown());
+
+    // The magnifiers follow the pointer: the pixel map's grid cell (5, 4) is the pixel under it.
+    view->OnMouseMove(0, wxPoint(300, 200));
+    const unsigned char grey = doc->model.monoPlane[399 * 1800 + 599];
+    EXPECT_EQ(view->pixelMapImage.GetRed(5, 4), doc->model.appliedPalette[grey].red);
+    EXPECT_EQ(view->zoomMapImage.GetGreen(74, 76), doc->model.appliedPalette[grey].green);
+    // Near the left edge the pixel map keeps its contents.
+    const wxImage kept = view->pixelMapImage.Copy();
+    view->OnMouseMove(0, wxPoint(4, 200));
+    EXPECT_EQ(0, memcmp(kept.GetData(), view->pixelMapImage.GetData(), 20 * 20 * 3));
+
+    Command(doc, ID_VIEW_PIXEL_ZOOM);
+    EXPECT_FALSE(doc->pixelZoom);
+    EXPECT_EQ(doc->model.mouseMode, 0);
+    EXPECT_FALSE(zoomMap->IsShown());
+
+    // The window manager closes one: no dangling window is left, and the next move, or Pixel
+    // Zoom, makes it again, hidden.
+    pixelMap->Close(true);
+    guitest::FlushEvents();
+    EXPECT_FALSE(doc->pixelMapWindow);
+    Command(doc, ID_VIEW_PIXEL_ZOOM);
+    ASSERT_TRUE(doc->MagnifiersExist());
+    EXPECT_FALSE(doc->pixelZoom);
+    EXPECT_FALSE(doc->pixelMapWindow->IsShown());
+    Command(doc, ID_VIEW_PIXEL_ZOOM);
+    EXPECT_TRUE(doc->pixelZoom);
+    EXPECT_TRUE(doc->pixelMapWindow->IsShown());
+    doc->zoomMapWindow->Close(true);
+    guitest::FlushEvents();
+    view->OnMouseMove(0, wxPoint(300, 200));
+    EXPECT_TRUE(doc->MagnifiersExist());
+
+    // A second picture has its own pair, which goes with it.
+    xnimbraDoc* second = Open("second.dib");
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(second->MagnifiersExist());
+    EXPECT_NE(second->zoomMapWindow.get(), doc->zoomMapWindow.get());
+    wxWeakRef<wxFrame> secondZoom = second->zoomMapWindow.get();
+    manager->CloseDocument(second, true);
+    guitest::FlushEvents();
+    EXPECT_FALSE(secondZoom);
+    EXPECT_TRUE(doc->MagnifiersExist());
+}
+
+TEST_F(PictureMouseTest, ReferencePositionFromTheReadoutAndTheStations)
+{
+    CPictureModel& model = doc->model;
+    view->OnMouseMove(0, wxPoint(300, 200));
+    const double lat = view->cursorLat, lon = view->cursorLon;
+    ASSERT_NE(lat, 0);
+    view->OnLButtonDblClk(0, wxPoint(300, 200));
+    EXPECT_EQ(model.referenceLat, lat);
+    EXPECT_EQ(model.referenceLon, lon);
+    view->OnMouseMove(0, wxPoint(300, 200));
+    EXPECT_EQ(Field(10), "Ra    0nm Az   0");
+    EXPECT_FALSE(store->HasEntry("Lat")) << "nothing goes to the settings";
+
+    // Reset Original Location: the station of the picture's text block.
+    Command(doc, ID_CHANNEL_RESET_ORIGINAL);
+    EXPECT_EQ(model.referenceLat, 55.5);
+    EXPECT_EQ(model.referenceLon, 10.25);
+
+    // Outside the picture area the double-click changes nothing.
+    view->OnMouseMove(0, wxPoint(5, 200));
+    view->OnLButtonDblClk(0, wxPoint(5, 200));
+    EXPECT_EQ(model.referenceLat, 55.5);
+
+    // Set Reference Location mode: the release sets it and ends the mode.
+    view->OnMouseMove(0, wxPoint(300, 200));
+    model.mouseMode = 3;
+    doc->setLocationPending = true;
+    view->OnLButtonDown(0, wxPoint(300, 200));
+    view->OnLButtonUp(0, wxPoint(300, 200));
+    EXPECT_EQ(model.mouseMode, 0);
+    EXPECT_FALSE(doc->setLocationPending);
+    EXPECT_EQ(model.referenceLat, lat);
+
+    // Set Station Location: the tracker's station when the shared store has none.
+    char home[] = "/tmp/nimbra-home-XXXXXX";
+    ASSERT_NE(mkdtemp(home), nullptr);
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedHome = oldHome ? oldHome : "";
+    setenv("HOME", home, 1);
+    {
+        std::ofstream tracker(std::string(home) + "/.NIMBRAG");
+        tracker << "Lat=-33.5\nLon=151.25\n";
+    }
+    Command(doc, ID_CHANNEL_SET_STATION);
+    EXPECT_EQ(model.referenceLat, -33.5);
+    EXPECT_EQ(model.referenceLon, 151.25);
+    store->Write("Lat", "12.5");
+    Command(doc, ID_CHANNEL_SET_STATION);
+    EXPECT_EQ(model.referenceLat, 12.5);
+    EXPECT_EQ(model.referenceLon, 0);
+    setenv("HOME", savedHome.c_str(), 1);
+    std::filesystem::remove_all(home);
+    EXPECT_TRUE(Enabled(doc, ID_CHANNEL_SET_STATION));
+}
+
+TEST_F(PictureMouseTest, OutlineAlignmentCommands)
+{
+    CPictureModel& model = doc->model;
+    const int ids[] = {ID_OUTLINE_RIGHT, ID_OUTLINE_LEFT, ID_OUTLINE_UP, ID_OUTLINE_DOWN, ID_OUTLINE_ROLL_LEFT,
+                       ID_OUTLINE_ROLL_RIGHT};
+    for (int id : ids)
+        EXPECT_TRUE(Enabled(doc, id)) << id;
+    for (int id : {ID_OUTLINE_RIGHT, ID_OUTLINE_RIGHT, ID_OUTLINE_RIGHT, ID_OUTLINE_LEFT})
+        Command(doc, id);
+    EXPECT_EQ(model.outlineShift, 2);
+
+    float slant = model.overlaySlant;
+    for (int i = 0; i < 5; ++i) {
+        Command(doc, ID_OUTLINE_ROLL_LEFT);
+        slant = static_cast<float>(static_cast<double>(slant) + 0.2);
+    }
+    EXPECT_EQ(model.overlaySlant, slant);
+    EXPECT_NEAR(model.overlaySlant, 4.5, 1e-5) << "NOAA 18 starts at 3.5";
+    Command(doc, ID_OUTLINE_ROLL_RIGHT);
+    EXPECT_NEAR(model.overlaySlant, 4.3, 1e-5);
+
+    const wxDateTime los = model.losTime;
+    Command(doc, ID_OUTLINE_UP);
+    EXPECT_EQ((model.losTime - los).GetSeconds().ToLong(), model.flipped ? -2 : 2);
+    Command(doc, ID_OUTLINE_DOWN);
+    EXPECT_EQ(model.losTime, los);
+    EXPECT_FALSE(doc->IsModified());
+
+    model.aligned = false;
+    for (int id : ids)
+        EXPECT_FALSE(Enabled(doc, id)) << id;
+    EXPECT_TRUE(Enabled(doc, ID_CHANNEL_RESET_ORIGINAL));
+}
+
+TEST_F(PictureMouseTest, SwapArrowKeysAndThePopupZoom)
+{
+    CPictureModel& model = doc->model;
+    model.leftChannelName = "Ch 4";
+    model.rightChannelName = "Ch 2";
+    view->OnMouseMove(0, wxPoint(300, 200));
+    Command(view, ID_CHANNEL_SWAP);
+    EXPECT_EQ(Field(1), "Ch 2") << "the read-out shows the swapped channels at once";
+    EXPECT_EQ(Field(2), "Ch 4");
+
+    // Arrow keys step the read-out one picture pixel; other keys do nothing.
+    ASSERT_TRUE(view->OnZoom2x());
+    view->OnMouseMove(0, wxPoint(4, 400));
+    wxKeyEvent left(wxEVT_CHAR);
+    left.m_keyCode = WXK_LEFT;
+    view->canvas->OnChar(left);
+    EXPECT_EQ(view->mousePosition, wxPoint(3, 400));
+    view->canvas->OnChar(left);
+    EXPECT_EQ(view->mousePosition, wxPoint(3, 400));
+    wxKeyEvent down(wxEVT_CHAR);
+    down.m_keyCode = WXK_DOWN;
+    view->canvas->OnChar(down);
+    EXPECT_EQ(view->mousePosition, wxPoint(3, 401));
+    EXPECT_EQ(Field(4), "Y=400");
+    wxKeyEvent letter(wxEVT_CHAR);
+    letter.m_keyCode = 'a';
+    view->canvas->OnChar(letter);
+    EXPECT_EQ(view->mousePosition, wxPoint(3, 401));
+
+    // The pop-up's zoom-in: enabled up to 7199 wide; at 7200 a double-click zooms no further.
+    view->OnMouseMove(0, wxPoint(500, 400));
+    Command(view, ID_POPUP_ZOOM_IN);
+    EXPECT_EQ(view->displayWidth, 3600);
+    EXPECT_EQ(model.mouseMode, 0);
+    EXPECT_TRUE(Enabled(view, ID_POPUP_ZOOM_IN));
+    Command(view, ID_POPUP_ZOOM_IN);
+    EXPECT_EQ(view->displayWidth, 7200);
+    EXPECT_FALSE(Enabled(view, ID_POPUP_ZOOM_IN));
+    model.mouseMode = 1;
+    view->OnLButtonDblClk(0, wxPoint(500, 400));
+    EXPECT_EQ(view->displayWidth, 7200);
+    EXPECT_EQ(model.mouseMode, 0);
+    view->ShowHalfSize(1800, 1201); // spares the teardown a paint of 7200 columns
+}
+
+} // namespace
