@@ -1,5 +1,6 @@
 #include "nimbra/picture/PassPicture_testutil.h"
 #include "nimbra/picture/PictureModel.h"
+#include "nimbra/picture/RegisteredModel_testutil.h"
 
 #include "platform/Messages.h"
 #include "platform/Settings.h"
@@ -73,6 +74,42 @@ TEST_F(AlignTest, RefillFollowsTheReferencePosition)
     model.MoveOutlineInTime(-2);
     EXPECT_EQ(Table(model.lineLatitude), latitudes);
     EXPECT_NE(Table(model.lineElevation), elevations);
+}
+
+// The burnt-in outline (the clipboard copy) follows the sideways shift at once, in both channels.
+TEST(AlignBurnIn, OutlineMovesWithTheSidewaysShift)
+{
+    ScopedSettingsStore settings{SharedSettingsName};
+    CPictureModel model;
+    RegisterAlongMeridian(model);
+    model.showGrid = false;
+    for (int i = 0; i < 2; ++i) {
+        CWorldMap::MapPoint& p = model.landPoints[i];
+        model.PixtoPos(300 + 20 * i, 400, p.lat, p.lon);
+        p.kind = 'A';
+        p.segment = 1;
+    }
+    model.landPointCount = 2;
+    const std::vector<unsigned char> plain = model.picture;
+    auto redPixels = [&] {
+        model.picture = plain;
+        model.ReOverlay();
+        std::vector<std::pair<int, int>> red;
+        for (int y = 0; y < model.pictureHeight; ++y)
+            for (int x = 0; x < 1800; ++x) {
+                const unsigned char* c = &model.picture[(static_cast<size_t>(y) * 1800 + x) * 3];
+                if (c[0] == 255 && c[1] == 0 && c[2] == 0)
+                    red.emplace_back(x, y);
+            }
+        return red;
+    };
+    const std::vector<std::pair<int, int>> before = redPixels();
+    ASSERT_GE(before.size(), 40u) << "both channels";
+    model.outlineShift = 3; // three Alt-r steps
+    std::vector<std::pair<int, int>> after = redPixels();
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(after[i], std::make_pair(before[i].first + 3, before[i].second)) << i;
 }
 
 TEST(ChannelSwap, TwiceRestoresPictureReferencesAndNames)
