@@ -44,7 +44,8 @@ void FillFromPicture(wxImage& image, const CPictureModel& model, int left, int t
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const PaletteColour& c =
-                model.appliedPalette[model.monoPlane[static_cast<size_t>(top + y) * model.pictureWidth + left + x]];
+                model.appliedPalette[model.monoPlane[static_cast<size_t>(top + y) * model.pictureWidth +
+                                                     left + x]];
             *out++ = c.red;
             *out++ = c.green;
             *out++ = c.blue;
@@ -75,9 +76,11 @@ void xnimbraView::OnMouseMove(unsigned int, wxPoint point)
         CanvasToPixel(point.x, point.y, displayWidth, model.pictureWidth, model.pictureHeight);
     cursorPixel = Point(pixel);
     const NimbraServices* services = Nimbra();
-    const CDepthLookup depth(services ? services->seaDepth : nullptr, services ? services->seaDepth2 : nullptr);
-    ReadPixel(model, pixel, Units(), [&depth](float lat, float lon) { return depth.Depth(lat, lon); },
-              doc->readout, cursorLat, cursorLon);
+    const CDepthLookup depth(services ? services->seaDepth : nullptr,
+                             services ? services->seaDepth2 : nullptr);
+    ReadPixel(
+        model, pixel, Units(), [&depth](float lat, float lon) { return depth.Depth(lat, lon); }, doc->readout,
+        cursorLat, cursorLon);
     SetStatusBar();
 
     if (doc->pixelZoom && doc->MagnifiersExist())
@@ -107,13 +110,14 @@ void xnimbraView::SetStatusBar()
         return;
     const ReadoutTexts& t = doc->readout;
     const CPictureModel& model = doc->model;
-    const wxString range = RangeAzimuthText(model.referenceLat, model.referenceLon, cursorLat, cursorLon, Units());
+    const wxString range =
+        RangeAzimuthText(model.referenceLat, model.referenceLon, cursorLat, cursorLon, Units());
     wxStatusBar* bar = childFrame ? childFrame->GetStatusBar() : nullptr;
     if (!bar || bar->GetFieldsCount() < 11)
         return;
-    const wxString* fields[] = {&model.leftChannelName, &model.rightChannelName, &t.xText, &t.yText,
-                                &t.valueText, &t.temperatureText, &t.latitudeText, &t.longitudeText,
-                                &t.depthText};
+    const wxString* fields[] = {
+        &model.leftChannelName, &model.rightChannelName, &t.xText,         &t.yText,    &t.valueText,
+        &t.temperatureText,     &t.latitudeText,         &t.longitudeText, &t.depthText};
     for (int i = 0; i < 9; ++i)
         bar->SetStatusText(*fields[i], i + 1);
     bar->SetStatusText(range, 10);

@@ -34,15 +34,15 @@ protected:
         PictureFolder::SetUp();
         services.workingFolder = root.string() + "/";
         services.createChildFrame = [](wxDocument* doc, wxView* view) {
-            auto* frame = new MyChildFrame(doc, view, nullptr, "Child Frame", wxPoint(0, 0), wxSize(1000, 760),
-                                           wxDEFAULT_FRAME_STYLE);
+            auto* frame = new MyChildFrame(doc, view, nullptr, "Child Frame", wxPoint(0, 0),
+                                           wxSize(1000, 760), wxDEFAULT_FRAME_STYLE);
             frame->CreateStatusBar(11);
             return frame;
         };
         before = InstallNimbraServices(&services);
         manager = std::make_unique<wxDocManager>();
-        new wxDocTemplate(manager.get(), "Nimbra Files", "*.dib;*.DIB", "", "dib", "Nimbra Doc", "Nimbra View",
-                          CLASSINFO(xnimbraDoc), CLASSINFO(xnimbraView), wxTEMPLATE_VISIBLE);
+        new wxDocTemplate(manager.get(), "Nimbra Files", "*.dib;*.DIB", "", "dib", "Nimbra Doc",
+                          "Nimbra View", CLASSINFO(xnimbraDoc), CLASSINFO(xnimbraView), wxTEMPLATE_VISIBLE);
         doc = Open("pass.dib");
         ASSERT_NE(doc, nullptr);
         view = wxDynamicCast(doc->GetFirstView(), xnimbraView);
@@ -137,8 +137,8 @@ TEST_F(PictureMouseTest, DoubleClickZoomsInWhereThePointerIsAndZoomOutShrinks)
     EXPECT_TRUE(Checked(ID_IMAGE_ZOOM_IN));
     const wxSize client = view->canvas->GetClientSize();
     const wxPoint device(client.x / 2 + 40, client.y / 2 - 30);
-    const PixelPoint target = ZoomInTarget({2, 900, 600, 1201}, {0, 0}, {device.x, device.y},
-                                           {client.x, client.y}, 1800, 1201);
+    const PixelPoint target =
+        ZoomInTarget({2, 900, 600, 1201}, {0, 0}, {device.x, device.y}, {client.x, client.y}, 1800, 1201);
     wxUIActionSimulator sim;
     sim.MouseMove(Screen(device));
     guitest::RunEventsFor(100);
@@ -167,7 +167,8 @@ TEST_F(PictureMouseTest, DoubleClickZoomsInWhereThePointerIsAndZoomOutShrinks)
     EXPECT_GE(view->displayWidth, 1);
     EXPECT_GE(view->displayHeight, 1);
     view->OnMouseMove(0, wxPoint(3, 3));
-    EXPECT_EQ(view->cursorPixel.y, std::min(1200, static_cast<int>(3.0 / (view->displayWidth / 1800.0) - 0.5)));
+    EXPECT_EQ(view->cursorPixel.y,
+              std::min(1200, static_cast<int>(3.0 / (view->displayWidth / 1800.0) - 0.5)));
 }
 
 TEST_F(PictureMouseTest, DragPansThePictureAndDrawsTheBandMeanwhile)
@@ -336,8 +337,8 @@ TEST_F(PictureMouseTest, ReferencePositionFromTheReadoutAndTheStations)
 TEST_F(PictureMouseTest, OutlineAlignmentCommands)
 {
     CPictureModel& model = doc->model;
-    const int ids[] = {ID_OUTLINE_RIGHT, ID_OUTLINE_LEFT, ID_OUTLINE_UP, ID_OUTLINE_DOWN, ID_OUTLINE_ROLL_LEFT,
-                       ID_OUTLINE_ROLL_RIGHT};
+    const int ids[] = {ID_OUTLINE_RIGHT, ID_OUTLINE_LEFT,      ID_OUTLINE_UP,
+                       ID_OUTLINE_DOWN,  ID_OUTLINE_ROLL_LEFT, ID_OUTLINE_ROLL_RIGHT};
     for (int id : ids)
         EXPECT_TRUE(Enabled(doc, id)) << id;
     for (int id : {ID_OUTLINE_RIGHT, ID_OUTLINE_RIGHT, ID_OUTLINE_RIGHT, ID_OUTLINE_LEFT})

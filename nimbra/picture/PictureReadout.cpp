@@ -29,7 +29,8 @@ wxString PositionText(double value, const wxString& units, char positive, char n
 
 PixelPoint CanvasToPixel(int x, int y, int displayWidth, int pictureWidth, int pictureHeight)
 {
-    const double scale = displayWidth > 0 && pictureWidth > 0 ? static_cast<double>(displayWidth) / pictureWidth : 1.0;
+    const double scale =
+        displayWidth > 0 && pictureWidth > 0 ? static_cast<double>(displayWidth) / pictureWidth : 1.0;
     PixelPoint pixel;
     pixel.x = static_cast<int>(std::clamp(x / scale - 0.5, -1.0, 1e9));
     pixel.y = static_cast<int>(std::clamp(y / scale - 0.5, -1.0, 1e9));

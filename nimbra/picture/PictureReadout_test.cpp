@@ -22,13 +22,13 @@ TEST(Readout, CanvasPointToPicturePixel)
         int x, y, displayWidth;
         int column, row;
     } cases[] = {
-        {200, 100, 900, 399, 199},     // half size
-        {0, 0, 900, 0, 0},             // -0.5 truncates to 0
-        {-40, -7, 900, 0, 0},          // left of and above the canvas origin while dragging
-        {5000, 9000, 900, 1799, 999},  // beyond the picture: its last column and row
-        {200, 100, 1800, 199, 99},     // full size
-        {201, 101, 3600, 100, 50},     // doubled
-        {200, 100, 0, 199, 99},        // no display width: full size, as the drawing takes it
+        {200, 100, 900, 399, 199},    // half size
+        {0, 0, 900, 0, 0},            // -0.5 truncates to 0
+        {-40, -7, 900, 0, 0},         // left of and above the canvas origin while dragging
+        {5000, 9000, 900, 1799, 999}, // beyond the picture: its last column and row
+        {200, 100, 1800, 199, 99},    // full size
+        {201, 101, 3600, 100, 50},    // doubled
+        {200, 100, 0, 199, 99},       // no display width: full size, as the drawing takes it
     };
     for (const Case& c : cases) {
         const PixelPoint p = CanvasToPixel(c.x, c.y, c.displayWidth, 1800, 1000);
@@ -43,10 +43,10 @@ TEST(Readout, PictureAreasOfBothChannels)
         int column;
         bool flipped, inside;
     } cases[] = {
-        {37, false, false}, {38, false, true},  {826, false, true},  {827, false, false},
+        {37, false, false},  {38, false, true},  {826, false, true},  {827, false, false},
         {938, false, false}, {939, false, true}, {1727, false, true}, {1728, false, false},
-        {74, true, false},  {75, true, true},   {861, true, true},   {862, true, false},
-        {971, true, false}, {972, true, true},  {1760, true, true},  {1761, true, false},
+        {74, true, false},   {75, true, true},   {861, true, true},   {862, true, false},
+        {971, true, false},  {972, true, true},  {1760, true, true},  {1761, true, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(InPictureArea(c.column, c.flipped), c.inside) << c.column << " flipped " << c.flipped;
@@ -60,9 +60,9 @@ TEST(Readout, PositionTexts)
         const char* units;
         const char* text;
     } cases[] = {
-        {-0.5, true, "NAUTICAL", "0:30 S"},     {45.999, true, "NAUTICAL", "45:59 N"},
-        {45.999, true, "MET", "45.99 N"},       {-12.5, true, "METUS", "12.50 S"},
-        {45.999, true, "METRIC", "45:59 N"},    {0, true, "NAUTICAL", "0:00 N"},
+        {-0.5, true, "NAUTICAL", "0:30 S"},       {45.999, true, "NAUTICAL", "45:59 N"},
+        {45.999, true, "MET", "45.99 N"},         {-12.5, true, "METUS", "12.50 S"},
+        {45.999, true, "METRIC", "45:59 N"},      {0, true, "NAUTICAL", "0:00 N"},
         {-75.25, false, "NAUTICALUS", "75:15 W"}, {179.5, false, "MET", "179.50 E"},
         {-0.05, false, "METUS", "0.05 W"},
     };
@@ -79,8 +79,10 @@ TEST(Readout, ElevationInMetresOrFeet)
         const char* text;
         int shown;
     } cases[] = {
-        {-1000, "NAUTICAL", "-1000 m", -1000}, {-1000, "NAUTICALUS", "-3100 ft", -3100},
-        {500, "METUS", "1550 ft", 1550},       {0, "MET", "0 m", 0},
+        {-1000, "NAUTICAL", "-1000 m", -1000},
+        {-1000, "NAUTICALUS", "-3100 ft", -3100},
+        {500, "METUS", "1550 ft", 1550},
+        {0, "MET", "0 m", 0},
         {7, "METUS", "21 ft", 21}, // 21.7 truncated
     };
     for (const Case& c : cases) {
@@ -103,8 +105,8 @@ TEST(Readout, TemperatureOfEachChannel)
     } cases[] = {
         {120, 100, 100, "NOAA 15", "NAUTICAL", 0, " 32.0 C"},
         {120, 100, 100, "NOAA-15", "METUS", 0, " 89.6 F"},
-        {100, 120, 900, "NOAA 18", "MET", 0, " -1.0 C"},  // column 900 is the left channel: x 0.7
-        {100, 120, 901, "NOAA 18", "MET", 0, "  1.0 C"},  // the right channel's cold factor is 0.6
+        {100, 120, 900, "NOAA 18", "MET", 0, " -1.0 C"}, // column 900 is the left channel: x 0.7
+        {100, 120, 901, "NOAA 18", "MET", 0, "  1.0 C"}, // the right channel's cold factor is 0.6
         {120, 100, 100, "NOAA 18", "NAUTICALUS", 0, " 68.0 F"},
         {120, 100, 1000, "NOAA 19", "METRIC", -2.5, " 17.5 C"},
     };
@@ -114,7 +116,8 @@ TEST(Readout, TemperatureOfEachChannel)
         model.tempCorrection = c.correction;
         model.leftChannelName = "Ch 4";
         model.rightChannelName = "Ch 3";
-        EXPECT_EQ(TemperatureText(model, c.column, c.value, c.units), c.text) << c.column << " " << c.satellite;
+        EXPECT_EQ(TemperatureText(model, c.column, c.value, c.units), c.text)
+            << c.column << " " << c.satellite;
     }
     model.leftChannelName = "Ch 2";
     EXPECT_EQ(TemperatureText(model, 100, 0, "NAUTICAL"), "VISIBLE");
@@ -166,9 +169,15 @@ std::vector<std::pair<double, double>> GeodSolve(const std::vector<std::array<do
 TEST(Readout, RangeAndAzimuthAgreeWithGeographicLib)
 {
     const std::vector<std::array<double, 4>> pairs = {
-        {55.5, 10.25, 57.25, 12.5},   {55.5, 10.25, 48.1, -4.7},   {-33.5, 151.25, -41.3, 174.8},
-        {0, 0, 10, 10},               {60, 10, 59.4, 10},          {20, -160, 21, 170},
-        {-10, 30, 40, 60},            {70.1, -20.2, 65.3, -12.9},  {45, 179, 45, -179},
+        {55.5, 10.25, 57.25, 12.5},
+        {55.5, 10.25, 48.1, -4.7},
+        {-33.5, 151.25, -41.3, 174.8},
+        {0, 0, 10, 10},
+        {60, 10, 59.4, 10},
+        {20, -160, 21, 170},
+        {-10, 30, 40, 60},
+        {70.1, -20.2, 65.3, -12.9},
+        {45, 179, 45, -179},
         {-60, -60, -61.5, -58},
     };
     const std::vector<std::pair<double, double>> reference = GeodSolve(pairs);

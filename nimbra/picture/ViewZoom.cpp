@@ -31,9 +31,8 @@ PixelPoint ZoomInTarget(const ViewZoom& before, PixelPoint scroll, PixelPoint po
     PixelPoint target;
     if (before.zoomMode == 2) {
         // The point is logical already: its scroll offset is counted once.
-        const float qx = before.displayWidth > 0
-                             ? static_cast<float>(point.x) / before.displayWidth * pictureWidth
-                             : 0.0f;
+        const float qx =
+            before.displayWidth > 0 ? static_cast<float>(point.x) / before.displayWidth * pictureWidth : 0.0f;
         const float qy = before.displayHeight > 0
                              ? static_cast<float>(point.y) / before.displayHeight * pictureHeight
                              : 0.0f;

@@ -15,15 +15,39 @@ TEST(ViewZoom, ZoomInAtAPoint)
         int width, height; // display after the step
         PixelPoint target;
     } cases[] = {
-        {"half size, not scrolled: pixel (900, 600) centred", {2, 900, 600, 1200}, {0, 0}, {450, 300},
-         {800, 600}, 1800, 1200, {500, 300}},
+        {"half size, not scrolled: pixel (900, 600) centred",
+         {2, 900, 600, 1200},
+         {0, 0},
+         {450, 300},
+         {800, 600},
+         1800,
+         1200,
+         {500, 300}},
         // The point is logical: (650, 400) is pixel (1300, 800), whatever the scroll offset.
-        {"half size, scrolled", {2, 900, 600, 1200}, {200, 100}, {650, 400}, {800, 600}, 1800, 1200,
+        {"half size, scrolled",
+         {2, 900, 600, 1200},
+         {200, 100},
+         {650, 400},
+         {800, 600},
+         1800,
+         1200,
          {900, 500}},
-        {"full size, scrolled: the point stays under the pointer", {1, 1800, 1200, 1200}, {100, 50},
-         {400, 250}, {800, 600}, 3600, 2400, {501, 301}},
-        {"half size near the origin: clamped to 0", {2, 900, 600, 1200}, {0, 0}, {10, 5}, {800, 600}, 1800,
-         1200, {0, 0}},
+        {"full size, scrolled: the point stays under the pointer",
+         {1, 1800, 1200, 1200},
+         {100, 50},
+         {400, 250},
+         {800, 600},
+         3600,
+         2400,
+         {501, 301}},
+        {"half size near the origin: clamped to 0",
+         {2, 900, 600, 1200},
+         {0, 0},
+         {10, 5},
+         {800, 600},
+         1800,
+         1200,
+         {0, 0}},
     };
     for (const Case& c : cases) {
         const PixelPoint target = ZoomInTarget(c.before, c.scroll, c.point, c.client, 1800, 1200);
@@ -84,7 +108,8 @@ TEST(ViewZoom, ZoomOutStopsBeforeTheDisplayVanishes)
         ++steps;
     }
     ASSERT_GE(widths.size(), 5u);
-    EXPECT_EQ(std::vector<int>(widths.begin(), widths.begin() + 5), (std::vector<int>{720, 576, 460, 368, 294}));
+    EXPECT_EQ(std::vector<int>(widths.begin(), widths.begin() + 5),
+              (std::vector<int>{720, 576, 460, 368, 294}));
     EXPECT_GE(zoom.displayWidth, 1);
     EXPECT_GE(zoom.displayHeight, 1);
     EXPECT_LT(steps, 100);
@@ -100,7 +125,7 @@ TEST(ViewZoom, ArrowKeySteps)
         bool back;
         int coordinate, displayWidth, result;
     } cases[] = {
-        {true, 4, 1800, 3},  {true, 3, 1800, 3},   {true, 100, 3600, 98}, {true, 100, 900, 99},
+        {true, 4, 1800, 3},   {true, 3, 1800, 3},    {true, 100, 3600, 98},   {true, 100, 900, 99},
         {false, 10, 900, 11}, {false, 10, 1800, 11}, {false, 100, 3600, 102},
     };
     for (const Case& c : cases)
@@ -116,10 +141,8 @@ TEST(ViewZoom, RubberBandPoints)
         int m;
         PixelPoint point;
     } cases[] = {
-        {{100, 100}, {160, 130}, 0, {100, 100}},
-        {{100, 100}, {160, 130}, 2, {102, 101}},
-        {{100, 100}, {160, 130}, 59, {159, 129}},
-        {{160, 130}, {100, 100}, 2, {158, 129}},
+        {{100, 100}, {160, 130}, 0, {100, 100}},  {{100, 100}, {160, 130}, 2, {102, 101}},
+        {{100, 100}, {160, 130}, 59, {159, 129}}, {{160, 130}, {100, 100}, 2, {158, 129}},
         {{100, 100}, {90, 200}, 3, {97, 130}},
     };
     for (const Case& c : cases) {
