@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class CSeaDepth;
+class CSeaDepth2;
 class CWorldMap;
 class wxDocChildFrame;
 class wxDocument;
@@ -26,6 +28,9 @@ struct NimbraServices {
     wxString chartViewerFolder;
     // The coastline the pictures are registered against (may be null).
     const CWorldMap* coast = nullptr;
+    // The depth and elevation grids (either may be null or closed).
+    CSeaDepth* seaDepth = nullptr;
+    CSeaDepth2* seaDepth2 = nullptr;
     // Makes the window of a new picture view; without it the view makes a plain one.
     std::function<wxDocChildFrame*(wxDocument*, wxView*)> createChildFrame;
     // Told when a picture window has closed (the program ends with its last one).

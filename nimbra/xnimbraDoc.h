@@ -5,6 +5,8 @@
 
 #include <wx/docview.h>
 
+class wxItemContainer;
+
 class xnimbraDoc : public wxDocument {
     wxDECLARE_DYNAMIC_CLASS(xnimbraDoc);
 
@@ -61,6 +63,10 @@ public:
     void OnUpdateGrbcombo(wxUpdateUIEvent& event);
     void OnGrbplus(wxCommandEvent& event);
     void OnUpdateGrbplus(wxUpdateUIEvent& event);
+    // Loads a GRIB file as the wind overlay (the menu command and a dropped file).
+    void OpenGrib(const wxString& path);
+    // The record combo of the picture window's toolbar, looked up at every open (may be null).
+    wxItemContainer* gribCombo = nullptr;
     // Pass details and the profile graph (xnimbraDoc_Details.cpp).
     void OnViewSatellitepassdetails(wxCommandEvent& event);
     void OnUpdateViewSatellitepassdetails(wxUpdateUIEvent& event);

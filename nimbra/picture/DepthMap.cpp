@@ -12,7 +12,8 @@ namespace {
 
 enum class Paint { Map, Blend };
 
-void PaintLeftChannel(CPictureModel& model, const CDepthLookup& depths, Paint paint, const DepthProgress& progress)
+void PaintLeftChannel(CPictureModel& model, const CDepthLookup& depths, Paint paint,
+                      const DepthProgress& progress)
 {
     model.SaveBuffer();
     const CElevationColours colours;
@@ -21,7 +22,8 @@ void PaintLeftChannel(CPictureModel& model, const CDepthLookup& depths, Paint pa
     const size_t stride = static_cast<size_t>(model.pictureWidth) * 3;
     if (height < 1 || model.picture.size() < stride * height)
         return;
-    if (paint == Paint::Map && model.depthGrid.size() != static_cast<size_t>(kDepthGridColumns) * kDepthGridRows)
+    if (paint == Paint::Map &&
+        model.depthGrid.size() != static_cast<size_t>(kDepthGridColumns) * kDepthGridRows)
         model.depthGrid.assign(static_cast<size_t>(kDepthGridColumns) * kDepthGridRows, 0.0);
     const int step = height / 100;
     int counter = 0;

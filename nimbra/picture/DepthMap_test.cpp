@@ -78,7 +78,7 @@ const ColourCase kColours[] = {
     {5599, {254, 254, 254}, {254, 254, 254}},
     {5600, {255, 255, 255}, {255, 255, 255}},
     {9999, {255, 255, 255}, {255, 255, 255}},
-    {-10500, {0, 0, 0}, {0, 0, 0}},         // deeper than the table: its deep end
+    {-10500, {0, 0, 0}, {0, 0, 0}},            // deeper than the table: its deep end
     {12000, {255, 255, 255}, {255, 255, 255}}, // higher: its white end
 };
 
@@ -159,8 +159,14 @@ TEST_F(DepthMapTest, WithoutGridsTheLeftChannelIsSeaLevelGreenAndTheTracedAreaWh
     const std::vector<unsigned char>& c = model->contourImage;
     ASSERT_EQ(c.size(), 1800u * 2400 * 3);
     // A flat 0 m grid lies on a level: every cell edge from column 10 to 890, row 10 to 150.
-    for (auto [x, y, white] : {std::tuple{10, 10, true}, {450, 80, true}, {890, 150, true}, {9, 80, false},
-                               {891, 80, false}, {450, 9, false}, {450, 151, false}, {1300, 80, false}})
+    for (auto [x, y, white] : {std::tuple{10, 10, true},
+                               {450, 80, true},
+                               {890, 150, true},
+                               {9, 80, false},
+                               {891, 80, false},
+                               {450, 9, false},
+                               {450, 151, false},
+                               {1300, 80, false}})
         EXPECT_EQ(Pixel(c, 1800, x, y), (white ? RGB{255, 255, 255} : RGB{0, 0, 0})) << x << "," << y;
     // The blend from the same nothing.
     MakeElevationBlend(*model, none);
@@ -197,11 +203,13 @@ TEST_F(DepthMapTest, ContoursOfASlopeFallEvery20ColumnsAndAddUpOverRuns)
     model->contourImage.clear();
     for (int i = 0; i < kDepthGridColumns; ++i)
         for (int j = 0; j < kDepthGridRows; ++j)
-            model->depthGrid[size_t(i) * kDepthGridRows + j] = std::max(-100.0, 1100 - 10 * std::hypot(i - 450, j - 80));
+            model->depthGrid[size_t(i) * kDepthGridRows + j] =
+                std::max(-100.0, 1100 - 10 * std::hypot(i - 450, j - 80));
     TraceDepthContours(*model);
     int crossings = 0;
     for (int x = 1; x < 1800; ++x)
-        if (Pixel(model->contourImage, 1800, x, 80) == white && !(Pixel(model->contourImage, 1800, x - 1, 80) == white))
+        if (Pixel(model->contourImage, 1800, x, 80) == white &&
+            !(Pixel(model->contourImage, 1800, x - 1, 80) == white))
             ++crossings;
     // Levels 1000, 800, ..., 200 and 0 m; the plain around the hill lies at -100 m.
     EXPECT_EQ(crossings, 2 * 6);

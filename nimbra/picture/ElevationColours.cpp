@@ -2,7 +2,9 @@
 
 #include "core/DepthPalette.h"
 
-CElevationColours::CElevationColours() : palette(std::make_unique<CDepthPalette>()) {}
+CElevationColours::CElevationColours() : palette(std::make_unique<CDepthPalette>())
+{
+}
 
 CElevationColours::~CElevationColours() = default;
 

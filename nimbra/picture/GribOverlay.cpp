@@ -38,7 +38,8 @@ bool Decode(CWindComponent& store, const wxString& path, wxString& problem)
 GribEntryList ListGribEntries(const CWindComponent& store, const wxDateTime& passTime)
 {
     GribEntryList list;
-    const int count = std::min({store.vectorCount, static_cast<int>(store.vectorRecords.size()), kMaxEntries});
+    const int count =
+        std::min({store.vectorCount, static_cast<int>(store.vectorRecords.size()), kMaxEntries});
     int64_t best = 0;
     for (int k = 0; k < count; ++k) {
         const WaveData& record = store.vectorRecords[k];
@@ -49,7 +50,8 @@ GribEntryList ListGribEntries(const CWindComponent& store, const wxDateTime& pas
         if (!record.validTime.IsValid() || !passTime.IsValid())
             continue;
         // Absolute distance between the true instants; the first of equal distances stays.
-        const int64_t distance = std::llabs(EpochMilliseconds(record.validTime) - EpochMilliseconds(passTime));
+        const int64_t distance =
+            std::llabs(EpochMilliseconds(record.validTime) - EpochMilliseconds(passTime));
         if (list.chosen < 0 || distance < best) {
             best = distance;
             list.chosen = static_cast<int>(list.records.size()) - 1;
@@ -88,9 +90,8 @@ GribOpenResult OpenGribOverlay(CPictureModel& model, const wxString& path, const
         auto probe = std::make_unique<CWindComponent>();
         probe->loadScalars = false;
         wxString problem;
-        const MessageHandler before = SetMessageHandler([](const wxString&, const wxString&, long, wxWindow*) {
-            return static_cast<int>(wxOK);
-        });
+        const MessageHandler before = SetMessageHandler(
+            [](const wxString&, const wxString&, long, wxWindow*) { return static_cast<int>(wxOK); });
         const bool ok = Decode(*probe, source, problem);
         SetMessageHandler(before);
         if (!ok) {

@@ -1,7 +1,7 @@
 #pragma once
 // GRIB edition 1 wind files for the overlay tests, made with eccodes' grib_filter from its GRIB1
 // sample: u and v wind (parameters 33 and 34) on a 2-degree grid over the registered test pass
-// (58 N to 32 N, 4 E to 16 E), constant over the grid.
+// (by default 58 N to 32 N, 4 E to 16 E), constant over the grid.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -18,6 +18,8 @@ struct Record {
     int time = 0;        // HHMM
     int step = 0;        // hours after the reference time
     double value = 5;    // m/s at every point
+    int north = 58;      // latitude of the first row, degrees; rows run south
+    int west = 4;        // longitude of the first column, degrees; columns run east
 };
 
 constexpr int kColumns = 7;
@@ -38,8 +40,10 @@ inline bool Write(const std::string& path, const std::vector<Record>& records)
         for (const Record& r : records) {
             out << "set table2Version = 3; set centre = 98;\n"
                 << "set Ni = " << kColumns << "; set Nj = " << kRows << ";\n"
-                << "set latitudeOfFirstGridPointInDegrees = 58; set longitudeOfFirstGridPointInDegrees = 4;\n"
-                << "set latitudeOfLastGridPointInDegrees = 32; set longitudeOfLastGridPointInDegrees = 16;\n"
+                << "set latitudeOfFirstGridPointInDegrees = " << r.north
+                << "; set longitudeOfFirstGridPointInDegrees = " << r.west << ";\n"
+                << "set latitudeOfLastGridPointInDegrees = " << r.north - 2 * (kRows - 1)
+                << "; set longitudeOfLastGridPointInDegrees = " << r.west + 2 * (kColumns - 1) << ";\n"
                 << "set iDirectionIncrementInDegrees = 2; set jDirectionIncrementInDegrees = 2;\n"
                 << "set indicatorOfParameter = " << r.parameter
                 << "; set indicatorOfTypeOfLevel = 105; set level = 10;\n"

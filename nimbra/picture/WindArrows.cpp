@@ -90,7 +90,8 @@ void DrawWindOverlay(CChartPainter& painter, CPictureModel& model, const WindArr
 {
     CWindComponent& store = model.windData;
     const int u = model.gribRecord;
-    if (!model.gribLoaded || u < 0 || u >= store.vectorCount || u >= static_cast<int>(store.vectorRecords.size()))
+    if (!model.gribLoaded || u < 0 || u >= store.vectorCount ||
+        u >= static_cast<int>(store.vectorRecords.size()))
         return;
     if (store.FindVSub(u) < 0)
         return;

@@ -22,7 +22,8 @@ protected:
     }
     // A u and v record pair of rows x columns points from (lat, lon), steps in degrees, every
     // point with the wind from the north at the given speed.
-    void Wind(double knots, int rows = 1, int columns = 1, double lat = 45, double lon = 10, double step = 0.1)
+    void Wind(double knots, int rows = 1, int columns = 1, double lat = 45, double lon = 10,
+              double step = 0.1)
     {
         CWindComponent& store = model->windData;
         store.loadScalars = false;
@@ -70,8 +71,10 @@ TEST_F(WindArrowsTest, BarbsFollowTheSpeedAndThePenItsClass)
         size_t lines; // shaft and barbs
         ChartRGB pen;
     } cases[] = {
-        {0, 1, style.low},    {1.5, 1, style.low},  {2, 2, style.low},     {7.5, 2, style.low},
-        {7.7, 2, style.low},  {17.5, 3, style.low}, {18, 3, style.mid},    {27.7, 4, style.high},
+        {0, 1, style.low},     {1.5, 1, style.low},
+        {2, 2, style.low},     {7.5, 2, style.low},
+        {7.7, 2, style.low},   {17.5, 3, style.low},
+        {18, 3, style.mid},    {27.7, 4, style.high},
         {47.7, 6, style.high}, {1e30 / kKnotsPerMs, 0, style.low},
     };
     for (const Case& c : cases) {
@@ -90,7 +93,7 @@ TEST_F(WindArrowsTest, BarbsFollowTheSpeedAndThePenItsClass)
         }
         const PixelPoint b = At(45, 10);
         ASSERT_EQ(points.size(), 9u);
-        const int expected[9][2] = {{-1, -1}, {0, -1}, {1, -1}, {-2, -2}, {-1, -2},
+        const int expected[9][2] = {{-1, -1}, {0, -1},  {1, -1},  {-2, -2}, {-1, -2},
                                     {0, -2},  {-3, -3}, {-2, -3}, {-1, -3}};
         for (int k = 0; k < 9; ++k) {
             EXPECT_EQ(points[k].x1 - b.x, expected[k][0]) << k;
@@ -115,7 +118,7 @@ TEST_F(WindArrowsTest, ShaftRunsOneHourUpwindOrHalfADegreeAtScale)
         double scale;
         double arc; // degrees
     } cases[] = {
-        {27.6, false, 1, 30.0 / 60}, {57.6, false, 0.5, 1},      {7.6, true, 1, 0.5},
+        {27.6, false, 1, 30.0 / 60}, {57.6, false, 0.5, 1},          {7.6, true, 1, 0.5},
         {297.6, true, 1, 0.5},       {297.7, true, 0.5, 300.1 / 60},
     };
     for (const Case& c : cases) {
