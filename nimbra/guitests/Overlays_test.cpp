@@ -203,6 +203,16 @@ TEST_F(OverlaysTest, GribOverlayFillsTheRecordComboAndItsCommandsStepThroughIt)
     EXPECT_EQ(combo->GetCount(), 0u);
     EXPECT_FALSE(Updated(ID_GRIB_NEXT));
     EXPECT_EQ(ArrowPixels(wxColour(255, 255, 0)), 0);
+
+    // Without an overlay the command asks for a file; cancel loads nothing.
+    {
+        guitest::NativeDialogAnswer cancel(guitest::GtkResponseCancel);
+        Command(ID_CHANNEL_GRIB_OVERLAY);
+        EXPECT_TRUE(cancel.Answered());
+    }
+    EXPECT_FALSE(doc->model.gribLoaded);
+    Updated(ID_CHANNEL_GRIB_OVERLAY, &checked);
+    EXPECT_FALSE(checked);
 }
 
 TEST_F(OverlaysTest, DepthMapAndContourCommands)
