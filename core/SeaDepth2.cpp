@@ -27,16 +27,22 @@ void CSeaDepth2::Close()
 void CSeaDepth2::Init(wxString folder, Edition edition)
 {
     Close();
-    wxString name = "ETOPO2.raw.bin";
-    littleEndian = false;
-    if (edition == Edition::Dos) {
-        name = "ETOPO2.dos.bin";
-        littleEndian = true;
-        const wxString shared = SharedFilesFolder();
-        if (GridPathExists(shared + name))
-            folder = shared;
+    // Where each edition is looked for; the name tells the byte order.
+    const wxString raw = folder + "ETOPO2.raw.bin";
+    wxString dos = folder + "ETOPO2.dos.bin";
+    const wxString sharedDos = SharedFilesFolder() + "ETOPO2.dos.bin";
+    if (GridPathExists(sharedDos))
+        dos = sharedDos;
+    // A program's own edition first; when it is absent the other one, so that one download
+    // serves both programs.
+    const bool preferDos = edition == Edition::Dos;
+    wxString path = preferDos ? dos : raw;
+    littleEndian = preferDos;
+    if (!GridPathExists(path) && GridPathExists(preferDos ? raw : dos)) {
+        path = preferDos ? raw : dos;
+        littleEndian = !preferDos;
     }
-    file = OpenGridFile(folder + name);
+    file = OpenGridFile(path);
     isOpen = file >= 0;
 }
 

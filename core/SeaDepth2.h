@@ -20,7 +20,9 @@ public:
     CSeaDepth2(const CSeaDepth2&) = delete;
     CSeaDepth2& operator=(const CSeaDepth2&) = delete;
 
-    // Opens the edition's grid file; a missing or unreadable file leaves isOpen false, silently.
+    // Opens the edition's grid file; when that is absent, the other edition (where its own program
+    // looks for it), read in that edition's byte order. Neither there, or an unreadable file,
+    // leaves isOpen false, silently.
     void Init(wxString folder, Edition edition = Edition::Raw);
 
     // Elevation in metres at a position (degrees, north and east positive); 0 while no grid is

@@ -216,3 +216,37 @@ TEST_F(GridFolders, Etopo2DosIsLittleEndianAndPrefersTheSharedFolder)
     fromShared.Init(Data(), CSeaDepth2::Edition::Dos);
     EXPECT_EQ(fromShared.LComputeDepth(45, 10), -100);
 }
+
+// One download serves both programs: a program whose own edition is absent reads the other one in
+// that edition's byte order; its own edition, when present, wins.
+TEST_F(GridFolders, EachEditionFallsBackToTheOther)
+{
+    const uint64_t cell = (uint64_t(1350) * 10800 + 5700) * 2; // 45 N 10 E
+    {
+        fs::path dos = MakeGrid("data", "ETOPO2.dos.bin", kEtopo2Bytes);
+        WriteBytes(dos, cell, {0x38, 0xFF}); // -200, little-endian
+        CSeaDepth2 chart;
+        chart.Init(Data(), CSeaDepth2::Edition::Raw);
+        ASSERT_TRUE(chart.isOpen);
+        EXPECT_EQ(chart.LComputeDepth(45, 10), -200);
+
+        fs::path raw = MakeGrid("data", "ETOPO2.raw.bin", kEtopo2Bytes);
+        WriteBytes(raw, cell, {0xFF, 0x9C}); // -100, big-endian
+        CSeaDepth2 own;
+        own.Init(Data(), CSeaDepth2::Edition::Raw);
+        EXPECT_EQ(own.LComputeDepth(45, 10), -100);
+        fs::remove(dos);
+        CSeaDepth2 viewer;
+        viewer.Init(Data(), CSeaDepth2::Edition::Dos);
+        ASSERT_TRUE(viewer.isOpen);
+        EXPECT_EQ(viewer.LComputeDepth(45, 10), -100);
+    }
+    // The image viewer's edition in the shared folder serves the chart viewer too.
+    fs::remove(root / "data" / "ETOPO2.raw.bin");
+    fs::path shared = MakeGrid("shared", "ETOPO2.dos.bin", kEtopo2Bytes);
+    WriteBytes(shared, cell, {0x9C, 0xFF});
+    CSeaDepth2 chart;
+    chart.Init(Data(), CSeaDepth2::Edition::Raw);
+    ASSERT_TRUE(chart.isOpen);
+    EXPECT_EQ(chart.LComputeDepth(45, 10), -100);
+}

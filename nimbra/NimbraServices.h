@@ -28,7 +28,8 @@ struct NimbraServices {
     wxString chartViewerFolder;
     // The coastline the pictures are registered against (may be null).
     const CWorldMap* coast = nullptr;
-    // The elevation grids the read-out looks up (either may be null or closed: 0 m).
+    // The depth and elevation grids the read-out and the depth map look up (either may be null
+    // or closed: 0 m).
     CSeaDepth* seaDepth = nullptr;
     CSeaDepth2* seaDepth2 = nullptr;
     // Makes the window of a new picture view; without it the view makes a plain one.

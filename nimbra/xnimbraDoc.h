@@ -9,6 +9,8 @@
 #include <wx/frame.h>
 #include <wx/weakref.h>
 
+class wxItemContainer;
+
 class xnimbraDoc : public wxDocument {
     wxDECLARE_DYNAMIC_CLASS(xnimbraDoc);
 
@@ -67,6 +69,10 @@ public:
     void OnUpdateGrbcombo(wxUpdateUIEvent& event);
     void OnGrbplus(wxCommandEvent& event);
     void OnUpdateGrbplus(wxUpdateUIEvent& event);
+    // Loads a GRIB file as the wind overlay (the menu command and a dropped file).
+    void OpenGrib(const wxString& path);
+    // The record combo of the picture window's toolbar, looked up at every open (may be null).
+    wxItemContainer* gribCombo = nullptr;
     // Pass details and the profile graph (xnimbraDoc_Details.cpp).
     void OnViewSatellitepassdetails(wxCommandEvent& event);
     void OnUpdateViewSatellitepassdetails(wxUpdateUIEvent& event);

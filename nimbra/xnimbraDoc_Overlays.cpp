@@ -1,68 +1,185 @@
 // Contours, depth and elevation, GRIB wind overlay.
 #include "nimbra/xnimbraDoc.h"
 
+#include "core/DepthLookup.h"
 #include "nimbra/NimbraIds.h"
+#include "nimbra/NimbraServices.h"
+#include "nimbra/picture/DepthMap.h"
+#include "nimbra/picture/GribOverlay.h"
+#include "nimbra/xnimbraFrame.h"
+#include "nimbra/xnimbraView.h"
+#include "platform/Messages.h"
 
-void xnimbraDoc::OnViewContour(wxCommandEvent&)
+#include <wx/ctrlsub.h>
+#include <wx/filedlg.h>
+#include <wx/progdlg.h>
+#include <wx/utils.h>
+
+namespace {
+
+CDepthLookup Depths()
 {
+    const NimbraServices* services = Nimbra();
+    return services ? CDepthLookup(services->seaDepth, services->seaDepth2) : CDepthLookup(nullptr, nullptr);
 }
 
-void xnimbraDoc::OnUpdateViewContour(wxUpdateUIEvent&)
+// Runs a left-channel repaint under a busy cursor and the progress dialog.
+template <class Paint>
+void WithProgress(Paint paint)
 {
+    wxBusyCursor busy;
+    wxProgressDialog dialog("Depth / Elevation Map Progress", "Rendering Map - Please Wait ...", 100, nullptr,
+                            wxPD_APP_MODAL | wxPD_AUTO_HIDE);
+    paint([&dialog](int value) { dialog.Update(value); });
+}
+
+} // namespace
+
+void xnimbraDoc::OnViewContour(wxCommandEvent& event)
+{
+    if (model.showContours) {
+        model.showContours = false;
+        UpdateAllViews();
+        return;
+    }
+    // Switching contours on always paints the map and traces them anew.
+    model.showContours = true;
+    OnChannelDepthelevationmap(event);
+}
+
+void xnimbraDoc::OnUpdateViewContour(wxUpdateUIEvent& event)
+{
+    event.Check(model.showContours);
 }
 
 void xnimbraDoc::OnChannelDepthelevationmap(wxCommandEvent&)
 {
+    const CDepthLookup depths = Depths();
+    WithProgress([&](const DepthProgress& progress) { MakeDepthMap(model, depths, progress); });
+    UpdateAllViews();
 }
 
-void xnimbraDoc::OnUpdateChannelDepthelevationmap(wxUpdateUIEvent&)
+void xnimbraDoc::OnUpdateChannelDepthelevationmap(wxUpdateUIEvent& event)
 {
+    event.Enable(model.thermalCalibrated);
 }
 
 void xnimbraDoc::OnChannelDepthelevationclouds(wxCommandEvent&)
 {
+    const CDepthLookup depths = Depths();
+    WithProgress([&](const DepthProgress& progress) { MakeElevationBlend(model, depths, progress); });
+    UpdateAllViews();
 }
 
-void xnimbraDoc::OnUpdateChannelDepthelevationclouds(wxUpdateUIEvent&)
+void xnimbraDoc::OnUpdateChannelDepthelevationclouds(wxUpdateUIEvent& event)
 {
+    event.Enable(model.thermalCalibrated);
+}
+
+void xnimbraDoc::OpenGrib(const wxString& path)
+{
+    gribCombo = nullptr;
+    if (auto* view = wxDynamicCast(GetFirstView(), xnimbraView); view && view->childFrame)
+        gribCombo = dynamic_cast<wxItemContainer*>(wxWindow::FindWindowById(ID_GRIB_COMBO, view->childFrame));
+
+    const GribOpenResult result = OpenGribOverlay(model, path, NimbraWorkingFolder() + "xnimbra-wkfile.grb");
+    if (!result.loaded) {
+        // The overlay on show, if any, stays.
+        ShowMessage(result.problem, "Message", wxOK | wxCENTRE | wxICON_ERROR);
+        return;
+    }
+    if (gribCombo) {
+        gribCombo->Clear();
+        for (const wxString& label : model.gribEntryLabels)
+            gribCombo->Append(label);
+        if (model.gribEntry >= 0)
+            gribCombo->SetSelection(model.gribEntry);
+    }
+    if (!result.current)
+        ShowMessage("Warning - GribFile not current for this picture.", "Message", wxOK | wxCENTRE);
+    UpdateAllViews();
 }
 
 void xnimbraDoc::OnChannelGriboverlay(wxCommandEvent&)
 {
+    if (model.gribLoaded) {
+        if (gribCombo)
+            gribCombo->Clear();
+        model.gribLoaded = false;
+        UpdateAllViews();
+        return;
+    }
+    const NimbraServices* services = Nimbra();
+    wxFileDialog dialog(NimbraMainFrame(), "Please select GRIB file",
+                        services ? services->pictureFolder : wxString(), wxString(),
+                        "Grib files (*.grb;*.bz2) |*.bz2;*.grb|All Files (*.*)|*.*||", wxFD_OPEN);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    OpenGrib(dialog.GetPath());
 }
 
-void xnimbraDoc::OnUpdateChannelGriboverlay(wxUpdateUIEvent&)
+void xnimbraDoc::OnUpdateChannelGriboverlay(wxUpdateUIEvent& event)
 {
+    event.Check(model.gribLoaded);
 }
 
 void xnimbraDoc::OnChannelGribwindb(wxCommandEvent&)
 {
+    model.showWindBarbs = !model.showWindBarbs;
+    UpdateAllViews();
 }
 
-void xnimbraDoc::OnUpdateChannelGribwindb(wxUpdateUIEvent&)
+void xnimbraDoc::OnUpdateChannelGribwindb(wxUpdateUIEvent& event)
 {
+    event.Check(model.showWindBarbs);
 }
+
+namespace {
+
+// Steps the shown entry; at either end of the list the selection stays.
+void StepEntry(xnimbraDoc& doc, int delta)
+{
+    CPictureModel& model = doc.model;
+    int entry = model.gribEntry;
+    if (doc.gribCombo && doc.gribCombo->GetSelection() != wxNOT_FOUND)
+        entry = doc.gribCombo->GetSelection();
+    if (!SelectGribEntry(model, entry + delta))
+        SelectGribEntry(model, entry);
+    if (doc.gribCombo && model.gribEntry >= 0 &&
+        model.gribEntry < static_cast<int>(doc.gribCombo->GetCount()))
+        doc.gribCombo->SetSelection(model.gribEntry);
+    doc.UpdateAllViews();
+}
+
+} // namespace
 
 void xnimbraDoc::OnGrbminus(wxCommandEvent&)
 {
+    StepEntry(*this, -1);
 }
 
-void xnimbraDoc::OnUpdateGrbminus(wxUpdateUIEvent&)
+void xnimbraDoc::OnUpdateGrbminus(wxUpdateUIEvent& event)
 {
+    event.Enable(model.gribLoaded);
 }
 
-void xnimbraDoc::OnGribCombo(wxCommandEvent&)
+void xnimbraDoc::OnGribCombo(wxCommandEvent& event)
 {
+    SelectGribEntry(model, event.GetSelection());
+    UpdateAllViews();
 }
 
-void xnimbraDoc::OnUpdateGrbcombo(wxUpdateUIEvent&)
+void xnimbraDoc::OnUpdateGrbcombo(wxUpdateUIEvent& event)
 {
+    event.Enable(model.gribLoaded);
 }
 
 void xnimbraDoc::OnGrbplus(wxCommandEvent&)
 {
+    StepEntry(*this, 1);
 }
 
-void xnimbraDoc::OnUpdateGrbplus(wxUpdateUIEvent&)
+void xnimbraDoc::OnUpdateGrbplus(wxUpdateUIEvent& event)
 {
+    event.Enable(model.gribLoaded);
 }

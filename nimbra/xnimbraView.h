@@ -8,6 +8,7 @@
 #include <vector>
 
 class MyCanvas;
+class wxPen;
 class xnimbraDoc;
 
 class xnimbraView : public wxView {
@@ -95,6 +96,12 @@ public:
     int zoomMode = 2; // 2 half size, 1 full size, 0 doubled
     int pictureRows = 0;
     bool printing = false;
+    // The wind arrows' colours by speed class, owned by the view; while null the arrows take the
+    // colours of the store.
+    wxPen* arrowLowPen = nullptr;
+    wxPen* arrowMidPen = nullptr;
+    wxPen* arrowHighPen = nullptr;
+    bool fixedArrowLength = false;
 
     // Pointer state (xnimbraView_Mouse.cpp).
     wxPoint mousePosition;

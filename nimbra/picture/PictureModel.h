@@ -230,6 +230,13 @@ public:
     bool gribLoaded = false;
     bool showWindBarbs = true;
     int gribRecord = 0;
+    // The record list of the overlay, one entry per u-wind record: its label and its record.
+    std::vector<wxString> gribEntryLabels;
+    std::vector<int> gribEntryRecord;
+    int gribEntry = -1; // the entry shown, -1 while the list is empty
+    // Elevation in metres of every left-channel pixel, [column][row] (900 x kMaxRows), empty
+    // until the depth map was first made.
+    std::vector<double> depthGrid;
     PixelPoint penPosition;
 
 private:

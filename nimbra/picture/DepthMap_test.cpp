@@ -1,0 +1,231 @@
+// The depth and elevation map, its contours and the elevation blend over a registered picture,
+// from sparse depth grids of the real size and layout in either edition.
+#include "nimbra/picture/DepthMap.h"
+
+#include "core/DepthGrid_testutil.h"
+#include "core/DepthLookup.h"
+#include "nimbra/picture/RegisteredModel_testutil.h"
+#include "platform/Settings.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+#include <memory>
+
+namespace {
+
+struct RGB {
+    int r, g, b;
+    bool operator==(const RGB& o) const { return r == o.r && g == o.g && b == o.b; }
+};
+
+std::ostream& operator<<(std::ostream& out, const RGB& c)
+{
+    return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+RGB Pixel(const std::vector<unsigned char>& rgb, int width, int x, int y)
+{
+    const size_t i = (static_cast<size_t>(y) * width + x) * 3;
+    return RGB{rgb[i], rgb[i + 1], rgb[i + 2]};
+}
+
+class DepthMapTest : public DepthGridFolder {
+protected:
+    void SetUp() override
+    {
+        DepthGridFolder::SetUp();
+        model = std::make_unique<CPictureModel>();
+        RegisterAlongMeridian(*model, 160);
+    }
+    void PositionOf(int x, int y, float& lat, float& lon) const
+    {
+        double la = 0, lo = 0;
+        model->PixtoPos(x, y, la, lo);
+        lat = static_cast<float>(la);
+        lon = static_cast<float>(lo);
+    }
+    // Little-endian cell of the image viewer's own edition.
+    void SetDos(float lat, float lon, int16_t metres)
+    {
+        const uint16_t u = uint16_t(metres);
+        const unsigned char b[2] = {uint8_t(u), uint8_t(u >> 8)};
+        Write(dos, Etopo2Offset(lat, lon), b, 2);
+    }
+
+    ScopedSettingsStore store{SharedSettingsName};
+    std::unique_ptr<CPictureModel> model;
+    std::filesystem::path dos;
+};
+
+struct ColourCase {
+    int metres;
+    RGB map;
+    RGB blend;
+};
+
+// Pixels twelve rows apart lie in different cells of every grid.
+const ColourCase kColours[] = {
+    {-10000, {0, 0, 0}, {0, 0, 0}},
+    {-9000, {17, 12, 136}, {136, 12, 17}},
+    {-1000, {186, 203, 146}, {146, 203, 186}},
+    {-1, {254, 254, 254}, {254, 254, 254}},
+    {0, {20, 252, 32}, {32, 252, 20}},
+    {400, {1, 156, 9}, {9, 156, 1}},
+    {800, {247, 252, 19}, {19, 252, 247}},
+    {5599, {254, 254, 254}, {254, 254, 254}},
+    {5600, {255, 255, 255}, {255, 255, 255}},
+    {9999, {255, 255, 255}, {255, 255, 255}},
+    {-10500, {0, 0, 0}, {0, 0, 0}},            // deeper than the table: its deep end
+    {12000, {255, 255, 255}, {255, 255, 255}}, // higher: its white end
+};
+
+TEST_F(DepthMapTest, EveryEditionPaintsTheLeftChannelAndFillsTheDepthGrid)
+{
+    enum class Grid { Raw, Dos, Tbase };
+    for (Grid grid : {Grid::Raw, Grid::Dos, Grid::Tbase}) {
+        SCOPED_TRACE(int(grid));
+        for (const char* name : {"ETOPO2.raw.bin", "ETOPO2.dos.bin", "tbase.int"})
+            std::filesystem::remove(root / "data" / name);
+        if (grid == Grid::Raw)
+            MakeEtopo2();
+        else if (grid == Grid::Dos)
+            dos = MakeSparse("ETOPO2.dos.bin", kEtopo2Bytes);
+        else
+            MakeTbase();
+        const int x = 300;
+        int y = 20;
+        for (const ColourCase& c : kColours) {
+            float lat, lon;
+            PositionOf(x, y, lat, lon);
+            if (grid == Grid::Raw)
+                SetEtopo2(lat, lon, int16_t(c.metres));
+            else if (grid == Grid::Dos)
+                SetDos(lat, lon, int16_t(c.metres));
+            else
+                SetTbase(lat, lon, c.metres);
+            y += 12;
+        }
+        // The image viewer's lookup: its own edition, else the other one, else the 5-minute grid.
+        CSeaDepth tbaseGrid;
+        CSeaDepth2 etopo;
+        tbaseGrid.Init(Data());
+        etopo.Init(Data(), CSeaDepth2::Edition::Dos);
+        const CDepthLookup depths(&tbaseGrid, &etopo);
+        ASSERT_TRUE(depths.IsOpen());
+
+        for (bool blend : {false, true}) {
+            model->RestoreBitmap();
+            const std::vector<unsigned char> before = model->picture;
+            int calls = 0, last = 0;
+            auto progress = [&](int value) {
+                EXPECT_EQ(value, last + 1);
+                last = value;
+                ++calls;
+            };
+            if (blend)
+                MakeElevationBlend(*model, depths, progress);
+            else
+                MakeDepthMap(*model, depths, progress);
+            EXPECT_EQ(calls, 160 / 2); // a step every 160 / 100 + 1 rows
+            y = 20;
+            for (const ColourCase& c : kColours) {
+                const RGB expected = blend ? c.blend : c.map;
+                EXPECT_EQ(Pixel(model->picture, 1800, x, y), expected) << c.metres << (blend ? " blend" : "");
+                if (!blend)
+                    EXPECT_EQ(model->depthGrid[size_t(x) * kDepthGridRows + y], c.metres);
+                y += 12;
+            }
+            // Elsewhere the grids hold 0 m; the right channel keeps its pixels; undo gives the picture back.
+            EXPECT_EQ(Pixel(model->picture, 1800, 5, 159), (blend ? RGB{32, 252, 20} : RGB{20, 252, 32}));
+            for (int row : {0, 80, 159})
+                for (int column : {900, 1400, 1799})
+                    EXPECT_EQ(Pixel(model->picture, 1800, column, row), Pixel(before, 1800, column, row));
+            ASSERT_TRUE(model->undoAvailable);
+            model->RestoreBuffer();
+            EXPECT_EQ(model->picture, before);
+        }
+    }
+}
+
+TEST_F(DepthMapTest, WithoutGridsTheLeftChannelIsSeaLevelGreenAndTheTracedAreaWhite)
+{
+    const CDepthLookup none(nullptr, nullptr);
+    MakeDepthMap(*model, none);
+    EXPECT_EQ(Pixel(model->picture, 1800, 0, 0), (RGB{20, 252, 32}));
+    EXPECT_EQ(Pixel(model->picture, 1800, 899, 159), (RGB{20, 252, 32}));
+    const std::vector<unsigned char>& c = model->contourImage;
+    ASSERT_EQ(c.size(), 1800u * 2400 * 3);
+    // A flat 0 m grid lies on a level: every cell edge from column 10 to 890, row 10 to 150.
+    for (auto [x, y, white] : {std::tuple{10, 10, true},
+                               {450, 80, true},
+                               {890, 150, true},
+                               {9, 80, false},
+                               {891, 80, false},
+                               {450, 9, false},
+                               {450, 151, false},
+                               {1300, 80, false}})
+        EXPECT_EQ(Pixel(c, 1800, x, y), (white ? RGB{255, 255, 255} : RGB{0, 0, 0})) << x << "," << y;
+    // The blend from the same nothing.
+    MakeElevationBlend(*model, none);
+    EXPECT_EQ(Pixel(model->picture, 1800, 450, 80), (RGB{32, 252, 20}));
+}
+
+// Contours of analytic grids: a slope of 10 m a column crosses a 200 m level every 20 columns.
+TEST_F(DepthMapTest, ContoursOfASlopeFallEvery20ColumnsAndAddUpOverRuns)
+{
+    model->depthGrid.assign(size_t(kDepthGridColumns) * kDepthGridRows, 0);
+    auto slope = [&](double offset) {
+        for (int i = 0; i < kDepthGridColumns; ++i)
+            for (int j = 0; j < kDepthGridRows; ++j)
+                model->depthGrid[size_t(i) * kDepthGridRows + j] = 10.0 * (i - 450) + offset;
+    };
+    slope(5); // levels at column 449.5 + 20 k
+    TraceDepthContours(*model);
+    const std::vector<unsigned char>& c = model->contourImage;
+    const RGB white{255, 255, 255}, black{0, 0, 0};
+    for (int y : {10, 100, 149}) {
+        for (int x : {29, 449, 469, 869})
+            EXPECT_EQ(Pixel(c, 1800, x, y), white) << x << "," << y;
+        for (int x : {459, 470, 448, 879, 9})
+            EXPECT_EQ(Pixel(c, 1800, x, y), black) << x << "," << y;
+    }
+    EXPECT_EQ(Pixel(c, 1800, 449, 155), black); // below the traced rows
+    // Nothing clears the image: a second slope's lines join the first's.
+    slope(-95); // levels at column 459.5 + 20 k
+    TraceDepthContours(*model);
+    EXPECT_EQ(Pixel(c, 1800, 449, 100), white);
+    EXPECT_EQ(Pixel(c, 1800, 459, 100), white);
+    // A round hill: its 200 m rings, each crossing its row twice.
+    model->depthGrid.assign(size_t(kDepthGridColumns) * kDepthGridRows, 0);
+    model->contourImage.clear();
+    for (int i = 0; i < kDepthGridColumns; ++i)
+        for (int j = 0; j < kDepthGridRows; ++j)
+            model->depthGrid[size_t(i) * kDepthGridRows + j] =
+                std::max(-100.0, 1100 - 10 * std::hypot(i - 450, j - 80));
+    TraceDepthContours(*model);
+    int crossings = 0;
+    for (int x = 1; x < 1800; ++x)
+        if (Pixel(model->contourImage, 1800, x, 80) == white &&
+            !(Pixel(model->contourImage, 1800, x - 1, 80) == white))
+            ++crossings;
+    // Levels 1000, 800, ..., 200 and 0 m; the plain around the hill lies at -100 m.
+    EXPECT_EQ(crossings, 2 * 6);
+}
+
+TEST_F(DepthMapTest, PictureOf2400RowsIsTracedToRow2390)
+{
+    RegisterAlongMeridian(*model, 2400);
+    model->depthGrid.assign(size_t(kDepthGridColumns) * kDepthGridRows, -50);
+    for (int j = 0; j < kDepthGridRows; ++j)
+        model->depthGrid[size_t(450) * kDepthGridRows + j] = 100; // one ridge: a line either side
+    TraceDepthContours(*model);
+    for (int y : {10, 1200, 2390})
+        EXPECT_EQ(Pixel(model->contourImage, 1800, 449, y), (RGB{255, 255, 255})) << y;
+    EXPECT_EQ(Pixel(model->contourImage, 1800, 449, 2391), (RGB{0, 0, 0}));
+    EXPECT_EQ(Pixel(model->contourImage, 1800, 449, 9), (RGB{0, 0, 0}));
+}
+
+} // namespace
