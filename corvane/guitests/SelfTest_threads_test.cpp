@@ -36,14 +36,23 @@ struct SelfTestFixture : HeartbeatFixture {
         ASSERT_TRUE(view->diagnostics.Receiving());
     }
 
+    // One block of receiver time, taken by the capture thread before the next (on a loaded machine
+    // a block not taken in time is lost, and its gap would read as a quiet run).
+    void CapturedBlock()
+    {
+        sim->Advance(kBlockMs);
+        TransferBlock* transfer = view->usb->transfer;
+        for (int ms = 0; ms < 2000 && transfer && (transfer->blockReady[0] || transfer->blockReady[1]); ++ms)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
     // Receiving ticks a second of receiver time apart, until the self test has ended; after each
     // channel command the unit plays a quiet gap (its PLL settling) of a known length.
     int RunSelfTest()
     {
         int ticks = 0;
         for (int block = 0; block < 31 * 40 && view->diagnostics.selfTestRunning; ++block) {
-            sim->Advance(kBlockMs);
-            std::this_thread::sleep_for(std::chrono::milliseconds(6));
+            CapturedBlock();
             if (block % 31 != 30)
                 continue;
             statusTexts.push_back(view->diagnostics.StatusText());
@@ -187,8 +196,7 @@ TEST_F(SelfTestFixture, DiagnosticModeMeasuresInsteadOfDemodulating)
     view->OnFaxReceivefax(event);
     ASSERT_TRUE(doc->receiving);
     for (int block = 0; block < 31 * 6; ++block) {
-        sim->Advance(kBlockMs);
-        std::this_thread::sleep_for(std::chrono::milliseconds(6));
+        CapturedBlock();
         if (block % 31 == 30)
             view->OnTimer(tick);
     }
