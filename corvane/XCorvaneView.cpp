@@ -396,6 +396,8 @@ bool XCorvaneView::IdleTick(XCorvaneDoc& doc, const wxDateTime& now)
 {
     doc.UpdateGPS();
     CheckMail();
+    if (doc.receiving)
+        return false; // "DIAG" started a reception: its capture thread alone takes the blocks now
     if (usb && hardwareFound)
         usb->ReadISO();
     const wxString blockText = usb ? usb->text : wxString();

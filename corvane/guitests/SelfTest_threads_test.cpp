@@ -166,7 +166,11 @@ TEST_F(SelfTestFixture, FirstRunTestsTheReceiverAndReportsInTheDialogAndFile)
 // "DIAG" in the command file: the status says so, no dialog is shown, the report is still written.
 TEST_F(SelfTestFixture, CommandFileRunsTheTestWithoutDialogs)
 {
+    IdleTicks(40); // some GPS text collected
     WriteMail("please DIAG");
+    const size_t collected = view->gpsText.Text().length();
+    IdleTicks(1);
+    EXPECT_EQ(view->gpsText.Text().length(), collected) << "the capture thread alone takes the blocks";
     UntilReceiving();
     EXPECT_FALSE(wxFileExists(folder + "mail"));
     EXPECT_TRUE(view->diagnostics.remoteTest);
