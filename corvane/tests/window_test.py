@@ -224,7 +224,7 @@ def read_sentence(client, seconds=20):
 
 def case_gps_windows(x):
     """On the simulated receiver: the "GPS Output" dialog from the stored values, its TCP choice
-    serving the station's fix as $GPRMC; the GPS diagnostics window fed with the receiver's GPS
+    serving the station's fix as $GPRMC, also after ten clients came and went; the GPS diagnostics window fed with the receiver's GPS
     text, its first fix in the status list."""
     port = runner.free_port()
     c = simulated(x.display, {})
@@ -239,6 +239,11 @@ def case_gps_windows(x):
               and len(choice.get("items", "").split(";")) == 38, "output choice from the store: %s" % choice)
         check(dialog.get(10073, {}).get("value") == "2111", "service port from the store: %s" % dialog.get(10073))
         check("Nav Output Port" in c.labels("Select COM port for GPS"), "labels: %s" % c.labels("Select COM port for GPS"))
+        # Ten clients come and go (their slots are freed), and the service still serves.
+        for cycle in range(10):
+            with socket.create_connection(("127.0.0.1", port), timeout=5):
+                wait_for(lambda: station(c.dump()).get("gpsclients") == 1, 10, "client %d taken" % cycle)
+            wait_for(lambda: station(c.dump()).get("gpsclients") == 0, 10, "client %d gone" % cycle)
         with socket.create_connection(("127.0.0.1", port), timeout=5) as client:
             line = read_sentence(client)
             body = line[1:].partition("*")[0]
