@@ -121,6 +121,9 @@ void XCorvaneView::DiagnosticsTick(XCorvaneDoc& doc)
     if (doc.showScope && doc.scopeFrame && !doc.scopeFrame->IsShown())
         doc.scopeFrame->Show();
     diagnostics.showScope = doc.showScope;
+    // A self test started during a pass takes that reception over from the demodulator.
+    if (!diagnostics.Receiving())
+        diagnostics.BeginReception();
     if (capture)
         diagnostics.Diagnose(capture->buffers);
     if (diagnostics.selfTestRunning)

@@ -214,4 +214,24 @@ TEST_F(SelfTestFixture, DiagnosticModeMeasuresInsteadOfDemodulating)
     EXPECT_TRUE(wxFileExists(folder + "samples.dmp"));
 }
 
+// The self test started while a pass is received takes the reception over: it measures and
+// records from the next tick, and its last step ends the reception with the report.
+TEST_F(SelfTestFixture, SelfTestDuringAPassTakesTheReceptionOver)
+{
+    wxCommandEvent event;
+    view->OnFaxReceivefax(event);
+    ASSERT_TRUE(doc->receiving);
+    for (int block = 0; block < 31 * 3; ++block) {
+        CapturedBlock();
+        if (block % 31 == 30)
+            view->OnTimer(tick);
+    }
+    view->diagnostics.hooks.showReport = [](const wxString&) {};
+    view->OnAdvancedDiagRoutine(event);
+    EXPECT_EQ(RunSelfTest(), 32);
+    EXPECT_FALSE(doc->receiving);
+    EXPECT_GT(view->diagnostics.selfTestCount, 1000);
+    EXPECT_TRUE(wxFileExists(folder + "diag.txt"));
+}
+
 } // namespace
