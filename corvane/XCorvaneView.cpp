@@ -15,11 +15,22 @@
 
 #include <wx/combobox.h>
 #include <wx/confbase.h>
+#include <wx/dcclient.h>
 #include <wx/filefn.h>
 #include <wx/radiobox.h>
 #include <wx/utils.h>
 
 wxIMPLEMENT_DYNAMIC_CLASS(XCorvaneView, wxView);
+
+namespace {
+
+wxCommandEvent& DirectEvent()
+{
+    static wxCommandEvent unused;
+    return Services() ? Services()->directEvent : unused;
+}
+
+} // namespace
 
 wxBEGIN_EVENT_TABLE(XCorvaneView, wxView)
     EVT_DROP_FILES(XCorvaneView::Drop)
@@ -59,16 +70,21 @@ bool XCorvaneView::OnCreate(wxDocument*, long)
     gpsTest = new CGPSTest(MainFrame());
     gpsTest->GetStatus()->Clear();
     gpsDiagShown = false;
-    ConnectDiagnostics();
     Activate(true);
     return true;
 }
 
 void XCorvaneView::ConnectDiagnostics()
 {
-    // The self test's commands and its reception start and stop are not joined to the receiver
-    // link yet: they are left unanswered, so a self test waits for a reception.
+    // The self test commands the receiver link and starts and stops a reception as the capture
+    // commands do; the diagnostics take the reception's capture buffers on each tick.
     CReceiverDiagnostics::Hooks& hooks = diagnostics.hooks;
+    hooks.command = [this](const wxString& command) {
+        if (usb)
+            usb->WriteBulk(1, command);
+    };
+    hooks.startReception = [this] { OnFaxReceivefax(DirectEvent()); };
+    hooks.stopReception = [this] { OnFaxStop(DirectEvent()); };
     hooks.wait = [](int ms) { wxMilliSleep(ms); };
     hooks.showReport = [](const wxString& text) {
         CReport report(MainFrame(), wxID_ANY, _("Nimbra Hardware Diagnostics"), wxPoint(40, 40),
@@ -76,8 +92,10 @@ void XCorvaneView::ConnectDiagnostics()
         report.text = text;
         report.ShowModal();
     };
+    hooks.scopeBlock = [this](int scopeX) { DrawScopeBlock(scopeX); };
     hooks.reportInfo = [this] {
         CReceiverDiagnostics::ReportInfo info;
+        info.serialText = serialText;
         if (XCorvaneDoc* doc = Doc()) {
             info.minElevation = static_cast<int>(doc->minElevation);
             info.elementAgeDays = doc->elementSets.RateElements(doc->CorrectedNow());
@@ -87,6 +105,52 @@ void XCorvaneView::ConnectDiagnostics()
         info.pictureFolder = Services() ? Services()->pictureFolder : WorkingFolder();
         return info;
     };
+}
+
+void XCorvaneView::DiagnosticsTick(XCorvaneDoc& doc)
+{
+    if (canvas && doc.receiving) {
+        wxClientDC dc(canvas);
+        dc.SetBrush(*wxWHITE_BRUSH);
+        dc.SetPen(*wxBLACK_PEN);
+        dc.DrawRectangle(0, 0, 400, 20);
+        dc.DrawText(diagnostics.StatusText(), 5, 5);
+    }
+    if (!diagnostics.remoteTest)
+        doc.showScope = true;
+    if (doc.showScope && doc.scopeFrame && !doc.scopeFrame->IsShown())
+        doc.scopeFrame->Show();
+    diagnostics.showScope = doc.showScope;
+    // A self test started during a pass takes that reception over from the demodulator.
+    if (!diagnostics.Receiving())
+        diagnostics.BeginReception();
+    if (capture)
+        diagnostics.Diagnose(capture->buffers);
+    if (diagnostics.selfTestRunning)
+        diagnostics.SelfTest();
+}
+
+void XCorvaneView::DrawScopeBlock(int scopeX)
+{
+    const XCorvaneDoc* doc = Doc();
+    if (!doc || !diagnostics.showScope || !doc->scopeFrame || !doc->scopeFrame->IsShown())
+        return;
+    wxClientDC dc(doc->scopeFrame);
+    if (scopeX == 0) {
+        const int width = doc->pictureWidth / 4;
+        dc.SetPen(*wxBLUE_PEN);
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        dc.DrawLine(400, 64, 400, 0);
+        dc.DrawLine(160, 64, 160, 0);
+        dc.DrawRectangle(0, 0, width, 64);
+        dc.SetPen(*wxGREEN_PEN);
+        dc.DrawLine(0, 5, width, 5);
+        dc.DrawLine(0, 54, width, 54);
+        return;
+    }
+    const auto& level = diagnostics.scopeLevel;
+    dc.SetPen(*wxRED_PEN);
+    dc.DrawLine(scopeX - 1, (255 - level[scopeX - 1]) / 4, scopeX, (255 - level[scopeX]) / 4);
 }
 
 void XCorvaneView::OnSetFreq(wxCommandEvent&)
@@ -113,6 +177,7 @@ void XCorvaneView::OnSetFreq(wxCommandEvent&)
 
 void XCorvaneView::OnDiagmode(wxCommandEvent&)
 {
+    // The menu entry is disabled while receiving: a reception runs wholly in one mode.
     diagnostics.diagMode = !diagnostics.diagMode;
 }
 
@@ -280,12 +345,6 @@ constexpr int RECEIVING_TICK_MS = 1000;
 constexpr int IDLE_TICKS_PER_STEP = 100; // the rest of an idle tick runs every 2 s
 constexpr long MAX_AOS_AGE_HOURS = 86400;
 
-wxCommandEvent& DirectEvent()
-{
-    static wxCommandEvent unused;
-    return Services() ? Services()->directEvent : unused;
-}
-
 wxString PictureFolder(const XCorvaneDoc& doc)
 {
     return Services() && !Services()->pictureFolder.empty() ? Services()->pictureFolder : doc.pictureFolder;
@@ -331,6 +390,7 @@ void XCorvaneView::Probe(XCorvaneDoc& doc, const wxDateTime& now)
     gpsText.Clear();
     // InitUSB leaves the stream command "2" pending.
     hardwareFound = usb->InitUSB() == 1;
+    diagnostics.remoteTest = false;
     firstRunText = CorvaneSettings()->Read("First", "TRUE");
     usb->StartISO();
 }
@@ -339,6 +399,8 @@ bool XCorvaneView::IdleTick(XCorvaneDoc& doc, const wxDateTime& now)
 {
     doc.UpdateGPS();
     CheckMail();
+    if (doc.receiving)
+        return false; // "DIAG" started a reception: its capture thread alone takes the blocks now
     if (usb && hardwareFound)
         usb->ReadISO();
     const wxString blockText = usb ? usb->text : wxString();
@@ -353,8 +415,15 @@ bool XCorvaneView::IdleTick(XCorvaneDoc& doc, const wxDateTime& now)
         doc.gpsSearchStart = now;
     }
     if (gpsText.BatchReady()) {
-        // The first receiver self test (key "First") is not built yet; the key is left as it is.
-        doc.gps.ReadGps(gpsText.Take());
+        if (firstRunText == "TRUE") {
+            // The first run tests the receiver once the GPS talks; the text waits for the next tick.
+            OnAdvancedDiagRoutine(DirectEvent());
+            CorvaneSettings()->Write("First", "FALSE");
+            firstRunText = "FALSE";
+            return false;
+        }
+        const wxString batch = gpsText.Take();
+        doc.gps.ReadGps(batch);
         SetTickInterval(IDLE_TICK_MS);
         if (doc.gps.fix) {
             if (!doc.gpsFixFound) {
@@ -366,6 +435,11 @@ bool XCorvaneView::IdleTick(XCorvaneDoc& doc, const wxDateTime& now)
         } else if (doc.gpsFixFound && (now - doc.gpsSearchStart).GetSeconds() > 9) {
             doc.gpsSearchStart = now;
             doc.gpsFixFound = false;
+        }
+        // After the reader, so that a fix found in this batch shows its own time to fix.
+        if (gpsDiagShown && gpsTest) {
+            gpsTest->monitor.timeToFix = doc.timeToFix;
+            gpsTest->Process(batch);
         }
     }
     if (usb)
@@ -412,6 +486,10 @@ void XCorvaneView::OnTimer(wxUpdateUIEvent&)
     if (doc->receiving && capture && capture->CaptureActive()) {
         if (statusTickCount > 60)
             statusTickCount = 0;
+        if (diagnostics.diagMode && !snrMode) {
+            DiagnosticsTick(*doc);
+            return;
+        }
         if (doc->nextLos.IsValid() && now > doc->nextLos)
             capture->demod.StopAtLossOfSignal();
         if (capture->Step() != apt::CAptDemod::CONTINUE)
@@ -433,7 +511,7 @@ void XCorvaneView::OnTimer(wxUpdateUIEvent&)
         ActivateTimer(DirectEvent());
     if (now > doc->nextAos && !doc->receiving) {
         snrMode = false;
-        diagMode = false;
+        diagnostics.diagMode = false;
         OnFaxReceivefax(DirectEvent());
     }
     wxString report;
@@ -467,7 +545,10 @@ void XCorvaneView::CheckMail()
         doc->OnSatelliteYellownoaa16active(event);
     if (commands.elevation >= 0)
         SetElevation(commands.elevation);
-    // "DIAG" asks for the receiver self test, which is not built yet.
+    if (commands.diag) {
+        diagnostics.remoteTest = true;
+        OnAdvancedDiagRoutine(event);
+    }
     if (commands.elements)
         LoadElementFile(WorkingFolder() + "weather.txt", doc->elementSets);
 }
@@ -484,7 +565,7 @@ void XCorvaneView::OnFaxReceivefax(wxCommandEvent&)
     start.channels.yellow = doc->yellowFreq;
     start.channels.green = doc->greenFreq;
     start.channels.red = doc->redFreq;
-    start.diagMode = diagMode;
+    start.diagMode = diagnostics.diagMode;
     start.sampleRate = static_cast<int>(config->ReadLong("Frequency", 22050));
     start.lineLimit = static_cast<int>(2 * (doc->nextLos - doc->nextAos).GetSeconds().ToLong());
     doc->showScope = saturationMode;
@@ -498,6 +579,8 @@ void XCorvaneView::OnFaxReceivefax(wxCommandEvent&)
         ShowMessage(error, "Message", wxOK);
         return;
     }
+    if (diagnostics.diagMode)
+        diagnostics.BeginReception();
     config->Write("Satellite Visible", "TRUE");
     config->Flush();
     SetTickInterval(RECEIVING_TICK_MS);
@@ -514,16 +597,27 @@ void XCorvaneView::OnFaxStop(wxCommandEvent&)
     CaptureStop stop;
     stop.pictureFolder = PictureFolder(*doc);
     stop.now = now.GetTicks();
-    stop.diagMode = diagMode;
+    // The diagnostics keep the samples they took in a store of their own and dump it themselves.
+    const bool diagDump = diagnostics.diagMode;
+    stop.diagMode = false;
     stop.saturationMode = saturationMode;
+    stop.diagReport = diagnostics.diagReport;
     CaptureResult result;
     if (capture) {
         // The serial is used up only for a picture that will be written.
         stop.serial = capture->demod.LineNumber() > 5 && !saturationMode ? doc->TakePictureSerial() : 0;
         result = capture->Stop(stop); // the thread is stopped and joined here
     }
+    if (diagDump && !diagnostics.WriteDump(stop.pictureFolder + "samples.dmp"))
+        result.dumpError = "Dump Open Failed";
+    diagnostics.EndReception();
     doc->receiving = false;
+    gpsDiagShown = false;
+    if (gpsTest)
+        gpsTest->Hide();
     doc->showScope = false;
+    if (doc->scopeFrame)
+        doc->scopeFrame->Hide();
     wxConfigBase* config = CorvaneSettings();
     config->Write("Satellite Visible", "FALSE");
     config->Flush();

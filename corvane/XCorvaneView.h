@@ -21,7 +21,7 @@ class XCorvaneView : public wxView {
     wxDECLARE_DYNAMIC_CLASS(XCorvaneView);
 
 public:
-    XCorvaneView() = default;
+    XCorvaneView() { ConnectDiagnostics(); }
     ~XCorvaneView() override;
 
     bool OnCreate(wxDocument* doc, long flags) override;
@@ -84,7 +84,7 @@ public:
     int idleTickCount = 0;
     int statusTickCount = 0;
     wxString firstRunText, titleText, serialText;
-    bool diagMode = false, snrMode = false, saturationMode = false;
+    bool snrMode = false, saturationMode = false; // diagnostic mode is diagnostics.diagMode
     GpsCollector gpsText;
     CommandFile mail;
     RouteLog route;
@@ -92,7 +92,7 @@ public:
     MyCanvas* canvas = nullptr;
     // The schedule of the last planning run.
     CPassPlanner planner;
-    // Diagnostic mode and the self test; the heartbeat (still to come) drives their ticks.
+    // Diagnostic mode and the self test; in diagnostic mode each receiving tick is theirs.
     CReceiverDiagnostics diagnostics;
     // The modeless GPS diagnostics window (null once its parent frame has gone).
     wxWeakRef<CGPSTest> gpsTest;
@@ -101,6 +101,9 @@ public:
 
 private:
     void ConnectDiagnostics();
+    // A receiving tick in diagnostic mode: status, scope, one diagnostics step and the self test.
+    void DiagnosticsTick(XCorvaneDoc& doc);
+    void DrawScopeBlock(int scopeX);
     void SetElevation(long degrees);
     void UpdateElevation(wxUpdateUIEvent& event, long degrees);
     void Probe(XCorvaneDoc& doc, const wxDateTime& now);

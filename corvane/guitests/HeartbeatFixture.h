@@ -25,6 +25,7 @@ struct HeartbeatFixture : CorvaneFolderFixture {
         InstallFolder("corvane-beat");
         ASSERT_TRUE(wxCopyFile(NIMBRA_SOURCE_DIR "/passes/testdata/noaa.txt", folder + "weather.txt"));
         SetTestClockOffset(0);
+        store->Write("First", "FALSE"); // no first-run self test unless a test asks for it
         wxLogNull quiet;
         doc = std::make_unique<XCorvaneDoc>();
         view = std::make_unique<XCorvaneView>();

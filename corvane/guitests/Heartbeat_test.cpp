@@ -1,6 +1,10 @@
 // The tracker's heartbeat on a document with its view and the simulated receiver in virtual time:
 // the command file, the GPS text of the idle stream and the route file.
 #include "corvane/guitests/HeartbeatFixture.h"
+#include "corvane/GPSTest.h"
+
+#include <wx/combobox.h>
+#include <wx/textctrl.h>
 
 namespace {
 
@@ -40,6 +44,42 @@ TEST_F(HeartbeatFixture, RouteFileGetsAPointWhenTheStationMoves)
     file.ReadAll(&text);
     EXPECT_EQ(text.Freq('\n'), 1);
     EXPECT_EQ(doc->routeCount, 1);
+}
+
+// The GPS diagnostics window gets each batch of the idle stream while it is shown, with the time
+// the first fix took; a capture stop hides it and stops the feed.
+TEST_F(HeartbeatFixture, GpsDiagnosticsWindowIsFedWhileShown)
+{
+    view->gpsTest = new CGPSTest(nullptr);
+    CGPSTest* window = view->gpsTest;
+    window->GetStatus()->Clear();
+    view->gpsDiagShown = true;
+    window->Show();
+    SetTestClockOffset(5000); // the search for a fix has taken 5 s
+    for (int i = 0; i < 2000 && !doc->gpsFixFound; ++i)
+        IdleTicks(1);
+    ASSERT_TRUE(doc->gpsFixFound);
+    EXPECT_EQ(window->monitor.timeToFix, doc->timeToFix) << "the fix of the same batch";
+    EXPECT_EQ(doc->timeToFix.GetSeconds(), 5);
+    EXPECT_GT(window->monitor.rawText.length(), 2048u);
+    EXPECT_TRUE(window->monitor.rawText.Contains("$GPRMC,"));
+    EXPECT_TRUE(window->monitor.rmcText.StartsWith("$GPRMC,")) << window->monitor.rmcText;
+    ASSERT_EQ(window->GetStatus()->GetCount(), 1u);
+    EXPECT_EQ(window->GetStatus()->GetString(0),
+              wxString::Format("Valid RMC Data string found after %ld Seconds",
+                               doc->timeToFix.GetSeconds().ToLong()));
+    // The simulated GPS sends GSV sentences: the table shows its satellites.
+    EXPECT_FALSE(window->GetId(1)->GetValue().empty());
+    EXPECT_NE(window->GetId(1)->GetValue(), "XXXX");
+
+    doc->receiving = true; // a capture that ends
+    wxCommandEvent event;
+    view->OnFaxStop(event);
+    EXPECT_FALSE(view->gpsDiagShown);
+    EXPECT_FALSE(window->IsShown());
+    const wxString last = window->monitor.rawText;
+    IdleTicks(300);
+    EXPECT_EQ(window->monitor.rawText, last) << "not fed while hidden";
 }
 
 } // namespace

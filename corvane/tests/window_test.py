@@ -7,6 +7,7 @@ usage: window_test.py PROGRAM OUTPUT_DIR CASE
 """
 import os
 import shutil
+import socket
 import sys
 import tempfile
 import time
@@ -19,10 +20,63 @@ from window_runner import PROGRAM, check, wait_for, frames, menus, tools  # noqa
 class Corvane(runner.Program):
     """One run of the tracker's test build; runtime is the private folder of its instance lock."""
 
-    def __init__(self, display, runtime, settings=None, env=None, hooks=None):
+    def __init__(self, display, runtime, settings=None, env=None, hooks=None, shared=None, program=None):
         e = {"XDG_RUNTIME_DIR": runtime}
         e.update(env or {})
-        super().__init__(display, PROGRAM, "NIMBRAG", "WXCORVANE", settings=settings, env=e, hooks=hooks)
+        super().__init__(display, program or PROGRAM, "NIMBRAG", "WXCORVANE", settings=settings, env=e,
+                         hooks=hooks, shared=shared)
+
+
+SIMULATOR_FIRMWARE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../data/corvane/simulator")
+
+
+def simulated(display, settings, program=None):
+    """The tracker on the simulated receiver in real time (its test firmware in the shared folder),
+    past its first run, with the clock in UTC."""
+    shared = tempfile.mkdtemp(prefix="corvane-shared-")
+    shutil.copytree(SIMULATOR_FIRMWARE, os.path.join(shared, "simulator"))
+    values = {"First": "FALSE"}
+    values.update(settings)
+    c = Corvane(display, private_runtime(), settings=values, shared=shared, program=program,
+                env={"NIMBRA_RECEIVER": "simulator", "TZ": "UTC"})
+    c.shared_folder = shared
+    return c
+
+
+def station(tree):
+    """The tracker's station line: {lat, lon, gpsclients, gpsport}."""
+    for line in tree:
+        if line.startswith("station "):
+            return {k: float(v) for k, v in (p.split("=") for p in line.split()[1:])}
+    return {}
+
+
+def gps_diagnostics(tree):
+    """The shown GPS diagnostics window's RMC line, first satellite and status list, or None."""
+    for line in tree:
+        if line.startswith("gpsdiag "):
+            rest = line[len("gpsdiag rmc="):]
+            rmc, rest = rest.split(" sat1=", 1)
+            sat1, status = rest.split(" status=", 1)
+            return {"rmc": rmc, "sat1": sat1, "status": status.split("|") if status else []}
+    return None
+
+
+# The simulated GPS stands at 48.1173 N 11.5167 E.
+SIM_LAT, SIM_LON = 48.1173, 11.5167
+
+
+def until_fix(c):
+    """Window trees until the tracker has taken the simulated GPS's position."""
+    tree = []
+
+    def fixed():
+        nonlocal tree
+        tree = c.dump()
+        s = station(tree)
+        return abs(s.get("lat", 0) - SIM_LAT) < 1e-3 and abs(s.get("lon", 0) - SIM_LON) < 1e-3
+    wait_for(fixed, 60, "the station at the simulated GPS position")
+    return tree
 
 
 def private_runtime():
@@ -152,5 +206,113 @@ def case_report(x):
         c.cleanup()
 
 
+def read_sentence(client, seconds=20):
+    """The first whole line a client of the tracker's GPS service gets."""
+    end = time.time() + seconds
+    data = b""
+    client.settimeout(1)
+    while b"\r\n" not in data and time.time() < end:
+        try:
+            chunk = client.recv(200)
+        except socket.timeout:
+            continue
+        if not chunk:
+            break
+        data += chunk
+    return data.split(b"\r\n")[0].decode("latin-1")
+
+
+def case_gps_windows(x):
+    """On the simulated receiver: the "GPS Output" dialog from the stored values, its TCP choice
+    serving the station's fix as $GPRMC, also after ten clients came and went; the GPS diagnostics window fed with the receiver's GPS
+    text, its first fix in the status list."""
+    port = runner.free_port()
+    c = simulated(x.display, {})
+    try:
+        c.windows()
+        until_fix(c)
+        c.answer("ok|10072=TCP/IP|10073=%d" % port)
+        c.command(10083)
+        dialog = c.controls("Select COM port for GPS")
+        choice = dialog.get(10072, {})
+        check(choice.get("selected") == "NONE" and choice.get("items", "").split(";")[:3] == ["NONE", "TCP/IP", "COM1"]
+              and len(choice.get("items", "").split(";")) == 38, "output choice from the store: %s" % choice)
+        check(dialog.get(10073, {}).get("value") == "2111", "service port from the store: %s" % dialog.get(10073))
+        check("Nav Output Port" in c.labels("Select COM port for GPS"), "labels: %s" % c.labels("Select COM port for GPS"))
+        # Ten clients come and go (their slots are freed), and the service still serves.
+        for cycle in range(10):
+            with socket.create_connection(("127.0.0.1", port), timeout=5):
+                wait_for(lambda: station(c.dump()).get("gpsclients") == 1, 10, "client %d taken" % cycle)
+            wait_for(lambda: station(c.dump()).get("gpsclients") == 0, 10, "client %d gone" % cycle)
+        with socket.create_connection(("127.0.0.1", port), timeout=5) as client:
+            line = read_sentence(client)
+            body = line[1:].partition("*")[0]
+            fields = body.split(",")
+            check(line.startswith("$GPRMC,") and runner.nmea(body).strip() == line, "a whole sentence: %r" % line)
+            check(fields[2:7] == ["A", "4807.038", "N", "01131.002", "E"], "the simulated fix: %s" % fields)
+            check(station(c.dump()).get("gpsclients") == 1, "one client")
+
+        c.command(10082)
+
+        def fed():
+            g = gps_diagnostics(c.dump())
+            return bool(g and g["status"] and g["rmc"].startswith("$GPRMC,") and g["sat1"] not in ("", "XXXX"))
+        wait_for(fed, 30, "the GPS diagnostics window fed")
+        tree = c.dump()
+        check(any(l.startswith("dialog title=GPS Diagnostics ") for l in tree), "the window shown")
+        g = gps_diagnostics(tree) or {"status": []}
+        check(len(g["status"]) == 1 and g["status"][0].startswith("Valid RMC Data string found after ")
+              and g["status"][0].endswith(" Seconds"), "first fix reported once: %s" % g["status"])
+        c.screenshot(x.display, "corvane-gps-windows.png")
+        c.quit()
+        s = c.settings()
+        check(s.get("ComPort") == "TCP/IP" and s.get("TCPPort") == str(port), "output stored: %s" % s)
+    finally:
+        c.cleanup()
+        shutil.rmtree(c.shared_folder, ignore_errors=True)
+
+
+def case_diagnostics(x):
+    """On the simulated receiver: the frequency dialog set to its defaults, then the self test from
+    the menu, its report in the "Nimbra Hardware Diagnostics" window and in diag.txt."""
+    c = simulated(x.display, {"GreenFreq": "4", "RedFreq": "3"})
+    try:
+        c.windows()
+        until_fix(c)
+        c.answer("ok|click=10071", "ok")
+        c.command(10090)
+        freq = c.controls("Set Satellite Frequencies")
+        check({10067, 10068, 10069, 10070, 10071, 5100, 5101} <= set(freq), "frequency dialog: %s" % sorted(freq))
+        check(freq.get(10069, {}).get("label") == "NOAA 18" and freq.get(10071, {}).get("label") == "Default",
+              "labels: %s %s" % (freq.get(10069), freq.get(10071)))
+        check("WARNING! Do not alter these settings unless specifically advised to do so by your vendor."
+              in c.labels("Set Satellite Frequencies"), "warning shown")
+
+        c.command(10085)  # about 32 s of reception, then the report
+        wait_for(lambda: any(l.startswith("Nimbra Hardware Diagnostics|") for l in c.lines("dialogs.txt")), 80,
+                 "the self-test report")
+        # The report's lines end in CR LF: read the controls with only LF (written as \\n) as a break.
+        with open(c.path("controls.txt"), encoding="utf-8", newline="") as f:
+            report = [l.split("|value=", 1)[1] for l in f.read().split("\n")
+                      if l.startswith("Nimbra Hardware Diagnostics|wxTextCtrl|")]
+        text = report[-1].replace("\\n", "\n").replace("\r", "") if report else ""
+        check(text.startswith("Quilmar/Nimbra System Diagnostics Serial Number "), "report text: %r" % text[:200])
+        for piece in ["Timings\nCh1 (137.5) ", "BUS VOLTAGE: ", "Receiver Voltage ", "MidScale Audio result ",
+                      "Satellites Used="]:
+            check(piece in text, "report holds %r" % piece)
+        diag = os.path.join(c.home, ".local/share/nimbra/data/diag.txt")
+        wait_for(lambda: os.path.exists(diag), 10, "diag.txt")
+        with open(diag, encoding="latin-1", newline="") as f:
+            check(f.read().replace("\r", "") == text, "diag.txt holds the report")
+        c.quit()
+        s = c.settings()
+        check([s.get(k) for k in ("BlueFreq", "YellowFreq", "GreenFreq", "RedFreq")] == ["0", "1", "3", "4"],
+              "default frequencies stored: %s" % s)
+    finally:
+        c.cleanup()
+        shutil.rmtree(c.shared_folder, ignore_errors=True)
+
+
 if __name__ == "__main__":
-    runner.run({"first_start": case_first_start, "second_start": case_second_start, "report": case_report})
+    runner.run({"first_start": case_first_start, "second_start": case_second_start, "report": case_report,
+                "gps_windows": case_gps_windows, "diagnostics": case_diagnostics})

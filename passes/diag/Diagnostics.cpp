@@ -171,6 +171,18 @@ void CReceiverDiagnostics::SelfTest()
         hooks.command(command);
 }
 
+bool CReceiverDiagnostics::WriteDump(const wxString& path) const
+{
+    FILE* out = std::fopen(path.fn_str(), "wb");
+    if (!out)
+        return false;
+    bool written = true;
+    if (store && storeReadCount > 1)
+        written = std::fwrite(store.get() + 1, 1, static_cast<size_t>(storeReadCount - 1), out) ==
+                  static_cast<size_t>(storeReadCount - 1);
+    return std::fclose(out) == 0 && written;
+}
+
 float CReceiverDiagnostics::Level(long n) const
 {
     // Only what this test recorded: nothing before its start, nothing left from an earlier test.

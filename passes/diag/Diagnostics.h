@@ -74,6 +74,9 @@ public:
     void AppendToStore(const uint8_t* bytes, size_t count);
     // The level of entry n of this test's record; 0 for an index the test did not record.
     float Level(long n) const;
+    // Writes the bytes taken from the store since its last wrap, without the first ("samples.dmp"
+    // at the end of a diagnostic reception); false when the file cannot be written.
+    bool WriteDump(const wxString& path) const;
 
     bool diagMode = false;
     bool selfTestRunning = false;

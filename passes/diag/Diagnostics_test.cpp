@@ -374,3 +374,18 @@ TEST_F(SelfTestOnSimulator, ReportWorkedOutByHand)
     EXPECT_TRUE(r.EndsWith("Satellites Used= NOAA 15 (Blue) CH=0 NOAA 17 (Yellow) CH=1 NOAA 18 (Green) CH=4 "
                            "NOAA 19 (Red) CH=3\r\n"));
 }
+
+// The dump of a diagnostic reception: the bytes measured, without the pass's first; a folder that
+// is not there gives false.
+TEST_F(ReportFixture, DumpHoldsTheMeasuredBytesWithoutTheFirst)
+{
+    std::vector<uint8_t> bytes = StoreBytes(Repeat({128, 140, 90.5}, 3));
+    bytes.push_back(0x55); // an even count, as every capture buffer has
+    Measure(d, bytes);
+    const wxString path = wxString(dir.Path()) + "/samples.dmp";
+    ASSERT_TRUE(d.WriteDump(path));
+    const std::string dump = FileContents(path.ToStdString());
+    ASSERT_EQ(dump.size(), bytes.size() - 1);
+    EXPECT_EQ(dump, std::string(bytes.begin() + 1, bytes.end()));
+    EXPECT_FALSE(d.WriteDump(wxString(dir.Path()) + "/missing/samples.dmp"));
+}

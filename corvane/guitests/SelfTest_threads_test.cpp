@@ -1,0 +1,237 @@
+// The receiver self test through the heartbeat on the simulated receiver with scripted levels:
+// started by the first run or by the command file, one diagnostics step a receiving tick with the
+// capture thread polling in real time, the report in its dialog and in diag.txt.
+#include "corvane/guitests/HeartbeatFixture.h"
+#include "kit/Report.h"
+#include "kit/testing/ModalRun.h"
+
+#include <wx/textctrl.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+namespace {
+
+struct SelfTestFixture : HeartbeatFixture {
+    void SetUp() override
+    {
+        HeartbeatFixture::SetUp();
+        view->diagnostics.hooks.wait = [](int) {}; // the capture thread runs on meanwhile
+        sim->SetQuietGap(0);
+        sim->SetChannelVolts(0, 2.0); // CH1 control voltage
+        sim->SetChannelVolts(1, 9.0); // CH2
+        sim->SetChannelVolts(2, 3.5); // CH3
+        sim->SetChannelVolts(3, 6.0); // CH4
+    }
+
+    // Idle ticks until the self test has started its reception.
+    void UntilReceiving()
+    {
+        for (int i = 0; i < 2000 && !doc->receiving; ++i)
+            IdleTicks(1);
+        ASSERT_TRUE(doc->receiving);
+        ASSERT_TRUE(view->diagnostics.selfTestRunning);
+        ASSERT_TRUE(view->diagnostics.Receiving());
+    }
+
+    // One block of receiver time, taken by the capture thread before the next (on a loaded machine
+    // a block not taken in time is lost, and its gap would read as a quiet run).
+    void CapturedBlock()
+    {
+        sim->Advance(kBlockMs);
+        TransferBlock* transfer = view->usb->transfer;
+        for (int ms = 0; ms < 2000 && transfer && (transfer->blockReady[0] || transfer->blockReady[1]); ++ms)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
+    // Receiving ticks a second of receiver time apart, until the self test has ended; after each
+    // channel command the unit plays a quiet gap (its PLL settling) of a known length.
+    int RunSelfTest()
+    {
+        int ticks = 0;
+        for (int block = 0; block < 31 * 40 && view->diagnostics.selfTestRunning; ++block) {
+            CapturedBlock();
+            if (block % 31 != 30)
+                continue;
+            statusTexts.push_back(view->diagnostics.StatusText());
+            view->OnTimer(tick);
+            ++ticks;
+            const int step = view->diagnostics.selfTestStep;
+            sim->SetQuietGap(step == 4 ? 40 : step == 6 ? 60 : step == 8 ? 80 : step == 10 ? 100 : 0);
+        }
+        return ticks;
+    }
+
+    std::string Sent() const
+    {
+        std::string sent;
+        for (const auto& c : sim->Commands())
+            sent += c.byte;
+        return sent;
+    }
+
+    wxString Line(const wxString& start) const
+    {
+        const wxString& r = view->diagnostics.diagReport;
+        const int at = r.Find(start);
+        return at == wxNOT_FOUND ? wxString("(missing)") : r.Mid(static_cast<size_t>(at)).BeforeFirst('\r');
+    }
+
+    std::vector<wxString> statusTexts;
+};
+
+// The first run starts the test once the GPS text has come, and stores that it ran. The report
+// comes in its dialog and in diag.txt with the values the scripted levels give.
+TEST_F(SelfTestFixture, FirstRunTestsTheReceiverAndReportsInTheDialogAndFile)
+{
+    view->firstRunText = "TRUE";
+    view->serialText = "SN0042";
+    UntilReceiving();
+    EXPECT_EQ(CorvaneSettings()->Read("First", ""), "FALSE");
+    EXPECT_EQ(view->firstRunText, "FALSE");
+    EXPECT_TRUE(view->diagnostics.diagMode);
+    EXPECT_FALSE(view->diagnostics.remoteTest) << "the probe cleared it";
+
+    wxString shown, title;
+    int ticks = 0;
+    {
+        guitest::WhenShown<CReport> act([&](CReport& report) {
+            title = report.GetTitle();
+            shown = report.GetTextctrl()->GetValue();
+            report.EndModal(wxID_OK);
+        });
+        ticks = RunSelfTest();
+        EXPECT_TRUE(act.seen);
+    }
+    EXPECT_EQ(ticks, 32);
+    EXPECT_FALSE(doc->receiving);
+    EXPECT_FALSE(view->diagnostics.diagMode);
+    EXPECT_FALSE(view->diagnostics.selfTestRunning);
+    ASSERT_GE(statusTexts.size(), 2u);
+    EXPECT_TRUE(statusTexts[1].StartsWith("Read: ")) << statusTexts[1];
+    EXPECT_TRUE(statusTexts[1].EndsWith(", DIAGNOSTIC MODE  ")) << statusTexts[1];
+    EXPECT_TRUE(doc->showScope == false) << "hidden again at the stop";
+
+    EXPECT_EQ(title, "Nimbra Hardware Diagnostics");
+    const wxString& r = view->diagnostics.diagReport;
+    EXPECT_EQ(shown, r);
+    EXPECT_TRUE(r.StartsWith("Quilmar/Nimbra System Diagnostics Serial Number SN0042\r\nTest performed: "))
+        << r;
+    wxString written;
+    {
+        wxFFile file(folder + "diag.txt", "rb");
+        ASSERT_TRUE(file.IsOpened());
+        file.ReadAll(&written, wxConvISO8859_1);
+    }
+    EXPECT_EQ(written, r);
+    EXPECT_EQ(messages.Count(), 0u) << "audio all along: no alarm";
+
+    double t[4] = {0, 0, 0, 0};
+    ASSERT_EQ(std::sscanf(Line("Ch1 (137.5) ").utf8_str(),
+                          "Ch1 (137.5) %lfms, Ch2 (137.62) %lfms, Ch3 (137.1) %lfms, Ch4 (137.9125) %lfms",
+                          &t[0], &t[1], &t[2], &t[3]),
+              4)
+        << r;
+    EXPECT_NEAR(t[0], 100, 6.25);
+    EXPECT_NEAR(t[1], 80, 6.25);
+    EXPECT_NEAR(t[2], 60, 6.25);
+    EXPECT_NEAR(t[3], 40, 6.25);
+    // The rise search starts in the "C" plateau (the samples' 250.5) and stops at the CH4 control
+    // level before "A" (6 V, level 125.5), which the bus reading takes.
+    EXPECT_EQ(Line("Receiver Voltage"), "Receiver Voltage 11.987");
+    EXPECT_EQ(Line("A/D Rise"), "A/D Rise result 250.500");
+    EXPECT_EQ(Line("BUS VOLTAGE"),
+              "BUS VOLTAGE: 3.677V 125.500 (a/d counts) Receiver control Voltage out of specs.");
+    // The element file has no NOAA 19: it is switched off.
+    EXPECT_TRUE(
+        r.EndsWith("\r\nSatellites Used= NOAA 15 (Blue) CH=0 NOAA 17 (Yellow) CH=1 NOAA 18 (Green) CH=4\r\n"))
+        << r;
+
+    // The samples the diagnostics took, without the first byte.
+    wxFFile dump(folder + "samples.dmp", "rb");
+    ASSERT_TRUE(dump.IsOpened());
+    EXPECT_GT(dump.Length(), 32 * 44100 / 2);
+
+    // The script's commands after the GPS stream: CH4 at the start, the channels, the multiplexer,
+    // and the idle stream again after the stop.
+    for (int i = 0; i < 20; ++i)
+        IdleTicks(1);
+    const std::string sent = Sent();
+    EXPECT_NE(sent.find("244310B1B3B4BAC2"), std::string::npos) << sent;
+    EXPECT_EQ(sent.back(), '2');
+}
+
+// "DIAG" in the command file: the status says so, no dialog is shown, the report is still written.
+TEST_F(SelfTestFixture, CommandFileRunsTheTestWithoutDialogs)
+{
+    IdleTicks(40); // some GPS text collected
+    WriteMail("please DIAG");
+    const size_t collected = view->gpsText.Text().length();
+    IdleTicks(1);
+    EXPECT_EQ(view->gpsText.Text().length(), collected) << "the capture thread alone takes the blocks";
+    UntilReceiving();
+    EXPECT_FALSE(wxFileExists(folder + "mail"));
+    EXPECT_TRUE(view->diagnostics.remoteTest);
+    int ticks = 0;
+    {
+        guitest::WhenShown<CReport> act([&](CReport& report) { report.EndModal(wxID_OK); });
+        ticks = RunSelfTest();
+        EXPECT_FALSE(act.seen);
+    }
+    EXPECT_EQ(ticks, 32);
+    ASSERT_GE(statusTexts.size(), 2u);
+    EXPECT_TRUE(statusTexts[1].EndsWith(", Power on SELF TEST  ")) << statusTexts[1];
+    EXPECT_FALSE(view->diagnostics.remoteTest) << "cleared after the report";
+    EXPECT_TRUE(wxFileExists(folder + "diag.txt"));
+    const wxString& r = view->diagnostics.diagReport;
+    EXPECT_FALSE(r.Contains("out of specs")) << r;
+    EXPECT_FALSE(r.Contains("FAIL")) << r;
+    EXPECT_EQ(messages.Count(), 0u);
+}
+
+// Diagnostic mode without the self test: a reception whose ticks measure the audio for the
+// scope instead of demodulating it, and record nothing.
+TEST_F(SelfTestFixture, DiagnosticModeMeasuresInsteadOfDemodulating)
+{
+    wxCommandEvent event;
+    view->OnDiagmode(event);
+    view->OnFaxReceivefax(event);
+    ASSERT_TRUE(doc->receiving);
+    for (int block = 0; block < 31 * 6; ++block) {
+        CapturedBlock();
+        if (block % 31 == 30)
+            view->OnTimer(tick);
+    }
+    EXPECT_GT(view->diagnostics.bytesProcessed, 100000);
+    EXPECT_EQ(view->capture->demod.store.bytesRead, 0) << "the demodulator takes nothing";
+    EXPECT_EQ(view->diagnostics.selfTestCount, 0);
+    EXPECT_TRUE(doc->showScope);
+    view->OnFaxStop(event);
+    EXPECT_FALSE(doc->receiving);
+    EXPECT_TRUE(view->diagnostics.diagMode) << "the switch stays until turned off";
+    EXPECT_TRUE(wxFileExists(folder + "samples.dmp"));
+}
+
+// The self test started while a pass is received takes the reception over: it measures and
+// records from the next tick, and its last step ends the reception with the report.
+TEST_F(SelfTestFixture, SelfTestDuringAPassTakesTheReceptionOver)
+{
+    wxCommandEvent event;
+    view->OnFaxReceivefax(event);
+    ASSERT_TRUE(doc->receiving);
+    for (int block = 0; block < 31 * 3; ++block) {
+        CapturedBlock();
+        if (block % 31 == 30)
+            view->OnTimer(tick);
+    }
+    view->diagnostics.hooks.showReport = [](const wxString&) {};
+    view->OnAdvancedDiagRoutine(event);
+    EXPECT_EQ(RunSelfTest(), 32);
+    EXPECT_FALSE(doc->receiving);
+    EXPECT_GT(view->diagnostics.selfTestCount, 1000);
+    EXPECT_TRUE(wxFileExists(folder + "diag.txt"));
+}
+
+} // namespace
