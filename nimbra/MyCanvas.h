@@ -1,5 +1,6 @@
 #pragma once
-// The scrolled canvas of a picture window: paints through its view while it has one.
+// The scrolled canvas of a picture window: paints through its view while it has one, keeps the
+// picture window's status bar, and shows the picture's right-click menu.
 #include "kit/MyCanvasBase.h"
 
 class xnimbraView;
@@ -10,6 +11,10 @@ public:
 
     void OnDraw(wxDC& dc) override;
     void SetPrinting(bool printing) override;
+    void OnMouseEvent(wxMouseEvent& event) override;
+
+    // The pop-up menu at a logical canvas point (scroll offset included); waits until it closes.
+    void ShowDContextMenu(const wxPoint& point);
 
     // Null once the view has closed.
     xnimbraView* view = nullptr;

@@ -1,18 +1,27 @@
 #pragma once
 // The view of a picture: it owns the picture window and its canvas, and draws the picture at the
-// display scale with the grid and the land outline burnt in.
+// display scale with its overlays (elevation labels, grid, reference cross, vessel track, land
+// outline and wind arrows), on the screen and on the printed page.
+#include "nimbra/picture/PictureModel.h"
+
 #include <wx/dc.h>
 #include <wx/docview.h>
+#include <wx/font.h>
 #include <wx/image.h>
+#include <wx/pen.h>
 
 class MyCanvas;
+class wxMenu;
 class xnimbraDoc;
 
 class xnimbraView : public wxView {
     wxDECLARE_DYNAMIC_CLASS(xnimbraView);
 
 public:
-    xnimbraView() = default;
+    xnimbraView();
+    ~xnimbraView() override;
+    xnimbraView(const xnimbraView&) = delete;
+    xnimbraView& operator=(const xnimbraView&) = delete;
 
     bool OnCreate(wxDocument* doc, long flags) override;
     bool OnClose(bool deleteWindow) override;
@@ -21,9 +30,19 @@ public:
 
     // The picture of width x height pixels at half size, scrolled to the top.
     void ShowHalfSize(int width, int height);
-    // The picture as drawn: the RGB picture with its overlays burnt in, scaled to the display
-    // size (an invalid image while there is no picture).
-    wxImage DisplayImage() const;
+    // The display scale: display width / 1800, 1.0 when the width is 0.
+    double DisplayScale() const;
+    // The picture as drawn before its overlays: the RGB picture, combined with the contour image
+    // while contours are shown (an invalid image while there is no picture).
+    wxImage WorkImage() const;
+    // The drawing steps of OnDraw, in their order (s is the display scale, h the picture rows).
+    void DrawElevationLabels(wxDC& dc, double s, int h);
+    void DrawGrid(wxDC& dc, double s, int h);
+    void DrawReferenceCross(wxDC& dc, double s);
+    void DrawVesselTrack(wxDC& dc, double s);
+    void DrawLandOutline(wxDC& dc, double s);
+    // The canvas's right-click menu, to be shown at a logical canvas point.
+    static wxMenu* MakeCanvasMenu();
 
     xnimbraDoc* Doc() const;
 
@@ -34,6 +53,7 @@ public:
     void OnPrintPreview(wxCommandEvent& event);
     using wxView::OnPrint;
     void OnPrint(wxCommandEvent& event);
+    wxPrintout* OnCreatePrintout() override;
     // Zoom out, channel swap, pop-up zoom (xnimbraView_Mouse.cpp).
     void OnUpdatePictureHisteq(wxUpdateUIEvent& event);
     void OnPictureZoomout(wxCommandEvent& event);
@@ -79,6 +99,28 @@ public:
     int zoomMode = 2; // 2 half size, 1 full size, 0 doubled
     int pictureRows = 0;
     bool printing = false;
+
+    wxFont labelFont;
+    wxPen* orangePen = nullptr;
+    wxPen* bluePen = nullptr;
+    wxPen* redPen = nullptr;
+    wxPen* magentaPen = nullptr;
+    wxPen* brownPen = nullptr;
+    wxPen* greenPen = nullptr;
+    wxPen* paleGreenPen = nullptr;
+    wxPen* arrowLowPen = nullptr;
+    wxPen* arrowMidPen = nullptr;
+    wxPen* arrowHighPen = nullptr;
+    wxString trackSetting;   // "Track": "2000", "200" or "NONE"
+    wxString overlaySetting; // "Overlay": "LOW" or "STD"
+    bool fixedArrowLength = false;
+    bool outlineEnabled = true;
+    double cursorLat = 0, cursorLon = 0;
+    wxPoint cursorPixel, mousePosition;
+    wxImage pixelMapImage, zoomMapImage;
+    bool dragging = false;
+    wxPoint pressPoint, scrollOrigin, pressPixel, releasePixel;
+    wxPoint dragStart, dragEnd, releasePoint;
 
 private:
     wxDECLARE_EVENT_TABLE();
