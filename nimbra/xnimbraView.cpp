@@ -11,6 +11,7 @@
 
 #include <wx/config.h>
 #include <wx/dc.h>
+#include <wx/graphics.h>
 #include <wx/menu.h>
 #include <wx/utils.h>
 
@@ -221,6 +222,9 @@ void xnimbraView::OnDraw(wxDC* dcp)
         return;
     wxDC& dc = *dcp;
     wxBusyCursor busy;
+    // Overlay lines in their own colours, one pixel wide, not blended into the picture.
+    if (wxGraphicsContext* gc = dc.GetGraphicsContext())
+        gc->SetAntialiasMode(wxANTIALIAS_NONE);
     dragStart = wxPoint(0, 0);
     releasePoint = wxPoint(0, 0);
     const double s = DisplayScale();
