@@ -236,4 +236,44 @@ TEST_F(ShellTest, RealWindowShowsGridAndOutlineWhereTheRegistrationPutsThem)
     EXPECT_EQ(Shown(screen, Middle(At(46, 11), At(49, 14))), GREY);
 }
 
+TEST_F(ShellTest, DoubledPictureLargerThanTheWindowShowsTheScrolledPartAtItsPlace)
+{
+    OpenRegistered();
+    doc->model.showGrid = true;
+    MyCanvas* canvas = view->canvas;
+    view->GetFrame()->SetSize(900, 700);
+    // Doubled: 3600 x 2000 canvas pixels, scrolled to (700, 400).
+    view->zoomMode = 0;
+    view->displayWidth = 3600;
+    view->displayHeight = 2000;
+    canvas->SetScrollbars(1, 1, 3600, 2000, 700, 400, false);
+    guitest::RunEventsFor(200);
+    const wxSize size = canvas->GetClientSize();
+    int ox = 0, oy = 0;
+    canvas->CalcUnscrolledPosition(0, 0, &ox, &oy);
+    ASSERT_EQ(wxPoint(ox, oy), wxPoint(700, 400));
+
+    // What the canvas paints: its device context prepared for the scroll position, as in a paint.
+    wxBitmap shot(size.x, size.y, 24);
+    {
+        wxMemoryDC dc(shot);
+        dc.SetBackground(*wxBLACK_BRUSH);
+        dc.Clear();
+        canvas->DoPrepareDC(dc);
+        canvas->OnDraw(dc);
+    }
+    const wxImage shown = shot.ConvertToImage();
+    // The meridian 10 E between 45 N and 50 N, at twice the picture's pixels, less the scroll.
+    const wxPoint meridian = Middle(At(45, 10), At(50, 10)) - wxPoint(ox, oy);
+    ASSERT_GT(meridian.x, 0);
+    ASSERT_LT(meridian.x, size.x);
+    ASSERT_GT(meridian.y, 0);
+    ASSERT_LT(meridian.y, size.y);
+    EXPECT_TRUE(NearColour(shown, meridian, GRID)) << meridian.x << "," << meridian.y;
+    // The visible part fills the window: no black left at its far corner, and the picture's grey
+    // shows away from the lines.
+    EXPECT_NE(Shown(shown, wxPoint(size.x - 1, size.y - 1)), *wxBLACK);
+    EXPECT_EQ(Shown(shown, Middle(At(46, 11), At(49, 14)) - wxPoint(ox, oy)), GREY);
+}
+
 } // namespace
