@@ -13,6 +13,7 @@ namespace {
 
 // ---- Pictures kept as XPM text --------------------------------------------------------------
 
+// clang-format off
 const char* const xpm2[] = {
     "24 24 6 1",
     ". c #C0C0C0",
@@ -617,6 +618,8 @@ const char* const xpm30[] = {
     "gwwwwgwwwwgwwwwgwwwwgwww"
 };
 
+// clang-format on
+
 const char* const* XpmOf(unsigned long index)
 {
     switch (index) {
@@ -875,14 +878,46 @@ Painter Draw(unsigned long index)
         p.Disc(4.5, 19.5, 2.5, YELLOW);
         return p;
     }
-    case 10: { Painter p(24, 24, FACE); ArrowButton(p, -90); return p; }
-    case 11: { Painter p(24, 24, FACE); ArrowButton(p, 90); return p; }
-    case 31: { Painter p(24, 24, FACE); ArrowButton(p, 180); return p; }
-    case 32: { Painter p(24, 24, FACE); ArrowButton(p, 0); return p; }
-    case 34: { Painter p(24, 24, FACE_198); ArrowButton(p, 45); return p; }
-    case 35: { Painter p(24, 24, FACE_198); ArrowButton(p, 135); return p; }
-    case 21: { Painter p(24, 24, FACE); Magnifier(p, true); return p; }
-    case 22: { Painter p(24, 24, FACE); Magnifier(p, false); return p; }
+    case 10: {
+        Painter p(24, 24, FACE);
+        ArrowButton(p, -90);
+        return p;
+    }
+    case 11: {
+        Painter p(24, 24, FACE);
+        ArrowButton(p, 90);
+        return p;
+    }
+    case 31: {
+        Painter p(24, 24, FACE);
+        ArrowButton(p, 180);
+        return p;
+    }
+    case 32: {
+        Painter p(24, 24, FACE);
+        ArrowButton(p, 0);
+        return p;
+    }
+    case 34: {
+        Painter p(24, 24, FACE_198);
+        ArrowButton(p, 45);
+        return p;
+    }
+    case 35: {
+        Painter p(24, 24, FACE_198);
+        ArrowButton(p, 135);
+        return p;
+    }
+    case 21: {
+        Painter p(24, 24, FACE);
+        Magnifier(p, true);
+        return p;
+    }
+    case 22: {
+        Painter p(24, 24, FACE);
+        Magnifier(p, false);
+        return p;
+    }
     case 24: { // a tropical storm seen from the satellite, with grid lines
         Painter p(64, 64, {10, 20, 60});
         for (int y = 0; y < 64; ++y)
@@ -905,8 +940,16 @@ Painter Draw(unsigned long index)
         }
         return p;
     }
-    case 27: { Painter p(24, 24, FACE); TurnBack(p, LIGHT_BLUE, NAVY); return p; }
-    case 33: { Painter p(24, 24, FACE); TurnBack(p, {170, 170, 170}, GREY); return p; }
+    case 27: {
+        Painter p(24, 24, FACE);
+        TurnBack(p, LIGHT_BLUE, NAVY);
+        return p;
+    }
+    case 33: {
+        Painter p(24, 24, FACE);
+        TurnBack(p, {170, 170, 170}, GREY);
+        return p;
+    }
     case 36: { // contour lines on white
         Painter p(24, 24, WHITE);
         for (int k = 0; k < 4; ++k)

@@ -16,22 +16,22 @@ MyCanvas::MyCanvas(xnimbraView* view, wxWindow* parent, const wxPoint& pos, cons
     : MyCanvasBase(parent, wxID_ANY, pos, size, style, "panel"), view(view)
 {
     SetBackgroundColour(*wxWHITE);
-    SetHelpText(_(
-        "The main area of the Satellite Image Viewer window displays any satellite image you\n"
-        "choose to open. The main area is blank when no image is open.\n"
-        "The status bar at the bottom of the window shows information about the image on display\n"
-        "and the commands you select. Information in the status bar changes dynamically while you\n"
-        "work with the open image. The following information is presented from left to right:\n"
-        "\u00b7 satellite channel number for the left hand channel\n"
-        "\u00b7 satellite channel number for the right hand channel\n"
-        "\u00b7 X-coordinate for the current cursor position\n"
-        "\u00b7 Y-coordinate for the current cursor position\n"
-        "\u00b7 pixel value for the current cursor position\n"
-        "\u00b7 temperature reading for the current cursor position if the cursor is over an infrared image,\n"
-        "or the word 'Visible' if the cursor is over a visible light image\n"
-        "when reading temperatures, remember that satellite images show relative temperatures\n"
-        "and not absolute temperatures, because satellite measurements are affected by variable\n"
-        "amounts of water vapor in the atmosphere"));
+    SetHelpText(_("The main area of the Satellite Image Viewer window displays any satellite image you\n"
+                  "choose to open. The main area is blank when no image is open.\n"
+                  "The status bar at the bottom of the window shows information about the image on display\n"
+                  "and the commands you select. Information in the status bar changes dynamically while you\n"
+                  "work with the open image. The following information is presented from left to right:\n"
+                  "\u00b7 satellite channel number for the left hand channel\n"
+                  "\u00b7 satellite channel number for the right hand channel\n"
+                  "\u00b7 X-coordinate for the current cursor position\n"
+                  "\u00b7 Y-coordinate for the current cursor position\n"
+                  "\u00b7 pixel value for the current cursor position\n"
+                  "\u00b7 temperature reading for the current cursor position if the cursor is over an "
+                  "infrared image,\n"
+                  "or the word 'Visible' if the cursor is over a visible light image\n"
+                  "when reading temperatures, remember that satellite images show relative temperatures\n"
+                  "and not absolute temperatures, because satellite measurements are affected by variable\n"
+                  "amounts of water vapor in the atmosphere"));
     // The picture window made its 11-field status bar already; a plain frame gets one here.
     if (auto* frame = wxDynamicCast(parent, wxFrame)) {
         wxStatusBar* status = frame->GetStatusBar();

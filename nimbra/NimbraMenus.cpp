@@ -223,11 +223,14 @@ void MyToolBarFunc(wxToolBar* bar)
     AddTool(bar, {ID_VIEW_LAND_OUTLINE, 9, "Land outline", "Show / Hide land outlines", C});
     AddTool(bar, {ID_VIEW_CONTOURS, 36, "Contour", "Enable /Disable Contour lines", C});
     AddTool(bar, {ID_OUTLINE_LEFT, 31, "Move Land Left", "Move land outline to the left", N});
-    AddTool(bar, {ID_OUTLINE_ROLL_LEFT, 35, "Roll Land Outline Left", "Rolls the land overlay to the left", N});
+    AddTool(bar,
+            {ID_OUTLINE_ROLL_LEFT, 35, "Roll Land Outline Left", "Rolls the land overlay to the left", N});
     AddTool(bar, {ID_OUTLINE_UP, 10, "Land Up", "Move Land outline up", N});
     AddTool(bar, {ID_OUTLINE_DOWN, 11, "Land Down", "Move Land outline down", N});
-    AddTool(bar, {ID_OUTLINE_ROLL_RIGHT, 34, "Roll Land Outline Right", "Rolls the land overlay to the Right", N});
-    AddTool(bar, {ID_OUTLINE_RIGHT, 32, "Move Land Right", "Move Land outline to the right", N}, "Move Land Right");
+    AddTool(bar,
+            {ID_OUTLINE_ROLL_RIGHT, 34, "Roll Land Outline Right", "Rolls the land overlay to the Right", N});
+    AddTool(bar, {ID_OUTLINE_RIGHT, 32, "Move Land Right", "Move Land outline to the right", N},
+            "Move Land Right");
     bar->AddSeparator();
     AddTool(bar, {ID_CHANNEL_GRIB_OVERLAY, 12, "GRIB", "Show/Hide GRIB Wind overlay", C});
     AddTool(bar, {ID_GRIB_PRIOR, 29, "Prior Grib Record", "Go back one timeslice on Grib View", N});
@@ -245,16 +248,19 @@ void MyToolBoxFunc(wxToolBar* bar)
 {
     bar->SetMargins(2, 2);
     AddTool(bar, {ID_VIEW_PIXEL_ZOOM, 26, "Pixel Zoom", "Show Pixel Level Zoom Windows", C});
-    AddTool(bar, {ID_CHANNEL_SWAP, 15, "Swap Channel", "Move right hand channel to active (left) positon", N});
+    AddTool(bar,
+            {ID_CHANNEL_SWAP, 15, "Swap Channel", "Move right hand channel to active (left) positon", N});
     AddTool(bar, {ID_CHANNEL_TEMPERATURE, 16, "Temperature Enhance", "Enhance colours and temperatures", N});
     AddTool(bar, {ID_CHANNEL_HISTEQ, 17, "Channel Histogram Equalization",
                   "Expand the tonal range of active channel", N});
-    AddTool(bar, {ID_CHANNEL_BLEND, 18, "Blend Channels", "Blend information from left and right channels", N});
+    AddTool(bar,
+            {ID_CHANNEL_BLEND, 18, "Blend Channels", "Blend information from left and right channels", N});
     AddTool(bar, {ID_IMAGE_UNDO_ALL, 19, "Undo All Changes", "Undo all enhancements", N});
     AddTool(bar, {ID_IMAGE_3D, 20, "3D Effect", "Create a 3D rendering of the image", N});
     AddTool(bar, {ID_IMAGE_ZOOM_IN, 21, "Zoom In", "Double-click on picture to zoom in on", C});
     AddTool(bar, {ID_IMAGE_ZOOM_OUT, 22, "Zoom Out", "Zoom out from picture", N});
-    AddTool(bar, {ID_CHANNEL_SET_REFERENCE, 23, "Set Reference Location", "Choose a new reference location", C});
+    AddTool(bar,
+            {ID_CHANNEL_SET_REFERENCE, 23, "Set Reference Location", "Choose a new reference location", C});
     AddTool(bar, {ID_CHANNEL_GRAPH, 30, "Graph Map", "Show Hide Graph map on Mouse drag ", C});
     AddTool(bar, {ID_HAPPY_FACE, 25, "", "Meet the programmer", N});
     bar->Realize();

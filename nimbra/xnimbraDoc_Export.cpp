@@ -31,8 +31,9 @@ void xnimbraDoc::OnFileExporttomapfile(wxCommandEvent&)
     const MapExportOutcome outcome = ExportMapFile(model, ChartViewerFolder(), [&progress](int value) {
         // Shown once the file was made; it stays until the command ends.
         if (!progress)
-            progress = std::make_unique<wxProgressDialog>("Exporting Map Progress", "Saving Map - Please Wait ...",
-                                                          100, nullptr, wxPD_APP_MODAL | wxPD_AUTO_HIDE);
+            progress =
+                std::make_unique<wxProgressDialog>("Exporting Map Progress", "Saving Map - Please Wait ...",
+                                                   100, nullptr, wxPD_APP_MODAL | wxPD_AUTO_HIDE);
         if (value <= 100)
             progress->Update(value);
     });

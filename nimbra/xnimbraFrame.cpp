@@ -114,7 +114,8 @@ void xnimbraFrame::Drop(wxDropFilesEvent& event)
         return;
     const wxString& first = files[0];
     // A substring test, as the user's GRIB files come named in many ways.
-    if (first.Contains(".grb") || first.Contains(".GRB") || first.Contains(".bz2") || first.Contains(".BZ2")) {
+    if (first.Contains(".grb") || first.Contains(".GRB") || first.Contains(".bz2") ||
+        first.Contains(".BZ2")) {
         if (NimbraServices* services = Nimbra())
             services->droppedGribPath = first;
         wxUpdateUIEvent grib(ID_DROPPED_GRIB);
@@ -165,7 +166,8 @@ wxSizer* About(wxWindow* parent, bool callFit, bool setSizer)
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(new wxStaticBitmap(parent, 10003, MyBitmapsFunc(24)), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    row->Add(new wxStaticText(parent, 10002, "Nimbra USB Viewer 8.34"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    row->Add(new wxStaticText(parent, 10002, "Nimbra USB Viewer 8.34"), 0, wxALIGN_CENTER_VERTICAL | wxALL,
+             5);
     top->Add(row, 0, flags, 5);
     top->Add(new wxStaticText(parent, 10002,
                               "Satellite picture viewer for the Nimbra USB weather satellite receiver.\n"

@@ -85,7 +85,8 @@ unsigned char Low8(long value)
 } // namespace
 
 xnimbraView::xnimbraView()
-    : labelFont(16, wxFONTFAMILY_MODERN, wxFONTSTYLE_SLANT, wxFONTWEIGHT_BOLD, false, "", wxFONTENCODING_SYSTEM),
+    : labelFont(16, wxFONTFAMILY_MODERN, wxFONTSTYLE_SLANT, wxFONTWEIGHT_BOLD, false, "",
+                wxFONTENCODING_SYSTEM),
       pixelMapImage(20, 20, true), zoomMapImage(150, 150, true)
 {
     orangePen = new wxPen(wxColour(250, 50, 0), 1, wxPENSTYLE_SOLID);
@@ -98,7 +99,7 @@ xnimbraView::xnimbraView()
 
     // The arrow colours; only the low 8 bits of each value count.
     long v[9] = {0, 255, 0, 255, 0, 255, 250, 0, 0};
-    const char* keys[9] = {"GstartRed", "GstartBlue", "GstartGreen", "GmidRed", "GmidBlue",
+    const char* keys[9] = {"GstartRed", "GstartBlue", "GstartGreen", "GmidRed",  "GmidBlue",
                            "GmidGreen", "GendRed",    "GendBlue",    "GendGreen"};
     if (wxConfigBase* config = SettingsStore(NIMBRA_SETTINGS))
         for (int i = 0; i < 9; ++i)
@@ -364,8 +365,8 @@ void xnimbraView::DrawVesselTrack(wxDC& dc, double s)
         model.LatToPix(model.trackLat[i], model.trackLon[i], left, right);
         const wxPoint p = Scaled(left, s);
         const int dx = p.x - previous.x, dy = p.y - previous.y;
-        if (std::abs(dx) <= kTrackJump && std::abs(dy) <= kTrackJump && p.x > 0 && p.y > 0 && previous.x > 0 &&
-            previous.y > 0)
+        if (std::abs(dx) <= kTrackJump && std::abs(dy) <= kTrackJump && p.x > 0 && p.y > 0 &&
+            previous.x > 0 && previous.y > 0)
             dc.DrawLine(previous, p);
         previous = p;
     }
@@ -399,8 +400,8 @@ void xnimbraView::DrawLandOutline(wxDC& dc, double s)
             dc.SetPen(*brownPen);
         const wxPoint l = Scaled(left, s);
         if (point.segment == segment) {
-            const bool near = point.kind == 'C' ||
-                              (std::abs(l.x - previous.x) <= kOutlineJump && std::abs(l.y - previous.y) <= kOutlineJump);
+            const bool near = point.kind == 'C' || (std::abs(l.x - previous.x) <= kOutlineJump &&
+                                                    std::abs(l.y - previous.y) <= kOutlineJump);
             if (near && l.x > 0 && l.y > 0 && previous.x > 0 && previous.y > 0)
                 dc.DrawLine(previous, l);
         }
@@ -415,7 +416,8 @@ wxMenu* xnimbraView::MakeCanvasMenu()
     menu->Append(ID_POPUP_ZOOM_IN, "&Zoom in", "Zoom in 2 times");
     menu->Append(ID_IMAGE_ZOOM_OUT, "Zoom &Out", "Zoom Out");
     menu->AppendSeparator();
-    menu->Append(ID_CHANNEL_NARROW_ENHANCE, "&Narrow Band Enhance", "Use colour to enhance a narrow tonal range");
+    menu->Append(ID_CHANNEL_NARROW_ENHANCE, "&Narrow Band Enhance",
+                 "Use colour to enhance a narrow tonal range");
     menu->Append(ID_CHANNEL_WIDE_ENHANCE, "&Wide Band Enhance", "Use colour to enhance a wide tonal range");
     menu->AppendSeparator();
     menu->Append(ID_FILE_DELETE, "&Delete", "Delete current picture");

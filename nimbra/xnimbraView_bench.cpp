@@ -23,10 +23,10 @@ namespace {
 
 struct PictureWriter : PictureFolder {
     void TestBody() override {}
+    using PictureFolder::root;
     using PictureFolder::SetUp;
     using PictureFolder::TearDown;
     using PictureFolder::Write;
-    using PictureFolder::root;
 };
 
 // A coastline of 60000 points around a position: wavy lines 0.6 degrees apart, 0.05 degrees
@@ -66,8 +66,8 @@ struct Fixture {
         services.workingFolder = folder.root.string() + "/";
         before = InstallNimbraServices(&services);
         manager = std::make_unique<wxDocManager>();
-        new wxDocTemplate(manager.get(), "Nimbra Files", "*.dib;*.DIB", "", "dib", "Nimbra Doc", "Nimbra View",
-                          CLASSINFO(xnimbraDoc), CLASSINFO(xnimbraView), wxTEMPLATE_VISIBLE);
+        new wxDocTemplate(manager.get(), "Nimbra Files", "*.dib;*.DIB", "", "dib", "Nimbra Doc",
+                          "Nimbra View", CLASSINFO(xnimbraDoc), CLASSINFO(xnimbraView), wxTEMPLATE_VISIBLE);
         // The coastline where the pass lies.
         if (auto* doc = wxDynamicCast(manager->CreateDocument(path, wxDOC_SILENT), xnimbraDoc)) {
             const int middle = doc->model.pictureHeight / 2;

@@ -24,7 +24,8 @@ wxPoint Middle(wxPoint a, wxPoint b)
 }
 
 // Land points of one line each: (lat, lon) pairs, kind and segment mark.
-void AddLand(CPictureModel& model, std::initializer_list<std::pair<double, double>> points, char kind, char segment)
+void AddLand(CPictureModel& model, std::initializer_list<std::pair<double, double>> points, char kind,
+             char segment)
 {
     for (const auto& p : points) {
         CWorldMap::MapPoint& m = model.landPoints[model.landPointCount++];
@@ -47,8 +48,10 @@ TEST_F(ShellTest, GridStandsWhereTheRegistrationPutsItInBothChannels)
             // A meridian piece (10 E from 45 N to 50 N) and a parallel piece (45 N, 10 E to 15 E).
             const wxPoint meridian = Middle(At(45, 10, right), At(50, 10, right));
             const wxPoint parallel = Middle(At(45, 10, right), At(45, 15, right));
-            EXPECT_TRUE(NearColour(drawn, meridian, GRID)) << width << right << " " << meridian.x << "," << meridian.y;
-            EXPECT_TRUE(NearColour(drawn, parallel, GRID)) << width << right << " " << parallel.x << "," << parallel.y;
+            EXPECT_TRUE(NearColour(drawn, meridian, GRID))
+                << width << right << " " << meridian.x << "," << meridian.y;
+            EXPECT_TRUE(NearColour(drawn, parallel, GRID))
+                << width << right << " " << parallel.x << "," << parallel.y;
         }
         // Between the lines the picture shows through.
         EXPECT_EQ(Shown(drawn, Middle(At(46, 11), At(49, 14))), GREY);
@@ -66,12 +69,12 @@ TEST_F(ShellTest, LandOutlineJoinsPointsOfOneLineInTheColourOfItsKind)
     OpenRegistered();
     doc->model.showGrid = false;
     CPictureModel& model = doc->model;
-    AddLand(model, {{50.0, 9.0}, {50.0, 9.5}, {50.0, 10.0}}, 'A', 1);     // near points: joined, orange
-    AddLand(model, {{46.0, 9.0}, {46.0, 9.4}}, 'B', 2);                   // blue
-    AddLand(model, {{48.0, 6.0}, {48.0, 14.0}}, 'C', 3);                  // far apart, kind C: joined
-    AddLand(model, {{44.0, 6.0}, {44.0, 14.0}}, 'A', 4);                  // far apart, kind A: not joined
+    AddLand(model, {{50.0, 9.0}, {50.0, 9.5}, {50.0, 10.0}}, 'A', 1); // near points: joined, orange
+    AddLand(model, {{46.0, 9.0}, {46.0, 9.4}}, 'B', 2);               // blue
+    AddLand(model, {{48.0, 6.0}, {48.0, 14.0}}, 'C', 3);              // far apart, kind C: joined
+    AddLand(model, {{44.0, 6.0}, {44.0, 14.0}}, 'A', 4);              // far apart, kind A: not joined
     AddLand(model, {{42.0, 9.0}}, 'A', 5);
-    AddLand(model, {{42.0, 9.5}}, 'A', 6);                                // a new segment starts: no line
+    AddLand(model, {{42.0, 9.5}}, 'A', 6); // a new segment starts: no line
     const wxImage drawn = Draw(900, 500);
     EXPECT_TRUE(NearColour(drawn, Middle(At(50, 9), At(50, 9.5)), ORANGE));
     EXPECT_TRUE(NearColour(drawn, Middle(At(50, 9.5), At(50, 10)), ORANGE));
@@ -97,7 +100,8 @@ TEST_F(ShellTest, ReferenceCrossInBothChannels)
     const wxImage drawn = Draw(900, 500);
     for (bool right : {false, true}) {
         const wxPoint c = At(47, 10, right) + wxPoint(2, -2);
-        for (const wxPoint arm : {wxPoint(-15, 0), wxPoint(15, 0), wxPoint(0, -15), wxPoint(0, 15), wxPoint(-7, 0)})
+        for (const wxPoint arm :
+             {wxPoint(-15, 0), wxPoint(15, 0), wxPoint(0, -15), wxPoint(0, 15), wxPoint(-7, 0)})
             EXPECT_EQ(Shown(drawn, c + arm), BLUE) << right << " " << arm.x << "," << arm.y;
         EXPECT_EQ(Shown(drawn, c + wxPoint(-17, 0)), GREY);
     }
@@ -195,7 +199,8 @@ TEST_F(ShellTest, PrintedPageShowsTheVisiblePartScaledToThePageWidth)
     ASSERT_LT(meridian.y, window.y);
     EXPECT_TRUE(NearColour(printed, wxPoint(2 * meridian.x, 2 * meridian.y), GRID));
     EXPECT_EQ(Shown(printed, Middle(At(46, 11), At(49, 14)) * 2), GREY);
-    EXPECT_EQ(Shown(printed, wxPoint(2 * window.x - 1, 2 * window.y - 1)), *wxBLACK) << "nothing past the picture";
+    EXPECT_EQ(Shown(printed, wxPoint(2 * window.x - 1, 2 * window.y - 1)), *wxBLACK)
+        << "nothing past the picture";
 }
 
 TEST_F(ShellTest, RealWindowShowsGridAndOutlineWhereTheRegistrationPutsThem)

@@ -152,13 +152,14 @@ TEST_F(ShellTest, CanvasMenuItemsInOrder)
         const char* label;
         const char* help;
     };
-    const Item expected[] = {{ID_POPUP_ZOOM_IN, "&Zoom in", "Zoom in 2 times"},
-                             {ID_IMAGE_ZOOM_OUT, "Zoom &Out", "Zoom Out"},
-                             {wxID_SEPARATOR, "", ""},
-                             {ID_CHANNEL_NARROW_ENHANCE, "&Narrow Band Enhance", "Use colour to enhance a narrow tonal range"},
-                             {ID_CHANNEL_WIDE_ENHANCE, "&Wide Band Enhance", "Use colour to enhance a wide tonal range"},
-                             {wxID_SEPARATOR, "", ""},
-                             {ID_FILE_DELETE, "&Delete", "Delete current picture"}};
+    const Item expected[] = {
+        {ID_POPUP_ZOOM_IN, "&Zoom in", "Zoom in 2 times"},
+        {ID_IMAGE_ZOOM_OUT, "Zoom &Out", "Zoom Out"},
+        {wxID_SEPARATOR, "", ""},
+        {ID_CHANNEL_NARROW_ENHANCE, "&Narrow Band Enhance", "Use colour to enhance a narrow tonal range"},
+        {ID_CHANNEL_WIDE_ENHANCE, "&Wide Band Enhance", "Use colour to enhance a wide tonal range"},
+        {wxID_SEPARATOR, "", ""},
+        {ID_FILE_DELETE, "&Delete", "Delete current picture"}};
     ASSERT_EQ(menu->GetMenuItemCount(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) {
         const wxMenuItem* item = menu->FindItemByPosition(i);
@@ -180,7 +181,8 @@ struct MainFrameTest : ShellTest {
     void SetUp() override
     {
         ShellTest::SetUp();
-        frame = new xnimbraFrame(manager.get(), nullptr, NIMBRA_MAIN_TITLE, wxPoint(0, 18), wxSize(700, 80), 0x1E00);
+        frame = new xnimbraFrame(manager.get(), nullptr, NIMBRA_MAIN_TITLE, wxPoint(0, 18), wxSize(700, 80),
+                                 0x1E00);
         services.mainFrame = frame;
     }
     void TearDown() override
@@ -235,7 +237,8 @@ TEST_F(MainFrameTest, DroppedGribFileGoesToTheCurrentDocumentAndPicturesAreOpene
 {
     OpenRegistered();
     int gribEvents = 0;
-    doc->Bind(wxEVT_UPDATE_UI, [&](wxUpdateUIEvent&) { ++gribEvents; }, ID_DROPPED_GRIB);
+    doc->Bind(
+        wxEVT_UPDATE_UI, [&](wxUpdateUIEvent&) { ++gribEvents; }, ID_DROPPED_GRIB);
     // A substring test: a name holding ".GRB" anywhere counts; only the first file is looked at.
     DropFiles({folder + "wind.GRB.txt", folder + "a.dib"});
     EXPECT_EQ(gribEvents, 1);

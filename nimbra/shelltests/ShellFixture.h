@@ -44,8 +44,8 @@ struct ShellTest : ::testing::Test {
         services.printData = &printData;
         before = InstallNimbraServices(&services);
         manager = std::make_unique<wxDocManager>();
-        new wxDocTemplate(manager.get(), "Nimbra Files", "*.dib;*.DIB", "", "dib", "Nimbra Doc", "Nimbra View",
-                          CLASSINFO(xnimbraDoc), CLASSINFO(xnimbraView), wxTEMPLATE_VISIBLE);
+        new wxDocTemplate(manager.get(), "Nimbra Files", "*.dib;*.DIB", "", "dib", "Nimbra Doc",
+                          "Nimbra View", CLASSINFO(xnimbraDoc), CLASSINFO(xnimbraView), wxTEMPLATE_VISIBLE);
     }
 
     void TearDown() override

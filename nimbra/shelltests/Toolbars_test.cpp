@@ -19,7 +19,8 @@ namespace {
 
 std::string Pixels(const wxImage& image)
 {
-    return std::string(reinterpret_cast<const char*>(image.GetData()), size_t(image.GetWidth()) * image.GetHeight() * 3);
+    return std::string(reinterpret_cast<const char*>(image.GetData()),
+                       size_t(image.GetWidth()) * image.GetHeight() * 3);
 }
 
 int Colours(const wxImage& image)
@@ -65,7 +66,8 @@ TEST(NimbraPictures, SizesFormsAndColoursOfEveryPicture)
         if (filled.count(index))
             EXPECT_NE(corner.GetRGB(), wxColour(192, 192, 192).GetRGB()) << index;
         else
-            EXPECT_EQ(corner.GetAsString(), (bg != background.end() ? bg->second : wxColour(192, 192, 192)).GetAsString())
+            EXPECT_EQ(corner.GetAsString(),
+                      (bg != background.end() ? bg->second : wxColour(192, 192, 192)).GetAsString())
                 << index;
         EXPECT_TRUE(seen.insert(Pixels(image)).second) << "picture " << index << " repeats another";
         // The screen bitmap shows the same pixels as the picture.
@@ -99,7 +101,7 @@ TEST(NimbraPictures, ContactSheetForReview)
 }
 
 struct ExpectedTool {
-    int id;           // -1: separator
+    int id; // -1: separator
     unsigned long bitmap;
     wxItemKind kind;
     const char* shortHelp;
