@@ -148,9 +148,7 @@ bool xnimbraApp::OnInit()
     helpProvider = new wxHelpControllerHelpProvider(nullptr);
     delete wxHelpProvider::Set(helpProvider);
 
-    auto* frame = new xnimbraFrame(docManager, nullptr, NIMBRA_MAIN_TITLE, wxPoint(0, 18), wxSize(700, 80),
-                                   MAIN_FRAME_STYLE);
-    services.mainFrame = frame;
+    xnimbraFrame* frame = CreateMainFrame();
 
     wxFileSystem::AddHandler(new wxArchiveFSHandler);
     {
@@ -229,8 +227,17 @@ int xnimbraApp::OnExit()
     return 0;
 }
 
+xnimbraFrame* xnimbraApp::CreateMainFrame()
+{
+    services.mainFrame = new xnimbraFrame(docManager, nullptr, NIMBRA_MAIN_TITLE, wxPoint(0, 18),
+                                          wxSize(700, 80), MAIN_FRAME_STYLE);
+    return services.mainFrame;
+}
+
 void xnimbraApp::MacOpenFile(const wxString& path)
 {
+    if (!services.mainFrame && docManager)
+        CreateMainFrame();
     OpenPicture(path);
 }
 

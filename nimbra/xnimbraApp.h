@@ -62,6 +62,8 @@ public:
 
 private:
     void OpenStores();
+    // The hidden main frame, as start-up makes it.
+    xnimbraFrame* CreateMainFrame();
     void StartTracker();
     void OpenPicture(const wxString& path);
     void PictureWindowClosed();
