@@ -3,12 +3,46 @@
 #include "nimbra/xnimbraView.h"
 
 #include <wx/dcclient.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+
+#include <memory>
+
+namespace {
+const int STATUS_WIDTHS[] = {-1, 36, 36, 54, 54, 64, 54, 54, 64, 54, 120};
+}
 
 MyCanvas::MyCanvas(xnimbraView* view, wxWindow* parent, const wxPoint& pos, const wxSize& size, long style)
-    : MyCanvasBase(parent, wxID_ANY, pos, size, style), view(view)
+    : MyCanvasBase(parent, wxID_ANY, pos, size, style, "panel"), view(view)
 {
     SetBackgroundColour(*wxWHITE);
     Bind(wxEVT_CHAR, &MyCanvas::OnChar, this);
+    SetHelpText(_("The main area of the Satellite Image Viewer window displays any satellite image you\n"
+                  "choose to open. The main area is blank when no image is open.\n"
+                  "The status bar at the bottom of the window shows information about the image on display\n"
+                  "and the commands you select. Information in the status bar changes dynamically while you\n"
+                  "work with the open image. The following information is presented from left to right:\n"
+                  "\u00b7 satellite channel number for the left hand channel\n"
+                  "\u00b7 satellite channel number for the right hand channel\n"
+                  "\u00b7 X-coordinate for the current cursor position\n"
+                  "\u00b7 Y-coordinate for the current cursor position\n"
+                  "\u00b7 pixel value for the current cursor position\n"
+                  "\u00b7 temperature reading for the current cursor position if the cursor is over an "
+                  "infrared image,\n"
+                  "or the word 'Visible' if the cursor is over a visible light image\n"
+                  "when reading temperatures, remember that satellite images show relative temperatures\n"
+                  "and not absolute temperatures, because satellite measurements are affected by variable\n"
+                  "amounts of water vapor in the atmosphere"));
+    // The picture window made its 11-field status bar already; a plain frame gets one here.
+    if (auto* frame = wxDynamicCast(parent, wxFrame)) {
+        wxStatusBar* status = frame->GetStatusBar();
+        if (!status)
+            status = frame->CreateStatusBar(11, wxSTB_SIZEGRIP | wxFULL_REPAINT_ON_RESIZE, 0);
+        if (status->GetFieldsCount() == 11)
+            status->SetStatusWidths(11, STATUS_WIDTHS);
+        status->SetStatusText(_("Ready"), 0);
+    }
 }
 
 void MyCanvas::OnDraw(wxDC& dc)
@@ -34,7 +68,7 @@ void MyCanvas::OnMouseEvent(wxMouseEvent& event)
     if (event.LeftUp())
         view->OnLButtonUp(0, p);
     else if (event.RightUp())
-        return; // the pop-up menu
+        ShowDContextMenu(p);
     else if (event.LeftDClick())
         view->OnLButtonDblClk(0, p);
     else if (event.Moving() || event.Dragging())
@@ -64,4 +98,11 @@ void MyCanvas::OnChar(wxKeyEvent& event)
     default:
         break; // every other key is swallowed
     }
+}
+
+void MyCanvas::ShowDContextMenu(const wxPoint& point)
+{
+    const std::unique_ptr<wxMenu> menu(xnimbraView::MakeCanvasMenu());
+    // Back from the logical point to where it stands in the window.
+    PopupMenu(menu.get(), CalcScrolledPosition(point));
 }

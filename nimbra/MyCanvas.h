@@ -1,5 +1,6 @@
 #pragma once
-// The scrolled canvas of a picture window: paints through its view while it has one.
+// The scrolled canvas of a picture window: paints through its view while it has one, keeps the
+// picture window's status bar, and shows the picture's right-click menu.
 #include "kit/MyCanvasBase.h"
 
 class xnimbraView;
@@ -14,6 +15,9 @@ public:
     // the read-out.
     void OnMouseEvent(wxMouseEvent& event) override;
     void OnChar(wxKeyEvent& event);
+
+    // The pop-up menu at a logical canvas point (scroll offset included); waits until it closes.
+    void ShowDContextMenu(const wxPoint& point);
 
     // Null once the view has closed.
     xnimbraView* view = nullptr;

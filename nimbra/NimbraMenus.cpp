@@ -1,8 +1,11 @@
 #include "nimbra/NimbraMenus.h"
 
+#include "nimbra/MyBitmapsFunc.h"
 #include "nimbra/NimbraIds.h"
 
+#include <wx/combobox.h>
 #include <wx/menu.h>
+#include <wx/toolbar.h>
 
 namespace {
 
@@ -173,4 +176,92 @@ wxMenuBar* MyMenuBarFunc()
     bar->Append(ConfigurationMenu(), "C&onfiguration");
     bar->Append(HelpMenu(), "&Help");
     return bar;
+}
+
+namespace {
+
+struct Tool {
+    int id;
+    unsigned long bitmap;
+    const char* shortHelp;
+    const char* longHelp;
+    wxItemKind kind;
+};
+
+void AddTool(wxToolBar* bar, const Tool& t, const wxString& label = "")
+{
+    bar->AddTool(t.id, label, MyBitmapsFunc(t.bitmap), wxNullBitmap, t.kind, t.shortHelp, t.longHelp);
+}
+
+} // namespace
+
+void MyFirstToolBarFunc(wxToolBar* bar)
+{
+    bar->SetMargins(2, 2);
+    AddTool(bar, {wxID_OPEN, 0, "Open Satellite image", "Open Satellite image", N});
+    bar->AddSeparator();
+    bar->Realize();
+}
+
+void MyToolBarFunc(wxToolBar* bar)
+{
+    bar->SetMargins(2, 2);
+    AddTool(bar, {wxID_OPEN, 0, "Open Satellite image", "Open a satellite image", N});
+    AddTool(bar, {ID_FILE_ARCHIVE, 1, "Archive", "Save the current image in the archive folder", N});
+    bar->AddSeparator();
+    AddTool(bar, {ID_FILE_EXPORT_MAP, 2, "Export as map file", "Export to Map for Zephrin display", N});
+    AddTool(bar, {ID_FILE_LAUNCH_MAP_VIEWER, 3, "Launch Zephrin", "Launch Zephrin map file viewer", N});
+    AddTool(bar, {ID_FILE_CLEAN_MAP_FILES, 4, "Delete all map files", "Delete All map files", N});
+    bar->AddSeparator();
+    AddTool(bar, {ID_EDIT_UNDO, 27, "Undo", "Undo Last Operation", N});
+    AddTool(bar, {wxID_COPY, 5, "Copy", "Copy to Clipboard", N});
+    AddTool(bar, {wxID_PRINT, 6, "Print", "Print the picture", N});
+    bar->AddSeparator();
+    AddTool(bar, {ID_VIEW_TOOLBOX, 7, "Toolbox", "Show/Hide toolbox", C});
+    bar->AddSeparator();
+    AddTool(bar, {ID_VIEW_GRID, 8, "Grid", "Show/Hide Lat Lon grid", C});
+    AddTool(bar, {ID_VIEW_LAND_OUTLINE, 9, "Land outline", "Show / Hide land outlines", C});
+    AddTool(bar, {ID_VIEW_CONTOURS, 36, "Contour", "Enable /Disable Contour lines", C});
+    AddTool(bar, {ID_OUTLINE_LEFT, 31, "Move Land Left", "Move land outline to the left", N});
+    AddTool(bar,
+            {ID_OUTLINE_ROLL_LEFT, 35, "Roll Land Outline Left", "Rolls the land overlay to the left", N});
+    AddTool(bar, {ID_OUTLINE_UP, 10, "Land Up", "Move Land outline up", N});
+    AddTool(bar, {ID_OUTLINE_DOWN, 11, "Land Down", "Move Land outline down", N});
+    AddTool(bar,
+            {ID_OUTLINE_ROLL_RIGHT, 34, "Roll Land Outline Right", "Rolls the land overlay to the Right", N});
+    AddTool(bar, {ID_OUTLINE_RIGHT, 32, "Move Land Right", "Move Land outline to the right", N},
+            "Move Land Right");
+    bar->AddSeparator();
+    AddTool(bar, {ID_CHANNEL_GRIB_OVERLAY, 12, "GRIB", "Show/Hide GRIB Wind overlay", C});
+    AddTool(bar, {ID_GRIB_PRIOR, 29, "Prior Grib Record", "Go back one timeslice on Grib View", N});
+    // Filled by the document with the times of the loaded GRIB records.
+    auto* combo = new wxComboBox(bar, ID_GRIB_COMBO, "", wxDefaultPosition, wxSize(120, -1), 0, nullptr,
+                                 wxCB_DROPDOWN | wxCB_READONLY);
+    bar->AddControl(combo);
+    AddTool(bar, {ID_GRIB_NEXT, 28, "Next Grib Record", "Go forward one time slice on Grib View", N});
+    bar->AddSeparator();
+    AddTool(bar, {wxID_ABOUT, 13, "Help About", "Display version and copyright information", N});
+    bar->Realize();
+}
+
+void MyToolBoxFunc(wxToolBar* bar)
+{
+    bar->SetMargins(2, 2);
+    AddTool(bar, {ID_VIEW_PIXEL_ZOOM, 26, "Pixel Zoom", "Show Pixel Level Zoom Windows", C});
+    AddTool(bar,
+            {ID_CHANNEL_SWAP, 15, "Swap Channel", "Move right hand channel to active (left) positon", N});
+    AddTool(bar, {ID_CHANNEL_TEMPERATURE, 16, "Temperature Enhance", "Enhance colours and temperatures", N});
+    AddTool(bar, {ID_CHANNEL_HISTEQ, 17, "Channel Histogram Equalization",
+                  "Expand the tonal range of active channel", N});
+    AddTool(bar,
+            {ID_CHANNEL_BLEND, 18, "Blend Channels", "Blend information from left and right channels", N});
+    AddTool(bar, {ID_IMAGE_UNDO_ALL, 19, "Undo All Changes", "Undo all enhancements", N});
+    AddTool(bar, {ID_IMAGE_3D, 20, "3D Effect", "Create a 3D rendering of the image", N});
+    AddTool(bar, {ID_IMAGE_ZOOM_IN, 21, "Zoom In", "Double-click on picture to zoom in on", C});
+    AddTool(bar, {ID_IMAGE_ZOOM_OUT, 22, "Zoom Out", "Zoom out from picture", N});
+    AddTool(bar,
+            {ID_CHANNEL_SET_REFERENCE, 23, "Set Reference Location", "Choose a new reference location", C});
+    AddTool(bar, {ID_CHANNEL_GRAPH, 30, "Graph Map", "Show Hide Graph map on Mouse drag ", C});
+    AddTool(bar, {ID_HAPPY_FACE, 25, "", "Meet the programmer", N});
+    bar->Realize();
 }

@@ -10,6 +10,8 @@ class CSeaDepth;
 class CSeaDepth2;
 class CWorldMap;
 class wxDocChildFrame;
+class wxMenuBar;
+class wxPrintData;
 class wxDocument;
 class wxView;
 class xnimbraFrame;
@@ -28,14 +30,28 @@ struct NimbraServices {
     wxString chartViewerFolder;
     // The coastline the pictures are registered against (may be null).
     const CWorldMap* coast = nullptr;
-    // The depth and elevation grids the read-out and the depth map look up (either may be null
-    // or closed: 0 m).
-    CSeaDepth* seaDepth = nullptr;
-    CSeaDepth2* seaDepth2 = nullptr;
     // Makes the window of a new picture view; without it the view makes a plain one.
     std::function<wxDocChildFrame*(wxDocument*, wxView*)> createChildFrame;
     // Told when a picture window has closed (the program ends with its last one).
     std::function<void()> pictureWindowClosed;
+    // A GRIB file dropped on a picture window, for the current document (update event 6007).
+    wxString droppedGribPath;
+    // The depth and elevation grids, opened once at start-up (null or closed when missing: 0 m);
+    // the read-out and the depth map prefer the 2-minute grid while it is open.
+    CSeaDepth* seaDepth = nullptr;
+    CSeaDepth2* seaDepth2 = nullptr;
+    // Set by the palette status bars' sliders; the application's idle handler turns each into one
+    // update event (6003, 6006) for the current document.
+    bool sliderMoved = false;
+    bool shortSliderMoved = false;
+    // Set by the palette editor when its palette changed, cleared once it was applied.
+    bool paletteDirty = false;
+    // A picture window's toolbar has been built (the Tool Box command's check mark).
+    bool toolbarBuilt = false;
+    // The menu bar of the picture window made last (the view refreshes it).
+    wxMenuBar* childMenuBar = nullptr;
+    // The print settings that print setup, print and preview share.
+    wxPrintData* printData = nullptr;
 };
 
 // The installed services, or null.

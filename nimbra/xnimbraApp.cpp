@@ -3,6 +3,7 @@
 #include "kit/About.h"
 #include "kit/GuiMessages.h"
 #include "kit/MyChildFrame.h"
+#include "nimbra/NimbraIds.h"
 #include "nimbra/NimbraMenus.h"
 #include "nimbra/xnimbraDoc.h"
 #include "nimbra/xnimbraFrame.h"
@@ -22,6 +23,7 @@
 #include <wx/menu.h>
 #include <wx/splash.h>
 #include <wx/statusbr.h>
+#include <wx/toolbar.h>
 #include <wx/utils.h>
 
 #include <clocale>
@@ -31,6 +33,10 @@
 wxBEGIN_EVENT_TABLE(xnimbraApp, wxApp)
     EVT_MENU_RANGE(wxID_FILE1, wxID_FILE9, xnimbraApp::OnMRUFile)
     EVT_MENU(wxID_ABOUT, xnimbraApp::About)
+    EVT_MENU(wxID_HELP_CONTENTS, xnimbraApp::Help)
+    EVT_MENU(ID_VIEW_TOOLBOX, xnimbraApp::OnToolbox)
+    EVT_UPDATE_UI(ID_VIEW_TOOLBOX, xnimbraApp::OnUpdateToolbox)
+    EVT_IDLE(xnimbraApp::onIdle)
 wxEND_EVENT_TABLE()
 
 namespace {
@@ -107,12 +113,16 @@ bool xnimbraApp::OnInit()
     // GTK set the locale from the environment; numbers in files stay in the C form.
     std::setlocale(LC_NUMERIC, "C");
     InstallGuiMessageHandler();
+    CAbout::SetLayout(&::About);
     NimbraObserved().Starting();
     services.createChildFrame = [this](wxDocument* doc, wxView* view) {
         return CreateChildFrame(doc, view, true);
     };
     services.pictureWindowClosed = [this] { PictureWindowClosed(); };
     services.coast = &worldMap;
+    services.seaDepth = &seaDepth;
+    services.printData = &printData;
+    services.seaDepth2 = &seaDepth2;
     InstallNimbraServices(&services);
     OpenStores();
 
@@ -135,9 +145,10 @@ bool xnimbraApp::OnInit()
                       CLASSINFO(xnimbraDoc), CLASSINFO(xnimbraView), wxTEMPLATE_VISIBLE);
     docManager->SetLastDirectory(services.pictureFolder);
 
-    auto* frame = new xnimbraFrame(docManager, nullptr, NIMBRA_MAIN_TITLE, wxPoint(0, 18), wxSize(700, 80),
-                                   MAIN_FRAME_STYLE);
-    services.mainFrame = frame;
+    helpProvider = new wxHelpControllerHelpProvider(nullptr);
+    delete wxHelpProvider::Set(helpProvider);
+
+    xnimbraFrame* frame = CreateMainFrame();
 
     wxFileSystem::AddHandler(new wxArchiveFSHandler);
     {
@@ -145,7 +156,15 @@ bool xnimbraApp::OnInit()
         const wxString book = services.workingFolder + "xnimbra.htb";
         if (wxFileExists(book))
             frame->GetAdvancedHtmlHelpController().AddBook(wxFileName(book), false);
+        helpProvider->SetHelpController(&frame->GetAdvancedHtmlHelpController());
     }
+
+    // At most one depth grid is open; the 2-minute one wins.
+    seaDepth2.Init(services.workingFolder);
+    if (seaDepth2.isOpen)
+        seaDepth.isOpen = false;
+    else
+        seaDepth.Init(services.workingFolder);
 
     // The coastline once for the whole run; missing files leave it empty.
     {
@@ -163,6 +182,10 @@ bool xnimbraApp::OnInit()
             new wxSplashScreen(splash, wxSPLASH_CENTRE_ON_SCREEN | wxSPLASH_TIMEOUT, 3000, nullptr, wxID_ANY,
                                wxDefaultPosition, wxDefaultSize, wxSIMPLE_BORDER);
     }
+
+    // The splash screen's moment; then what start-up left pending runs once.
+    wxMilliSleep(1000);
+    Yield(true);
 
     for (int i = RECENT_KEYS_READ; i >= 1; --i) {
         const wxString recent = config->Read(wxString::Format("mru%d", i), "");
@@ -204,8 +227,17 @@ int xnimbraApp::OnExit()
     return 0;
 }
 
+xnimbraFrame* xnimbraApp::CreateMainFrame()
+{
+    services.mainFrame = new xnimbraFrame(docManager, nullptr, NIMBRA_MAIN_TITLE, wxPoint(0, 18),
+                                          wxSize(700, 80), MAIN_FRAME_STYLE);
+    return services.mainFrame;
+}
+
 void xnimbraApp::MacOpenFile(const wxString& path)
 {
+    if (!services.mainFrame && docManager)
+        CreateMainFrame();
     OpenPicture(path);
 }
 
@@ -243,11 +275,69 @@ wxDocChildFrame* xnimbraApp::CreateChildFrame(wxDocument* doc, wxView* view, boo
             frame->SetIcon(icon);
     }
     childMenuBar = MyMenuBarFunc();
+    services.childMenuBar = childMenuBar;
     frame->SetMenuBar(childMenuBar);
     wxStatusBar* status = frame->CreateStatusBar(11, wxSTB_SIZEGRIP | wxFULL_REPAINT_ON_RESIZE, 0);
     status->SetStatusWidths(11, STATUS_WIDTHS);
     status->SetStatusText(_("Ready"), 0);
+    // The main frame is hidden: files dropped on a picture window are handled by it.
+    frame->DragAcceptFiles(true);
+    frame->Bind(wxEVT_DROP_FILES, [this](wxDropFilesEvent& event) {
+        if (services.mainFrame)
+            services.mainFrame->Drop(event);
+    });
+    RecreateToolbar(frame);
     return frame;
+}
+
+void xnimbraApp::RecreateToolbar(wxFrame* frame)
+{
+    if (wxToolBar* old = frame->GetToolBar()) {
+        frame->SetToolBar(nullptr);
+        delete old;
+    }
+    wxToolBar* bar = frame->CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT, wxID_ANY, "ToolBar");
+    bar->SetToolBitmapSize(wxSize(24, 24));
+    MyToolBarFunc(bar);
+    MyToolBoxFunc(bar);
+    services.toolbarBuilt = true;
+}
+
+void xnimbraApp::Help(wxCommandEvent&)
+{
+    if (services.mainFrame)
+        services.mainFrame->GetAdvancedHtmlHelpController().DisplayContents();
+}
+
+void xnimbraApp::OnToolbox(wxCommandEvent&)
+{
+}
+
+void xnimbraApp::OnUpdateToolbox(wxUpdateUIEvent& event)
+{
+    event.Enable(docManager && docManager->GetCurrentDocument());
+    event.Check(services.toolbarBuilt);
+}
+
+void xnimbraApp::onIdle(wxIdleEvent& event)
+{
+    // However many slider moves came in, one update event each per idle cycle.
+    xnimbraFrame* frame = services.mainFrame;
+    if (services.sliderMoved) {
+        services.sliderMoved = false;
+        if (frame) {
+            wxUpdateUIEvent moved(6003);
+            frame->GetEventHandler()->ProcessEvent(moved);
+        }
+    }
+    if (services.shortSliderMoved) {
+        services.shortSliderMoved = false;
+        if (frame) {
+            wxUpdateUIEvent moved(6006);
+            frame->GetEventHandler()->ProcessEvent(moved);
+        }
+    }
+    event.Skip();
 }
 
 void xnimbraApp::About(wxCommandEvent&)

@@ -3,10 +3,13 @@
 // per user (a second start hands its file over), the tracker started at every start, the picture
 // document templates, the hidden main frame, the coastline, the recent files, and the program's
 // end with its last picture window.
+#include "core/SeaDepth.h"
+#include "core/SeaDepth2.h"
 #include "core/WorldMap.h"
 #include "nimbra/NimbraServices.h"
 
 #include <wx/app.h>
+#include <wx/cmndata.h>
 #include <wx/cshelp.h>
 
 #include <memory>
@@ -33,9 +36,15 @@ public:
     bool FirstInstance();
     wxWindow* GetMainFrame();
     wxDocChildFrame* CreateChildFrame(wxDocument* doc, wxView* view, bool flag);
+    // A new toolbar for a picture window: the picture toolbar followed by the tool-box set.
+    void RecreateToolbar(wxFrame* frame);
 
     void About(wxCommandEvent& event);
     void OnMRUFile(wxCommandEvent& event);
+    void Help(wxCommandEvent& event);
+    void OnToolbox(wxCommandEvent& event);
+    void OnUpdateToolbox(wxUpdateUIEvent& event);
+    void onIdle(wxIdleEvent& event);
 
     NimbraServices services;
     wxString fileToOpen;
@@ -45,10 +54,16 @@ public:
     wxConfigBase* config = nullptr;
     wxDocManager* docManager = nullptr;
     wxMenuBar* childMenuBar = nullptr;
+    wxHelpControllerHelpProvider* helpProvider = nullptr;
+    wxPrintData printData;
+    CSeaDepth seaDepth;
+    CSeaDepth2 seaDepth2;
     CWorldMap worldMap;
 
 private:
     void OpenStores();
+    // The hidden main frame, as start-up makes it.
+    xnimbraFrame* CreateMainFrame();
     void StartTracker();
     void OpenPicture(const wxString& path);
     void PictureWindowClosed();

@@ -7,9 +7,16 @@
 #include "nimbra/xnimbraDoc.h"
 #include "nimbra/xnimbraFrame.h"
 
+#include "platform/Settings.h"
+
+#include <wx/config.h>
 #include <wx/dc.h>
+#include <wx/graphics.h>
+#include <wx/menu.h>
 #include <wx/utils.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 wxIMPLEMENT_DYNAMIC_CLASS(xnimbraView, wxView);
@@ -54,6 +61,68 @@ wxBEGIN_EVENT_TABLE(xnimbraView, wxView)
     EVT_MENU(wxID_PRINT, xnimbraView::OnPrint)
 wxEND_EVENT_TABLE()
 
+namespace {
+
+constexpr int kCanvasWidthAtScaleOne = 1800;
+constexpr int kLabelColumn = 80;
+constexpr int kLabelRowStep = 50;
+constexpr int kCrossArm = 15;
+constexpr int kTrackJump = 149;
+constexpr int kOutlineJump = 49;
+constexpr int kShortTrack = 200;
+
+// A picture pixel on the canvas: both coordinates times the scale, truncated toward zero.
+wxPoint Scaled(const PixelPoint& p, double s)
+{
+    return wxPoint(static_cast<int>(p.x * s), static_cast<int>(p.y * s));
+}
+
+unsigned char Low8(long value)
+{
+    return static_cast<unsigned char>(value & 0xFF);
+}
+
+} // namespace
+
+xnimbraView::xnimbraView()
+    : labelFont(16, wxFONTFAMILY_MODERN, wxFONTSTYLE_SLANT, wxFONTWEIGHT_BOLD, false, "",
+                wxFONTENCODING_SYSTEM),
+      pixelMapImage(20, 20, true), zoomMapImage(150, 150, true)
+{
+    orangePen = new wxPen(wxColour(250, 50, 0), 1, wxPENSTYLE_SOLID);
+    bluePen = new wxPen(wxColour(0, 0, 255), 1, wxPENSTYLE_SOLID);
+    redPen = new wxPen(wxColour(255, 0, 0), 1, wxPENSTYLE_SOLID);
+    magentaPen = new wxPen(wxColour(255, 0, 255), 1, wxPENSTYLE_SOLID);
+    brownPen = new wxPen(wxColour(174, 87, 0), 1, wxPENSTYLE_SOLID);
+    greenPen = new wxPen(wxColour(0, 128, 0), 1, wxPENSTYLE_SOLID);
+    paleGreenPen = new wxPen(wxColour(153, 249, 170), 1, wxPENSTYLE_SOLID);
+
+    // The arrow colours; only the low 8 bits of each value count.
+    long v[9] = {0, 255, 0, 255, 0, 255, 250, 0, 0};
+    const char* keys[9] = {"GstartRed", "GstartBlue", "GstartGreen", "GmidRed",  "GmidBlue",
+                           "GmidGreen", "GendRed",    "GendBlue",    "GendGreen"};
+    if (wxConfigBase* config = SettingsStore(NIMBRA_SETTINGS))
+        for (int i = 0; i < 9; ++i)
+            v[i] = config->ReadLong(keys[i], v[i]);
+    arrowLowPen = new wxPen(wxColour(Low8(v[0]), Low8(v[2]), Low8(v[1])), 1, wxPENSTYLE_SOLID);
+    arrowMidPen = new wxPen(wxColour(Low8(v[3]), Low8(v[5]), Low8(v[4])), 1, wxPENSTYLE_SOLID);
+    arrowHighPen = new wxPen(wxColour(Low8(v[6]), Low8(v[8]), Low8(v[7])), 1, wxPENSTYLE_SOLID);
+
+    overlaySetting = "STD";
+    trackSetting = "2000";
+    if (wxConfigBase* config = SettingsStore(NIMBRA_SETTINGS)) {
+        overlaySetting = config->Read("Overlay", "STD");
+        trackSetting = config->Read("Track", "2000");
+    }
+}
+
+xnimbraView::~xnimbraView()
+{
+    for (wxPen* pen : {orangePen, bluePen, redPen, magentaPen, brownPen, greenPen, paleGreenPen, arrowLowPen,
+                       arrowMidPen, arrowHighPen})
+        delete pen;
+}
+
 xnimbraDoc* xnimbraView::Doc() const
 {
     return wxDynamicCast(GetDocument(), xnimbraDoc);
@@ -67,12 +136,16 @@ bool xnimbraView::OnCreate(wxDocument* doc, long)
     else
         childFrame = new MyChildFrame(doc, this, NimbraMainFrame(), "Child Frame", wxPoint(0, 99),
                                       wxSize(800, 600), wxDEFAULT_FRAME_STYLE);
-    canvas = xnimbraFrame::CreateCanvas(this, childFrame);
     SetFrame(childFrame);
     childFrame->SetTitle("Nimbra Picture");
     childFrame->Maximize(true);
+    canvas = xnimbraFrame::CreateCanvas(this, childFrame);
+    const wxSize size = childFrame->GetSize();
+    childFrame->SetSize(-1, -1, size.x, size.y, wxSIZE_AUTO);
     childFrame->Show(true);
     Activate(true);
+    if (services && services->childMenuBar)
+        services->childMenuBar->Refresh(true);
     return true;
 }
 
@@ -80,18 +153,17 @@ bool xnimbraView::OnClose(bool deleteWindow)
 {
     if (!GetDocument()->Close())
         return false;
-    Activate(false);
     if (canvas) {
         canvas->view = nullptr;
         canvas = nullptr;
     }
-    if (childFrame) {
+    if (childFrame)
         childFrame->SetTitle(NIMBRA_APP_NAME);
-        if (deleteWindow)
-            childFrame->Destroy();
-        childFrame = nullptr;
-        SetFrame(nullptr);
-    }
+    SetFrame(nullptr);
+    Activate(false);
+    if (deleteWindow && childFrame)
+        childFrame->Destroy();
+    childFrame = nullptr;
     if (const NimbraServices* services = Nimbra(); services && services->pictureWindowClosed)
         services->pictureWindowClosed();
     return true;
@@ -115,32 +187,239 @@ void xnimbraView::ShowHalfSize(int width, int height)
         canvas->SetScrollbars(1, 1, displayWidth, displayHeight, 0, 0, false);
 }
 
-wxImage xnimbraView::DisplayImage() const
+double xnimbraView::DisplayScale() const
+{
+    const double s = displayWidth / static_cast<double>(kCanvasWidthAtScaleOne);
+    return s == 0 ? 1.0 : s;
+}
+
+wxImage xnimbraView::WorkImage() const
 {
     xnimbraDoc* doc = Doc();
     if (!doc)
         return wxImage();
-    CPictureModel& model = doc->model;
+    const CPictureModel& model = doc->model;
     const size_t bytes = static_cast<size_t>(model.pictureWidth) * model.pictureHeight * 3;
-    if (model.pictureHeight < 1 || model.picture.size() < bytes)
+    if (model.pictureHeight < 1 || model.pictureWidth < 1 || model.picture.size() < bytes)
         return wxImage();
-    // The overlays are burnt into a copy; the document's picture stays as it was.
-    const std::vector<unsigned char> original = model.picture;
-    model.ReOverlay();
     wxImage image(model.pictureWidth, model.pictureHeight, false);
-    std::memcpy(image.GetData(), model.picture.data(), bytes);
-    model.picture = original;
-    if (displayWidth > 0 && displayHeight > 0 &&
-        (displayWidth != model.pictureWidth || displayHeight != model.pictureHeight))
-        image.Rescale(displayWidth, displayHeight, wxIMAGE_QUALITY_NORMAL);
+    unsigned char* rgb = image.GetData();
+    std::memcpy(rgb, model.picture.data(), bytes);
+    if (model.showContours && !model.contourImage.empty()) {
+        // Destination AND NOT source: a colour bit set in the contour image is cleared in the
+        // picture, so white lines on black show black and black leaves the picture as it is.
+        // (Done on the bytes: raster operations do not work on every display.)
+        const size_t n = std::min(bytes, model.contourImage.size());
+        const unsigned char* contour = model.contourImage.data();
+        for (size_t i = 0; i < n; ++i)
+            rgb[i] &= static_cast<unsigned char>(~contour[i]);
+    }
     return image;
 }
 
-void xnimbraView::OnDraw(wxDC* dc)
+void xnimbraView::OnDraw(wxDC* dcp)
 {
-    const wxImage image = DisplayImage();
-    if (!image.IsOk())
+    if (!dcp)
         return;
+    wxDC& dc = *dcp;
     wxBusyCursor busy;
-    dc->DrawBitmap(wxBitmap(image), 0, 0, false);
+    // Overlay lines in their own colours, one pixel wide, not blended into the picture.
+    if (wxGraphicsContext* gc = dc.GetGraphicsContext())
+        gc->SetAntialiasMode(wxANTIALIAS_NONE);
+    dragStart = wxPoint(0, 0);
+    releasePoint = wxPoint(0, 0);
+    const double s = DisplayScale();
+    int cw = 0, ch = 0, ox = 0, oy = 0;
+    if (canvas) {
+        canvas->GetClientSize(&cw, &ch);
+        canvas->CalcUnscrolledPosition(0, 0, &ox, &oy);
+    }
+    if (cw < 1 || ch < 1)
+        dc.GetSize(&cw, &ch);
+    wxImage work = WorkImage();
+    if (!work.IsOk())
+        return;
+    const int w = work.GetWidth();
+    const int h = work.GetHeight();
+
+    if (printing && cw > 0) {
+        // The part of the picture visible in the window, scaled to the page width.
+        int pw = 0, ph = 0;
+        dc.GetSize(&pw, &ph);
+        const double f = (1.0 / cw) * pw;
+        dc.SetUserScale(f, f);
+        dc.SetDeviceOrigin(-static_cast<int>(ox * f), -static_cast<int>(oy * f));
+    }
+
+    if (s >= 1 && h * s > ch && w * s > cw) {
+        // Larger than the window both ways: only the visible part is cut out and scaled.
+        wxRect cut(static_cast<int>(ox / s), static_cast<int>(oy / s), static_cast<int>(cw / s),
+                   static_cast<int>(ch / s));
+        cut.Intersect(wxRect(0, 0, w, h));
+        if (!cut.IsEmpty()) {
+            wxImage part = work.GetSubImage(cut);
+            part.Rescale(cw, ch, wxIMAGE_QUALITY_NORMAL);
+            dc.DrawBitmap(wxBitmap(part), ox, oy, false);
+        }
+    } else if (displayWidth > 0 && displayHeight > 0) {
+        if (displayWidth != w || displayHeight != h)
+            work.Rescale(displayWidth, displayHeight, wxIMAGE_QUALITY_NORMAL);
+        dc.DrawBitmap(wxBitmap(work), 0, 0, false);
+    }
+
+    DrawElevationLabels(dc, s, h);
+    DrawGrid(dc, s, h);
+    DrawReferenceCross(dc, s);
+    DrawVesselTrack(dc, s);
+    DrawLandOutline(dc, s);
+    DrawWindArrows(dc);
+}
+
+void xnimbraView::DrawElevationLabels(wxDC& dc, double s, int h)
+{
+    const CPictureModel& model = Doc()->model;
+    if (!model.showElevations)
+        return;
+    dc.SetTextForeground(wxColour(240, 40, 40));
+    dc.SetTextBackground(wxColour(100, 100, 100));
+    dc.SetBackgroundMode(wxBRUSHSTYLE_SOLID);
+    dc.SetFont(labelFont);
+    const int rows = std::min(h, CPictureModel::kMaxRows);
+    auto label = [&](int r) {
+        return wxString::Format("%2.1f %2.1f", model.lineElevation[r], model.lineAzimuth[r]);
+    };
+    if (!model.flipped) {
+        for (int r = 0; r < rows; r += kLabelRowStep)
+            dc.DrawText(label(r), kLabelColumn, static_cast<int>(r * s));
+    } else {
+        // The turned picture: the table index falls as the labels go down. Index h is one past
+        // the rows the tables were filled for, so the walk starts a step below it.
+        for (int r = h; r > 0; r -= kLabelRowStep)
+            if (r < rows)
+                dc.DrawText(label(r), kLabelColumn, static_cast<int>(h * s - r * s));
+    }
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+}
+
+void xnimbraView::DrawGrid(wxDC& dc, double s, int h)
+{
+    const CPictureModel& model = Doc()->model;
+    if (!model.showGrid || !model.aligned || h < 1)
+        return;
+    const int middle = std::min(h / 2, CPictureModel::kMaxRows - 1);
+    const int cLat = static_cast<int>(model.lineLatitude[middle]) / 5 * 5;
+    const int cLon = static_cast<int>(model.lineLongitude[middle]) / 5 * 5;
+    dc.SetPen(wxPen(wxColour(0, 255, 0), 1, wxPENSTYLE_SOLID));
+    wxPoint prevLeft, prevRight;
+    auto step = [&](int lat, int lon) {
+        PixelPoint left, right;
+        model.LatToPix(lat, lon, left, right);
+        const wxPoint l = Scaled(left, s), r = Scaled(right, s);
+        if (prevLeft.x > 0 && l.x > 0 && prevRight.x > 0 && r.x > 0) {
+            dc.DrawLine(prevLeft, l);
+            dc.DrawLine(prevRight, r);
+        }
+        prevLeft = l;
+        prevRight = r;
+    };
+    // Parallels, each started afresh.
+    for (int lat = cLat - 40; lat < cLat + 40; lat += 5) {
+        for (int lon = cLon - 60; lon < cLon + 60; lon += 5)
+            step(lat, lon);
+        prevLeft.x = prevRight.x = 0;
+    }
+    // Meridians: the previous point carries over from one meridian to the next.
+    for (int lon = cLon - 60; lon < cLon + 60; lon += 5)
+        for (int lat = cLat - 40; lat < cLat + 40; lat += 5)
+            step(lat, lon);
+}
+
+void xnimbraView::DrawReferenceCross(wxDC& dc, double s)
+{
+    const CPictureModel& model = Doc()->model;
+    PixelPoint left, right;
+    model.LatToPix(model.referenceLat, model.referenceLon, left, right);
+    const wxPoint l = Scaled(left, s) + wxPoint(2, -2), r = Scaled(right, s) + wxPoint(2, -2);
+    dc.SetPen(*bluePen);
+    dc.DrawLine(l.x - kCrossArm, l.y, l.x + kCrossArm, l.y);
+    dc.DrawLine(r.x - kCrossArm, r.y, r.x + kCrossArm, r.y);
+    dc.DrawLine(l.x, l.y - kCrossArm, l.x, l.y + kCrossArm);
+    dc.DrawLine(r.x, r.y - kCrossArm, r.x, r.y + kCrossArm);
+}
+
+void xnimbraView::DrawVesselTrack(wxDC& dc, double s)
+{
+    const CPictureModel& model = Doc()->model;
+    dc.SetPen(*magentaPen);
+    if (trackSetting == "NONE")
+        return;
+    int n = std::min(model.trackCount, CPictureModel::kMaxTrackPoints);
+    if (trackSetting == "200" && n > kShortTrack)
+        n = kShortTrack;
+    if (n < 1)
+        return;
+    PixelPoint left, right;
+    model.LatToPix(model.trackLat[0], model.trackLon[0], left, right);
+    wxPoint previous = Scaled(left, s);
+    for (int i = 1; i < n; ++i) {
+        model.LatToPix(model.trackLat[i], model.trackLon[i], left, right);
+        const wxPoint p = Scaled(left, s);
+        const int dx = p.x - previous.x, dy = p.y - previous.y;
+        if (std::abs(dx) <= kTrackJump && std::abs(dy) <= kTrackJump && p.x > 0 && p.y > 0 &&
+            previous.x > 0 && previous.y > 0)
+            dc.DrawLine(previous, p);
+        previous = p;
+    }
+}
+
+void xnimbraView::DrawLandOutline(wxDC& dc, double s)
+{
+    const CPictureModel& model = Doc()->model;
+    dc.SetPen(*redPen);
+    if (!model.showLandOutline || !model.aligned || !outlineEnabled)
+        return;
+    double lat0 = 0, lon0 = 0;
+    model.PixtoPos(200, 200, lat0, lon0);
+    wxPoint previous(0, 0);
+    char segment = 0;
+    const int count = std::min(model.landPointCount, static_cast<int>(model.landPoints.size()));
+    for (int i = 0; i < count; ++i) {
+        const CWorldMap::MapPoint& point = model.landPoints[i];
+        const double dLat = point.lat - lat0, dLon = point.lon - lon0;
+        if (!(dLat > -30 && dLat < 30 && dLon > -50 && dLon < 50))
+            continue;
+        PixelPoint left, right;
+        model.LatToPix(point.lat, point.lon, left, right);
+        if (!(right.x > 0 && right.x <= 2599 && right.y > 0 && right.y <= 2399))
+            continue;
+        if (point.kind == 'A')
+            dc.SetPen(*orangePen);
+        else if (point.kind == 'B')
+            dc.SetPen(*bluePen);
+        else if (point.kind == 'C')
+            dc.SetPen(*brownPen);
+        const wxPoint l = Scaled(left, s);
+        if (point.segment == segment) {
+            const bool near = point.kind == 'C' || (std::abs(l.x - previous.x) <= kOutlineJump &&
+                                                    std::abs(l.y - previous.y) <= kOutlineJump);
+            if (near && l.x > 0 && l.y > 0 && previous.x > 0 && previous.y > 0)
+                dc.DrawLine(previous, l);
+        }
+        segment = point.segment;
+        previous = l;
+    }
+}
+
+wxMenu* xnimbraView::MakeCanvasMenu()
+{
+    auto* menu = new wxMenu(wxMENU_TEAROFF);
+    menu->Append(ID_POPUP_ZOOM_IN, "&Zoom in", "Zoom in 2 times");
+    menu->Append(ID_IMAGE_ZOOM_OUT, "Zoom &Out", "Zoom Out");
+    menu->AppendSeparator();
+    menu->Append(ID_CHANNEL_NARROW_ENHANCE, "&Narrow Band Enhance",
+                 "Use colour to enhance a narrow tonal range");
+    menu->Append(ID_CHANNEL_WIDE_ENHANCE, "&Wide Band Enhance", "Use colour to enhance a wide tonal range");
+    menu->AppendSeparator();
+    menu->Append(ID_FILE_DELETE, "&Delete", "Delete current picture");
+    return menu;
 }

@@ -1,21 +1,30 @@
 #pragma once
 // The view of a picture: it owns the picture window and its canvas, and draws the picture at the
-// display scale with the grid and the land outline burnt in.
+// display scale with its overlays (elevation labels, grid, reference cross, vessel track, land
+// outline and wind arrows), on the screen and on the printed page.
+#include "nimbra/picture/PictureModel.h"
+
 #include <wx/dc.h>
 #include <wx/docview.h>
+#include <wx/font.h>
 #include <wx/image.h>
+#include <wx/pen.h>
 
 #include <vector>
 
 class MyCanvas;
 class wxPen;
+class wxMenu;
 class xnimbraDoc;
 
 class xnimbraView : public wxView {
     wxDECLARE_DYNAMIC_CLASS(xnimbraView);
 
 public:
-    xnimbraView() = default;
+    xnimbraView();
+    ~xnimbraView() override;
+    xnimbraView(const xnimbraView&) = delete;
+    xnimbraView& operator=(const xnimbraView&) = delete;
 
     bool OnCreate(wxDocument* doc, long flags) override;
     bool OnClose(bool deleteWindow) override;
@@ -24,9 +33,19 @@ public:
 
     // The picture of width x height pixels at half size, scrolled to the top.
     void ShowHalfSize(int width, int height);
-    // The picture as drawn: the RGB picture with its overlays burnt in, scaled to the display
-    // size (an invalid image while there is no picture).
-    wxImage DisplayImage() const;
+    // The display scale: display width / 1800, 1.0 when the width is 0.
+    double DisplayScale() const;
+    // The picture as drawn before its overlays: the RGB picture, combined with the contour image
+    // while contours are shown (an invalid image while there is no picture).
+    wxImage WorkImage() const;
+    // The drawing steps of OnDraw, in their order (s is the display scale, h the picture rows).
+    void DrawElevationLabels(wxDC& dc, double s, int h);
+    void DrawGrid(wxDC& dc, double s, int h);
+    void DrawReferenceCross(wxDC& dc, double s);
+    void DrawVesselTrack(wxDC& dc, double s);
+    void DrawLandOutline(wxDC& dc, double s);
+    // The canvas's right-click menu, to be shown at a logical canvas point.
+    static wxMenu* MakeCanvasMenu();
 
     xnimbraDoc* Doc() const;
 
@@ -37,6 +56,7 @@ public:
     void OnPrintPreview(wxCommandEvent& event);
     using wxView::OnPrint;
     void OnPrint(wxCommandEvent& event);
+    wxPrintout* OnCreatePrintout() override;
     // Zoom out, channel swap, pop-up zoom (xnimbraView_Mouse.cpp).
     void OnUpdatePictureHisteq(wxUpdateUIEvent& event);
     void OnPictureZoomout(wxCommandEvent& event);
@@ -122,6 +142,17 @@ public:
     int bandPointCount = 0;
     // The land outline may be drawn (not while a double-click zoom is under way).
     bool outlineEnabled = true;
+
+    wxFont labelFont;
+    wxPen* orangePen = nullptr;
+    wxPen* bluePen = nullptr;
+    wxPen* redPen = nullptr;
+    wxPen* magentaPen = nullptr;
+    wxPen* brownPen = nullptr;
+    wxPen* greenPen = nullptr;
+    wxPen* paleGreenPen = nullptr;
+    wxString trackSetting;   // "Track": "2000", "200" or "NONE"
+    wxString overlaySetting; // "Overlay": "LOW" or "STD"
 
 private:
     void DrawMagnifiers(int column, int row);

@@ -56,13 +56,6 @@ struct OverlaysTest : PictureFolder {
     }
     void TearDown() override
     {
-        if (view) {
-            // The view's constructor and destructor that own the arrow pens are the shell's.
-            for (wxPen** pen : {&view->arrowLowPen, &view->arrowMidPen, &view->arrowHighPen}) {
-                delete *pen;
-                *pen = nullptr;
-            }
-        }
         manager->CloseDocuments(true);
         guitest::FlushEvents();
         manager.reset();

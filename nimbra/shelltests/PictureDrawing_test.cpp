@@ -1,0 +1,284 @@
+// What the view draws over the picture: the grid and the land outline where the registration puts
+// them, the reference cross, the vessel track and its limits, the elevation labels and the
+// contour image, at half size, at scale 1 and on a printed page; and the same grid and outline in
+// a real window on the screen.
+#include "kit/MyPrintout.h"
+#include "nimbra/shelltests/ShellFixture.h"
+
+#include <wx/dcclient.h>
+#include <wx/imagpng.h>
+
+namespace {
+
+const wxColour GRID(0, 255, 0);
+const wxColour ORANGE(250, 50, 0);
+const wxColour BLUE(0, 0, 255);
+const wxColour BROWN(174, 87, 0);
+const wxColour MAGENTA(255, 0, 255);
+const wxColour GREY(128, 128, 128);
+
+// The middle of the line between two points.
+wxPoint Middle(wxPoint a, wxPoint b)
+{
+    return wxPoint((a.x + b.x) / 2, (a.y + b.y) / 2);
+}
+
+// Land points of one line each: (lat, lon) pairs, kind and segment mark.
+void AddLand(CPictureModel& model, std::initializer_list<std::pair<double, double>> points, char kind,
+             char segment)
+{
+    for (const auto& p : points) {
+        CWorldMap::MapPoint& m = model.landPoints[model.landPointCount++];
+        m.lat = p.first;
+        m.lon = p.second;
+        m.kind = kind;
+        m.segment = segment;
+    }
+}
+
+TEST_F(ShellTest, GridStandsWhereTheRegistrationPutsItInBothChannels)
+{
+    OpenRegistered();
+    // The picture's middle row lies at 45 N: the grid centre is (45, 10).
+    for (int width : {900, 0}) { // half size, and a display width of 0 (scale 1)
+        view->displayWidth = width;
+        view->displayHeight = width ? 500 : 1000;
+        const wxImage drawn = Draw(width ? 900 : 1800, width ? 500 : 1000);
+        for (bool right : {false, true}) {
+            // A meridian piece (10 E from 45 N to 50 N) and a parallel piece (45 N, 10 E to 15 E).
+            const wxPoint meridian = Middle(At(45, 10, right), At(50, 10, right));
+            const wxPoint parallel = Middle(At(45, 10, right), At(45, 15, right));
+            EXPECT_TRUE(NearColour(drawn, meridian, GRID))
+                << width << right << " " << meridian.x << "," << meridian.y;
+            EXPECT_TRUE(NearColour(drawn, parallel, GRID))
+                << width << right << " " << parallel.x << "," << parallel.y;
+        }
+        // Between the lines the picture shows through.
+        EXPECT_EQ(Shown(drawn, Middle(At(46, 11), At(49, 14))), GREY);
+    }
+
+    doc->model.showGrid = false;
+    EXPECT_EQ(CountColour(Draw(900, 500), GRID), 0);
+    doc->model.showGrid = true;
+    doc->model.aligned = false;
+    EXPECT_EQ(CountColour(Draw(900, 500), GRID), 0) << "no grid on a picture without positions";
+}
+
+TEST_F(ShellTest, LandOutlineJoinsPointsOfOneLineInTheColourOfItsKind)
+{
+    OpenRegistered();
+    doc->model.showGrid = false;
+    CPictureModel& model = doc->model;
+    AddLand(model, {{50.0, 9.0}, {50.0, 9.5}, {50.0, 10.0}}, 'A', 1); // near points: joined, orange
+    AddLand(model, {{46.0, 9.0}, {46.0, 9.4}}, 'B', 2);               // blue
+    AddLand(model, {{48.0, 6.0}, {48.0, 14.0}}, 'C', 3);              // far apart, kind C: joined
+    AddLand(model, {{44.0, 6.0}, {44.0, 14.0}}, 'A', 4);              // far apart, kind A: not joined
+    AddLand(model, {{42.0, 9.0}}, 'A', 5);
+    AddLand(model, {{42.0, 9.5}}, 'A', 6); // a new segment starts: no line
+    const wxImage drawn = Draw(900, 500);
+    EXPECT_TRUE(NearColour(drawn, Middle(At(50, 9), At(50, 9.5)), ORANGE));
+    EXPECT_TRUE(NearColour(drawn, Middle(At(50, 9.5), At(50, 10)), ORANGE));
+    EXPECT_TRUE(NearColour(drawn, Middle(At(46, 9), At(46, 9.4)), BLUE));
+    EXPECT_TRUE(NearColour(drawn, Middle(At(48, 6), At(48, 14)), BROWN));
+    EXPECT_GT(At(44, 14).x - At(44, 6).x, 49) << "the A pair is more than the jump limit apart";
+    EXPECT_EQ(Shown(drawn, Middle(At(44, 6), At(44, 14))), GREY);
+    EXPECT_EQ(Shown(drawn, Middle(At(42, 9), At(42, 9.5))), GREY);
+
+    view->outlineEnabled = false;
+    EXPECT_EQ(CountColour(Draw(900, 500), ORANGE), 0);
+    view->outlineEnabled = true;
+    model.showLandOutline = false;
+    EXPECT_EQ(CountColour(Draw(900, 500), ORANGE), 0);
+}
+
+TEST_F(ShellTest, ReferenceCrossInBothChannels)
+{
+    OpenRegistered();
+    doc->model.showGrid = false;
+    doc->model.referenceLat = 47;
+    doc->model.referenceLon = 10;
+    const wxImage drawn = Draw(900, 500);
+    for (bool right : {false, true}) {
+        const wxPoint c = At(47, 10, right) + wxPoint(2, -2);
+        for (const wxPoint arm :
+             {wxPoint(-15, 0), wxPoint(15, 0), wxPoint(0, -15), wxPoint(0, 15), wxPoint(-7, 0)})
+            EXPECT_EQ(Shown(drawn, c + arm), BLUE) << right << " " << arm.x << "," << arm.y;
+        EXPECT_EQ(Shown(drawn, c + wxPoint(-17, 0)), GREY);
+    }
+}
+
+TEST_F(ShellTest, VesselTrackFollowsItsSettingAndSkipsJumps)
+{
+    OpenRegistered();
+    doc->model.showGrid = false;
+    CPictureModel& model = doc->model;
+    // 250 points, newest first, walking north along 9 E; then a jump far east.
+    model.trackCount = 252;
+    for (int i = 0; i < 250; ++i) {
+        model.trackLat[i] = 44 + 0.02 * i;
+        model.trackLon[i] = 9;
+    }
+    model.trackLat[250] = 50;
+    model.trackLon[250] = 25;
+    model.trackLat[251] = 50.02;
+    model.trackLon[251] = 25;
+    struct Case {
+        const char* setting;
+        bool newest, older, jumped;
+    };
+    for (const Case& c : {Case{"2000", true, true, true}, Case{"200", true, false, false},
+                          Case{"NONE", false, false, false}, Case{"other", true, true, true}}) {
+        view->trackSetting = c.setting;
+        const wxImage drawn = Draw(900, 500);
+        EXPECT_EQ(NearColour(drawn, Middle(At(44, 9), At(44.2, 9)), MAGENTA), c.newest) << c.setting;
+        EXPECT_EQ(NearColour(drawn, Middle(At(48.5, 9), At(48.9, 9)), MAGENTA), c.older) << c.setting;
+        EXPECT_EQ(NearColour(drawn, Middle(At(50, 25), At(50.02, 25)), MAGENTA), c.jumped) << c.setting;
+        // The jump of more than 149 pixels from 9 E to 25 E is never joined.
+        EXPECT_GT(At(50, 25).x - At(48.98, 9).x, 149);
+        EXPECT_EQ(Shown(drawn, Middle(At(48.98, 9), At(50, 25))), GREY) << c.setting;
+    }
+}
+
+TEST_F(ShellTest, ElevationLabelsAndContours)
+{
+    OpenRegistered();
+    CPictureModel& model = doc->model;
+    model.showGrid = false;
+    const wxColour LABEL(240, 40, 40);
+    EXPECT_EQ(CountColour(Draw(900, 500), LABEL), 0);
+    model.showElevations = true;
+    const wxImage labelled = Draw(900, 500);
+    EXPECT_GT(CountColour(labelled, LABEL), 100);
+    // Labels start at x = 80, one every 50 rows (25 canvas rows at half size).
+    int leftOfLabels = 0;
+    for (int y = 0; y < 500; ++y)
+        for (int x = 0; x < 80; ++x)
+            leftOfLabels += Shown(labelled, wxPoint(x, y)) == LABEL;
+    EXPECT_EQ(leftOfLabels, 0);
+    model.flipped = true; // the walk starts one past the last row, which has no entry
+    EXPECT_GT(CountColour(Draw(900, 500), LABEL), 100);
+    model.flipped = false;
+    model.showElevations = false;
+
+    // A white contour line on black clears the picture to black; black leaves it.
+    model.contourImage.assign(size_t(1800) * 2400 * 3, 0);
+    for (int y = 298; y <= 302; ++y)
+        for (int x = 0; x < 1800; ++x)
+            for (int k = 0; k < 3; ++k)
+                model.contourImage[(size_t(y) * 1800 + x) * 3 + k] = 255;
+    EXPECT_EQ(Shown(Draw(900, 500), wxPoint(300, 150)), GREY);
+    model.showContours = true;
+    const std::vector<unsigned char> before = model.picture;
+    const wxImage contoured = Draw(900, 500);
+    EXPECT_EQ(Shown(contoured, wxPoint(300, 150)), *wxBLACK);
+    EXPECT_EQ(Shown(contoured, wxPoint(300, 154)), GREY);
+    EXPECT_EQ(model.picture, before) << "the document's picture is never changed";
+}
+
+TEST_F(ShellTest, PrintedPageShowsTheVisiblePartScaledToThePageWidth)
+{
+    OpenRegistered();
+    MyCanvas* canvas = view->canvas;
+    view->GetFrame()->SetSize(800, 600);
+    guitest::RunEventsFor(200);
+    const wxSize window = canvas->GetClientSize();
+    ASSERT_GT(window.x, 100);
+    // A page twice the window's width: everything drawn at twice its size.
+    wxBitmap page(2 * window.x, 2 * window.y, 24);
+    {
+        wxMemoryDC dc(page);
+        dc.SetBackground(*wxBLACK_BRUSH);
+        dc.Clear();
+        MyPrintout printout("ignored", canvas);
+        printout.SetDC(&dc);
+        EXPECT_TRUE(printout.OnPrintPage(1));
+    }
+    EXPECT_FALSE(view->printing) << "the flag is cleared after the page";
+    const wxImage printed = page.ConvertToImage();
+    const wxPoint meridian = Middle(At(45, 10), At(50, 10));
+    ASSERT_LT(meridian.y, window.y);
+    EXPECT_TRUE(NearColour(printed, wxPoint(2 * meridian.x, 2 * meridian.y), GRID));
+    EXPECT_EQ(Shown(printed, Middle(At(46, 11), At(49, 14)) * 2), GREY);
+    EXPECT_EQ(Shown(printed, wxPoint(2 * window.x - 1, 2 * window.y - 1)), *wxBLACK)
+        << "nothing past the picture";
+}
+
+TEST_F(ShellTest, RealWindowShowsGridAndOutlineWhereTheRegistrationPutsThem)
+{
+    OpenRegistered();
+    AddLand(doc->model, {{47.0, 8.0}, {47.0, 8.5}, {47.0, 9.0}, {47.2, 9.5}}, 'A', 1);
+    MyCanvas* canvas = view->canvas;
+    wxWindow* frame = view->GetFrame();
+    frame->SetSize(1000, 700);
+    frame->Raise();
+    doc->UpdateAllViews();
+    guitest::RunEventsFor(300);
+    canvas->Update();
+    guitest::RunEventsFor(200);
+
+    // What the window shows, read back from the screen.
+    const wxSize size = canvas->GetClientSize();
+    ASSERT_GT(size.x, 500);
+    ASSERT_GT(size.y, 400);
+    wxBitmap shot(size.x, size.y, 24);
+    {
+        wxClientDC client(canvas);
+        wxMemoryDC memory(shot);
+        memory.Blit(0, 0, size.x, size.y, &client, 0, 0);
+    }
+    const wxImage screen = shot.ConvertToImage();
+    std::filesystem::create_directories(TEST_BINARY_DIR "/test-output");
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    screen.SaveFile(TEST_BINARY_DIR "/test-output/xnimbra_shell_picture.png", wxBITMAP_TYPE_PNG);
+
+    for (const wxPoint p : {Middle(At(45, 10), At(50, 10)), Middle(At(45, 5), At(45, 10)),
+                            Middle(At(45, 10, true), At(50, 10, true))})
+        if (p.x < size.x && p.y < size.y)
+            EXPECT_TRUE(NearColour(screen, p, GRID)) << p.x << "," << p.y;
+    EXPECT_TRUE(NearColour(screen, Middle(At(47, 8), At(47, 8.5)), ORANGE));
+    EXPECT_TRUE(NearColour(screen, Middle(At(47, 9), At(47.2, 9.5)), ORANGE));
+    EXPECT_EQ(Shown(screen, Middle(At(46, 11), At(49, 14))), GREY);
+}
+
+TEST_F(ShellTest, DoubledPictureLargerThanTheWindowShowsTheScrolledPartAtItsPlace)
+{
+    OpenRegistered();
+    doc->model.showGrid = true;
+    MyCanvas* canvas = view->canvas;
+    view->GetFrame()->SetSize(900, 700);
+    // Doubled: 3600 x 2000 canvas pixels, scrolled to (700, 400).
+    view->zoomMode = 0;
+    view->displayWidth = 3600;
+    view->displayHeight = 2000;
+    canvas->SetScrollbars(1, 1, 3600, 2000, 700, 400, false);
+    guitest::RunEventsFor(200);
+    const wxSize size = canvas->GetClientSize();
+    int ox = 0, oy = 0;
+    canvas->CalcUnscrolledPosition(0, 0, &ox, &oy);
+    ASSERT_EQ(wxPoint(ox, oy), wxPoint(700, 400));
+
+    // What the canvas paints: its device context prepared for the scroll position, as in a paint.
+    wxBitmap shot(size.x, size.y, 24);
+    {
+        wxMemoryDC dc(shot);
+        dc.SetBackground(*wxBLACK_BRUSH);
+        dc.Clear();
+        canvas->DoPrepareDC(dc);
+        canvas->OnDraw(dc);
+    }
+    const wxImage shown = shot.ConvertToImage();
+    // The meridian 10 E between 45 N and 50 N, at twice the picture's pixels, less the scroll.
+    const wxPoint meridian = Middle(At(45, 10), At(50, 10)) - wxPoint(ox, oy);
+    ASSERT_GT(meridian.x, 0);
+    ASSERT_LT(meridian.x, size.x);
+    ASSERT_GT(meridian.y, 0);
+    ASSERT_LT(meridian.y, size.y);
+    EXPECT_TRUE(NearColour(shown, meridian, GRID)) << meridian.x << "," << meridian.y;
+    // The visible part fills the window: no black left at its far corner, and the picture's grey
+    // shows away from the lines.
+    EXPECT_NE(Shown(shown, wxPoint(size.x - 1, size.y - 1)), *wxBLACK);
+    EXPECT_EQ(Shown(shown, Middle(At(46, 11), At(49, 14)) - wxPoint(ox, oy)), GREY);
+}
+
+} // namespace

@@ -1,0 +1,134 @@
+#!/usr/bin/python3
+"""Runs the image viewer's test build xnimbraUnderTest in a private Xvfb display (through the test
+hooks, kit/testing/TestHooks.h) and checks its shell: the picture window's toolbar (the picture
+tools, the GRIB record box and the tool-box set), the main frame's toolbar toggle, a picture
+dropped on a picture window, and the map export, read back as the chart viewer reads map files,
+with its clean-out.
+
+usage: shell_window_test.py PROGRAM OUTPUT_DIR CASE
+"""
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../kit/testing"))
+import window_runner as runner  # noqa: E402  (reads PROGRAM, OUTPUT and CASE from the command line)
+from window_runner import PROGRAM, check, wait_for, frames, tools  # noqa: E402
+
+PICTURE_WRITER = os.path.join(os.path.dirname(os.path.abspath(PROGRAM)), "xnimbra_test_picture")
+
+# The picture window's toolbar: the picture tools, the GRIB record box, then the tool-box set.
+PICTURE_TOOLS = [5000, 10059, None, 10061, 10062, 10063, None, 10079, 5032, 5010, None, 10067, None,
+                 10069, 10070, 10071, 10094, 10095, 10092, 10093, 10096, 10091, None, 10112, 10124, 10125,
+                 10126, None, 5014,
+                 10068, 10106, 10098, 10105, 10104, 10084, 10086, 10081, 10082, 10107, 10097, 10127]
+RECORD_BYTES = 11
+
+
+def write_picture(folder, name, rows):
+    return subprocess.run([PICTURE_WRITER, folder, name, str(rows)], capture_output=True, text=True,
+                          check=True).stdout.strip()
+
+
+def tool_ids(lines):
+    ids = []
+    for line in tools(lines):
+        ids.append(None if line.endswith("separator") else int(line.split("id=")[1].split()[0]))
+    return ids
+
+
+def frame_of(tree, cls):
+    return [f for f in frames(tree) if "class=%s" % cls in f[0]]
+
+
+class Nimbra(runner.Program):
+    def __init__(self, display, folder, args):
+        runtime = tempfile.mkdtemp(prefix="xnimbra-runtime-")
+        os.chmod(runtime, 0o700)
+        # No tracker in the data folder: the start by bare name fails quietly.
+        super().__init__(display, PROGRAM, "NIMBRA", "XNIMBRA", settings={"WD": folder},
+                         env={"XDG_RUNTIME_DIR": runtime, "PATH": "/usr/bin:/bin"}, args=args)
+
+
+def case_toolbars(x):
+    """The picture window carries the picture toolbar and the tool-box set; the hidden main frame's
+    toolbar follows 10066 (the picture toolbar while a picture is current); a picture dropped on
+    the picture window opens in a window of its own."""
+    folder = tempfile.mkdtemp(prefix="xnimbra-data-") + "/"
+    first = write_picture(folder, "first.dib", 601)
+    second = write_picture(folder, "second.dib", 601)
+    c = Nimbra(x.display, folder, [first])
+    try:
+        tree = c.windows()
+        pictures = frame_of(tree, "MyChildFrame")
+        check(len(pictures) == 1, "one picture window")
+        if pictures:
+            lines = pictures[0][1]
+            check(tool_ids(lines) == PICTURE_TOOLS, "picture window tools: %s" % tool_ids(lines))
+            check(any("id=10125 control=wxComboBox" in l for l in lines), "the GRIB record box")
+            check(any("id=10091 kind=normal short=Move Land Right" in l for l in lines), "Move Land Right")
+            check("statusbar fields=11" in lines, "eleven status fields")
+        main = frame_of(tree, "xnimbraFrame")
+        check(main and not tools(main[0][1]), "the main frame starts without a toolbar")
+
+        c.command(10066)
+        main = frame_of(c.dump(), "xnimbraFrame")
+        check(main and tool_ids(main[0][1]) == PICTURE_TOOLS[:29],
+              "the main frame's picture toolbar: %s" % (tool_ids(main[0][1]) if main else None))
+        c.command(10066)
+        main = frame_of(c.dump(), "xnimbraFrame")
+        check(main and not tools(main[0][1]), "the toolbar removed again")
+
+        c.request("drop", second + "\n", "the drop")
+        check(c.lines("drop.done") == ["dropped"], "the picture window takes dropped files: %s" % c.lines("drop.done"))
+        wait_for(lambda: len(frame_of(c.dump(), "MyChildFrame")) == 2, 20, "the dropped picture's window")
+        titles = [f[0] for f in frame_of(c.dump(), "MyChildFrame")]
+        check(any("title=%s" % second in t for t in titles), "the dropped picture shown: %s" % titles)
+        c.screenshot(x.display, "xnimbra_shell_toolbars.png")
+        check(c.lines("messages.txt") == [], "no message: %s" % c.lines("messages.txt"))
+        c.quit()
+    finally:
+        c.cleanup()
+
+
+def case_export(x):
+    """Export to Map File writes 100.ZMP and then 101.ZMP into the chart viewer's data folder (here
+    the data folder): (rows - 20) x 780 records of 11 bytes, the test pass being turned; Clean Out
+    removes them and says so, and says when there is nothing to remove."""
+    folder = tempfile.mkdtemp(prefix="xnimbra-data-") + "/"
+    rows = 601
+    picture = write_picture(folder, "pass.dib", rows)
+    c = Nimbra(x.display, folder, [picture])
+    try:
+        c.windows()
+        c.command(10061)
+        c.command(10061)
+        names = sorted(n for n in os.listdir(folder) if n.endswith(".ZMP"))
+        check(names == ["100.ZMP", "101.ZMP"], "two map files: %s" % names)
+        path = os.path.join(folder, "100.ZMP")
+        size = os.path.getsize(path) if os.path.exists(path) else 0
+        # The test pass runs north, so the picture is turned: 780 points a row.
+        check(size == (rows - 20) * 780 * RECORD_BYTES, "whole records of the left channel: %d bytes" % size)
+        with open(path, "rb") as f:
+            data = f.read()
+        # The chart viewer's record: two little-endian floats and three colour bytes.
+        lats = [struct.unpack_from("<f", data, i)[0] for i in range(0, len(data), RECORD_BYTES)]
+        lons = [struct.unpack_from("<f", data, i + 4)[0] for i in range(0, len(data), RECORD_BYTES)]
+        check(all(-90 <= v <= 90 for v in lats) and all(-180 <= v <= 180 for v in lons),
+              "positions on the globe")
+        check(max(lats) - min(lats) > 1 and max(lons) - min(lons) > 1, "the picture covers an area")
+        check(c.lines("messages.txt") == [], "no message on success: %s" % c.lines("messages.txt"))
+        c.command(10063)
+        check(not [n for n in os.listdir(folder) if n.endswith(".ZMP")], "the map files removed")
+        c.command(10063)
+        check(c.lines("messages.txt") == ["Message|All Old Files Removed", "Message|No Files to Delete"],
+              "clean-out messages: %s" % c.lines("messages.txt"))
+        c.quit()
+    finally:
+        c.cleanup()
+
+
+if __name__ == "__main__":
+    runner.run({"toolbars": case_toolbars, "export": case_export})
