@@ -538,6 +538,7 @@ namespace {
 
 constexpr int IDLE_TICK_MS = 20;
 constexpr int RECEIVING_TICK_MS = 1000;
+constexpr int STOPPED_TICK_MS = 99999;
 constexpr int IDLE_TICKS_PER_STEP = 100; // the rest of an idle tick runs every 2 s
 constexpr long MAX_AOS_AGE_HOURS = 86400;
 
@@ -563,7 +564,15 @@ void SetStatus(const wxString& text, int field)
 
 XCorvaneView::~XCorvaneView()
 {
-    // A running capture is stopped and its thread joined before the link goes.
+    if (XCorvaneFrame* frame = MainFrame(); frame && frame->ticker) {
+        frame->ticker->interval = STOPPED_TICK_MS;
+        frame->ticker->Stop();
+    }
+    viewAlive = false;
+    // A pass still received when the program ends is saved as one that ends by itself; its
+    // thread is joined before the link goes.
+    if (capture && capture->Running())
+        OnFaxStop(DirectEvent());
     capture.reset();
     if (usb)
         usb->WriteBulk(1, "9");
@@ -790,9 +799,10 @@ void XCorvaneView::OnFaxStop(wxCommandEvent&)
     if (gpsTest)
         gpsTest->Hide();
     doc->showScope = false;
-    wxConfigBase* config = CorvaneSettings();
-    config->Write("Satellite Visible", "FALSE");
-    config->Flush();
+    if (wxConfigBase* config = CorvaneSettings()) {
+        config->Write("Satellite Visible", "FALSE");
+        config->Flush();
+    }
     SetStatus("Pass has ended - - Waiting", 0);
     if (!result.dumpError.empty())
         ShowMessage(result.dumpError, "Message", wxOK);
@@ -806,8 +816,10 @@ void XCorvaneView::OnFaxStop(wxCommandEvent&)
     SetTickInterval(IDLE_TICK_MS);
     ActivateTimer(DirectEvent());
     saturationMode = false;
-    doc->redraw = true;
-    doc->UpdateAllViews();
+    if (viewAlive) { // not from the destructor: the view can no longer draw
+        doc->redraw = true;
+        doc->UpdateAllViews();
+    }
 }
 
 void XCorvaneView::OnUpdateFaxReceivefax(wxUpdateUIEvent& event)
