@@ -16,7 +16,7 @@ public:
         ChartFont font;                     // font in force
         int x1 = 0, y1 = 0, x2 = 0, y2 = 0; // line ends, or x, y, width, height
         wxString text;
-        wxRect source; // image part
+        wxRect source;       // image part
         bool filled = false; // a rectangle filled with fill
         ChartRGB fill;
     };

@@ -27,8 +27,8 @@ public:
     {
         for (int slot = 0; slot < CElements::SLOTS; ++slot)
             if (in.elements && in.active[slot] && !in.elements[slot].IsEmpty())
-                models[slot] = std::make_unique<CSatPos>(0, in.elements[slot].num, in.stationLat,
-                                                         in.stationLon, 5.0);
+                models[slot] =
+                    std::make_unique<CSatPos>(0, in.elements[slot].num, in.stationLat, in.stationLon, 5.0);
     }
     bool Active(int slot) const { return models[slot] != nullptr; }
     // The sub-satellite point and elevation at t; false, outputs untouched, without a position.
@@ -93,7 +93,8 @@ void CTrackerMap::SetPen(CChartPainter& painter, ChartRGB colour)
     painter.SetPen(colour);
 }
 
-void CTrackerMap::Draw(CChartPainter& painter, const CWorldMap& coast, const TrackerMapInput& in, bool& redraw)
+void CTrackerMap::Draw(CChartPainter& painter, const CWorldMap& coast, const TrackerMapInput& in,
+                       bool& redraw)
 {
     std::fill(std::begin(iconShown), std::end(iconShown), false);
     if (!in.message.empty())

@@ -41,9 +41,9 @@ struct TrackerMapInput {
     const float* routeLat = nullptr; // newest first
     const float* routeLon = nullptr;
     int routeCount = 0;
-    wxString message;                              // drawn at the top left when not empty
-    const wxImage* preview = nullptr;              // the live picture while receiving
-    const wxImage* icons[CElements::SLOTS] = {};   // null: no icon
+    wxString message;                            // drawn at the top left when not empty
+    const wxImage* preview = nullptr;            // the live picture while receiving
+    const wxImage* icons[CElements::SLOTS] = {}; // null: no icon
 };
 
 class CTrackerMap {
@@ -75,8 +75,8 @@ public:
     double TrackLon(int slot, int i) const { return passTrackLon[Index(slot, i)]; }
     double TrackLat(int slot, int i) const { return passTrackLat[Index(slot, i)]; }
 
-    int mapScale = 70;    // 70 whole world, 40 zoomed in; a pixel is mapScale / 2 nautical miles
-    int outlineCount = 2; // picture-outline ends drawn per satellite: 0, 2, 4 or 6
+    int mapScale = 70;              // 70 whole world, 40 zoomed in; a pixel is mapScale / 2 nautical miles
+    int outlineCount = 2;           // picture-outline ends drawn per satellite: 0, 2, 4 or 6
     wxString trackSetting = "2000"; // "NONE" no route, "200" the 200 newest points, else all
     double centreLat = 0, centreLon = 0;
     double satElevation[CElements::SLOTS] = {};

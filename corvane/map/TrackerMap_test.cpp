@@ -208,7 +208,7 @@ TEST_F(MapFixture, OutlinesPerSatelliteFollowTheCount)
     in.stationLat = 20;                  // its passes stay well inside 75 degrees
     const struct {
         int outlines;
-        size_t lines; // ends of passes outlined
+        size_t lines;                             // ends of passes outlined
     } cases[] = {{0, 0}, {2, 2}, {4, 4}, {6, 4}}; // two passes in the next 13 hours
     for (const auto& c : cases) {
         map.outlineCount = c.outlines;
@@ -241,8 +241,8 @@ TEST_F(MapFixture, SwatchTakesTheNextPassSatellite)
         bool active0, active2;
         ChartRGB colour;
     } cases[] = {
-        {2, true, true, kGreen},        // the next pass's satellite
-        {1, true, true, kGreen},        // not tracked: the last slot outlined
+        {2, true, true, kGreen}, // the next pass's satellite
+        {1, true, true, kGreen}, // not tracked: the last slot outlined
         {1, true, false, kBlue},
         {2, false, false, ChartRGB{}}, // nothing tracked: black
     };
@@ -293,8 +293,8 @@ TEST(TrackerMapDoubleClick, PositionUnderThePoint)
     } cases[] = {
         {70, 0, 11.5, {400, 300}, 0, 11.5},
         {70, 0, 11.5, {400 + 120, 300 - 60}, 35, 11.5 + 70},
-        {70, 0, 0, {400, 0}, 80, 0},                 // beyond 80 north: 80
-        {70, 0, 170, {400 + 120, 300}, 0, -120},      // across the date line
+        {70, 0, 0, {400, 0}, 80, 0},             // beyond 80 north: 80
+        {70, 0, 170, {400 + 120, 300}, 0, -120}, // across the date line
         {40, 45, 0, {400, 300 + 30}, 35, 0},
     };
     for (const auto& c : cases) {

@@ -20,13 +20,13 @@ void DescribeMap(wxString& out, wxFrame* frame)
     const wxPoint at = canvas->GetScreenPosition();
     const wxSize size = canvas->GetClientSize();
     XCorvaneView* view = canvas->view;
-    out += wxString::Format("canvas screen=%d,%d size=%d,%d scale=%d outlines=%d\n", at.x, at.y, size.x, size.y,
-                            view ? view->map.mapScale : 0, view ? view->map.outlineCount : 0);
+    out += wxString::Format("canvas screen=%d,%d size=%d,%d scale=%d outlines=%d\n", at.x, at.y, size.x,
+                            size.y, view ? view->map.mapScale : 0, view ? view->map.outlineCount : 0);
     if (XCorvaneDoc* doc = view ? view->Doc() : nullptr)
         out += "station lat=" + wxString::FromCDouble(doc->stationLat, 6) +
                " lon=" + wxString::FromCDouble(doc->stationLon, 6) +
-               " receiving=" + (doc->receiving ? "1" : "0") + " routeCount=" + wxString::Format("%d", doc->routeCount) +
-               "\n";
+               " receiving=" + (doc->receiving ? "1" : "0") +
+               " routeCount=" + wxString::Format("%d", doc->routeCount) + "\n";
 }
 
 class CorvaneHooks : public CorvaneObserver {
