@@ -316,6 +316,8 @@ def case_pass(x):
                 check(counts.get(colour, 0) > 60, "%s drawn: %d pixels" % (name, counts.get(colour, 0)))
             swatch = pixel(left + w - 30, top + h - 4)
             check(swatch in (BLUE, YELLOW, GREEN), "the next pass's swatch: %s" % (swatch,))
+        check(all(os.path.exists(os.path.join(folder, "ico%d.ico" % n)) for n in range(1, 5)),
+              "the satellites' icons seeded into the data folder: %s" % sorted(os.listdir(folder)))
         c.screenshot(x.display, "corvane-pass.png")
         c.quit()
     finally:
