@@ -1,6 +1,12 @@
 // The view's map and receiver commands on a document with its view and the simulated receiver.
 #include "corvane/CorvaneIds.h"
+#include "corvane/MyCanvas.h"
+#include "corvane/Position.h"
 #include "corvane/guitests/HeartbeatFixture.h"
+#include "kit/testing/ModalRun.h"
+
+#include <wx/frame.h>
+#include <wx/textctrl.h>
 
 namespace {
 
@@ -83,6 +89,68 @@ TEST_F(HeartbeatFixture, MapCommandsStepOutlinesToggleZoomAndMute)
         view->OnUpdateMute(mute);
         EXPECT_EQ(mute.GetChecked(), muted);
     }
+}
+
+// A double click offers the position under the pointer in the station dialog; what is entered
+// becomes the station, or is refused.
+TEST_F(HeartbeatFixture, DoubleClickSetsTheStation)
+{
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "map");
+    frame->SetClientSize(800, 600);
+    auto* canvas = new MyCanvas(view.get(), frame, wxPoint(0, 0), wxSize(800, 600), 0);
+    frame->Show();
+    view->canvas = canvas;
+    const wxSize size = canvas->GetClientSize();
+    const struct {
+        const char *latDeg, *latMin, *latHemi, *lonDeg, *lonMin, *lonHemi;
+        bool taken;
+        double lat, lon;
+    } cases[] = {
+        {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, true, 0, 81.5}, // as offered
+        {"0", "30.0", "S", "10", "15.0", "w", true, -0.5, -10.25},
+        {"91", "0.0", "N", "10", "0.0", "E", false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        messages.Clear();
+        doc->stationLat = doc->stationLon = 0;
+        doc->redraw = false;
+        view->map.centreLat = 0; // as the last drawing left it
+        view->map.centreLon = 11.5;
+        wxString offeredLon;
+        guitest::WhenShown<CPosition> answer([&](CPosition& dialog) {
+            offeredLon = dialog.GetLond()->GetValue() + " " + dialog.GetLonm()->GetValue() + " " +
+                         dialog.GetLonn()->GetValue();
+            if (c.latDeg) {
+                dialog.GetLatd()->SetValue(c.latDeg);
+                dialog.GetLatm()->SetValue(c.latMin);
+                dialog.GetLatn()->SetValue(c.latHemi);
+                dialog.GetLond()->SetValue(c.lonDeg);
+                dialog.GetLonm()->SetValue(c.lonMin);
+                dialog.GetLonn()->SetValue(c.lonHemi);
+            }
+            wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+            dialog.ProcessWindowEvent(ok);
+        });
+        // 120 pixels east of the centre: 70 degrees on the whole-world map.
+        view->OnLButtonDblClk(0, wxPoint(size.x / 2 + 120, size.y / 2));
+        EXPECT_TRUE(answer.seen);
+        EXPECT_EQ(offeredLon, "81 30.0 E");
+        if (c.taken) {
+            EXPECT_DOUBLE_EQ(doc->stationLat, c.lat);
+            EXPECT_DOUBLE_EQ(doc->stationLon, c.lon);
+            EXPECT_TRUE(doc->redraw);
+            EXPECT_EQ(CorvaneSettings()->Read("Lon", ""), wxString::FromCDouble(c.lon));
+            EXPECT_EQ(messages.Count(), 0u);
+        } else {
+            EXPECT_EQ(doc->stationLat, 0);
+            EXPECT_FALSE(doc->redraw);
+            ASSERT_EQ(messages.Count(), 1u);
+            EXPECT_EQ(messages.Messages()[0].text, "Invalid Position Entered.");
+        }
+    }
+    view->canvas = nullptr;
+    frame->Destroy();
+    guitest::FlushEvents();
 }
 
 } // namespace
