@@ -799,6 +799,8 @@ void XCorvaneView::OnFaxStop(wxCommandEvent&)
     if (gpsTest)
         gpsTest->Hide();
     doc->showScope = false;
+    if (doc->scopeFrame)
+        doc->scopeFrame->Hide();
     if (wxConfigBase* config = CorvaneSettings()) {
         config->Write("Satellite Visible", "FALSE");
         config->Flush();
