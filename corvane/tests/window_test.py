@@ -92,7 +92,9 @@ def case_first_start(x):
         check(len(main) == 1, "one main frame: %s" % [f[0] for f in frames(tree)])
         if main:
             header, lines = main[0]
-            check("title=Nimbra Tracker 8.43 shown=1" in header, "main frame shown: " + header)
+            # On a loaded machine the first tick (1 s) may have begun its probe before the dump.
+            check(("title=Nimbra Tracker 8.43 shown=1" in header or
+                   "title=Nimbra 8.43 -- Probing Hardware -> shown=1" in header), "main frame shown: " + header)
             check(menus(lines) == FIVE_MENUS, "five menus in order: %s" % menus(lines))
             check(tool_ids(lines) == TOOL_IDS, "tools in order: %s" % tool_ids(lines))
             check("statusbar fields=4" in lines, "four status fields")
