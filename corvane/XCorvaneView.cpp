@@ -18,11 +18,12 @@
 #include <wx/combobox.h>
 #include <wx/confbase.h>
 #include <wx/dcclient.h>
-#include <wx/log.h>
 #include <wx/filefn.h>
+#include <wx/log.h>
 #include <wx/radiobox.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <cstring>
 
 wxIMPLEMENT_DYNAMIC_CLASS(XCorvaneView, wxView);
