@@ -25,6 +25,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <unistd.h>
+#include <vector>
 
 wxBEGIN_EVENT_TABLE(XCorvaneApp, wxApp)
     EVT_MENU(wxID_ABOUT, XCorvaneApp::About)
@@ -38,6 +39,14 @@ constexpr int EXIT_WAIT_MS = 2000;
 const char* const WELCOME = "Welcome to Nimbra 8.43\r\nI will now run a detailed test on your "
                             "system\r\nPlease make sure the Nimbra USB Unit "
                             "is properly installed and connected.";
+// The satellites' map icons, seeded into a new data folder.
+const std::vector<wxString> SHIPPED_FILES = {"ico1.ico", "ico2.ico", "ico3.ico", "ico4.ico"};
+
+wxString CorvaneShippedFolder()
+{
+    const wxString built = wxString::FromUTF8(CORVANE_SHIPPED_DIR);
+    return wxDirExists(built) ? built : wxString::FromUTF8(CORVANE_INSTALLED_SHIPPED_DIR);
+}
 } // namespace
 
 int CorvaneMain(int argc, char** argv)
@@ -63,7 +72,7 @@ void XCorvaneApp::OpenStores()
     const TrackerFolders folders = SettleFolders(*sharedConfig, DefaultDataFolder());
     services.workingFolder = folders.workingFolder;
     services.pictureFolder = folders.pictureFolder;
-    PrepareDataFolder(services.workingFolder, "", {});
+    PrepareDataFolder(services.workingFolder, CorvaneShippedFolder(), SHIPPED_FILES);
     nmeaPort = std::make_unique<wxSerialPort>();
 }
 

@@ -5,8 +5,10 @@
 #include "corvane/FrequencySel.h"
 #include "corvane/GPSTest.h"
 #include "corvane/MyCanvas.h"
+#include "corvane/Position.h"
 #include "corvane/XCorvaneDoc.h"
 #include "corvane/XCorvaneFrame.h"
+#include "kit/DcPainter.h"
 #include "kit/Report.h"
 #include "kit/Ticker.h"
 #include "corvane/station/Station.h"
@@ -17,8 +19,12 @@
 #include <wx/confbase.h>
 #include <wx/dcclient.h>
 #include <wx/filefn.h>
+#include <wx/log.h>
 #include <wx/radiobox.h>
 #include <wx/utils.h>
+
+#include <algorithm>
+#include <cstring>
 
 wxIMPLEMENT_DYNAMIC_CLASS(XCorvaneView, wxView);
 
@@ -57,6 +63,28 @@ wxBEGIN_EVENT_TABLE(XCorvaneView, wxView)
     EVT_MENU(ID_DIAGNOSTIC_ROUTINE, XCorvaneView::OnAdvancedDiagRoutine)
     EVT_MENU(ID_GPS_DIAGNOSTICS, XCorvaneView::OnGpsdiag)
     EVT_UPDATE_UI(ID_GPS_DIAGNOSTICS, XCorvaneView::OnUpdateGpsdiag)
+    EVT_MENU(ID_ZOOM, XCorvaneView::OnViewLargescale)
+    EVT_UPDATE_UI(ID_ZOOM, XCorvaneView::OnUpdateLargescale)
+    EVT_MENU(ID_LESS_OUTLINES, XCorvaneView::OnDecrease)
+    EVT_UPDATE_UI(ID_LESS_OUTLINES, XCorvaneView::OnUpdateDecrease)
+    EVT_MENU(ID_MORE_OUTLINES, XCorvaneView::OnIncrease)
+    EVT_UPDATE_UI(ID_MORE_OUTLINES, XCorvaneView::OnUpdateIncrease)
+    EVT_MENU(ID_MUTE, XCorvaneView::OnMute)
+    EVT_UPDATE_UI(ID_MUTE, XCorvaneView::OnUpdateMute)
+    EVT_MENU(ID_MUX_A, XCorvaneView::OnMuxA)
+    EVT_MENU(ID_MUX_B, XCorvaneView::OnMuxB)
+    EVT_MENU(ID_MUX_BOTH, XCorvaneView::OnMuxBoth)
+    EVT_UPDATE_UI(ID_MUX_A, XCorvaneView::OnUpdateMuxA)
+    EVT_UPDATE_UI(ID_MUX_B, XCorvaneView::OnUpdateMuxB)
+    EVT_UPDATE_UI(ID_MUX_BOTH, XCorvaneView::OnUpdateMuxBoth)
+    EVT_MENU(ID_RX_CH1, XCorvaneView::OnCH1)
+    EVT_MENU(ID_RX_CH2, XCorvaneView::OnCH2)
+    EVT_MENU(ID_RX_CH3, XCorvaneView::OnCH3)
+    EVT_MENU(ID_RX_CH4, XCorvaneView::OnCH4)
+    EVT_UPDATE_UI(ID_RX_CH1, XCorvaneView::OnUpdateCH1)
+    EVT_UPDATE_UI(ID_RX_CH2, XCorvaneView::OnUpdateCH2)
+    EVT_UPDATE_UI(ID_RX_CH3, XCorvaneView::OnUpdateCH3)
+    EVT_UPDATE_UI(ID_RX_CH4, XCorvaneView::OnUpdateCH4)
 wxEND_EVENT_TABLE()
 
 bool XCorvaneView::OnCreate(wxDocument*, long)
@@ -70,8 +98,199 @@ bool XCorvaneView::OnCreate(wxDocument*, long)
     gpsTest = new CGPSTest(MainFrame());
     gpsTest->GetStatus()->Clear();
     gpsDiagShown = false;
+    LoadMap();
     Activate(true);
     return true;
+}
+
+void XCorvaneView::LoadMap()
+{
+    wxBusyCursor busy;
+    worldMap.loaded = false;
+    worldMap.resolution = "LOW";
+    worldMap.dataFolder = WorkingFolder();
+    // The coarse coastline keeps the frequent redraws cheap.
+    worldMap.LoadAll("SMALL", 5);
+    map.trackSetting = CorvaneSettings()->Read("Track", "2000");
+    static const char* const files[CElements::SLOTS] = {"ico3.ico", "ico4.ico", "ico2.ico", "ico1.ico"};
+    wxLogNull quiet; // a missing icon leaves its satellite without one
+    for (int slot = 0; slot < CElements::SLOTS; ++slot) {
+        const wxString path = WorkingFolder() + files[slot];
+        if (wxFileExists(path))
+            satIcon[slot].LoadFile(path, wxBITMAP_TYPE_ICO);
+    }
+}
+
+TrackerMapInput XCorvaneView::MapInput(const XCorvaneDoc& doc, int width, int height)
+{
+    TrackerMapInput in;
+    in.width = width;
+    in.height = height;
+    in.now = doc.CorrectedNow();
+    in.stationLat = doc.stationLat;
+    in.stationLon = doc.stationLon;
+    in.elements = doc.elements;
+    const bool active[CElements::SLOTS] = {doc.blueActive, doc.yellowActive, doc.greenActive, doc.redActive};
+    std::copy(std::begin(active), std::end(active), in.active);
+    in.minElevation = doc.minElevation;
+    in.passSat = doc.passSat;
+    in.receiving = doc.receiving;
+    in.routeLat = doc.routeLat;
+    in.routeLon = doc.routeLon;
+    in.routeCount = doc.routeCount;
+    in.message = mapMessage;
+    if (doc.receiving && capture && capture->Running()) {
+        const std::vector<unsigned char>& live = capture->demod.Preview();
+        if (!preview.IsOk())
+            preview.Create(apt::PREVIEW_WIDTH, apt::PREVIEW_HEIGHT, true);
+        if (live.size() == static_cast<size_t>(apt::PREVIEW_WIDTH) * apt::PREVIEW_HEIGHT * 3)
+            std::memcpy(preview.GetData(), live.data(), live.size());
+        in.preview = &preview;
+    }
+    for (int slot = 0; slot < CElements::SLOTS; ++slot)
+        in.icons[slot] = satIcon[slot].IsOk() ? &satIcon[slot] : nullptr;
+    return in;
+}
+
+void XCorvaneView::RefreshIcons(XCorvaneDoc& doc)
+{
+    if (!canvas)
+        return;
+    int width = 0, height = 0;
+    canvas->GetClientSize(&width, &height);
+    wxClientDC dc(canvas);
+    CDcPainter painter(dc);
+    ChartLayout layout;
+    layout.originX = width / 2;
+    layout.originY = height / 2;
+    painter.SetLayout(layout);
+    // Old icons stay until the next full drawing.
+    map.DrawIcons(painter, MapInput(doc, width, height));
+}
+
+void XCorvaneView::ChangeMap()
+{
+    if (XCorvaneDoc* doc = Doc()) {
+        doc->redraw = true;
+        doc->UpdateAllViews();
+    }
+}
+
+void XCorvaneView::OnViewLargescale(wxCommandEvent&)
+{
+    map.mapScale = map.mapScale == 70 ? 40 : 70;
+    ChangeMap();
+}
+
+void XCorvaneView::OnUpdateLargescale(wxUpdateUIEvent& event)
+{
+    event.Check(map.mapScale == 40);
+}
+
+void XCorvaneView::OnIncrease(wxCommandEvent&)
+{
+    if (map.outlineCount <= 5)
+        map.outlineCount += 2;
+    ChangeMap();
+}
+
+void XCorvaneView::OnDecrease(wxCommandEvent&)
+{
+    if (map.outlineCount > 0)
+        map.outlineCount -= 2;
+    ChangeMap();
+}
+
+void XCorvaneView::OnUpdateIncrease(wxUpdateUIEvent& event)
+{
+    const XCorvaneDoc* doc = Doc();
+    event.Enable(doc && !doc->receiving);
+}
+
+void XCorvaneView::OnUpdateDecrease(wxUpdateUIEvent& event)
+{
+    OnUpdateIncrease(event);
+}
+
+void XCorvaneView::OnMute(wxCommandEvent&)
+{
+    mute = !mute;
+}
+
+void XCorvaneView::OnUpdateMute(wxUpdateUIEvent& event)
+{
+    event.Check(mute);
+}
+
+void XCorvaneView::ReceiverCommand(const char* command)
+{
+    // Only while a pass is received: an idle receiver would leave its GPS stream for it.
+    const XCorvaneDoc* doc = Doc();
+    if (usb && doc && doc->receiving)
+        usb->WriteBulk(1, command);
+}
+
+void XCorvaneView::OnMuxA(wxCommandEvent&)
+{
+    ReceiverCommand("A");
+}
+void XCorvaneView::OnMuxB(wxCommandEvent&)
+{
+    ReceiverCommand("B");
+}
+void XCorvaneView::OnMuxBoth(wxCommandEvent&)
+{
+    ReceiverCommand("C");
+}
+void XCorvaneView::OnCH1(wxCommandEvent&)
+{
+    ReceiverCommand("0");
+}
+void XCorvaneView::OnCH2(wxCommandEvent&)
+{
+    ReceiverCommand("1");
+}
+void XCorvaneView::OnCH3(wxCommandEvent&)
+{
+    ReceiverCommand("3");
+}
+void XCorvaneView::OnCH4(wxCommandEvent&)
+{
+    ReceiverCommand("4");
+}
+
+void XCorvaneView::OnUpdateReceiverCommand(wxUpdateUIEvent& event)
+{
+    const XCorvaneDoc* doc = Doc();
+    event.Enable(doc && doc->receiving);
+}
+void XCorvaneView::OnUpdateMuxA(wxUpdateUIEvent& event)
+{
+    OnUpdateReceiverCommand(event);
+}
+void XCorvaneView::OnUpdateMuxB(wxUpdateUIEvent& event)
+{
+    OnUpdateReceiverCommand(event);
+}
+void XCorvaneView::OnUpdateMuxBoth(wxUpdateUIEvent& event)
+{
+    OnUpdateReceiverCommand(event);
+}
+void XCorvaneView::OnUpdateCH1(wxUpdateUIEvent& event)
+{
+    OnUpdateReceiverCommand(event);
+}
+void XCorvaneView::OnUpdateCH2(wxUpdateUIEvent& event)
+{
+    OnUpdateReceiverCommand(event);
+}
+void XCorvaneView::OnUpdateCH3(wxUpdateUIEvent& event)
+{
+    OnUpdateReceiverCommand(event);
+}
+void XCorvaneView::OnUpdateCH4(wxUpdateUIEvent& event)
+{
+    OnUpdateReceiverCommand(event);
 }
 
 void XCorvaneView::ConnectDiagnostics()
@@ -219,11 +438,18 @@ bool XCorvaneView::OnClose(bool deleteWindow)
     return true;
 }
 
-void XCorvaneView::OnDraw(wxDC*)
+void XCorvaneView::OnDraw(wxDC* dc)
 {
     // Every paint re-plans first, so a switch or elevation change shows in the next plan.
     wxCommandEvent unused;
     ActivateTimer(Services() ? Services()->directEvent : unused);
+    XCorvaneDoc* doc = Doc();
+    if (!doc || !dc || !canvas)
+        return;
+    int width = 0, height = 0;
+    canvas->GetClientSize(&width, &height);
+    CDcPainter painter(*dc);
+    map.Draw(painter, worldMap, MapInput(*doc, width, height), doc->redraw);
 }
 
 void XCorvaneView::ActivateTimer(wxCommandEvent&)
@@ -318,8 +544,43 @@ void XCorvaneView::OnLButtonUp(int, const wxPoint&)
 void XCorvaneView::OnLButtonDown(int, const wxPoint&)
 {
 }
-void XCorvaneView::OnLButtonDblClk(int, const wxPoint&)
+void XCorvaneView::OnLButtonDblClk(int, const wxPoint& point)
 {
+    XCorvaneDoc* doc = Doc();
+    if (!doc || !canvas)
+        return;
+    int width = 0, height = 0;
+    canvas->GetClientSize(&width, &height);
+    double lat = 0, lon = 0;
+    map.PositionAt(point, width, height, &lat, &lon);
+    CPosition dialog(MainFrame(), -1, _("SetPosition Manually"));
+    const PositionFields offered = FieldsFromPosition(lat, lon);
+    dialog.latDeg = offered.latDeg;
+    dialog.latMin = offered.latMin;
+    dialog.latHemi = offered.latHemi;
+    dialog.lonDeg = offered.lonDeg;
+    dialog.lonMin = offered.lonMin;
+    dialog.lonHemi = offered.lonHemi;
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    PositionFields entered;
+    entered.latDeg = dialog.latDeg;
+    entered.latMin = dialog.latMin;
+    entered.latHemi = dialog.latHemi;
+    entered.lonDeg = dialog.lonDeg;
+    entered.lonMin = dialog.lonMin;
+    entered.lonHemi = dialog.lonHemi;
+    if (!PositionFromFields(entered, &lat, &lon)) {
+        ShowMessage(_("Invalid Position Entered."), "Message", wxOK);
+        return;
+    }
+    doc->stationLat = lat;
+    doc->stationLon = lon;
+    wxConfigBase* config = CorvaneSettings();
+    config->Write("Lat", wxString::FromCDouble(lat));
+    config->Write("Lon", wxString::FromCDouble(lon));
+    config->Flush();
+    ChangeMap();
 }
 void XCorvaneView::OnMouseMove(int, const wxPoint&)
 {
@@ -342,6 +603,7 @@ namespace {
 
 constexpr int IDLE_TICK_MS = 20;
 constexpr int RECEIVING_TICK_MS = 1000;
+constexpr int STOPPED_TICK_MS = 99999;
 constexpr int IDLE_TICKS_PER_STEP = 100; // the rest of an idle tick runs every 2 s
 constexpr long MAX_AOS_AGE_HOURS = 86400;
 
@@ -361,7 +623,15 @@ void SetStatus(const wxString& text, int field)
 
 XCorvaneView::~XCorvaneView()
 {
-    // A running capture is stopped and its thread joined before the link goes.
+    if (XCorvaneFrame* frame = MainFrame(); frame && frame->ticker) {
+        frame->ticker->interval = STOPPED_TICK_MS;
+        frame->ticker->Stop();
+    }
+    viewAlive = false;
+    // A pass still received when the program ends is saved as one that ends by itself; its
+    // thread is joined before the link goes.
+    if (capture && capture->Running())
+        OnFaxStop(DirectEvent());
     capture.reset();
     if (usb)
         usb->WriteBulk(1, "9");
@@ -477,6 +747,8 @@ void XCorvaneView::OnTimer(wxUpdateUIEvent&)
     if (!doc)
         return;
     const wxDateTime now = doc->CorrectedNow();
+    if (statusTickCount <= 1 || statusTickCount == 5 || statusTickCount == 7 || statusTickCount == 10)
+        RefreshIcons(*doc);
     if (probePending)
         Probe(*doc, now);
     if (!doc->receiving && !IdleTick(*doc, now))
@@ -516,7 +788,7 @@ void XCorvaneView::OnTimer(wxUpdateUIEvent&)
     }
     wxString report;
     if (route.Update(doc->stationLat, doc->stationLon, doc->routeLat, doc->routeLon, doc->routeCount,
-                     WorkingFolder() + "route.txt", &report) == RouteLog::WRITE_FAILED &&
+                     WorkingFolder() + "route.txt", &report, doc->gpsFixFound) == RouteLog::WRITE_FAILED &&
         !report.empty())
         ShowMessage(report, "Message", wxOK);
 }
@@ -618,9 +890,10 @@ void XCorvaneView::OnFaxStop(wxCommandEvent&)
     doc->showScope = false;
     if (doc->scopeFrame)
         doc->scopeFrame->Hide();
-    wxConfigBase* config = CorvaneSettings();
-    config->Write("Satellite Visible", "FALSE");
-    config->Flush();
+    if (wxConfigBase* config = CorvaneSettings()) {
+        config->Write("Satellite Visible", "FALSE");
+        config->Flush();
+    }
     SetStatus("Pass has ended - - Waiting", 0);
     if (!result.dumpError.empty())
         ShowMessage(result.dumpError, "Message", wxOK);
@@ -634,8 +907,10 @@ void XCorvaneView::OnFaxStop(wxCommandEvent&)
     SetTickInterval(IDLE_TICK_MS);
     ActivateTimer(DirectEvent());
     saturationMode = false;
-    doc->redraw = true;
-    doc->UpdateAllViews();
+    if (viewAlive) { // not from the destructor: the view can no longer draw
+        doc->redraw = true;
+        doc->UpdateAllViews();
+    }
 }
 
 void XCorvaneView::OnUpdateFaxReceivefax(wxUpdateUIEvent& event)

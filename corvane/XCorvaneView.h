@@ -2,7 +2,10 @@
 // The tracker's only view. It takes the main frame's canvas when it is created and gives it back
 // when it closes. Each paint re-plans the next pass. Its tick is the tracker's heartbeat: GPS
 // text from the receiver while idle, the command file, the route, and the capture of each pass
-// (the rules themselves are in corvane/receive). The world map comes later.
+// (the rules themselves are in corvane/receive). It draws the world map centred on the station
+// (corvane/map) and answers the map's commands.
+#include "core/WorldMap.h"
+#include "corvane/map/TrackerMap.h"
 #include "corvane/receive/PassCapture.h"
 #include "corvane/receive/TickRules.h"
 #include "passes/Passes.h"
@@ -11,6 +14,7 @@
 #include <memory>
 
 #include <wx/docview.h>
+#include <wx/image.h>
 #include <wx/weakref.h>
 
 class CGPSTest;
@@ -31,6 +35,34 @@ public:
     // The main frame keeps its own title; it is not the document's window.
     void OnChangeFilename() override {}
 
+    // Map commands: zoom, more or fewer picture outlines.
+    void OnViewLargescale(wxCommandEvent& event);
+    void OnUpdateLargescale(wxUpdateUIEvent& event);
+    void OnIncrease(wxCommandEvent& event);
+    void OnDecrease(wxCommandEvent& event);
+    void OnUpdateIncrease(wxUpdateUIEvent& event);
+    void OnUpdateDecrease(wxUpdateUIEvent& event);
+
+    // Receiver commands while a pass is received: loudspeaker, A/D multiplexer, channel.
+    void OnMute(wxCommandEvent& event);
+    void OnUpdateMute(wxUpdateUIEvent& event);
+    void OnMuxA(wxCommandEvent& event);
+    void OnMuxB(wxCommandEvent& event);
+    void OnMuxBoth(wxCommandEvent& event);
+    void OnCH1(wxCommandEvent& event);
+    void OnCH2(wxCommandEvent& event);
+    void OnCH3(wxCommandEvent& event);
+    void OnCH4(wxCommandEvent& event);
+    // All seven: enabled while receiving.
+    void OnUpdateMuxA(wxUpdateUIEvent& event);
+    void OnUpdateMuxB(wxUpdateUIEvent& event);
+    void OnUpdateMuxBoth(wxUpdateUIEvent& event);
+    void OnUpdateCH1(wxUpdateUIEvent& event);
+    void OnUpdateCH2(wxUpdateUIEvent& event);
+    void OnUpdateCH3(wxUpdateUIEvent& event);
+    void OnUpdateCH4(wxUpdateUIEvent& event);
+
+    // The station from a double click on the map.
     void OnLButtonUp(int flags, const wxPoint& point);
     void OnLButtonDown(int flags, const wxPoint& point);
     void OnLButtonDblClk(int flags, const wxPoint& point);
@@ -90,6 +122,14 @@ public:
     RouteLog route;
 
     MyCanvas* canvas = nullptr;
+    // The world map: its state (scale, outlines, pass tracks, icons) and the coastline.
+    CTrackerMap map;
+    CWorldMap worldMap;
+    wxImage satIcon[CElements::SLOTS];
+    wxString mapMessage;
+    // The loudspeaker is muted (the play-out does nothing yet).
+    bool mute = true;
+    bool viewAlive = true;
     // The schedule of the last planning run.
     CPassPlanner planner;
     // Diagnostic mode and the self test; in diagnostic mode each receiving tick is theirs.
@@ -104,6 +144,14 @@ private:
     // A receiving tick in diagnostic mode: status, scope, one diagnostics step and the self test.
     void DiagnosticsTick(XCorvaneDoc& doc);
     void DrawScopeBlock(int scopeX);
+    void LoadMap();
+    TrackerMapInput MapInput(const XCorvaneDoc& doc, int width, int height);
+    // The icons' step of the tick: drawn on the canvas as it stands.
+    void RefreshIcons(XCorvaneDoc& doc);
+    void ReceiverCommand(const char* command);
+    void OnUpdateReceiverCommand(wxUpdateUIEvent& event);
+    void ChangeMap();
+    wxImage preview;
     void SetElevation(long degrees);
     void UpdateElevation(wxUpdateUIEvent& event, long degrees);
     void Probe(XCorvaneDoc& doc, const wxDateTime& now);

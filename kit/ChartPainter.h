@@ -62,6 +62,19 @@ public:
     // Copies the part source of the image, scaled to the size of dest, to dest (plain copy).
     virtual void DrawImage(const wxImage* image, const wxRect& source, const wxRect& dest) = 0;
 
+    // A rectangle filled with a solid colour, outlined with the pen in force (the drawing brush
+    // is white again afterwards).
+    virtual void FillRectangle(int x, int y, int width, int height, ChartRGB fill)
+    {
+        (void)fill;
+        DrawRectangle(x, y, width, height);
+    }
+    // A small picture with its top-left corner at (x, y), its transparent parts left out.
+    virtual void DrawIcon(const wxImage* image, int x, int y, int width, int height)
+    {
+        DrawImage(image, wxRect(0, 0, width, height), wxRect(x, y, width, height));
+    }
+
     void DrawLine(wxPoint a, wxPoint b) { DrawLine(a.x, a.y, b.x, b.y); }
 
     // False when nothing drawn within margin rows of chart row y can be seen, so that a layer

@@ -124,6 +124,25 @@ void CDcPainter::DrawRectangle(int x, int y, int width, int height)
     dc.DrawRectangle(x, y, width, height);
 }
 
+void CDcPainter::FillRectangle(int x, int y, int width, int height, ChartRGB fill)
+{
+    Flush();
+    dc.SetBrush(wxBrush(wxColour(fill.red, fill.green, fill.blue), wxBRUSHSTYLE_SOLID));
+    dc.DrawRectangle(x, y, width, height);
+    dc.SetBrush(*wxWHITE_BRUSH);
+}
+
+void CDcPainter::DrawIcon(const wxImage* image, int x, int y, int width, int height)
+{
+    Flush();
+    if (!image || !image->IsOk())
+        return;
+    wxImage copy = *image;
+    if (copy.GetWidth() != width || copy.GetHeight() != height)
+        copy.Rescale(width, height);
+    dc.DrawBitmap(wxBitmap(copy), x, y, true);
+}
+
 void CDcPainter::DrawEllipse(int x, int y, int width, int height)
 {
     Flush();

@@ -26,6 +26,8 @@ public:
     void DrawLine(int x1, int y1, int x2, int y2) override;
     void DrawPoint(int x, int y) override;
     void DrawRectangle(int x, int y, int width, int height) override;
+    void FillRectangle(int x, int y, int width, int height, ChartRGB fill) override;
+    void DrawIcon(const wxImage* image, int x, int y, int width, int height) override;
     void DrawEllipse(int x, int y, int width, int height) override;
     void DrawText(const wxString& text, int x, int y) override;
     void DrawImage(const wxImage* image, const wxRect& source, const wxRect& dest) override;

@@ -16,7 +16,9 @@ public:
         ChartFont font;                     // font in force
         int x1 = 0, y1 = 0, x2 = 0, y2 = 0; // line ends, or x, y, width, height
         wxString text;
-        wxRect source; // image part
+        wxRect source;       // image part
+        bool filled = false; // a rectangle filled with fill
+        ChartRGB fill;
     };
 
     void SetLayout(const ChartLayout& l) override
@@ -35,6 +37,12 @@ public:
     void DrawLine(int x1, int y1, int x2, int y2) override { Add(Kind::Line, x1, y1, x2, y2); }
     void DrawPoint(int x, int y) override { Add(Kind::Point, x, y, 0, 0); }
     void DrawRectangle(int x, int y, int w, int h) override { Add(Kind::Rectangle, x, y, w, h); }
+    void FillRectangle(int x, int y, int w, int h, ChartRGB colour) override
+    {
+        Op& op = Add(Kind::Rectangle, x, y, w, h);
+        op.filled = true;
+        op.fill = colour;
+    }
     void DrawEllipse(int x, int y, int w, int h) override { Add(Kind::Ellipse, x, y, w, h); }
     void DrawText(const wxString& text, int x, int y) override { Add(Kind::Text, x, y, 0, 0).text = text; }
     void DrawImage(const wxImage*, const wxRect& source, const wxRect& dest) override

@@ -76,12 +76,15 @@ void RouteLog::SetReference(double lat, double lon)
 }
 
 RouteLog::Result RouteLog::Update(double stationLat, double stationLon, float* lat, float* lon, int& count,
-                                  const wxString& path, wxString* report)
+                                  const wxString& path, wxString* report, bool gpsFix)
 {
     double course = 0, distance = 0;
     GreatCircle(lastLat, lastLon, stationLat, stationLon, &course, &distance);
     const float d = static_cast<float>(distance);
-    if (!(d > 1 && d < 300))
+    const bool firstFix = gpsFix && !fixTaken;
+    if (gpsFix)
+        fixTaken = true;
+    if (!(d > 1 && d < 300) && !(firstFix && d >= 300))
         return UNCHANGED;
     if (count <= CRouteFile::kMaxWrittenPoints - 1)
         ++count;

@@ -25,19 +25,24 @@ private:
     bool failureReported = false;
 };
 
-// Route points of the station: one for each move of more than 1 and less than 300 nautical miles.
+// Route points of the station: one for each move of more than 1 and less than 300 nautical miles
+// (a longer jump is taken for a bad fix). The reference starts at the stored station; the first
+// GPS fix of the run is logged however far it lies from it, since the ship may have sailed on
+// while the tracker was off, and every later move is measured from there.
 class RouteLog {
 public:
     static constexpr int CAPACITY = 2000;
     void SetReference(double lat, double lon);
     enum Result { UNCHANGED, WRITTEN, WRITE_FAILED };
-    // A failed write keeps the point; its message is given once until a write succeeds.
+    // gpsFix: the station holds a GPS fix. A failed write keeps the point; its message is given
+    // once until a write succeeds.
     Result Update(double stationLat, double stationLon, float* lat, float* lon, int& count,
-                  const wxString& path, wxString* report);
+                  const wxString& path, wxString* report, bool gpsFix = false);
 
 private:
     double lastLat = 0, lastLon = 0;
     bool failureReported = false;
+    bool fixTaken = false;
 };
 
 // GPS text from the idle stream, handed on in batches, with the silence watchdog.

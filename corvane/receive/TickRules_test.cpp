@@ -137,6 +137,28 @@ TEST_F(RouteLogTest, PointsForMovesBetweenOneAnd300Miles)
     EXPECT_FLOAT_EQ(lat_[0], static_cast<float>(50 + 3.0 / 60));
 }
 
+// The reference starts at the stored station; the first fix of a run far from it (the ship sailed
+// on while the tracker was off) starts the trail there, and later jumps are bad fixes again.
+TEST_F(RouteLogTest, FirstFixFarFromTheStoredStationIsLogged)
+{
+    const double far = 50 + 600.0 / 60;
+    EXPECT_EQ(log.Update(far, 0, lat_, lon_, count, path, &report, false), RouteLog::UNCHANGED);
+    EXPECT_EQ(log.Update(far, 0, lat_, lon_, count, path, &report, true), RouteLog::WRITTEN);
+    EXPECT_FLOAT_EQ(lat_[0], static_cast<float>(far));
+    EXPECT_EQ(log.Update(far + 2.0 / 60, 0, lat_, lon_, count, path, &report, true), RouteLog::WRITTEN);
+    EXPECT_EQ(log.Update(far + 500.0 / 60, 0, lat_, lon_, count, path, &report, true), RouteLog::UNCHANGED);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(FileLines(), 2);
+
+    // A first fix at the stored station uses up the exception.
+    RouteLog other;
+    other.SetReference(50, 0);
+    int n = 0;
+    EXPECT_EQ(other.Update(50, 0, lat_, lon_, n, path, &report, true), RouteLog::UNCHANGED);
+    EXPECT_EQ(other.Update(far, 0, lat_, lon_, n, path, &report, true), RouteLog::UNCHANGED);
+    EXPECT_EQ(n, 0);
+}
+
 TEST_F(RouteLogTest, FullRouteDropsTheOldest)
 {
     count = 1999;

@@ -13,17 +13,27 @@
 
 namespace {
 
-// The main frame's station and GPS service, and the GPS diagnostics window while it is shown.
+// The map canvas's place on the screen, its scale and outlines, for tests that read screenshots;
+// the station with the receiving state, the route count and the GPS service; the GPS diagnostics
+// window while it is shown.
 void DescribeTracker(wxString& out, wxFrame* frame)
 {
     XCorvaneFrame* main = MainFrame();
-    XCorvaneView* view = main && frame == main && main->canvas ? main->canvas->view : nullptr;
+    MyCanvas* canvas = main && frame == main ? main->canvas : nullptr;
+    if (!canvas)
+        return;
+    XCorvaneView* view = canvas->view;
+    const wxPoint at = canvas->GetScreenPosition();
+    const wxSize size = canvas->GetClientSize();
+    out += wxString::Format("canvas screen=%d,%d size=%d,%d scale=%d outlines=%d\n", at.x, at.y, size.x,
+                            size.y, view ? view->map.mapScale : 0, view ? view->map.outlineCount : 0);
     XCorvaneDoc* doc = view ? view->Doc() : nullptr;
     if (!doc)
         return;
     out += "station lat=" + wxString::FromCDouble(doc->stationLat, 6) +
-           " lon=" + wxString::FromCDouble(doc->stationLon, 6) +
-           wxString::Format(" gpsclients=%zu gpsport=%d\n", doc->GpsClientCount(), doc->GpsServerPort());
+           " lon=" + wxString::FromCDouble(doc->stationLon, 6) + " receiving=" + (doc->receiving ? "1" : "0") +
+           wxString::Format(" routeCount=%d gpsclients=%zu gpsport=%d\n", doc->routeCount, doc->GpsClientCount(),
+                            doc->GpsServerPort());
     CGPSTest* window = view->gpsTest;
     if (!window || !window->IsShown())
         return;

@@ -14,7 +14,23 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../kit/testing"))
 import window_runner as runner  # noqa: E402  (reads PROGRAM, OUTPUT and CASE from the command line)
-from window_runner import PROGRAM, check, wait_for, frames, menus, tools  # noqa: E402
+from window_runner import PROGRAM, check, wait_for, frames, menus, tools, grab_pixels  # noqa: E402
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+FIRMWARE = os.path.join(HERE, "../../data/corvane/simulator/12750080.HEX")
+
+
+def make_shared(folder):
+    """A shared folder with the simulated receiver's firmware and a coarse coast file: a box of
+    kind A round 30..60N 0..30E, each point five times (the tracker takes every fifth line)."""
+    os.makedirs(os.path.join(folder, "simulator"), exist_ok=True)
+    shutil.copy(FIRMWARE, os.path.join(folder, "simulator"))
+    box = ([(30, lon) for lon in range(0, 31)] + [(lat, 30) for lat in range(31, 61)] +
+           [(60, lon) for lon in range(29, -1, -1)] + [(lat, 0) for lat in range(59, 29, -1)])
+    with open(os.path.join(folder, "locoord.xmp"), "w", newline="") as f:
+        for lat, lon in box:
+            f.write(("%.1fXX%.1fA1\r\n" % (lat, lon)) * 5)
+    return folder
 
 
 class Corvane(runner.Program):
@@ -23,8 +39,14 @@ class Corvane(runner.Program):
     def __init__(self, display, runtime, settings=None, env=None, hooks=None, shared=None, program=None):
         e = {"XDG_RUNTIME_DIR": runtime}
         e.update(env or {})
+        self.own_shared = None if shared else make_shared(tempfile.mkdtemp(prefix="corvane-shared-"))
         super().__init__(display, program or PROGRAM, "NIMBRAG", "WXCORVANE", settings=settings, env=e,
-                         hooks=hooks, shared=shared)
+                         hooks=hooks, shared=shared or self.own_shared)
+
+    def cleanup(self):
+        super().cleanup()
+        if self.own_shared:
+            shutil.rmtree(self.own_shared, ignore_errors=True)
 
 
 SIMULATOR_FIRMWARE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../data/corvane/simulator")
@@ -123,7 +145,9 @@ def case_first_start(x):
         check(len(main) == 1, "one main frame: %s" % [f[0] for f in frames(tree)])
         if main:
             header, lines = main[0]
-            check("title=Nimbra Tracker 8.43 shown=1" in header, "main frame shown: " + header)
+            # On a loaded machine the first tick (1 s) may have begun its probe before the dump.
+            check(("title=Nimbra Tracker 8.43 shown=1" in header or
+                   "title=Nimbra 8.43 -- Probing Hardware -> shown=1" in header), "main frame shown: " + header)
             check(menus(lines) == FIVE_MENUS, "five menus in order: %s" % menus(lines))
             check(tool_ids(lines) == TOOL_IDS, "tools in order: %s" % tool_ids(lines))
             check("statusbar fields=4" in lines, "four status fields")
@@ -313,6 +337,156 @@ def case_diagnostics(x):
         shutil.rmtree(c.shared_folder, ignore_errors=True)
 
 
+def main_header(tree):
+    main = main_frames(tree)
+    return main[0][0] if main else ""
+
+
+def map_lines(tree):
+    """The canvas (x, y, w, h) and the station line of the window tree."""
+    canvas, station = None, {}
+    for line in tree:
+        if line.startswith("canvas screen="):
+            parts = dict(p.split("=") for p in line.split()[1:])
+            x, y = (int(v) for v in parts["screen"].split(","))
+            w, h = (int(v) for v in parts["size"].split(","))
+            canvas = (x, y, w, h)
+        elif line.startswith("station "):
+            station = dict(p.split("=") for p in line.split()[1:])
+    return canvas, station
+
+
+def next_picture(tree):
+    """The time of day of the title's next pass, in seconds, or None."""
+    header = main_header(tree)
+    if " Next picture at " not in header:
+        return None
+    hms = header.split(" Next picture at ")[1][:8]
+    h, m, s = (int(v) for v in hms.split(":"))
+    return h * 3600 + m * 60 + s
+
+
+def status(tree, field):
+    for line in main_frames(tree)[0][1] if main_frames(tree) else []:
+        if line.startswith("status %d " % field):
+            return line.split(" ", 2)[2]
+    return ""
+
+
+GPS_LAT, GPS_LON = 48.1173, 11.5167  # where the simulated receiver's GPS stands
+BLUE, YELLOW, GREEN, COAST = (0, 0, 255), (210, 210, 0), (0, 255, 0), (128, 128, 64)
+
+
+def case_pass(x):
+    """A pass received on the simulated receiver with the clock moved to its AOS: the title names
+    the next pass, the map shows the coast, the satellites' tracks and the station cross where the
+    GPS puts it, the picture file lands in the data folder; the first GPS fix, 560 nm from the
+    stored station, starts the route."""
+    runtime = private_runtime()
+    folder = tempfile.mkdtemp(prefix="corvane-data-") + "/"
+    shutil.copy(NOAA, os.path.join(folder, "weather.txt"))
+    with open(os.path.join(folder, "route.txt"), "w", newline="") as f:
+        f.write("45, 0.000000, N, 0, 30.000000, E\r\n45, 0.000000, N, 0, 20.000000, E\r\n")
+    c = Corvane(x.display, runtime, settings={"First": "FALSE", "Lat": "45", "Lon": "0"},
+                env={"TZ": "UTC", "NIMBRA_RECEIVER": "simulator"})
+    with open(os.path.join(c.home, ".NIMBRA"), "w") as f:
+        f.write("WD=%s\nDefaultDirectory=%s\n" % (folder, folder))
+    try:
+        c.windows()
+        fixed = 1716292820  # 2024-05-21 12:00:20 UTC, a day after the elements' epoch
+        c.set_clock(int(fixed - time.time()))
+        started = time.time()
+
+        def fixed_station():
+            _, station = map_lines(c.dump())
+            return abs(float(station.get("lat", 0)) - GPS_LAT) < 1e-3
+
+        wait_for(fixed_station, 40, "the station from the receiver's GPS")
+
+        def route_started():
+            try:
+                with open(os.path.join(folder, "route.txt")) as f:
+                    return f.readline().startswith("48, 7.03")
+            except OSError:
+                return False
+
+        wait_for(route_started, 20, "the first fix in the route file")
+        with open(os.path.join(folder, "route.txt"), newline="") as f:
+            route = f.read().split("\r\n")
+        check(len(route) == 4 and route[1:3] == ["45, 0.000000, N, 0, 30.000000, E", "45, 0.000000, N, 0, 20.000000, E"],
+              "the older points follow the new one: %s" % route)
+
+        # The title names the pass planned for the GPS station (planning again takes a tick).
+        time.sleep(3)
+        tree = c.dump()
+        aos_of_day = next_picture(tree)
+        check(aos_of_day is not None, "the title names the next pass: %s" % main_header(tree))
+        duration = status(tree, 2)
+        check(duration.startswith("DUR"), "the pass duration in the status bar: %s" % duration)
+        if aos_of_day is None or not duration.startswith("DUR"):
+            return
+        minutes, seconds = (int(v) for v in duration[4:].split(":"))
+        now = fixed + (time.time() - started)
+        day = int(now // 86400) * 86400
+        aos = day + aos_of_day if day + aos_of_day > now - 60 else day + 86400 + aos_of_day
+        los = aos + minutes * 60 + seconds
+        check(0 < aos - now < 86400, "the next pass lies ahead: %s" % (aos - now))
+
+        # The pass: the clock just before its AOS, then some 25 s of signal, then past its LOS.
+        c.set_clock(int(aos - 3 - time.time()))
+        wait_for(lambda: map_lines(c.dump())[1].get("receiving") == "1", 20, "the capture to start at AOS")
+        time.sleep(25)
+        c.screenshot(x.display, "corvane-pass-receiving.png")
+        c.set_clock(int(los + 5 - time.time()))
+        wait_for(lambda: any(n.endswith(".dib") for n in os.listdir(folder)), 20, "the picture file")
+        pictures = [n for n in os.listdir(folder) if n.endswith(".dib")]
+        check(len(pictures) == 1 and "NOAA" in pictures[0], "one picture of the pass: %s" % pictures)
+        if pictures:
+            with open(os.path.join(folder, pictures[0]), "rb") as f:
+                data = f.read()
+            check(b"STATION=48.117" in data, "the pass text in the picture file")
+        check(os.path.exists(os.path.join(folder, "corvane.txt")), "the pass log")
+
+        # After the pass: the next one in the title, and the map drawn again.
+        def next_planned():
+            t = next_picture(c.dump())
+            return t is not None and t != aos_of_day
+
+        wait_for(next_planned, 20, "the next pass in the title")
+        time.sleep(1)
+        tree = c.dump()
+        canvas, station = map_lines(tree)
+        check(canvas is not None and station.get("receiving") == "0", "the map after the pass: %s" % station)
+        if canvas:
+            width, height, pixels = grab_pixels(x.display)
+
+            def pixel(px, py):
+                i = (py * width + px) * 3
+                return tuple(pixels[i:i + 3])
+
+            left, top, w, h = canvas
+            cx, cy = left + w // 2, top + h // 2 + int(GPS_LAT * 60 * -2 / 70)
+            cross = [pixel(cx + d, cy) for d in range(-15, 16)] + [pixel(cx, cy + d) for d in range(-15, 16)]
+            check(sum(p == BLUE for p in cross) >= 56, "the station cross at %d,%d: %s" % (cx, cy, cross))
+            counts = {}
+            for py in range(top, top + h):
+                for px in range(left, left + w):
+                    p = pixel(px, py)
+                    counts[p] = counts.get(p, 0) + 1
+            for name, colour in (("NOAA 15 track", BLUE), ("NOAA 18 track", YELLOW), ("NOAA 19 track", GREEN),
+                                 ("coast", COAST)):
+                check(counts.get(colour, 0) > 60, "%s drawn: %d pixels" % (name, counts.get(colour, 0)))
+            swatch = pixel(left + w - 30, top + h - 4)
+            check(swatch in (BLUE, YELLOW, GREEN), "the next pass's swatch: %s" % (swatch,))
+        check(all(os.path.exists(os.path.join(folder, "ico%d.ico" % n)) for n in range(1, 5)),
+              "the satellites' icons seeded into the data folder: %s" % sorted(os.listdir(folder)))
+        c.screenshot(x.display, "corvane-pass.png")
+        c.quit()
+    finally:
+        c.cleanup()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 if __name__ == "__main__":
     runner.run({"first_start": case_first_start, "second_start": case_second_start, "report": case_report,
-                "gps_windows": case_gps_windows, "diagnostics": case_diagnostics})
+                "gps_windows": case_gps_windows, "diagnostics": case_diagnostics, "pass": case_pass})

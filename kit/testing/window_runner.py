@@ -85,10 +85,10 @@ class Program:
     store is the settings store the program reads ("RIRAV1" is ~/.RIRAV1, filled from settings);
     env_prefix names the hooks' environment (PREFIX_TEST_DIR, PREFIX_TEST_TICK_MS and the
     PREFIX_TEST_<NAME> of hooks); with keyring the program runs on a session bus of its own with
-    an unlocked gnome-keyring."""
+    an unlocked gnome-keyring; cwd is the program's working folder (default: its private root)."""
 
     def __init__(self, display, program, store, env_prefix, settings=None, env=None, args=None, shared=None,
-                 hooks=None, tick_ms=50, keyring=False):
+                 hooks=None, tick_ms=50, keyring=False, cwd=None):
         self.root = tempfile.mkdtemp(prefix="window-test-")
         self.home = os.path.join(self.root, "home")
         self.hooks = os.path.join(self.root, "hooks")
@@ -126,7 +126,8 @@ class Program:
         self.stderr = open(os.path.join(self.root, "stderr.txt"), "w+")
         # In a session of its own, so that cleanup ends every process it started (a session bus
         # left behind would hold the test's output open).
-        self.proc = subprocess.Popen(command, env=e, cwd=self.root, stderr=self.stderr, start_new_session=True)
+        self.proc = subprocess.Popen(command, env=e, cwd=cwd or self.root, stderr=self.stderr,
+                                     start_new_session=True)
 
     def hook_name(self, name):
         return "%s_TEST_%s" % (self.env_prefix, name)

@@ -5,6 +5,7 @@
 #include "passes/usb/SimulatedReceiver.h"
 #include "platform/Folders.h"
 #include "platform/Messages.h"
+#include "platform/Time.h"
 
 #include <wx/ffile.h>
 
@@ -524,6 +525,8 @@ std::shared_ptr<UsbHost> MakeReceiverHost()
     if (!selection.simulator)
         return std::make_shared<LibusbHost>();
     auto sim = std::make_shared<SimulatedReceiver>(SimulatedReceiver::Clock::RealTime);
+    // Its GPS tells the program's own time, so that the corrected clock stays where it was.
+    sim->SetGpsClock([] { return static_cast<time_t>(EpochMilliseconds(NowInstant()) / 1000); });
     if (selection.wavFile.empty()) {
         sim->SetAudioSource(std::make_shared<apt::AptSynthesiser>(apt::AptSignalSettings{}));
         return sim;

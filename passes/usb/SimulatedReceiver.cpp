@@ -598,8 +598,11 @@ void SimulatedReceiver::GeneratePacket(uint8_t* out, UsbIsoPacket& packet)
     case Mode::Idle:
     case Mode::Stopped: return; // nothing to send: an empty frame
     case Mode::Gps: {
-        if (gpsMs % kFramesPerSecond == 0)
+        if (gpsMs % kFramesPerSecond == 0) {
+            if (gpsClock)
+                gps.SetTime(gpsClock());
             gpsQueue += gps.NextSecond();
+        }
         ++gpsMs;
         gpsCredit = std::min(gpsCredit + kGpsCharsPerSecond, kMaxTextLength * 1000);
         std::memset(out, 0, kPacketBytes);
@@ -677,6 +680,11 @@ void SimulatedReceiver::SetGpsTime(time_t utc)
 {
     std::lock_guard<std::mutex> g(lock);
     gps.SetTime(utc);
+}
+void SimulatedReceiver::SetGpsClock(std::function<time_t()> clock)
+{
+    std::lock_guard<std::mutex> g(lock);
+    gpsClock = std::move(clock);
 }
 void SimulatedReceiver::SetSequence(uint16_t next)
 {

@@ -88,6 +88,8 @@ public:
     void SetGpsPosition(double latitude, double longitude);
     void SetGpsFix(bool valid);
     void SetGpsTime(time_t utcSeconds);
+    // The GPS time of each new second from this clock (UTC seconds) instead of counting on.
+    void SetGpsClock(std::function<time_t()> clock);
     void SetSequence(uint16_t next); // sequence number of the next audio packet
 
     // Faults (any thread; they act from the next frame on).
@@ -185,6 +187,7 @@ private:
     int riseSamples = 0;
     std::shared_ptr<apt::SampleSource> source;
     NmeaGenerator gps;
+    std::function<time_t()> gpsClock;
     std::string gpsQueue;
     int gpsCredit = 0; // characters a thousand
     int gpsMs = 0;

@@ -208,6 +208,30 @@ TEST_F(Simulator, GpsTextAfterCommand2)
     EXPECT_NE(std::string::npos, text.find("$GPGSV,3,3,08"));
 }
 
+// With a clock the GPS tells its time at every second, as a receiver on the program's own clock.
+TEST_F(Simulator, GpsTimeFromAClock)
+{
+    time_t clock = 1716292800; // 2024-05-21 12:00:00 UTC
+    sim.SetGpsClock([&clock] { return clock += 100; });
+    Load(kSimulatorSignature);
+    ASSERT_TRUE(sim.Advance(50));
+    OpenRunning();
+    Command('2');
+    std::string text;
+    for (int r = 0; r < 94; ++r) { // 3 s
+        uint8_t buffer[4096];
+        UsbIsoPacket packets[32];
+        ReadOnce(buffer, packets);
+        for (int i = 0; i < 32; ++i) {
+            const uint8_t* p = buffer + 128 * i;
+            if (p[1] == 0)
+                text.append(reinterpret_cast<const char*>(p + 3), p[2]);
+        }
+    }
+    EXPECT_EQ(0u, text.find("$GPRMC,120140.00,A,")) << text;
+    EXPECT_NE(std::string::npos, text.find("$GPRMC,120320.00,A,")) << text;
+}
+
 TEST(NmeaGenerator, SentencesCarryTheirChecksum)
 {
     NmeaGenerator g;

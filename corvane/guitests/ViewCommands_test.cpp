@@ -1,0 +1,156 @@
+// The view's map and receiver commands on a document with its view and the simulated receiver.
+#include "corvane/CorvaneIds.h"
+#include "corvane/MyCanvas.h"
+#include "corvane/Position.h"
+#include "corvane/guitests/HeartbeatFixture.h"
+#include "kit/testing/ModalRun.h"
+
+#include <wx/frame.h>
+#include <wx/textctrl.h>
+
+namespace {
+
+// Channel and multiplexer commands reach the receiver only while a pass is received: an idle
+// receiver streams the GPS text the tracker lives on.
+TEST_F(HeartbeatFixture, ReceiverCommandsOnlyWhileReceiving)
+{
+    wxCommandEvent command;
+    view->OnCH4(command);
+    view->OnMuxA(command);
+    for (int i = 0; i < 5; ++i)
+        sim->Advance(kBlockMs);
+    for (const auto& sent : sim->Commands())
+        EXPECT_TRUE(sent.byte != '4' && sent.byte != 'A') << sent.byte;
+    wxUpdateUIEvent idle(ID_RX_CH1);
+    view->OnUpdateCH1(idle);
+    EXPECT_FALSE(idle.GetEnabled());
+
+    doc->receiving = true;
+    const struct {
+        void (XCorvaneView::*handler)(wxCommandEvent&);
+        void (XCorvaneView::*update)(wxUpdateUIEvent&);
+        char byte;
+    } cases[] = {
+        {&XCorvaneView::OnCH1, &XCorvaneView::OnUpdateCH1, '0'},
+        {&XCorvaneView::OnCH2, &XCorvaneView::OnUpdateCH2, '1'},
+        {&XCorvaneView::OnCH3, &XCorvaneView::OnUpdateCH3, '3'},
+        {&XCorvaneView::OnCH4, &XCorvaneView::OnUpdateCH4, '4'},
+        {&XCorvaneView::OnMuxA, &XCorvaneView::OnUpdateMuxA, 'A'},
+        {&XCorvaneView::OnMuxB, &XCorvaneView::OnUpdateMuxB, 'B'},
+        {&XCorvaneView::OnMuxBoth, &XCorvaneView::OnUpdateMuxBoth, 'C'},
+    };
+    for (const auto& c : cases) {
+        (view.get()->*c.handler)(command);
+        for (int i = 0; i < 3; ++i)
+            sim->Advance(kBlockMs);
+        ASSERT_FALSE(sim->Commands().empty());
+        EXPECT_EQ(sim->Commands().back().byte, c.byte);
+        wxUpdateUIEvent update;
+        (view.get()->*c.update)(update);
+        EXPECT_TRUE(update.GetEnabled()) << c.byte;
+    }
+    doc->receiving = false;
+}
+
+TEST_F(HeartbeatFixture, MapCommandsStepOutlinesToggleZoomAndMute)
+{
+    wxCommandEvent command;
+    const struct {
+        bool more;
+        int outlines;
+    } steps[] = {{true, 4}, {true, 6}, {true, 6}, {false, 4}, {false, 2}, {false, 0}, {false, 0}, {true, 2}};
+    for (const auto& s : steps) {
+        doc->redraw = false;
+        if (s.more)
+            view->OnIncrease(command);
+        else
+            view->OnDecrease(command);
+        EXPECT_EQ(view->map.outlineCount, s.outlines);
+        EXPECT_TRUE(doc->redraw);
+    }
+    wxUpdateUIEvent outlines;
+    doc->receiving = true;
+    view->OnUpdateIncrease(outlines);
+    EXPECT_FALSE(outlines.GetEnabled());
+    doc->receiving = false;
+
+    for (int scale : {40, 70}) {
+        view->OnViewLargescale(command);
+        EXPECT_EQ(view->map.mapScale, scale);
+        wxUpdateUIEvent zoom;
+        view->OnUpdateLargescale(zoom);
+        EXPECT_EQ(zoom.GetChecked(), scale == 40);
+    }
+
+    EXPECT_TRUE(view->mute);
+    for (bool muted : {false, true}) {
+        view->OnMute(command);
+        wxUpdateUIEvent mute;
+        view->OnUpdateMute(mute);
+        EXPECT_EQ(mute.GetChecked(), muted);
+    }
+}
+
+// A double click offers the position under the pointer in the station dialog; what is entered
+// becomes the station, or is refused.
+TEST_F(HeartbeatFixture, DoubleClickSetsTheStation)
+{
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "map");
+    frame->SetClientSize(800, 600);
+    auto* canvas = new MyCanvas(view.get(), frame, wxPoint(0, 0), wxSize(800, 600), 0);
+    frame->Show();
+    view->canvas = canvas;
+    const wxSize size = canvas->GetClientSize();
+    const struct {
+        const char *latDeg, *latMin, *latHemi, *lonDeg, *lonMin, *lonHemi;
+        bool taken;
+        double lat, lon;
+    } cases[] = {
+        {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, true, 0, 81.5}, // as offered
+        {"0", "30.0", "S", "10", "15.0", "w", true, -0.5, -10.25},
+        {"91", "0.0", "N", "10", "0.0", "E", false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        messages.Clear();
+        doc->stationLat = doc->stationLon = 0;
+        doc->redraw = false;
+        view->map.centreLat = 0; // as the last drawing left it
+        view->map.centreLon = 11.5;
+        wxString offeredLon;
+        guitest::WhenShown<CPosition> answer([&](CPosition& dialog) {
+            offeredLon = dialog.GetLond()->GetValue() + " " + dialog.GetLonm()->GetValue() + " " +
+                         dialog.GetLonn()->GetValue();
+            if (c.latDeg) {
+                dialog.GetLatd()->SetValue(c.latDeg);
+                dialog.GetLatm()->SetValue(c.latMin);
+                dialog.GetLatn()->SetValue(c.latHemi);
+                dialog.GetLond()->SetValue(c.lonDeg);
+                dialog.GetLonm()->SetValue(c.lonMin);
+                dialog.GetLonn()->SetValue(c.lonHemi);
+            }
+            wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+            dialog.ProcessWindowEvent(ok);
+        });
+        // 120 pixels east of the centre: 70 degrees on the whole-world map.
+        view->OnLButtonDblClk(0, wxPoint(size.x / 2 + 120, size.y / 2));
+        EXPECT_TRUE(answer.seen);
+        EXPECT_EQ(offeredLon, "81 30.0 E");
+        if (c.taken) {
+            EXPECT_DOUBLE_EQ(doc->stationLat, c.lat);
+            EXPECT_DOUBLE_EQ(doc->stationLon, c.lon);
+            EXPECT_TRUE(doc->redraw);
+            EXPECT_EQ(CorvaneSettings()->Read("Lon", ""), wxString::FromCDouble(c.lon));
+            EXPECT_EQ(messages.Count(), 0u);
+        } else {
+            EXPECT_EQ(doc->stationLat, 0);
+            EXPECT_FALSE(doc->redraw);
+            ASSERT_EQ(messages.Count(), 1u);
+            EXPECT_EQ(messages.Messages()[0].text, "Invalid Position Entered.");
+        }
+    }
+    view->canvas = nullptr;
+    frame->Destroy();
+    guitest::FlushEvents();
+}
+
+} // namespace
