@@ -4,6 +4,7 @@
 #include "kit/GuiMessages.h"
 #include "kit/MyChildFrame.h"
 #include "nimbra/NimbraMenus.h"
+#include "nimbra/ToolBox.h"
 #include "nimbra/xnimbraDoc.h"
 #include "nimbra/xnimbraFrame.h"
 #include "nimbra/xnimbraView.h"
@@ -173,6 +174,7 @@ bool xnimbraApp::OnInit()
     frame->SetMenuBar(bar);
     docManager->FileHistoryUseMenu(bar->GetMenu(0));
     docManager->FileHistoryAddFilesToMenu(bar->GetMenu(0));
+    RecreateToolBox(*this, frame);
 
     frame->Hide();
     SetTopWindow(frame);

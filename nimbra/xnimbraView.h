@@ -1,6 +1,8 @@
 #pragma once
 // The view of a picture: it owns the picture window and its canvas, and draws the picture at the
 // display scale with the grid and the land outline burnt in.
+#include "nimbra/SeedDialogRef.h"
+
 #include <wx/dc.h>
 #include <wx/docview.h>
 #include <wx/image.h>
@@ -68,6 +70,8 @@ public:
     void OnUpdateChannelGribshaftfixed(wxUpdateUIEvent& event);
     // Temperature palette editor (xnimbraView_Palette.cpp).
     void OnNoaaSeedpalette(wxCommandEvent& event);
+    // The view's palette editor, made on first use with the main frame as parent.
+    void ActivateSeed();
     // Arrow colours and the wind arrows (xnimbraView_GribColours.cpp).
     void DrawWindArrows(wxDC& dc);
     void OnChannelGribcolors(wxCommandEvent& event);
@@ -79,6 +83,7 @@ public:
     int zoomMode = 2; // 2 half size, 1 full size, 0 doubled
     int pictureRows = 0;
     bool printing = false;
+    SeedDialogRef seedDialog;
 
 private:
     wxDECLARE_EVENT_TABLE();
