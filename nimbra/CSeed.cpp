@@ -121,7 +121,7 @@ void AddSpacer(wxSizer* row, int width)
 
 wxSlider* ColourSlider(wxWindow* parent, int id)
 {
-    return new wxSlider(parent, id, 0, 0, 100, wxDefaultPosition, wxSize(20, 80),
+    return new wxSlider(parent, id, 0, 0, 100, wxDefaultPosition, wxSize(-1, 80),
                         wxSL_VERTICAL | wxSL_AUTOTICKS);
 }
 

@@ -1,8 +1,6 @@
 #include "nimbra/ToolBox.h"
 
 #include "nimbra/NimbraIds.h"
-#include "nimbra/NimbraServices.h"
-#include "nimbra/xnimbraFrame.h"
 
 #include <wx/app.h>
 #include <wx/bmpbuttn.h>
@@ -11,6 +9,7 @@
 #include <wx/slider.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
+#include <wx/weakref.h>
 
 wxBEGIN_EVENT_TABLE(PaletteStatusBar, wxStatusBar)
     EVT_SIZE(PaletteStatusBar::OnSize)
@@ -29,6 +28,14 @@ constexpr int kStripHeight = 17;
 
 // Once a picture window carried a toolbar the Tool Box entry stays checked.
 bool toolbarSeen = false;
+
+// The main frame the tool box was built under; empty once it is gone, so that idle time after the
+// main frame's end reaches nothing.
+wxWeakRef<wxWindow>& Owner()
+{
+    static wxWeakRef<wxWindow> owner;
+    return owner;
+}
 
 bool AnyPictureToolbar(wxDocManager* manager)
 {
@@ -55,7 +62,7 @@ void OnUpdateToolbox(wxUpdateUIEvent& event)
 
 void OnAppIdle(wxIdleEvent& event)
 {
-    RelaySliderMoves(NimbraMainFrame());
+    RelaySliderMoves(Owner().get());
     event.Skip();
 }
 
@@ -152,6 +159,7 @@ CToolBoxFrame* RecreateToolBox(wxApp& app, wxFrame* mainFrame)
     }
     if (CToolBoxFrame* old = ToolBoxOf(mainFrame))
         old->Destroy();
+    Owner() = mainFrame;
 
     auto* box = new CToolBoxFrame;
     box->Create(mainFrame, wxID_ANY, "ToolBox", wxPoint(701, 18), wxSize(620, 80), wxCAPTION | wxSTAY_ON_TOP,
@@ -171,7 +179,7 @@ CToolBoxFrame* RecreateToolBox(wxApp& app, wxFrame* mainFrame)
 CToolBoxFrame* ToolBoxOf(wxWindow* mainFrame)
 {
     if (!mainFrame)
-        mainFrame = NimbraMainFrame();
+        mainFrame = Owner().get();
     if (!mainFrame)
         return nullptr;
     for (wxWindow* child : mainFrame->GetChildren())

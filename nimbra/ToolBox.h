@@ -97,8 +97,9 @@ private:
 // command (10067) on the application.
 CToolBoxFrame* RecreateToolBox(wxApp& app, wxFrame* mainFrame);
 
-// The tool box of a main frame (default: the installed one) and its palette bars; null when there
-// is none. Found through the owner each time, so a destroyed window is never reached.
+// The tool box of a main frame (default: the one it was last built under) and its palette bars;
+// null when there is none. Found through the owner each time, so a destroyed window is never
+// reached.
 CToolBoxFrame* ToolBoxOf(wxWindow* mainFrame = nullptr);
 MyShortStatusBar* ShortStatusBar(wxWindow* mainFrame = nullptr);
 MyStatusBar* WideStatusBar(wxWindow* mainFrame = nullptr);
