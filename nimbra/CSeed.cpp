@@ -146,7 +146,8 @@ wxSizer* PaletteEdit(wxWindow* parent, bool callFit, bool setSizer)
     top->Add(row1, 0, wxALIGN_CENTER | wxALL, 5);
 
     auto* row2 = new wxBoxSizer(wxHORIZONTAL);
-    for (const char* text : {"Red", "Grn", "Blue     ", "", "Red", "Grn", "Blue   ", "", "Red", "Grn", "Blue", ""}) {
+    for (const char* text :
+         {"Red", "Grn", "Blue     ", "", "Red", "Grn", "Blue   ", "", "Red", "Grn", "Blue", ""}) {
         if (*text)
             Add(row2, label(text));
         else
@@ -177,7 +178,8 @@ wxSizer* PaletteEdit(wxWindow* parent, bool callFit, bool setSizer)
     Add(row5, label("Ref"));
     Add(row5, new wxSlider(parent, ID_SEED_REF, 0, 0, 100, wxDefaultPosition, wxSize(256, -1),
                            wxSL_HORIZONTAL | wxSL_AUTOTICKS));
-    Add(row5, new wxTextCtrl(parent, ID_SEED_TEMPERATURE, "", wxDefaultPosition, wxSize(40, -1), wxTE_READONLY));
+    Add(row5,
+        new wxTextCtrl(parent, ID_SEED_TEMPERATURE, "", wxDefaultPosition, wxSize(40, -1), wxTE_READONLY));
     row5->Add(37, 20, 0, wxALIGN_CENTER | wxALL, 5);
     Add(row5, new wxButton(parent, ID_SEED_SAVE, "&Save Palette"));
     top->Add(row5, 0, wxALL, 5);
@@ -237,25 +239,82 @@ T* Control(const wxWindow* dialog, int id)
 }
 } // namespace
 
-wxSlider* CSeed::GetSred() const { return Control<wxSlider>(this, ID_SEED_START_RED); }
-wxSlider* CSeed::GetSgreen() const { return Control<wxSlider>(this, ID_SEED_START_GREEN); }
-wxSlider* CSeed::GetSblue() const { return Control<wxSlider>(this, ID_SEED_START_BLUE); }
-wxSlider* CSeed::GetMred() const { return Control<wxSlider>(this, ID_SEED_MID_RED); }
-wxSlider* CSeed::GetMgreen() const { return Control<wxSlider>(this, ID_SEED_MID_GREEN); }
-wxSlider* CSeed::GetMblue() const { return Control<wxSlider>(this, ID_SEED_MID_BLUE); }
-wxSlider* CSeed::GetEred() const { return Control<wxSlider>(this, ID_SEED_END_RED); }
-wxSlider* CSeed::GetEgreen() const { return Control<wxSlider>(this, ID_SEED_END_GREEN); }
-wxSlider* CSeed::GetEblue() const { return Control<wxSlider>(this, ID_SEED_END_BLUE); }
-wxBitmapButton* CSeed::GetWarmer() const { return Control<wxBitmapButton>(this, ID_SEED_WARMER); }
-wxBitmapButton* CSeed::GetReftemp() const { return Control<wxBitmapButton>(this, ID_SEED_MID); }
-wxBitmapButton* CSeed::GetCooler() const { return Control<wxBitmapButton>(this, ID_SEED_COOLER); }
-wxBitmapButton* CSeed::GetPaldis() const { return Control<wxBitmapButton>(this, ID_SEED_STRIP); }
-wxSlider* CSeed::GetRefslide() const { return Control<wxSlider>(this, ID_SEED_REF); }
-wxTextCtrl* CSeed::GetTemp() const { return Control<wxTextCtrl>(this, ID_SEED_TEMPERATURE); }
-wxSlider* CSeed::GetSpreadslide() const { return Control<wxSlider>(this, ID_SEED_SPREAD); }
-wxCheckBox* CSeed::GetMask() const { return Control<wxCheckBox>(this, ID_SEED_MASK); }
-wxTextCtrl* CSeed::GetTempcorr() const { return Control<wxTextCtrl>(this, ID_SEED_CORRECTION); }
-wxStaticText* CSeed::GetTunits() const { return Control<wxStaticText>(this, ID_SEED_UNITS); }
+wxSlider* CSeed::GetSred() const
+{
+    return Control<wxSlider>(this, ID_SEED_START_RED);
+}
+wxSlider* CSeed::GetSgreen() const
+{
+    return Control<wxSlider>(this, ID_SEED_START_GREEN);
+}
+wxSlider* CSeed::GetSblue() const
+{
+    return Control<wxSlider>(this, ID_SEED_START_BLUE);
+}
+wxSlider* CSeed::GetMred() const
+{
+    return Control<wxSlider>(this, ID_SEED_MID_RED);
+}
+wxSlider* CSeed::GetMgreen() const
+{
+    return Control<wxSlider>(this, ID_SEED_MID_GREEN);
+}
+wxSlider* CSeed::GetMblue() const
+{
+    return Control<wxSlider>(this, ID_SEED_MID_BLUE);
+}
+wxSlider* CSeed::GetEred() const
+{
+    return Control<wxSlider>(this, ID_SEED_END_RED);
+}
+wxSlider* CSeed::GetEgreen() const
+{
+    return Control<wxSlider>(this, ID_SEED_END_GREEN);
+}
+wxSlider* CSeed::GetEblue() const
+{
+    return Control<wxSlider>(this, ID_SEED_END_BLUE);
+}
+wxBitmapButton* CSeed::GetWarmer() const
+{
+    return Control<wxBitmapButton>(this, ID_SEED_WARMER);
+}
+wxBitmapButton* CSeed::GetReftemp() const
+{
+    return Control<wxBitmapButton>(this, ID_SEED_MID);
+}
+wxBitmapButton* CSeed::GetCooler() const
+{
+    return Control<wxBitmapButton>(this, ID_SEED_COOLER);
+}
+wxBitmapButton* CSeed::GetPaldis() const
+{
+    return Control<wxBitmapButton>(this, ID_SEED_STRIP);
+}
+wxSlider* CSeed::GetRefslide() const
+{
+    return Control<wxSlider>(this, ID_SEED_REF);
+}
+wxTextCtrl* CSeed::GetTemp() const
+{
+    return Control<wxTextCtrl>(this, ID_SEED_TEMPERATURE);
+}
+wxSlider* CSeed::GetSpreadslide() const
+{
+    return Control<wxSlider>(this, ID_SEED_SPREAD);
+}
+wxCheckBox* CSeed::GetMask() const
+{
+    return Control<wxCheckBox>(this, ID_SEED_MASK);
+}
+wxTextCtrl* CSeed::GetTempcorr() const
+{
+    return Control<wxTextCtrl>(this, ID_SEED_CORRECTION);
+}
+wxStaticText* CSeed::GetTunits() const
+{
+    return Control<wxStaticText>(this, ID_SEED_UNITS);
+}
 
 // ---- Palette and swatches --------------------------------------------------------------------
 
@@ -267,8 +326,8 @@ void CSeed::Paint(wxImage* image, const wxColour& colour)
 
 SeedColours CSeed::SliderColours() const
 {
-    wxSlider* const sliders[9] = {GetSred(), GetSgreen(), GetSblue(), GetMred(), GetMgreen(),
-                                  GetMblue(), GetEred(),  GetEgreen(), GetEblue()};
+    wxSlider* const sliders[9] = {GetSred(),  GetSgreen(), GetSblue(),  GetMred(), GetMgreen(),
+                                  GetMblue(), GetEred(),   GetEgreen(), GetEblue()};
     SeedColours c;
     for (int i = 0; i < 9; ++i)
         *ColourField(c, i) = sliders[i]->GetValue();
@@ -277,8 +336,8 @@ SeedColours CSeed::SliderColours() const
 
 void CSeed::SetSliders()
 {
-    wxSlider* const sliders[9] = {GetSred(), GetSgreen(), GetSblue(), GetMred(), GetMgreen(),
-                                  GetMblue(), GetEred(),  GetEgreen(), GetEblue()};
+    wxSlider* const sliders[9] = {GetSred(),  GetSgreen(), GetSblue(),  GetMred(), GetMgreen(),
+                                  GetMblue(), GetEred(),   GetEgreen(), GetEblue()};
     for (int i = 0; i < 9; ++i)
         sliders[i]->SetValue(ColourValue(colours, i));
 }
@@ -324,7 +383,8 @@ void CSeed::PaintButtons()
         {swatchImage.get(), GetWarmer(), GetSred(), GetSgreen(), GetSblue()},
     };
     for (const Group& g : groups) {
-        Paint(g.swatch, wxColour(Byte(g.red->GetValue()), Byte(g.green->GetValue()), Byte(g.blue->GetValue())));
+        Paint(g.swatch,
+              wxColour(Byte(g.red->GetValue()), Byte(g.green->GetValue()), Byte(g.blue->GetValue())));
         g.button->SetBitmap(wxBitmap(*g.swatch));
         SaveSlider();
         g.button->Refresh();
@@ -450,15 +510,42 @@ void CSeed::OnCloseWindow(wxCloseEvent& event)
 
 // ---- Handlers --------------------------------------------------------------------------------
 
-void CSeed::OnSred(wxCommandEvent&) { PaintButtons(); }
-void CSeed::OnSgreen(wxCommandEvent&) { PaintButtons(); }
-void CSeed::OnSblue(wxCommandEvent&) { PaintButtons(); }
-void CSeed::OnMred(wxCommandEvent&) { PaintButtons(); }
-void CSeed::OnMgreen(wxCommandEvent&) { PaintButtons(); }
-void CSeed::OnMblue(wxCommandEvent&) { PaintButtons(); }
-void CSeed::OnEred(wxCommandEvent&) { PaintButtons(); }
-void CSeed::OnEgreen(wxCommandEvent&) { PaintButtons(); }
-void CSeed::OnEblue(wxCommandEvent&) { PaintButtons(); }
+void CSeed::OnSred(wxCommandEvent&)
+{
+    PaintButtons();
+}
+void CSeed::OnSgreen(wxCommandEvent&)
+{
+    PaintButtons();
+}
+void CSeed::OnSblue(wxCommandEvent&)
+{
+    PaintButtons();
+}
+void CSeed::OnMred(wxCommandEvent&)
+{
+    PaintButtons();
+}
+void CSeed::OnMgreen(wxCommandEvent&)
+{
+    PaintButtons();
+}
+void CSeed::OnMblue(wxCommandEvent&)
+{
+    PaintButtons();
+}
+void CSeed::OnEred(wxCommandEvent&)
+{
+    PaintButtons();
+}
+void CSeed::OnEgreen(wxCommandEvent&)
+{
+    PaintButtons();
+}
+void CSeed::OnEblue(wxCommandEvent&)
+{
+    PaintButtons();
+}
 
 void CSeed::OnApply(wxCommandEvent&)
 {
@@ -535,7 +622,8 @@ void CSeed::OnReset(wxCommandEvent&)
     Apply();
 }
 
-void CSeed::ChooseColour(wxBitmapButton* button, wxImage* swatch, wxSlider* red, wxSlider* green, wxSlider* blue)
+void CSeed::ChooseColour(wxBitmapButton* button, wxImage* swatch, wxSlider* red, wxSlider* green,
+                         wxSlider* blue)
 {
     wxColourDialog chooser(this);
     if (chooser.ShowModal() != wxID_OK)
@@ -587,8 +675,8 @@ wxString PictureFolder()
 void CSeed::OnSavePal(wxCommandEvent&)
 {
     wxFileDialog chooser(NimbraMainFrame() ? static_cast<wxWindow*>(NimbraMainFrame()) : this,
-                         "Please select file", PictureFolder(), "", kPaletteWildcard,
-                         wxFD_SAVE, wxDefaultPosition, wxDefaultSize, "filedlg");
+                         "Please select file", PictureFolder(), "", kPaletteWildcard, wxFD_SAVE,
+                         wxDefaultPosition, wxDefaultSize, "filedlg");
     if (chooser.ShowModal() != wxID_OK)
         return;
     SavePaletteFile(chooser.GetPath());
@@ -597,8 +685,8 @@ void CSeed::OnSavePal(wxCommandEvent&)
 void CSeed::OnLoadPal(wxCommandEvent&)
 {
     wxFileDialog chooser(NimbraMainFrame() ? static_cast<wxWindow*>(NimbraMainFrame()) : this,
-                         "Please select file", PictureFolder(), "", kPaletteWildcard,
-                         wxFD_OPEN, wxDefaultPosition, wxDefaultSize, "filedlg");
+                         "Please select file", PictureFolder(), "", kPaletteWildcard, wxFD_OPEN,
+                         wxDefaultPosition, wxDefaultSize, "filedlg");
     if (chooser.ShowModal() != wxID_OK)
         return;
     LoadPaletteFile(chooser.GetPath());

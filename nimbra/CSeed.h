@@ -135,7 +135,8 @@ public:
 private:
     void Apply();
     void Preset(const SeedColours& preset);
-    void ChooseColour(wxBitmapButton* button, wxImage* swatch, wxSlider* red, wxSlider* green, wxSlider* blue);
+    void ChooseColour(wxBitmapButton* button, wxImage* swatch, wxSlider* red, wxSlider* green,
+                      wxSlider* blue);
     SeedColours SliderColours() const;
     // Recolours the picture when the half second since the last recolouring is over, else makes
     // sure the timer comes back for it: the change never waits for the next input.
@@ -144,7 +145,7 @@ private:
     void OnCloseWindow(wxCloseEvent& event);
 
     std::unique_ptr<wxImage> swatchImage, midSwatchImage, coolerSwatchImage; // 30 x 20
-    std::unique_ptr<wxImage> stripImage;                                      // 256 x 30
+    std::unique_ptr<wxImage> stripImage;                                     // 256 x 30
     PaletteApplyPacer pacer;
     wxTimer applyTimer;
 

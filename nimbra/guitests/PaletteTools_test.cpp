@@ -48,13 +48,13 @@ struct PaletteToolsTest : PictureFolder {
         manager = std::make_unique<wxDocManager>();
         new wxDocTemplate(manager.get(), "Nimbra Files", "*.dib;*.DIB", "", "dib", "Nimbra Doc",
                           "Nimbra View", CLASSINFO(xnimbraDoc), CLASSINFO(xnimbraView), wxTEMPLATE_VISIBLE);
-        mainFrame = new xnimbraFrame(manager.get(), nullptr, NIMBRA_MAIN_TITLE, wxPoint(0, 18), wxSize(700, 80),
-                                     0x1E00);
+        mainFrame = new xnimbraFrame(manager.get(), nullptr, NIMBRA_MAIN_TITLE, wxPoint(0, 18),
+                                     wxSize(700, 80), 0x1E00);
         services.mainFrame = mainFrame;
         // Picture windows with the program's menu bar, so that its accelerators work.
         services.createChildFrame = [this](wxDocument* doc, wxView* view) {
-            auto* frame = new MyChildFrame(doc, view, mainFrame, "Child Frame", wxPoint(0, 99), wxSize(800, 600),
-                                           wxDEFAULT_FRAME_STYLE);
+            auto* frame = new MyChildFrame(doc, view, mainFrame, "Child Frame", wxPoint(0, 99),
+                                           wxSize(800, 600), wxDEFAULT_FRAME_STYLE);
             frame->SetMenuBar(MyMenuBarFunc());
             return frame;
         };
@@ -115,7 +115,8 @@ bool PictureShows(const CPictureModel& model, const Palette& palette)
         if (v == 255)
             continue;
         const PaletteColour& c = palette[v];
-        if (model.picture[i * 3] != c.red || model.picture[i * 3 + 1] != c.green || model.picture[i * 3 + 2] != c.blue)
+        if (model.picture[i * 3] != c.red || model.picture[i * 3 + 1] != c.green ||
+            model.picture[i * 3 + 2] != c.blue)
             return false;
     }
     return true;
@@ -198,7 +199,8 @@ TEST_F(PaletteToolsTest, SliderStepsBeforeAnIdleTimeMakeOneNarrowEnhancementOfTh
     EXPECT_EQ(enhancements, 0);
     EXPECT_FALSE(bar->sliderMoved);
 
-    for (const wxEventType kind : {wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_LINEDOWN, wxEVT_SCROLL_THUMBRELEASE}) {
+    for (const wxEventType kind :
+         {wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_LINEDOWN, wxEVT_SCROLL_THUMBRELEASE}) {
         wxScrollEvent scroll(kind, bar->slider->GetId(), 100);
         scroll.SetEventObject(bar->slider);
         bar->slider->SetValue(100);
@@ -230,9 +232,9 @@ TEST_F(PaletteToolsTest, EnhancementCommandsFollowTheAlignmentAndUndoAfterAFilte
     xnimbraDoc* doc = Open("pass.dib");
     ASSERT_NE(doc, nullptr);
     ASSERT_TRUE(doc->model.aligned);
-    for (const int id : {ID_CHANNEL_WIDE_ENHANCE, ID_CHANNEL_NARROW_ENHANCE, ID_CHANNEL_VISIBLE_ENHANCE,
-                         ID_CHANNEL_IR_LOW_ENHANCE, ID_CHANNEL_IR_HIGH_ENHANCE, ID_CHANNEL_HISTEQ,
-                         ID_CHANNEL_TEMPERATURE})
+    for (const int id :
+         {ID_CHANNEL_WIDE_ENHANCE, ID_CHANNEL_NARROW_ENHANCE, ID_CHANNEL_VISIBLE_ENHANCE,
+          ID_CHANNEL_IR_LOW_ENHANCE, ID_CHANNEL_IR_HIGH_ENHANCE, ID_CHANNEL_HISTEQ, ID_CHANNEL_TEMPERATURE})
         EXPECT_TRUE(Update(doc, id).GetEnabled()) << id;
     EXPECT_FALSE(Update(doc, ID_EDIT_UNDO).GetEnabled());
 
@@ -316,8 +318,7 @@ TEST_F(PaletteToolsTest, EditorRecoloursThePictureHalfASecondAfterItOpensWithout
     EXPECT_EQ(doc->model.appliedPalette[128], (PaletteColour{127, 127, 127}));
 
     // The reference temperature with the correction from the store.
-    EXPECT_EQ(editor->GetTemp()->GetValue(),
-              SeedTemperatureText(doc->model.PixToTemp(128), 0.0, false));
+    EXPECT_EQ(editor->GetTemp()->GetValue(), SeedTemperatureText(doc->model.PixToTemp(128), 0.0, false));
     EXPECT_EQ(editor->GetTunits()->GetLabel(), "C");
 }
 
@@ -336,9 +337,8 @@ TEST_F(PaletteToolsTest, EachEditorAppliesItsOwnChange)
     a->ProcessWindowEvent(mono);
     b->ProcessWindowEvent(mono);
     const Palette monoPalette = Ramp(kMono);
-    EXPECT_TRUE(guitest::RunEventsUntil([&] {
-        return PictureShows(first->model, monoPalette) && PictureShows(second->model, monoPalette);
-    }));
+    EXPECT_TRUE(guitest::RunEventsUntil(
+        [&] { return PictureShows(first->model, monoPalette) && PictureShows(second->model, monoPalette); }));
     EXPECT_FALSE(a->PaletteDirty());
     EXPECT_FALSE(b->PaletteDirty());
 }
@@ -414,15 +414,18 @@ TEST_F(PaletteToolsTest, PaletteFilesSaveLoadAndReportFailures)
     const std::string large = (root / "large.pal").string();
     std::ofstream(large) << std::string(kMaxPaletteFileBytes + 1, '1');
     std::vector<Case> cases = {
-        {"missing file", [&] { return editor->LoadPaletteFile((root / "none.pal").string()); }, "File open error"},
+        {"missing file", [&] { return editor->LoadPaletteFile((root / "none.pal").string()); },
+         "File open error"},
         {"folder not writable", [&] { return editor->SavePaletteFile((root / "no/such.pal").string()); },
          "File open error"},
-        {"oversized file", [&] { return editor->LoadPaletteFile(large); }, "Not a palette file: it is too large"},
+        {"oversized file", [&] { return editor->LoadPaletteFile(large); },
+         "Not a palette file: it is too large"},
     };
     // A write that fails after the open, where the system has the device for it.
     struct stat full {};
     if (stat("/dev/full", &full) == 0 && S_ISCHR(full.st_mode))
-        cases.push_back({"full disc", [&] { return editor->SavePaletteFile("/dev/full"); }, "File write error"});
+        cases.push_back(
+            {"full disc", [&] { return editor->SavePaletteFile("/dev/full"); }, "File write error"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         messages.Clear();

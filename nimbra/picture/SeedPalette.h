@@ -61,7 +61,11 @@ class PaletteApplyPacer {
 public:
     static constexpr long long kIntervalMs = 500;
 
-    void Applied(long long nowMs) { lastApply = nowMs; dirty = false; }
+    void Applied(long long nowMs)
+    {
+        lastApply = nowMs;
+        dirty = false;
+    }
     void Changed() { dirty = true; }
     void Restart(long long nowMs) { lastApply = nowMs; }
     bool Dirty() const { return dirty; }

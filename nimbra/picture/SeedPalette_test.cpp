@@ -40,7 +40,11 @@ TEST(SeedPalette, RampWorkedExamples)
           {128, {0, 255, 0}},
           {129, {0, 253, 1}},
           {254, {0, 3, 251}}}},
-        {"spread 0 is grey", false, 100, 0, {{0, Grey(0)}, {99, Grey(99)}, {100, Grey(100)}, {254, Grey(254)}}},
+        {"spread 0 is grey",
+         false,
+         100,
+         0,
+         {{0, Grey(0)}, {99, Grey(99)}, {100, Grey(100)}, {254, Grey(254)}}},
         {"spread 0 with the mask is black and white",
          true,
          100,
@@ -52,17 +56,18 @@ TEST(SeedPalette, RampWorkedExamples)
          false,
          200,
          100,
-         {{99, Grey(99)},
-          {100, {255, 0, 0}},
-          {199, {2, 252, 0}},
-          {200, {0, 255, 0}},
-          {254, {0, 117, 137}}}},
+         {{99, Grey(99)}, {100, {255, 0, 0}}, {199, {2, 252, 0}}, {200, {0, 255, 0}}, {254, {0, 117, 137}}}},
         {"mask, ref 100, spread 20",
          true,
          100,
          20,
-         {{0, Grey(0)}, {79, Grey(0)}, {80, {255, 0, 0}}, {100, {0, 255, 0}}, {119, {0, 12, 242}},
-          {120, Grey(255)}, {254, Grey(255)}}},
+         {{0, Grey(0)},
+          {79, Grey(0)},
+          {80, {255, 0, 0}},
+          {100, {0, 255, 0}},
+          {119, {0, 12, 242}},
+          {120, Grey(255)},
+          {254, Grey(255)}}},
         // The ramp starts below entry 0: entry 0 gets the colour 30 steps in.
         {"ref 10, spread 40", false, 10, 40, {{0, {63, 191, 0}}, {10, {0, 255, 0}}, {49, {0, 6, 248}}}},
     };
@@ -150,7 +155,8 @@ TEST(SeedPalette, ShortAndMalformedFilesParseWithoutFailing)
         {"1,2", {{0, {1, 2, 2}}, {1, {2, 2, 2}}, {254, {2, 2, 2}}}},
         // Blanks and line breaks before a number are skipped, what follows the digits is not read;
         // values are bytes.
-        {" 7,\r\n8x,zz,256,-1,99999999999999999999999,", {{0, {7, 8, 0}}, {1, {0, 255, 255}}, {2, {0, 0, 0}}}},
+        {" 7,\r\n8x,zz,256,-1,99999999999999999999999,",
+         {{0, {7, 8, 0}}, {1, {0, 255, 255}}, {2, {0, 0, 0}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
