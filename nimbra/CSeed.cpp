@@ -20,6 +20,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -428,7 +429,7 @@ void CSeed::InitDlg()
     if (doc)
         seed.Reset(doc->model.palette);
     PaintPaldis();
-    pacer.Changed();
+    MarkChanged();
 }
 
 // ---- Dialog data -----------------------------------------------------------------------------
@@ -462,10 +463,18 @@ void CSeed::Apply()
         tempText = SeedTemperatureText(t, doc->model.tempCorrection, FahrenheitUnits(doc->model.units));
     }
     TransferDataToWindow();
-    pacer.Changed();
+    MarkChanged();
 }
 
 // ---- Deferred recolouring --------------------------------------------------------------------
+
+void CSeed::MarkChanged()
+{
+    pacer.Changed();
+    // Idle time brings the change in; the timer makes sure of it, even for a hidden editor.
+    if (!applyTimer.IsRunning())
+        applyTimer.StartOnce(static_cast<int>(std::max(1LL, pacer.Wait(NowMs()))));
+}
 
 void CSeed::ApplyWhenDue()
 {

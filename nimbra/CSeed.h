@@ -141,6 +141,7 @@ private:
     // Recolours the picture when the half second since the last recolouring is over, else makes
     // sure the timer comes back for it: the change never waits for the next input.
     void ApplyWhenDue();
+    void MarkChanged();
     void OnApplyTimer(wxTimerEvent& event);
     void OnCloseWindow(wxCloseEvent& event);
 

@@ -361,6 +361,14 @@ TEST_F(PaletteToolsTest, EditorClosedByTheWindowManagerHidesAndGoesWithItsView)
     EXPECT_EQ(view->seedDialog.get(), editor);
     EXPECT_TRUE(editor->IsShown());
 
+    // OK hides the editor and still brings the last change into the picture.
+    wxCommandEvent mono(wxEVT_BUTTON, ID_SEED_MONO);
+    editor->ProcessWindowEvent(mono);
+    wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+    editor->ProcessWindowEvent(ok);
+    EXPECT_FALSE(editor->IsShown());
+    EXPECT_TRUE(guitest::RunEventsUntil([&] { return PictureShows(doc->model, Ramp(kMono)); }));
+
     // Destroyed another way (the main frame's end), the view no longer reaches it.
     editor->Destroy();
     guitest::FlushEvents();
