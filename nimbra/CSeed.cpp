@@ -24,6 +24,7 @@
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 wxBEGIN_EVENT_TABLE(CSeed, wxDialog)
@@ -705,7 +706,7 @@ bool CSeed::SavePaletteFile(const wxString& path)
 {
     if (!doc)
         return false;
-    const int fd = ::open(path.fn_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int fd = ::open(path.fn_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) {
         ShowMessage("File open error", "Message", wxOK, this);
         return false;
@@ -725,8 +726,12 @@ bool CSeed::LoadPaletteFile(const wxString& path)
 {
     if (!doc)
         return false;
-    const int fd = ::open(path.fn_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    // Only a plain file: a pipe or a device chosen by mistake must not hold the program.
+    const int fd = ::open(path.fn_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat info {};
+    if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        if (fd >= 0)
+            ::close(fd);
         ShowMessage("File open error", "Message", wxOK, this);
         return false;
     }

@@ -429,6 +429,12 @@ TEST_F(PaletteToolsTest, PaletteFilesSaveLoadAndReportFailures)
         {"oversized file", [&] { return editor->LoadPaletteFile(large); },
          "Not a palette file: it is too large"},
     };
+    // A pipe nobody writes to or reads from is refused at once, not waited on.
+    const std::string pipe = (root / "pipe.pal").string();
+    if (mkfifo(pipe.c_str(), 0600) == 0) {
+        cases.push_back({"pipe to read", [&] { return editor->LoadPaletteFile(pipe); }, "File open error"});
+        cases.push_back({"pipe to write", [&] { return editor->SavePaletteFile(pipe); }, "File open error"});
+    }
     // A write that fails after the open, where the system has the device for it.
     struct stat full {};
     if (stat("/dev/full", &full) == 0 && S_ISCHR(full.st_mode))
