@@ -1,5 +1,6 @@
 #include "nimbra/CArrowColor.h"
 
+#include "nimbra/MyBitmapsFunc.h"
 #include "platform/Settings.h"
 
 #include <wx/bmpbuttn.h>
@@ -48,13 +49,6 @@ const ColourKey kKeys[] = {
     {"GendGreen", &CArrowColor::endGreen, 50},
 };
 
-// The first face of the colour buttons until their colours are painted.
-wxBitmap BlankFace()
-{
-    wxImage image(23, 23);
-    image.SetRGB(wxRect(0, 0, 23, 23), 192, 192, 192);
-    return wxBitmap(image);
-}
 
 } // namespace
 
@@ -97,7 +91,7 @@ wxSizer* GribPalette(wxWindow* parent, bool callFit, bool setSizer)
     row2->Add(new wxButton(parent, ID_APPLY, "&Apply", wxDefaultPosition, wxSize(100, -1)), 0, flags, 5);
     top->Add(row2, 0, wxALL, 5);
 
-    const wxBitmap face = BlankFace();
+    const wxBitmap face = MyBitmapsFunc(0);
     auto colourButton = [&](wxSizer* row, int id) {
         row->Add(new wxBitmapButton(parent, id, face, wxDefaultPosition, wxSize(40, -1)), 0, flags, 5);
     };

@@ -96,7 +96,10 @@ void MyCanvas::OnChar(wxKeyEvent& event)
         view->OnImageMouseright(command);
         break;
     default:
-        break; // every other key is swallowed
+        // Other keys go on: on GTK the menu shortcuts (Ctrl-Z, Shift-U, ...) are found only for
+        // characters the canvas leaves unhandled.
+        event.Skip();
+        break;
     }
 }
 

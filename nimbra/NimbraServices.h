@@ -40,12 +40,6 @@ struct NimbraServices {
     // the read-out and the depth map prefer the 2-minute grid while it is open.
     CSeaDepth* seaDepth = nullptr;
     CSeaDepth2* seaDepth2 = nullptr;
-    // Set by the palette status bars' sliders; the application's idle handler turns each into one
-    // update event (6003, 6006) for the current document.
-    bool sliderMoved = false;
-    bool shortSliderMoved = false;
-    // Set by the palette editor when its palette changed, cleared once it was applied.
-    bool paletteDirty = false;
     // A picture window's toolbar has been built (the Tool Box command's check mark).
     bool toolbarBuilt = false;
     // The menu bar of the picture window made last (the view refreshes it).

@@ -5,6 +5,7 @@
 #include "kit/MyChildFrame.h"
 #include "nimbra/NimbraIds.h"
 #include "nimbra/NimbraMenus.h"
+#include "nimbra/ToolBox.h"
 #include "nimbra/xnimbraDoc.h"
 #include "nimbra/xnimbraFrame.h"
 #include "nimbra/xnimbraView.h"
@@ -36,7 +37,6 @@ wxBEGIN_EVENT_TABLE(xnimbraApp, wxApp)
     EVT_MENU(wxID_HELP_CONTENTS, xnimbraApp::Help)
     EVT_MENU(ID_VIEW_TOOLBOX, xnimbraApp::OnToolbox)
     EVT_UPDATE_UI(ID_VIEW_TOOLBOX, xnimbraApp::OnUpdateToolbox)
-    EVT_IDLE(xnimbraApp::onIdle)
 wxEND_EVENT_TABLE()
 
 namespace {
@@ -196,6 +196,7 @@ bool xnimbraApp::OnInit()
     frame->SetMenuBar(bar);
     docManager->FileHistoryUseMenu(bar->GetMenu(0));
     docManager->FileHistoryAddFilesToMenu(bar->GetMenu(0));
+    RecreateToolBox(*this, frame);
 
     frame->Hide();
     SetTopWindow(frame);
@@ -317,27 +318,6 @@ void xnimbraApp::OnUpdateToolbox(wxUpdateUIEvent& event)
 {
     event.Enable(docManager && docManager->GetCurrentDocument());
     event.Check(services.toolbarBuilt);
-}
-
-void xnimbraApp::onIdle(wxIdleEvent& event)
-{
-    // However many slider moves came in, one update event each per idle cycle.
-    xnimbraFrame* frame = services.mainFrame;
-    if (services.sliderMoved) {
-        services.sliderMoved = false;
-        if (frame) {
-            wxUpdateUIEvent moved(6003);
-            frame->GetEventHandler()->ProcessEvent(moved);
-        }
-    }
-    if (services.shortSliderMoved) {
-        services.shortSliderMoved = false;
-        if (frame) {
-            wxUpdateUIEvent moved(6006);
-            frame->GetEventHandler()->ProcessEvent(moved);
-        }
-    }
-    event.Skip();
 }
 
 void xnimbraApp::About(wxCommandEvent&)

@@ -44,7 +44,6 @@ public:
     void Help(wxCommandEvent& event);
     void OnToolbox(wxCommandEvent& event);
     void OnUpdateToolbox(wxUpdateUIEvent& event);
-    void onIdle(wxIdleEvent& event);
 
     NimbraServices services;
     wxString fileToOpen;

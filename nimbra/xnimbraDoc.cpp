@@ -2,6 +2,7 @@
 
 #include "nimbra/NimbraIds.h"
 #include "nimbra/NimbraServices.h"
+#include "nimbra/ToolBox.h"
 #include "nimbra/xnimbraView.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(xnimbraDoc, wxDocument);
@@ -56,6 +57,8 @@ wxBEGIN_EVENT_TABLE(xnimbraDoc, wxDocument)
     EVT_UPDATE_UI(ID_CHANNEL_BLEND, xnimbraDoc::OnUpdateNoaaBlend)
     EVT_MENU(ID_CHANNEL_HISTEQ, xnimbraDoc::OnNoaaChannelequalization)
     EVT_UPDATE_UI(ID_CHANNEL_HISTEQ, xnimbraDoc::OnUpdateNoaaChannelequalization)
+    EVT_UPDATE_UI(ID_SLIDER_MOVED, xnimbraDoc::OnSliding)
+    EVT_UPDATE_UI(ID_SHORT_SLIDER_MOVED, xnimbraDoc::OnShortSliding)
     EVT_MENU(ID_CHANNEL_SET_STATION, xnimbraDoc::OnNoaaResetreferencelocaction)
     EVT_MENU(ID_CHANNEL_RESET_ORIGINAL, xnimbraDoc::OnNoaaResetorigionallocation)
     EVT_MENU(ID_CHANNEL_DEPTH_MAP, xnimbraDoc::OnChannelDepthelevationmap)

@@ -100,6 +100,12 @@ public:
     void OnUpdateNoaaBlend(wxUpdateUIEvent& event);
     void OnNoaaChannelequalization(wxCommandEvent& event);
     void OnUpdateNoaaChannelequalization(wxUpdateUIEvent& event);
+    // A tool-box slider step (6006) and the wide bar's (6003): the narrow-band enhancement centred
+    // on the slider.
+    void OnShortSliding(wxUpdateUIEvent& event);
+    void OnSliding(wxUpdateUIEvent& event);
+    // Maps the grey plane through the 256 colours, shows them on the tool-box strip and redraws.
+    void PunchPalette(const Palette& colours);
     // Outline alignment and reference position (xnimbraDoc_Align.cpp).
     void OnNoaaRight(wxCommandEvent& event);
     void OnUpdateNoaaRight(wxUpdateUIEvent& event);
@@ -140,5 +146,8 @@ public:
     bool setLocationPending = false;
 
 private:
+    // Lets the model reach the tool box's strip, slider and text.
+    void ConnectToolBox();
+
     wxDECLARE_EVENT_TABLE();
 };

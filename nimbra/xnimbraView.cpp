@@ -86,8 +86,7 @@ unsigned char Low8(long value)
 
 xnimbraView::xnimbraView()
     : labelFont(16, wxFONTFAMILY_MODERN, wxFONTSTYLE_SLANT, wxFONTWEIGHT_BOLD, false, "",
-                wxFONTENCODING_SYSTEM),
-      pixelMapImage(20, 20, true), zoomMapImage(150, 150, true)
+                wxFONTENCODING_SYSTEM)
 {
     orangePen = new wxPen(wxColour(250, 50, 0), 1, wxPENSTYLE_SOLID);
     bluePen = new wxPen(wxColour(0, 0, 255), 1, wxPENSTYLE_SOLID);

@@ -3,6 +3,7 @@
 // display scale with its overlays (elevation labels, grid, reference cross, vessel track, land
 // outline and wind arrows), on the screen and on the printed page.
 #include "nimbra/picture/PictureModel.h"
+#include "nimbra/SeedDialogRef.h"
 
 #include <wx/dc.h>
 #include <wx/docview.h>
@@ -105,6 +106,8 @@ public:
     void OnUpdateChannelGribshaftfixed(wxUpdateUIEvent& event);
     // Temperature palette editor (xnimbraView_Palette.cpp).
     void OnNoaaSeedpalette(wxCommandEvent& event);
+    // The view's palette editor, made on first use with the main frame as parent.
+    void ActivateSeed();
     // Arrow colours and the wind arrows (xnimbraView_GribColours.cpp).
     void DrawWindArrows(wxDC& dc);
     void OnChannelGribcolors(wxCommandEvent& event);
@@ -153,6 +156,8 @@ public:
     wxPen* paleGreenPen = nullptr;
     wxString trackSetting;   // "Track": "2000", "200" or "NONE"
     wxString overlaySetting; // "Overlay": "LOW" or "STD"
+
+    SeedDialogRef seedDialog;
 
 private:
     void DrawMagnifiers(int column, int row);
