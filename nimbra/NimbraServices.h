@@ -30,6 +30,8 @@ struct NimbraServices {
     std::function<wxDocChildFrame*(wxDocument*, wxView*)> createChildFrame;
     // Told when a picture window has closed (the program ends with its last one).
     std::function<void()> pictureWindowClosed;
+    // Sea depth in metres at a position, negative below sea level; empty without a database.
+    std::function<int(float latitude, float longitude)> depthAt;
 };
 
 // The installed services, or null.

@@ -3,6 +3,7 @@
 #include "kit/About.h"
 #include "kit/GuiMessages.h"
 #include "kit/MyChildFrame.h"
+#include "nimbra/NimbraIds.h"
 #include "nimbra/NimbraMenus.h"
 #include "nimbra/xnimbraDoc.h"
 #include "nimbra/xnimbraFrame.h"
@@ -31,6 +32,7 @@
 wxBEGIN_EVENT_TABLE(xnimbraApp, wxApp)
     EVT_MENU_RANGE(wxID_FILE1, wxID_FILE9, xnimbraApp::OnMRUFile)
     EVT_MENU(wxID_ABOUT, xnimbraApp::About)
+    EVT_MENU(ID_FILE_EMPTY_OLD_PICTURES, xnimbraApp::OnFileCleanoutoldfiles)
 wxEND_EVENT_TABLE()
 
 namespace {
@@ -152,6 +154,7 @@ bool xnimbraApp::OnInit()
         wxLogNull quiet;
         worldMap.loaded = false;
         worldMap.dataFolder = services.workingFolder;
+        worldMap.resolution = xnimbraView::StoredOverlaySetting();
         worldMap.LoadAll("VARIABLE", 1);
     }
 

@@ -36,6 +36,8 @@ public:
 
     void About(wxCommandEvent& event);
     void OnMRUFile(wxCommandEvent& event);
+    // Old-picture clean-out (xnimbraApp_CleanOut.cpp).
+    void OnFileCleanoutoldfiles(wxCommandEvent& event);
 
     NimbraServices services;
     wxString fileToOpen;

@@ -88,6 +88,7 @@ wxEND_EVENT_TABLE()
 xnimbraDoc::xnimbraDoc()
 {
     model.updateAllViews = [this] { UpdateAllViews(); };
+    RecreateGraph();
 }
 
 bool xnimbraDoc::OnOpenDocument(const wxString& path)

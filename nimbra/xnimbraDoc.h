@@ -3,7 +3,10 @@
 // live in the headless model; the document opens it, reads the vessel track and tells its view.
 #include "nimbra/picture/PictureModel.h"
 
+#include <wx/cursor.h>
 #include <wx/docview.h>
+#include <wx/frame.h>
+#include <wx/weakref.h>
 
 class xnimbraDoc : public wxDocument {
     wxDECLARE_DYNAMIC_CLASS(xnimbraDoc);
@@ -35,6 +38,11 @@ public:
     void OnUpdateConfigurationUnitsMeteorological(wxUpdateUIEvent& event);
     void OnConfigurationUnitsMeterologicalus(wxCommandEvent& event);
     void OnUpdateConfigurationUnitsMeterologicalus(wxUpdateUIEvent& event);
+    // The chosen folder (without its final "/") becomes the picture folder of the Open dialog,
+    // the program and the store.
+    void SetPictureFolder(const wxString& chosen);
+    // The display units of every open picture and of the store.
+    void SetUnits(const wxString& units);
     // Map file export (xnimbraDoc_Export.cpp).
     void OnFileExporttomapfile(wxCommandEvent& event);
     void OnFileLanchmapfileviewer(wxCommandEvent& event);
@@ -66,6 +74,10 @@ public:
     void OnUpdateViewSatellitepassdetails(wxUpdateUIEvent& event);
     void OnGraph(wxCommandEvent& event);
     void OnUpdateGraph(wxUpdateUIEvent& event);
+    // Makes this document's hidden "Graph Map" window, a child of the main frame.
+    void RecreateGraph();
+    // The main frame's "Graph Map" window (made anew when there is none) in graphWindow.
+    wxFrame* GraphWindow();
     // Undo, enhancements and filters (xnimbraDoc_Enhance.cpp).
     void OnUndo(wxCommandEvent& event);
     void OnUpdateUndo(wxUpdateUIEvent& event);
@@ -105,6 +117,13 @@ public:
     void OnNoaaResetorigionallocation(wxCommandEvent& event);
 
     CPictureModel model;
+
+    // Profile graph (xnimbraDoc_Details.cpp): the window is owned by the main frame.
+    wxWeakRef<wxFrame> graphWindow;
+    bool graphOn = false;
+    // Set reference location: the cursor the view puts on the canvas, and the pending click.
+    wxCursor pictureCursor;
+    bool setLocationPending = false;
 
 private:
     wxDECLARE_EVENT_TABLE();

@@ -4,7 +4,9 @@
 #include <wx/dc.h>
 #include <wx/docview.h>
 #include <wx/image.h>
+#include <wx/string.h>
 
+class CBlend;
 class MyCanvas;
 class xnimbraDoc;
 
@@ -66,6 +68,13 @@ public:
     void OnUpdateViewVesseltrackNone(wxUpdateUIEvent& event);
     void OnChannelGribshaftfixed(wxCommandEvent& event);
     void OnUpdateChannelGribshaftfixed(wxUpdateUIEvent& event);
+    // The blend dialog of this view, made at its first use.
+    void ActivateBlend();
+    // The stored "Overlay" and "Track" settings, with their defaults.
+    static wxString StoredOverlaySetting();
+    static wxString StoredTrackSetting();
+    // Profile graph of the last drag, from pressPixel to releasePixel (xnimbraView_Graph.cpp).
+    void OnChannelBottomthermalprofile(wxCommandEvent& event);
     // Temperature palette editor (xnimbraView_Palette.cpp).
     void OnNoaaSeedpalette(wxCommandEvent& event);
     // Arrow colours and the wind arrows (xnimbraView_GribColours.cpp).
@@ -79,6 +88,14 @@ public:
     int zoomMode = 2; // 2 half size, 1 full size, 0 doubled
     int pictureRows = 0;
     bool printing = false;
+    // Display settings (xnimbraView_Display.cpp): copied from the store when the view is made.
+    wxString trackSetting = StoredTrackSetting();
+    wxString overlaySetting = StoredOverlaySetting();
+    bool fixedArrowLength = false;
+    CBlend* blendDialog = nullptr; // destroyed with the view
+    // Picture pixels under the cursor at the press and the release of a drag.
+    wxPoint pressPixel;
+    wxPoint releasePixel;
 
 private:
     wxDECLARE_EVENT_TABLE();
