@@ -201,8 +201,8 @@ void CBlend::OnRblue(wxCommandEvent& event)
 
 void CBlend::OnLoad(wxCommandEvent&)
 {
-    wxFileDialog chooser(NimbraMainFrame(), "Please select file", PictureFolder(), "", kBlendWildcard, wxFD_OPEN,
-                         wxDefaultPosition, wxDefaultSize, "filedlg");
+    wxFileDialog chooser(NimbraMainFrame(), "Please select file", PictureFolder(), "", kBlendWildcard,
+                         wxFD_OPEN, wxDefaultPosition, wxDefaultSize, "filedlg");
     if (chooser.ShowModal() != wxID_OK)
         return;
     LoadBlend(chooser.GetPath());
@@ -210,8 +210,8 @@ void CBlend::OnLoad(wxCommandEvent&)
 
 void CBlend::OnSave(wxCommandEvent&)
 {
-    wxFileDialog chooser(NimbraMainFrame(), "Please select file", PictureFolder(), "", kBlendWildcard, wxFD_SAVE,
-                         wxDefaultPosition, wxDefaultSize, "filedlg");
+    wxFileDialog chooser(NimbraMainFrame(), "Please select file", PictureFolder(), "", kBlendWildcard,
+                         wxFD_SAVE, wxDefaultPosition, wxDefaultSize, "filedlg");
     if (chooser.ShowModal() != wxID_OK)
         return;
     SaveBlend(chooser.GetPath());

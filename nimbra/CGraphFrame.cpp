@@ -8,8 +8,8 @@ const long kGraphStyle = wxCAPTION | wxSTAY_ON_TOP | wxMINIMIZE_BOX | wxFRAME_NO
 } // namespace
 
 CGraphFrame::CGraphFrame(wxWindow* parent)
-    : wxFrame(parent, wxID_ANY, "Graph Map - Click on Channel Menu - Graph Display to Dismiss", wxPoint(320, 50),
-              wxSize(610, 280), kGraphStyle, "Graph Map")
+    : wxFrame(parent, wxID_ANY, "Graph Map - Click on Channel Menu - Graph Display to Dismiss",
+              wxPoint(320, 50), wxSize(610, 280), kGraphStyle, "Graph Map")
 {
     Bind(wxEVT_PAINT, &CGraphFrame::OnPaint, this);
 }

@@ -17,11 +17,12 @@ wxSizer* Hose(wxWindow* parent, bool callFit, bool setSizer)
 {
     auto* top = new wxBoxSizer(wxHORIZONTAL);
     auto* left = new wxBoxSizer(wxVERTICAL);
-    left->Add(new wxStaticText(parent, kLabelId,
-                               "WARNING !\nThis will delete all Nimbra \nfiles older than 7 days in the\ncurrent "
-                               "folder.\n\nDo you want to proceed ?",
-                               wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL),
-              0, kItemFlags, 5);
+    left->Add(
+        new wxStaticText(parent, kLabelId,
+                         "WARNING !\nThis will delete all Nimbra \nfiles older than 7 days in the\ncurrent "
+                         "folder.\n\nDo you want to proceed ?",
+                         wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL),
+        0, kItemFlags, 5);
     left->Add(new wxStaticText(parent, kLabelId, "type YES in capitals:"), 0, kItemFlags, 5);
     top->Add(left, 0, kItemFlags, 5);
 

@@ -21,7 +21,8 @@ void AddLabel(wxWindow* parent, wxSizer* row, const wxString& text)
 
 void AddField(wxWindow* parent, wxSizer* row, int id, int width, bool readOnly)
 {
-    auto* field = new wxTextCtrl(parent, id, "", wxDefaultPosition, wxSize(width, -1), readOnly ? wxTE_READONLY : 0);
+    auto* field =
+        new wxTextCtrl(parent, id, "", wxDefaultPosition, wxSize(width, -1), readOnly ? wxTE_READONLY : 0);
     if (readOnly)
         field->SetBackgroundColour(*wxLIGHT_GREY);
     row->Add(field, 0, kItemFlags, 5);

@@ -35,7 +35,8 @@ void xnimbraDoc::OnFileSaveAs(wxCommandEvent&)
         return;
     }
     wxFileDialog chooser(NimbraMainFrame(), "Archive file", folder,
-                         wxFileNameFromPath(ProposedArchivePath(PictureFolder(), GetFilename())), "", wxFD_SAVE);
+                         wxFileNameFromPath(ProposedArchivePath(PictureFolder(), GetFilename())), "",
+                         wxFD_SAVE);
     if (chooser.ShowModal() != wxID_OK)
         return;
     if (!ArchivePicture(model.fileName, chooser.GetPath(), &error))

@@ -15,7 +15,8 @@ void xnimbraView::OnChannelBottomthermalprofile(wxCommandEvent&)
         return;
     window->Show();
     const NimbraServices* services = Nimbra();
-    window->SetProfile(ComputeProfile(doc->model, {pressPixel.x, pressPixel.y}, {releasePixel.x, releasePixel.y},
+    window->SetProfile(ComputeProfile(doc->model, {pressPixel.x, pressPixel.y},
+                                      {releasePixel.x, releasePixel.y},
                                       services ? services->depthAt : DepthAt()));
     window->Update();
 }

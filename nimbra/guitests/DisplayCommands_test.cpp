@@ -104,7 +104,9 @@ TEST_F(DisplayCommandsTest, PassDetailsShowTheTimesAndTakeTheSlant)
         int button;
         float slant;
     };
-    const Case cases[] = {{"2.25", wxID_OK, 2.25f}, {"", wxID_CANCEL, 2.25f}, {"north", wxID_OK, 0.0f},
+    const Case cases[] = {{"2.25", wxID_OK, 2.25f},
+                          {"", wxID_CANCEL, 2.25f},
+                          {"north", wxID_OK, 0.0f},
                           {" -1.5e0x", wxID_OK, -1.5f}};
     bool first = true;
     for (const Case& c : cases) {
@@ -192,9 +194,9 @@ TEST_F(DisplayCommandsTest, BlendDialogAppliesAtOnceAndOnApply)
         EXPECT_EQ(Pixel(m, p.x, p.y), Expected(m, p.x, p.y, moved120));
     // The right channel stays grey.
     const int rightGrey = m.monoPlane[static_cast<size_t>(200) * 1800 + 1000];
-    EXPECT_EQ(Pixel(m, 1000, 200), (PaletteColour{static_cast<unsigned char>(rightGrey),
-                                                  static_cast<unsigned char>(rightGrey),
-                                                  static_cast<unsigned char>(rightGrey)}));
+    EXPECT_EQ(Pixel(m, 1000, 200),
+              (PaletteColour{static_cast<unsigned char>(rightGrey), static_cast<unsigned char>(rightGrey),
+                             static_cast<unsigned char>(rightGrey)}));
 
     // OK hides it; the next command shows the same dialog again.
     guitest::Press(dialog, wxID_OK);
@@ -242,7 +244,8 @@ TEST_F(DisplayCommandsTest, BlendFilesLoadAndSave)
         const fs::path file = root / "case.ble";
         std::ofstream(file, std::ios::binary) << c.text;
         ASSERT_TRUE(dialog->LoadBlend(file.string())) << c.text;
-        const BlendGains got{dialog->lRed, dialog->lGreen, dialog->lBlue, dialog->rRed, dialog->rGreen, dialog->rBlue};
+        const BlendGains got{dialog->lRed, dialog->lGreen, dialog->lBlue,
+                             dialog->rRed, dialog->rGreen, dialog->rBlue};
         EXPECT_EQ(got, c.gains) << c.text;
         EXPECT_EQ(ReadBlendSettings(), c.gains) << c.text;
         EXPECT_EQ(dialog->GetLgreen()->GetValue(), std::min(c.gains.lGreen, 255)) << c.text;
@@ -251,7 +254,8 @@ TEST_F(DisplayCommandsTest, BlendFilesLoadAndSave)
         // Save and load again give the same gains.
         ASSERT_TRUE(dialog->SaveBlend(saved.string()));
         ASSERT_TRUE(dialog->LoadBlend(saved.string()));
-        const BlendGains again{dialog->lRed, dialog->lGreen, dialog->lBlue, dialog->rRed, dialog->rGreen, dialog->rBlue};
+        const BlendGains again{dialog->lRed, dialog->lGreen, dialog->lBlue,
+                               dialog->rRed, dialog->rGreen, dialog->rBlue};
         EXPECT_EQ(again, c.gains) << c.text;
     }
     EXPECT_EQ(messages.Count(), 0u);
@@ -322,7 +326,9 @@ TEST_F(DisplayCommandsTest, GraphWindowFollowsGraphModeAndDrawsTheProfile)
     }
     const wxImage drawn = bitmap.ConvertToImage();
     // Lines are antialiased: a colour within a few steps is the pen's.
-    auto at = [&](int x, int y) { return wxColour(drawn.GetRed(x, y), drawn.GetGreen(x, y), drawn.GetBlue(x, y)); };
+    auto at = [&](int x, int y) {
+        return wxColour(drawn.GetRed(x, y), drawn.GetGreen(x, y), drawn.GetBlue(x, y));
+    };
     auto near = [&](int x, int y, const wxColour& want) {
         const wxColour got = at(x, y);
         return std::abs(got.Red() - want.Red()) < 8 && std::abs(got.Green() - want.Green()) < 8 &&

@@ -44,8 +44,8 @@ public:
         static const auto currentFolder = Gtk<Text>("gtk_file_chooser_get_current_folder");
         static const auto gfree = Gtk<Free>("g_free");
         static const auto respond = Gtk<Respond>("gtk_dialog_response");
-        if (!list || !freeList || !chooserType || !isA || !visible || !currentName || !currentFolder || !gfree ||
-            !respond || watch.Time() > 10000) {
+        if (!list || !freeList || !chooserType || !isA || !visible || !currentName || !currentFolder ||
+            !gfree || !respond || watch.Time() > 10000) {
             Stop();
             return;
         }
@@ -159,7 +159,8 @@ TEST_F(FileCommandsTest, ArchiveCopiesThePictureIntoTheArchiveFolder)
     services.pictureFolder = (root / "pass 1.dib").string() + "/";
     Command(doc, ID_FILE_ARCHIVE);
     ASSERT_EQ(messages.Count(), 1u);
-    EXPECT_TRUE(messages.Messages()[0].text.StartsWith("Cannot create the archive folder")) << messages.Messages()[0].text;
+    EXPECT_TRUE(messages.Messages()[0].text.StartsWith("Cannot create the archive folder"))
+        << messages.Messages()[0].text;
 }
 
 TEST_F(FileCommandsTest, DeleteAsksThenRemovesTheFileAndClosesThePicture)
@@ -264,7 +265,8 @@ TEST_F(FileCommandsTest, CleanOutNeedsYesTypedInCapitals)
     messages.Clear();
     CleanOutAnswering(wxString((root / "missing").string()) + "/", "YES", wxID_OK);
     ASSERT_EQ(messages.Count(), 1u);
-    EXPECT_TRUE(messages.Messages()[0].text.StartsWith("Cannot read the folder")) << messages.Messages()[0].text;
+    EXPECT_TRUE(messages.Messages()[0].text.StartsWith("Cannot read the folder"))
+        << messages.Messages()[0].text;
 }
 
 } // namespace

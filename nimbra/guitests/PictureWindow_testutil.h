@@ -29,8 +29,8 @@ struct PictureWindowTest : PictureFolder {
         services.pictureFolder = root.string() + "/";
         before = InstallNimbraServices(&services);
         manager = std::make_unique<wxDocManager>();
-        new wxDocTemplate(manager.get(), "Nimbra Files", "*.dib;*.DIB", "", "dib", "Nimbra Doc", "Nimbra View",
-                          CLASSINFO(xnimbraDoc), CLASSINFO(xnimbraView), wxTEMPLATE_VISIBLE);
+        new wxDocTemplate(manager.get(), "Nimbra Files", "*.dib;*.DIB", "", "dib", "Nimbra Doc",
+                          "Nimbra View", CLASSINFO(xnimbraDoc), CLASSINFO(xnimbraView), wxTEMPLATE_VISIBLE);
         services.mainFrame = new xnimbraFrame(manager.get(), nullptr, NIMBRA_MAIN_TITLE, wxPoint(0, 18),
                                               wxSize(700, 80), wxDEFAULT_FRAME_STYLE);
     }

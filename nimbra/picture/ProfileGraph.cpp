@@ -47,7 +47,8 @@ ProfileGraph ComputeProfile(const CPictureModel& model, PixelPoint press, PixelP
         if (left.x < 0 || left.y < 0 || left.x >= model.pictureWidth || left.y >= model.pictureHeight ||
             index >= planeSize)
             left = PixelPoint();
-        const int grey = planeSize ? model.monoPlane[static_cast<size_t>(left.y) * model.pictureWidth + left.x] : 0;
+        const int grey =
+            planeSize ? model.monoPlane[static_cast<size_t>(left.y) * model.pictureWidth + left.x] : 0;
         graph.strip[k] = model.GetMono(left.x, left.y);
         graph.value[k] = 2 * grey - 150;
         graph.largestValue = std::max(graph.largestValue, graph.value[k]);

@@ -12,10 +12,10 @@
 struct ProfileGraph {
     static constexpr int kSamples = 620;
 
-    double course = 0;   // degrees, initial course from the press to the release point
-    double distance = 0; // nautical miles
-    std::array<int, kSamples> depth{};          // metres, negative below sea level
-    std::array<int, kSamples> value{};          // 2 x grey - 150
+    double course = 0;                 // degrees, initial course from the press to the release point
+    double distance = 0;               // nautical miles
+    std::array<int, kSamples> depth{}; // metres, negative below sea level
+    std::array<int, kSamples> value{}; // 2 x grey - 150
     std::array<PaletteColour, kSamples> strip{}; // enhancement colour of each sample
     int smallestDepth = 99999;
     int largestValue = -99999;

@@ -16,9 +16,9 @@ TEST(ProfileColumns, LeftChannelAreaOnly)
         bool flipped, valid;
     };
     const Case cases[] = {
-        {38, 826, false, true},  {37, 500, false, false}, {500, 827, false, false},
-        {40, 800, false, true},  {40, 800, true, false},  {75, 861, true, true},
-        {74, 500, true, false},  {500, 862, true, false}, {1200, 1300, false, false},
+        {38, 826, false, true}, {37, 500, false, false}, {500, 827, false, false},
+        {40, 800, false, true}, {40, 800, true, false},  {75, 861, true, true},
+        {74, 500, true, false}, {500, 862, true, false}, {1200, 1300, false, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ProfileColumnsValid(c.press, c.release, c.flipped), c.valid)
@@ -74,8 +74,8 @@ TEST_F(ProfileTest, VisibleChannelTitle)
 {
     model.leftChannelName = "Ch 2";
     const ProfileGraph g = ComputeProfile(model, {432, 100}, {432, 400}, {});
-    EXPECT_EQ(g.title,
-              wxString::Format("Sea Depth vs Visible Light  Pixel Value - Total Distance= %4.1f NM", g.distance));
+    EXPECT_EQ(g.title, wxString::Format("Sea Depth vs Visible Light  Pixel Value - Total Distance= %4.1f NM",
+                                        g.distance));
 }
 
 TEST_F(ProfileTest, DepthScaleFollowsTheSmallestDepth)
