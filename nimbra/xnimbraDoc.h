@@ -8,6 +8,8 @@
 #include <wx/frame.h>
 #include <wx/weakref.h>
 
+#include <functional>
+
 class xnimbraDoc : public wxDocument {
     wxDECLARE_DYNAMIC_CLASS(xnimbraDoc);
 
@@ -38,6 +40,9 @@ public:
     void OnUpdateConfigurationUnitsMeteorological(wxUpdateUIEvent& event);
     void OnConfigurationUnitsMeterologicalus(wxCommandEvent& event);
     void OnUpdateConfigurationUnitsMeterologicalus(wxUpdateUIEvent& event);
+    // Asks for a folder (chooseFolder gives an empty text when cancelled) until one is confirmed;
+    // false when cancelled.
+    bool ChoosePictureFolder(const std::function<wxString()>& chooseFolder);
     // The chosen folder (without its final "/") becomes the picture folder of the Open dialog,
     // the program and the store.
     void SetPictureFolder(const wxString& chosen);

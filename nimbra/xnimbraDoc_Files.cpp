@@ -55,14 +55,21 @@ void xnimbraDoc::OnFaxDelete(wxCommandEvent& event)
 
 void xnimbraDoc::OnConfigurationSetdefaultdirectory(wxCommandEvent&)
 {
-    for (;;) {
+    ChoosePictureFolder([] {
         wxDirDialog chooser(NimbraMainFrame(), "Please select folder", "");
-        if (chooser.ShowModal() != wxID_OK || chooser.GetPath().empty())
-            return;
-        const wxString chosen = chooser.GetPath();
+        return chooser.ShowModal() == wxID_OK ? chooser.GetPath() : wxString();
+    });
+}
+
+bool xnimbraDoc::ChoosePictureFolder(const std::function<wxString()>& chooseFolder)
+{
+    for (;;) {
+        const wxString chosen = chooseFolder();
+        if (chosen.empty())
+            return false;
         if (ShowMessage("Confirm ? " + chosen, "Confirm Working Directory", wxYES_NO | wxCANCEL) == wxYES) {
             SetPictureFolder(chosen);
-            return;
+            return true;
         }
     }
 }

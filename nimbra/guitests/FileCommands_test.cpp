@@ -211,11 +211,31 @@ TEST_F(FileCommandsTest, WorkingFolderAsksAndStoresTheFolderWithOneSlash)
     EXPECT_EQ(services.pictureFolder, before);
     EXPECT_EQ(messages.Count(), 0u);
 
+    // No shows the chooser again; the folder confirmed is stored with one "/" added.
     const wxString chosen = wxString((root / "pictures").string());
-    doc->SetPictureFolder(chosen);
+    std::vector<wxString> offered = {"/first", chosen};
+    size_t shown = 0;
+    messages.Answer(wxNO);
+    messages.Answer(wxYES);
+    EXPECT_TRUE(doc->ChoosePictureFolder([&] { return offered[shown++]; }));
+    EXPECT_EQ(shown, 2u);
+    ASSERT_EQ(messages.Count(), 2u);
+    EXPECT_EQ(messages.Messages()[0].text, "Confirm ? /first");
+    EXPECT_EQ(messages.Messages()[0].caption, "Confirm Working Directory");
+    EXPECT_EQ(messages.Messages()[1].text, "Confirm ? " + chosen);
     EXPECT_EQ(services.pictureFolder, chosen + "/");
     EXPECT_EQ(store->Read("DefaultDirectory", ""), chosen + "/");
     EXPECT_EQ(manager->GetLastDirectory(), chosen + "/");
+
+    // Cancel in the chooser after a No: nothing more changes.
+    messages.Clear();
+    messages.Answer(wxCANCEL);
+    shown = 0;
+    offered = {"/other", ""};
+    EXPECT_FALSE(doc->ChoosePictureFolder([&] { return offered[shown++]; }));
+    EXPECT_EQ(shown, 2u);
+    EXPECT_EQ(services.pictureFolder, chosen + "/");
+    EXPECT_EQ(store->Read("DefaultDirectory", ""), chosen + "/");
 }
 
 // Runs the clean-out with the confirmation answered by typing text and pressing a button.
