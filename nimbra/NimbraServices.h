@@ -46,6 +46,8 @@ struct NimbraServices {
     wxMenuBar* childMenuBar = nullptr;
     // The print settings that print setup, print and preview share.
     wxPrintData* printData = nullptr;
+    // Sea depth in metres at a position, negative below sea level; empty without a database.
+    std::function<int(float latitude, float longitude)> depthAt;
 };
 
 // The installed services, or null.

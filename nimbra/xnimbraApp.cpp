@@ -1,5 +1,6 @@
 #include "nimbra/xnimbraApp.h"
 
+#include "core/DepthLookup.h"
 #include "kit/About.h"
 #include "kit/GuiMessages.h"
 #include "kit/MyChildFrame.h"
@@ -37,6 +38,7 @@ wxBEGIN_EVENT_TABLE(xnimbraApp, wxApp)
     EVT_MENU(wxID_HELP_CONTENTS, xnimbraApp::Help)
     EVT_MENU(ID_VIEW_TOOLBOX, xnimbraApp::OnToolbox)
     EVT_UPDATE_UI(ID_VIEW_TOOLBOX, xnimbraApp::OnUpdateToolbox)
+    EVT_MENU(ID_FILE_EMPTY_OLD_PICTURES, xnimbraApp::OnFileCleanoutoldfiles)
 wxEND_EVENT_TABLE()
 
 namespace {
@@ -123,6 +125,9 @@ bool xnimbraApp::OnInit()
     services.seaDepth = &seaDepth;
     services.printData = &printData;
     services.seaDepth2 = &seaDepth2;
+    services.depthAt = [this](float latitude, float longitude) {
+        return CDepthLookup(&seaDepth, &seaDepth2).Depth(latitude, longitude);
+    };
     InstallNimbraServices(&services);
     OpenStores();
 
@@ -171,6 +176,7 @@ bool xnimbraApp::OnInit()
         wxLogNull quiet;
         worldMap.loaded = false;
         worldMap.dataFolder = services.workingFolder;
+        worldMap.resolution = xnimbraView::StoredOverlaySetting();
         worldMap.LoadAll("VARIABLE", 1);
     }
 

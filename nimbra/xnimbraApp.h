@@ -44,6 +44,8 @@ public:
     void Help(wxCommandEvent& event);
     void OnToolbox(wxCommandEvent& event);
     void OnUpdateToolbox(wxUpdateUIEvent& event);
+    // Old-picture clean-out (xnimbraApp_CleanOut.cpp).
+    void OnFileCleanoutoldfiles(wxCommandEvent& event);
 
     NimbraServices services;
     wxString fileToOpen;

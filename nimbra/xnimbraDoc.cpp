@@ -92,6 +92,7 @@ xnimbraDoc::xnimbraDoc()
 {
     model.updateAllViews = [this] { UpdateAllViews(); };
     RecreateZoom();
+    RecreateGraph();
 }
 
 bool xnimbraDoc::OnOpenDocument(const wxString& path)

@@ -10,6 +10,7 @@
 #include <wx/weakref.h>
 
 class wxItemContainer;
+#include <functional>
 
 class xnimbraDoc : public wxDocument {
     wxDECLARE_DYNAMIC_CLASS(xnimbraDoc);
@@ -43,6 +44,14 @@ public:
     void OnUpdateConfigurationUnitsMeteorological(wxUpdateUIEvent& event);
     void OnConfigurationUnitsMeterologicalus(wxCommandEvent& event);
     void OnUpdateConfigurationUnitsMeterologicalus(wxUpdateUIEvent& event);
+    // Asks for a folder (chooseFolder gives an empty text when cancelled) until one is confirmed;
+    // false when cancelled.
+    bool ChoosePictureFolder(const std::function<wxString()>& chooseFolder);
+    // The chosen folder (without its final "/") becomes the picture folder of the Open dialog,
+    // the program and the store.
+    void SetPictureFolder(const wxString& chosen);
+    // The display units of every open picture and of the store.
+    void SetUnits(const wxString& units);
     // Map file export (xnimbraDoc_Export.cpp).
     void OnFileExporttomapfile(wxCommandEvent& event);
     void OnFileLanchmapfileviewer(wxCommandEvent& event);
@@ -78,6 +87,10 @@ public:
     void OnUpdateViewSatellitepassdetails(wxUpdateUIEvent& event);
     void OnGraph(wxCommandEvent& event);
     void OnUpdateGraph(wxUpdateUIEvent& event);
+    // Makes this document's hidden "Graph Map" window, a child of the main frame.
+    void RecreateGraph();
+    // The main frame's "Graph Map" window (made anew when there is none) in graphWindow.
+    wxFrame* GraphWindow();
     // Undo, enhancements and filters (xnimbraDoc_Enhance.cpp).
     void OnUndo(wxCommandEvent& event);
     void OnUpdateUndo(wxUpdateUIEvent& event);
@@ -127,10 +140,9 @@ public:
     // Whether both magnifier windows of this document exist.
     bool MagnifiersExist() const;
 
-    // The profile graph's side of a drag (xnimbraDoc_Details.cpp): whether graph mode takes the drag
-    // instead of panning, and the profile between the picture pixels of the press and the release.
+    // Whether graph mode takes a drag instead of panning (xnimbraDoc_Details.cpp); the view then
+    // draws the profile between the picture pixels of the press and the release.
     bool ProfileDragActive() const;
-    void DrawProfile(wxPoint pressPixel, wxPoint releasePixel);
 
     CPictureModel model;
 
@@ -142,6 +154,9 @@ public:
     wxWeakRef<wxFrame> pixelMapWindow;
     // Cursor of the mouse mode (model.mouseMode); empty (the system's) until the mode first changes.
     wxCursor pictureCursor;
+    // Profile graph (xnimbraDoc_Details.cpp): the window is owned by the main frame.
+    wxWeakRef<wxFrame> graphWindow;
+    bool graphOn = false;
     // Set Reference Location waits for its click.
     bool setLocationPending = false;
 

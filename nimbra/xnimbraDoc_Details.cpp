@@ -1,30 +1,94 @@
 // Pass details and the profile graph.
 #include "nimbra/xnimbraDoc.h"
 
+#include "nimbra/CGraphFrame.h"
+#include "nimbra/CPassStat.h"
 #include "nimbra/NimbraIds.h"
+#include "nimbra/NimbraServices.h"
+#include "nimbra/WhenDestroyed.h"
+#include "nimbra/xnimbraFrame.h"
+#include "platform/CLocale.h"
+
+#include <cstdlib>
+
+namespace {
+
+const char* const kPassTimeFormat = "%Y/%m/%d %H:%M:%S";
+
+// Like C's atof in the C locale: a text that is no number gives 0.
+double TextToNumber(const wxString& text)
+{
+    const wxScopedCharBuffer bytes = text.utf8_str();
+    return strtod_l(bytes.data(), nullptr, CLocale());
+}
+
+} // namespace
 
 void xnimbraDoc::OnViewSatellitepassdetails(wxCommandEvent&)
 {
+    CPassStat dialog(NimbraMainFrame(), wxID_ANY, "Satellite Pass Status");
+    if (model.losTime.IsValid()) {
+        const wxDateTime start = model.losTime - wxTimeSpan::Seconds(model.pictureHeight / 2);
+        dialog.startTimeText = start.Format(kPassTimeFormat, wxDateTime::UTC);
+        dialog.endTimeText = model.losTime.Format(kPassTimeFormat, wxDateTime::UTC);
+    }
+    dialog.slantText = CFormat("%f", model.overlaySlant);
+    dialog.vehicleText = model.satelliteName;
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    model.overlaySlant = static_cast<float>(TextToNumber(dialog.slantText));
+    UpdateAllViews();
 }
 
-void xnimbraDoc::OnUpdateViewSatellitepassdetails(wxUpdateUIEvent&)
+void xnimbraDoc::OnUpdateViewSatellitepassdetails(wxUpdateUIEvent& event)
 {
+    event.Enable(model.aligned);
+}
+
+void xnimbraDoc::RecreateGraph()
+{
+    // Without the main frame there is nothing to own the window.
+    wxWindow* main = NimbraMainFrame();
+    if (!main)
+        return;
+    auto* frame = new CGraphFrame(main);
+    graphWindow = frame;
+    // The window outlives its document, hidden.
+    WhenDestroyed(this, [window = wxWeakRef<wxFrame>(frame)] {
+        if (window)
+            window->Hide();
+    });
+}
+
+wxFrame* xnimbraDoc::GraphWindow()
+{
+    if (!graphWindow)
+        RecreateGraph();
+    return graphWindow;
 }
 
 void xnimbraDoc::OnGraph(wxCommandEvent&)
 {
+    wxFrame* window = GraphWindow();
+    if (graphOn) {
+        if (window)
+            window->Hide();
+        graphOn = false;
+        UpdateAllViews();
+    } else {
+        if (window)
+            window->Show();
+        graphOn = true;
+    }
 }
 
-void xnimbraDoc::OnUpdateGraph(wxUpdateUIEvent&)
+void xnimbraDoc::OnUpdateGraph(wxUpdateUIEvent& event)
 {
+    event.Check(graphOn);
 }
 
-// Placeholders until the profile graph is built: a drag always pans.
+// With the graph shown a drag draws a profile instead of panning.
 bool xnimbraDoc::ProfileDragActive() const
 {
-    return false;
-}
-
-void xnimbraDoc::DrawProfile(wxPoint, wxPoint)
-{
+    return graphOn;
 }

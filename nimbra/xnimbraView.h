@@ -12,7 +12,9 @@
 #include <wx/pen.h>
 
 #include <vector>
+#include <wx/string.h>
 
+class CBlend;
 class MyCanvas;
 class wxPen;
 class wxMenu;
@@ -104,6 +106,13 @@ public:
     void OnUpdateViewVesseltrackNone(wxUpdateUIEvent& event);
     void OnChannelGribshaftfixed(wxCommandEvent& event);
     void OnUpdateChannelGribshaftfixed(wxUpdateUIEvent& event);
+    // The blend dialog of this view, made at its first use.
+    void ActivateBlend();
+    // The stored "Overlay" and "Track" settings, with their defaults.
+    static wxString StoredOverlaySetting();
+    static wxString StoredTrackSetting();
+    // Profile graph of the last drag, from pressPixel to releasePixel (xnimbraView_Graph.cpp).
+    void OnChannelBottomthermalprofile(wxCommandEvent& event);
     // Temperature palette editor (xnimbraView_Palette.cpp).
     void OnNoaaSeedpalette(wxCommandEvent& event);
     // The view's palette editor, made on first use with the main frame as parent.
@@ -158,6 +167,7 @@ public:
     wxString overlaySetting; // "Overlay": "LOW" or "STD"
 
     SeedDialogRef seedDialog;
+    CBlend* blendDialog = nullptr; // destroyed with the view
 
 private:
     void DrawMagnifiers(int column, int row);

@@ -1,8 +1,35 @@
 // Display switches.
 #include "nimbra/xnimbraView.h"
 
+#include "nimbra/CBlend.h"
 #include "nimbra/NimbraIds.h"
+#include "nimbra/NimbraServices.h"
+#include "nimbra/WhenDestroyed.h"
 #include "nimbra/xnimbraDoc.h"
+#include "nimbra/xnimbraFrame.h"
+#include "platform/Messages.h"
+#include "platform/Settings.h"
+
+namespace {
+
+wxConfigBase* Store()
+{
+    return SettingsStore(NIMBRA_SETTINGS);
+}
+
+const char* const kRestartNotice = "Changes will not take effect until Nimbra is restarted";
+
+} // namespace
+
+wxString xnimbraView::StoredOverlaySetting()
+{
+    return Store()->Read("Overlay", "STD");
+}
+
+wxString xnimbraView::StoredTrackSetting()
+{
+    return Store()->Read("Track", "2000");
+}
 
 void xnimbraView::OnPictureHappyface(wxCommandEvent&)
 {
@@ -14,84 +41,153 @@ void xnimbraView::OnUpdatePictureHappyface(wxUpdateUIEvent&)
 
 void xnimbraView::OnViewLandoutline(wxCommandEvent&)
 {
+    if (xnimbraDoc* doc = Doc()) {
+        doc->model.showLandOutline = !doc->model.showLandOutline;
+        doc->UpdateAllViews();
+    }
 }
 
-void xnimbraView::OnUpdateViewLandoutline(wxUpdateUIEvent&)
+void xnimbraView::OnUpdateViewLandoutline(wxUpdateUIEvent& event)
 {
+    if (xnimbraDoc* doc = Doc())
+        event.Check(doc->model.showLandOutline);
 }
 
 void xnimbraView::OnViewGrid(wxCommandEvent&)
 {
+    if (xnimbraDoc* doc = Doc()) {
+        doc->model.showGrid = !doc->model.showGrid;
+        doc->UpdateAllViews();
+    }
 }
 
-void xnimbraView::OnUpdateViewGrid(wxUpdateUIEvent&)
+void xnimbraView::OnUpdateViewGrid(wxUpdateUIEvent& event)
 {
+    if (xnimbraDoc* doc = Doc())
+        event.Check(doc->model.showGrid);
 }
 
 void xnimbraView::OnNoaaSetcursorlocation(wxCommandEvent&)
 {
+    if (xnimbraDoc* doc = Doc()) {
+        doc->model.mouseMode = 3;
+        doc->pictureCursor = wxCursor(wxCURSOR_CROSS);
+        doc->setLocationPending = true;
+    }
 }
 
-void xnimbraView::OnUpdateNoaaSetcursorlocation(wxUpdateUIEvent&)
+void xnimbraView::OnUpdateNoaaSetcursorlocation(wxUpdateUIEvent& event)
 {
+    if (xnimbraDoc* doc = Doc())
+        event.Check(doc->setLocationPending);
 }
 
 void xnimbraView::OnViewLowresolutionoverlay(wxCommandEvent&)
 {
+    Store()->Write("Overlay", "LOW");
+    overlaySetting = "LOW";
+    ShowMessage(kRestartNotice, "", wxOK | wxICON_INFORMATION);
 }
 
-void xnimbraView::OnUpdateViewLowresolutionoverlay(wxUpdateUIEvent&)
+void xnimbraView::OnUpdateViewLowresolutionoverlay(wxUpdateUIEvent& event)
 {
+    event.Check(overlaySetting == "LOW");
 }
 
 void xnimbraView::OnViewStandardresolution(wxCommandEvent&)
 {
+    Store()->Write("Overlay", "STD");
+    overlaySetting = "STD";
+    ShowMessage(kRestartNotice, "", wxOK | wxICON_INFORMATION);
 }
 
-void xnimbraView::OnUpdateViewStandardresolution(wxUpdateUIEvent&)
+void xnimbraView::OnUpdateViewStandardresolution(wxUpdateUIEvent& event)
 {
+    event.Check(overlaySetting == "STD");
 }
 
 void xnimbraView::OnViewSatelliteelevations(wxCommandEvent&)
 {
+    if (xnimbraDoc* doc = Doc()) {
+        doc->model.showElevations = !doc->model.showElevations;
+        doc->UpdateAllViews();
+    }
 }
 
 void xnimbraView::OnUpdateViewSatelliteelevations(wxUpdateUIEvent&)
 {
+    // The menu keeps the entry's check mark itself.
 }
 
-void xnimbraView::OnNoaaBlend(wxCommandEvent&)
+void xnimbraView::ActivateBlend()
 {
+    if (blendDialog)
+        return;
+    blendDialog = new CBlend(NimbraMainFrame());
+    WhenDestroyed(this, [dialog = wxWeakRef<CBlend>(blendDialog)] {
+        if (dialog)
+            dialog->Destroy();
+    });
 }
+
+void xnimbraView::OnNoaaBlend(wxCommandEvent& event)
+{
+    ActivateBlend();
+    blendDialog->doc = Doc();
+    blendDialog->Show();
+    blendDialog->OnApply(event);
+}
+
+namespace {
+
+void SetTrack(xnimbraView& view, const char* setting)
+{
+    view.trackSetting = setting;
+    Store()->Write("Track", setting);
+    if (xnimbraDoc* doc = view.Doc())
+        doc->UpdateAllViews();
+}
+
+} // namespace
 
 void xnimbraView::OnViewVesseltrack2000nm(wxCommandEvent&)
 {
+    SetTrack(*this, "2000");
 }
 
-void xnimbraView::OnUpdateViewVesseltrack2000nm(wxUpdateUIEvent&)
+void xnimbraView::OnUpdateViewVesseltrack2000nm(wxUpdateUIEvent& event)
 {
+    event.Check(trackSetting == "2000");
 }
 
 void xnimbraView::OnViewVesseltrack200nm(wxCommandEvent&)
 {
+    SetTrack(*this, "200");
 }
 
-void xnimbraView::OnUpdateViewVesseltrack200nm(wxUpdateUIEvent&)
+void xnimbraView::OnUpdateViewVesseltrack200nm(wxUpdateUIEvent& event)
 {
+    event.Check(trackSetting == "200");
 }
 
 void xnimbraView::OnViewVesseltrackNone(wxCommandEvent&)
 {
+    SetTrack(*this, "NONE");
 }
 
-void xnimbraView::OnUpdateViewVesseltrackNone(wxUpdateUIEvent&)
+void xnimbraView::OnUpdateViewVesseltrackNone(wxUpdateUIEvent& event)
 {
+    event.Check(trackSetting == "NONE");
 }
 
 void xnimbraView::OnChannelGribshaftfixed(wxCommandEvent&)
 {
+    fixedArrowLength = !fixedArrowLength;
+    if (xnimbraDoc* doc = Doc())
+        doc->UpdateAllViews();
 }
 
-void xnimbraView::OnUpdateChannelGribshaftfixed(wxUpdateUIEvent&)
+void xnimbraView::OnUpdateChannelGribshaftfixed(wxUpdateUIEvent& event)
 {
+    event.Check(fixedArrowLength);
 }

@@ -222,8 +222,10 @@ void xnimbraView::OnLButtonUp(unsigned int, wxPoint point)
     releasePixel = cursorPixel;
     if (!doc)
         return;
-    if (profile)
-        doc->DrawProfile(pressPixel, releasePixel);
+    if (profile) {
+        wxCommandEvent spare;
+        OnChannelBottomthermalprofile(spare);
+    }
     if (doc->model.mouseMode == 3) {
         OnLButtonDblClk(0, releasePoint);
         doc->model.mouseMode = 0;

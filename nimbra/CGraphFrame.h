@@ -1,0 +1,28 @@
+#pragma once
+// The "Graph Map" tool window: the depth and picture-value profile of the last line dragged over
+// the picture. It keeps that profile and draws it whenever it is painted, so that a profile drawn
+// while the window was being shown or covered is not lost.
+#include "nimbra/picture/ProfileGraph.h"
+
+#include <wx/frame.h>
+
+#include <memory>
+
+class wxDC;
+
+class CGraphFrame : public wxFrame {
+public:
+    explicit CGraphFrame(wxWindow* parent);
+
+    // Shows this profile from now on.
+    void SetProfile(const ProfileGraph& profile);
+    const ProfileGraph* Profile() const { return profile.get(); }
+
+    // The graph of a profile: background, grid, title, sea level, colour strip and both curves.
+    static void Draw(wxDC& dc, const ProfileGraph& profile);
+
+private:
+    void OnPaint(wxPaintEvent& event);
+
+    std::unique_ptr<ProfileGraph> profile;
+};

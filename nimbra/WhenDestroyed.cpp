@@ -1,0 +1,26 @@
+#include "nimbra/WhenDestroyed.h"
+
+namespace {
+
+class ActionNode : public wxTrackerNode {
+public:
+    explicit ActionNode(std::function<void()> action) : action(std::move(action)) {}
+    void OnObjectDestroy() override
+    {
+        const std::function<void()> run = std::move(action);
+        delete this;
+        if (run)
+            run();
+    }
+
+private:
+    std::function<void()> action;
+};
+
+} // namespace
+
+void WhenDestroyed(wxTrackable* owner, std::function<void()> action)
+{
+    if (owner)
+        owner->AddNode(new ActionNode(std::move(action)));
+}

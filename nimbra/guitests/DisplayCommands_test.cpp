@@ -1,0 +1,356 @@
+// The view's display commands, the channel blend dialog, the pass details dialog and the profile
+// graph window in real windows.
+#include "PictureWindow_testutil.h"
+
+#include "kit/testing/Controls.h"
+#include "kit/testing/ModalRun.h"
+#include "nimbra/CBlend.h"
+#include "nimbra/CGraphFrame.h"
+#include "nimbra/CPassStat.h"
+#include "nimbra/NimbraIds.h"
+#include "nimbra/picture/BlendFile.h"
+
+#include <wx/dcmemory.h>
+#include <wx/slider.h>
+#include <wx/textctrl.h>
+
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using DisplayCommandsTest = PictureWindowTest;
+
+TEST_F(DisplayCommandsTest, SwitchesAndSettings)
+{
+    store->Write("Track", "200");
+    store->Write("Overlay", "LOW");
+    xnimbraDoc* doc = Open("pass.dib");
+    ASSERT_NE(doc, nullptr);
+    xnimbraView* view = ViewOf(doc);
+    // A new view starts from the stored settings.
+    EXPECT_EQ(view->trackSetting, "200");
+    EXPECT_EQ(view->overlaySetting, "LOW");
+    EXPECT_TRUE(Checked(doc, ID_VIEW_TRACK_200).first);
+    EXPECT_TRUE(Checked(doc, ID_VIEW_LOW_OVERLAY).first);
+    EXPECT_FALSE(Checked(doc, ID_VIEW_HIGH_OVERLAY).first);
+
+    struct Toggle {
+        int id;
+        std::function<bool()> state;
+    };
+    const Toggle toggles[] = {
+        {ID_VIEW_GRID, [&] { return doc->model.showGrid; }},
+        {ID_VIEW_LAND_OUTLINE, [&] { return doc->model.showLandOutline; }},
+        {ID_VIEW_ELEVATIONS, [&] { return doc->model.showElevations; }},
+        {ID_CHANNEL_FIXED_SHAFT, [&] { return view->fixedArrowLength; }},
+    };
+    for (const Toggle& t : toggles) {
+        const bool before = t.state();
+        Command(doc, t.id);
+        EXPECT_EQ(t.state(), !before) << t.id;
+        if (t.id != ID_VIEW_ELEVATIONS)
+            EXPECT_EQ(Checked(doc, t.id).first, !before) << t.id;
+        Command(doc, t.id);
+        EXPECT_EQ(t.state(), before) << t.id;
+    }
+    EXPECT_FALSE(Checked(doc, ID_VIEW_ELEVATIONS).first) << "the view sets no check mark for elevations";
+
+    const std::pair<int, const char*> tracks[] = {
+        {ID_VIEW_TRACK_2000, "2000"}, {ID_VIEW_TRACK_200, "200"}, {ID_VIEW_TRACK_NONE, "NONE"}};
+    for (const auto& [id, value] : tracks) {
+        Command(doc, id);
+        EXPECT_EQ(view->trackSetting, value);
+        EXPECT_EQ(store->Read("Track", ""), value);
+        for (const auto& [other, unused] : tracks)
+            EXPECT_EQ(Checked(doc, other).first, other == id);
+    }
+
+    // Each resolution command writes the key and says when it takes effect, every time.
+    Command(doc, ID_VIEW_LOW_OVERLAY);
+    Command(doc, ID_VIEW_LOW_OVERLAY);
+    EXPECT_EQ(store->Read("Overlay", ""), "LOW");
+    Command(doc, ID_VIEW_HIGH_OVERLAY);
+    EXPECT_EQ(store->Read("Overlay", ""), "STD");
+    EXPECT_TRUE(Checked(doc, ID_VIEW_HIGH_OVERLAY).first);
+    ASSERT_EQ(messages.Count(), 3u);
+    for (const RecordedMessage& m : messages.Messages()) {
+        EXPECT_EQ(m.text, "Changes will not take effect until Nimbra is restarted");
+        EXPECT_EQ(m.caption, "");
+    }
+
+    // Set reference location: mode 3 with the cross-hair, waiting for the click; nothing else.
+    EXPECT_FALSE(Checked(doc, ID_CHANNEL_SET_REFERENCE).first);
+    Command(doc, ID_CHANNEL_SET_REFERENCE);
+    EXPECT_EQ(doc->model.mouseMode, 3);
+    EXPECT_TRUE(doc->pictureCursor.IsOk());
+    EXPECT_TRUE(doc->setLocationPending);
+    EXPECT_TRUE(Checked(doc, ID_CHANNEL_SET_REFERENCE).first);
+}
+
+TEST_F(DisplayCommandsTest, PassDetailsShowTheTimesAndTakeTheSlant)
+{
+    PassPictureLayout layout;
+    layout.rows = 2400;
+    layout.los = UtcInstant(2024, 3, 1, 10, 20, 0);
+    xnimbraDoc* doc = Open("pass.dib", layout);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(doc->model.aligned);
+    EXPECT_TRUE(Checked(doc, ID_VIEW_PASS_DETAILS).second);
+
+    struct Case {
+        wxString typed;
+        int button;
+        float slant;
+    };
+    const Case cases[] = {{"2.25", wxID_OK, 2.25f},
+                          {"", wxID_CANCEL, 2.25f},
+                          {"north", wxID_OK, 0.0f},
+                          {" -1.5e0x", wxID_OK, -1.5f}};
+    bool first = true;
+    for (const Case& c : cases) {
+        std::vector<guitest::Child> shown;
+        guitest::WhenShown<CPassStat> answer([&](CPassStat& dialog) {
+            shown = guitest::Children(&dialog);
+            EXPECT_EQ(dialog.GetTitle(), "Satellite Pass Status");
+            if (first) {
+                EXPECT_EQ(dialog.GetStarttime()->GetValue(), "2024/03/01 10:00:00");
+                EXPECT_EQ(dialog.GetEndtime()->GetValue(), "2024/03/01 10:20:00");
+                EXPECT_EQ(dialog.GetVehicle()->GetValue(), "NOAA 18");
+                EXPECT_EQ(dialog.GetSlant()->GetValue(), "3.500000");
+                EXPECT_FALSE(dialog.GetStarttime()->IsEditable());
+                EXPECT_TRUE(dialog.GetSlant()->IsEditable());
+            }
+            dialog.GetSlant()->SetValue(c.typed);
+            guitest::Press(&dialog, c.button);
+        });
+        Command(doc, ID_VIEW_PASS_DETAILS);
+        EXPECT_TRUE(answer.seen);
+        EXPECT_FLOAT_EQ(doc->model.overlaySlant, c.slant) << c.typed;
+        first = false;
+    }
+
+    doc->model.aligned = false;
+    EXPECT_FALSE(Checked(doc, ID_VIEW_PASS_DETAILS).second);
+}
+
+// The left pixel of column x, row y.
+PaletteColour Pixel(const CPictureModel& m, int x, int y)
+{
+    const size_t i = (static_cast<size_t>(y) * m.pictureWidth + x) * 3;
+    return {m.picture[i], m.picture[i + 1], m.picture[i + 2]};
+}
+
+// What the blend makes of pixel (x, y) with these gains.
+PaletteColour Expected(const CPictureModel& m, int x, int y, const BlendGains& g)
+{
+    const int l = m.monoPlane[static_cast<size_t>(y) * m.pictureWidth + x];
+    const int r = m.monoPlane[static_cast<size_t>(y) * m.pictureWidth + x + m.pictureWidth / 2];
+    auto c = [&](int lg, int rg) {
+        const float sum = l * (lg / 50.0f) + r * (rg / 50.0f);
+        return static_cast<unsigned char>(sum > 255 ? 255 : sum);
+    };
+    return {c(g.lRed, g.rRed), c(g.lGreen, g.rGreen), c(g.lBlue, g.rBlue)};
+}
+
+TEST_F(DisplayCommandsTest, BlendDialogAppliesAtOnceAndOnApply)
+{
+    xnimbraDoc* doc = Open("pass.dib");
+    ASSERT_NE(doc, nullptr);
+    xnimbraView* view = ViewOf(doc);
+    const CPictureModel& m = doc->model;
+    const wxPoint probes[] = {{100, 200}, {450, 600}, {899, 1000}};
+
+    Command(doc, ID_CHANNEL_BLEND);
+    CBlend* dialog = view->blendDialog;
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->IsShown());
+    EXPECT_FALSE(dialog->IsModal());
+    EXPECT_EQ(dialog->GetTitle(), "Blend Left and Right Channels");
+    EXPECT_EQ(dialog->GetLblue()->GetValue(), 54);
+    EXPECT_EQ(dialog->GetRred()->GetValue(), 163);
+    EXPECT_EQ(dialog->GetRgreen()->GetValue(), 152);
+    EXPECT_EQ(dialog->GetRred()->GetMax(), 255);
+    // Blended with the stored (default) gains before anything was touched.
+    for (const wxPoint& p : probes)
+        EXPECT_EQ(Pixel(m, p.x, p.y), Expected(m, p.x, p.y, BlendGains())) << p.x << "," << p.y;
+
+    // A moved slider changes the gain only; Apply stores and blends.
+    wxSlider* slider = dialog->GetLred();
+    slider->SetValue(120);
+    wxCommandEvent moved(wxEVT_SLIDER, slider->GetId());
+    moved.SetInt(120);
+    moved.SetEventObject(slider);
+    slider->GetEventHandler()->ProcessEvent(moved);
+    EXPECT_EQ(dialog->lRed, 120);
+    EXPECT_EQ(store->ReadLong("LRed", -1), 0);
+    EXPECT_EQ(Pixel(m, 100, 200), Expected(m, 100, 200, BlendGains()));
+    guitest::Press(dialog, 10016);
+    EXPECT_EQ(store->ReadLong("LRed", -1), 120);
+    BlendGains moved120;
+    moved120.lRed = 120;
+    for (const wxPoint& p : probes)
+        EXPECT_EQ(Pixel(m, p.x, p.y), Expected(m, p.x, p.y, moved120));
+    // The right channel stays grey.
+    const int rightGrey = m.monoPlane[static_cast<size_t>(200) * 1800 + 1000];
+    EXPECT_EQ(Pixel(m, 1000, 200),
+              (PaletteColour{static_cast<unsigned char>(rightGrey), static_cast<unsigned char>(rightGrey),
+                             static_cast<unsigned char>(rightGrey)}));
+
+    // OK hides it; the next command shows the same dialog again.
+    guitest::Press(dialog, wxID_OK);
+    EXPECT_FALSE(dialog->IsShown());
+    Command(doc, ID_CHANNEL_BLEND);
+    EXPECT_EQ(view->blendDialog, dialog);
+    EXPECT_TRUE(dialog->IsShown());
+    EXPECT_EQ(dialog->GetLred()->GetValue(), 120);
+
+    // The dialog goes with its view.
+    wxWeakRef<CBlend> alive(dialog);
+    manager->CloseDocuments(true);
+    guitest::FlushEvents();
+    EXPECT_FALSE(alive);
+}
+
+TEST_F(DisplayCommandsTest, BlendFilesLoadAndSave)
+{
+    xnimbraDoc* doc = Open("pass.dib");
+    ASSERT_NE(doc, nullptr);
+    Command(doc, ID_CHANNEL_BLEND);
+    CBlend* dialog = ViewOf(doc)->blendDialog;
+    ASSERT_NE(dialog, nullptr);
+
+    // The defaults saved, read back and reapplied.
+    const fs::path saved = root / "mine.ble";
+    ASSERT_TRUE(dialog->SaveBlend(saved.string()));
+    {
+        std::ifstream in(saved);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "0,0,54,163,152,0,");
+    }
+
+    struct Case {
+        const char* text;
+        BlendGains gains;
+    };
+    const Case cases[] = {
+        {"100,", {100, 0, 0, 0, 0, 0}},
+        {"7", {7, 7, 7, 7, 7, 7}},
+        {"", {0, 0, 0, 0, 0, 0}},
+        {"-20,30,-1,300,5,6,", {0, 30, 0, 300, 5, 6}}, // negative gains stop at 0
+        {"0,0,54,163,152,0,", BlendGains()},
+    };
+    for (const Case& c : cases) {
+        const fs::path file = root / "case.ble";
+        std::ofstream(file, std::ios::binary) << c.text;
+        ASSERT_TRUE(dialog->LoadBlend(file.string())) << c.text;
+        const BlendGains got{dialog->lRed, dialog->lGreen, dialog->lBlue,
+                             dialog->rRed, dialog->rGreen, dialog->rBlue};
+        EXPECT_EQ(got, c.gains) << c.text;
+        EXPECT_EQ(ReadBlendSettings(), c.gains) << c.text;
+        EXPECT_EQ(dialog->GetLgreen()->GetValue(), std::min(c.gains.lGreen, 255)) << c.text;
+        EXPECT_EQ(dialog->GetRred()->GetValue(), std::min(c.gains.rRed, 255)) << c.text;
+        EXPECT_EQ(Pixel(doc->model, 300, 400), Expected(doc->model, 300, 400, c.gains)) << c.text;
+        // Save and load again give the same gains.
+        ASSERT_TRUE(dialog->SaveBlend(saved.string()));
+        ASSERT_TRUE(dialog->LoadBlend(saved.string()));
+        const BlendGains again{dialog->lRed, dialog->lGreen, dialog->lBlue,
+                               dialog->rRed, dialog->rGreen, dialog->rBlue};
+        EXPECT_EQ(again, c.gains) << c.text;
+    }
+    EXPECT_EQ(messages.Count(), 0u);
+
+    // Files that cannot be opened: the message, and nothing changes.
+    const std::vector<unsigned char> before = doc->model.picture;
+    EXPECT_FALSE(dialog->LoadBlend((root / "missing.ble").string()));
+    EXPECT_FALSE(dialog->SaveBlend((root / "no folder" / "x.ble").string()));
+    ASSERT_EQ(messages.Count(), 2u);
+    for (const RecordedMessage& msg : messages.Messages()) {
+        EXPECT_EQ(msg.text, "File open error");
+        EXPECT_EQ(msg.caption, "Message");
+    }
+    EXPECT_EQ(ReadBlendSettings(), BlendGains());
+    EXPECT_EQ(doc->model.picture, before);
+
+    // A cancelled chooser changes nothing either.
+    guitest::NativeDialogAnswer cancel(guitest::GtkResponseCancel);
+    guitest::Press(dialog, 10051);
+    EXPECT_TRUE(cancel.Answered());
+    EXPECT_EQ(doc->model.picture, before);
+}
+
+TEST_F(DisplayCommandsTest, GraphWindowFollowsGraphModeAndDrawsTheProfile)
+{
+    xnimbraDoc* doc = Open("pass.dib");
+    ASSERT_NE(doc, nullptr);
+    wxFrame* graph = doc->graphWindow;
+    ASSERT_NE(graph, nullptr) << "made with the document, hidden";
+    EXPECT_EQ(graph->GetName(), "Graph Map");
+    EXPECT_EQ(graph->GetParent(), services.mainFrame);
+    EXPECT_FALSE(graph->IsShown());
+    EXPECT_FALSE(Checked(doc, ID_CHANNEL_GRAPH).first);
+
+    Command(doc, ID_CHANNEL_GRAPH);
+    EXPECT_TRUE(doc->graphOn);
+    EXPECT_TRUE(graph->IsShown());
+    EXPECT_TRUE(Checked(doc, ID_CHANNEL_GRAPH).first);
+    Command(doc, ID_CHANNEL_GRAPH);
+    EXPECT_FALSE(doc->graphOn);
+    EXPECT_FALSE(graph->IsShown());
+
+    // A drag that ends in the right channel draws nothing and shows nothing.
+    auto* window = dynamic_cast<CGraphFrame*>(graph);
+    ASSERT_NE(window, nullptr);
+    xnimbraView* view = ViewOf(doc);
+    wxCommandEvent unused;
+    view->pressPixel = wxPoint(200, 300);
+    view->releasePixel = wxPoint(1200, 700);
+    view->OnChannelBottomthermalprofile(unused);
+    EXPECT_FALSE(graph->IsShown());
+    EXPECT_EQ(window->Profile(), nullptr);
+
+    Command(doc, ID_CHANNEL_GRAPH);
+    view->releasePixel = wxPoint(600, 700);
+    view->OnChannelBottomthermalprofile(unused);
+    EXPECT_TRUE(graph->IsShown());
+    ASSERT_NE(window->Profile(), nullptr);
+    const ProfileGraph& p = *window->Profile();
+    EXPECT_GT(p.distance, 100);
+    EXPECT_TRUE(p.title.StartsWith("Sea Depth vs ")) << p.title;
+
+    // What the window draws.
+    wxBitmap bitmap(640, 300, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        CGraphFrame::Draw(dc, p);
+    }
+    const wxImage drawn = bitmap.ConvertToImage();
+    // Lines are antialiased: a colour within a few steps is the pen's.
+    auto at = [&](int x, int y) {
+        return wxColour(drawn.GetRed(x, y), drawn.GetGreen(x, y), drawn.GetBlue(x, y));
+    };
+    auto near = [&](int x, int y, const wxColour& want) {
+        const wxColour got = at(x, y);
+        return std::abs(got.Red() - want.Red()) < 8 && std::abs(got.Green() - want.Green()) < 8 &&
+               std::abs(got.Blue() - want.Blue()) < 8;
+    };
+    EXPECT_TRUE(near(300, 135, wxColour(0, 128, 0))) << "sea level";
+    EXPECT_TRUE(near(305, 250, wxColour(153, 249, 170))) << "grid";
+    EXPECT_TRUE(near(305, 255, wxColour(255, 255, 255))) << "background";
+    for (int k : {5, 315, 615}) {
+        const PaletteColour& c = p.strip[k];
+        EXPECT_TRUE(near(k, 25, wxColour(c.red, c.green, c.blue))) << k;
+    }
+    EXPECT_TRUE(near(405, 136, wxColour(174, 87, 0))) << "flat depth curve without a database";
+
+    // Closing the document while the graph is shown hides its window.
+    wxWeakRef<wxFrame> kept(graph);
+    guitest::RunEventsFor(500); // the window is up before its document closes
+    ASSERT_TRUE(kept->IsShown());
+    manager->CloseDocuments(true);
+    guitest::FlushEvents();
+    ASSERT_TRUE(kept) << "the main frame keeps it";
+    EXPECT_FALSE(kept->IsShown());
+}
+
+} // namespace

@@ -1,0 +1,69 @@
+#pragma once
+// Picture documents opened through the document framework, with a hidden main frame that owns
+// the tool windows, the settings in a temporary store and every message recorded.
+#include "kit/testing/GuiTest.h"
+#include "nimbra/NimbraServices.h"
+#include "nimbra/picture/PassPicture_testutil.h"
+#include "nimbra/xnimbraDoc.h"
+#include "nimbra/xnimbraFrame.h"
+#include "nimbra/xnimbraView.h"
+#include "platform/Messages.h"
+#include "platform/Settings.h"
+
+#include <gtest/gtest.h>
+#include <wx/docview.h>
+
+#include <memory>
+
+struct PictureWindowTest : PictureFolder {
+    ScopedSettingsStore store{NIMBRA_SETTINGS};
+    MessageRecorder messages;
+    NimbraServices services;
+    NimbraServices* before = nullptr;
+    std::unique_ptr<wxDocManager> manager;
+
+    void SetUp() override
+    {
+        PictureFolder::SetUp();
+        services.workingFolder = root.string() + "/";
+        services.pictureFolder = root.string() + "/";
+        before = InstallNimbraServices(&services);
+        manager = std::make_unique<wxDocManager>();
+        new wxDocTemplate(manager.get(), "Nimbra Files", "*.dib;*.DIB", "", "dib", "Nimbra Doc",
+                          "Nimbra View", CLASSINFO(xnimbraDoc), CLASSINFO(xnimbraView), wxTEMPLATE_VISIBLE);
+        services.mainFrame = new xnimbraFrame(manager.get(), nullptr, NIMBRA_MAIN_TITLE, wxPoint(0, 18),
+                                              wxSize(700, 80), wxDEFAULT_FRAME_STYLE);
+    }
+    void TearDown() override
+    {
+        manager->CloseDocuments(true);
+        guitest::FlushEvents();
+        services.mainFrame->Destroy();
+        guitest::FlushEvents();
+        manager.reset();
+        InstallNimbraServices(before);
+        guitest::FlushEvents();
+        PictureFolder::TearDown();
+    }
+
+    xnimbraDoc* Open(const std::string& name, const PassPictureLayout& layout = PassPictureLayout())
+    {
+        const std::string path = Write(name, layout);
+        return wxDynamicCast(manager->CreateDocument(path, wxDOC_SILENT), xnimbraDoc);
+    }
+    static xnimbraView* ViewOf(xnimbraDoc* doc) { return wxDynamicCast(doc->GetFirstView(), xnimbraView); }
+
+    // A command as the menu sends it, through the view's frame as the framework routes it.
+    static void Command(xnimbraDoc* doc, int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        ASSERT_TRUE(ViewOf(doc)->childFrame->ProcessWindowEvent(event)) << id;
+    }
+    // The check mark and enabled state the update handlers give an entry.
+    static std::pair<bool, bool> Checked(xnimbraDoc* doc, int id)
+    {
+        wxUpdateUIEvent event(id);
+        ViewOf(doc)->childFrame->ProcessWindowEvent(event);
+        return {event.GetSetChecked() && event.GetChecked(), !event.GetSetEnabled() || event.GetEnabled()};
+    }
+};

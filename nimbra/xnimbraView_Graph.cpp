@@ -1,0 +1,22 @@
+// The depth and picture-value profile of the last drag, in the document's graph window.
+#include "nimbra/xnimbraView.h"
+
+#include "nimbra/CGraphFrame.h"
+#include "nimbra/NimbraServices.h"
+#include "nimbra/xnimbraDoc.h"
+
+void xnimbraView::OnChannelBottomthermalprofile(wxCommandEvent&)
+{
+    xnimbraDoc* doc = Doc();
+    if (!doc || !ProfileColumnsValid(pressPixel.x, releasePixel.x, doc->model.flipped))
+        return;
+    auto* window = dynamic_cast<CGraphFrame*>(doc->GraphWindow());
+    if (!window)
+        return;
+    window->Show();
+    const NimbraServices* services = Nimbra();
+    window->SetProfile(ComputeProfile(doc->model, {pressPixel.x, pressPixel.y},
+                                      {releasePixel.x, releasePixel.y},
+                                      services ? services->depthAt : DepthAt()));
+    window->Update();
+}
