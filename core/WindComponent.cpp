@@ -139,6 +139,8 @@ bool CWindComponent::UnpackWaveData()
         endedEarly = result == 1;
     }
     CleanUp(&record);
+    // Tables of the lists this load replaced and did not use again go back to the system.
+    spareRecords.clear();
     if (workRecord.ni > WAVE_GRID_SIZE || workRecord.nj > WAVE_GRID_SIZE)
         ShowMessage("More than 500x500 grid points. Only the first 500x500 will be displayed", "Message",
                     wxOK | wxCENTRE);
@@ -150,7 +152,7 @@ void CWindComponent::FileRecord()
     const int p = record.parameter;
     if (IsVectorParameter(p)) {
         if (vectorCount == 0)
-            vectorRecords.Empty();
+            vectorRecords.MoveAllTo(spareRecords);
         if (p == 33 || p == 190) {
             hasWind = true;
             hasCurrent = false;
@@ -160,14 +162,13 @@ void CWindComponent::FileRecord()
             waveDirectionMode = true;
         }
         FillWorkRecord();
-        CopyGrid(false);
-        vectorRecords.Add(workRecord, 1);
+        vectorRecords.Add(StoredRecord(false));
         ++vectorCount;
     } else if (IsScalarParameter(p)) {
         if (!loadScalars)
             return;
         if (scalarCount == 0)
-            scalarRecords.Empty();
+            scalarRecords.MoveAllTo(spareRecords);
         isLayerField = isCloudField = isTemperatureField = isOtherScalarField = isPressureField = false;
         switch (p) {
         case 2:
@@ -182,20 +183,19 @@ void CWindComponent::FileRecord()
         default: isOtherScalarField = true; break;
         }
         FillWorkRecord();
-        CopyGrid(true);
+        std::unique_ptr<WaveData> stored = StoredRecord(true);
         if (maxValue == 0 && minValue == 0) {
             minValue = -1;
             maxValue = 1;
         }
-        scalarRecords.Add(workRecord, 1);
+        scalarRecords.Add(std::move(stored));
         ++scalarCount;
     } else if (p == RAIN_PARAMETER) {
         if (rainCount == 0)
-            rainRecords.Empty();
+            rainRecords.MoveAllTo(spareRecords);
         isOtherScalarField = true;
         FillWorkRecord();
-        CopyGrid(true);
-        rainRecords.Add(workRecord, 1);
+        rainRecords.Add(StoredRecord(true));
         ++rainCount;
     }
 }
@@ -235,30 +235,37 @@ void CWindComponent::FillWorkRecord()
         FromEpochMilliseconds(EpochMilliseconds(UtcInstant(r.year, r.month, r.day)) + minutes * 60000);
 }
 
-void CWindComponent::CopyGrid(bool withRange)
+std::unique_ptr<WaveData> CWindComponent::StoredRecord(bool withRange)
 {
-    if (!record.rows)
-        return;
-    const int rows = std::min({record.nj, static_cast<int>(record.rowCount), WAVE_GRID_SIZE});
+    // A table of the lists this load replaces is used again: its pages are already there.
+    std::unique_ptr<WaveData> stored;
+    if (!spareRecords.empty()) {
+        stored = std::move(spareRecords.back());
+        spareRecords.pop_back();
+    } else {
+        stored = std::make_unique<WaveData>();
+    }
+    stored->CopyHeader(workRecord);
+    const int rows = record.rows ? std::min({record.nj, static_cast<int>(record.rowCount), WAVE_GRID_SIZE}) : 0;
     const int cols = std::min(record.ni, WAVE_GRID_SIZE);
-    for (int j = 0; j < rows; ++j) {
-        const double* source = record.rows[j];
-        if (!source)
-            continue;
-        WaveGrid::Row& target = workRecord.grid[j];
-        std::copy(source, source + std::max(cols, 0), target);
-        if (!withRange)
-            continue;
-        for (int i = 0; i < cols; ++i) {
-            const double v = source[i];
-            if (v > -RANGE_LIMIT && v < RANGE_LIMIT) {
-                if (v < minValue)
-                    minValue = static_cast<int>(v);
-                if (v > maxValue)
-                    maxValue = static_cast<int>(v);
+    stored->grid.Fill(record.rows, rows, cols);
+    if (withRange) {
+        for (int j = 0; j < rows; ++j) {
+            const double* source = record.rows[j];
+            if (!source)
+                continue;
+            for (int i = 0; i < cols; ++i) {
+                const double v = source[i];
+                if (v > -RANGE_LIMIT && v < RANGE_LIMIT) {
+                    if (v < minValue)
+                        minValue = static_cast<int>(v);
+                    if (v > maxValue)
+                        maxValue = static_cast<int>(v);
+                }
             }
         }
     }
+    return stored;
 }
 
 int grib_sort(WaveData** a, WaveData** b)

@@ -5,6 +5,9 @@
 #include "core/GribFile.h"
 #include "core/WaveData.h"
 
+#include <memory>
+#include <vector>
+
 class CWindComponent : public CGribFile {
 public:
     CWindComponent();
@@ -42,7 +45,7 @@ public:
     bool isTemperatureField = false; // last scalar: air (11) or water (80) temperature
     bool isOtherScalarField = false; // last scalar: any other; also set by every rain record
     bool loadScalars = true;         // scalar records are stored only while set
-    WaveData workRecord;             // the record being built; every stored record is a copy
+    WaveData workRecord;             // header of the record being built; stored records take it
     int vectorCount = 0;
     int scalarCount = 0;
     int rainCount = 0;
@@ -62,9 +65,14 @@ private:
 
     void FileRecord();
     void FillWorkRecord();
-    void CopyGrid(bool withRange);
+    // The record being built with the decoded values, in a table of spareRecords when there is one;
+    // withRange widens minValue and maxValue by its values.
+    std::unique_ptr<WaveData> StoredRecord(bool withRange);
     double ValueAt(const WaveData* field, double lat, double lon, Fold fold) const;
     const WaveData* VectorRecord(int index);
+
+    // Records of the lists the current load replaces, their tables to be filled again.
+    std::vector<std::unique_ptr<WaveData>> spareRecords;
 };
 
 // Comparator for the lists' Sort: earliest valid time first.

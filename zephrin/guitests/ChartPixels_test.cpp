@@ -18,9 +18,9 @@ struct Scene {
 constexpr double kMaxDifferingShare = 0.005;
 
 const Scene kScenes[] = {
-    {"pressure-scale5", {800, 600, 5, chartscene::kCentreLat, chartscene::kCentreLon, false}},
+    {"pressure-scale5", {600, 400, 5, chartscene::kCentreLat, chartscene::kCentreLon, false}},
     {"zoomed-scale2", {800, 600, 2, chartscene::kCentreLat, chartscene::kCentreLon, true}},
-    {"wide-scale05", {800, 600, 0.5f, 40, -20, true}},
+    {"close-scale05", {800, 600, 0.5f, 40, -20, true}},
 };
 
 wxImage DrawScene(chartscene::Chart& chart, const Scene& scene)
