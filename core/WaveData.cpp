@@ -49,8 +49,16 @@ void WaveGrid::Fill(const double* const* sourceRows, int rows, int cols)
             std::memcpy(target, source, sizeof(double) * static_cast<size_t>(cols));
         else
             std::memset(target, 0, sizeof(double) * static_cast<size_t>(cols));
-        std::memset(target + cols, 0, sizeof(double) * static_cast<size_t>(WAVE_GRID_SIZE - cols));
     }
+    ZeroOutside(rows, cols);
+}
+
+void WaveGrid::ZeroOutside(int rows, int cols)
+{
+    rows = std::clamp(rows, 0, WAVE_GRID_SIZE);
+    cols = std::clamp(cols, 0, WAVE_GRID_SIZE);
+    for (int j = 0; j < rows; ++j)
+        std::memset(cells[j] + cols, 0, sizeof(double) * static_cast<size_t>(WAVE_GRID_SIZE - cols));
     // The rows beyond: the part of a page shared with the last row is cleared, the whole pages
     // go back to the system and read as zeros again (untouched ones cost nothing).
     auto* from = reinterpret_cast<unsigned char*>(cells + rows);

@@ -41,6 +41,8 @@ public:
     // every other cell becomes zero, whatever the table held before. Touches only the memory of
     // those rows.
     void Fill(const double* const* sourceRows, int rows, int cols);
+    // Clears every cell outside the first cols columns of the first rows rows (as Fill does).
+    void ZeroOutside(int rows, int cols);
 
     Row& operator[](size_t row) { return cells[row]; }
     const Row& operator[](size_t row) const { return cells[row]; }

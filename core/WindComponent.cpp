@@ -125,7 +125,14 @@ bool CWindComponent::UnpackWaveData()
     endedEarly = false;
     if (file) {
         int result;
-        while ((result = unpackgrib(file, &record)) == 0) {
+        while (true) {
+            // The values go straight into the table the record will be stored in, if it is.
+            if (!nextRecord)
+                nextRecord = SpareOrNewRecord();
+            rowTable = nextRecord->grid[0];
+            rowTableStride = rowTableRows = WAVE_GRID_SIZE;
+            if ((result = unpackgrib(file, &record)) != 0)
+                break;
             if (vectorCount >= MAX_VECTOR_RECORDS)
                 break;
             ++recordsRead;
@@ -138,8 +145,11 @@ bool CWindComponent::UnpackWaveData()
         }
         endedEarly = result == 1;
     }
+    rowTable = nullptr;
+    rowTableStride = rowTableRows = 0;
     CleanUp(&record);
-    // Tables of the lists this load replaced and did not use again go back to the system.
+    // Tables of the lists this load replaced and did not use again go back to the system; the
+    // decoder's table stays for the next load (as the record being built always stayed).
     spareRecords.clear();
     if (workRecord.ni > WAVE_GRID_SIZE || workRecord.nj > WAVE_GRID_SIZE)
         ShowMessage("More than 500x500 grid points. Only the first 500x500 will be displayed", "Message",
@@ -235,20 +245,26 @@ void CWindComponent::FillWorkRecord()
         FromEpochMilliseconds(EpochMilliseconds(UtcInstant(r.year, r.month, r.day)) + minutes * 60000);
 }
 
-std::unique_ptr<WaveData> CWindComponent::StoredRecord(bool withRange)
+std::unique_ptr<WaveData> CWindComponent::SpareOrNewRecord()
 {
     // A table of the lists this load replaces is used again: its pages are already there.
-    std::unique_ptr<WaveData> stored;
-    if (!spareRecords.empty()) {
-        stored = std::move(spareRecords.back());
-        spareRecords.pop_back();
-    } else {
-        stored = std::make_unique<WaveData>();
-    }
+    if (spareRecords.empty())
+        return std::make_unique<WaveData>();
+    std::unique_ptr<WaveData> spare = std::move(spareRecords.back());
+    spareRecords.pop_back();
+    return spare;
+}
+
+std::unique_ptr<WaveData> CWindComponent::StoredRecord(bool withRange)
+{
+    std::unique_ptr<WaveData> stored = nextRecord ? std::move(nextRecord) : SpareOrNewRecord();
     stored->CopyHeader(workRecord);
     const int rows = record.rows ? std::min({record.nj, static_cast<int>(record.rowCount), WAVE_GRID_SIZE}) : 0;
     const int cols = std::min(record.ni, WAVE_GRID_SIZE);
-    stored->grid.Fill(record.rows, rows, cols);
+    if (record.rowsInTable && record.rows && record.rows[0] == stored->grid[0])
+        stored->grid.ZeroOutside(rows, cols);
+    else
+        stored->grid.Fill(record.rows, rows, cols);
     if (withRange) {
         for (int j = 0; j < rows; ++j) {
             const double* source = record.rows[j];

@@ -71,8 +71,12 @@ private:
     double ValueAt(const WaveData* field, double lat, double lon, Fold fold) const;
     const WaveData* VectorRecord(int index);
 
+    std::unique_ptr<WaveData> SpareOrNewRecord();
+
     // Records of the lists the current load replaces, their tables to be filled again.
     std::vector<std::unique_ptr<WaveData>> spareRecords;
+    // The record whose table the decoder fills; kept from one load to the next.
+    std::unique_ptr<WaveData> nextRecord;
 };
 
 // Comparator for the lists' Sort: earliest valid time first.

@@ -110,19 +110,27 @@ void EccodesDecode(benchmark::State& state, const BenchGrid& grid)
 BENCHMARK_CAPTURE(EccodesDecode, global_1deg, kGlobal1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(EccodesDecode, atlantic_025deg, kAtlantic025)->Unit(benchmark::kMillisecond);
 
+// A file loaded again into the store of an open document (the store's tables are there from
+// the load before, which is not timed).
 void WindComponentLoad(benchmark::State& state, const BenchGrid& grid)
 {
     const std::string& path = BenchFile(grid);
     CWindComponent store;
-    int64_t values = 0;
-    for (auto _ : state) {
+    auto load = [&] {
         store.vectorCount = store.scalarCount = store.rainCount = 0;
-        if (!store.OpenFile(path)) {
-            state.SkipWithError("cannot open the GRIB file");
-            return;
-        }
+        if (!store.OpenFile(path))
+            return false;
         store.UnpackWaveData();
         store.CloseFile();
+        return true;
+    };
+    if (!load()) {
+        state.SkipWithError("cannot open the GRIB file");
+        return;
+    }
+    int64_t values = 0;
+    for (auto _ : state) {
+        load();
         for (int k = 0; k < store.vectorCount; ++k)
             values += int64_t(store.vectorRecords[k].ni) * store.vectorRecords[k].nj;
     }
@@ -131,6 +139,24 @@ void WindComponentLoad(benchmark::State& state, const BenchGrid& grid)
 }
 BENCHMARK_CAPTURE(WindComponentLoad, global_1deg, kGlobal1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(WindComponentLoad, atlantic_025deg, kAtlantic025)->Unit(benchmark::kMillisecond);
+
+// The first load into a new store: every table is fresh memory from the system.
+void WindComponentFirstLoad(benchmark::State& state, const BenchGrid& grid)
+{
+    const std::string& path = BenchFile(grid);
+    for (auto _ : state) {
+        CWindComponent store;
+        if (!store.OpenFile(path)) {
+            state.SkipWithError("cannot open the GRIB file");
+            return;
+        }
+        store.UnpackWaveData();
+        store.CloseFile();
+        benchmark::DoNotOptimize(store.vectorCount);
+    }
+}
+BENCHMARK_CAPTURE(WindComponentFirstLoad, global_1deg, kGlobal1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WindComponentFirstLoad, atlantic_025deg, kAtlantic025)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv)
