@@ -78,7 +78,7 @@ public:
     // The centre for the drawing: exact below scale 1, else truncated to whole degrees.
     void SetCentre();
     // The whole chart pass onto a context, with the key drawn onto the window when asked.
-    void DrawChart(wxDC* dc, bool keyOnWindow);
+    virtual void DrawChart(wxDC* dc, bool keyOnWindow);
 
     // Every vessel point far off any window, so that a click finds only vessels drawn last.
     void ZeroYotHot();
