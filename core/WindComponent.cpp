@@ -370,12 +370,14 @@ double CWindComponent::ComputeWindDirection(int u, int row, int col)
     return d;
 }
 
-double CWindComponent::ValueAt(const WaveData* f, double lat, double lon, Fold fold) const
+CWindComponent::FieldLookup CWindComponent::Lookup(const WaveData* f, Fold fold) const
 {
-    if (!f || !std::isfinite(lat) || !std::isfinite(lon) || !(f->lonStep > 0) || !(f->latStep > 0))
-        return 0;
-    if (lon > 180)
-        lon -= 360;
+    FieldLookup l;
+    l.field = f;
+    l.missingValue = missingValue;
+    l.usable = f && f->lonStep > 0 && f->latStep > 0;
+    if (!l.usable)
+        return l;
     double a = f->lon1;
     double b = f->lon2;
     if (a > 180)
@@ -388,7 +390,29 @@ double CWindComponent::ValueAt(const WaveData* f, double lat, double lon, Fold f
         if (b < -180)
             b += 360;
     }
-    const bool wholeGlobe = IsWholeGlobe(*f);
+    l.a = a;
+    l.b = b;
+    l.wholeGlobe = IsWholeGlobe(*f);
+    return l;
+}
+
+CWindComponent::FieldLookup CWindComponent::PressureLookup(const WaveData* field) const
+{
+    return Lookup(field, Fold::BothWays);
+}
+
+double CWindComponent::ValueAt(const WaveData* f, double lat, double lon, Fold fold) const
+{
+    return Lookup(f, fold)(lat, lon);
+}
+
+double CWindComponent::FieldLookup::operator()(double lat, double lon) const
+{
+    const WaveData* f = field;
+    if (!usable || !std::isfinite(lat) || !std::isfinite(lon))
+        return 0;
+    if (lon > 180)
+        lon -= 360;
     const bool insideLon = (a < lon && lon < b) || (a > 0 && b < 0 && (lon > a || lon < b)) || wholeGlobe;
     const bool insideLat = (f->lat1 <= lat && lat <= f->lat2) || (f->lat2 <= lat && lat <= f->lat1);
     if (!insideLon || !insideLat)

@@ -31,6 +31,23 @@ public:
     double ComputeWindDirection(int u, int row, int col);
     // Value of a field at a position in degrees: 0 outside the grid, 1e30 at a missing point.
     double Pressure(WaveData* field, double lat, double lon);
+    // Pressure of one field at many positions: what depends on the field alone is worked out
+    // once. It reads the field only, so several threads may ask at once; it stands for the
+    // field as it is and must not outlive it.
+    class FieldLookup {
+    public:
+        double operator()(double lat, double lon) const;
+
+    private:
+        friend class CWindComponent;
+        const WaveData* field = nullptr;
+        bool usable = false; // a field with positive steps
+        double a = 0;        // first and last longitude, folded into -180..180
+        double b = 0;
+        bool wholeGlobe = false;
+        double missingValue = 1e30;
+    };
+    FieldLookup PressureLookup(const WaveData* field) const;
     double UVFact(WaveData* field, double lat, double lon);
     // Observation time (seconds) of a scatterometer field at a position, truncated; 0 outside
     // the grid and at a missing point.
@@ -69,6 +86,7 @@ private:
     // withRange widens minValue and maxValue by its values.
     std::unique_ptr<WaveData> StoredRecord(bool withRange);
     double ValueAt(const WaveData* field, double lat, double lon, Fold fold) const;
+    FieldLookup Lookup(const WaveData* field, Fold fold) const;
     const WaveData* VectorRecord(int index);
 
     std::unique_ptr<WaveData> SpareOrNewRecord();

@@ -270,6 +270,6 @@ void RenderRecord(CFieldColours& colours, CWindComponent& store, WaveData* recor
 {
     colours.RenderField(
         ScalarFieldKindOf(store, *record, thyrFile),
-        [&](double lat, double lon) { return store.Pressure(record, lat, lon); }, centreLat, centreLon,
-        showBitmap, rgb, fieldValues);
+        [lookup = store.PressureLookup(record)](double lat, double lon) { return lookup(lat, lon); }, centreLat,
+        centreLon, showBitmap, rgb, fieldValues);
 }
