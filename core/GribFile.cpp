@@ -1,5 +1,6 @@
 #include "core/GribFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -204,11 +205,7 @@ int CGribFile::SkipEdition0(FILE* fp, const unsigned char* head)
 
 int CGribFile::unpackIS(FILE* fp, GRIBRecord* r)
 {
-    if (ownsBuffer) {
-        std::free(ownedBuffer);
-        ownedBuffer = nullptr;
-        ownsBuffer = false;
-    }
+    // The buffer of the previous record is kept for this one when it is large enough.
     r->buffer = nullptr;
     if (!fp)
         return -1;
@@ -257,16 +254,22 @@ int CGribFile::unpackIS(FILE* fp, GRIBRecord* r)
             return -1;
 
         // Whole words, the spare octets, and one more word so that any field ending in the last
-        // word can be read with its successor. calloc zeroes the spare octets.
+        // word can be read with its successor. The spare octets are zeroed.
         const size_t words = (static_cast<size_t>(length) + 4 + 3) / 4 + 1;
-        auto* buf = static_cast<uint32_t*>(std::calloc(words, sizeof(uint32_t)));
-        if (!buf) {
-            std::fprintf(stderr, "Error: cannot allocate %d octets for a record\n", length);
-            return 1;
+        if (!ownsBuffer || words > ownedWords) {
+            if (ownsBuffer)
+                std::free(ownedBuffer);
+            ownedBuffer = static_cast<uint32_t*>(std::malloc(words * sizeof(uint32_t)));
+            ownsBuffer = ownedBuffer != nullptr;
+            ownedWords = ownsBuffer ? words : 0;
+            if (!ownedBuffer) {
+                std::fprintf(stderr, "Error: cannot allocate %d octets for a record\n", length);
+                return 1;
+            }
         }
-        ownedBuffer = buf;
-        ownsBuffer = true;
+        uint32_t* buf = ownedBuffer;
         auto* octets = reinterpret_cast<unsigned char*>(buf);
+        std::memset(octets + length, 0, words * sizeof(uint32_t) - static_cast<size_t>(length));
         std::memcpy(octets, head, 8);
         if (!ReadRecordBody(fp, octets + 8, static_cast<size_t>(length) - 8)) {
             // "GRIB" in other data, with no edition 1 octet after it, is no record cut short.
@@ -477,13 +480,15 @@ int CGribFile::unpackGDS(GRIBRecord* r)
 void CGribFile::ReleaseRows(GRIBRecord* r)
 {
     if (r->rows) {
-        // All rows share one block that starts at the first row.
-        if (r->rowCount > 0)
+        // All rows share one block that starts at the first row, unless they lie in the
+        // caller's table.
+        if (r->rowCount > 0 && !r->rowsInTable)
             std::free(r->rows[0]);
         std::free(r->rows);
     }
     r->rows = nullptr;
     r->rowCount = 0;
+    r->rowsInTable = false;
 }
 
 int CGribFile::unpackBDS(GRIBRecord* r)
@@ -603,17 +608,20 @@ int CGribFile::unpackBDS(GRIBRecord* r)
     if (nj == 0)
         return 0;
     auto** rows = static_cast<double**>(std::malloc(sizeof(double*) * static_cast<size_t>(nj)));
-    auto* block = static_cast<double*>(std::malloc(sizeof(double) * (points > 0 ? points : 1)));
-    if (!rows || !block) {
+    // A grid that fits the caller's table is decoded straight into it.
+    const bool intoTable = rowTable && ni <= rowTableStride && nj <= rowTableRows;
+    double* block = intoTable ? nullptr : static_cast<double*>(std::malloc(sizeof(double) * (points > 0 ? points : 1)));
+    if (!rows || (!intoTable && !block)) {
         std::free(rows);
         std::free(block);
         std::fprintf(stderr, "Error: cannot allocate a grid of %d x %d points\n", ni, nj);
         return 1;
     }
     for (int j = 0; j < nj; ++j)
-        rows[j] = block + static_cast<size_t>(j) * ni;
+        rows[j] = intoTable ? rowTable + static_cast<size_t>(j) * rowTableStride : block + static_cast<size_t>(j) * ni;
     r->rows = rows;
     r->rowCount = static_cast<unsigned>(nj);
+    r->rowsInTable = intoTable;
 
     const double scale = std::ldexp(1.0, binaryScale) / decimal;
     const double base = r->referenceValue;
@@ -628,24 +636,29 @@ int CGribFile::unpackBDS(GRIBRecord* r)
     };
 
     if (r->hasBms != 1) {
-        if (bpv == 0) {
-            for (unsigned long long i = 0; i < points; ++i)
-                block[i] = base;
-        } else {
-            unsigned long long bit = first;
-            for (unsigned long long i = 0; i < points; ++i, bit += bpv)
-                block[i] = unpack(bit) * scale + base;
+        unsigned long long bit = first;
+        for (int j = 0; j < nj; ++j) {
+            double* row = rows[j];
+            if (bpv == 0) {
+                std::fill(row, row + ni, base);
+                continue;
+            }
+            for (int i = 0; i < ni; ++i, bit += bpv)
+                row[i] = unpack(bit) * scale + base;
         }
     } else {
         const double missing = missingValue;
         unsigned long long bit = first;
         unsigned long long b = bitmapStart;
-        for (unsigned long long i = 0; i < points; ++i, ++b) {
-            if ((w[b >> 5] >> (31 - (b & 31))) & 1) {
-                block[i] = bpv == 0 ? base : unpack(bit) * scale + base;
-                bit += bpv;
-            } else {
-                block[i] = missing;
+        for (int j = 0; j < nj; ++j) {
+            double* row = rows[j];
+            for (int i = 0; i < ni; ++i, ++b) {
+                if ((w[b >> 5] >> (31 - (b & 31))) & 1) {
+                    row[i] = bpv == 0 ? base : unpack(bit) * scale + base;
+                    bit += bpv;
+                } else {
+                    row[i] = missing;
+                }
             }
         }
     }
@@ -664,6 +677,7 @@ int CGribFile::CleanUp(GRIBRecord* r)
         std::free(ownedBuffer);
         ownedBuffer = nullptr;
         ownsBuffer = false;
+        ownedWords = 0;
     }
     return 0;
 }

@@ -62,6 +62,7 @@ public:
         double referenceValue = 0;             // R / 10^D
         double** rows = nullptr;               // nj rows of ni values, in the order of the packed data
         unsigned rowCount = 0;                 // rows allocated in rows
+        bool rowsInTable = false;              // rows lie in rowTable, not in a block of their own
     };
 
     CGribFile();
@@ -101,8 +102,15 @@ public:
 
     uint32_t* ownedBuffer = nullptr; // buffer of the record being decoded
     bool ownsBuffer = false;         // ownedBuffer must be released
+    size_t ownedWords = 0;           // words in ownedBuffer; kept for the next record that fits
     double missingValue = 1e30;      // written where the bit-map marks a point absent
     GRIBRecord record;               // the record of the last unpackgrib call
+    // Where unpackBDS puts the values of a grid that fits: row j at rowTable + j * rowTableStride,
+    // for at most rowTableRows rows of at most rowTableStride values each. Null: a block of the
+    // record's own.
+    double* rowTable = nullptr;
+    int rowTableStride = 0;
+    int rowTableRows = 0;
     FILE* file = nullptr;            // the file opened by OpenFile
     // Why the last OpenFile failed or the last record could not be read, as words that follow
     // the file's name ("not found", "is GRIB edition 2, ..."); empty when the cause is not known.

@@ -14,17 +14,15 @@
 constexpr int WAVE_GRID_SIZE = 500;
 
 // The 500 by 500 value table of a field, on the heap (two million octets), indexed [row][column].
-// A fresh table holds zeros. Its memory comes zeroed from the system and a page is only touched
-// once written, so a copy that takes only the rows with data costs only what those rows need.
+// A fresh table holds zeros. Its memory is mapped zeroed from the system and a page is only
+// touched once written, so a table that takes only the rows with data costs only what those
+// rows need; a table used again by Fill gives back the pages of the rows it no longer uses.
 class WaveGrid {
 public:
     using Row = double[WAVE_GRID_SIZE];
 
-    WaveGrid() : cells(static_cast<Row*>(std::calloc(WAVE_GRID_SIZE, sizeof(Row))))
-    {
-        if (!cells)
-            throw std::bad_alloc();
-    }
+    WaveGrid();
+    ~WaveGrid();
     WaveGrid(const WaveGrid& other) : WaveGrid() { CopyRows(other, WAVE_GRID_SIZE); }
     WaveGrid& operator=(const WaveGrid& other)
     {
@@ -36,17 +34,21 @@ public:
     void CopyRows(const WaveGrid& other, int rows)
     {
         if (this != &other && rows > 0)
-            std::memcpy(cells.get(), other.cells.get(), sizeof(Row) * std::min(rows, WAVE_GRID_SIZE));
+            std::memcpy(cells, other.cells, sizeof(Row) * std::min(rows, WAVE_GRID_SIZE));
     }
+
+    // Takes the first cols values of each of the first rows rows (a null row reads as zeros);
+    // every other cell becomes zero, whatever the table held before. Touches only the memory of
+    // those rows.
+    void Fill(const double* const* sourceRows, int rows, int cols);
+    // Clears every cell outside the first cols columns of the first rows rows (as Fill does).
+    void ZeroOutside(int rows, int cols);
 
     Row& operator[](size_t row) { return cells[row]; }
     const Row& operator[](size_t row) const { return cells[row]; }
 
 private:
-    struct Free {
-        void operator()(Row* p) const { std::free(p); }
-    };
-    std::unique_ptr<Row[], Free> cells;
+    Row* cells = nullptr;
 };
 
 // One weather field as stored by CWindComponent.
@@ -74,6 +76,13 @@ struct WaveData {
     {
         if (this == &other)
             return *this;
+        CopyHeader(other);
+        grid.CopyRows(other.grid, nj);
+        return *this;
+    }
+    // Everything but the values.
+    void CopyHeader(const WaveData& other)
+    {
         validTime = other.validTime;
         period = other.period;
         lat1 = other.lat1;
@@ -85,8 +94,6 @@ struct WaveData {
         parameter = other.parameter;
         ni = other.ni;
         nj = other.nj;
-        grid.CopyRows(other.grid, nj);
-        return *this;
     }
 };
 
@@ -104,6 +111,15 @@ public:
     {
         for (size_t k = 0; k < count; ++k)
             items.push_back(std::make_unique<WaveData>(item));
+    }
+    // Appends the record itself.
+    void Add(std::unique_ptr<WaveData> item) { items.push_back(std::move(item)); }
+    // Empties the list, handing its records to spare (for use again).
+    void MoveAllTo(std::vector<std::unique_ptr<WaveData>>& spare)
+    {
+        for (auto& item : items)
+            spare.push_back(std::move(item));
+        items.clear();
     }
     // The record at an index below size().
     WaveData& operator[](size_t index) { return *items[index]; }

@@ -125,7 +125,14 @@ bool CWindComponent::UnpackWaveData()
     endedEarly = false;
     if (file) {
         int result;
-        while ((result = unpackgrib(file, &record)) == 0) {
+        while (true) {
+            // The values go straight into the table the record will be stored in, if it is.
+            if (!nextRecord)
+                nextRecord = SpareOrNewRecord();
+            rowTable = nextRecord->grid[0];
+            rowTableStride = rowTableRows = WAVE_GRID_SIZE;
+            if ((result = unpackgrib(file, &record)) != 0)
+                break;
             if (vectorCount >= MAX_VECTOR_RECORDS)
                 break;
             ++recordsRead;
@@ -138,7 +145,12 @@ bool CWindComponent::UnpackWaveData()
         }
         endedEarly = result == 1;
     }
+    rowTable = nullptr;
+    rowTableStride = rowTableRows = 0;
     CleanUp(&record);
+    // Tables of the lists this load replaced and did not use again go back to the system; the
+    // decoder's table stays for the next load (as the record being built always stayed).
+    spareRecords.clear();
     if (workRecord.ni > WAVE_GRID_SIZE || workRecord.nj > WAVE_GRID_SIZE)
         ShowMessage("More than 500x500 grid points. Only the first 500x500 will be displayed", "Message",
                     wxOK | wxCENTRE);
@@ -150,7 +162,7 @@ void CWindComponent::FileRecord()
     const int p = record.parameter;
     if (IsVectorParameter(p)) {
         if (vectorCount == 0)
-            vectorRecords.Empty();
+            vectorRecords.MoveAllTo(spareRecords);
         if (p == 33 || p == 190) {
             hasWind = true;
             hasCurrent = false;
@@ -160,14 +172,13 @@ void CWindComponent::FileRecord()
             waveDirectionMode = true;
         }
         FillWorkRecord();
-        CopyGrid(false);
-        vectorRecords.Add(workRecord, 1);
+        vectorRecords.Add(StoredRecord(false));
         ++vectorCount;
     } else if (IsScalarParameter(p)) {
         if (!loadScalars)
             return;
         if (scalarCount == 0)
-            scalarRecords.Empty();
+            scalarRecords.MoveAllTo(spareRecords);
         isLayerField = isCloudField = isTemperatureField = isOtherScalarField = isPressureField = false;
         switch (p) {
         case 2:
@@ -182,20 +193,19 @@ void CWindComponent::FileRecord()
         default: isOtherScalarField = true; break;
         }
         FillWorkRecord();
-        CopyGrid(true);
+        std::unique_ptr<WaveData> stored = StoredRecord(true);
         if (maxValue == 0 && minValue == 0) {
             minValue = -1;
             maxValue = 1;
         }
-        scalarRecords.Add(workRecord, 1);
+        scalarRecords.Add(std::move(stored));
         ++scalarCount;
     } else if (p == RAIN_PARAMETER) {
         if (rainCount == 0)
-            rainRecords.Empty();
+            rainRecords.MoveAllTo(spareRecords);
         isOtherScalarField = true;
         FillWorkRecord();
-        CopyGrid(true);
-        rainRecords.Add(workRecord, 1);
+        rainRecords.Add(StoredRecord(true));
         ++rainCount;
     }
 }
@@ -235,30 +245,43 @@ void CWindComponent::FillWorkRecord()
         FromEpochMilliseconds(EpochMilliseconds(UtcInstant(r.year, r.month, r.day)) + minutes * 60000);
 }
 
-void CWindComponent::CopyGrid(bool withRange)
+std::unique_ptr<WaveData> CWindComponent::SpareOrNewRecord()
 {
-    if (!record.rows)
-        return;
-    const int rows = std::min({record.nj, static_cast<int>(record.rowCount), WAVE_GRID_SIZE});
+    // A table of the lists this load replaces is used again: its pages are already there.
+    if (spareRecords.empty())
+        return std::make_unique<WaveData>();
+    std::unique_ptr<WaveData> spare = std::move(spareRecords.back());
+    spareRecords.pop_back();
+    return spare;
+}
+
+std::unique_ptr<WaveData> CWindComponent::StoredRecord(bool withRange)
+{
+    std::unique_ptr<WaveData> stored = nextRecord ? std::move(nextRecord) : SpareOrNewRecord();
+    stored->CopyHeader(workRecord);
+    const int rows = record.rows ? std::min({record.nj, static_cast<int>(record.rowCount), WAVE_GRID_SIZE}) : 0;
     const int cols = std::min(record.ni, WAVE_GRID_SIZE);
-    for (int j = 0; j < rows; ++j) {
-        const double* source = record.rows[j];
-        if (!source)
-            continue;
-        WaveGrid::Row& target = workRecord.grid[j];
-        std::copy(source, source + std::max(cols, 0), target);
-        if (!withRange)
-            continue;
-        for (int i = 0; i < cols; ++i) {
-            const double v = source[i];
-            if (v > -RANGE_LIMIT && v < RANGE_LIMIT) {
-                if (v < minValue)
-                    minValue = static_cast<int>(v);
-                if (v > maxValue)
-                    maxValue = static_cast<int>(v);
+    if (record.rowsInTable && record.rows && record.rows[0] == stored->grid[0])
+        stored->grid.ZeroOutside(rows, cols);
+    else
+        stored->grid.Fill(record.rows, rows, cols);
+    if (withRange) {
+        for (int j = 0; j < rows; ++j) {
+            const double* source = record.rows[j];
+            if (!source)
+                continue;
+            for (int i = 0; i < cols; ++i) {
+                const double v = source[i];
+                if (v > -RANGE_LIMIT && v < RANGE_LIMIT) {
+                    if (v < minValue)
+                        minValue = static_cast<int>(v);
+                    if (v > maxValue)
+                        maxValue = static_cast<int>(v);
+                }
             }
         }
     }
+    return stored;
 }
 
 int grib_sort(WaveData** a, WaveData** b)
@@ -347,12 +370,14 @@ double CWindComponent::ComputeWindDirection(int u, int row, int col)
     return d;
 }
 
-double CWindComponent::ValueAt(const WaveData* f, double lat, double lon, Fold fold) const
+CWindComponent::FieldLookup CWindComponent::Lookup(const WaveData* f, Fold fold) const
 {
-    if (!f || !std::isfinite(lat) || !std::isfinite(lon) || !(f->lonStep > 0) || !(f->latStep > 0))
-        return 0;
-    if (lon > 180)
-        lon -= 360;
+    FieldLookup l;
+    l.field = f;
+    l.missingValue = missingValue;
+    l.usable = f && f->lonStep > 0 && f->latStep > 0;
+    if (!l.usable)
+        return l;
     double a = f->lon1;
     double b = f->lon2;
     if (a > 180)
@@ -365,7 +390,29 @@ double CWindComponent::ValueAt(const WaveData* f, double lat, double lon, Fold f
         if (b < -180)
             b += 360;
     }
-    const bool wholeGlobe = IsWholeGlobe(*f);
+    l.a = a;
+    l.b = b;
+    l.wholeGlobe = IsWholeGlobe(*f);
+    return l;
+}
+
+CWindComponent::FieldLookup CWindComponent::PressureLookup(const WaveData* field) const
+{
+    return Lookup(field, Fold::BothWays);
+}
+
+double CWindComponent::ValueAt(const WaveData* f, double lat, double lon, Fold fold) const
+{
+    return Lookup(f, fold)(lat, lon);
+}
+
+double CWindComponent::FieldLookup::operator()(double lat, double lon) const
+{
+    const WaveData* f = field;
+    if (!usable || !std::isfinite(lat) || !std::isfinite(lon))
+        return 0;
+    if (lon > 180)
+        lon -= 360;
     const bool insideLon = (a < lon && lon < b) || (a > 0 && b < 0 && (lon > a || lon < b)) || wholeGlobe;
     const bool insideLat = (f->lat1 <= lat && lat <= f->lat2) || (f->lat2 <= lat && lat <= f->lat1);
     if (!insideLon || !insideLat)

@@ -5,6 +5,9 @@
 #include "core/GribFile.h"
 #include "core/WaveData.h"
 
+#include <memory>
+#include <vector>
+
 class CWindComponent : public CGribFile {
 public:
     CWindComponent();
@@ -28,6 +31,23 @@ public:
     double ComputeWindDirection(int u, int row, int col);
     // Value of a field at a position in degrees: 0 outside the grid, 1e30 at a missing point.
     double Pressure(WaveData* field, double lat, double lon);
+    // Pressure of one field at many positions: what depends on the field alone is worked out
+    // once. It reads the field only, so several threads may ask at once; it stands for the
+    // field as it is and must not outlive it.
+    class FieldLookup {
+    public:
+        double operator()(double lat, double lon) const;
+
+    private:
+        friend class CWindComponent;
+        const WaveData* field = nullptr;
+        bool usable = false; // a field with positive steps
+        double a = 0;        // first and last longitude, folded into -180..180
+        double b = 0;
+        bool wholeGlobe = false;
+        double missingValue = 1e30;
+    };
+    FieldLookup PressureLookup(const WaveData* field) const;
     double UVFact(WaveData* field, double lat, double lon);
     // Observation time (seconds) of a scatterometer field at a position, truncated; 0 outside
     // the grid and at a missing point.
@@ -42,7 +62,7 @@ public:
     bool isTemperatureField = false; // last scalar: air (11) or water (80) temperature
     bool isOtherScalarField = false; // last scalar: any other; also set by every rain record
     bool loadScalars = true;         // scalar records are stored only while set
-    WaveData workRecord;             // the record being built; every stored record is a copy
+    WaveData workRecord;             // header of the record being built; stored records take it
     int vectorCount = 0;
     int scalarCount = 0;
     int rainCount = 0;
@@ -62,9 +82,19 @@ private:
 
     void FileRecord();
     void FillWorkRecord();
-    void CopyGrid(bool withRange);
+    // The record being built with the decoded values, in a table of spareRecords when there is one;
+    // withRange widens minValue and maxValue by its values.
+    std::unique_ptr<WaveData> StoredRecord(bool withRange);
     double ValueAt(const WaveData* field, double lat, double lon, Fold fold) const;
+    FieldLookup Lookup(const WaveData* field, Fold fold) const;
     const WaveData* VectorRecord(int index);
+
+    std::unique_ptr<WaveData> SpareOrNewRecord();
+
+    // Records of the lists the current load replaces, their tables to be filled again.
+    std::vector<std::unique_ptr<WaveData>> spareRecords;
+    // The record whose table the decoder fills; kept from one load to the next.
+    std::unique_ptr<WaveData> nextRecord;
 };
 
 // Comparator for the lists' Sort: earliest valid time first.

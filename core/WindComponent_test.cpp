@@ -756,3 +756,57 @@ TEST(WaveDataRecords, FreshRecordsAndCopies)
     EXPECT_EQ(p.lat, -91);
     EXPECT_EQ(p.lon, -181);
 }
+
+TEST(WaveDataRecords, FillLeavesZerosOutsideWhatItTakes)
+{
+    WaveGrid grid;
+    for (int j = 0; j < WAVE_GRID_SIZE; ++j)
+        for (int i = 0; i < WAVE_GRID_SIZE; ++i)
+            grid[j][i] = 5;
+    const double first[] = {1, 2, 3};
+    const double third[] = {7, 8, 9};
+    const double* rows[] = {first, nullptr, third};
+    // Fewer rows and columns than before, a missing row, and then no rows at all.
+    grid.Fill(rows, 3, 2);
+    EXPECT_EQ(grid[0][0], 1);
+    EXPECT_EQ(grid[0][1], 2);
+    EXPECT_EQ(grid[2][1], 8);
+    double sum = 0;
+    for (int j = 0; j < WAVE_GRID_SIZE; ++j)
+        for (int i = 0; i < WAVE_GRID_SIZE; ++i)
+            sum += grid[j][i];
+    EXPECT_EQ(sum, 1 + 2 + 7 + 8);
+    grid.Fill(rows, 0, 3);
+    EXPECT_EQ(grid[0][0], 0);
+    EXPECT_EQ(grid[499][499], 0);
+}
+
+TEST_F(FieldStoreTest, ReloadedListsHoldOnlyTheNewValues)
+{
+    // A larger grid, then a smaller one into the same store: the tables are used again, and
+    // nothing of the first file shows beyond the second file's grid.
+    CWindComponent store;
+    auto record = [](int parameter, double la2, double lo2, double value) {
+        GribRecordSpec s = gribtest::LatLonSpec(60, 0, la2, lo2, 1, [value](double, double) { return value; });
+        s.parameter = parameter;
+        return s;
+    };
+    Load(store, {record(33, 0, 99, 4), record(34, 0, 99, 4), record(2, 0, 99, 101000)});
+    ASSERT_EQ(store.vectorCount, 2);
+    Reset(store);
+    Load(store, {record(33, 50, 9, 2), record(34, 50, 9, 3), record(34, 50, 9, 5), record(2, 50, 9, 99000)});
+    ASSERT_EQ(store.vectorCount, 3);
+    ASSERT_EQ(store.scalarCount, 1);
+    for (int k = 0; k < 3; ++k) {
+        const WaveData& r = store.vectorRecords[k];
+        EXPECT_EQ(r.ni, 10);
+        EXPECT_EQ(r.nj, 11);
+        EXPECT_NEAR(r.grid[10][9], k == 0 ? 2 : k == 1 ? 3 : 5, 1e-6);
+        EXPECT_EQ(r.grid[10][10], 0) << k;
+        EXPECT_EQ(r.grid[11][0], 0) << k;
+        EXPECT_EQ(r.grid[60][99], 0) << k;
+    }
+    EXPECT_NEAR(store.scalarRecords[0].grid[0][0], 99000, 1);
+    EXPECT_EQ(store.scalarRecords[0].grid[30][50], 0);
+    EXPECT_EQ(store.minValue, 20000) << "pressures lie outside the key's range";
+}

@@ -1,5 +1,5 @@
-// Decoding speed of a 100-record global 1-degree GRIB edition 1 file: our decoder record by
-// record, eccodes' C library on the same file, and the full load into the field store.
+// Decoding speed of GRIB edition 1 files (global 1-degree, Atlantic 0.25-degree): our decoder
+// record by record, eccodes' C library on the same file, and the full load into the field store.
 #include "core/GribFile.h"
 #include "core/GribWriter_testutil.h"
 #include "core/WindComponent.h"
@@ -13,39 +13,50 @@
 #include <vector>
 
 namespace {
-constexpr int RECORDS = 100;
+// Wind U and V pairs of forecast times, 16 bits per value: a whole-globe 1-degree file of 100
+// records (360 by 181 points) and an Atlantic 0.25-degree file of 40 records (481 by 401 points,
+// within the store's 500 by 500 table).
+struct BenchGrid {
+    const char* name;
+    int records;
+    double la1, lo1, la2, lo2, step;
+};
+constexpr BenchGrid kGlobal1{"grib_bench_global_1deg.grb", 100, 90, 0, -90, 359, 1};
+constexpr BenchGrid kAtlantic025{"grib_bench_atlantic_025deg.grb", 40, 70, -100, -30, 20, 0.25};
 
-// Wind U and V pairs of 50 forecast times, 0..359 by 0..-90..90 at 1 degree, 16 bits per value.
-const std::string& BenchFile()
+std::string MakeFile(const BenchGrid& g)
 {
-    static const std::string path = [] {
-        const std::string p = std::string(TEST_BINARY_DIR) + "/grib_bench_global_1deg.grb";
-        std::vector<std::string> records;
-        for (int k = 0; k < RECORDS; ++k) {
-            const int period = 3 * (k / 2);
-            gribtest::GribRecordSpec s =
-                gribtest::LatLonSpec(90, 0, -90, 359, 1, [k](double lat, double lon) {
-                    return 20 * std::sin((lon + k) * M_PI / 180) * std::cos(lat * M_PI / 180);
-                });
-            s.parameter = k % 2 == 0 ? 33 : 34;
-            s.year = 2026;
-            s.month = 3;
-            s.day = 5;
-            s.p1 = period;
-            s.decimalScale = 2;
-            s.bitsPerValue = 16;
-            records.push_back(gribtest::EncodeGribRecord(s));
-        }
-        if (!gribtest::WriteGribFile(p, records))
-            std::fprintf(stderr, "cannot write %s\n", p.c_str());
-        return p;
-    }();
-    return path;
+    const std::string p = std::string(TEST_BINARY_DIR) + "/" + g.name;
+    std::vector<std::string> records;
+    for (int k = 0; k < g.records; ++k) {
+        const int period = 3 * (k / 2);
+        gribtest::GribRecordSpec s = gribtest::LatLonSpec(g.la1, g.lo1, g.la2, g.lo2, g.step, [k](double lat, double lon) {
+            return 20 * std::sin((lon + k) * M_PI / 180) * std::cos(lat * M_PI / 180);
+        });
+        s.parameter = k % 2 == 0 ? 33 : 34;
+        s.year = 2026;
+        s.month = 3;
+        s.day = 5;
+        s.p1 = period;
+        s.decimalScale = 2;
+        s.bitsPerValue = 16;
+        records.push_back(gribtest::EncodeGribRecord(s));
+    }
+    if (!gribtest::WriteGribFile(p, records))
+        std::fprintf(stderr, "cannot write %s\n", p.c_str());
+    return p;
 }
 
-void BM_CGribFileDecode(benchmark::State& state)
+const std::string& BenchFile(const BenchGrid& g)
 {
-    const std::string& path = BenchFile();
+    static const std::string global = MakeFile(kGlobal1);
+    static const std::string atlantic = MakeFile(kAtlantic025);
+    return &g == &kGlobal1 ? global : atlantic;
+}
+
+void CGribFileDecode(benchmark::State& state, const BenchGrid& grid)
+{
+    const std::string& path = BenchFile(grid);
     int64_t values = 0;
     int64_t records = 0;
     for (auto _ : state) {
@@ -65,11 +76,12 @@ void BM_CGribFileDecode(benchmark::State& state)
     state.counters["values_per_second"] = benchmark::Counter(double(values), benchmark::Counter::kIsRate);
     state.counters["records"] = double(records) / double(state.iterations());
 }
-BENCHMARK(BM_CGribFileDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CGribFileDecode, global_1deg, kGlobal1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CGribFileDecode, atlantic_025deg, kAtlantic025)->Unit(benchmark::kMillisecond);
 
-void BM_EccodesDecode(benchmark::State& state)
+void EccodesDecode(benchmark::State& state, const BenchGrid& grid)
 {
-    const std::string& path = BenchFile();
+    const std::string& path = BenchFile(grid);
     std::vector<double> buffer;
     int64_t values = 0;
     int64_t records = 0;
@@ -95,33 +107,61 @@ void BM_EccodesDecode(benchmark::State& state)
     state.counters["values_per_second"] = benchmark::Counter(double(values), benchmark::Counter::kIsRate);
     state.counters["records"] = double(records) / double(state.iterations());
 }
-BENCHMARK(BM_EccodesDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EccodesDecode, global_1deg, kGlobal1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EccodesDecode, atlantic_025deg, kAtlantic025)->Unit(benchmark::kMillisecond);
 
-void BM_WindComponentLoad(benchmark::State& state)
+// A file loaded again into the store of an open document (the store's tables are there from
+// the load before, which is not timed).
+void WindComponentLoad(benchmark::State& state, const BenchGrid& grid)
 {
-    const std::string& path = BenchFile();
+    const std::string& path = BenchFile(grid);
     CWindComponent store;
-    int64_t values = 0;
-    for (auto _ : state) {
+    auto load = [&] {
         store.vectorCount = store.scalarCount = store.rainCount = 0;
-        if (!store.OpenFile(path)) {
-            state.SkipWithError("cannot open the GRIB file");
-            return;
-        }
+        if (!store.OpenFile(path))
+            return false;
         store.UnpackWaveData();
         store.CloseFile();
+        return true;
+    };
+    if (!load()) {
+        state.SkipWithError("cannot open the GRIB file");
+        return;
+    }
+    int64_t values = 0;
+    for (auto _ : state) {
+        load();
         for (int k = 0; k < store.vectorCount; ++k)
             values += int64_t(store.vectorRecords[k].ni) * store.vectorRecords[k].nj;
     }
     state.counters["values_per_second"] = benchmark::Counter(double(values), benchmark::Counter::kIsRate);
     state.counters["records"] = double(store.vectorCount);
 }
-BENCHMARK(BM_WindComponentLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WindComponentLoad, global_1deg, kGlobal1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WindComponentLoad, atlantic_025deg, kAtlantic025)->Unit(benchmark::kMillisecond);
+
+// The first load into a new store: every table is fresh memory from the system.
+void WindComponentFirstLoad(benchmark::State& state, const BenchGrid& grid)
+{
+    const std::string& path = BenchFile(grid);
+    for (auto _ : state) {
+        CWindComponent store;
+        if (!store.OpenFile(path)) {
+            state.SkipWithError("cannot open the GRIB file");
+            return;
+        }
+        store.UnpackWaveData();
+        store.CloseFile();
+        benchmark::DoNotOptimize(store.vectorCount);
+    }
+}
+BENCHMARK_CAPTURE(WindComponentFirstLoad, global_1deg, kGlobal1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WindComponentFirstLoad, atlantic_025deg, kAtlantic025)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv)
 {
-    BenchFile(); // made once, before any timing
+    BenchFile(kGlobal1); // made once, before any timing
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -260,6 +260,7 @@ void WXZephrinView::OnUpdate(wxView*, wxObject*)
                 doc->OpenGrib(path);
         }
     }
+    MarkChartStale();
     if (canvas)
         canvas->Refresh(true);
     wxCommandEvent event;
@@ -388,6 +389,7 @@ void WXZephrinView::OnTimer(wxUpdateUIEvent&)
             doc->recordIndex < static_cast<int>(doc->recordCombo->GetCount()))
             doc->recordCombo->SetSelection(doc->recordIndex);
         if (canvas) {
+            MarkChartStale();
             wxClientDC dc(canvas);
             canvas->PrepareDC(dc);
             canvas->OnDraw(dc);
@@ -547,6 +549,7 @@ void WXZephrinView::OnUpdateShowTrack(wxUpdateUIEvent& event)
 void WXZephrinView::OnAnimate(wxCommandEvent&)
 {
     animating = !animating;
+    MarkChartStale();
 }
 
 void WXZephrinView::OnUpdateAnimate(wxUpdateUIEvent& event)

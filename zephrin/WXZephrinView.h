@@ -19,6 +19,8 @@
 #include <wx/pen.h>
 #include <wx/string.h>
 
+#include <memory>
+
 class MyCanvas;
 class CChartPainter;
 class CAISReport;
@@ -51,7 +53,11 @@ public:
     WXZephrinView();
     ~WXZephrinView() override;
 
+    // Shows the chart: drawn afresh into chartBitmap when something it shows has changed since
+    // (MarkChartStale) or the window's size has, else the bitmap as it is. Paper is drawn directly.
     void OnDraw(wxDC* dc) override;
+    // Whatever the chart shows has changed: the next OnDraw draws it again.
+    void MarkChartStale() { chartStale = true; }
     void OnUpdate(wxView* sender, wxObject* hint = nullptr) override;
     bool OnCreate(wxDocument* doc, long flags) override;
     bool OnClose(bool deleteWindow = true) override;
@@ -71,6 +77,8 @@ public:
     void SetRecordStatus();
     // The centre for the drawing: exact below scale 1, else truncated to whole degrees.
     void SetCentre();
+    // The whole chart pass onto a context, with the key drawn onto the window when asked.
+    virtual void DrawChart(wxDC* dc, bool keyOnWindow);
 
     // Every vessel point far off any window, so that a click finds only vessels drawn last.
     void ZeroYotHot();
@@ -91,6 +99,8 @@ public:
     void DrawPalette();
     void DrawPressMap();
     void DrawKey(wxCommandEvent& event);
+    // The colour key onto a context with its origin at the top-left corner.
+    void DrawKeyOn(wxDC& dc);
     void OnKey(wxCommandEvent& event);
     void OnUpdateKey(wxUpdateUIEvent& event);
     void DrawContours(wxMemoryDC* dc);
@@ -233,6 +243,13 @@ public:
     bool dragging = false;
     unsigned char* imageCursor = nullptr;
     wxImage fieldImage;
+    // The field image holds the contour lines of its field (drawn once after each rendering).
+    bool contoursInImage = false;
+    // The chart as last painted into the window (a cairo surface like the window's, so that
+    // showing it again gives the very same pixels), its size, and whether it is out of date.
+    std::shared_ptr<void> chartSnapshot;
+    wxSize chartSnapshotSize;
+    bool chartStale = true;
     wxString readout;
     wxString recordLabel;
     wxString cogText;

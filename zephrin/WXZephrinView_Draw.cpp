@@ -9,6 +9,7 @@
 #include "zephrin/chart/ChartSheet.h"
 #include "zephrin/chart/Contours.h"
 #include "kit/DcPainter.h"
+#include "zephrin/MyCanvas.h"
 #include "zephrin/WXZephrinDoc.h"
 #include "zephrin/ZephrinServices.h"
 
@@ -16,7 +17,11 @@
 #include <wx/brush.h>
 #include <wx/combobox.h>
 #include <wx/dc.h>
+#include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/graphics.h>
+
+#include <cairo.h>
 
 #include <algorithm>
 
@@ -48,9 +53,84 @@ int VectorRecordIndex(WXZephrinDoc& doc)
     return record;
 }
 
+// The cairo context of a window's paint event, or null for any other context.
+cairo_t* PaintContext(wxDC* dc)
+{
+    if (!dynamic_cast<wxPaintDC*>(dc))
+        return nullptr;
+    wxGraphicsContext* gc = dc->GetGraphicsContext();
+    return gc ? static_cast<cairo_t*>(gc->GetNativeContext()) : nullptr;
+}
+
+// A copy of the window's width by height pixels from the origin of the context's user space, on
+// a surface like the one painted (on X11 a pixmap of the server). Null when none can be made.
+cairo_surface_t* Snapshot(cairo_t* cr, int width, int height)
+{
+    cairo_surface_t* target = cairo_get_target(cr);
+    cairo_surface_flush(target);
+    cairo_surface_t* copy = cairo_surface_create_similar(target, CAIRO_CONTENT_COLOR, width, height);
+    if (cairo_surface_status(copy) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(copy);
+        return nullptr;
+    }
+    double x = 0;
+    double y = 0;
+    cairo_user_to_device(cr, &x, &y);
+    cairo_t* into = cairo_create(copy);
+    cairo_set_source_surface(into, target, -x, -y);
+    cairo_set_operator(into, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(into);
+    cairo_destroy(into);
+    return copy;
+}
+
 } // namespace
 
 void WXZephrinView::OnDraw(wxDC* dc)
+{
+    WXZephrinDoc* doc = Doc();
+    if (!dc || !doc)
+        return;
+    int width = 0;
+    int height = 0;
+    dc->GetSize(&width, &height);
+    cairo_t* cr = printing ? nullptr : PaintContext(dc);
+    if (!cr || width <= 0 || height <= 0) {
+        // Paper, or a drawing outside a paint event (the animation): drawn as it is; what was
+        // kept of the window no longer shows the chart there.
+        DrawChart(dc, true);
+        if (!printing)
+            MarkChartStale();
+        return;
+    }
+    dc->SetDeviceOrigin(0, 0);
+    dc->SetUserScale(1, 1);
+    if (!chartStale && chartSnapshot && chartSnapshotSize == wxSize(width, height)) {
+        // An expose or scroll with nothing changed: the chart as it was painted.
+        redrawn = true;
+        cairo_save(cr);
+        cairo_set_source_surface(cr, static_cast<cairo_surface_t*>(chartSnapshot.get()), 0, 0);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        return;
+    }
+    DrawChart(dc, false);
+    DrawKeyOn(*dc);
+    // Kept only when the whole window was painted.
+    const wxRect painted = canvas ? canvas->GetUpdateRegion().GetBox() : wxRect();
+    if (!painted.Contains(wxRect(0, 0, width, height))) {
+        MarkChartStale();
+        return;
+    }
+    chartSnapshot.reset(Snapshot(cr, width, height), [](void* s) {
+        cairo_surface_destroy(static_cast<cairo_surface_t*>(s));
+    });
+    chartSnapshotSize = wxSize(width, height);
+    chartStale = !chartSnapshot;
+}
+
+void WXZephrinView::DrawChart(wxDC* dc, bool keyOnWindow)
 {
     WXZephrinDoc* doc = Doc();
     if (!dc || !doc)
@@ -76,8 +156,10 @@ void WXZephrinView::OnDraw(wxDC* dc)
     dc->SetBrush(*wxWHITE_BRUSH);
 
     const bool fieldShown = (showMosaic || doc->showBitmap || doc->showContours) && scale > 0.99;
-    if (fieldShown && doc->showContours && fieldImage.IsOk()) {
-        // The contour lines become part of the image until it is rendered again.
+    if (fieldShown && doc->showContours && fieldImage.IsOk() && !contoursInImage) {
+        // The contour lines become part of the image until it is rendered again; once, so that
+        // their smoothed edges are not darkened by drawing them over themselves.
+        contoursInImage = true;
         wxBitmap bitmap(fieldImage);
         wxMemoryDC memory(bitmap);
         DrawContours(&memory);
@@ -155,8 +237,10 @@ void WXZephrinView::OnDraw(wxDC* dc)
     sogText = texts.sogText;
 
     painter.ResetOrigin();
-    wxCommandEvent keyEvent; // DrawKey does not read its event: no need of the application's
-    DrawKey(keyEvent);
+    if (keyOnWindow) {
+        wxCommandEvent keyEvent; // DrawKey does not read its event: no need of the application's
+        DrawKey(keyEvent);
+    }
 }
 
 void WXZephrinView::DrawCross(wxDC* dc, wxPoint p, wxPen pen)

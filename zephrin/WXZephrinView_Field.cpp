@@ -79,6 +79,8 @@ void WXZephrinView::DrawPressMap()
     if (!doc || !fieldImage.IsOk())
         return;
     doc->renderImage = false;
+    contoursInImage = false;
+    MarkChartStale();
     auto colours = ColoursOf(*this);
     unsigned char* rgb = fieldImage.GetData();
     WaveData* record = doc->ShownScalarRecord();
@@ -99,10 +101,17 @@ void WXZephrinView::DrawPressMap()
 
 void WXZephrinView::DrawKey(wxCommandEvent&)
 {
-    WXZephrinDoc* doc = Doc();
-    if (!doc || !doc->showKey || !canvas)
+    if (!canvas)
         return;
     wxClientDC dc(canvas);
+    DrawKeyOn(dc);
+}
+
+void WXZephrinView::DrawKeyOn(wxDC& dc)
+{
+    WXZephrinDoc* doc = Doc();
+    if (!doc || !doc->showKey)
+        return;
     CDcPainter painter(dc, &font, &smallFont, &labelFont);
     DrawColourKey(painter, *ColoursOf(*this), ShownKind(doc));
 }
@@ -113,6 +122,7 @@ void WXZephrinView::OnKey(wxCommandEvent& event)
     if (!doc)
         return;
     doc->showKey = !doc->showKey;
+    MarkChartStale();
     DrawKey(event);
 }
 

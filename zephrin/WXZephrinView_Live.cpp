@@ -87,6 +87,8 @@ void WXZephrinView::LiveTick()
     }
     if (StoreHoldsScalarKind(doc->windData))
         doc->renderImage = true;
+    // A repaint shows the new position even while the mosaic asks for no redraw.
+    MarkChartStale();
     if (!busyDrawing)
         doc->UpdateAllViews();
 }
@@ -223,6 +225,7 @@ void WXZephrinView::OnAISEnable(wxCommandEvent&)
     wxConfigBase* settings = ZephrinSettings();
     if (aisActive) {
         aisActive = false;
+        MarkChartStale();
         settings->Write("AIS Active", "FALSE");
         ais.Close();
         settings->Write("AIS Port", "NONE");
@@ -244,6 +247,7 @@ void WXZephrinView::OnAISEnable(wxCommandEvent&)
         settings->Write("AIS Active", "TRUE");
         settings->Flush();
         aisActive = true;
+        MarkChartStale();
     } else {
         ShowMessage("AIS Could not be opened", "Message", wxOK);
     }

@@ -46,6 +46,8 @@ void WXZephrinView::DrawSat()
 {
     wxBusyCursor busy;
     mosaicDirty = false;
+    contoursInImage = false;
+    MarkChartStale();
     // The map files are placed at the field image's own scale, and the chart stays there.
     scale = 5;
     if (!fieldImage.IsOk())

@@ -13,11 +13,20 @@ int ChartPixel(double value)
     return static_cast<int>(value);
 }
 
-wxPoint CChartProjection::PosToXY(float lat, float lon) const
+double CChartProjection::CentreCosine() const
 {
     // The cosine of whole degrees keeps the meridians of one chart evenly spaced while the
     // centre moves within a degree.
-    const int c0 = ChartPixel(centreLat);
+    return std::cos(kChartDegToRad * ChartPixel(centreLat));
+}
+
+wxPoint CChartProjection::PosToXY(float lat, float lon) const
+{
+    return PosToXY(lat, lon, CentreCosine());
+}
+
+wxPoint CChartProjection::PosToXY(float lat, float lon, double centreCosine) const
+{
     if (centreLon > 0 && lon < centreLon - 180)
         lon += 360;
     else if (centreLon <= 0 && lon > centreLon + 180)
@@ -25,7 +34,7 @@ wxPoint CChartProjection::PosToXY(float lat, float lon) const
     const float dlat = lat - centreLat;
     const float dlon = lon - centreLon;
     const float twiceMinutes = (dlon + dlon) * 60;
-    const float x = static_cast<float>(twiceMinutes * std::cos(kChartDegToRad * c0) / scale);
+    const float x = static_cast<float>(twiceMinutes * centreCosine / scale);
     const float y = dlat * 60 * (-2) / scale;
     return wxPoint(ChartPixel(x), ChartPixel(y));
 }

@@ -31,6 +31,9 @@ public:
 
     // Pixel offset of a position from the window centre.
     wxPoint PosToXY(float lat, float lon) const;
+    // The same with the cosine of the centre latitude given (CentreCosine), for many points.
+    wxPoint PosToXY(float lat, float lon, double centreCosine) const;
+    double CentreCosine() const;
     // Position of a pixel offset from the window centre; latitude held within -88..88, longitude
     // brought into -180..180 by one turn at most.
     void PixToPos(wxPoint p, float* lat, float* lon) const;

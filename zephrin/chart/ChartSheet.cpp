@@ -89,13 +89,15 @@ void DrawCoastline(CChartPainter& painter, const CChartProjection& projection, c
     char previousSegment = 0;
     wxPoint r(0, 0);
     wxPoint s(0, 0);
+    const double centreCosine = projection.CentreCosine();
     for (int i = 0; i < count; ++i) {
         const CWorldMap::MapPoint& point = map.points[i];
         // Below scale 2 far points are passed over before any projection.
         if (scale < 2 &&
             (std::fabs(point.lat - docLat) > 20 * scale || std::fabs(point.lon - docLon) > 20 * scale))
             continue;
-        const wxPoint q = projection.PosToXY(static_cast<float>(point.lat), static_cast<float>(point.lon));
+        const wxPoint q =
+            projection.PosToXY(static_cast<float>(point.lat), static_cast<float>(point.lon), centreCosine);
         if (point.kind == 'A')
             painter.SetPen(ChartPens::kDarkGreen);
         else if (point.kind == 'B')

@@ -1,9 +1,11 @@
 #include "zephrin/chart/FieldColours.h"
 
 #include "core/WindComponent.h"
+#include "zephrin/chart/ParallelBands.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -79,6 +81,15 @@ void CFieldColours::DrawPalette()
 
 std::optional<double> CFieldColours::PalettePosition(const ScalarFieldKind& kind, double v)
 {
+    GeopotentialChoice choice = GeopotentialChoice::Unchanged;
+    const std::optional<double> position = Position(kind, v, &choice);
+    if (choice != GeopotentialChoice::Unchanged)
+        geopotentialScale = choice == GeopotentialChoice::Geopotential;
+    return position;
+}
+
+std::optional<double> CFieldColours::Position(const ScalarFieldKind& kind, double v, GeopotentialChoice* choice)
+{
     // Missing or broken values (NaN) leave the pixel white instead of reaching a palette index.
     if (std::isnan(v))
         return std::nullopt;
@@ -109,11 +120,11 @@ std::optional<double> CFieldColours::PalettePosition(const ScalarFieldKind& kind
         return std::nullopt;
     }
     if (v > 7000) {
-        geopotentialScale = false;
+        *choice = GeopotentialChoice::Pressure;
         return kPressureEntryAt960 - kEntriesPerHectopascal * (v / 100 - 960);
     }
     if (v > 3000 && v < 7000) {
-        geopotentialScale = true;
+        *choice = GeopotentialChoice::Geopotential;
         return (v - kGeopotentialBase) * kEntriesPerMetre;
     }
     return std::nullopt;
@@ -147,22 +158,49 @@ void CFieldColours::RenderField(const ScalarFieldKind& kind, const ValueAt& valu
                                 double (*fieldValues)[kFieldImageHeight])
 {
     DrawPalette();
+    // A pixel's latitude depends on its row only and its longitude on its column only: both are
+    // worked out once, exactly as CChartProjection::PixToPos does for each pixel.
     const CChartProjection projection(kFieldImageScale, centreLat, centreLon);
-    unsigned char* cursor = rgb;
+    std::vector<float> rowLat(kFieldImageHeight);
+    std::vector<float> columnLon(kFieldImageWidth);
     for (int y = 0; y < kFieldImageHeight; ++y) {
-        for (int x = 0; x < kFieldImageWidth; ++x) {
-            float lat = 0, lon = 0;
-            projection.PixToPos(wxPoint(x - kFieldImageWidth / 2, y - kFieldImageHeight / 2), &lat, &lon);
-            const double v = valueAt(lat, lon);
-            fieldValues[x][y] = v;
-            PaletteColour colour;
-            if (showBitmap)
-                colour = FieldColour(kind, v);
-            *cursor++ = colour.red;
-            *cursor++ = colour.green;
-            *cursor++ = colour.blue;
-        }
+        float lon = 0;
+        projection.PixToPos(wxPoint(0, y - kFieldImageHeight / 2), &rowLat[y], &lon);
     }
+    for (int x = 0; x < kFieldImageWidth; ++x) {
+        float lat = 0;
+        projection.PixToPos(wxPoint(x - kFieldImageWidth / 2, 0), &lat, &columnLon[x]);
+    }
+
+    // Bands of rows on all cores. Each band notes the last geopotential choice it made, so that
+    // the flag ends as a pass in reading order would leave it.
+    constexpr int kBandRows = 16;
+    constexpr int kBands = (kFieldImageHeight + kBandRows - 1) / kBandRows;
+    std::vector<GeopotentialChoice> lastChoice(kBands, GeopotentialChoice::Unchanged);
+    ForEachBand(kBands, [&](int band) {
+        GeopotentialChoice choice = GeopotentialChoice::Unchanged;
+        const int yEnd = std::min(kFieldImageHeight, (band + 1) * kBandRows);
+        for (int y = band * kBandRows; y < yEnd; ++y) {
+            unsigned char* cursor = rgb + static_cast<size_t>(y) * kFieldImageWidth * 3;
+            const float lat = rowLat[y];
+            for (int x = 0; x < kFieldImageWidth; ++x) {
+                const double v = valueAt(lat, columnLon[x]);
+                fieldValues[x][y] = v;
+                PaletteColour colour;
+                if (showBitmap) {
+                    const std::optional<double> p = Position(kind, v, &choice);
+                    colour = p ? ColourAt(*p) : PaletteColour{255, 255, 255};
+                }
+                *cursor++ = colour.red;
+                *cursor++ = colour.green;
+                *cursor++ = colour.blue;
+            }
+        }
+        lastChoice[band] = choice;
+    });
+    for (const GeopotentialChoice choice : lastChoice)
+        if (choice != GeopotentialChoice::Unchanged)
+            geopotentialScale = choice == GeopotentialChoice::Geopotential;
 }
 
 ColourKeyLayout CFieldColours::KeyLayout(const ScalarFieldKind& kind) const
@@ -232,6 +270,6 @@ void RenderRecord(CFieldColours& colours, CWindComponent& store, WaveData* recor
 {
     colours.RenderField(
         ScalarFieldKindOf(store, *record, thyrFile),
-        [&](double lat, double lon) { return store.Pressure(record, lat, lon); }, centreLat, centreLon,
-        showBitmap, rgb, fieldValues);
+        [lookup = store.PressureLookup(record)](double lat, double lon) { return lookup(lat, lon); }, centreLat,
+        centreLon, showBitmap, rgb, fieldValues);
 }

@@ -68,7 +68,8 @@ public:
     // Colour of a field value, white where the field leaves the pixel white.
     PaletteColour FieldColour(const ScalarFieldKind& kind, double value);
 
-    // Value of the shown record at a position (the field store's value query).
+    // Value of the shown record at a position (the field store's value query). Called from
+    // several threads at once: it must only read.
     using ValueAt = std::function<double(double lat, double lon)>;
 
     // Rebuilds the palette and renders the record around the centre at scale 5 into the
@@ -88,6 +89,12 @@ public:
     float paletteRunning[3] = {};
     // The last pressure-kind value was mapped on the geopotential-height scale.
     bool geopotentialScale = false;
+
+private:
+    enum class GeopotentialChoice { Unchanged, Pressure, Geopotential };
+    // PalettePosition without touching the object: the scale a pressure-kind value chose goes
+    // to *choice.
+    static std::optional<double> Position(const ScalarFieldKind& kind, double value, GeopotentialChoice* choice);
 };
 
 // The kind of a stored scalar record as the field store describes the last load.

@@ -654,6 +654,29 @@ def case_chart(x):
         shutil.rmtree(work, ignore_errors=True)
 
 
+REFERENCE_PICTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "../testdata/chart-pixels")
+
+
+def compare_with_reference(chart, name, w=480, h=360):
+    """The middle w by h pixels of the chart canvas against the reference picture (made before the
+    chart's drawing was sped up): at most 0.5 % of them may differ. NIMBRA_WRITE_CHART_PIXELS
+    names a folder to write the picture to instead."""
+    x0 = chart.left + (chart.w - w) // 2
+    y0 = chart.top + (chart.h - h) // 2
+    rows = b"".join(bytes(chart.data[((y0 + y) * chart.width + x0) * 3:((y0 + y) * chart.width + x0 + w) * 3])
+                    for y in range(h))
+    out = os.environ.get("NIMBRA_WRITE_CHART_PIXELS")
+    if out:
+        subprocess.run(["convert", "ppm:-", "PNG24:" + os.path.join(out, name)],
+                       input=b"P6 %d %d 255\n" % (w, h) + rows, check=True)
+        return
+    want = subprocess.run(["convert", os.path.join(REFERENCE_PICTURES, name), "-depth", "8", "rgb:-"],
+                          capture_output=True, check=True).stdout
+    check(len(want) == len(rows), "%s: reference of %d bytes for %d" % (name, len(want), len(rows)))
+    differing = sum(1 for i in range(0, min(len(rows), len(want)), 3) if rows[i:i + 3] != want[i:i + 3])
+    check(differing <= w * h * 0.005, "%s: %d of %d pixels differ from the reference" % (name, differing, w * h))
+
+
 def case_sample(x):
     """The sample forecast the set-up script starts with: a real chart, pressure colours and wind
     arrows where the made-up weather puts them, at the first forecast time."""
@@ -703,6 +726,8 @@ def case_sample(x):
         z.screenshot(x.display, "zephrin-sample.png")
         for problem in problems:
             check(False, problem)
+        if not problems:
+            compare_with_reference(chart, "sample-window.png")
         z.quit()
         check(z.lines("messages.txt") == ["exit|settings written"], "no messages: %s" % z.lines("messages.txt"))
     finally:
