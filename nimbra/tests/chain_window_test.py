@@ -1,0 +1,282 @@
+#!/usr/bin/python3
+"""The three programs in one chain, each in a real window of its test build on one Xvfb display:
+a pass received with the tracker's own receive code on the simulated receiver (the tracker's
+window running beside it on the simulator), the picture opened, calibrated and registered by the
+image viewer with a GRIB wind overlay from an eccodes-made file and exported as a map file, and the
+chart viewer showing the same GRIB file over that map file, the coastline where both put it.
+
+usage: chain_window_test.py XNIMBRA OUTPUT_DIR CASE [WXCORVANE WXZEPHRIN]
+(the other two programs default to their places beside xnimbraUnderTest in the build)
+"""
+import glob
+import math
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "../../kit/testing"))
+import window_runner as runner  # noqa: E402  (reads PROGRAM, OUTPUT and CASE from the command line)
+from window_runner import PROGRAM, check, wait_for, frames, grab_pixels, f32  # noqa: E402
+
+BUILD = os.path.join(os.path.dirname(os.path.abspath(PROGRAM)), "../..")
+CORVANE = sys.argv[4] if len(sys.argv) > 4 else os.path.join(BUILD, "corvane/testing/wxcorvaneUnderTest")
+ZEPHRIN = sys.argv[5] if len(sys.argv) > 5 else os.path.join(BUILD, "zephrin/testing/WxZephrinUnderTest")
+PASS_MAKER = os.path.join(os.path.dirname(os.path.abspath(CORVANE)), "wxcorvane_test_pass")
+NOAA = os.path.join(HERE, "../../passes/testdata/noaa.txt")
+FIRMWARE = os.path.join(HERE, "../../data/corvane/simulator/12750080.HEX")
+
+STATION = (55.5, 10.25)
+START = 1716196800  # 2024-05-20 09:20 UTC, a few hours after the elements' epoch
+SIGNAL_SECONDS = 300  # about 600 picture lines: enough for the telemetry search
+# The wind: u and v (m/s) on a 2-degree grid round the pass, valid at 10:00, half an hour after it.
+U_WIND, V_WIND = -8.0, 6.0
+GRID_NORTH, GRID_SOUTH, GRID_WEST, GRID_EAST = 56, 36, -18, -2
+COAST_LON = -9.0  # a coastline of kind C along this meridian
+COAST_LATS = [40 + i * 0.5 for i in range(25)]
+RECORD_BYTES = 11
+CHART_COAST = (128, 64, 0)
+
+
+def make_grib(path):
+    rows = (GRID_NORTH - GRID_SOUTH) // 2 + 1
+    cols = (GRID_EAST - GRID_WEST) // 2 + 1
+    rules = []
+    for param, value in ((33, U_WIND), (34, V_WIND)):
+        rules.append("""set table2Version = 3; set centre = 98;
+set Ni = %d; set Nj = %d;
+set latitudeOfFirstGridPointInDegrees = %d; set longitudeOfFirstGridPointInDegrees = %d;
+set latitudeOfLastGridPointInDegrees = %d; set longitudeOfLastGridPointInDegrees = %d;
+set iDirectionIncrementInDegrees = 2; set jDirectionIncrementInDegrees = 2;
+set indicatorOfParameter = %d; set indicatorOfTypeOfLevel = 105; set level = 10;
+set dataDate = 20240520; set dataTime = 600; set unitOfTimeRange = 1; set P1 = 4; set P2 = 0;
+set timeRangeIndicator = 0; set bitsPerValue = 12;
+set values = {%s};
+write "%s";
+""" % (cols, rows, GRID_NORTH, GRID_WEST, GRID_SOUTH, GRID_EAST, param,
+       ",".join("%.1f" % value for _ in range(rows * cols)), path))
+    with open(path + ".rules", "w") as f:
+        f.write("".join(rules))
+    subprocess.run(["/usr/bin/grib_filter", path + ".rules", "/usr/share/eccodes/samples/GRIB1.tmpl"], check=True)
+    os.remove(path + ".rules")
+    listed = subprocess.run(["/usr/bin/grib_get", "-p", "editionNumber,indicatorOfParameter,validityTime", path],
+                            capture_output=True, text=True, check=True).stdout.split()
+    check(listed == ["1", "33", "1000", "1", "34", "1000"], "eccodes reads the wind records back: %s" % listed)
+    return [(lat, lon) for lat in range(GRID_NORTH, GRID_SOUTH - 1, -2) for lon in range(GRID_WEST, GRID_EAST + 1, 2)]
+
+
+def make_shared(folder):
+    """The shared files of all three: the simulator's firmware and a coastline along COAST_LON."""
+    os.makedirs(os.path.join(folder, "simulator"), exist_ok=True)
+    shutil.copy(FIRMWARE, os.path.join(folder, "simulator"))
+    lines = "".join("%.1fXX%.1fC1\r\n" % (lat, COAST_LON) for lat in COAST_LATS)
+    for name in ("locoord.xmp", "medcoord.xmp", "hicoord.xmp"):
+        with open(os.path.join(folder, name), "w", newline="") as f:
+            f.write(lines)
+
+
+def private_runtime():
+    folder = tempfile.mkdtemp(prefix="chain-runtime-")
+    os.chmod(folder, 0o700)
+    return folder
+
+
+def tree_line(tree, prefix):
+    for line in tree:
+        if line.startswith(prefix):
+            return dict(p.split("=", 1) for p in line.split()[1:] if "=" in p)
+    return {}
+
+
+class Screen:
+    def __init__(self, display):
+        self.width, self.height, self.data = grab_pixels(display)
+
+    def pixel(self, x, y):
+        if not (0 <= x < self.width and 0 <= y < self.height):
+            return None
+        i = (y * self.width + x) * 3
+        return tuple(self.data[i:i + 3])
+
+    def near(self, x, y, radius, test):
+        return any(test(self.pixel(x + dx, y + dy) or (0, 0, 0))
+                   for dy in range(-radius, radius + 1) for dx in range(-radius, radius + 1))
+
+
+def close(colour, want, tolerance=3):
+    return colour is not None and all(abs(a - b) <= tolerance for a, b in zip(colour, want))
+
+
+def step_tracker(x, work, shared):
+    """The tracker's window on the simulated receiver plans its passes; the pass is received with
+    its capture code on the simulator in virtual time and saved as it saves pictures."""
+    pictures = os.path.join(work, "pictures") + "/"
+    os.makedirs(pictures)
+    shutil.copy(NOAA, os.path.join(pictures, "weather.txt"))
+    t = runner.Program(x.display, CORVANE, "NIMBRAG", "WXCORVANE",
+                       settings={"First": "FALSE", "Lat": str(STATION[0]), "Lon": str(STATION[1])},
+                       env={"XDG_RUNTIME_DIR": private_runtime(), "TZ": "UTC", "NIMBRA_RECEIVER": "simulator"},
+                       shared=shared)
+    with open(os.path.join(t.home, ".NIMBRA"), "w") as f:
+        f.write("WD=%s\nDefaultDirectory=%s\n" % (pictures, pictures))
+    try:
+        made = subprocess.run([PASS_MAKER, NOAA, os.path.join(shared, "simulator") + "/", pictures, str(STATION[0]),
+                               str(STATION[1]), str(START), str(SIGNAL_SECONDS)],
+                              capture_output=True, text=True)
+        check(made.returncode == 0, "the pass received: %s" % made.stderr)
+        out = made.stdout.split("\n")
+        picture = out[0] if made.returncode == 0 else None
+
+        def planned():
+            tree = t.dump()
+            return any(" Next picture at " in f[0] for f in frames(tree) if "class=XCorvaneFrame" in f[0])
+
+        t.windows()
+        wait_for(planned, 30, "the tracker's title with its next pass")
+        t.screenshot(x.display, "chain-1-tracker.png")
+        t.quit()
+    finally:
+        t.cleanup()
+    if picture:
+        check(os.path.basename(picture).startswith("1 NOAA 19 Monday, May 20, 2024"),
+              "the picture named as the tracker names it: %s" % picture)
+        with open(picture, "rb") as f:
+            data = f.read()
+        check(b"STATION=55.5" in data and b"XXLOS=" in data, "the pass text in the picture file")
+    return picture
+
+
+def screen_of(canvas, px, py):
+    """Screen point of a picture pixel in the image viewer's canvas."""
+    scale = float(canvas["scale"])
+    sx, sy = (int(v) for v in canvas["screen"].split(","))
+    ox, oy = (int(v) for v in canvas["origin"].split(","))
+    return sx + ox + int(px * scale), sy + oy + int(py * scale)
+
+
+def step_viewer(x, work, shared, picture, grib, grid):
+    """Opens the picture (calibrated and registered at the open), lays the GRIB overlay and exports
+    the map file. Returns the map file's records and the screen points of the grid and coast."""
+    data = os.path.join(work, "zephrin-data") + "/"
+    os.makedirs(data)
+    n = runner.Program(x.display, PROGRAM, "NIMBRA", "XNIMBRA", settings={"WD": data},
+                       env={"XDG_RUNTIME_DIR": private_runtime(), "PATH": "/usr/bin:/bin", "TZ": "UTC"},
+                       shared=shared, args=[picture])
+    records = []
+    try:
+        tree = n.windows()
+        state = tree_line(tree, "picture ")
+        check(state.get("calibrated") == "1" and state.get("aligned") == "1",
+              "the picture calibrated and aligned: %s" % state)
+        track = tree_line(tree, "track ")
+        first = [float(v) for v in track.get("first", "0,0").split(",")]
+        last = [float(v) for v in track.get("last", "0,0").split(",")]
+        check(first[0] > last[0] + 10, "registered on a southbound pass: %s" % track)
+
+        # The GRIB Overlay command's file dialog is GTK's own chooser, which the hooks cannot
+        # fill in: the hook opens the file the dialog would have named.
+        n.request("grib", grib, "the GRIB file opened")
+        wait_for(lambda: tree_line(n.dump(), "picture ").get("grib") == "1", 20, "the GRIB overlay")
+        state = tree_line(n.dump(), "picture ")
+        check(state.get("records") == "2", "the u and v records: %s" % state)
+        check(n.lines("messages.txt") == [], "no message: %s" % n.lines("messages.txt"))
+
+        n.command(10061)
+        maps = sorted(glob.glob(os.path.join(data, "*.ZMP")))
+        check([os.path.basename(m) for m in maps] == ["100.ZMP"], "the map file: %s" % maps)
+        if maps:
+            with open(maps[0], "rb") as f:
+                raw = f.read()
+            records = [struct.unpack_from("<ffBBB", raw, i) for i in range(0, len(raw) - RECORD_BYTES + 1,
+                                                                            RECORD_BYTES)]
+        # Where the viewer puts the grid points and the coast, and what the screen shows there.
+        n.request("locate", "".join("%s %s\n" % p for p in grid + [(lat, COAST_LON) for lat in COAST_LATS]),
+                  "the picture positions")
+        located = {}
+        for line in n.lines("locate.txt"):
+            lat, lon, px, py = line.split()
+            located[(float(lat), float(lon))] = (int(px), int(py))
+        canvas = tree_line(n.dump(), "canvas ")
+        time.sleep(1)
+        screen = Screen(x.display)
+        n.screenshot(x.display, "chain-2-viewer.png")
+        marks = [p for p in grid if located.get(p, (0, 0))[0] > 0 and
+                 screen.near(*screen_of(canvas, *located[p]), 4, lambda c: close(c, (255, 255, 64)))]
+        on_pass = [p for p in grid if located.get(p, (0, 0))[0] > 0 and located[p][1] > 0]
+        check(len(on_pass) >= 6 and len(marks) >= len(on_pass) // 2,
+              "wind marks at the grid points on the pass: %d of %d" % (len(marks), len(on_pass)))
+        n.quit()
+    finally:
+        n.cleanup()
+    return records, located
+
+
+def chart_xy(canvas, centre, lat, lon):
+    left, top, w, h, scale = canvas
+    x = int(f32(f32((lon - centre[1]) * 2 * 60) * f32(math.cos(math.radians(centre[0]))) / scale))
+    y = int(f32((lat - centre[0]) * 60 * -2 / scale))
+    return left + w // 2 + x, top + h // 2 + y
+
+
+def step_chart(x, work, shared, grib, grid, records, located):
+    """The chart viewer opens the GRIB file and paints the map file under its chart."""
+    z = runner.Program(x.display, ZEPHRIN, "RIRAV1", "WXZEPHRIN", settings={"UTCCHeck": "TRUE", "RES": "STD"},
+                       env={"TZ": "UTC"}, args=[grib], shared=shared)
+    try:
+        z.windows()
+        data = os.path.join(z.home, ".local/share/nimbra/data/")
+        shutil.copy(os.path.join(work, "zephrin-data", "100.ZMP"), data)
+        z.command(10031)
+        centre = ((GRID_NORTH + GRID_SOUTH) // 2, (GRID_WEST + GRID_EAST) // 2)
+        time.sleep(2)
+        tree = z.dump()
+        c = tree_line(tree, "canvas ")
+        canvas = None
+        if c:
+            cx, cy = (int(v) for v in c["screen"].split(","))
+            cw, ch = (int(v) for v in c["size"].split(","))
+            canvas = (cx, cy, cw, ch, float(c["scale"]))
+        check(canvas is not None and abs(canvas[4] - 5) < 1e-4, "the chart at the mosaic's scale: %s" % (c,))
+        z.screenshot(x.display, "chain-3-chart.png")
+        if canvas is None:
+            return
+        screen = Screen(x.display)
+        # The picture's pixels where the chart's projection puts their registered positions.
+        step = max(1, len(records) // 400)
+        shown = tried = 0
+        for lat, lon, r, g, b in records[::step]:
+            px, py = chart_xy(canvas, centre, lat, lon)
+            if not (canvas[0] + 40 < px < canvas[0] + canvas[2] - 40 and canvas[1] + 40 < py < canvas[1] + canvas[3] - 40):
+                continue
+            tried += 1
+            if screen.near(px, py, 1, lambda col: close(col, (r, g, b), 6)):
+                shown += 1
+        check(tried > 50 and shown >= tried * 0.8, "map pixels in place: %d of %d" % (shown, tried))
+        z.quit()
+    finally:
+        z.cleanup()
+
+
+def case_chain(x):
+    work = tempfile.mkdtemp(prefix="chain-")
+    try:
+        shared = os.path.join(work, "shared")
+        make_shared(shared)
+        grib = os.path.join(work, "wind.grb")
+        grid = make_grib(grib)
+        picture = step_tracker(x, work, shared)
+        if not picture:
+            return
+        records, located = step_viewer(x, work, shared, picture, grib, grid)
+        if records:
+            step_chart(x, work, shared, grib, grid, records, located)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    runner.run({"chain": case_chain})
