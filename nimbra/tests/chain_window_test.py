@@ -39,7 +39,8 @@ GRID_NORTH, GRID_SOUTH, GRID_WEST, GRID_EAST = 56, 36, -18, -2
 COAST_LON = -9.0  # a coastline of kind C along this meridian
 COAST_LATS = [40 + i * 0.5 for i in range(25)]
 RECORD_BYTES = 11
-CHART_COAST = (128, 64, 0)
+COAST = (174, 87, 0)  # both programs draw a coast of kind C in this brown
+CHART_ARROW = (255, 0, 255)  # the chart's arrows of this wind
 
 
 def make_grib(path):
@@ -209,10 +210,18 @@ def step_viewer(x, work, shared, picture, grib, grid):
         on_pass = [p for p in grid if located.get(p, (0, 0))[0] > 0 and located[p][1] > 0]
         check(len(on_pass) >= 6 and len(marks) >= len(on_pass) // 2,
               "wind marks at the grid points on the pass: %d of %d" % (len(marks), len(on_pass)))
+        # The coastline drawn over the left channel where the registration puts the coast file's
+        # points (the ones well inside the canvas).
+        inside = [lat for lat in COAST_LATS if located.get((lat, COAST_LON), (0, 0))[0] > 0 and
+                  located[(lat, COAST_LON)][1] > 0]
+        coast = [lat for lat in inside
+                 if screen.near(*screen_of(canvas, *located[(lat, COAST_LON)]), 1, lambda c: close(c, COAST))]
+        check(len(inside) >= 5 and len(coast) >= len(inside) - 1,
+              "the viewer's coastline at %s of %s" % (coast, inside))
         n.quit()
     finally:
         n.cleanup()
-    return records, located
+    return records, marks
 
 
 def chart_xy(canvas, centre, lat, lon):
@@ -222,7 +231,7 @@ def chart_xy(canvas, centre, lat, lon):
     return left + w // 2 + x, top + h // 2 + y
 
 
-def step_chart(x, work, shared, grib, grid, records, located):
+def step_chart(x, work, shared, grib, records, marks):
     """The chart viewer opens the GRIB file and paints the map file under its chart."""
     z = runner.Program(x.display, ZEPHRIN, "RIRAV1", "WXZEPHRIN", settings={"UTCCHeck": "TRUE", "RES": "STD"},
                        env={"TZ": "UTC"}, args=[grib], shared=shared)
@@ -256,6 +265,23 @@ def step_chart(x, work, shared, grib, grid, records, located):
             if screen.near(px, py, 1, lambda col: close(col, (r, g, b), 6)):
                 shown += 1
         check(tried > 50 and shown >= tried * 0.8, "map pixels in place: %d of %d" % (shown, tried))
+        # The chart's arrows at the grid points where the viewer drew its arrows' marks.
+        # (the chart's centre, under its position cross, left out)
+        marks = [p for p in marks if p != centre]
+        arrows = [p for p in marks if screen.near(*chart_xy(canvas, centre, *p), 5, lambda col: close(col, CHART_ARROW))]
+        check(len(marks) >= 20 and len(arrows) == len(marks), "chart arrows at the viewer's grid points: %s of %s" % (arrows, marks))
+        # The chart's coastline runs through the picture where the viewer drew it.
+        coast = [lat for lat in COAST_LATS if screen.near(*chart_xy(canvas, centre, lat, COAST_LON), 1,
+                                                          lambda col: close(col, COAST))]
+        check(len(coast) >= len(COAST_LATS) - 2, "the chart's coastline at %s" % coast)
+        # Just beside the coastline the chart shows the picture's pixel of that place.
+        for lat in COAST_LATS[2::6]:
+            px, py = chart_xy(canvas, centre, lat, COAST_LON)
+            lon = COAST_LON + 0.2
+            nearest = min(records, key=lambda r: (r[0] - lat) ** 2 + ((r[1] - lon) * 0.7) ** 2)
+            qx, qy = chart_xy(canvas, centre, nearest[0], nearest[1])
+            check(screen.near(qx, qy, 1, lambda col: close(col, nearest[2:], 6)),
+                  "the picture beside the coast at %.1fN: %s" % (lat, nearest))
         z.quit()
     finally:
         z.cleanup()
@@ -271,9 +297,9 @@ def case_chain(x):
         picture = step_tracker(x, work, shared)
         if not picture:
             return
-        records, located = step_viewer(x, work, shared, picture, grib, grid)
+        records, marks = step_viewer(x, work, shared, picture, grib, grid)
         if records:
-            step_chart(x, work, shared, grib, grid, records, located)
+            step_chart(x, work, shared, grib, records, marks)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
