@@ -37,7 +37,8 @@ int main(int argc, char** argv)
     if (!wx.IsOk())
         return Fail("cannot start wxWidgets");
     if (argc != 8)
-        return Fail("usage: wxcorvane_test_pass ELEMENTS FIRMWARE_FOLDER PICTURE_FOLDER LAT LON UNIX_TIME SECONDS");
+        return Fail(
+            "usage: wxcorvane_test_pass ELEMENTS FIRMWARE_FOLDER PICTURE_FOLDER LAT LON UNIX_TIME SECONDS");
     const wxString firmware = wxString::FromUTF8(argv[2]);
     const wxString folder = wxString::FromUTF8(argv[3]);
 
@@ -105,6 +106,7 @@ int main(int argc, char** argv)
     if (!result.picture.saved)
         return Fail(("no picture: " + result.picture.message).utf8_str());
     std::printf("%s\n%lld %lld\n", static_cast<const char*>(result.picture.path.utf8_str()),
-                static_cast<long long>(plan.nextAos.GetTicks()), static_cast<long long>(plan.nextLos.GetTicks()));
+                static_cast<long long>(plan.nextAos.GetTicks()),
+                static_cast<long long>(plan.nextLos.GetTicks()));
     return 0;
 }

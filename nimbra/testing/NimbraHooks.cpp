@@ -34,19 +34,19 @@ void DescribePicture(wxString& out, wxFrame* frame)
     out += wxString::Format("picture width=%d height=%d aligned=%d calibrated=%d southbound=%d flipped=%d "
                             "grib=%d records=%d left=%s right=%s\n",
                             m.pictureWidth, h, m.aligned ? 1 : 0, m.thermalCalibrated ? 1 : 0,
-                            m.southbound ? 1 : 0, m.flipped ? 1 : 0, m.gribLoaded ? 1 : 0, m.windData.vectorCount,
-                            m.leftChannelName, m.rightChannelName);
+                            m.southbound ? 1 : 0, m.flipped ? 1 : 0, m.gribLoaded ? 1 : 0,
+                            m.windData.vectorCount, m.leftChannelName, m.rightChannelName);
     if (h > 0)
         out += "track first=" + wxString::FromCDouble(m.lineLatitude[0], 4) + "," +
-               wxString::FromCDouble(m.lineLongitude[0], 4) + " last=" +
-               wxString::FromCDouble(m.lineLatitude[h - 1], 4) + "," +
+               wxString::FromCDouble(m.lineLongitude[0], 4) +
+               " last=" + wxString::FromCDouble(m.lineLatitude[h - 1], 4) + "," +
                wxString::FromCDouble(m.lineLongitude[h - 1], 4) + "\n";
     if (view->canvas) {
         const wxPoint screen = view->canvas->GetScreenPosition();
         const wxPoint origin = view->canvas->CalcScrolledPosition(wxPoint(0, 0));
         const wxSize size = view->canvas->GetClientSize();
-        out += wxString::Format("canvas screen=%d,%d size=%d,%d origin=%d,%d scale=", screen.x, screen.y, size.x,
-                                size.y, origin.x, origin.y) +
+        out += wxString::Format("canvas screen=%d,%d size=%d,%d origin=%d,%d scale=", screen.x, screen.y,
+                                size.x, size.y, origin.x, origin.y) +
                wxString::FromCDouble(view->displayWidth / double(CPictureModel::kPictureWidth), 6) + "\n";
     }
 }
@@ -60,7 +60,8 @@ void Locate()
         return;
     wxFrame* frame = nullptr;
     for (wxWindow* top : wxTopLevelWindows)
-        if (auto* child = dynamic_cast<MyChildFrame*>(top); child && !child->IsBeingDeleted() && PictureView(child))
+        if (auto* child = dynamic_cast<MyChildFrame*>(top);
+            child && !child->IsBeingDeleted() && PictureView(child))
             frame = child;
     xnimbraView* view = frame ? PictureView(frame) : nullptr;
     wxString answer;
