@@ -5,7 +5,8 @@
 // file; the simulated receiver plays SECONDS of the APT synthesiser's signal (after its lead-in)
 // through the link, the capture and the demodulator of the tracker (its PassCapture, one
 // demodulator step a second), and the capture stops at the pass's loss of signal and saves the
-// picture with the pass text. Prints the picture's path, then "AOS LOS" as Unix seconds.
+// picture with the pass text. Prints the picture's path, then "AOS LOS" as Unix seconds; with
+// SECONDS 0 only "AOS LOS" of the planned pass.
 #include "corvane/receive/PassCapture.h"
 #include "corvane/station/Station.h"
 #include "passes/Passes.h"
@@ -56,6 +57,12 @@ int main(int argc, char** argv)
     planner.ActivateTimer(search, FromEpochMilliseconds(std::atoll(argv[6]) * 1000LL), plan);
     if (!plan.passPlanned || plan.passText.empty())
         return Fail("no pass planned");
+
+    if (std::atof(argv[7]) <= 0) { // the plan alone
+        std::printf("%lld %lld\n", static_cast<long long>(plan.nextAos.GetTicks()),
+                    static_cast<long long>(plan.nextLos.GetTicks()));
+        return 0;
+    }
 
     auto sim = std::make_shared<SimulatedReceiver>(SimulatedReceiver::Clock::Virtual);
     CUSb usb(sim);

@@ -1,13 +1,19 @@
 #!/usr/bin/python3
 """The three programs in one chain, each in a real window of its test build on one Xvfb display:
-a pass received with the tracker's own receive code on the simulated receiver (the tracker's
-window running beside it on the simulator), the picture opened, calibrated and registered by the
-image viewer with a GRIB wind overlay from an eccodes-made file and exported as a map file, and the
-chart viewer showing the same GRIB file over that map file, the coastline where both put it.
+- the tracker on the simulated receiver receives a pass in real time and stores its picture; the
+  whole pass the image viewer needs (some 600 lines, five minutes of signal) is received at the
+  same time with the tracker's own capture code on the simulator in virtual time;
+- the image viewer opens that picture, calibrated and registered, lays a GRIB wind overlay from an
+  eccodes-made file over it and exports the map file;
+- the chart viewer opens the same GRIB file and paints the map file under its chart: the picture's
+  pixels where its projection puts their registered positions, its arrows at the grid points where
+  the image viewer drew its own, its coastline where the image viewer drew the same coast.
+Screenshots of the three are kept in OUTPUT_DIR.
 
 usage: chain_window_test.py XNIMBRA OUTPUT_DIR CASE [WXCORVANE WXZEPHRIN]
 (the other two programs default to their places beside xnimbraUnderTest in the build)
 """
+import datetime
 import glob
 import math
 import os
@@ -21,7 +27,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "../../kit/testing"))
 import window_runner as runner  # noqa: E402  (reads PROGRAM, OUTPUT and CASE from the command line)
-from window_runner import PROGRAM, check, wait_for, frames, grab_pixels, f32  # noqa: E402
+from window_runner import PROGRAM, check, wait_for, grab_pixels, f32  # noqa: E402
 
 BUILD = os.path.join(os.path.dirname(os.path.abspath(PROGRAM)), "../..")
 CORVANE = sys.argv[4] if len(sys.argv) > 4 else os.path.join(BUILD, "corvane/testing/wxcorvaneUnderTest")
@@ -31,6 +37,8 @@ NOAA = os.path.join(HERE, "../../passes/testdata/noaa.txt")
 FIRMWARE = os.path.join(HERE, "../../data/corvane/simulator/12750080.HEX")
 
 STATION = (55.5, 10.25)
+GPS = (48.1173, 11.5167)  # where the simulated receiver's GPS puts the tracker
+GPS_CLOCK = 1700000000  # the GPS time it sends when it starts, which sets the tracker's clock
 START = 1716196800  # 2024-05-20 09:20 UTC, a few hours after the elements' epoch
 SIGNAL_SECONDS = 300  # about 600 picture lines: enough for the telemetry search
 # The wind: u and v (m/s) on a 2-degree grid round the pass, valid at 10:00, half an hour after it.
@@ -112,36 +120,106 @@ def close(colour, want, tolerance=3):
     return colour is not None and all(abs(a - b) <= tolerance for a, b in zip(colour, want))
 
 
-def step_tracker(x, work, shared):
-    """The tracker's window on the simulated receiver plans its passes; the pass is received with
-    its capture code on the simulator in virtual time and saved as it saves pictures."""
-    pictures = os.path.join(work, "pictures") + "/"
-    os.makedirs(pictures)
-    shutil.copy(NOAA, os.path.join(pictures, "weather.txt"))
+def tle_checksum(line):
+    return sum(int(c) if c.isdigit() else 1 if c == "-" else 0 for c in line[:68]) % 10
+
+
+def shifted_elements(seconds):
+    """The test element sets moved in time by seconds, the node turned with the Earth, so that every
+    pass comes that much later (or earlier) over the same ground."""
+    out = []
+    lines = open(NOAA).read().splitlines()
+    for line in lines:
+        if line.startswith("1 "):
+            year, day = 2000 + int(line[18:20]), float(line[20:32])
+            epoch = datetime.datetime(year, 1, 1, tzinfo=datetime.timezone.utc) + \
+                datetime.timedelta(days=day - 1, seconds=seconds)
+            start = datetime.datetime(epoch.year, 1, 1, tzinfo=datetime.timezone.utc)
+            fraction = (epoch - start).total_seconds() / 86400 + 1
+            line = line[:18] + "%02d%012.8f" % (epoch.year % 100, fraction) + line[32:68]
+            line += str(tle_checksum(line))
+        elif line.startswith("2 "):
+            node = (float(line[17:25]) + 360.98564736629 * seconds / 86400) % 360
+            line = line[:17] + "%8.4f" % node + line[25:68]
+            line += str(tle_checksum(line))
+        out.append(line)
+    return "\n".join(out) + "\n"
+
+
+def step_tracker_window(x, work, shared):
+    """The tracker in its window on the simulated receiver, its clock set by the receiver's GPS:
+    with elements moved in time so that a pass over the GPS position starts as the receiver's GPS
+    clock does, it receives the pass and stores the picture when told to stop."""
+    folder = os.path.join(work, "tracker") + "/"
+    os.makedirs(folder)
+
+    def plan(since):
+        return int(subprocess.run([PASS_MAKER, NOAA, "-", folder, str(GPS[0]), str(GPS[1]), str(since), "0"],
+                                  capture_output=True, text=True, check=True).stdout.split()[0])
+
+    # A pass the planner still picks when asked shortly before it or while it is under way (it
+    # prefers a longer pass within the next 24 hours), due some 25 s after the GPS clock starts:
+    # the tracker plans again at its first fix, some seconds after that.
+    aos = None
+    for hour in range(48):
+        candidate = plan(START + hour * 3600)
+        if plan(candidate - 40) == candidate and plan(candidate + 30) == candidate:
+            aos = candidate
+            break
+    check(aos is not None, "a pass for the tracker")
+    if aos is None:
+        return
+    with open(os.path.join(folder, "weather.txt"), "w") as f:
+        f.write(shifted_elements(GPS_CLOCK + 25 - aos))
     t = runner.Program(x.display, CORVANE, "NIMBRAG", "WXCORVANE",
-                       settings={"First": "FALSE", "Lat": str(STATION[0]), "Lon": str(STATION[1])},
+                       settings={"First": "FALSE", "Lat": str(GPS[0]), "Lon": str(GPS[1])},
                        env={"XDG_RUNTIME_DIR": private_runtime(), "TZ": "UTC", "NIMBRA_RECEIVER": "simulator"},
                        shared=shared)
     with open(os.path.join(t.home, ".NIMBRA"), "w") as f:
-        f.write("WD=%s\nDefaultDirectory=%s\n" % (pictures, pictures))
+        f.write("WD=%s\nDefaultDirectory=%s\n" % (folder, folder))
     try:
-        made = subprocess.run([PASS_MAKER, NOAA, os.path.join(shared, "simulator") + "/", pictures, str(STATION[0]),
-                               str(STATION[1]), str(START), str(SIGNAL_SECONDS)],
-                              capture_output=True, text=True)
-        check(made.returncode == 0, "the pass received: %s" % made.stderr)
-        out = made.stdout.split("\n")
-        picture = out[0] if made.returncode == 0 else None
-
-        def planned():
-            tree = t.dump()
-            return any(" Next picture at " in f[0] for f in frames(tree) if "class=XCorvaneFrame" in f[0])
-
         t.windows()
-        wait_for(planned, 30, "the tracker's title with its next pass")
+
+        def receiving():
+            try:
+                with open(os.path.join(t.home, ".NIMBRAG")) as f:
+                    return "Visible=TRUE" in f.read()  # "Satellite Visible", set at the capture's start
+            except OSError:
+                return False
+
+        wait_for(receiving, 40, "the tracker receiving the pass")
+        time.sleep(18)  # the synthesiser's 10 s lead-in, the lock, some lines
         t.screenshot(x.display, "chain-1-tracker.png")
+        t.command(10079)
+        wait_for(lambda: glob.glob(folder + "*.dib"), 20, "the tracker's picture file")
+        pictures = glob.glob(folder + "*.dib")
+        check(len(pictures) == 1 and " NOAA " in os.path.basename(pictures[0]),
+              "the tracker's picture: %s" % pictures)
+        if pictures:
+            with open(pictures[0], "rb") as f:
+                data = f.read()
+            check(b"STATION=48.117" in data and b"XXLOS=" in data, "the pass text in the tracker's picture")
+        check(t.lines("messages.txt") == [], "no tracker message: %s" % t.lines("messages.txt"))
         t.quit()
     finally:
         t.cleanup()
+
+
+def start_long_pass(work, shared):
+    """The whole pass the image viewer works on: too long to wait for in real time, it is received
+    with the tracker's own capture code (link, capture, demodulator, picture writer) on the
+    simulated receiver in virtual time, and saved as the tracker saves pictures."""
+    pictures = os.path.join(work, "pictures") + "/"
+    os.makedirs(pictures)
+    return pictures, subprocess.Popen([PASS_MAKER, NOAA, os.path.join(shared, "simulator") + "/", pictures,
+                                       str(STATION[0]), str(STATION[1]), str(START), str(SIGNAL_SECONDS)],
+                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+
+
+def finish_long_pass(maker):
+    out, err = maker.communicate(timeout=60)
+    check(maker.returncode == 0, "the long pass received: %s" % err)
+    picture = out.split("\n")[0] if maker.returncode == 0 else None
     if picture:
         check(os.path.basename(picture).startswith("1 NOAA 19 Monday, May 20, 2024"),
               "the picture named as the tracker names it: %s" % picture)
@@ -259,7 +337,8 @@ def step_chart(x, work, shared, grib, records, marks):
         shown = tried = 0
         for lat, lon, r, g, b in records[::step]:
             px, py = chart_xy(canvas, centre, lat, lon)
-            if not (canvas[0] + 40 < px < canvas[0] + canvas[2] - 40 and canvas[1] + 40 < py < canvas[1] + canvas[3] - 40):
+            if not (canvas[0] + 40 < px < canvas[0] + canvas[2] - 40 and
+                    canvas[1] + 40 < py < canvas[1] + canvas[3] - 40):
                 continue
             tried += 1
             if screen.near(px, py, 1, lambda col: close(col, (r, g, b), 6)):
@@ -268,8 +347,10 @@ def step_chart(x, work, shared, grib, records, marks):
         # The chart's arrows at the grid points where the viewer drew its arrows' marks.
         # (the chart's centre, under its position cross, left out)
         marks = [p for p in marks if p != centre]
-        arrows = [p for p in marks if screen.near(*chart_xy(canvas, centre, *p), 5, lambda col: close(col, CHART_ARROW))]
-        check(len(marks) >= 20 and len(arrows) == len(marks), "chart arrows at the viewer's grid points: %s of %s" % (arrows, marks))
+        arrows = [p for p in marks
+                  if screen.near(*chart_xy(canvas, centre, *p), 5, lambda col: close(col, CHART_ARROW))]
+        check(len(marks) >= 20 and len(arrows) == len(marks),
+              "chart arrows at the viewer's grid points: %s of %s" % (arrows, marks))
         # The chart's coastline runs through the picture where the viewer drew it.
         coast = [lat for lat in COAST_LATS if screen.near(*chart_xy(canvas, centre, lat, COAST_LON), 1,
                                                           lambda col: close(col, COAST))]
@@ -294,7 +375,9 @@ def case_chain(x):
         make_shared(shared)
         grib = os.path.join(work, "wind.grb")
         grid = make_grib(grib)
-        picture = step_tracker(x, work, shared)
+        _, maker = start_long_pass(work, shared)
+        step_tracker_window(x, work, shared)
+        picture = finish_long_pass(maker)
         if not picture:
             return
         records, marks = step_viewer(x, work, shared, picture, grib, grid)
