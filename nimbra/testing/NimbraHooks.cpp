@@ -81,23 +81,6 @@ void Locate()
     testhooks::Done("locate.done");
 }
 
-// "grib": a GRIB file opened as the GRIB Overlay command opens the one its file dialog names (GTK's
-// own file chooser, which the hooks cannot fill in); then grib.done.
-void OpenGribRequest()
-{
-    wxString path;
-    if (!wxFileExists(testhooks::RequestFolder() + "grib") || !testhooks::TakeRequest("grib", &path))
-        return;
-    path.Trim();
-    for (wxWindow* top : wxTopLevelWindows)
-        if (auto* child = dynamic_cast<MyChildFrame*>(top); child && !child->IsBeingDeleted())
-            if (xnimbraView* view = PictureView(child); view && view->Doc()) {
-                view->Doc()->OpenGrib(path);
-                break;
-            }
-    testhooks::Done("grib.done");
-}
-
 class NimbraHooks : public NimbraObserver {
 public:
     void Starting() override
@@ -114,10 +97,7 @@ public:
             return frame && !frame->IsBeingDeleted() ? frame : nullptr;
         };
         hooks.describeFrame = DescribePicture;
-        hooks.poll = [] {
-            Locate();
-            OpenGribRequest();
-        };
+        hooks.poll = Locate;
         testhooks::Start(std::move(hooks));
     }
 

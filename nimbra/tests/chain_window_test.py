@@ -256,9 +256,9 @@ def step_viewer(x, work, shared, picture, grib, grid):
         last = [float(v) for v in track.get("last", "0,0").split(",")]
         check(first[0] > last[0] + 10, "registered on a southbound pass: %s" % track)
 
-        # The GRIB Overlay command's file dialog is GTK's own chooser, which the hooks cannot
-        # fill in: the hook opens the file the dialog would have named.
-        n.request("grib", grib, "the GRIB file opened")
+        # GRIB Overlay: its file dialog answered with the file
+        n.answer("ok|path=" + grib)
+        n.command(10112)
         wait_for(lambda: tree_line(n.dump(), "picture ").get("grib") == "1", 20, "the GRIB overlay")
         state = tree_line(n.dump(), "picture ")
         check(state.get("records") == "2", "the u and v records: %s" % state)
