@@ -158,8 +158,8 @@ def step_tracker_window(x, work, shared):
                                   capture_output=True, text=True, check=True).stdout.split()[0])
 
     # A pass the planner still picks when asked shortly before it or while it is under way (it
-    # prefers a longer pass within the next 24 hours), due some 25 s after the GPS clock starts:
-    # the tracker plans again at its first fix, some seconds after that.
+    # prefers a longer pass within the next 24 hours), due 10 s after the GPS clock starts: the
+    # tracker plans again at its first fix, about then, and receives at once.
     aos = None
     for hour in range(48):
         candidate = plan(START + hour * 3600)
@@ -170,7 +170,7 @@ def step_tracker_window(x, work, shared):
     if aos is None:
         return
     with open(os.path.join(folder, "weather.txt"), "w") as f:
-        f.write(shifted_elements(GPS_CLOCK + 25 - aos))
+        f.write(shifted_elements(GPS_CLOCK + 10 - aos))
     t = runner.Program(x.display, CORVANE, "NIMBRAG", "WXCORVANE",
                        settings={"First": "FALSE", "Lat": str(GPS[0]), "Lon": str(GPS[1])},
                        env={"XDG_RUNTIME_DIR": private_runtime(), "TZ": "UTC", "NIMBRA_RECEIVER": "simulator"},
@@ -188,7 +188,7 @@ def step_tracker_window(x, work, shared):
                 return False
 
         wait_for(receiving, 40, "the tracker receiving the pass")
-        time.sleep(18)  # the synthesiser's 10 s lead-in, the lock, some lines
+        time.sleep(26)  # the synthesiser's 10 s lead-in, the lock, some lines (more than 5 are kept)
         t.screenshot(x.display, "chain-1-tracker.png")
         t.command(10079)
         wait_for(lambda: glob.glob(folder + "*.dib"), 20, "the tracker's picture file")
