@@ -49,6 +49,7 @@ COAST_LATS = [40 + i * 0.5 for i in range(25)]
 RECORD_BYTES = 11
 COAST = (174, 87, 0)  # both programs draw a coast of kind C in this brown
 CHART_ARROW = (255, 0, 255)  # the chart's arrows of this wind
+VIEWER_ARROW = (255, 255, 0)  # the image viewer's arrows of 10 to 20 knots
 
 
 def make_grib(path):
@@ -229,6 +230,30 @@ def finish_long_pass(maker):
     return picture
 
 
+def angle_between(a, b):
+    return abs((a - b + 180) % 360 - 180)
+
+
+def arrow_bearing(screen, base, north, east, colour, radius):
+    """The bearing (degrees from north) from base to the middle of the arrow's pixels round it,
+    through the screen points of local north and east; None without arrow pixels."""
+    points = [(dx, dy) for dy in range(-radius, radius + 1) for dx in range(-radius, radius + 1)
+              if dx * dx + dy * dy <= radius * radius and close(screen.pixel(base[0] + dx, base[1] + dy), colour)]
+    if len(points) < 3:
+        return None
+    mx = sum(p[0] for p in points) / len(points)
+    my = sum(p[1] for p in points) / len(points)
+    nx, ny = north[0] - base[0], north[1] - base[1]
+    ex, ey = east[0] - base[0], east[1] - base[1]
+    det = ex * ny - ey * nx
+    if det == 0:
+        return None
+    # (mx, my) = e * east + n * north
+    e = (mx * ny - my * nx) / det
+    n = (ex * my - ey * mx) / det
+    return math.degrees(math.atan2(e, n)) % 360
+
+
 def screen_of(canvas, px, py):
     """Screen point of a picture pixel in the image viewer's canvas."""
     scale = float(canvas["scale"])
@@ -273,7 +298,8 @@ def step_viewer(x, work, shared, picture, grib, grid):
             records = [struct.unpack_from("<ffBBB", raw, i) for i in range(0, len(raw) - RECORD_BYTES + 1,
                                                                             RECORD_BYTES)]
         # Where the viewer puts the grid points and the coast, and what the screen shows there.
-        n.request("locate", "".join("%s %s\n" % p for p in grid + [(lat, COAST_LON) for lat in COAST_LATS]),
+        offsets = [(lat + 0.5, lon) for lat, lon in grid] + [(lat, lon + 0.5) for lat, lon in grid]
+        n.request("locate", "".join("%s %s\n" % p for p in grid + offsets + [(lat, COAST_LON) for lat in COAST_LATS]),
                   "the picture positions")
         located = {}
         for line in n.lines("locate.txt"):
@@ -288,6 +314,20 @@ def step_viewer(x, work, shared, picture, grib, grid):
         on_pass = [p for p in grid if located.get(p, (0, 0))[0] > 0 and located[p][1] > 0]
         check(len(on_pass) >= 6 and len(marks) >= len(on_pass) // 2,
               "wind marks at the grid points on the pass: %d of %d" % (len(marks), len(on_pass)))
+        # Which way the arrows point, as a bearing through the picture's local north and east.
+        bearings = {}
+        for p in marks:
+            base = screen_of(canvas, *located[p])
+            north = screen_of(canvas, *located.get((p[0] + 0.5, p[1]), (0, 0)))
+            east = screen_of(canvas, *located.get((p[0], p[1] + 0.5), (0, 0)))
+            b = arrow_bearing(screen, base, north, east, VIEWER_ARROW, 14)
+            if b is not None:
+                bearings[p] = b
+        # As wind barbs do, the shafts run into the wind, towards where it comes from.
+        wind = math.degrees(math.atan2(-U_WIND, -V_WIND)) % 360
+        along = [p for p, b in bearings.items() if angle_between(b, wind) < 35]
+        check(len(bearings) >= len(marks) * 0.8 and len(along) >= len(bearings) * 0.8,
+              "the viewer's arrows point into the wind (%.0f): %s" % (wind, bearings))
         # The coastline drawn over the left channel where the registration puts the coast file's
         # points (the ones well inside the canvas).
         inside = [lat for lat in COAST_LATS if located.get((lat, COAST_LON), (0, 0))[0] > 0 and
