@@ -254,6 +254,32 @@ def arrow_bearing(screen, base, north, east, colour, radius):
     return math.degrees(math.atan2(e, n)) % 360
 
 
+def magenta(colour):
+    # the chart's arrows, smoothed at their edges
+    return colour is not None and colour[0] > 150 and colour[2] > 150 and colour[1] < 110
+
+
+def upwind_share(screen, base, north, east, wanted, radius, upwind):
+    """The share of the arrow's pixels round base (past its first 3 pixels) that lie on the side of
+    the bearing upwind, through the screen points of local north and east; None without any."""
+    nx, ny = north[0] - base[0], north[1] - base[1]
+    ex, ey = east[0] - base[0], east[1] - base[1]
+    det = ex * ny - ey * nx
+    if det == 0:
+        return None
+    sides = []
+    for dy in range(-radius, radius + 1):
+        for dx in range(-radius, radius + 1):
+            if not 9 < dx * dx + dy * dy <= radius * radius:
+                continue
+            if not wanted(screen.pixel(base[0] + dx, base[1] + dy)):
+                continue
+            e = (dx * ny - dy * nx) / det
+            n = (ex * dy - ey * dx) / det
+            sides.append(angle_between(math.degrees(math.atan2(e, n)) % 360, upwind) < 90)
+    return sum(sides) / len(sides) if len(sides) >= 3 else None
+
+
 def screen_of(canvas, px, py):
     """Screen point of a picture pixel in the image viewer's canvas."""
     scale = float(canvas["scale"])
@@ -391,6 +417,14 @@ def step_chart(x, work, shared, grib, records, marks):
                   if screen.near(*chart_xy(canvas, centre, *p), 5, lambda col: close(col, CHART_ARROW))]
         check(len(marks) >= 20 and len(arrows) == len(marks),
               "chart arrows at the viewer's grid points: %s of %s" % (arrows, marks))
+        # Both draw their arrow from the grid point towards where the wind comes from: the image
+        # viewer a wind barb into the wind, the chart an arrow that ends at the grid point.
+        upwind = math.degrees(math.atan2(-U_WIND, -V_WIND)) % 360
+        shares = {p: upwind_share(screen, chart_xy(canvas, centre, *p), chart_xy(canvas, centre, p[0] + 0.5, p[1]),
+                                  chart_xy(canvas, centre, p[0], p[1] + 0.5), magenta, 14, upwind)
+                  for p in arrows}
+        along = [p for p, share in shares.items() if share is not None and share > 0.7]
+        check(len(along) >= len(arrows) * 0.8, "the chart's arrows on the upwind side: %s" % shares)
         # The chart's coastline runs through the picture where the viewer drew it.
         coast = [lat for lat in COAST_LATS if screen.near(*chart_xy(canvas, centre, lat, COAST_LON), 1,
                                                           lambda col: close(col, COAST))]
