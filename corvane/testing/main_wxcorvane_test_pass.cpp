@@ -87,8 +87,7 @@ int main(int argc, char** argv)
 
     PassCapture capture(usb);
     CaptureStart start;
-    start.passText = wxString(plan.passText);
-    // The channel the tracker's frequency settings give every satellite by default.
+    start.passText = wxString(plan.passText); // the channels: the frequency settings' defaults
     start.lineLimit = static_cast<int>(2 * (plan.nextLos - plan.nextAos).GetSeconds().ToLong());
     start.threaded = false; // this program keeps the receiver's time
     wxString error;

@@ -49,7 +49,7 @@ COAST_LATS = [40 + i * 0.5 for i in range(25)]
 RECORD_BYTES = 11
 COAST = (174, 87, 0)  # both programs draw a coast of kind C in this brown
 CHART_ARROW = (255, 0, 255)  # the chart's arrows of this wind
-VIEWER_ARROW = (255, 255, 0)  # the image viewer's arrows of 10 to 20 knots
+VIEWER_ARROW = (255, 255, 0)  # the image viewer's arrows of 20 to 30 knots (10 m/s and its 2.4 knots)
 
 
 def make_grib(path):
