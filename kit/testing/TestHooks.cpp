@@ -12,6 +12,7 @@
 #include <wx/dnd.h>
 #include <wx/eventfilter.h>
 #include <wx/ffile.h>
+#include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/frame.h>
 #include <wx/listctrl.h>
@@ -113,6 +114,18 @@ void AnswerAsScripted(wxDialog* dialog, const wxString& script)
     for (size_t i = 1; i < items.size(); ++i) {
         const wxString key = items[i].BeforeFirst('='), value = items[i].AfterFirst('=');
         long id = 0;
+        if (key == "path") {
+            // GTK's file chooser takes a path it is given once it has read the folder.
+            if (auto* files = dynamic_cast<wxFileDialog*>(dialog)) {
+                files->SetPath(value);
+                const wxLongLong until = wxGetLocalTimeMillis() + 5000;
+                while (files->GetPath() != value && wxGetLocalTimeMillis() < until) {
+                    wxTheApp->Yield(true);
+                    wxMilliSleep(10);
+                }
+            }
+            continue;
+        }
         if (key == "click" && value.ToLong(&id)) {
             PressOnDialog(dialog, int(id));
             continue;

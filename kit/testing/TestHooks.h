@@ -9,8 +9,9 @@
 //   ticked first, and with PREFIX_TEST_CLOSE_DIALOGS=1 it is closed as by its close box instead;
 // - answers, when present, scripts the next modal dialogs, one line each, taken in turn: "ok" or
 //   "cancel", then "|ID=VALUE" items that first set a text field, a choice (by its entry's text)
-//   or a check box, and "|click=ID" items that first press a button. Every control of such a
-//   dialog is written to controls.txt (see DescribeControls) before the answer is applied;
+//   or a check box, and "|click=ID" items that first press a button; in a file dialog "|path=PATH"
+//   first chooses that file. Every control of such a dialog is written to controls.txt (see
+//   DescribeControls) before the answer is applied;
 // - once the command window is up, the window tree goes to windows.txt (menus, tools, status
 //   fields, what the program adds of a frame, the shown modeless dialogs with their list
 //   controls); a file "dump" asks for it again;

@@ -2,12 +2,84 @@
 
 #include "kit/MyChildFrame.h"
 #include "kit/testing/TestHooks.h"
+#include "nimbra/MyCanvas.h"
 #include "nimbra/NimbraServices.h"
+#include "nimbra/xnimbraDoc.h"
 #include "nimbra/xnimbraFrame.h"
+#include "nimbra/xnimbraView.h"
 
+#include <wx/file.h>
+#include <wx/filefn.h>
+#include <wx/tokenzr.h>
 #include <wx/toplevel.h>
 
 namespace {
+
+xnimbraView* PictureView(wxFrame* frame)
+{
+    auto* child = dynamic_cast<MyChildFrame*>(frame);
+    return child ? dynamic_cast<xnimbraView*>(child->GetView()) : nullptr;
+}
+
+// A picture window's state: calibration and registration, the GRIB overlay, and where its canvas
+// shows the picture on the screen.
+void DescribePicture(wxString& out, wxFrame* frame)
+{
+    xnimbraView* view = PictureView(frame);
+    xnimbraDoc* doc = view ? view->Doc() : nullptr;
+    if (!doc)
+        return;
+    const CPictureModel& m = doc->model;
+    const int h = m.pictureHeight;
+    out += wxString::Format("picture width=%d height=%d aligned=%d calibrated=%d southbound=%d flipped=%d "
+                            "grib=%d records=%d left=%s right=%s\n",
+                            m.pictureWidth, h, m.aligned ? 1 : 0, m.thermalCalibrated ? 1 : 0,
+                            m.southbound ? 1 : 0, m.flipped ? 1 : 0, m.gribLoaded ? 1 : 0,
+                            m.windData.vectorCount, m.leftChannelName, m.rightChannelName);
+    if (h > 0)
+        out += "track first=" + wxString::FromCDouble(m.lineLatitude[0], 4) + "," +
+               wxString::FromCDouble(m.lineLongitude[0], 4) +
+               " last=" + wxString::FromCDouble(m.lineLatitude[h - 1], 4) + "," +
+               wxString::FromCDouble(m.lineLongitude[h - 1], 4) + "\n";
+    if (view->canvas) {
+        const wxPoint screen = view->canvas->GetScreenPosition();
+        const wxPoint origin = view->canvas->CalcScrolledPosition(wxPoint(0, 0));
+        const wxSize size = view->canvas->GetClientSize();
+        out += wxString::Format("canvas screen=%d,%d size=%d,%d origin=%d,%d scale=", screen.x, screen.y,
+                                size.x, size.y, origin.x, origin.y) +
+               wxString::FromCDouble(view->displayWidth / double(CPictureModel::kPictureWidth), 6) + "\n";
+    }
+}
+
+// "locate": lines "LAT LON"; answered in locate.txt by "LAT LON X Y", the left-channel picture
+// pixel of the position (0 or less: off the pass), as the overlays place it.
+void Locate()
+{
+    wxString text;
+    if (!wxFileExists(testhooks::RequestFolder() + "locate") || !testhooks::TakeRequest("locate", &text))
+        return;
+    wxFrame* frame = nullptr;
+    for (wxWindow* top : wxTopLevelWindows)
+        if (auto* child = dynamic_cast<MyChildFrame*>(top);
+            child && !child->IsBeingDeleted() && PictureView(child))
+            frame = child;
+    xnimbraView* view = frame ? PictureView(frame) : nullptr;
+    wxString answer;
+    wxStringTokenizer lines(text, "\n");
+    while (view && view->Doc() && lines.HasMoreTokens()) {
+        const wxString line = lines.GetNextToken();
+        double lat = 0, lon = 0;
+        if (!line.BeforeFirst(' ').ToCDouble(&lat) || !line.AfterFirst(' ').ToCDouble(&lon))
+            continue;
+        PixelPoint left, right;
+        view->Doc()->model.LatToPix(lat, lon, left, right);
+        answer += line + wxString::Format(" %d %d\n", left.x, left.y);
+    }
+    wxFile out(testhooks::RequestFolder() + "locate.txt", wxFile::write);
+    out.Write(answer);
+    out.Close();
+    testhooks::Done("locate.done");
+}
 
 class NimbraHooks : public NimbraObserver {
 public:
@@ -24,6 +96,8 @@ public:
             xnimbraFrame* frame = NimbraMainFrame();
             return frame && !frame->IsBeingDeleted() ? frame : nullptr;
         };
+        hooks.describeFrame = DescribePicture;
+        hooks.poll = Locate;
         testhooks::Start(std::move(hooks));
     }
 
