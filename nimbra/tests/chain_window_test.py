@@ -38,7 +38,7 @@ FIRMWARE = os.path.join(HERE, "../../data/corvane/simulator/12750080.HEX")
 
 STATION = (55.5, 10.25)
 GPS = (48.1173, 11.5167)  # where the simulated receiver's GPS puts the tracker
-GPS_CLOCK = 1700000000  # the GPS time it sends when it starts, which sets the tracker's clock
+GPS_CLOCK = 1700000000  # the tracker's clock is set here; the simulated GPS reports that clock
 START = 1716196800  # 2024-05-20 09:20 UTC, a few hours after the elements' epoch
 SIGNAL_SECONDS = 300  # about 600 picture lines: enough for the telemetry search
 # The wind: u and v (m/s) on a 2-degree grid round the pass, valid at 10:00, half an hour after it.
@@ -148,9 +148,9 @@ def shifted_elements(seconds):
 
 
 def step_tracker_window(x, work, shared):
-    """The tracker in its window on the simulated receiver, its clock set by the receiver's GPS:
-    with elements moved in time so that a pass over the GPS position starts as the receiver's GPS
-    clock does, it receives the pass and stores the picture when told to stop."""
+    """The tracker in its window on the simulated receiver, its clock moved to GPS_CLOCK: with
+    elements moved in time so that a pass over the GPS position starts just after, it receives
+    the pass and stores the picture when told to stop."""
     folder = os.path.join(work, "tracker") + "/"
     os.makedirs(folder)
 
@@ -180,6 +180,7 @@ def step_tracker_window(x, work, shared):
         f.write("WD=%s\nDefaultDirectory=%s\n" % (folder, folder))
     try:
         t.windows()
+        t.set_clock(int(GPS_CLOCK - time.time()))
 
         def receiving():
             try:
