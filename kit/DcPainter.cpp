@@ -3,6 +3,7 @@
 #include <wx/bitmap.h>
 #include <wx/brush.h>
 #include <wx/dc.h>
+#include <wx/graphics.h>
 #include <wx/image.h>
 
 #include <algorithm>
@@ -11,6 +12,8 @@ CDcPainter::CDcPainter(wxDC& dc, const wxFont* normal, const wxFont* small, cons
     : dc(dc), normalFont(normal), smallFont(small), labelFont(label)
 {
     dc.SetTextForeground(*wxBLACK);
+    if (dc.IsOk())
+        gc = dc.GetGraphicsContext();
     NoteVisibleArea();
 }
 
@@ -19,8 +22,19 @@ CDcPainter::~CDcPainter()
     Flush();
 }
 
+void CDcPainter::EndPoints()
+{
+    if (!inPoints)
+        return;
+    // The context draws with the device context's pen and brush again.
+    gc->SetPen(dc.GetPen());
+    gc->SetBrush(dc.GetBrush());
+    inPoints = false;
+}
+
 void CDcPainter::Flush()
 {
+    EndPoints();
     if (!dc.IsOk())
         polyline.clear();
     if (polyline.size() == 2)
@@ -45,6 +59,14 @@ void CDcPainter::NoteVisibleArea()
     visibleRight = std::max(x1, x2) + kMargin;
     visibleTop = std::min(y1, y2) - kMargin;
     visibleBottom = std::max(y1, y2) + kMargin;
+    double userX = 1;
+    double userY = 1;
+    double logicalX = 1;
+    double logicalY = 1;
+    dc.GetUserScale(&userX, &userY);
+    dc.GetLogicalScale(&logicalX, &logicalY);
+    pointWidth = 1 / (userX * logicalX);
+    pointHeight = 1 / (userY * logicalY);
 }
 
 bool CDcPainter::Outside(int x1, int y1, int x2, int y2) const
@@ -112,10 +134,21 @@ void CDcPainter::DrawLine(int x1, int y1, int x2, int y2)
 
 void CDcPainter::DrawPoint(int x, int y)
 {
-    Flush();
+    if (!polyline.empty())
+        Flush();
     if (Outside(x, y, x, y))
         return;
-    dc.DrawPoint(x, y);
+    const wxPen& pen = dc.GetPen();
+    if (!gc || !pen.IsOk() || pen.GetStyle() == wxPENSTYLE_TRANSPARENT) {
+        dc.DrawPoint(x, y);
+        return;
+    }
+    if (!inPoints) {
+        gc->SetBrush(wxBrush(pen.GetColour()));
+        gc->SetPen(*wxTRANSPARENT_PEN);
+        inPoints = true;
+    }
+    gc->DrawRectangle(x, y, pointWidth, pointHeight);
 }
 
 void CDcPainter::DrawRectangle(int x, int y, int width, int height)

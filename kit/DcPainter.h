@@ -10,6 +10,7 @@
 #include <vector>
 
 class wxDC;
+class wxGraphicsContext;
 
 class CDcPainter : public CChartPainter {
 public:
@@ -44,6 +45,15 @@ private:
     // Lines that join end to start go out as one polyline: one stroke instead of many.
     void Flush();
     bool Outside(int x1, int y1, int x2, int y2) const;
+    // Points go to the graphics context as the device context draws them (a square of one
+    // device pixel in the pen's colour, no outline), with the brush and pen set once for a run
+    // of points rather than made anew for each.
+    void EndPoints();
+
+    wxGraphicsContext* gc = nullptr;
+    bool inPoints = false;
+    double pointWidth = 1;
+    double pointHeight = 1;
 
     wxDC& dc;
     int visibleLeft = 0;

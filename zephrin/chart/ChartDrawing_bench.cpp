@@ -1,7 +1,8 @@
 // One full chart into a 1600 by 1200 memory bitmap: a global 1-degree pressure field with
 // colours, isobars and key, wind arrows, and the medium coastline (medcoord.xmp from the folder
 // in NIMBRA_BENCH_COAST, made by tools/make-coast-files.sh; without it, a made coast of as many
-// points). Needs a display (xvfb-run).
+// points). Needs a display (xvfb-run). NIMBRA_BENCH_PICTURE=<file.png> saves the chart of a record
+// change there, to compare the drawing before and after a change pixel by pixel.
 #include "zephrin/chart/ChartScene_testutil.h"
 
 #include <benchmark/benchmark.h>
@@ -109,6 +110,17 @@ int main(int argc, char** argv)
         return 1;
     }
     wxInitAllImageHandlers();
+    wxString picture;
+    if (wxGetEnv("NIMBRA_BENCH_PICTURE", &picture)) {
+        wxBitmap bitmap(1600, 1200, 24);
+        {
+            wxMemoryDC dc(bitmap);
+            TheChart().Render();
+            TheChart().Draw(dc);
+        }
+        if (!bitmap.ConvertToImage().SaveFile(picture, wxBITMAP_TYPE_PNG))
+            return 1;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     wxEntryCleanup();

@@ -15,9 +15,18 @@ namespace {
 const wxPoint kOrigin(0, 0);
 constexpr int kArrowReachRows = 240;
 
-// Pixel point reached from a position on a course over an arc in degrees.
-wxPoint Reach(const CChartProjection& projection, double lat, double lon, double course, double arc,
-              double* outLat = nullptr, double* outLon = nullptr)
+double Turned(double direction, double by)
+{
+    double d = direction + by;
+    if (d > 360)
+        d -= 360;
+    return d;
+}
+
+// Pixel point reached from a position on a course over an arc in degrees; centreCosine is the
+// projection's CentreCosine, worked out once by callers that reach many points.
+wxPoint Reach(const CChartProjection& projection, double centreCosine, double lat, double lon, double course,
+              double arc, double* outLat = nullptr, double* outLon = nullptr)
 {
     double la = 0;
     double lo = 0;
@@ -26,7 +35,39 @@ wxPoint Reach(const CChartProjection& projection, double lat, double lon, double
         *outLat = la;
     if (outLon)
         *outLon = lo;
-    return projection.PosToXY(static_cast<float>(la), static_cast<float>(lo));
+    return projection.PosToXY(static_cast<float>(la), static_cast<float>(lo), centreCosine);
+}
+
+wxPoint Reach(const CChartProjection& projection, double lat, double lon, double course, double arc,
+              double* outLat = nullptr, double* outLon = nullptr)
+{
+    return Reach(projection, projection.CentreCosine(), lat, lon, course, arc, outLat, outLon);
+}
+
+void DrawBarbsAt(CChartPainter& painter, const CChartProjection& projection, double centreCosine,
+                 double endLat, double endLon, wxPoint end, double direction, double len, float f)
+{
+    const double barb = Turned(direction, 60);
+    const double back = Turned(direction, 180);
+    double lat = endLat;
+    double lon = endLon;
+    wxPoint c = end;
+    while (len > 50) { // pennants of 50
+        const wxPoint a = Reach(projection, centreCosine, lat, lon, barb, 42.0 / 60 * f);
+        painter.DrawLine(c, a);
+        const wxPoint b = Reach(projection, centreCosine, lat, lon, back, 0.24 * f, &lat, &lon);
+        painter.DrawLine(a, b);
+        c = b;
+        len -= 50;
+    }
+    while (len > 10) { // feathers of 10
+        const wxPoint a = Reach(projection, centreCosine, lat, lon, barb, 21.0 / 60 * f);
+        painter.DrawLine(c, a);
+        c = Reach(projection, centreCosine, lat, lon, back, 0.12 * f, &lat, &lon);
+        len -= 10;
+    }
+    if (len > 4) // half feather
+        painter.DrawLine(c, Reach(projection, centreCosine, lat, lon, barb, 9.0 / 60 * f));
 }
 
 // Arc of an arrow shaft or a course line of length value len at factor f, in degrees.
@@ -39,19 +80,11 @@ double ShaftArc(double len, double f)
     return 10 * f / 60;
 }
 
-double Turned(double direction, double by)
-{
-    double d = direction + by;
-    if (d > 360)
-        d -= 360;
-    return d;
-}
-
-void DrawArrowCell(CChartPainter& painter, const CChartProjection& projection, CWindComponent& store, int u,
-                   int row, int col, double lat, double lon)
+void DrawArrowCell(CChartPainter& painter, const CChartProjection& projection, double centreCosine,
+                   CWindComponent& store, int u, int row, int col, double lat, double lon)
 {
     const float scale = projection.scale;
-    const wxPoint p = projection.PosToXY(static_cast<float>(lat), static_cast<float>(lon));
+    const wxPoint p = projection.PosToXY(static_cast<float>(lat), static_cast<float>(lon), centreCosine);
     if (p == kOrigin)
         return;
     // An arrow with its barbs reaches at most about 5.3 f degrees of latitude from its cell,
@@ -71,7 +104,8 @@ void DrawArrowCell(CChartPainter& painter, const CChartProjection& projection, C
     const float f = scale > 5 ? scale / 6 : scale / 3;
     double endLat = 0;
     double endLon = 0;
-    const wxPoint e = Reach(projection, lat, lon, direction, ShaftArc(len, f), &endLat, &endLon);
+    const wxPoint e =
+        Reach(projection, centreCosine, lat, lon, direction, ShaftArc(len, f), &endLat, &endLon);
     if (len > 30)
         painter.SetPen(ChartPens::kRed);
     else if (len > 20)
@@ -86,7 +120,7 @@ void DrawArrowCell(CChartPainter& painter, const CChartProjection& projection, C
     if (dx > -150 && dx <= 149 && len < 300) {
         painter.DrawLine(p, e);
         if (!store.waveDirectionMode && !store.hasCurrent)
-            DrawBarbs(painter, projection, endLat, endLon, e, direction, len, f);
+            DrawBarbsAt(painter, projection, centreCosine, endLat, endLon, e, direction, len, f);
     }
     DrawArrowMark(painter, p, 3);
 }
@@ -107,27 +141,7 @@ void DrawArrowMark(CChartPainter& painter, wxPoint p, int rows)
 void DrawBarbs(CChartPainter& painter, const CChartProjection& projection, double endLat, double endLon,
                wxPoint end, double direction, double len, float f)
 {
-    const double barb = Turned(direction, 60);
-    const double back = Turned(direction, 180);
-    double lat = endLat;
-    double lon = endLon;
-    wxPoint c = end;
-    while (len > 50) { // pennants of 50
-        const wxPoint a = Reach(projection, lat, lon, barb, 42.0 / 60 * f);
-        painter.DrawLine(c, a);
-        const wxPoint b = Reach(projection, lat, lon, back, 0.24 * f, &lat, &lon);
-        painter.DrawLine(a, b);
-        c = b;
-        len -= 50;
-    }
-    while (len > 10) { // feathers of 10
-        const wxPoint a = Reach(projection, lat, lon, barb, 21.0 / 60 * f);
-        painter.DrawLine(c, a);
-        c = Reach(projection, lat, lon, back, 0.12 * f, &lat, &lon);
-        len -= 10;
-    }
-    if (len > 4) // half feather
-        painter.DrawLine(c, Reach(projection, lat, lon, barb, 9.0 / 60 * f));
+    DrawBarbsAt(painter, projection, projection.CentreCosine(), endLat, endLon, end, direction, len, f);
 }
 
 bool DrawArrows(CChartPainter& painter, const CChartProjection& projection, CWindComponent& store, int u)
@@ -146,6 +160,7 @@ bool DrawArrows(CChartPainter& painter, const CChartProjection& projection, CWin
     double lon = lon0;
     float rowSum = 0;
     float colSum = 0;
+    const double centreCosine = projection.CentreCosine();
     // Thinned to at least scale / 10 degrees (12 pixels) apart.
     for (int j = 0; j < record.nj && j < WAVE_GRID_SIZE; ++j) {
         rowSum = rowSum + static_cast<float>(record.latStep);
@@ -153,7 +168,7 @@ bool DrawArrows(CChartPainter& painter, const CChartProjection& projection, CWin
             colSum = colSum + static_cast<float>(record.lonStep);
             if (rowSum > spacing && colSum > spacing) {
                 colSum = 0;
-                DrawArrowCell(painter, projection, store, u, j, k, lat, lon);
+                DrawArrowCell(painter, projection, centreCosine, store, u, j, k, lat, lon);
             }
             lon = eastward ? lon + record.lonStep : lon - record.lonStep;
         }
