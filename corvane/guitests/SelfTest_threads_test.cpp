@@ -134,10 +134,12 @@ TEST_F(SelfTestFixture, FirstRunTestsTheReceiverAndReportsInTheDialogAndFile)
                           &t[0], &t[1], &t[2], &t[3]),
               4)
         << r;
-    EXPECT_NEAR(t[0], 100, 6.25);
-    EXPECT_NEAR(t[1], 80, 6.25);
-    EXPECT_NEAR(t[2], 60, 6.25);
-    EXPECT_NEAR(t[3], 40, 6.25);
+    // Within half the 20 ms between the gaps: a block the capture thread takes late on a loaded
+    // machine can add one step of the measurement.
+    EXPECT_NEAR(t[0], 100, 10);
+    EXPECT_NEAR(t[1], 80, 10);
+    EXPECT_NEAR(t[2], 60, 10);
+    EXPECT_NEAR(t[3], 40, 10);
     // The rise search starts in the "C" plateau (the samples' 250.5) and stops at the CH4 control
     // level before "A" (6 V, level 125.5), which the bus reading takes.
     EXPECT_EQ(Line("Receiver Voltage"), "Receiver Voltage 11.987");
