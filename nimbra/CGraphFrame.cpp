@@ -52,7 +52,7 @@ void CGraphFrame::Draw(wxDC& dc, const ProfileGraph& g)
     dc.DrawLine(0, 135, 620, 135);
 
     for (int k = 0; k < ProfileGraph::kSamples; ++k) {
-        const PaletteColour& c = g.strip[k];
+        const PictureColour& c = g.strip[k];
         dc.SetPen(wxPen(wxColour(c.red, c.green, c.blue), 1, wxPENSTYLE_SOLID));
         for (int row = 20; row < 40; ++row)
             dc.DrawPoint(k, row);

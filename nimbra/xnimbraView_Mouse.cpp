@@ -43,7 +43,7 @@ void FillFromPicture(wxImage& image, const CPictureModel& model, int left, int t
     unsigned char* out = image.GetData();
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const PaletteColour& c =
+            const PictureColour& c =
                 model.appliedPalette[model.monoPlane[static_cast<size_t>(top + y) * model.pictureWidth +
                                                      left + x]];
             *out++ = c.red;

@@ -136,14 +136,14 @@ TEST_F(DisplayCommandsTest, PassDetailsShowTheTimesAndTakeTheSlant)
 }
 
 // The left pixel of column x, row y.
-PaletteColour Pixel(const CPictureModel& m, int x, int y)
+PictureColour Pixel(const CPictureModel& m, int x, int y)
 {
     const size_t i = (static_cast<size_t>(y) * m.pictureWidth + x) * 3;
     return {m.picture[i], m.picture[i + 1], m.picture[i + 2]};
 }
 
 // What the blend makes of pixel (x, y) with these gains.
-PaletteColour Expected(const CPictureModel& m, int x, int y, const BlendGains& g)
+PictureColour Expected(const CPictureModel& m, int x, int y, const BlendGains& g)
 {
     const int l = m.monoPlane[static_cast<size_t>(y) * m.pictureWidth + x];
     const int r = m.monoPlane[static_cast<size_t>(y) * m.pictureWidth + x + m.pictureWidth / 2];
@@ -195,7 +195,7 @@ TEST_F(DisplayCommandsTest, BlendDialogAppliesAtOnceAndOnApply)
     // The right channel stays grey.
     const int rightGrey = m.monoPlane[static_cast<size_t>(200) * 1800 + 1000];
     EXPECT_EQ(Pixel(m, 1000, 200),
-              (PaletteColour{static_cast<unsigned char>(rightGrey), static_cast<unsigned char>(rightGrey),
+              (PictureColour{static_cast<unsigned char>(rightGrey), static_cast<unsigned char>(rightGrey),
                              static_cast<unsigned char>(rightGrey)}));
 
     // OK hides it; the next command shows the same dialog again.
@@ -338,7 +338,7 @@ TEST_F(DisplayCommandsTest, GraphWindowFollowsGraphModeAndDrawsTheProfile)
     EXPECT_TRUE(near(305, 250, wxColour(153, 249, 170))) << "grid";
     EXPECT_TRUE(near(305, 255, wxColour(255, 255, 255))) << "background";
     for (int k : {5, 315, 615}) {
-        const PaletteColour& c = p.strip[k];
+        const PictureColour& c = p.strip[k];
         EXPECT_TRUE(near(k, 25, wxColour(c.red, c.green, c.blue))) << k;
     }
     EXPECT_TRUE(near(405, 136, wxColour(174, 87, 0))) << "flat depth curve without a database";

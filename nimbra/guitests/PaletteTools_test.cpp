@@ -114,7 +114,7 @@ bool PictureShows(const CPictureModel& model, const Palette& palette)
         const unsigned char v = model.monoPlane[i];
         if (v == 255)
             continue;
-        const PaletteColour& c = palette[v];
+        const PictureColour& c = palette[v];
         if (model.picture[i * 3] != c.red || model.picture[i * 3 + 1] != c.green ||
             model.picture[i * 3 + 2] != c.blue)
             return false;
@@ -313,7 +313,7 @@ TEST_F(PaletteToolsTest, EditorRecoloursThePictureHalfASecondAfterItOpensWithout
     EXPECT_EQ(editor->GetMgreen()->GetValue(), 127);
     EXPECT_EQ(editor->GetEblue()->GetValue(), 255);
     EXPECT_TRUE(guitest::RunEventsUntil([&] { return PictureShows(doc->model, Ramp(kMono)); }));
-    EXPECT_EQ(doc->model.appliedPalette[128], (PaletteColour{127, 127, 127}));
+    EXPECT_EQ(doc->model.appliedPalette[128], (PictureColour{127, 127, 127}));
 
     // The reference temperature with the correction from the store.
     EXPECT_EQ(editor->GetTemp()->GetValue(), SeedTemperatureText(doc->model.PixToTemp(128), 0.0, false));
@@ -403,7 +403,7 @@ TEST_F(PaletteToolsTest, PaletteFilesSaveLoadAndReportFailures)
 
     wxCommandEvent mono(wxEVT_BUTTON, ID_SEED_MONO);
     editor->ProcessWindowEvent(mono);
-    EXPECT_EQ(doc->model.palette[0], (PaletteColour{0, 0, 0}));
+    EXPECT_EQ(doc->model.palette[0], (PictureColour{0, 0, 0}));
     ASSERT_TRUE(editor->LoadPaletteFile(path));
     for (int i = 0; i < 255; ++i)
         ASSERT_EQ(doc->model.palette[i], saved[i]) << i;

@@ -1,7 +1,6 @@
 #pragma once
 // The colours of the depth and elevation map: the core's hypsometric palette, one entry per metre
-// from -10000 to +9999 m, built afresh for every map. Kept apart from the picture model's
-// palettes, whose colour type shares its name with the core's.
+// from -10000 to +9999 m, built afresh for every map.
 #include <memory>
 
 class CDepthPalette;

@@ -29,7 +29,7 @@ TEST_F(BlendTest, WorkedExamples)
     struct Case {
         BlendGains gains;
         int left, right;
-        PaletteColour expected;
+        PictureColour expected;
     };
     const BlendGains defaults;
     const BlendGains fifty{50, 50, 50, 50, 50, 50};

@@ -9,9 +9,9 @@ namespace {
 constexpr int kMaxJump = 800;    // a longer line to the right or downward is a wrap, not a line
 constexpr int kOutlineJump = 50; // outline points this far apart are not joined (but kind 'C')
 constexpr int kGridStep = 5;     // degrees
-const PaletteColour kGridColour{0, 255, 0};
+const PictureColour kGridColour{0, 255, 0};
 
-PaletteColour KindColour(char kind)
+PictureColour KindColour(char kind)
 {
     switch (kind) {
     case 'A': return {255, 0, 0};
@@ -112,7 +112,7 @@ void CPictureModel::ReOverlay()
                 PixelPoint left, right;
                 LatToPix(record.lat, record.lon, left, right);
                 const PixelPoint point = channel == 0 ? left : right;
-                const PaletteColour colour = KindColour(record.kind);
+                const PictureColour colour = KindColour(record.kind);
                 if (record.segment != previousMark) {
                     grMoveTo(point);
                     previousMark = record.segment;

@@ -8,16 +8,16 @@
 
 namespace {
 
-const PaletteColour kGreen{0, 255, 0};
-const PaletteColour kRed{255, 0, 0};
-const PaletteColour kBlue{0, 0, 255};
-const PaletteColour kYellow{255, 255, 0};
+const PictureColour kGreen{0, 255, 0};
+const PictureColour kRed{255, 0, 0};
+const PictureColour kBlue{0, 0, 255};
+const PictureColour kYellow{255, 255, 0};
 
 class BurnInTest : public ::testing::Test {
 protected:
     void SetUp() override { RegisterAlongMeridian(model); }
     // The pixel a line point (x, y) is written to: one row up.
-    PaletteColour Drawn(int x, int y) const { return PixelAt(model, x, y - 1); }
+    PictureColour Drawn(int x, int y) const { return PixelAt(model, x, y - 1); }
     int Changed() const
     {
         int n = 0;
@@ -26,7 +26,7 @@ protected:
         return n;
     }
     // Whether the column holds the colour within 3 rows of the line point's row y.
-    bool Near(int x, int y, const PaletteColour& colour) const
+    bool Near(int x, int y, const PictureColour& colour) const
     {
         for (int v = y - 4; v <= y + 2; ++v)
             if (v >= 0 && v < model.pictureHeight && PixelAt(model, x, v) == colour)
@@ -142,7 +142,7 @@ TEST_F(BurnInTest, OutlineJoinsItsSegmentsByKind)
             EXPECT_FALSE(Near(x, p1.y, kBlue) || Near(x, p1.y, kRed)) << right << " " << x;
         for (int x = p3.x; x < p4.x; ++x) // p4 itself starts the black line
             EXPECT_TRUE(Near(x, p3.y, kYellow)) << right << " " << x;
-        EXPECT_EQ(Drawn(p5.x, p5.y), (PaletteColour{0, 0, 0})) << right;
+        EXPECT_EQ(Drawn(p5.x, p5.y), (PictureColour{0, 0, 0})) << right;
         // Nothing between the two segments.
         EXPECT_EQ(PixelAt(model, p2.x, (p2.y + p3.y) / 2), Grey(128)) << right;
     }

@@ -55,7 +55,7 @@ void CPictureModel::PunchPalette(const Palette& colours)
     const size_t pixels = std::min(monoPlane.size(), picture.size() / 3);
     unsigned char* out = picture.data();
     for (size_t i = 0; i < pixels; ++i, out += 3) {
-        const PaletteColour& c = colours[monoPlane[i]];
+        const PictureColour& c = colours[monoPlane[i]];
         out[0] = c.red;
         out[1] = c.green;
         out[2] = c.blue;
@@ -113,7 +113,7 @@ void CPictureModel::OnNoaaVisibleenhance()
     enhancePalette = GreyPalette();
     auto grey = [](int v) {
         const unsigned char b = static_cast<unsigned char>(v);
-        return PaletteColour{b, b, b};
+        return PictureColour{b, b, b};
     };
     for (int i = 0; i <= 29; ++i)
         enhancePalette[i] = grey(i + 1);

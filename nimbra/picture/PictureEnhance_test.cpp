@@ -49,14 +49,14 @@ TEST_F(EnhanceTest, DefaultsAfterConstruction)
     const std::array<int, 9> defaults{255, 0, 0, 0, 0, 255, 0, 255, 0};
     EXPECT_EQ(model.rampColours, defaults);
     EXPECT_EQ(model.appliedPalette, GreyPalette());
-    EXPECT_EQ(model.enhancePalette[255], PaletteColour{});
+    EXPECT_EQ(model.enhancePalette[255], PictureColour{});
     EXPECT_EQ(model.units, "NAUTICAL");
     EXPECT_EQ(model.tempCorrection, 0.0);
 }
 
 struct RampEntry {
     int index;
-    PaletteColour colour;
+    PictureColour colour;
 };
 
 TEST_F(EnhanceTest, WideAndNarrowRampsWithDefaultColours)
@@ -120,7 +120,7 @@ TEST_F(EnhanceTest, CentreIsClampedAndStored)
         c.wide ? model.OnNoaaEnhance() : model.OnNoaaNarrowenhance();
         EXPECT_EQ(model.enhanceCentre, c.stored);
         EXPECT_EQ(shownCentre, c.wide ? -1 : c.stored);
-        EXPECT_EQ(model.enhancePalette[c.first], (PaletteColour{255, 0, 0}));
+        EXPECT_EQ(model.enhancePalette[c.first], (PictureColour{255, 0, 0}));
         if (c.first > 0)
             EXPECT_EQ(model.enhancePalette[c.first - 1], Grey(c.first - 1));
         if (c.last < 255)

@@ -79,8 +79,8 @@ TEST_F(FilterTest, GetMonoLooksUpTheEnhancePalette)
 {
     Load(3, 2, {0, 1, 2, 3, 4, 5});
     model.enhancePalette[4] = {1, 2, 3};
-    EXPECT_EQ(model.GetMono(1, 1), (PaletteColour{1, 2, 3}));
-    EXPECT_EQ(model.GetMono(3, 1), PaletteColour{}); // outside: nothing read
+    EXPECT_EQ(model.GetMono(1, 1), (PictureColour{1, 2, 3}));
+    EXPECT_EQ(model.GetMono(3, 1), PictureColour{}); // outside: nothing read
 }
 
 TEST_F(FilterTest, HistogramEqualisation)

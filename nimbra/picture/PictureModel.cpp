@@ -72,7 +72,7 @@ void CPictureModel::RestoreBitmap()
     UpdateAllViews();
 }
 
-PaletteColour CPictureModel::GetMono(int x, int y) const
+PictureColour CPictureModel::GetMono(int x, int y) const
 {
     const long index = static_cast<long>(y) * pictureWidth + x;
     if (x < 0 || y < 0 || x >= pictureWidth || index >= static_cast<long>(monoPlane.size()))

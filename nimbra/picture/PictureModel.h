@@ -16,19 +16,19 @@
 #include <string_view>
 #include <vector>
 
-struct PaletteColour {
+struct PictureColour {
     unsigned char red = 0;
     unsigned char green = 0;
     unsigned char blue = 0;
-    bool operator==(const PaletteColour& o) const
+    bool operator==(const PictureColour& o) const
     {
         return red == o.red && green == o.green && blue == o.blue;
     }
-    bool operator!=(const PaletteColour& o) const { return !(*this == o); }
+    bool operator!=(const PictureColour& o) const { return !(*this == o); }
 };
 
 // One colour per grey value, entry 255 included.
-using Palette = std::array<PaletteColour, 256>;
+using Palette = std::array<PictureColour, 256>;
 
 // Entry i = (i, i, i).
 Palette GreyPalette();
@@ -120,7 +120,7 @@ public:
     void SaveBuffer();
     void RestoreBuffer();
     void RestoreBitmap();
-    PaletteColour GetMono(int x, int y) const;
+    PictureColour GetMono(int x, int y) const;
     void OnUndo();
     void OnPictureHisteq();
     void OnNoaaChannelequalization();

@@ -15,19 +15,19 @@ inline void LoadGrey(CPictureModel& model, int width, int height, const std::vec
     model.SaveTemp();
 }
 
-inline PaletteColour PixelAt(const CPictureModel& model, int x, int y)
+inline PictureColour PixelAt(const CPictureModel& model, int x, int y)
 {
     const size_t i = (static_cast<size_t>(y) * model.pictureWidth + x) * 3;
     return {model.picture[i], model.picture[i + 1], model.picture[i + 2]};
 }
 
-inline PaletteColour Grey(int v)
+inline PictureColour Grey(int v)
 {
     const auto b = static_cast<unsigned char>(v);
     return {b, b, b};
 }
 
-inline std::ostream& operator<<(std::ostream& os, const PaletteColour& c)
+inline std::ostream& operator<<(std::ostream& os, const PictureColour& c)
 {
     return os << "(" << int(c.red) << ", " << int(c.green) << ", " << int(c.blue) << ")";
 }

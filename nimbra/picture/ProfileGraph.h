@@ -16,7 +16,7 @@ struct ProfileGraph {
     double distance = 0;               // nautical miles
     std::array<int, kSamples> depth{}; // metres, negative below sea level
     std::array<int, kSamples> value{}; // 2 x grey - 150
-    std::array<PaletteColour, kSamples> strip{}; // enhancement colour of each sample
+    std::array<PictureColour, kSamples> strip{}; // enhancement colour of each sample
     int smallestDepth = 99999;
     int largestValue = -99999;
     int divisor = 1;    // value rows are value / divisor

@@ -56,8 +56,8 @@ TEST_F(ProfileTest, SamplesWalkFromPressToReleaseAlongTheNadir)
     EXPECT_EQ(g.divisor, 2);
     EXPECT_EQ(g.ValueRow(0), 0);
     EXPECT_EQ(g.ValueRow(619), 180);
-    EXPECT_EQ(g.strip[0], (PaletteColour{255, 0, 0}));
-    EXPECT_EQ(g.strip[619], (PaletteColour{0, 0, 255}));
+    EXPECT_EQ(g.strip[0], (PictureColour{255, 0, 0}));
+    EXPECT_EQ(g.strip[619], (PictureColour{0, 0, 255}));
     // The change from grey 75 to 255 at row 250 lies half-way along the line.
     int firstBright = 0;
     while (firstBright < ProfileGraph::kSamples && g.value[firstBright] == 0)

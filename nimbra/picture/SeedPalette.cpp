@@ -44,7 +44,7 @@ void CSeedPalette::ChangePalette(Palette& palette, int ref, int spread, const Se
         if (marks[i])
             palette[i] = savedColours[i];
         else if (mask)
-            palette[i] = i < ref ? PaletteColour{0, 0, 0} : PaletteColour{255, 255, 255};
+            palette[i] = i < ref ? PictureColour{0, 0, 0} : PictureColour{255, 255, 255};
         else
             palette[i] = GreyPalette()[i];
     }

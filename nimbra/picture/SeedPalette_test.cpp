@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr PaletteColour kUntouched{1, 2, 3};
+constexpr PictureColour kUntouched{1, 2, 3};
 
 // A palette as the document hands it to the editor: entry 255 holds something of its own.
 Palette Fresh()
@@ -14,7 +14,7 @@ Palette Fresh()
     return p;
 }
 
-PaletteColour Grey(int v)
+PictureColour Grey(int v)
 {
     const unsigned char b = static_cast<unsigned char>(v);
     return {b, b, b};
@@ -27,7 +27,7 @@ TEST(SeedPalette, RampWorkedExamples)
         bool mask;
         int ref;
         int spread;
-        std::vector<std::pair<int, PaletteColour>> entries;
+        std::vector<std::pair<int, PictureColour>> entries;
     };
     const Case cases[] = {
         {"RGB preset, ref 128, spread 128",
@@ -107,12 +107,12 @@ TEST(SeedPalette, MarkedEntriesKeepTheirColourOutsideTheRamp)
         EXPECT_EQ(p[i], before[i]) << i;
     EXPECT_EQ(p[79], Grey(79));
     EXPECT_EQ(p[120], Grey(120));
-    EXPECT_EQ(p[180], (PaletteColour{255, 0, 0}));
+    EXPECT_EQ(p[180], (PictureColour{255, 0, 0}));
     // Marked entries keep their colour under the mask too, but not inside the ramp.
     seed.mask = true;
     seed.ChangePalette(p, 110, 5, SeedColours{});
     EXPECT_EQ(p[80], before[80]);
-    EXPECT_EQ(p[105], (PaletteColour{255, 0, 0}));
+    EXPECT_EQ(p[105], (PictureColour{255, 0, 0}));
     EXPECT_EQ(p[150], Grey(255));
     // Marks at the edges stay inside 0..254.
     seed.MarkSpread(p, 250, 20);
@@ -146,7 +146,7 @@ TEST(SeedPalette, ShortAndMalformedFilesParseWithoutFailing)
 {
     struct Case {
         const char* text;
-        std::vector<std::pair<int, PaletteColour>> entries;
+        std::vector<std::pair<int, PictureColour>> entries;
     };
     const Case cases[] = {
         {"10,20,30,", {{0, {10, 20, 30}}, {1, {0, 0, 0}}, {254, {0, 0, 0}}}},

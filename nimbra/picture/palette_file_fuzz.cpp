@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Palette palette = GreyPalette();
     CSeedPalette seed;
     seed.Load(std::string_view(reinterpret_cast<const char*>(data), size), palette);
-    if (palette[255] != PaletteColour{255, 255, 255})
+    if (palette[255] != PictureColour{255, 255, 255})
         std::abort();
     return 0;
 }

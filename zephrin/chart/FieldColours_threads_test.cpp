@@ -1,5 +1,5 @@
 // The field image is rendered in bands of rows on all cores: the image, the value grid and the
-// geopotential flag must be those of one pass pixel by pixel in reading order.
+// pressure flag must be those of one pass pixel by pixel in reading order.
 #include "zephrin/chart/FieldColours.h"
 
 #include "core/GribWriter_testutil.h"
@@ -53,7 +53,8 @@ Rendering RenderOnePixelAtATime(const ScalarFieldKind& kind, const CFieldColours
 void ExpectSame(const Rendering& want, const Rendering& got)
 {
     EXPECT_EQ(0, std::memcmp(want.rgb.get(), got.rgb.get(), kFieldImageWidth * kFieldImageHeight * 3));
-    EXPECT_EQ(0, std::memcmp(want.values.get(), got.values.get(), sizeof(double) * kFieldImageWidth * kFieldImageHeight));
+    EXPECT_EQ(0, std::memcmp(want.values.get(), got.values.get(),
+                             sizeof(double) * kFieldImageWidth * kFieldImageHeight));
     EXPECT_EQ(want.geopotentialScale, got.geopotentialScale);
 }
 
@@ -67,12 +68,13 @@ ScalarFieldKind PressureKind()
 TEST(FieldColoursThreads, StoredRecordRendersAsOnePixelAtATime)
 {
     const std::string path = std::string(TEST_BINARY_DIR) + "/field_threads.grb";
-    gribtest::GribRecordSpec spec = gribtest::LatLonSpec(70, -80, 10, 10, 0.5, [](double lat, double lon) {
-        return 101300 + 1500 * std::sin(lat * 0.1) * std::cos(lon * 0.07);
-    });
-    spec.parameter = 2;
-    spec.levelType = 102;
-    ASSERT_TRUE(gribtest::WriteGribFile(path, {gribtest::EncodeGribRecord(spec)}));
+    gribtest::GribRecordSpec pressure =
+        gribtest::LatLonSpec(70, -80, 10, 10, 0.5, [](double lat, double lon) {
+            return 101300 + 1500 * std::sin(lat * 0.1) * std::cos(lon * 0.07);
+        });
+    pressure.parameter = 2;
+    pressure.levelType = 102;
+    ASSERT_TRUE(gribtest::WriteGribFile(path, {gribtest::EncodeGribRecord(pressure)}));
     CWindComponent store;
     ASSERT_TRUE(store.OpenFile(path));
     ASSERT_TRUE(store.UnpackWaveData());
@@ -84,7 +86,8 @@ TEST(FieldColoursThreads, StoredRecordRendersAsOnePixelAtATime)
     for (bool showBitmap : {true, false}) {
         SCOPED_TRACE(showBitmap);
         const Rendering want = RenderOnePixelAtATime(
-            kind, [&](double lat, double lon) { return store.Pressure(record, lat, lon); }, 45, -30, showBitmap);
+            kind, [&](double lat, double lon) { return store.Pressure(record, lat, lon); }, 45, -30,
+            showBitmap);
         CFieldColours colours;
         Rendering got;
         RenderRecord(colours, store, record, false, 45, -30, showBitmap, got.rgb.get(), got.values.get());
