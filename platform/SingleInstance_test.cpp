@@ -214,8 +214,11 @@ TEST_F(SingleInstanceTest, ARequestOfAnotherUserIsRefused)
         if (setgid(65534) != 0 || setuid(65534) != 0)
             _exit(2);
         const int fd = Connect(socket);
-        if (fd < 0 || send(fd, "/evil", 5, MSG_NOSIGNAL) != 5 || shutdown(fd, SHUT_WR) != 0)
+        if (fd < 0)
             _exit(3);
+        // The instance may already have dropped us, before or while we send: refused too.
+        if (send(fd, "/evil", 5, MSG_NOSIGNAL) != 5 || shutdown(fd, SHUT_WR) != 0)
+            _exit(1);
         pollfd answer{fd, POLLIN, 0};
         char byte = 0;
         _exit(poll(&answer, 1, 3000) == 1 && recv(fd, &byte, 1, 0) == 1 ? 0 : 1);
