@@ -38,12 +38,15 @@ public:
     }
     using CChartPainter::DrawLine;
 
+    // Lines and points held back go to the context now, before the caller draws on it directly.
+    void Flush();
+
 private:
     // Lines and points wholly outside the device are left out: the context would clip them
     // anyway, and the coastline holds many more points than any window shows.
     void NoteVisibleArea();
-    // Lines that join end to start go out as one polyline: one stroke instead of many.
-    void Flush();
+    // Lines that join end to start go out as one polyline: one stroke instead of many
+    // (Flush sends them).
     bool Outside(int x1, int y1, int x2, int y2) const;
     // Points go to the graphics context as the device context draws them (a square of one
     // device pixel in the pen's colour, no outline), with the brush and pen set once for a run

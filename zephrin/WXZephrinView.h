@@ -10,6 +10,7 @@
 #include "nav/AIS.h"
 #include "zephrin/actions/AisUpload.h"
 #include "zephrin/chart/ChartProjection.h"
+#include "zephrin/chart/CoastLayer.h"
 
 #include <wx/docview.h>
 #include <wx/font.h>
@@ -199,6 +200,8 @@ public:
     CAIS ais;
     CAISReport* aisReport = nullptr;
     CWorldMap* worldMap = nullptr;
+    // The coastline kept between charts of the same projection and size.
+    CCoastLayer coastLayer;
     CSeaDepth* seaDepth = nullptr;
     CSeaDepth2* seaDepth2 = nullptr;
     bool showVesselTracks = true;

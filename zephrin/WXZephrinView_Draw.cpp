@@ -123,9 +123,8 @@ void WXZephrinView::OnDraw(wxDC* dc)
         MarkChartStale();
         return;
     }
-    chartSnapshot.reset(Snapshot(cr, width, height), [](void* s) {
-        cairo_surface_destroy(static_cast<cairo_surface_t*>(s));
-    });
+    chartSnapshot.reset(Snapshot(cr, width, height),
+                        [](void* s) { cairo_surface_destroy(static_cast<cairo_surface_t*>(s)); });
     chartSnapshotSize = wxSize(width, height);
     chartStale = !chartSnapshot;
 }
@@ -185,6 +184,10 @@ void WXZephrinView::DrawChart(wxDC* dc, bool keyOnWindow)
     for (int g = 0; g < plotCount; ++g)
         sheet.plotPoints.push_back(ChartPos{doc->plotPoints[g].lat, doc->plotPoints[g].lon});
     sheet.worldMap = worldMap;
+    if (worldMap && !printing)
+        sheet.coastLayer = [&] {
+            return coastLayer.Draw(painter, *dc, sheet.projection, *worldMap, doc->lat, doc->lon);
+        };
     if (const CDepthLookup depth(seaDepth, seaDepth2); depth.IsOpen())
         sheet.depthAt = [depth](float la, float lo) { return depth.Depth(la, lo); };
 

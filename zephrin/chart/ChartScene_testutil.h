@@ -10,6 +10,7 @@
 #include "kit/DcPainter.h"
 #include "zephrin/chart/ChartOverlays.h"
 #include "zephrin/chart/ChartSheet.h"
+#include "zephrin/chart/CoastLayer.h"
 #include "zephrin/chart/Contours.h"
 #include "zephrin/chart/FieldColours.h"
 
@@ -36,6 +37,7 @@ struct View {
     float centreLat = kCentreLat;
     float centreLon = kCentreLon;
     bool withRouteAndShips = false;
+    bool coastFromLayer = true; // as the view draws it, else stroked anew
 };
 
 struct Chart {
@@ -131,6 +133,11 @@ struct Chart {
         sheet.showBitmap = sheet.showContours = sheet.showVectors = true;
         sheet.fieldImage = &image;
         sheet.worldMap = map.get();
+        if (view.coastFromLayer) {
+            sheet.coastLayer = [&] {
+                return coastLayer.Draw(painter, dc, sheet.projection, *map, view.centreLat, view.centreLon);
+            };
+        }
         DrawChartSheet(painter, sheet);
         ChartOverlays overlays;
         overlays.projection = sheet.projection;
@@ -143,14 +150,14 @@ struct Chart {
             overlays.now = wxDateTime(wxLongLong(1767225600000LL)); // 2026-01-01 00:00 UTC
             overlays.showRoute = true;
             for (int l = 0; l < 12; ++l)
-                overlays.route.push_back(ChartPos{view.centreLat - 3 + 0.5 * l, view.centreLon - 4 + 0.8 * l});
+                overlays.route.push_back(
+                    ChartPos{view.centreLat - 3 + 0.5 * l, view.centreLon - 4 + 0.8 * l});
             overlays.aisActive = true;
             for (int s = 0; s < 4; ++s)
-                overlays.ships.push_back(ChartAisShip{244000000 + s,
-                                                      static_cast<int>((view.centreLat + 1 - s) * 600000),
-                                                      static_cast<int>((view.centreLon + 2 + s) * 600000),
-                                                      30 * s, 900 * s, overlays.now,
-                                                      s == 2 ? wxString("Base Station") : wxString()});
+                overlays.ships.push_back(
+                    ChartAisShip{244000000 + s, static_cast<int>((view.centreLat + 1 - s) * 600000),
+                                 static_cast<int>((view.centreLon + 2 + s) * 600000), 30 * s, 900 * s,
+                                 overlays.now, s == 2 ? wxString("Base Station") : wxString()});
         }
         DrawChartOverlays(painter, overlays, vesselPoints, 4000);
         painter.ResetOrigin();
@@ -167,6 +174,7 @@ struct Chart {
     std::unique_ptr<CWindComponent> store;
     int uRecord = 0;
     std::unique_ptr<CWorldMap> map;
+    CCoastLayer coastLayer;
     wxImage image;
     std::unique_ptr<double[][kFieldImageHeight]> values;
     std::unique_ptr<CFieldColours> colours;

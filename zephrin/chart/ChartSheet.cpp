@@ -224,7 +224,7 @@ wxPoint DrawChartSheet(CChartPainter& painter, const ChartSheet& sheet)
     painter.DrawEllipse(own.x - 15, own.y - 15, 30, 30);
     DrawCross(painter, own, ChartPens::kBlue);
 
-    if (sheet.worldMap)
+    if (sheet.worldMap && !(sheet.coastLayer && sheet.coastLayer()))
         DrawCoastline(painter, projection, *sheet.worldMap, sheet.docLat, sheet.docLon);
     if (sheet.showSoundings)
         DrawSoundings(painter, projection, sheet.depthAt);

@@ -36,6 +36,8 @@ struct ChartSheet {
     wxString recordText;              // the record chooser's entry at the shown index
     std::vector<ChartPos> plotPoints; // pairs of line ends
     const CWorldMap* worldMap = nullptr;
+    // Draws the coastline from a kept layer; false when it cannot, and the sheet draws it.
+    std::function<bool()> coastLayer;
     // Depth in whole metres (negative below sea level); empty when no depth grid is open.
     std::function<int(float lat, float lon)> depthAt;
 };

@@ -1,6 +1,7 @@
 // The chart window paints its chart once and shows that painting again when it is only exposed;
 // everything the chart shows that changes makes the next paint draw it anew.
 #include "core/GribWriter_testutil.h"
+#include "core/WorldMap.h"
 #include "kit/testing/GuiTest.h"
 #include "platform/Messages.h"
 #include "platform/Settings.h"
@@ -9,6 +10,8 @@
 #include "zephrin/WXZephrinDoc.h"
 #include "zephrin/WXZephrinView.h"
 
+#include <cairo.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
@@ -129,18 +132,21 @@ TEST_F(ChartRepaintTest, EveryChangeOfTheChartDrawsItAnew)
         {"record", [&] { doc->OnPlotNextgribrecord(command); }},
         {"layer", [&] { doc->OnPlotVector(command); }},
         {"zoom", [&] { view->OnZoomIn(command); }},
-        {"centre and GPS", [&] {
+        {"centre and GPS",
+         [&] {
              doc->lat += 2;
              doc->UpdateAllViews();
          }},
-        {"course", [&] {
+        {"course",
+         [&] {
              doc->course = 90;
              doc->UpdateAllViews();
          }},
         {"key", [&] { view->OnKey(command); }},
         {"route", [&] { view->OnTrack(command); }},
         {"animation", [&] { view->OnAnimate(command); }},
-        {"window size", [&] {
+        {"window size",
+         [&] {
              frame->SetSize(wxSize(700, 500));
              guitest::RunEventsFor(100);
          }},
@@ -154,6 +160,81 @@ TEST_F(ChartRepaintTest, EveryChangeOfTheChartDrawsItAnew)
         Paint();
         EXPECT_EQ(view->draws, before + 1) << "an expose after it draws nothing";
     }
+}
+
+// What the window shows, read from the window system (RGB rows).
+std::vector<unsigned char> WindowPixels(wxWindow* window)
+{
+    using FromWindow = void* (*)(void*, int, int, int, int);
+    using Pixels = unsigned char* (*)(const void*);
+    using Int = int (*)(const void*);
+    using Unref = void (*)(void*);
+    static const auto fromWindow =
+        reinterpret_cast<FromWindow>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_from_window"));
+    static const auto pixels = reinterpret_cast<Pixels>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_pixels"));
+    static const auto stride = reinterpret_cast<Int>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_rowstride"));
+    static const auto channels = reinterpret_cast<Int>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_n_channels"));
+    static const auto unref = reinterpret_cast<Unref>(dlsym(RTLD_DEFAULT, "g_object_unref"));
+    const wxSize size = window->GetClientSize();
+    void* pixbuf = fromWindow && pixels && stride && channels && unref
+                       ? fromWindow(window->GTKGetDrawingWindow(), 0, 0, size.x, size.y)
+                       : nullptr;
+    if (!pixbuf)
+        return {};
+    std::vector<unsigned char> rgb;
+    for (int y = 0; y < size.y; ++y)
+        for (int x = 0; x < size.x; ++x)
+            for (int c = 0; c < 3; ++c)
+                rgb.push_back(pixels(pixbuf)[y * stride(pixbuf) + x * channels(pixbuf) + c]);
+    unref(pixbuf);
+    return rgb;
+}
+
+TEST_F(ChartRepaintTest, TheKeptCoastlineLiesInTheWindowWhereItWasDrawn)
+{
+    // Rings of coast over the chart, in the three kinds of line.
+    CWorldMap map;
+    int n = 0;
+    for (int ring = 0; ring < 60 && n + 100 < CWorldMap::kMaxPoints; ++ring) {
+        const char kind = "ABC"[ring % 3];
+        for (int step = 0; step < 100; ++step, ++n) {
+            const double a = step * 0.0635;
+            map.points[static_cast<size_t>(n)] = {25 + (ring % 6) * 6 + 2 * std::sin(a),
+                                                  -55 + (ring / 6) * 5 + 2 * std::cos(a), kind,
+                                                  static_cast<char>(ring % 2 ? '1' : '2')};
+        }
+    }
+    map.pointCount = n;
+    const std::vector<unsigned char> without = WindowPixels(canvas);
+    view->worldMap = &map;
+    view->MarkChartStale();
+    Paint();
+    const std::vector<unsigned char> made = WindowPixels(canvas);
+    ASSERT_EQ(view->coastLayer.Makings(), 1);
+    view->MarkChartStale();
+    Paint();
+    EXPECT_EQ(view->coastLayer.Makings(), 1);
+    const std::vector<unsigned char> kept = WindowPixels(canvas);
+    // A drawing of all but the window's last row keeps no layer: the coastline is stroked.
+    view->coastLayer.Forget();
+    view->MarkChartStale();
+    const wxSize size = canvas->GetClientSize();
+    canvas->RefreshRect(wxRect(0, 0, size.x, size.y - 1), false);
+    canvas->Update();
+    guitest::RunEventsFor(20);
+    const std::vector<unsigned char> stroked = WindowPixels(canvas);
+    EXPECT_EQ(view->coastLayer.Makings(), 1);
+    view->worldMap = nullptr;
+
+    ASSERT_FALSE(made.empty());
+    ASSERT_EQ(made.size(), stroked.size());
+    EXPECT_NE(made, without) << "the coastline is drawn";
+    EXPECT_TRUE(made == kept) << "the kept coastline is drawn again the same";
+    long differing = 0;
+    for (size_t p = 0; p + 3 <= made.size() - 3 * static_cast<size_t>(size.x); p += 3)
+        if (made[p] != stroked[p] || made[p + 1] != stroked[p + 1] || made[p + 2] != stroked[p + 2])
+            ++differing;
+    EXPECT_LE(differing, static_cast<long>(size.x) * size.y / 2000) << "the layer lies where the strokes go";
 }
 
 } // namespace
