@@ -315,11 +315,18 @@ def case_diagnostics(x):
         c.command(10085)  # about 32 s of reception, then the report
         wait_for(lambda: any(l.startswith("Nimbra Hardware Diagnostics|") for l in c.lines("dialogs.txt")), 80,
                  "the self-test report")
-        # The report's lines end in CR LF: read the controls with only LF (written as \\n) as a break.
-        with open(c.path("controls.txt"), encoding="utf-8", newline="") as f:
-            report = [l.split("|value=", 1)[1] for l in f.read().split("\n")
-                      if l.startswith("Nimbra Hardware Diagnostics|wxTextCtrl|")]
-        text = report[-1].replace("\\n", "\n").replace("\r", "") if report else ""
+        def report_text():
+            # The report's lines end in CR LF: read the controls with only LF (written as \\n) as a break.
+            try:
+                with open(c.path("controls.txt"), encoding="utf-8", newline="") as f:
+                    report = [l.split("|value=", 1)[1] for l in f.read().split("\n")
+                              if l.startswith("Nimbra Hardware Diagnostics|wxTextCtrl|")]
+            except OSError:
+                return ""
+            return report[-1].replace("\\n", "\n").replace("\r", "") if report else ""
+        # The dialog is listed a moment before its controls are written out.
+        wait_for(lambda: report_text() != "", 10, "the report's text")
+        text = report_text()
         check(text.startswith("Quilmar/Nimbra System Diagnostics Serial Number "), "report text: %r" % text[:200])
         for piece in ["Timings\nCh1 (137.5) ", "BUS VOLTAGE: ", "Receiver Voltage ", "MidScale Audio result ",
                       "Satellites Used="]:
