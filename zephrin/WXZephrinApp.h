@@ -84,6 +84,8 @@ public:
 
 private:
     void SetResolution(const wxString& value);
+    // Waits for the coastline read at start-up and gives it to the chart views.
+    void HandOverCoastline();
 
     wxDECLARE_EVENT_TABLE();
 };
