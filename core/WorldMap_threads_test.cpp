@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -157,11 +156,8 @@ TEST(CoastTable, EntriesStartZero)
 {
     CWorldMap map;
     ASSERT_EQ(map.points.size(), size_t(CWorldMap::kMaxPoints));
-    const CWorldMap::MapPoint zero{};
     for (size_t i : {size_t(0), size_t(12345), size_t(CWorldMap::kMaxPoints - 1)}) {
         const CWorldMap::MapPoint& p = map.points[i];
-        EXPECT_EQ(std::memcmp(&p, &zero, sizeof p), 0) << i;
-        EXPECT_EQ(p.lat, 0);
-        EXPECT_EQ(p.kind, 0);
+        EXPECT_TRUE(p.lat == 0 && p.lon == 0 && p.kind == 0 && p.segment == 0) << i;
     }
 }
