@@ -174,13 +174,13 @@ bool WXZephrinApp::OnInit()
     wxInitAllImageHandlers();
     wxFileSystem::AddHandler(new wxArchiveFSHandler);
 
-    {
-        wxLogNull quiet; // a missing help book leaves help empty, without a log window
-        const wxString book = services.workingFolder + "wxzephrin.htb";
-        if (wxFileExists(book))
-            services.mainFrame->GetAdvancedHtmlHelpController().AddBook(wxFileName(book), false);
-        helpProvider->SetHelpController(&services.mainFrame->GetAdvancedHtmlHelpController());
+    helpProvider->SetHelpController(&services.mainFrame->GetAdvancedHtmlHelpController());
+    // The help book is read once the first chart is up (the toolkit paints before it runs
+    // queued calls), or at once when help is asked for sooner.
+    CallAfter([this] { AddHelpBook(); });
 
+    {
+        wxLogNull quiet;
         const wxString splashFile = services.workingFolder + "Splsh16.jpg";
         wxBitmap splash;
         if (wxFileExists(splashFile) && splash.LoadFile(splashFile, wxBITMAP_TYPE_JPEG) && splash.IsOk())
@@ -354,6 +354,18 @@ void WXZephrinApp::UTCDisp(wxCommandEvent&)
 
 void WXZephrinApp::Help(wxCommandEvent&)
 {
+    AddHelpBook();
     if (services.mainFrame)
         services.mainFrame->GetAdvancedHtmlHelpController().DisplayContents();
+}
+
+void WXZephrinApp::AddHelpBook()
+{
+    if (helpBookAdded || !services.mainFrame)
+        return;
+    helpBookAdded = true;
+    wxLogNull quiet; // a missing help book leaves help empty, without a log window
+    const wxString book = services.workingFolder + "wxzephrin.htb";
+    if (wxFileExists(book))
+        services.mainFrame->GetAdvancedHtmlHelpController().AddBook(wxFileName(book), false);
 }
