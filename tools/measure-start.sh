@@ -29,7 +29,7 @@ else
 fi
 # A user who started the program before: the time zone notice is switched off.
 printf 'UTCCHeck=TRUE\n' > "$scratch/.RIRAV1"
-exec /usr/bin/python3 - "$program" "$rounds" "$scratch" <<'EOF'
+/usr/bin/python3 - "$program" "$rounds" "$scratch" <<'EOF'
 import mmap, os, shutil, signal, statistics, struct, subprocess, sys, time
 
 program, rounds, scratch = sys.argv[1], int(sys.argv[2]), sys.argv[3]
