@@ -191,8 +191,9 @@ void CWorldMap::ReportUnreadable(const std::vector<CoastFile>& files) const
         if (file.outcome != CoastFile::Unreadable)
             continue;
         if (logReadFailures)
-            wxLogMessage("%s: %s", kReadFailure,
-                         wxString((file.fromShared ? file.sharedPath : file.dataPath).c_str(), *wxConvFileName));
+            wxLogMessage(
+                "%s: %s", kReadFailure,
+                wxString((file.fromShared ? file.sharedPath : file.dataPath).c_str(), *wxConvFileName));
         else
             ShowMessage(kReadFailure, "Message", wxOK);
     }
