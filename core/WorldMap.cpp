@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <locale.h>
 #include <new>
+#include <system_error>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,34 +63,99 @@ CWorldMap::CWorldMap() : points(kMaxPoints)
 {
 }
 
+CWorldMap::~CWorldMap()
+{
+    if (loader.joinable())
+        loader.join();
+}
+
+std::vector<CWorldMap::CoastFile> CWorldMap::PlanAll(const wxString& mode) const
+{
+    std::vector<CoastFile> files;
+    if (mode == "VARIABLE") {
+        files.push_back(Plan("16807.dat", true));
+        if (resolution == "HI")
+            files.push_back(Plan("hicoord.xmp", false));
+        else if (resolution == "STD")
+            files.push_back(Plan("medcoord.xmp", false));
+        else
+            files.push_back(Plan("locoord.xmp", false));
+    } else {
+        files.push_back(Plan("locoord.xmp", false));
+    }
+    return files;
+}
+
 void CWorldMap::LoadAll(wxString mode, int step)
 {
-    if (loaded)
+    if (loaded || loader.joinable())
         return;
     lineStep = step;
-    if (mode == "VARIABLE") {
-        LoadXFileSet("16807.dat");
-        if (resolution == "HI")
-            LoadYFileSet("hicoord.xmp");
-        else if (resolution == "STD")
-            LoadYFileSet("medcoord.xmp");
-        else
-            LoadYFileSet("locoord.xmp");
-    } else {
-        LoadYFileSet("locoord.xmp");
+    std::vector<CoastFile> files = PlanAll(mode);
+    ReadPlan(files);
+    ReportUnreadable(files);
+    loaded = true;
+}
+
+void CWorldMap::StartLoading(wxString mode, int step)
+{
+    if (loaded || loader.joinable())
+        return;
+    lineStep = step;
+    pending = PlanAll(mode);
+    try {
+        loader = std::thread([this] { ReadPlan(pending); });
+    } catch (const std::system_error&) {
+        ReadPlan(pending); // no thread to be had: read here
     }
+}
+
+void CWorldMap::FinishLoading()
+{
+    if (loader.joinable())
+        loader.join();
+    else if (pending.empty())
+        return;
+    ReportUnreadable(pending);
+    pending.clear();
     loaded = true;
 }
 
 // Each file is looked for in the shared folder first and read from there when it exists, else
 // from dataFolder; finding one file in the shared folder does not hide the others in dataFolder.
-bool CWorldMap::ReadCoastFile(const wxString& name, std::vector<char>& buffer)
+CWorldMap::CoastFile CWorldMap::Plan(const wxString& name, bool tabSeparated) const
 {
-    wxString path = SharedFilesFolder() + name;
+    CoastFile file;
+    file.sharedPath = std::string((SharedFilesFolder() + name).fn_str());
+    file.dataPath = std::string((dataFolder + name).fn_str());
+    file.tabSeparated = tabSeparated;
+    return file;
+}
+
+bool CWorldMap::ReadPlan(std::vector<CoastFile>& files)
+{
+    bool whole = true;
+    std::vector<char> buffer;
+    for (CoastFile& file : files) {
+        if (!ReadCoastFile(file, buffer)) {
+            whole = false;
+            continue;
+        }
+        if (!(file.tabSeparated ? ParseXFileSet(buffer.data(), buffer.size())
+                                : ParseYFileSet(buffer.data(), buffer.size())))
+            whole = false;
+    }
+    return whole;
+}
+
+bool CWorldMap::ReadCoastFile(CoastFile& file, std::vector<char>& buffer)
+{
     struct stat st;
-    if (::stat(path.fn_str(), &st) != 0)
-        path = dataFolder + name;
-    const int fd = ::open(path.fn_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    file.fromShared = ::stat(file.sharedPath.c_str(), &st) == 0;
+    const std::string& path = file.fromShared ? file.sharedPath : file.dataPath;
+    buffer.clear();
+    file.outcome = CoastFile::Missing;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return false;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -115,30 +181,38 @@ bool CWorldMap::ReadCoastFile(const wxString& name, std::vector<char>& buffer)
     }
     ::close(fd);
     buffer.resize(ok ? got : 0);
-    if (buffer.empty()) {
+    file.outcome = buffer.empty() ? CoastFile::Unreadable : CoastFile::Read;
+    return file.outcome == CoastFile::Read;
+}
+
+void CWorldMap::ReportUnreadable(const std::vector<CoastFile>& files) const
+{
+    for (const CoastFile& file : files) {
+        if (file.outcome != CoastFile::Unreadable)
+            continue;
         if (logReadFailures)
-            wxLogMessage("%s: %s", kReadFailure, path);
+            wxLogMessage(
+                "%s: %s", kReadFailure,
+                wxString((file.fromShared ? file.sharedPath : file.dataPath).c_str(), *wxConvFileName));
         else
             ShowMessage(kReadFailure, "Message", wxOK);
-        return false;
     }
-    return true;
 }
 
 bool CWorldMap::LoadXFileSet(wxString name)
 {
-    std::vector<char> buffer;
-    if (!ReadCoastFile(name, buffer))
-        return false;
-    return ParseXFileSet(buffer.data(), buffer.size());
+    std::vector<CoastFile> files{Plan(name, true)};
+    const bool whole = ReadPlan(files);
+    ReportUnreadable(files);
+    return whole;
 }
 
 bool CWorldMap::LoadYFileSet(wxString name)
 {
-    std::vector<char> buffer;
-    if (!ReadCoastFile(name, buffer))
-        return false;
-    return ParseYFileSet(buffer.data(), buffer.size());
+    std::vector<CoastFile> files{Plan(name, false)};
+    const bool whole = ReadPlan(files);
+    ReportUnreadable(files);
+    return whole;
 }
 
 bool CWorldMap::ParseXFileSet(const char* data, size_t size)

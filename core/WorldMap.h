@@ -4,13 +4,58 @@
 #include <wx/string.h>
 
 #include <cstddef>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <thread>
+#include <utility>
 #include <vector>
+
+// Hands out zeroed memory (calloc) and leaves elements made without arguments as they are: the
+// point table's value-initialised entries are all zero bytes, so pages never written cost
+// neither time nor memory.
+template <class T>
+struct ZeroedAllocator {
+    using value_type = T;
+    ZeroedAllocator() = default;
+    template <class U>
+    ZeroedAllocator(const ZeroedAllocator<U>&) noexcept
+    {
+    }
+    T* allocate(size_t n)
+    {
+        if (void* p = std::calloc(n, sizeof(T)))
+            return static_cast<T*>(p);
+        throw std::bad_alloc();
+    }
+    void deallocate(T* p, size_t) noexcept { std::free(p); }
+    template <class U>
+    void construct(U*) noexcept
+    {
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+    template <class U>
+    bool operator==(const ZeroedAllocator<U>&) const noexcept
+    {
+        return true;
+    }
+    template <class U>
+    bool operator!=(const ZeroedAllocator<U>&) const noexcept
+    {
+        return false;
+    }
+};
 
 class CWorldMap {
 public:
     // Hard limit of the point table.
     static constexpr int kMaxPoints = 1083020;
 
+    // All zero bytes when value-initialised (the table's allocator relies on it).
     struct MapPoint {
         double lat = 0;   // degrees, north positive
         double lon = 0;   // degrees, east positive
@@ -19,12 +64,24 @@ public:
     };
 
     CWorldMap();
-    virtual ~CWorldMap() = default;
+    // Waits for a load still running on its thread.
+    virtual ~CWorldMap();
+    CWorldMap(const CWorldMap&) = delete;
+    CWorldMap& operator=(const CWorldMap&) = delete;
 
     // Loads the coast files once per object. Mode "VARIABLE" reads "16807.dat" and then the .xmp
     // file of the resolution ("HI", "STD", other); any other mode reads "locoord.xmp" only. Of
     // every group of step lines of an .xmp file only the last is used.
     void LoadAll(wxString mode, int step);
+
+    // LoadAll in two halves, so that a program reads the coastline while it builds its windows:
+    // StartLoading chooses the files here and reads and parses them on a thread of its own (which
+    // makes no toolkit call); FinishLoading waits for that thread and then reports an unreadable
+    // file as LoadAll does, on the calling thread. In between, nothing may read or change the
+    // table, pointCount, lineStep or loaded. FinishLoading without a load running does nothing.
+    void StartLoading(wxString mode, int step);
+    void FinishLoading();
+    bool Loading() const { return loader.joinable(); }
 
     // Append the points of a tab-separated (16807.dat) or .xmp coast file found in the shared
     // folder or in dataFolder. True when the whole file was read.
@@ -46,8 +103,29 @@ public:
     bool logReadFailures = false;
     // kMaxPoints entries, on the heap (the table is over 20 MB); entries at and above pointCount
     // are meaningless.
-    std::vector<MapPoint> points;
+    std::vector<MapPoint, ZeroedAllocator<MapPoint>> points;
 
 private:
-    bool ReadCoastFile(const wxString& name, std::vector<char>& buffer);
+    // One coast file to read: looked for in the shared folder, else in the data folder. The
+    // paths are in the file system's encoding, so that the reading thread needs no toolkit.
+    struct CoastFile {
+        std::string sharedPath;
+        std::string dataPath;
+        bool tabSeparated = false; // 16807.dat; else an .xmp file
+        // Filled in by the reader.
+        enum Outcome { NotRead, Missing, Unreadable, Read } outcome = NotRead;
+        bool fromShared = false;
+    };
+
+    CoastFile Plan(const wxString& name, bool tabSeparated) const;
+    std::vector<CoastFile> PlanAll(const wxString& mode) const;
+    // Reads and parses the files in order (no toolkit call). True when every file was read
+    // whole and the table did not fill up.
+    bool ReadPlan(std::vector<CoastFile>& files);
+    static bool ReadCoastFile(CoastFile& file, std::vector<char>& buffer);
+    // Tells of each file that was there but could not be read (the calling thread's messages).
+    void ReportUnreadable(const std::vector<CoastFile>& files) const;
+
+    std::vector<CoastFile> pending;
+    std::thread loader;
 };

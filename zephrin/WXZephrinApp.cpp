@@ -7,6 +7,7 @@
 #include "platform/Settings.h"
 #include "platform/Time.h"
 #include "zephrin/MyBitmapsFunc.h"
+#include "zephrin/MyCanvas.h"
 #include "zephrin/MyMenuBarFunc.h"
 #include "zephrin/MyToolBarFunc.h"
 #include "zephrin/TZDlg.h"
@@ -52,6 +53,8 @@ namespace {
 // Style of the hidden main frame: close box, system menu, minimise and maximise boxes.
 constexpr long MAIN_FRAME_STYLE = wxCLOSE_BOX | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxMAXIMIZE_BOX;
 constexpr int SPLASH_MS = 3000;
+// GDK_GL was set by ZephrinMain for the toolkit's start only.
+bool glProbeSkipped = false;
 const std::vector<wxString> SHIPPED_FILES = {"wxzephrin.htb", "Splsh16.jpg"};
 } // namespace
 
@@ -92,6 +95,11 @@ int ZephrinMain(int argc, char** argv)
 {
     // Drawing outside paint events needs X11; the user's own choice wins.
     setenv("GDK_BACKEND", "x11", 0);
+    // Nothing here draws through OpenGL: the toolkit need not load the GL driver at start to
+    // probe its visuals. Only for the toolkit's start; the user's own choice wins.
+    glProbeSkipped = !std::getenv("GDK_GL");
+    if (glProbeSkipped)
+        setenv("GDK_GL", "disable", 0);
     wxApp::SetInstance(new WXZephrinApp);
     return wxEntry(argc, argv);
 }
@@ -102,13 +110,15 @@ WXZephrinApp::WXZephrinApp() : commandEvent(wxEVT_NULL, 0)
 
 bool WXZephrinApp::OnInit()
 {
+    if (glProbeSkipped)
+        unsetenv("GDK_GL"); // the toolkit has read it; programs started from here do not inherit it
     // GTK set the locale from the environment; numbers in files stay in the C form.
     std::setlocale(LC_NUMERIC, "C");
     InstallGuiMessageHandler();
     Observer().Starting();
     services.seaDepth = &seaDepth;
     services.seaDepth2 = &seaDepth2;
-    services.worldMap = &worldMap;
+    services.worldMap = nullptr; // handed to the chart views once it is read
     services.createChildFrame = [this](wxDocument* doc, wxView* view) {
         return CreateChildFrame(doc, view, true);
     };
@@ -130,6 +140,14 @@ bool WXZephrinApp::OnInit()
         PrepareDataFolder(services.workingFolder, ZephrinShippedFolder(), SHIPPED_FILES);
     }
     config->Write("WD", services.workingFolder);
+
+    // The coastline is read on a thread of its own while the windows are built and the file is
+    // opened; the chart views get it before their first drawing (HandOverCoastline).
+    resolution = config->Read("RES", "STD");
+    worldMap.dataFolder = services.workingFolder;
+    worldMap.resolution = resolution;
+    worldMap.loaded = false;
+    worldMap.StartLoading("VARIABLE", 1);
 
     seaDepth.Init(services.workingFolder);
     seaDepth2.Init(services.workingFolder);
@@ -156,25 +174,19 @@ bool WXZephrinApp::OnInit()
     wxInitAllImageHandlers();
     wxFileSystem::AddHandler(new wxArchiveFSHandler);
 
-    {
-        wxLogNull quiet; // a missing help book leaves help empty, without a log window
-        const wxString book = services.workingFolder + "wxzephrin.htb";
-        if (wxFileExists(book))
-            services.mainFrame->GetAdvancedHtmlHelpController().AddBook(wxFileName(book), false);
-        helpProvider->SetHelpController(&services.mainFrame->GetAdvancedHtmlHelpController());
+    helpProvider->SetHelpController(&services.mainFrame->GetAdvancedHtmlHelpController());
+    // The help book is read once the first chart is up (the toolkit paints before it runs
+    // queued calls), or at once when help is asked for sooner.
+    CallAfter([this] { AddHelpBook(); });
 
+    {
+        wxLogNull quiet;
         const wxString splashFile = services.workingFolder + "Splsh16.jpg";
         wxBitmap splash;
         if (wxFileExists(splashFile) && splash.LoadFile(splashFile, wxBITMAP_TYPE_JPEG) && splash.IsOk())
             new wxSplashScreen(splash, wxSPLASH_CENTRE_ON_SCREEN | wxSPLASH_TIMEOUT, SPLASH_MS, nullptr,
                                wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSIMPLE_BORDER);
     }
-
-    resolution = config->Read("RES", "STD");
-    worldMap.dataFolder = services.workingFolder;
-    worldMap.resolution = resolution;
-    worldMap.loaded = false;
-    worldMap.LoadAll("VARIABLE", 1);
 
     for (int i = 6; i >= 1; --i) {
         const wxString file = config->Read(wxString::Format("mru%i", i), "");
@@ -191,9 +203,26 @@ bool WXZephrinApp::OnInit()
     SetTopWindow(services.mainFrame);
 
     docManager->CreateDocument("", wxDOC_NEW); // one template: no question asked
-    wxMilliSleep(1);
+    HandOverCoastline();
     Observer().Started();
     return true;
+}
+
+void WXZephrinApp::HandOverCoastline()
+{
+    worldMap.FinishLoading();
+    services.worldMap = &worldMap;
+    // A chart drawn before (in a message box's event loop) lacked it: drawn again.
+    for (wxDocument* doc : docManager->GetDocumentsVector()) {
+        for (wxView* view : doc->GetViewsVector()) {
+            if (auto* chart = wxDynamicCast(view, WXZephrinView)) {
+                chart->worldMap = &worldMap;
+                chart->MarkChartStale();
+                if (chart->canvas)
+                    chart->canvas->Refresh(false);
+            }
+        }
+    }
 }
 
 int WXZephrinApp::OnExit()
@@ -325,6 +354,18 @@ void WXZephrinApp::UTCDisp(wxCommandEvent&)
 
 void WXZephrinApp::Help(wxCommandEvent&)
 {
+    AddHelpBook();
     if (services.mainFrame)
         services.mainFrame->GetAdvancedHtmlHelpController().DisplayContents();
+}
+
+void WXZephrinApp::AddHelpBook()
+{
+    if (helpBookAdded || !services.mainFrame)
+        return;
+    helpBookAdded = true;
+    wxLogNull quiet; // a missing help book leaves help empty, without a log window
+    const wxString book = services.workingFolder + "wxzephrin.htb";
+    if (wxFileExists(book))
+        services.mainFrame->GetAdvancedHtmlHelpController().AddBook(wxFileName(book), false);
 }

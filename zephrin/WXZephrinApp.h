@@ -84,6 +84,11 @@ public:
 
 private:
     void SetResolution(const wxString& value);
+    // Waits for the coastline read at start-up and gives it to the chart views.
+    void HandOverCoastline();
+    // Reads the help book into the main frame's help (once).
+    void AddHelpBook();
+    bool helpBookAdded = false;
 
     wxDECLARE_EVENT_TABLE();
 };
