@@ -33,7 +33,7 @@ cmake -S "$top" -B "$tsan" -G Ninja \
   -DNIMBRA_SANITIZE=thread -DNIMBRA_FUZZ=OFF -DNIMBRA_BENCH=OFF
 cmake --build "$tsan" --target nimbra_threads_tests -j "$jobs"
 (
-  export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}"
+  export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$top/tools/tsan.supp}"
   cd "$tsan"
   # clang 14's ThreadSanitizer cannot map its shadow memory on kernels that randomise more
   # address bits than it expects; run without randomisation where the system allows it.

@@ -3,6 +3,7 @@
 #include "zephrin/WXZephrinView.h"
 
 #include "zephrin/chart/ChartOverlays.h"
+#include "zephrin/chart/ContourBands.h"
 #include "zephrin/chart/Contours.h"
 #include "kit/DcPainter.h"
 #include "zephrin/chart/FieldColours.h"
@@ -136,9 +137,10 @@ void WXZephrinView::DrawContours(wxMemoryDC* dc)
 {
     if (!dc)
         return;
-    CDcPainter painter(*dc);
-    CPainterContourSink sink(painter);
-    CContours::DrawContours(fieldValues, ShownKind(Doc()), geopotentialScale, sink);
+    const ScalarFieldKind kind = ShownKind(Doc());
+    DrawContourLines(*dc, [&](CContourSink& sink) {
+        CContours::DrawContours(fieldValues, kind, geopotentialScale, sink);
+    });
 }
 
 void WXZephrinView::Contour(double (*grid)[120], int ilb, int iub, int jlb, int jub, double* x, double* y,

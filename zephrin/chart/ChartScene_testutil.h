@@ -11,6 +11,7 @@
 #include "zephrin/chart/ChartOverlays.h"
 #include "zephrin/chart/ChartSheet.h"
 #include "zephrin/chart/CoastLayer.h"
+#include "zephrin/chart/ContourBands.h"
 #include "zephrin/chart/Contours.h"
 #include "zephrin/chart/FieldColours.h"
 
@@ -111,11 +112,9 @@ struct Chart {
     {
         wxBitmap bitmap(image);
         wxMemoryDC memory(bitmap);
-        {
-            CDcPainter contourPainter(memory);
-            CPainterContourSink sink(contourPainter);
+        DrawContourLines(memory, [&](CContourSink& sink) {
             CContours::DrawContours(values.get(), Kind(), colours->geopotentialScale, sink);
-        }
+        });
         memory.SelectObject(wxNullBitmap);
         image = bitmap.ConvertToImage();
     }
