@@ -91,9 +91,7 @@ void CWorldMap::LoadAll(wxString mode, int step)
     if (loaded || loader.joinable())
         return;
     lineStep = step;
-    std::vector<CoastFile> files = PlanAll(mode);
-    ReadPlan(files);
-    ReportUnreadable(files);
+    LoadPlan(PlanAll(mode));
     loaded = true;
 }
 
@@ -199,20 +197,21 @@ void CWorldMap::ReportUnreadable(const std::vector<CoastFile>& files) const
     }
 }
 
-bool CWorldMap::LoadXFileSet(wxString name)
+bool CWorldMap::LoadPlan(std::vector<CoastFile> files)
 {
-    std::vector<CoastFile> files{Plan(name, true)};
     const bool whole = ReadPlan(files);
     ReportUnreadable(files);
     return whole;
 }
 
+bool CWorldMap::LoadXFileSet(wxString name)
+{
+    return LoadPlan({Plan(name, true)});
+}
+
 bool CWorldMap::LoadYFileSet(wxString name)
 {
-    std::vector<CoastFile> files{Plan(name, false)};
-    const bool whole = ReadPlan(files);
-    ReportUnreadable(files);
-    return whole;
+    return LoadPlan({Plan(name, false)});
 }
 
 bool CWorldMap::ParseXFileSet(const char* data, size_t size)

@@ -125,6 +125,8 @@ private:
     static bool ReadCoastFile(CoastFile& file, std::vector<char>& buffer);
     // Tells of each file that was there but could not be read (the calling thread's messages).
     void ReportUnreadable(const std::vector<CoastFile>& files) const;
+    // Reads the files here and tells of those that could not be read; true as ReadPlan.
+    bool LoadPlan(std::vector<CoastFile> files);
 
     std::vector<CoastFile> pending;
     std::thread loader;

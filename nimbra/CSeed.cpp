@@ -683,24 +683,25 @@ wxString PictureFolder()
 }
 } // namespace
 
-void CSeed::OnSavePal(wxCommandEvent&)
+// A palette file chosen in the picture folder (style: wxFD_SAVE or wxFD_OPEN), or nothing.
+wxString CSeed::ChoosePaletteFile(long style)
 {
     wxFileDialog chooser(NimbraMainFrame() ? static_cast<wxWindow*>(NimbraMainFrame()) : this,
-                         "Please select file", PictureFolder(), "", kPaletteWildcard, wxFD_SAVE,
+                         "Please select file", PictureFolder(), "", kPaletteWildcard, style,
                          wxDefaultPosition, wxDefaultSize, "filedlg");
-    if (chooser.ShowModal() != wxID_OK)
-        return;
-    SavePaletteFile(chooser.GetPath());
+    return chooser.ShowModal() == wxID_OK ? chooser.GetPath() : wxString();
+}
+
+void CSeed::OnSavePal(wxCommandEvent&)
+{
+    if (const wxString path = ChoosePaletteFile(wxFD_SAVE); !path.empty())
+        SavePaletteFile(path);
 }
 
 void CSeed::OnLoadPal(wxCommandEvent&)
 {
-    wxFileDialog chooser(NimbraMainFrame() ? static_cast<wxWindow*>(NimbraMainFrame()) : this,
-                         "Please select file", PictureFolder(), "", kPaletteWildcard, wxFD_OPEN,
-                         wxDefaultPosition, wxDefaultSize, "filedlg");
-    if (chooser.ShowModal() != wxID_OK)
-        return;
-    LoadPaletteFile(chooser.GetPath());
+    if (const wxString path = ChoosePaletteFile(wxFD_OPEN); !path.empty())
+        LoadPaletteFile(path);
 }
 
 bool CSeed::SavePaletteFile(const wxString& path)

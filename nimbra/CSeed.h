@@ -133,6 +133,7 @@ public:
     void onIdle(wxIdleEvent& event);
 
 private:
+    wxString ChoosePaletteFile(long style);
     void Apply();
     void Preset(const SeedColours& preset);
     void ChooseColour(wxBitmapButton* button, wxImage* swatch, wxSlider* red, wxSlider* green,

@@ -59,23 +59,22 @@ void DrawCell(CChartPainter& painter, CPictureModel& model, const WindArrowStyle
         const double barb = Turned(direction, 60);
         const double back = Turned(direction, 180);
         PixelPoint tail = end;
-        while (speed > 10) {
+        // A feather of the given length (degrees) from the tail, where the shaft now ends.
+        auto feather = [&](double length) {
             double tipLat = 0, tipLon = 0;
-            CPictureModel::PlainSailingProgress(endLat, endLon, barb, 11.0 / 60, tipLat, tipLon);
+            CPictureModel::PlainSailingProgress(endLat, endLon, barb, length, tipLat, tipLon);
             const PixelPoint tip = at(tipLat, tipLon);
             if (OnPass(tip))
                 painter.DrawLine(tail.x, tail.y, tip.x, tip.y);
+        };
+        while (speed > 10) {
+            feather(11.0 / 60);
             CPictureModel::PlainSailingProgress(endLat, endLon, back, 0.09, endLat, endLon);
             tail = at(endLat, endLon);
             speed -= 10;
         }
-        if (speed > 4) {
-            double tipLat = 0, tipLon = 0;
-            CPictureModel::PlainSailingProgress(endLat, endLon, barb, 4.0 / 60, tipLat, tipLon);
-            const PixelPoint tip = at(tipLat, tipLon);
-            if (OnPass(tip))
-                painter.DrawLine(tail.x, tail.y, tip.x, tip.y);
-        }
+        if (speed > 4)
+            feather(4.0 / 60);
     }
     painter.SetPen(kWindMarkColour);
     // Three rows of three, each one pixel further left than the row below it.

@@ -21,10 +21,25 @@ struct SurfaceDeleter {
 };
 using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 
-void SetColour(cairo_t* cr, ChartRGB c)
-{
-    cairo_set_source_rgb(cr, c.red / 255.0, c.green / 255.0, c.blue / 255.0);
-}
+// Device extent of some points.
+struct Extent {
+    double left = HUGE_VAL;
+    double top = HUGE_VAL;
+    double right = -HUGE_VAL;
+    double bottom = -HUGE_VAL;
+    void Add(double x, double y)
+    {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    }
+    void Add(const Extent& e)
+    {
+        Add(e.left, e.top);
+        Add(e.right, e.bottom);
+    }
+};
 
 } // namespace
 
@@ -32,28 +47,11 @@ void CLineBatch::AddPolyline(ChartRGB colour, const wxPoint* first, size_t count
 {
     if (count < 2)
         return;
-    ops.push_back(Op{false, colour, static_cast<uint32_t>(points.size()), static_cast<uint32_t>(count)});
+    ops.push_back(Op{colour, static_cast<uint32_t>(points.size()), static_cast<uint32_t>(count)});
     points.insert(points.end(), first, first + count);
 }
 
-void CLineBatch::AddPoint(ChartRGB colour, int x, int y)
-{
-    // A run of points of one colour is one op.
-    if (!ops.empty() && ops.back().point && ops.back().colour == colour) {
-        ++ops.back().count;
-    } else {
-        ops.push_back(Op{true, colour, static_cast<uint32_t>(points.size()), 1});
-    }
-    points.emplace_back(x, y);
-}
-
-void CLineBatch::Clear()
-{
-    ops.clear();
-    points.clear();
-}
-
-void CLineBatch::StrokePieces(cairo_t* cr, const Geometry& g, const std::vector<Piece>& pieces) const
+void CLineBatch::StrokeOps(cairo_t* cr, const Geometry& g, const std::vector<uint32_t>* only) const
 {
     cairo_set_antialias(cr, g.antialias);
     cairo_set_tolerance(cr, g.tolerance);
@@ -64,44 +62,27 @@ void CLineBatch::StrokePieces(cairo_t* cr, const Geometry& g, const std::vector<
     // The source only when the colour changes: making it is a good part of a short stroke's cost.
     bool coloured = false;
     ChartRGB colour;
-    for (size_t n = 0; n < pieces.size();) {
-        const Op& op = ops[pieces[n].op];
+    const size_t count = only ? only->size() : ops.size();
+    for (size_t n = 0; n < count; ++n) {
+        const Op& op = ops[only ? (*only)[n] : n];
         if (!coloured || op.colour != colour) {
-            SetColour(cr, op.colour);
+            cairo_set_source_rgb(cr, op.colour.red / 255.0, op.colour.green / 255.0, op.colour.blue / 255.0);
             colour = op.colour;
             coloured = true;
         }
-        if (op.point) {
-            const wxPoint* p = points.data() + pieces[n].first;
-            // Each square filled on its own, as the context does.
-            for (uint32_t i = 0; i < pieces[n].count; ++i) {
-                cairo_rectangle(cr, p[i].x, p[i].y, g.pointWidth, g.pointHeight);
-                cairo_fill(cr);
-            }
-            ++n;
-            continue;
-        }
-        // One op, one stroke.
-        const uint32_t opIndex = pieces[n].op;
-        for (; n < pieces.size() && pieces[n].op == opIndex; ++n) {
-            const wxPoint* p = points.data() + pieces[n].first;
-            cairo_move_to(cr, p[0].x + g.lineOffset, p[0].y + g.lineOffset);
-            for (uint32_t i = 1; i < pieces[n].count; ++i)
-                cairo_line_to(cr, p[i].x + g.lineOffset, p[i].y + g.lineOffset);
-        }
+        const wxPoint* p = points.data() + op.first;
+        cairo_move_to(cr, p[0].x + g.lineOffset, p[0].y + g.lineOffset);
+        for (uint32_t i = 1; i < op.count; ++i)
+            cairo_line_to(cr, p[i].x + g.lineOffset, p[i].y + g.lineOffset);
         cairo_stroke(cr);
     }
 }
 
 void CLineBatch::Stroke(cairo_t* cr, const Geometry& g) const
 {
-    std::vector<Piece> whole;
-    whole.reserve(ops.size());
-    for (uint32_t n = 0; n < ops.size(); ++n)
-        whole.push_back(Piece{n, ops[n].first, ops[n].count});
     cairo_save(cr);
     cairo_set_matrix(cr, &g.userToDevice);
-    StrokePieces(cr, g, whole);
+    StrokeOps(cr, g, nullptr);
     cairo_restore(cr);
 }
 
@@ -109,76 +90,43 @@ bool CLineBatch::Paint(cairo_t* cr, const Geometry& whole) const
 {
     if (ops.empty())
         return true;
-    auto device = [&](const wxPoint& p, double dx, double dy) {
-        double x = p.x + dx;
-        double y = p.y + dy;
-        cairo_matrix_transform_point(&whole.userToDevice, &x, &y);
-        return std::make_pair(x, y);
-    };
-    // Only the part of the device the batch can reach is copied and drawn in.
-    double low = HUGE_VAL;
-    double high = -HUGE_VAL;
-    double leftmost = HUGE_VAL;
-    double rightmost = -HUGE_VAL;
-    for (const Op& op : ops) {
-        for (uint32_t i = 0; i < op.count; ++i) {
-            for (int corner = 0; corner < (op.point ? 2 : 1); ++corner) {
-                const auto [x, y] = device(points[op.first + i], corner ? whole.pointWidth : 0,
-                                           corner ? whole.pointHeight : 0);
-                low = std::min(low, y);
-                high = std::max(high, y);
-                leftmost = std::min(leftmost, x);
-                rightmost = std::max(rightmost, x);
-            }
+    // Each op's device extent, and the part of the device the batch can reach: only that is
+    // copied and drawn in.
+    std::vector<Extent> extents(ops.size());
+    Extent all;
+    for (size_t n = 0; n < ops.size(); ++n) {
+        for (uint32_t i = 0; i < ops[n].count; ++i) {
+            double x = points[ops[n].first + i].x;
+            double y = points[ops[n].first + i].y;
+            cairo_matrix_transform_point(&whole.userToDevice, &x, &y);
+            extents[n].Add(x, y);
         }
+        all.Add(extents[n]);
     }
     Geometry g = whole;
-    g.left = static_cast<int>(std::max<double>(g.left, std::floor(leftmost - kReach)));
-    g.right = static_cast<int>(std::min<double>(g.right, std::ceil(rightmost + kReach) + 1));
-    g.top = static_cast<int>(std::max<double>(g.top, std::floor(low - kReach)));
-    g.bottom = static_cast<int>(std::min<double>(g.bottom, std::ceil(high + kReach) + 1));
+    g.left = static_cast<int>(std::max<double>(g.left, std::floor(all.left - kReach)));
+    g.right = static_cast<int>(std::min<double>(g.right, std::ceil(all.right + kReach) + 1));
+    g.top = static_cast<int>(std::max<double>(g.top, std::floor(all.top - kReach)));
+    g.bottom = static_cast<int>(std::min<double>(g.bottom, std::ceil(all.bottom + kReach) + 1));
     const int width = g.right - g.left;
     const int rows = g.bottom - g.top;
     if (width <= 0 || rows <= 0)
         return true;
-    const int bandCount = (rows + kBandRows - 1) / kBandRows;
 
-    // Each op goes to the bands its device rows reach.
-    std::vector<std::vector<Piece>> bandPieces(static_cast<size_t>(bandCount));
-    auto bandsOf = [&](double low, double high, double leftmost, double rightmost, int* first, int* last) {
-        if (rightmost + kReach < g.left || leftmost - kReach > g.right)
-            return false;
-        const double from = std::floor((low - kReach - g.top) / kBandRows);
-        const double to = std::floor((high + kReach - g.top) / kBandRows);
-        if (to < 0 || from >= bandCount)
-            return false;
-        *first = static_cast<int>(std::max(from, 0.0));
-        *last = static_cast<int>(std::min<double>(to, bandCount - 1));
-        return true;
-    };
+    // Each op goes whole to the bands its device rows reach.
+    const int bandCount = (rows + kBandRows - 1) / kBandRows;
+    std::vector<std::vector<uint32_t>> bandOps(static_cast<size_t>(bandCount));
     for (uint32_t n = 0; n < ops.size(); ++n) {
-        const Op& op = ops[n];
-        int first = 0;
-        int last = 0;
-        // Each op whole: a stroke left partly out of a band can shade the band's pixels of it
-        // differently.
-        double low = HUGE_VAL;
-        double high = -HUGE_VAL;
-        double leftmost = HUGE_VAL;
-        double rightmost = -HUGE_VAL;
-        for (uint32_t i = 0; i < op.count; ++i) {
-            for (int corner = 0; corner < (op.point ? 2 : 1); ++corner) {
-                const auto [x, y] =
-                    device(points[op.first + i], corner ? g.pointWidth : 0, corner ? g.pointHeight : 0);
-                low = std::min(low, y);
-                high = std::max(high, y);
-                leftmost = std::min(leftmost, x);
-                rightmost = std::max(rightmost, x);
-            }
-        }
-        if (bandsOf(low, high, leftmost, rightmost, &first, &last))
-            for (int b = first; b <= last; ++b)
-                bandPieces[static_cast<size_t>(b)].push_back(Piece{n, op.first, op.count});
+        const Extent& e = extents[n];
+        if (e.right + kReach < g.left || e.left - kReach > g.right)
+            continue;
+        const double from = std::floor((e.top - kReach - g.top) / kBandRows);
+        const double to = std::floor((e.bottom + kReach - g.top) / kBandRows);
+        if (to < 0 || from >= bandCount)
+            continue;
+        for (int b = static_cast<int>(std::max(from, 0.0));
+             b <= static_cast<int>(std::min<double>(to, bandCount - 1)); ++b)
+            bandOps[static_cast<size_t>(b)].push_back(n);
     }
 
     // What the target holds under the batch is copied into one buffer, each band draws on its
@@ -209,11 +157,11 @@ bool CLineBatch::Paint(cairo_t* cr, const Geometry& whole) const
     for (int b = 0; b < bandCount; ++b)
         order[static_cast<size_t>(b)] = b;
     std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
-        return bandPieces[static_cast<size_t>(x)].size() > bandPieces[static_cast<size_t>(y)].size();
+        return bandOps[static_cast<size_t>(x)].size() > bandOps[static_cast<size_t>(y)].size();
     });
     ForEachBand(bandCount, [&](int taken) {
         const int b = order[static_cast<size_t>(taken)];
-        const std::vector<Piece>& mine = bandPieces[static_cast<size_t>(b)];
+        const std::vector<uint32_t>& mine = bandOps[static_cast<size_t>(b)];
         if (mine.empty())
             return;
         const int top = b * kBandRows;
@@ -229,7 +177,7 @@ bool CLineBatch::Paint(cairo_t* cr, const Geometry& whole) const
         m.x0 -= g.left;
         m.y0 -= g.top + top;
         cairo_set_matrix(band, &m);
-        StrokePieces(band, g, mine);
+        StrokeOps(band, g, &mine);
         cairo_destroy(band);
         cairo_surface_flush(surface.get());
     });

@@ -15,7 +15,7 @@ constexpr int kHeight = 400;
 
 const ChartRGB kColours[] = {ChartPens::kRed, ChartPens::kBlue, ChartPens::kDarkGreen, ChartPens::kBrown};
 
-// Long wavy lines across many bands, short strokes and runs of points, some past the edges.
+// Long wavy lines across many bands and short strokes, some past the edges.
 CLineBatch MakeBatch()
 {
     CLineBatch batch;
@@ -32,8 +32,6 @@ CLineBatch MakeBatch()
         for (int x = 0; x < kWidth; x += 14) {
             const wxPoint stroke[] = {{x, y}, {x + 11, y + 5}};
             batch.AddPolyline(kColours[(x + y) % 4], stroke, 2);
-            for (int r = 0; r < 3; ++r)
-                batch.AddPoint(kColours[(x / 14) % 4], x - r, y - r);
         }
     }
     return batch;
