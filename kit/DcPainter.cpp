@@ -6,7 +6,20 @@
 #include <wx/graphics.h>
 #include <wx/image.h>
 
+#include <cairo.h>
+
 #include <algorithm>
+
+namespace {
+// Below this many lines and points the threads and the copy of the picture cost more than they
+// save: the batch is stroked on this thread.
+constexpr size_t kSmallestBandedBatch = 200;
+
+cairo_t* CairoOf(wxGraphicsContext* gc)
+{
+    return gc ? static_cast<cairo_t*>(gc->GetNativeContext()) : nullptr;
+}
+} // namespace
 
 CDcPainter::CDcPainter(wxDC& dc, const wxFont* normal, const wxFont* small, const wxFont* label)
     : dc(dc), normalFont(normal), smallFont(small), labelFont(label)
@@ -32,16 +45,87 @@ void CDcPainter::EndPoints()
     inPoints = false;
 }
 
+void CDcPainter::EndPolyline()
+{
+    if (polyline.empty())
+        return;
+    if (!dc.IsOk()) {
+        polyline.clear();
+        return;
+    }
+    if (batching && penMade) {
+        batch.AddPolyline(penColour, polyline.data(), polyline.size());
+        polyline.clear();
+        return;
+    }
+    PaintBatch();
+    if (polyline.size() == 2)
+        dc.DrawLine(polyline[0], polyline[1]);
+    else
+        dc.DrawLines(static_cast<int>(polyline.size()), polyline.data());
+    polyline.clear();
+}
+
 void CDcPainter::Flush()
 {
     EndPoints();
-    if (!dc.IsOk())
-        polyline.clear();
-    if (polyline.size() == 2)
-        dc.DrawLine(polyline[0], polyline[1]);
-    else if (polyline.size() > 2)
-        dc.DrawLines(static_cast<int>(polyline.size()), polyline.data());
-    polyline.clear();
+    EndPolyline();
+    PaintBatch();
+}
+
+bool CDcPainter::BatchAllowed() const
+{
+    cairo_t* cr = CairoOf(gc);
+    if (!cr || !dc.IsOk())
+        return false;
+    cairo_surface_t* target = cairo_get_group_target(cr);
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE)
+        return false;
+    const cairo_format_t format = cairo_image_surface_get_format(target);
+    if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24)
+        return false;
+    double userX = 0;
+    double userY = 0;
+    dc.GetUserScale(&userX, &userY);
+    double logicalX = 0;
+    double logicalY = 0;
+    dc.GetLogicalScale(&logicalX, &logicalY);
+    // The context moves one-pixel lines half a pixel in user space: the batch does the same,
+    // which is half a device pixel only at unit scale.
+    return userX == 1 && userY == 1 && logicalX == 1 && logicalY == 1;
+}
+
+void CDcPainter::BeginLineBatch()
+{
+    Flush();
+    batching = BatchAllowed();
+}
+
+void CDcPainter::EndLineBatch()
+{
+    Flush();
+    batching = false;
+}
+
+void CDcPainter::PaintBatch()
+{
+    if (batch.Empty())
+        return;
+    cairo_t* cr = CairoOf(gc);
+    if (!cr) {
+        batch.Clear();
+        return;
+    }
+    CLineBatch::Geometry g;
+    cairo_get_matrix(cr, &g.userToDevice);
+    cairo_surface_t* target = cairo_get_group_target(cr);
+    g.right = cairo_image_surface_get_width(target);
+    g.bottom = cairo_image_surface_get_height(target);
+    g.antialias = cairo_get_antialias(cr);
+    g.tolerance = cairo_get_tolerance(cr);
+    if (batch.Size() < kSmallestBandedBatch || !batch.Paint(cr, g))
+        batch.Stroke(cr, g);
+    batch.Clear();
 }
 
 void CDcPainter::NoteVisibleArea()
@@ -95,7 +179,8 @@ void CDcPainter::SetPen(ChartRGB colour)
     // The coastline selects its pen at every point; a new pen only when the colour changes.
     if (penMade && colour == penColour)
         return;
-    Flush();
+    EndPoints();
+    EndPolyline();
     dc.SetPen(wxPen(wxColour(colour.red, colour.green, colour.blue), 1, wxPENSTYLE_SOLID));
     penColour = colour;
     penMade = true;
@@ -120,14 +205,16 @@ void CDcPainter::SetWhiteBackground()
 void CDcPainter::DrawLine(int x1, int y1, int x2, int y2)
 {
     if (Outside(x1, y1, x2, y2)) {
-        Flush();
+        EndPoints();
+        EndPolyline();
         return;
     }
     if (!polyline.empty() && polyline.back() == wxPoint(x1, y1)) {
         polyline.emplace_back(x2, y2);
         return;
     }
-    Flush();
+    EndPoints();
+    EndPolyline();
     polyline.emplace_back(x1, y1);
     polyline.emplace_back(x2, y2);
 }
@@ -135,9 +222,14 @@ void CDcPainter::DrawLine(int x1, int y1, int x2, int y2)
 void CDcPainter::DrawPoint(int x, int y)
 {
     if (!polyline.empty())
-        Flush();
+        EndPolyline();
     if (Outside(x, y, x, y))
         return;
+    if (batching && penMade) {
+        batch.AddRectangle(penColour, x, y, pointWidth, pointHeight);
+        return;
+    }
+    PaintBatch();
     const wxPen& pen = dc.GetPen();
     if (!gc || !pen.IsOk() || pen.GetStyle() == wxPENSTYLE_TRANSPARENT) {
         dc.DrawPoint(x, y);

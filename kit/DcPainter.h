@@ -3,6 +3,7 @@
 // bitmap. Fonts are the view's; pens are made for their colour.
 #include "core/ContourTracer.h"
 #include "kit/ChartPainter.h"
+#include "kit/LineBands.h"
 
 #include <wx/font.h>
 #include <wx/pen.h>
@@ -36,6 +37,10 @@ public:
     {
         return y >= visibleTop - margin && y <= visibleBottom + margin;
     }
+    // Only on a memory picture at unit scale; on a window, paper or at any other scale the
+    // lines and points go down as they come.
+    void BeginLineBatch() override;
+    void EndLineBatch() override;
     using CChartPainter::DrawLine;
 
     // Lines and points held back go to the context now, before the caller draws on it directly.
@@ -52,6 +57,11 @@ private:
     // device pixel in the pen's colour, no outline), with the brush and pen set once for a run
     // of points rather than made anew for each.
     void EndPoints();
+    // The open polyline to the context, or to the batch.
+    void EndPolyline();
+    // The batch to the context (in bands when it is large); batching goes on.
+    void PaintBatch();
+    bool BatchAllowed() const;
 
     wxGraphicsContext* gc = nullptr;
     bool inPoints = false;
@@ -69,6 +79,8 @@ private:
     std::vector<wxPoint> polyline;
     ChartRGB penColour;
     bool penMade = false;
+    bool batching = false;
+    CLineBatch batch;
 };
 
 // Contour segments and labels onto a drawing target, with the pen in force.

@@ -76,6 +76,14 @@ void BM_LayerArrows(benchmark::State& state)
 }
 BENCHMARK(BM_LayerArrows)->Unit(benchmark::kMillisecond);
 
+void BM_LayerFieldRender(benchmark::State& state)
+{
+    Chart& chart = TheChart();
+    for (auto _ : state)
+        chart.Render();
+}
+BENCHMARK(BM_LayerFieldRender)->Unit(benchmark::kMillisecond);
+
 void BM_LayerContoursIntoImage(benchmark::State& state)
 {
     Chart& chart = TheChart();

@@ -3,12 +3,14 @@
 #include "core/WindComponent.h"
 #include "zephrin/chart/FieldColours.h"
 #include "kit/Geodesy.h"
+#include "kit/ParallelBands.h"
 #include "nav/Yotreps.h"
 #include "platform/Time.h"
 
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -125,6 +127,58 @@ void DrawArrowCell(CChartPainter& painter, const CChartProjection& projection, d
     DrawArrowMark(painter, p, 3);
 }
 
+// The calls of a run of arrows, kept so that arrows are worked out on all cores and then drawn
+// in their order. Arrows only choose pens and draw lines and points.
+struct ArrowCall {
+    enum Kind : unsigned char { Pen, Line, Point } kind;
+    ChartRGB colour;
+    int x1, y1, x2, y2;
+};
+
+class CArrowRecorder : public CChartPainter {
+public:
+    CArrowRecorder(const CChartPainter& target, std::vector<ArrowCall>& calls) : target(target), calls(calls)
+    {
+    }
+    void SetLayout(const ChartLayout&) override {}
+    void ResetOrigin() override {}
+    void SetPen(ChartRGB colour) override { calls.push_back(ArrowCall{ArrowCall::Pen, colour, 0, 0, 0, 0}); }
+    void SetFont(ChartFont) override {}
+    void SetWhiteBackground() override {}
+    void DrawLine(int x1, int y1, int x2, int y2) override
+    {
+        calls.push_back(ArrowCall{ArrowCall::Line, ChartRGB{}, x1, y1, x2, y2});
+    }
+    void DrawPoint(int x, int y) override
+    {
+        calls.push_back(ArrowCall{ArrowCall::Point, ChartRGB{}, x, y, 0, 0});
+    }
+    void DrawRectangle(int, int, int, int) override {}
+    void DrawEllipse(int, int, int, int) override {}
+    void DrawText(const wxString&, int, int) override {}
+    void DrawImage(const wxImage*, const wxRect&, const wxRect&) override {}
+    bool RowMayShow(int y, int margin) const override { return target.RowMayShow(y, margin); }
+
+private:
+    const CChartPainter& target;
+    std::vector<ArrowCall>& calls;
+};
+
+void Replay(CChartPainter& painter, const std::vector<ArrowCall>& calls)
+{
+    for (const ArrowCall& c : calls) {
+        if (c.kind == ArrowCall::Pen)
+            painter.SetPen(c.colour);
+        else if (c.kind == ArrowCall::Line)
+            painter.DrawLine(c.x1, c.y1, c.x2, c.y2);
+        else
+            painter.DrawPoint(c.x1, c.y1);
+    }
+}
+
+// Arrows worked out in runs of this many cells, each run on whichever core is free.
+constexpr size_t kArrowCellsPerRun = 64;
+
 } // namespace
 
 void DrawArrowMark(CChartPainter& painter, wxPoint p, int rows)
@@ -161,6 +215,13 @@ bool DrawArrows(CChartPainter& painter, const CChartProjection& projection, CWin
     float rowSum = 0;
     float colSum = 0;
     const double centreCosine = projection.CentreCosine();
+    struct Cell {
+        int row;
+        int col;
+        double lat;
+        double lon;
+    };
+    std::vector<Cell> cells;
     // Thinned to at least scale / 10 degrees (12 pixels) apart.
     for (int j = 0; j < record.nj && j < WAVE_GRID_SIZE; ++j) {
         rowSum = rowSum + static_cast<float>(record.latStep);
@@ -168,7 +229,7 @@ bool DrawArrows(CChartPainter& painter, const CChartProjection& projection, CWin
             colSum = colSum + static_cast<float>(record.lonStep);
             if (rowSum > spacing && colSum > spacing) {
                 colSum = 0;
-                DrawArrowCell(painter, projection, centreCosine, store, u, j, k, lat, lon);
+                cells.push_back(Cell{j, k, lat, lon});
             }
             lon = eastward ? lon + record.lonStep : lon - record.lonStep;
         }
@@ -177,6 +238,28 @@ bool DrawArrows(CChartPainter& painter, const CChartProjection& projection, CWin
         lon = lon0;
         lat = record.lat2 < record.lat1 ? lat - record.latStep : lat + record.latStep;
     }
+    // Thousands of short strokes and points: put down together.
+    painter.BeginLineBatch();
+    if (cells.size() <= kArrowCellsPerRun) {
+        for (const Cell& c : cells)
+            DrawArrowCell(painter, projection, centreCosine, store, u, c.row, c.col, c.lat, c.lon);
+    } else {
+        // The great-circle steps of every arrow and barb are most of the work: on all cores.
+        const size_t runs = (cells.size() + kArrowCellsPerRun - 1) / kArrowCellsPerRun;
+        std::vector<std::vector<ArrowCall>> calls(runs);
+        ForEachBand(static_cast<int>(runs), [&](int run) {
+            CArrowRecorder recorder(painter, calls[static_cast<size_t>(run)]);
+            const size_t first = static_cast<size_t>(run) * kArrowCellsPerRun;
+            const size_t end = std::min(cells.size(), first + kArrowCellsPerRun);
+            for (size_t n = first; n < end; ++n) {
+                const Cell& c = cells[n];
+                DrawArrowCell(recorder, projection, centreCosine, store, u, c.row, c.col, c.lat, c.lon);
+            }
+        });
+        for (const std::vector<ArrowCall>& run : calls)
+            Replay(painter, run);
+    }
+    painter.EndLineBatch();
     return true;
 }
 
@@ -385,11 +468,13 @@ void DrawColourKey(CChartPainter& painter, const CFieldColours& colours, const S
     // The context's own pen and brush (black, white) for the frame of the key.
     painter.SetPen(ChartPens::kBlack);
     painter.DrawRectangle(0, 0, ColourKeyLayout::kBoxWidth, ColourKeyLayout::kBoxHeight);
+    painter.BeginLineBatch();
     for (int y = 0; y < ColourKeyLayout::kBoxHeight; ++y) {
         const PaletteColour entry = colours.Entry(ColourKeyLayout::BarEntry(y));
         painter.SetPen(ChartRGB{entry.red, entry.green, entry.blue});
         painter.DrawLine(0, y, ColourKeyLayout::kBarWidth, y);
     }
+    painter.EndLineBatch();
     painter.SetPen(ChartPens::kBlack);
     painter.SetFont(ChartFont::Label);
     for (const KeyLabel& label : colours.KeyLayout(kind).labels)

@@ -1,4 +1,4 @@
-#include "zephrin/chart/ParallelBands.h"
+#include "kit/ParallelBands.h"
 
 #include <algorithm>
 #include <system_error>

@@ -1,6 +1,6 @@
 // A batch of lines and points rasterised in bands on all cores against the same batch stroked in
 // one piece on this thread: byte for byte the same picture, whatever crosses the bands' edges.
-#include "zephrin/chart/LineBands.h"
+#include "kit/LineBands.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +32,14 @@ CLineBatch MakeBatch()
         for (int x = 0; x < kWidth; x += 14) {
             const wxPoint stroke[] = {{x, y}, {x + 11, y + 5}};
             batch.AddPolyline(kColours[(x + y) % 4], stroke, 2);
+        }
+    }
+    // Points in runs of a colour, some on the lines, some across band edges.
+    for (int y = 3; y < kHeight; y += 29) {
+        for (int x = 1; x < kWidth; x += 17) {
+            const ChartRGB colour = kColours[(x / 17 + y) % 4];
+            for (int r = 0; r < 3; ++r)
+                batch.AddRectangle(colour, x - r, y - r, 1, 1);
         }
     }
     return batch;
