@@ -77,12 +77,6 @@ public:
 
     void DrawLine(wxPoint a, wxPoint b) { DrawLine(a.x, a.y, b.x, b.y); }
 
-    // Between these two, a painter may hold many lines and points back and put them down
-    // together, in their order, with the pixels they would have had one by one (a memory picture
-    // is drawn on in bands on all cores). Anything else drawn in between goes after them.
-    virtual void BeginLineBatch() {}
-    virtual void EndLineBatch() {}
-
     // False when nothing drawn within margin rows of chart row y can be seen, so that a layer
     // may leave out work there. A recorder sees everything.
     virtual bool RowMayShow(int y, int margin) const

@@ -11,10 +11,6 @@
 #include <algorithm>
 
 namespace {
-// Below this many lines and points the threads and the copy of the picture cost more than they
-// save: the batch is stroked on this thread.
-constexpr size_t kSmallestBandedBatch = 200;
-
 cairo_t* CairoOf(wxGraphicsContext* gc)
 {
     return gc ? static_cast<cairo_t*>(gc->GetNativeContext()) : nullptr;
@@ -37,6 +33,21 @@ CDcPainter::~CDcPainter()
 
 void CDcPainter::EndPoints()
 {
+    if (!pointRun.empty()) {
+        // One fill for the run: whole-pixel squares in one opaque colour come out the same
+        // filled together or one by one, and a window gets one request instead of many.
+        cairo_t* cr = CairoOf(gc);
+        cairo_save(cr);
+        cairo_new_path(cr);
+        cairo_set_source_rgb(cr, pointColour.red / 255.0, pointColour.green / 255.0,
+                             pointColour.blue / 255.0);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+        for (const wxPoint& p : pointRun)
+            cairo_rectangle(cr, p.x, p.y, 1, 1);
+        cairo_fill(cr);
+        cairo_restore(cr);
+        pointRun.clear();
+    }
     if (!inPoints)
         return;
     // The context draws with the device context's pen and brush again.
@@ -45,87 +56,16 @@ void CDcPainter::EndPoints()
     inPoints = false;
 }
 
-void CDcPainter::EndPolyline()
-{
-    if (polyline.empty())
-        return;
-    if (!dc.IsOk()) {
-        polyline.clear();
-        return;
-    }
-    if (batching && penMade) {
-        batch.AddPolyline(penColour, polyline.data(), polyline.size());
-        polyline.clear();
-        return;
-    }
-    PaintBatch();
-    if (polyline.size() == 2)
-        dc.DrawLine(polyline[0], polyline[1]);
-    else
-        dc.DrawLines(static_cast<int>(polyline.size()), polyline.data());
-    polyline.clear();
-}
-
 void CDcPainter::Flush()
 {
     EndPoints();
-    EndPolyline();
-    PaintBatch();
-}
-
-bool CDcPainter::BatchAllowed() const
-{
-    cairo_t* cr = CairoOf(gc);
-    if (!cr || !dc.IsOk())
-        return false;
-    cairo_surface_t* target = cairo_get_group_target(cr);
-    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE)
-        return false;
-    const cairo_format_t format = cairo_image_surface_get_format(target);
-    if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24)
-        return false;
-    double userX = 0;
-    double userY = 0;
-    dc.GetUserScale(&userX, &userY);
-    double logicalX = 0;
-    double logicalY = 0;
-    dc.GetLogicalScale(&logicalX, &logicalY);
-    // The context moves one-pixel lines half a pixel in user space: the batch does the same,
-    // which is half a device pixel only at unit scale.
-    return userX == 1 && userY == 1 && logicalX == 1 && logicalY == 1;
-}
-
-void CDcPainter::BeginLineBatch()
-{
-    Flush();
-    batching = BatchAllowed();
-}
-
-void CDcPainter::EndLineBatch()
-{
-    Flush();
-    batching = false;
-}
-
-void CDcPainter::PaintBatch()
-{
-    if (batch.Empty())
-        return;
-    cairo_t* cr = CairoOf(gc);
-    if (!cr) {
-        batch.Clear();
-        return;
-    }
-    CLineBatch::Geometry g;
-    cairo_get_matrix(cr, &g.userToDevice);
-    cairo_surface_t* target = cairo_get_group_target(cr);
-    g.right = cairo_image_surface_get_width(target);
-    g.bottom = cairo_image_surface_get_height(target);
-    g.antialias = cairo_get_antialias(cr);
-    g.tolerance = cairo_get_tolerance(cr);
-    if (batch.Size() < kSmallestBandedBatch || !batch.Paint(cr, g))
-        batch.Stroke(cr, g);
-    batch.Clear();
+    if (!dc.IsOk())
+        polyline.clear();
+    if (polyline.size() == 2)
+        dc.DrawLine(polyline[0], polyline[1]);
+    else if (polyline.size() > 2)
+        dc.DrawLines(static_cast<int>(polyline.size()), polyline.data());
+    polyline.clear();
 }
 
 void CDcPainter::NoteVisibleArea()
@@ -179,8 +119,7 @@ void CDcPainter::SetPen(ChartRGB colour)
     // The coastline selects its pen at every point; a new pen only when the colour changes.
     if (penMade && colour == penColour)
         return;
-    EndPoints();
-    EndPolyline();
+    Flush();
     dc.SetPen(wxPen(wxColour(colour.red, colour.green, colour.blue), 1, wxPENSTYLE_SOLID));
     penColour = colour;
     penMade = true;
@@ -205,16 +144,14 @@ void CDcPainter::SetWhiteBackground()
 void CDcPainter::DrawLine(int x1, int y1, int x2, int y2)
 {
     if (Outside(x1, y1, x2, y2)) {
-        EndPoints();
-        EndPolyline();
+        Flush();
         return;
     }
     if (!polyline.empty() && polyline.back() == wxPoint(x1, y1)) {
         polyline.emplace_back(x2, y2);
         return;
     }
-    EndPoints();
-    EndPolyline();
+    Flush();
     polyline.emplace_back(x1, y1);
     polyline.emplace_back(x2, y2);
 }
@@ -222,17 +159,21 @@ void CDcPainter::DrawLine(int x1, int y1, int x2, int y2)
 void CDcPainter::DrawPoint(int x, int y)
 {
     if (!polyline.empty())
-        EndPolyline();
+        Flush();
     if (Outside(x, y, x, y))
         return;
-    if (batching && penMade) {
-        batch.AddRectangle(penColour, x, y, pointWidth, pointHeight);
-        return;
-    }
-    PaintBatch();
     const wxPen& pen = dc.GetPen();
     if (!gc || !pen.IsOk() || pen.GetStyle() == wxPENSTYLE_TRANSPARENT) {
         dc.DrawPoint(x, y);
+        return;
+    }
+    if (pointWidth == 1 && pointHeight == 1 && CairoOf(gc) && pen.GetColour().Alpha() == wxALPHA_OPAQUE) {
+        const wxColour c = pen.GetColour();
+        const ChartRGB colour{c.Red(), c.Green(), c.Blue()};
+        if (!pointRun.empty() && colour != pointColour)
+            EndPoints();
+        pointColour = colour;
+        pointRun.emplace_back(x, y);
         return;
     }
     if (!inPoints) {

@@ -3,7 +3,6 @@
 // bitmap. Fonts are the view's; pens are made for their colour.
 #include "core/ContourTracer.h"
 #include "kit/ChartPainter.h"
-#include "kit/LineBands.h"
 
 #include <wx/font.h>
 #include <wx/pen.h>
@@ -37,10 +36,6 @@ public:
     {
         return y >= visibleTop - margin && y <= visibleBottom + margin;
     }
-    // Only on a memory picture at unit scale; on a window, paper or at any other scale the
-    // lines and points go down as they come.
-    void BeginLineBatch() override;
-    void EndLineBatch() override;
     using CChartPainter::DrawLine;
 
     // Lines and points held back go to the context now, before the caller draws on it directly.
@@ -54,17 +49,16 @@ private:
     // (Flush sends them).
     bool Outside(int x1, int y1, int x2, int y2) const;
     // Points go to the graphics context as the device context draws them (a square of one
-    // device pixel in the pen's colour, no outline), with the brush and pen set once for a run
-    // of points rather than made anew for each.
+    // device pixel in the pen's colour, no outline): at unit scale a run of them in one colour as
+    // one fill, at other scales with the brush and pen set once for a run rather than made anew
+    // for each.
     void EndPoints();
-    // The open polyline to the context, or to the batch.
-    void EndPolyline();
-    // The batch to the context (in bands when it is large); batching goes on.
-    void PaintBatch();
-    bool BatchAllowed() const;
 
     wxGraphicsContext* gc = nullptr;
     bool inPoints = false;
+    // Points at unit scale, held for one fill (EndPoints sends them).
+    std::vector<wxPoint> pointRun;
+    ChartRGB pointColour;
     double pointWidth = 1;
     double pointHeight = 1;
 
@@ -79,8 +73,6 @@ private:
     std::vector<wxPoint> polyline;
     ChartRGB penColour;
     bool penMade = false;
-    bool batching = false;
-    CLineBatch batch;
 };
 
 // Contour segments and labels onto a drawing target, with the pen in force.

@@ -1,6 +1,6 @@
-// The painter's points, drawn on the graphics context directly, against the device context's own
-// points: byte for byte the same at each scale, and the shapes drawn after them keep the pen's
-// outline and the white brush.
+// The painter's points, drawn on the graphics context directly (at unit scale a run of them as
+// one fill), against the device context's own points: byte for byte the same at each scale, and
+// the shapes drawn after them keep the pen's outline and the white brush.
 #include "kit/DcPainter.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,6 @@
 #include <wx/image.h>
 
 #include <functional>
-#include <string>
 
 namespace {
 
@@ -44,6 +43,8 @@ void DrawThroughPainter(wxDC& dc, const Case& c)
         painter.DrawLine(40 * n, 20, 40 * n + 30, 50);
         painter.DrawPoint(40 * n + 30, 50);
         painter.DrawRectangle(40 * n, 60, 25, 15);
+        // A point drawn twice stays a point.
+        painter.DrawPoint(40 * n + 5, 80);
         painter.DrawPoint(40 * n + 5, 80);
         painter.DrawEllipse(40 * n, 90, 20, 20);
     }
@@ -65,6 +66,7 @@ void DrawThroughContext(wxDC& dc, const Case& c)
         dc.DrawLine(40 * n, 20, 40 * n + 30, 50);
         dc.DrawPoint(40 * n + 30, 50);
         dc.DrawRectangle(40 * n, 60, 25, 15);
+        dc.DrawPoint(40 * n + 5, 80);
         dc.DrawPoint(40 * n + 5, 80);
         dc.DrawEllipse(40 * n, 90, 20, 20);
     }
@@ -106,99 +108,6 @@ TEST(DcPainter, PointsAndTheShapesAfterThemMatchTheContextsOwnDrawing)
             if (got.GetData()[b] > 200 && got.GetData()[b + 1] < 60)
                 ++red;
         EXPECT_GT(red, 3);
-    }
-}
-
-// Strokes of two segments, single segments and points, in turns of colour, crossing one another
-// and the bands the batch is drawn in; a label half-way that the later lines cross. All of it lies
-// inside the picture in every case (the painter leaves out lines wholly outside it, which shades a
-// polyline cut there a little differently at any scale: not what is tested here).
-struct BatchScene {
-    int strokes;
-    template <typename Line, typename Lines, typename Point, typename Pen, typename Text>
-    void Draw(Pen pen, Line line, Lines lines, Point point, Text text) const
-    {
-        for (int i = 0; i < strokes; ++i) {
-            pen(kColours[i % 3]);
-            const int x = 9 + (i * 37) % 110;
-            const int y = 8 + (i * 23) % 85;
-            if (i % 4 == 0) {
-                const wxPoint joined[] = {{x, y}, {x + 9, y + 14}, {x + 17, y + 3}};
-                lines(joined, 3);
-            } else {
-                line(x, y, x + (i % 7) * 3 - 9, y + (i % 5) * 4 - 8);
-            }
-            if (i % 3 == 0) {
-                point(x, y);
-                point(x + 1, y);
-                point(x, y + 1);
-            }
-            if (i == strokes / 2)
-                text("Batch 42", x / 2, y / 2);
-        }
-    }
-};
-
-void DrawBatchThroughPainter(wxDC& dc, const Case& c, const BatchScene& scene)
-{
-    CDcPainter painter(dc);
-    painter.SetLayout(ChartLayout{c.userScale, c.userScale, c.originX, c.originY, 0, 0});
-    painter.BeginLineBatch();
-    scene.Draw([&](ChartRGB k) { painter.SetPen(k); },
-               [&](int x1, int y1, int x2, int y2) { painter.DrawLine(x1, y1, x2, y2); },
-               [&](const wxPoint* p, int n) {
-                   for (int i = 0; i + 1 < n; ++i)
-                       painter.DrawLine(p[i], p[i + 1]);
-               },
-               [&](int x, int y) { painter.DrawPoint(x, y); },
-               [&](const wxString& t, int x, int y) { painter.DrawText(t, x, y); });
-    painter.EndLineBatch();
-    painter.DrawRectangle(5, 5, 30, 20);
-}
-
-void DrawBatchThroughContext(wxDC& dc, const Case& c, const BatchScene& scene)
-{
-    dc.SetUserScale(c.userScale, c.userScale);
-    dc.SetDeviceOrigin(c.originX, c.originY);
-    scene.Draw([&](ChartRGB k) { dc.SetPen(wxPen(wxColour(k.red, k.green, k.blue), 1, wxPENSTYLE_SOLID)); },
-               [&](int x1, int y1, int x2, int y2) { dc.DrawLine(x1, y1, x2, y2); },
-               [&](const wxPoint* p, int n) { dc.DrawLines(n, p); },
-               [&](int x, int y) { dc.DrawPoint(x, y); },
-               [&](const wxString& t, int x, int y) { dc.DrawText(t, x, y); });
-    dc.DrawRectangle(5, 5, 30, 20);
-}
-
-// A batch goes down in bands on a memory picture at unit scale (and in one piece when small, or
-// as it comes at any other scale): byte for byte what the context draws line by line.
-TEST(DcPainter, ABatchOfLinesAndPointsMatchesTheContextsOwnDrawing)
-{
-    const BatchScene scenes[] = {{400}, {12}};
-    const Case cases[] = {
-        {"unit scale", 1, 0, 0},
-        {"unit scale with origin", 1, 40, 30},
-        {"printer-like enlargement", 1.25, 30, 8},
-        {"reduction", 0.5, 0, 0},
-    };
-    for (const BatchScene& scene : scenes) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + ", strokes " + std::to_string(scene.strokes));
-            const wxImage got =
-                Picture(c, [&](wxDC& dc, const Case& k) { DrawBatchThroughPainter(dc, k, scene); });
-            const wxImage want =
-                Picture(c, [&](wxDC& dc, const Case& k) { DrawBatchThroughContext(dc, k, scene); });
-            ASSERT_EQ(got.GetWidth(), want.GetWidth());
-            const long bytes = 3L * got.GetWidth() * got.GetHeight();
-            long differing = 0;
-            long drawn = 0;
-            for (long b = 0; b < bytes; ++b) {
-                if (got.GetData()[b] != want.GetData()[b])
-                    ++differing;
-                if (b % 3 == 0 && got.GetData()[b] > 200 && got.GetData()[b + 1] < 60)
-                    ++drawn;
-            }
-            EXPECT_EQ(differing, 0);
-            EXPECT_GT(drawn, 3) << "the red lines are there";
-        }
     }
 }
 

@@ -3,7 +3,7 @@
 #include "core/WindComponent.h"
 #include "zephrin/chart/FieldColours.h"
 #include "kit/Geodesy.h"
-#include "kit/ParallelBands.h"
+#include "zephrin/chart/ParallelBands.h"
 #include "nav/Yotreps.h"
 #include "platform/Time.h"
 
@@ -238,8 +238,6 @@ bool DrawArrows(CChartPainter& painter, const CChartProjection& projection, CWin
         lon = lon0;
         lat = record.lat2 < record.lat1 ? lat - record.latStep : lat + record.latStep;
     }
-    // Thousands of short strokes and points: put down together.
-    painter.BeginLineBatch();
     if (cells.size() <= kArrowCellsPerRun) {
         for (const Cell& c : cells)
             DrawArrowCell(painter, projection, centreCosine, store, u, c.row, c.col, c.lat, c.lon);
@@ -259,7 +257,6 @@ bool DrawArrows(CChartPainter& painter, const CChartProjection& projection, CWin
         for (const std::vector<ArrowCall>& run : calls)
             Replay(painter, run);
     }
-    painter.EndLineBatch();
     return true;
 }
 
@@ -468,13 +465,11 @@ void DrawColourKey(CChartPainter& painter, const CFieldColours& colours, const S
     // The context's own pen and brush (black, white) for the frame of the key.
     painter.SetPen(ChartPens::kBlack);
     painter.DrawRectangle(0, 0, ColourKeyLayout::kBoxWidth, ColourKeyLayout::kBoxHeight);
-    painter.BeginLineBatch();
     for (int y = 0; y < ColourKeyLayout::kBoxHeight; ++y) {
         const PaletteColour entry = colours.Entry(ColourKeyLayout::BarEntry(y));
         painter.SetPen(ChartRGB{entry.red, entry.green, entry.blue});
         painter.DrawLine(0, y, ColourKeyLayout::kBarWidth, y);
     }
-    painter.EndLineBatch();
     painter.SetPen(ChartPens::kBlack);
     painter.SetFont(ChartFont::Label);
     for (const KeyLabel& label : colours.KeyLayout(kind).labels)

@@ -1,7 +1,7 @@
 #include "zephrin/chart/ContourBands.h"
 
 #include "kit/DcPainter.h"
-#include "kit/LineBands.h"
+#include "zephrin/chart/LineBands.h"
 
 #include <wx/dc.h>
 #include <wx/graphics.h>

@@ -1,7 +1,7 @@
 #include "zephrin/chart/FieldColours.h"
 
 #include "core/WindComponent.h"
-#include "kit/ParallelBands.h"
+#include "zephrin/chart/ParallelBands.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 
 #include "core/GribWriter_testutil.h"
 #include "core/WindComponent.h"
-#include "kit/ParallelBands.h"
+#include "zephrin/chart/ParallelBands.h"
 
 #include <gtest/gtest.h>
 

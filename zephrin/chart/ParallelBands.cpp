@@ -1,4 +1,4 @@
-#include "kit/ParallelBands.h"
+#include "zephrin/chart/ParallelBands.h"
 
 #include <algorithm>
 #include <system_error>

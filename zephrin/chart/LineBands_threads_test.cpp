@@ -1,9 +1,11 @@
-// A batch of lines and points rasterised in bands on all cores against the same batch stroked in
-// one piece on this thread: byte for byte the same picture, whatever crosses the bands' edges.
-#include "kit/LineBands.h"
+// A batch of lines rasterised in bands on all cores against the same batch stroked in one piece
+// on this thread: byte for byte the same picture, whatever crosses the bands' edges. Under a clip
+// the bands leave the picture alone.
+#include "zephrin/chart/LineBands.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -34,30 +36,28 @@ CLineBatch MakeBatch()
             batch.AddPolyline(kColours[(x + y) % 4], stroke, 2);
         }
     }
-    // Points in runs of a colour, some on the lines, some across band edges.
-    for (int y = 3; y < kHeight; y += 29) {
-        for (int x = 1; x < kWidth; x += 17) {
-            const ChartRGB colour = kColours[(x / 17 + y) % 4];
-            for (int r = 0; r < 3; ++r)
-                batch.AddRectangle(colour, x - r, y - r, 1, 1);
-        }
-    }
     return batch;
 }
 
-std::vector<unsigned char> Draw(bool inBands)
+// The picture's pixels after the batch; clipped draws through a clip that leaves out a corner.
+std::vector<unsigned char> Draw(bool inBands, bool clipped)
 {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
     cairo_t* cr = cairo_create(surface);
     cairo_set_source_rgb(cr, 0.4, 0.6, 0.8);
     cairo_paint(cr);
+    if (clipped) {
+        cairo_rectangle(cr, 0, 0, kWidth, 300);
+        cairo_rectangle(cr, 0, 300, 350, kHeight - 300);
+        cairo_clip(cr);
+    }
     CLineBatch::Geometry g;
     cairo_matrix_init_identity(&g.userToDevice);
     g.right = kWidth;
     g.bottom = kHeight;
     const CLineBatch batch = MakeBatch();
     if (inBands)
-        EXPECT_TRUE(batch.Paint(cr, g));
+        EXPECT_EQ(batch.Paint(cr, g), !clipped);
     else
         batch.Stroke(cr, g);
     cairo_destroy(cr);
@@ -71,11 +71,21 @@ std::vector<unsigned char> Draw(bool inBands)
 
 TEST(LineBandsThreads, BandsDrawTheSamePictureAsOneStroke)
 {
-    const std::vector<unsigned char> banded = Draw(true);
-    const std::vector<unsigned char> whole = Draw(false);
+    const std::vector<unsigned char> banded = Draw(true, false);
+    const std::vector<unsigned char> whole = Draw(false, false);
     ASSERT_EQ(banded.size(), whole.size());
     EXPECT_TRUE(banded == whole);
-    EXPECT_NE(whole, std::vector<unsigned char>(whole.size(), whole[0])) << "something was drawn";
+    EXPECT_FALSE(std::equal(whole.begin(), whole.end(), Draw(true, true).begin())) << "something was drawn";
+}
+
+TEST(LineBandsThreads, UnderAClipTheBatchIsLeftToTheCaller)
+{
+    const std::vector<unsigned char> banded = Draw(true, true);
+    size_t drawn = 0;
+    for (size_t p = 0; p + 3 < banded.size(); p += 4)
+        if (!std::equal(banded.begin() + p, banded.begin() + p + 4, banded.begin()))
+            ++drawn;
+    EXPECT_EQ(drawn, 0u);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
-#include "kit/LineBands.h"
+#include "zephrin/chart/LineBands.h"
 
-#include "kit/ParallelBands.h"
+#include "zephrin/chart/ParallelBands.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,9 +9,10 @@
 namespace {
 
 // Rows of a band: several bands a core, so that the busiest ones, taken first, leave none
-// waiting at the end, yet tall enough that few ops reach into two. Bands span the whole width and each band strokes every op it touches
-// whole: cairo shades a pixel row of a stroke by all of the stroke's outline in and near that
-// row, so a stroke cut at a band's or tile's edge comes out a little differently.
+// waiting at the end, yet tall enough that few ops reach into two. Bands span the whole width
+// and each band strokes every op it touches whole: cairo shades a pixel row of a stroke by all
+// of the stroke's outline in and near that row, so a stroke cut at a band's or tile's edge comes
+// out a little differently.
 constexpr int kBandRows = 128;
 // Room round an op's points for the pen's width and smoothing, device pixels.
 constexpr double kReach = 3;
@@ -70,24 +71,8 @@ void CLineBatch::AddPolyline(ChartRGB colour, const wxPoint* first, size_t count
 {
     if (count < 2)
         return;
-    ops.push_back(Op{colour, false, static_cast<uint32_t>(points.size()), static_cast<uint32_t>(count)});
+    ops.push_back(Op{colour, static_cast<uint32_t>(points.size()), static_cast<uint32_t>(count)});
     points.insert(points.end(), first, first + count);
-}
-
-void CLineBatch::AddRectangle(ChartRGB colour, double x, double y, double width, double height)
-{
-    if (!ops.empty() && ops.back().fill && ops.back().colour == colour)
-        ++ops.back().count;
-    else
-        ops.push_back(Op{colour, true, static_cast<uint32_t>(rectangles.size()), 1});
-    rectangles.push_back(Rectangle{x, y, width, height});
-}
-
-void CLineBatch::Clear()
-{
-    ops.clear();
-    points.clear();
-    rectangles.clear();
 }
 
 void CLineBatch::StrokeOps(cairo_t* cr, const Geometry& g, const std::vector<uint32_t>* only) const
@@ -108,14 +93,6 @@ void CLineBatch::StrokeOps(cairo_t* cr, const Geometry& g, const std::vector<uin
             cairo_set_source_rgb(cr, op.colour.red / 255.0, op.colour.green / 255.0, op.colour.blue / 255.0);
             colour = op.colour;
             coloured = true;
-        }
-        if (op.fill) {
-            for (uint32_t i = 0; i < op.count; ++i) {
-                const Rectangle& r = rectangles[op.first + i];
-                cairo_rectangle(cr, r.x, r.y, r.width, r.height);
-            }
-            cairo_fill(cr);
-            continue;
         }
         const wxPoint* p = points.data() + op.first;
         cairo_move_to(cr, p[0].x + g.lineOffset, p[0].y + g.lineOffset);
@@ -142,21 +119,6 @@ bool CLineBatch::Paint(cairo_t* cr, const Geometry& whole) const
     std::vector<Extent> extents(ops.size());
     Extent all;
     for (size_t n = 0; n < ops.size(); ++n) {
-        if (ops[n].fill) {
-            for (uint32_t i = 0; i < ops[n].count; ++i) {
-                const Rectangle& r = rectangles[ops[n].first + i];
-                for (const double cx : {r.x, r.x + r.width}) {
-                    for (const double cy : {r.y, r.y + r.height}) {
-                        double x = cx;
-                        double y = cy;
-                        cairo_matrix_transform_point(&whole.userToDevice, &x, &y);
-                        extents[n].Add(x, y);
-                    }
-                }
-            }
-            all.Add(extents[n]);
-            continue;
-        }
         for (uint32_t i = 0; i < ops[n].count; ++i) {
             double x = points[ops[n].first + i].x;
             double y = points[ops[n].first + i].y;
@@ -191,39 +153,21 @@ bool CLineBatch::Paint(cairo_t* cr, const Geometry& whole) const
             bandOps[static_cast<size_t>(b)].push_back(n);
     }
 
-    // The bands draw straight into the target's pixels when nothing lies between them and the
-    // context (an image without offset or clip). Otherwise what the target holds under the batch
-    // is copied into one buffer, each band draws on its own rows of it, and the rows go back:
-    // the same blending as drawing on the target itself. Either way in the target's own pixel
-    // format: blending onto an opaque format takes other steps.
+    // The bands draw straight into the target's pixels, in its own format (blending onto an
+    // opaque format takes other steps), when nothing lies between them and the context: an image
+    // without offset or clip. A band drawn whole and then clipped is not shaded as a clipped
+    // stroke is, so under a clip the batch is left to the caller.
     cairo_surface_t* target = cairo_get_group_target(cr);
-    const bool image = cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE;
-    const cairo_format_t format = image ? cairo_image_surface_get_format(target) : CAIRO_FORMAT_ARGB32;
-    if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24)
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE)
         return false;
-    const bool inPlace = image && DrawsStraightOnto(cr, target) &&
-                         g.right <= cairo_image_surface_get_width(target) &&
-                         g.bottom <= cairo_image_surface_get_height(target);
-    SurfacePtr under;
-    unsigned char* data = nullptr;
-    int stride = 0;
-    if (inPlace) {
-        cairo_surface_flush(target);
-        stride = cairo_image_surface_get_stride(target);
-        data = cairo_image_surface_get_data(target) + static_cast<size_t>(g.top) * stride + 4 * g.left;
-    } else {
-        under.reset(cairo_image_surface_create(format, width, rows));
-        if (cairo_surface_status(under.get()) != CAIRO_STATUS_SUCCESS)
-            return false;
-        cairo_t* copy = cairo_create(under.get());
-        cairo_set_source_surface(copy, target, -g.left, -g.top);
-        cairo_set_operator(copy, CAIRO_OPERATOR_SOURCE);
-        cairo_paint(copy);
-        cairo_destroy(copy);
-        cairo_surface_flush(under.get());
-        data = cairo_image_surface_get_data(under.get());
-        stride = cairo_image_surface_get_stride(under.get());
-    }
+    const cairo_format_t format = cairo_image_surface_get_format(target);
+    if ((format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) || !DrawsStraightOnto(cr, target) ||
+        g.right > cairo_image_surface_get_width(target) || g.bottom > cairo_image_surface_get_height(target))
+        return false;
+    cairo_surface_flush(target);
+    const int stride = cairo_image_surface_get_stride(target);
+    unsigned char* data =
+        cairo_image_surface_get_data(target) + static_cast<size_t>(g.top) * stride + 4 * g.left;
     // Every band's surface made before any is drawn on: a failure leaves the target untouched.
     std::vector<SurfacePtr> surfaces(static_cast<size_t>(bandCount));
     for (int b = 0; b < bandCount; ++b) {
@@ -258,18 +202,6 @@ bool CLineBatch::Paint(cairo_t* cr, const Geometry& whole) const
         cairo_destroy(band);
         cairo_surface_flush(surface);
     });
-    if (inPlace) {
-        cairo_surface_mark_dirty_rectangle(target, g.left, g.top, width, rows);
-        return true;
-    }
-    cairo_surface_mark_dirty(under.get());
-
-    cairo_save(cr);
-    cairo_identity_matrix(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, under.get(), g.left, g.top);
-    cairo_rectangle(cr, g.left, g.top, width, rows);
-    cairo_fill(cr);
-    cairo_restore(cr);
+    cairo_surface_mark_dirty_rectangle(target, g.left, g.top, width, rows);
     return true;
 }

@@ -1,9 +1,8 @@
 #pragma once
-// Many lines in a solid one-pixel pen, and filled rectangles (the painter's points), rasterised
-// on a memory picture (a cairo image surface) in horizontal bands on all cores. The pixels under
-// the batch are copied out, each band strokes its own rows of the copy as the device context
-// strokes them, in drawing order, and the copy goes back: the same pixels as drawing straight
-// onto the picture, in a fraction of the time.
+// Many lines in a solid one-pixel pen, rasterised on a memory picture (a cairo image surface) in
+// horizontal bands on all cores: each band strokes its own rows of the picture as the device
+// context strokes them, in drawing order. The same pixels as drawing them one by one, in a
+// fraction of the time.
 // (A window's lines are shaded by the window system, a little differently: not for windows.)
 #include "kit/ChartPainter.h"
 
@@ -16,13 +15,6 @@ class CLineBatch {
 public:
     // Lines joined end to start: one stroke.
     void AddPolyline(ChartRGB colour, const wxPoint* points, size_t count);
-    // A rectangle filled with the colour, no outline (user space). Rectangles in a row of one
-    // colour are filled together: the same pixels only for rectangles on whole device pixels
-    // (the painter's points at unit scale).
-    void AddRectangle(ChartRGB colour, double x, double y, double width, double height);
-    bool Empty() const { return ops.empty(); }
-    size_t Size() const { return ops.size(); }
-    void Clear();
 
     // How user space maps to the device and how a line is stroked.
     struct Geometry {
@@ -39,7 +31,8 @@ public:
     };
 
     // The batch drawn onto cr (in device space) in bands computed on all cores; cr's state is
-    // kept. Returns false, drawing nothing, when the picture's copy cannot be made.
+    // kept. Returns false, drawing nothing, unless cr draws on an image surface of 32-bit pixels
+    // without device offset or clip, or when a band's surface cannot be made.
     bool Paint(cairo_t* cr, const Geometry& geometry) const;
 
     // The batch drawn in one piece onto cr, on this thread (what the bands must equal).
@@ -48,17 +41,12 @@ public:
 private:
     struct Op {
         ChartRGB colour;
-        bool fill;      // rectangles, else a polyline
-        uint32_t first; // index into points or rectangles
+        uint32_t first; // index into points
         uint32_t count;
-    };
-    struct Rectangle {
-        double x, y, width, height;
     };
     // The ops listed, in drawing order, one stroke each.
     void StrokeOps(cairo_t* cr, const Geometry& geometry, const std::vector<uint32_t>* only) const;
 
     std::vector<Op> ops;
     std::vector<wxPoint> points;
-    std::vector<Rectangle> rectangles;
 };
