@@ -153,8 +153,11 @@ def expected_files(server, ships, before, after):
     ident = reports[0]
 
     def when(text, fmt):
+        # Whole minutes, and a ship's time is when it was last heard, a moment before the upload:
+        # anything from the minute before the one the upload began in.
         t = datetime.strptime(text, fmt).replace(tzinfo=timezone.utc)
-        wt.check(before - timedelta(minutes=1) <= t <= after, "time %s at the upload (%s..%s)" % (text, before, after))
+        earliest = (before - timedelta(minutes=1)).replace(second=0, microsecond=0)
+        wt.check(earliest <= t <= after, "time %s at the upload (%s..%s)" % (text, before, after))
 
     markers = server.read("tovirel.xml").decode("utf-8")
     m = re.search(r' at (\d\d:\d\d \d\d/\d\d/\d{4}) UTC"/>\n', markers)
