@@ -131,8 +131,9 @@ def case_drop(x):
     try:
         z.windows()
         drop(z, grib)
-        wt.check(title_of(z.dump()) == "Tormalin 9.53 " + grib, "the dropped GRIB file is the chart's: %s"
-                 % title_of(z.dump()))
+        # the title is set as the chart is drawn, a moment after the file opened
+        wt.wait_for(lambda: title_of(z.dump()) == "Tormalin 9.53 " + grib, 20,
+                    "the dropped GRIB file's name in the chart's title")
         wt.wait_for(lambda: wt.status_of(z.dump(), 1) == "Mar-01 00:00 Matched overlay.", 20, "the first time shown")
 
         # The track file first: a GRIB open of it would report "Bad Data", one of second.grb
