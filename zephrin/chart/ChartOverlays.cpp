@@ -238,25 +238,21 @@ bool DrawArrows(CChartPainter& painter, const CChartProjection& projection, CWin
         lon = lon0;
         lat = record.lat2 < record.lat1 ? lat - record.latStep : lat + record.latStep;
     }
-    if (cells.size() <= kArrowCellsPerRun) {
-        for (const Cell& c : cells)
-            DrawArrowCell(painter, projection, centreCosine, store, u, c.row, c.col, c.lat, c.lon);
-    } else {
-        // The great-circle steps of every arrow and barb are most of the work: on all cores.
-        const size_t runs = (cells.size() + kArrowCellsPerRun - 1) / kArrowCellsPerRun;
-        std::vector<std::vector<ArrowCall>> calls(runs);
-        ForEachBand(static_cast<int>(runs), [&](int run) {
-            CArrowRecorder recorder(painter, calls[static_cast<size_t>(run)]);
-            const size_t first = static_cast<size_t>(run) * kArrowCellsPerRun;
-            const size_t end = std::min(cells.size(), first + kArrowCellsPerRun);
-            for (size_t n = first; n < end; ++n) {
-                const Cell& c = cells[n];
-                DrawArrowCell(recorder, projection, centreCosine, store, u, c.row, c.col, c.lat, c.lon);
-            }
-        });
-        for (const std::vector<ArrowCall>& run : calls)
-            Replay(painter, run);
-    }
+    // The great-circle steps of every arrow and barb are most of the work: on all cores (a
+    // single run stays on this thread).
+    const size_t runs = (cells.size() + kArrowCellsPerRun - 1) / kArrowCellsPerRun;
+    std::vector<std::vector<ArrowCall>> calls(runs);
+    ForEachBand(static_cast<int>(runs), [&](int run) {
+        CArrowRecorder recorder(painter, calls[static_cast<size_t>(run)]);
+        const size_t first = static_cast<size_t>(run) * kArrowCellsPerRun;
+        const size_t end = std::min(cells.size(), first + kArrowCellsPerRun);
+        for (size_t n = first; n < end; ++n) {
+            const Cell& c = cells[n];
+            DrawArrowCell(recorder, projection, centreCosine, store, u, c.row, c.col, c.lat, c.lon);
+        }
+    });
+    for (const std::vector<ArrowCall>& run : calls)
+        Replay(painter, run);
     return true;
 }
 

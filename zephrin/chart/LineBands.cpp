@@ -114,8 +114,20 @@ bool CLineBatch::Paint(cairo_t* cr, const Geometry& whole) const
 {
     if (ops.empty())
         return true;
+    // The bands draw straight into the target's pixels, in its own format, when nothing lies
+    // between them and the context: an image of 32-bit pixels without offset or clip. A band
+    // drawn whole and then clipped is not shaded as a clipped stroke is, so under a clip the
+    // batch is left to the caller.
+    cairo_surface_t* target = cairo_get_group_target(cr);
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE)
+        return false;
+    const cairo_format_t format = cairo_image_surface_get_format(target);
+    if ((format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) || !DrawsStraightOnto(cr, target) ||
+        whole.right > cairo_image_surface_get_width(target) ||
+        whole.bottom > cairo_image_surface_get_height(target))
+        return false;
     // Each op's device extent, and the part of the device the batch can reach: only that is
-    // copied and drawn in.
+    // drawn in.
     std::vector<Extent> extents(ops.size());
     Extent all;
     for (size_t n = 0; n < ops.size(); ++n) {
@@ -153,17 +165,6 @@ bool CLineBatch::Paint(cairo_t* cr, const Geometry& whole) const
             bandOps[static_cast<size_t>(b)].push_back(n);
     }
 
-    // The bands draw straight into the target's pixels, in its own format (blending onto an
-    // opaque format takes other steps), when nothing lies between them and the context: an image
-    // without offset or clip. A band drawn whole and then clipped is not shaded as a clipped
-    // stroke is, so under a clip the batch is left to the caller.
-    cairo_surface_t* target = cairo_get_group_target(cr);
-    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE)
-        return false;
-    const cairo_format_t format = cairo_image_surface_get_format(target);
-    if ((format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) || !DrawsStraightOnto(cr, target) ||
-        g.right > cairo_image_surface_get_width(target) || g.bottom > cairo_image_surface_get_height(target))
-        return false;
     cairo_surface_flush(target);
     const int stride = cairo_image_surface_get_stride(target);
     unsigned char* data =
