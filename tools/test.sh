@@ -7,7 +7,7 @@
 # The time-boxed fuzz search is tools/fuzz.sh.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
-"$top/tools/install-packages.sh"
+"$top/tools/install-packages.sh" --tests
 build="${NIMBRA_TEST_BUILD:-$top/build-test}"
 jobs=$(nproc)
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
@@ -17,7 +17,7 @@ status=0
 cmake -S "$top" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DNIMBRA_SANITIZE=ON -DNIMBRA_FUZZ=ON
+  -DNIMBRA_SANITIZE=ON -DNIMBRA_FUZZ=ON -DNIMBRA_BENCH=OFF -DNIMBRA_WERROR=ON
 cmake --build "$build" -j "$jobs"
 (
   export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
@@ -30,7 +30,7 @@ tsan="$build-tsan"
 cmake -S "$top" -B "$tsan" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DNIMBRA_SANITIZE=thread -DNIMBRA_FUZZ=OFF -DNIMBRA_BENCH=OFF
+  -DNIMBRA_SANITIZE=thread -DNIMBRA_FUZZ=OFF -DNIMBRA_BENCH=OFF -DNIMBRA_WERROR=ON
 cmake --build "$tsan" --target nimbra_threads_tests -j "$jobs"
 (
   export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$top/tools/tsan.supp}"
