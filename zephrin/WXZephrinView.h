@@ -2,6 +2,8 @@
 // The chart view: one per chart window. It owns the window (child frame and canvas), the whole
 // drawing state of the chart (scale, centre, pens, fonts, the field image with its value grid and
 // palette), the display switches, the AIS receiver, and answers the view commands of its window.
+// The state is private, grouped by role; the canvas reads the status texts, and test builds reach
+// the rest through zephrin/testing/ViewAccess.h.
 //
 // Files: WXZephrinView.cpp (state, creation, commands, zoom, switches, print handlers,
 // projection and geodesy members, title / record chooser / status texts); the drawing bodies
