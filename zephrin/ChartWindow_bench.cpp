@@ -12,6 +12,7 @@
 #include "zephrin/MyCanvas.h"
 #include "zephrin/WXZephrinDoc.h"
 #include "zephrin/WXZephrinView.h"
+#include "zephrin/testing/ViewAccess.h"
 
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
@@ -91,16 +92,16 @@ struct ChartWindow {
         doc = new WXZephrinDoc;
         view = new TimedView;
         view->SetDocument(doc);
-        view->childFrame = frame;
+        Inside(view).childFrame = frame;
         canvas = new MyCanvas(view, frame, wxPoint(0, 0), frame->GetClientSize(), 0);
-        view->canvas = canvas;
+        Inside(view).canvas = canvas;
         wxString folder;
         if (wxGetEnv("NIMBRA_BENCH_COAST", &folder)) {
             map = std::make_unique<CWorldMap>();
             map->dataFolder = folder + "/";
             wxSetEnv("NIMBRA_SHARED_FILES", folder);
             map->LoadYFileSet("medcoord.xmp");
-            view->worldMap = map.get();
+            Inside(view).data.worldMap = map.get();
         }
         frame->Show();
         for (int i = 0; i < 500 && !frame->IsShownOnScreen(); ++i) {
@@ -115,8 +116,8 @@ struct ChartWindow {
     ~ChartWindow()
     {
         canvas->view = nullptr;
-        view->canvas = nullptr;
-        view->childFrame = nullptr;
+        Inside(view).canvas = nullptr;
+        Inside(view).childFrame = nullptr;
         delete view;
         frame->Destroy();
         wxTheApp->Yield(true);

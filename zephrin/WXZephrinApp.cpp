@@ -215,12 +215,8 @@ void WXZephrinApp::HandOverCoastline()
     // A chart drawn before (in a message box's event loop) lacked it: drawn again.
     for (wxDocument* doc : docManager->GetDocumentsVector()) {
         for (wxView* view : doc->GetViewsVector()) {
-            if (auto* chart = wxDynamicCast(view, WXZephrinView)) {
-                chart->worldMap = &worldMap;
-                chart->MarkChartStale();
-                if (chart->canvas)
-                    chart->canvas->Refresh(false);
-            }
+            if (auto* chart = wxDynamicCast(view, WXZephrinView))
+                chart->HandOverCoastline(&worldMap);
         }
     }
 }

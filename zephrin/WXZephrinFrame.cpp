@@ -2,12 +2,7 @@
 
 #include "kit/ShortcutsMenu.h"
 #include "kit/Ticker.h"
-// The receiver-port dialog comes with the GPS input; until it is there, switching GPS on takes
-// the stored choice as if the dialog had been accepted unchanged.
-#if __has_include("nav/GPSSel.h")
 #include "nav/GPSSel.h"
-#define ZEPHRIN_HAVE_GPSSEL 1
-#endif
 #include "platform/Messages.h"
 #include "platform/SerialPort.h"
 #include "platform/Time.h"
@@ -204,7 +199,6 @@ void WXZephrinFrame::OnGPS(wxCommandEvent&)
     wxString choice = config->Read("Com Port", "NONE");
     wxString host = config->Read("Com IP", "");
     wxString port = config->Read("Com IPPort", "");
-#ifdef ZEPHRIN_HAVE_GPSSEL
     CGPSSel dialog(this, 1, "Select COM port for GPS", wxDefaultPosition, wxDefaultSize,
                    wxDEFAULT_DIALOG_STYLE);
     dialog.choice = choice;
@@ -215,7 +209,6 @@ void WXZephrinFrame::OnGPS(wxCommandEvent&)
     choice = dialog.choice;
     host = dialog.ip;
     port = dialog.port;
-#endif
     comPort = choice;
     gpsHost = host;
     gpsPort = port;

@@ -134,42 +134,30 @@ WXZephrinView::WXZephrinView()
     wxBusyCursor busy;
 
     if (const ZephrinServices* services = Services()) {
-        worldMap = services->worldMap;
-        seaDepth = services->seaDepth;
-        seaDepth2 = services->seaDepth2;
+        data.worldMap = services->worldMap;
+        data.seaDepth = services->seaDepth;
+        data.seaDepth2 = services->seaDepth2;
     }
-    scale = 5;
-    for (wxPoint& p : vesselPoints)
-        p = wxPoint(0, 0);
     // Not part of the state until rendered, but never left as garbage for a read-out to find.
-    std::memset(fieldValues, 0, sizeof fieldValues);
+    field.values.assign(static_cast<size_t>(kFieldImageWidth) * kFieldImageHeight, 0.0);
 
-    font = wxFont(12, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, "",
-                  wxFONTENCODING_DEFAULT);
-    smallFont = wxFont(10, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, "",
-                       wxFONTENCODING_DEFAULT);
-    labelFont = wxFont(12, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, "",
-                       wxFONTENCODING_DEFAULT);
-    darkGreenPen = new wxPen(wxColour(0, 50, 0), 1, wxPENSTYLE_SOLID);
-    bluePen = new wxPen(wxColour(0, 0, 255), 1, wxPENSTYLE_SOLID);
-    redPen = new wxPen(wxColour(255, 0, 0), 1, wxPENSTYLE_SOLID);
-    magentaPen = new wxPen(wxColour(255, 0, 255), 1, wxPENSTYLE_SOLID);
-    brownPen = new wxPen(wxColour(174, 87, 0), 1, wxPENSTYLE_SOLID);
-    greenPen = new wxPen(wxColour(0, 128, 0), 1, wxPENSTYLE_SOLID);
+    fonts.normal = wxFont(12, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, "",
+                          wxFONTENCODING_DEFAULT);
+    fonts.small = wxFont(10, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, "",
+                         wxFONTENCODING_DEFAULT);
+    fonts.label = wxFont(12, wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, "",
+                         wxFONTENCODING_DEFAULT);
 
-    fieldImage.Create(kFieldImageWidth, kFieldImageHeight, false);
-    imageCursor = fieldImage.GetData();
-    for (int y = 0; y < kFieldImageHeight; ++y)
-        for (int x = 0; x < kFieldImageWidth * 3; ++x)
-            *imageCursor++ = 255;
+    field.image.Create(kFieldImageWidth, kFieldImageHeight, false);
+    std::memset(field.image.GetData(), 255, static_cast<size_t>(kFieldImageWidth) * kFieldImageHeight * 3);
 
     wxConfigBase* config = ZephrinSettings();
     if (config->Read("AIS Active", "FALSE") == "TRUE") {
-        aisActive = true;
-        ais.Open(); // reports its own failures; tracking stays on regardless
-        scale = 0.5f;
+        live.aisActive = true;
+        live.ais.Open(); // reports its own failures; tracking stays on regardless
+        place.scale = 0.5f;
     }
-    ftpActive = config->Read("FTPACTIVE", "FALSE") == "TRUE";
+    live.ftpActive = config->Read("FTPACTIVE", "FALSE") == "TRUE";
     if (config->Read("FTPID", "NONE") == "NONE") {
         const wxDateTime now = NowInstant();
         const wxString id =
@@ -184,12 +172,6 @@ WXZephrinView::WXZephrinView()
 
 WXZephrinView::~WXZephrinView()
 {
-    delete darkGreenPen;
-    delete bluePen;
-    delete redPen;
-    delete magentaPen;
-    delete brownPen;
-    delete greenPen;
     if (canvas) {
         canvas->view = nullptr;
         delete canvas;
@@ -202,6 +184,14 @@ WXZephrinDoc* WXZephrinView::Doc() const
     return wxDynamicCast(GetDocument(), WXZephrinDoc);
 }
 
+void WXZephrinView::HandOverCoastline(CWorldMap* map)
+{
+    data.worldMap = map;
+    MarkChartStale();
+    if (canvas)
+        canvas->Refresh(false);
+}
+
 bool WXZephrinView::OnCreate(wxDocument* doc, long)
 {
     ZephrinServices* services = Services();
@@ -212,9 +202,9 @@ bool WXZephrinView::OnCreate(wxDocument* doc, long)
     canvas = services->mainFrame->CreateCanvas(this, childFrame);
     childFrame->Show(true);
     Activate(true);
-    if (!aisReport)
-        aisReport = new CAISReport(services->mainFrame, wxID_ANY, "AIS Summary", wxPoint(40, 40),
-                                   wxSize(20, 40), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+    if (!live.aisReport)
+        live.aisReport = new CAISReport(services->mainFrame, wxID_ANY, "AIS Summary", wxPoint(40, 40),
+                                        wxSize(20, 40), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
     return true;
 }
 
@@ -269,18 +259,18 @@ void WXZephrinView::OnUpdate(wxView*, wxObject*)
 
 void WXZephrinView::ZeroYotHot()
 {
-    for (wxPoint& p : vesselPoints)
+    for (wxPoint& p : pointer.vesselPoints)
         p = wxPoint(99999, 99999);
 }
 
 wxPoint WXZephrinView::PosToXY(float lat, float lon)
 {
-    return CChartProjection(scale, centreLat, centreLon).PosToXY(lat, lon);
+    return CChartProjection(place.scale, place.centreLat, place.centreLon).PosToXY(lat, lon);
 }
 
 void WXZephrinView::PixToPos(wxPoint p, float* lat, float* lon)
 {
-    CChartProjection(scale, centreLat, centreLon).PixToPos(p, lat, lon);
+    CChartProjection(place.scale, place.centreLat, place.centreLon).PixToPos(p, lat, lon);
 }
 
 void WXZephrinView::SetCentre()
@@ -288,9 +278,9 @@ void WXZephrinView::SetCentre()
     WXZephrinDoc* doc = Doc();
     if (!doc)
         return;
-    const CChartProjection projection = CChartProjection::ForPosition(scale, doc->lat, doc->lon);
-    centreLat = projection.centreLat;
-    centreLon = projection.centreLon;
+    const CChartProjection projection = CChartProjection::ForPosition(place.scale, doc->lat, doc->lon);
+    place.centreLat = projection.centreLat;
+    place.centreLon = projection.centreLon;
 }
 
 void WXZephrinView::RefreshTitleAndChooser()
@@ -300,9 +290,9 @@ void WXZephrinView::RefreshTitleAndChooser()
         return;
     if (childFrame)
         childFrame->SetTitle(wxString(kChartTitle) + " " + doc->gribPath);
-    redrawn = true;
+    pointer.redrawn = true;
     doc->recordCombo = childFrame ? wxDynamicCast(childFrame->FindWindow(ID_GRBCOMBO), wxComboBox) : nullptr;
-    if (animating || !doc->recordCombo)
+    if (stepping.animating || !doc->recordCombo)
         return;
     wxComboBox* combo = doc->recordCombo;
     const wxString* labels = nullptr;
@@ -374,11 +364,10 @@ void WXZephrinView::GreatCircleProgress(double lat, double lon, double course, d
 
 void WXZephrinView::OnTimer(wxUpdateUIEvent&)
 {
-    ++viewTicks;
-    ++tickCount;
+    ++stepping.tickCount;
     WXZephrinDoc* doc = Doc();
-    if (animating && doc) {
-        tickCount = 0;
+    if (stepping.animating && doc) {
+        stepping.tickCount = 0;
         if (doc->recordIndex < doc->vectorLabelCount - 1 || doc->recordIndex < doc->bitmapLabelCount - 1)
             ++doc->recordIndex;
         const CWindComponent& store = doc->windData;
@@ -407,7 +396,7 @@ void WXZephrinView::OnTimer(wxUpdateUIEvent&)
 
 void WXZephrinView::SetScale(float value)
 {
-    scale = value;
+    place.scale = value;
     if (GetDocument())
         GetDocument()->UpdateAllViews();
 }
@@ -443,71 +432,71 @@ void WXZephrinView::OnScaleZoom7x(wxCommandEvent&)
 
 void WXZephrinView::OnUpdateScaleZoom1x(wxUpdateUIEvent& event)
 {
-    event.Check(scale == 75.0f);
+    event.Check(place.scale == 75.0f);
 }
 void WXZephrinView::OnUpdateScaleZoom2x(wxUpdateUIEvent& event)
 {
-    event.Check(scale == 50.0f);
+    event.Check(place.scale == 50.0f);
 }
 void WXZephrinView::OnUpdateScaleZoom3x(wxUpdateUIEvent& event)
 {
-    event.Check(scale == 10.0f);
+    event.Check(place.scale == 10.0f);
 }
 void WXZephrinView::OnUpdateScaleZoom4x(wxUpdateUIEvent& event)
 {
-    event.Check(scale == 5.0f);
+    event.Check(place.scale == 5.0f);
 }
 void WXZephrinView::OnUpdateScaleZoom5x(wxUpdateUIEvent& event)
 {
-    event.Check(scale == 2.0f);
+    event.Check(place.scale == 2.0f);
 }
 void WXZephrinView::OnUpdateScaleZoom6x(wxUpdateUIEvent& event)
 {
-    event.Check(scale == 0.5f);
+    event.Check(place.scale == 0.5f);
 }
 void WXZephrinView::OnUpdateScaleZoom7x(wxUpdateUIEvent& event)
 {
-    event.Check(scale == 0.2f);
+    event.Check(place.scale == 0.2f);
 }
 
 void WXZephrinView::OnZoomIn(wxCommandEvent&)
 {
-    const float zoomed = ZoomedIn(scale);
-    if (zoomed != scale)
+    const float zoomed = ZoomedIn(place.scale);
+    if (zoomed != place.scale)
         SetScale(zoomed);
 }
 
 void WXZephrinView::OnZoomOut(wxCommandEvent&)
 {
-    const float zoomed = ZoomedOut(scale);
-    if (zoomed != scale)
+    const float zoomed = ZoomedOut(place.scale);
+    if (zoomed != place.scale)
         SetScale(zoomed);
 }
 
 void WXZephrinView::OnViewSoundings(wxCommandEvent&)
 {
-    if (!CDepthLookup(seaDepth, seaDepth2).IsOpen()) {
+    if (!CDepthLookup(data.seaDepth, data.seaDepth2).IsOpen()) {
         ShowMessage(DepthDataMissingMessage(), "Message", wxOK | wxCENTRE);
         return;
     }
-    showSoundings = !showSoundings;
+    display.showSoundings = !display.showSoundings;
     GetDocument()->UpdateAllViews();
 }
 
 void WXZephrinView::OnUpdateViewSoundings(wxUpdateUIEvent& event)
 {
-    event.Check(showSoundings);
+    event.Check(display.showSoundings);
 }
 
 void WXZephrinView::OnTrack(wxCommandEvent&)
 {
-    showRoute = !showRoute;
+    display.showRoute = !display.showRoute;
     GetDocument()->UpdateAllViews();
 }
 
 void WXZephrinView::OnUpdateTrack(wxUpdateUIEvent& event)
 {
-    event.Check(showRoute);
+    event.Check(display.showRoute);
 }
 
 void WXZephrinView::OnYotTrack(wxCommandEvent&)
@@ -526,35 +515,35 @@ void WXZephrinView::OnUpdateYotTrack(wxUpdateUIEvent& event)
 
 void WXZephrinView::OnShowCross(wxCommandEvent&)
 {
-    showPositionHistory = !showPositionHistory;
+    display.showPositionHistory = !display.showPositionHistory;
     GetDocument()->UpdateAllViews();
 }
 
 void WXZephrinView::OnUpdateShowCross(wxUpdateUIEvent& event)
 {
-    event.Check(showPositionHistory);
+    event.Check(display.showPositionHistory);
 }
 
 void WXZephrinView::OnShowTrack(wxCommandEvent&)
 {
-    showVesselTracks = !showVesselTracks;
+    display.showVesselTracks = !display.showVesselTracks;
     GetDocument()->UpdateAllViews();
 }
 
 void WXZephrinView::OnUpdateShowTrack(wxUpdateUIEvent& event)
 {
-    event.Check(showVesselTracks);
+    event.Check(display.showVesselTracks);
 }
 
 void WXZephrinView::OnAnimate(wxCommandEvent&)
 {
-    animating = !animating;
+    stepping.animating = !stepping.animating;
     MarkChartStale();
 }
 
 void WXZephrinView::OnUpdateAnimate(wxUpdateUIEvent& event)
 {
-    event.Check(animating);
+    event.Check(stepping.animating);
     WXZephrinDoc* doc = Doc();
     event.Enable(doc && doc->gribLoaded && (doc->bitmapLabelCount > 0 || doc->vectorLabelCount > 0));
 }

@@ -2,15 +2,19 @@
 // The chart view: one per chart window. It owns the window (child frame and canvas), the whole
 // drawing state of the chart (scale, centre, pens, fonts, the field image with its value grid and
 // palette), the display switches, the AIS receiver, and answers the view commands of its window.
+// The state is private, grouped by role; the canvas reads the status texts, and test builds reach
+// the rest through zephrin/testing/ViewAccess.h.
 //
 // Files: WXZephrinView.cpp (state, creation, commands, zoom, switches, print handlers,
 // projection and geodesy members, title / record chooser / status texts); the drawing bodies
 // (OnDraw and the drawing helpers below) live in the drawing files; the pointer handlers in
 // WXZephrinView_Mouse.cpp.
+#include "kit/ChartPainter.h"
 #include "nav/AIS.h"
 #include "zephrin/actions/AisUpload.h"
 #include "zephrin/chart/ChartProjection.h"
 #include "zephrin/chart/CoastLayer.h"
+#include "zephrin/chart/FieldColours.h"
 
 #include <wx/docview.h>
 #include <wx/font.h>
@@ -20,7 +24,9 @@
 #include <wx/pen.h>
 #include <wx/string.h>
 
+#include <array>
 #include <memory>
+#include <vector>
 
 class MyCanvas;
 class CChartPainter;
@@ -30,9 +36,9 @@ class CSeaDepth;
 class CSeaDepth2;
 class WXZephrinDoc;
 class wxMemoryDC;
+enum class VectorPen;
 
 inline constexpr int kVesselPoints = 4000;
-inline constexpr int kViewPaletteSize = 20000;
 
 // Entry index of a label table holding count labels; empty outside them (the tables keep the
 // labels of earlier opens beyond count).
@@ -58,7 +64,7 @@ public:
     // (MarkChartStale) or the window's size has, else the bitmap as it is. Paper is drawn directly.
     void OnDraw(wxDC* dc) override;
     // Whatever the chart shows has changed: the next OnDraw draws it again.
-    void MarkChartStale() { chartStale = true; }
+    void MarkChartStale() { kept.chartStale = true; }
     void OnUpdate(wxView* sender, wxObject* hint = nullptr) override;
     bool OnCreate(wxDocument* doc, long flags) override;
     bool OnClose(bool deleteWindow = true) override;
@@ -71,6 +77,9 @@ public:
     void PixToPos(wxPoint p, float* lat, float* lon);
 
     WXZephrinDoc* Doc() const;
+
+    // The coastline the program finished loading after this chart was made: drawn again with it.
+    void HandOverCoastline(CWorldMap* map);
 
     // Steps of the chart pass that keep the window's other texts current (called by OnDraw):
     // the title, the record chooser filled from the label tables, the record status text.
@@ -194,82 +203,130 @@ public:
     void OnUpdateAISFTP(wxUpdateUIEvent& event);
     void AISFTPUp();
 
-    bool busyDrawing = false;
+private:
+    // The canvas is the window half of the view: it paints through OnDraw, shows the status
+    // texts below and switches printing on and off around a print.
+    friend class MyCanvas;
+    // Test builds only (zephrin/testing/ViewAccess.h): the state below for the tests and hooks.
+    friend struct WXZephrinViewTestAccess;
+
+    // Scale and centre of the chart (the centre is chosen by each chart pass).
+    struct Place {
+        float scale = 5;
+        float centreLat = 0;
+        float centreLon = 0;
+    };
+    // What the chart shows beside the document's own switches.
+    struct Display {
+        bool showVesselTracks = true;
+        bool showPositionHistory = false;
+        bool showRoute = false;
+        bool showSoundings = false;
+        bool showMosaic = false;
+        bool depthMapShown = false;
+        bool leftProfile = false;
+        bool rightProfile = false;
+    };
+    // The animation through the record times, and the ticks since the last 15-tick cycle.
+    struct Stepping {
+        bool animating = false;
+        int tickCount = 0;
+    };
+    // The pointer tools: a drag (ignored for the first move after a paint), the value under the
+    // pointer, and where the position-report vessels were drawn for a click to find.
+    struct Pointer {
+        wxPoint dragStart{0, 0};
+        bool dragging = false;
+        bool redrawn = true;
+        int proximityStart = 0;
+        wxString valueText;
+        std::array<wxPoint, kVesselPoints> vesselPoints{};
+    };
+    // Live AIS tracking, the own dead-reckoned position and the hourly upload.
+    struct Live {
+        CAIS ais;
+        bool aisActive = false;
+        bool aisStatusShown = false;
+        // Owned by the main frame, its parent.
+        CAISReport* aisReport = nullptr;
+        float drLat = 0;
+        float drLon = 0;
+        bool ftpActive = false;
+        int uploadRounds = 0;
+        // Remembers between uploads whether a server that stays away has been reported.
+        CAisUpload aisUpload;
+    };
+    // The field image at scale 5 around the centre, its value grid [x][y] and palette.
+    struct Field {
+        wxImage image;
+        // kFieldImageWidth columns of kFieldImageHeight values, column after column.
+        std::vector<double> values;
+        CFieldColours colours;
+        // The image holds the contour lines of its field (drawn once after each rendering).
+        bool contoursInImage = false;
+        // The picture mosaic is to be painted into the image by the next chart pass.
+        bool mosaicDirty = false;
+        // The mosaic was painted: the tick asks for no redraw until the chart pass has drawn it.
+        bool busyDrawing = false;
+        // The value grid as the headless renderer and tracer take it.
+        double (*Columns())[kFieldImageHeight];
+    };
+    // What a chart pass keeps for the next one.
+    struct Kept {
+        // The chart as last painted into the window (a cairo surface like the window's, so that
+        // showing it again gives the very same pixels), its size, and whether it is out of date.
+        std::shared_ptr<void> chartSnapshot;
+        wxSize chartSnapshotSize;
+        bool chartStale = true;
+        // The coastline kept between charts of the same projection and size.
+        CCoastLayer coastLayer;
+    };
+    struct Pens {
+        wxPen darkGreen{wxColour(0, 50, 0), 1, wxPENSTYLE_SOLID};
+        wxPen blue{wxColour(0, 0, 255), 1, wxPENSTYLE_SOLID};
+        wxPen red{wxColour(255, 0, 0), 1, wxPENSTYLE_SOLID};
+        wxPen magenta{wxColour(255, 0, 255), 1, wxPENSTYLE_SOLID};
+        wxPen brown{wxColour(174, 87, 0), 1, wxPENSTYLE_SOLID};
+        wxPen green{wxColour(0, 128, 0), 1, wxPENSTYLE_SOLID};
+    };
+    struct Fonts {
+        wxFont normal;
+        wxFont small;
+        wxFont label;
+    };
+    // The program's shared map and depth files (none in tests that do not set them).
+    struct DataFiles {
+        CWorldMap* worldMap = nullptr;
+        CSeaDepth* seaDepth = nullptr;
+        CSeaDepth2* seaDepth2 = nullptr;
+    };
+
+    // Sets the scale and redraws.
+    void SetScale(float value);
+    // A pen's colour for the headless painters.
+    static ChartRGB RGBOf(const wxPen& pen);
+    // The pen of a dead-reckoning vector.
+    const wxPen& VectorPenOf(VectorPen pen) const;
+
+    // The window and what its canvas shows in the status bar.
     wxFrame* childFrame = nullptr;
     MyCanvas* canvas = nullptr;
-    CAIS ais;
-    CAISReport* aisReport = nullptr;
-    CWorldMap* worldMap = nullptr;
-    // The coastline kept between charts of the same projection and size.
-    CCoastLayer coastLayer;
-    CSeaDepth* seaDepth = nullptr;
-    CSeaDepth2* seaDepth2 = nullptr;
-    bool showVesselTracks = true;
-    bool showPositionHistory = false;
-    wxPen* darkGreenPen = nullptr;
-    wxPen* bluePen = nullptr;
-    wxPen* redPen = nullptr;
-    wxPen* magentaPen = nullptr;
-    wxPen* brownPen = nullptr;
-    wxPen* greenPen = nullptr;
-    int uploadRounds = 0;
-    // Remembers between uploads whether a server that stays away has been reported.
-    CAisUpload aisUpload;
-    wxPoint vesselPoints[kVesselPoints];
-    unsigned char paletteRed[kViewPaletteSize];
-    unsigned char paletteGreen[kViewPaletteSize];
-    unsigned char paletteBlue[kViewPaletteSize];
-    float paletteFrom[3] = {0, 0, 0};
-    float paletteTo[3] = {0, 0, 0};
-    float paletteRunning[3] = {0, 0, 0};
-    bool aisStatusShown = false;
-    float scale = 5;
-    float centreLon = 0;
-    float centreLat = 0;
-    wxPoint dragStart{0, 0};
-    wxFont font;
-    double fieldValues[kFieldImageWidth][kFieldImageHeight];
-    bool animating = false;
-    bool redrawn = true;
-    int proximityStart = 0;
-    float drLon = 0;
-    float drLat = 0;
-    bool ftpActive = false;
-    bool aisActive = false;
-    int tickCount = 0;
-    bool depthMapShown = false;
     bool printing = false;
-    bool showRoute = false;
-    bool geopotentialScale = false;
-    wxString valueText;
-    bool mosaicDirty = false;
-    bool dragging = false;
-    unsigned char* imageCursor = nullptr;
-    wxImage fieldImage;
-    // The field image holds the contour lines of its field (drawn once after each rendering).
-    bool contoursInImage = false;
-    // The chart as last painted into the window (a cairo surface like the window's, so that
-    // showing it again gives the very same pixels), its size, and whether it is out of date.
-    std::shared_ptr<void> chartSnapshot;
-    wxSize chartSnapshotSize;
-    bool chartStale = true;
     wxString readout;
     wxString recordLabel;
     wxString cogText;
     wxString sogText;
-    bool showMosaic = false;
-    bool rightProfile = false;
-    bool leftProfile = false;
-    bool showSoundings = false;
-    wxFont smallFont;
-    wxFont labelFont;
 
-    // Ticks counted for the test hooks.
-    int viewTicks = 0;
-
-private:
-    // Sets the scale and redraws.
-    void SetScale(float value);
+    Place place;
+    Display display;
+    Stepping stepping;
+    Pointer pointer;
+    Live live;
+    Field field;
+    Kept kept;
+    Pens pens;
+    Fonts fonts;
+    DataFiles data;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -16,22 +16,12 @@
 
 namespace {
 
-ChartRGB Colour(const wxPen* pen, ChartRGB fallback)
-{
-    if (!pen || !pen->IsOk())
-        return fallback;
-    const wxColour c = pen->GetColour();
-    return ChartRGB{c.Red(), c.Green(), c.Blue()};
-}
-
 // The profile drawn through the chart's painter (which joins the samples of a row into one
-// polyline), with the view's pens.
+// polyline), in the colours of the view's pens.
 class PainterProfileSink : public CProfileSink {
 public:
-    PainterProfileSink(CChartPainter& painter, const WXZephrinView& view)
-        : painter(painter), green(Colour(view.greenPen, ChartPens::kGreen)),
-          blue(Colour(view.bluePen, ChartPens::kBlue)), brown(Colour(view.brownPen, ChartPens::kBrown)),
-          red(Colour(view.redPen, ChartPens::kRed))
+    PainterProfileSink(CChartPainter& painter, ChartRGB green, ChartRGB blue, ChartRGB brown, ChartRGB red)
+        : painter(painter), green(green), blue(blue), brown(brown), red(red)
     {
     }
 
@@ -68,9 +58,9 @@ void ShowNoDepthData()
 }
 
 // A profile command: this profile toggled and the other one off, or the message without a grid.
-void ProfileCommand(WXZephrinView& view, bool& thisProfile, bool& otherProfile)
+void ProfileCommand(WXZephrinView& view, const CDepthLookup& depth, bool& thisProfile, bool& otherProfile)
 {
-    if (!ToggleProfile(CDepthLookup(view.seaDepth, view.seaDepth2).IsOpen(), thisProfile, otherProfile)) {
+    if (!ToggleProfile(depth.IsOpen(), thisProfile, otherProfile)) {
         ShowNoDepthData();
         return;
     }
@@ -85,34 +75,35 @@ void WXZephrinView::Render(wxCommandEvent&)
     WXZephrinDoc* doc = Doc();
     if (!doc)
         return;
-    const CDepthLookup depth(seaDepth, seaDepth2);
-    switch (ChooseDepthMapAction(depth.IsOpen(), depthMapShown)) {
+    const CDepthLookup depth(data.seaDepth, data.seaDepth2);
+    switch (ChooseDepthMapAction(depth.IsOpen(), display.depthMapShown)) {
     case DepthMapAction::NoDatabase: ShowNoDepthData(); return;
     case DepthMapAction::SwitchOff:
         doc->showBitmap = false;
-        depthMapShown = false;
+        display.depthMapShown = false;
         doc->UpdateAllViews();
-        showMosaic = false;
+        display.showMosaic = false;
         return;
     case DepthMapAction::Render: break;
     }
 
-    depthMapShown = true;
+    display.depthMapShown = true;
     doc->OnDevid(SpareCommandEvent());
 
     wxBusyCursor busy;
     wxProgressDialog progress(CDepthMap::kProgressTitle, CDepthMap::kProgressMessage,
                               CDepthMap::kProgressMaximum, nullptr, wxPD_APP_MODAL | wxPD_AUTO_HIDE);
-    scale = kFieldImageScale;
+    place.scale = kFieldImageScale;
     // The map must lie under the chart the next pass draws: its centre at the new scale, not the
     // one the last pass chose at the old scale (exact below scale 1, whole degrees above).
     SetCentre();
     doc->renderImage = false;
-    if (!fieldImage.IsOk())
-        fieldImage.Create(kFieldImageWidth, kFieldImageHeight, false);
-    unsigned char* rgb = fieldImage.GetData();
+    if (!field.image.IsOk())
+        field.image.Create(kFieldImageWidth, kFieldImageHeight, false);
+    unsigned char* rgb = field.image.GetData();
     std::memset(rgb, 255, size_t(kFieldImageWidth) * kFieldImageHeight * 3);
-    CDepthMap::Render(depth, centreLat, centreLon, rgb, [&progress](int value) { progress.Update(value); });
+    CDepthMap::Render(depth, place.centreLat, place.centreLon, rgb,
+                      [&progress](int value) { progress.Update(value); });
 
     doc->showBitmap = true;
     doc->UpdateAllViews();
@@ -120,38 +111,40 @@ void WXZephrinView::Render(wxCommandEvent&)
 
 void WXZephrinView::OnUpdateRender(wxUpdateUIEvent& event)
 {
-    event.Check(depthMapShown);
-    event.Enable(!animating);
+    event.Check(display.depthMapShown);
+    event.Enable(!stepping.animating);
 }
 
 void WXZephrinView::OnView3dplot(wxCommandEvent&)
 {
-    ProfileCommand(*this, leftProfile, rightProfile);
+    ProfileCommand(*this, CDepthLookup(data.seaDepth, data.seaDepth2), display.leftProfile,
+                   display.rightProfile);
 }
 
 void WXZephrinView::OnUpdateView3dplot(wxUpdateUIEvent& event)
 {
-    event.Check(leftProfile);
-    event.Enable(!animating);
+    event.Check(display.leftProfile);
+    event.Enable(!stepping.animating);
 }
 
 void WXZephrinView::OnViewRight3dplot(wxCommandEvent&)
 {
-    ProfileCommand(*this, rightProfile, leftProfile);
+    ProfileCommand(*this, CDepthLookup(data.seaDepth, data.seaDepth2), display.rightProfile,
+                   display.leftProfile);
 }
 
 void WXZephrinView::OnUpdateViewRight3dplot(wxUpdateUIEvent& event)
 {
-    event.Check(rightProfile);
-    event.Enable(!animating);
+    event.Check(display.rightProfile);
+    event.Enable(!stepping.animating);
 }
 
 void WXZephrinView::DrawDepthProfile(CChartPainter& painter, wxPoint ownPosition)
 {
-    const auto side = ShownProfile(leftProfile, rightProfile);
+    const auto side = ShownProfile(display.leftProfile, display.rightProfile);
     if (!side)
         return;
-    PainterProfileSink sink(painter, *this);
-    CDepthProfile::Draw(*side, CChartProjection(scale, centreLat, centreLon),
-                        CDepthLookup(seaDepth, seaDepth2), ownPosition, sink);
+    PainterProfileSink sink(painter, RGBOf(pens.green), RGBOf(pens.blue), RGBOf(pens.brown), RGBOf(pens.red));
+    CDepthProfile::Draw(*side, CChartProjection(place.scale, place.centreLat, place.centreLon),
+                        CDepthLookup(data.seaDepth, data.seaDepth2), ownPosition, sink);
 }

@@ -27,12 +27,6 @@
 
 namespace {
 
-ChartRGB PenColour(const wxPen& pen)
-{
-    const wxColour c = pen.IsOk() ? pen.GetColour() : *wxBLACK;
-    return ChartRGB{c.Red(), c.Green(), c.Blue()};
-}
-
 // The record chooser's entry at the shown index, empty when the chooser has none there.
 wxString ChooserText(const wxComboBox* combo, int index)
 {
@@ -105,11 +99,11 @@ void WXZephrinView::OnDraw(wxDC* dc)
     }
     dc->SetDeviceOrigin(0, 0);
     dc->SetUserScale(1, 1);
-    if (!chartStale && chartSnapshot && chartSnapshotSize == wxSize(width, height)) {
+    if (!kept.chartStale && kept.chartSnapshot && kept.chartSnapshotSize == wxSize(width, height)) {
         // An expose or scroll with nothing changed: the chart as it was painted.
-        redrawn = true;
+        pointer.redrawn = true;
         cairo_save(cr);
-        cairo_set_source_surface(cr, static_cast<cairo_surface_t*>(chartSnapshot.get()), 0, 0);
+        cairo_set_source_surface(cr, static_cast<cairo_surface_t*>(kept.chartSnapshot.get()), 0, 0);
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
         cairo_paint(cr);
         cairo_restore(cr);
@@ -123,10 +117,10 @@ void WXZephrinView::OnDraw(wxDC* dc)
         MarkChartStale();
         return;
     }
-    chartSnapshot.reset(Snapshot(cr, width, height),
-                        [](void* s) { cairo_surface_destroy(static_cast<cairo_surface_t*>(s)); });
-    chartSnapshotSize = wxSize(width, height);
-    chartStale = !chartSnapshot;
+    kept.chartSnapshot.reset(Snapshot(cr, width, height),
+                             [](void* s) { cairo_surface_destroy(static_cast<cairo_surface_t*>(s)); });
+    kept.chartSnapshotSize = wxSize(width, height);
+    kept.chartStale = !kept.chartSnapshot;
 }
 
 void WXZephrinView::DrawChart(wxDC* dc, bool keyOnWindow)
@@ -136,59 +130,60 @@ void WXZephrinView::DrawChart(wxDC* dc, bool keyOnWindow)
         return;
     // Title, record chooser (steps 1 to 4) and the centre (step 5).
     RefreshTitleAndChooser();
-    redrawn = true;
+    pointer.redrawn = true;
     // Depth profile: the own position is marked where it lay before the centre moves.
-    const bool profileShown = leftProfile || rightProfile;
+    const bool profileShown = display.leftProfile || display.rightProfile;
     const wxPoint profileOwnPosition = profileShown ? PosToXY(doc->lat, doc->lon) : wxPoint();
     SetCentre();
 
     // The picture mosaic is painted once after it is switched on, before the weather field.
-    if (showMosaic && mosaicDirty && scale > 0.99)
+    if (display.showMosaic && field.mosaicDirty && place.scale > 0.99)
         DrawSat();
 
-    if (doc->renderImage && (doc->showBitmap || doc->showContours) && scale > 0.99)
+    if (doc->renderImage && (doc->showBitmap || doc->showContours) && place.scale > 0.99)
         DrawPressMap();
-    busyDrawing = false;
+    field.busyDrawing = false;
 
-    CDcPainter painter(*dc, &font, &smallFont, &labelFont);
+    CDcPainter painter(*dc, &fonts.normal, &fonts.small, &fonts.label);
     painter.SetFont(ChartFont::Normal);
     dc->SetBrush(*wxWHITE_BRUSH);
 
-    const bool fieldShown = (showMosaic || doc->showBitmap || doc->showContours) && scale > 0.99;
-    if (fieldShown && doc->showContours && fieldImage.IsOk() && !contoursInImage) {
+    const bool fieldShown =
+        (display.showMosaic || doc->showBitmap || doc->showContours) && place.scale > 0.99;
+    if (fieldShown && doc->showContours && field.image.IsOk() && !field.contoursInImage) {
         // The contour lines become part of the image until it is rendered again; once, so that
         // their smoothed edges are not darkened by drawing them over themselves.
-        contoursInImage = true;
-        wxBitmap bitmap(fieldImage);
+        field.contoursInImage = true;
+        wxBitmap bitmap(field.image);
         wxMemoryDC memory(bitmap);
         DrawContours(&memory);
         memory.SelectObject(wxNullBitmap);
-        fieldImage = bitmap.ConvertToImage();
+        field.image = bitmap.ConvertToImage();
     }
 
     ChartSheet sheet;
-    sheet.projection = CChartProjection(scale, centreLat, centreLon);
+    sheet.projection = CChartProjection(place.scale, place.centreLat, place.centreLon);
     sheet.docLat = doc->lat;
     sheet.docLon = doc->lon;
     dc->GetSize(&sheet.width, &sheet.height);
     sheet.printing = printing;
-    sheet.animating = animating;
+    sheet.animating = stepping.animating;
     sheet.showVectors = doc->showVectors;
     sheet.showBitmap = doc->showBitmap;
     sheet.showContours = doc->showContours;
-    sheet.showMosaic = showMosaic;
-    sheet.showSoundings = showSoundings;
-    sheet.fieldImage = &fieldImage;
+    sheet.showMosaic = display.showMosaic;
+    sheet.showSoundings = display.showSoundings;
+    sheet.fieldImage = &field.image;
     sheet.recordText = ChooserText(doc->recordCombo, doc->recordIndex);
     const int plotCount = std::min(doc->plotCount, static_cast<int>(WXZephrinDoc::kMaxPlotPoints));
     for (int g = 0; g < plotCount; ++g)
         sheet.plotPoints.push_back(ChartPos{doc->plotPoints[g].lat, doc->plotPoints[g].lon});
-    sheet.worldMap = worldMap;
-    if (worldMap && !printing)
+    sheet.worldMap = data.worldMap;
+    if (data.worldMap && !printing)
         sheet.coastLayer = [&] {
-            return coastLayer.Draw(painter, *dc, sheet.projection, *worldMap, doc->lat, doc->lon);
+            return kept.coastLayer.Draw(painter, *dc, sheet.projection, *data.worldMap, doc->lat, doc->lon);
         };
-    if (const CDepthLookup depth(seaDepth, seaDepth2); depth.IsOpen())
+    if (const CDepthLookup depth(data.seaDepth, data.seaDepth2); depth.IsOpen())
         sheet.depthAt = [depth](float la, float lo) { return depth.Depth(la, lo); };
 
     // Step 21 (record status) is text only; it needs nothing drawn before it.
@@ -216,26 +211,27 @@ void WXZephrinView::DrawChart(wxDC* dc, bool keyOnWindow)
         overlays.shownValidTime = shown->validTime;
     overlays.windData = &doc->windData;
     overlays.vectorRecord = VectorRecordIndex(*doc);
-    overlays.showRoute = showRoute;
+    overlays.showRoute = display.showRoute;
     const int routeCount = std::min(doc->routeCount, static_cast<int>(WXZephrinDoc::kMaxRoutePoints));
     for (int l = 0; l < routeCount; ++l)
         overlays.route.push_back(ChartPos{doc->routeLat[l], doc->routeLon[l]});
     overlays.showReports = doc->showReports;
     overlays.showTrackHistory = doc->showTrackHistory;
-    overlays.showVesselTracks = showVesselTracks;
-    overlays.showPositionHistory = showPositionHistory;
+    overlays.showVesselTracks = display.showVesselTracks;
+    overlays.showPositionHistory = display.showPositionHistory;
     overlays.reports = &doc->reports;
-    overlays.aisActive = aisActive;
-    if (aisActive && ais.ships) {
-        for (int i = 0; i < CAIS::MaxShips && ais.ships[i].mmsi != 0; ++i) {
-            const CAIS::AISLog& log = ais.ships[i];
+    overlays.aisActive = live.aisActive;
+    if (live.aisActive && live.ais.ships) {
+        for (int i = 0; i < CAIS::MaxShips && live.ais.ships[i].mmsi != 0; ++i) {
+            const CAIS::AISLog& log = live.ais.ships[i];
             overlays.ships.push_back(
                 ChartAisShip{log.mmsi, log.lat, log.lon, log.sog, log.cog, log.lastSeen, log.name});
         }
     }
     if (doc->showReports)
         ZeroYotHot();
-    const OverlayTexts texts = DrawChartOverlays(painter, overlays, vesselPoints, kVesselPoints);
+    const OverlayTexts texts =
+        DrawChartOverlays(painter, overlays, pointer.vesselPoints.data(), kVesselPoints);
     cogText = texts.cogText;
     sogText = texts.sogText;
 
@@ -249,19 +245,26 @@ void WXZephrinView::DrawChart(wxDC* dc, bool keyOnWindow)
 void WXZephrinView::DrawCross(wxDC* dc, wxPoint p, wxPen pen)
 {
     CDcPainter painter(*dc);
-    ::DrawCross(painter, p, PenColour(pen));
+    ::DrawCross(painter, p, RGBOf(pen));
 }
 
 void WXZephrinView::DrawSmallCross(wxDC* dc, wxPoint p, wxPen pen)
 {
     CDcPainter painter(*dc);
-    ::DrawSmallCross(painter, p, PenColour(pen));
+    ::DrawSmallCross(painter, p, RGBOf(pen));
 }
 
 void WXZephrinView::DrawShip(wxDC* dc, wxPoint p, wxPen pen, float heading, float lat, float lon)
 {
     CDcPainter painter(*dc);
-    ::DrawShip(painter, CChartProjection(scale, centreLat, centreLon), p, PenColour(pen), heading, lat, lon);
+    ::DrawShip(painter, CChartProjection(place.scale, place.centreLat, place.centreLon), p, RGBOf(pen),
+               heading, lat, lon);
+}
+
+ChartRGB WXZephrinView::RGBOf(const wxPen& pen)
+{
+    const wxColour c = pen.IsOk() ? pen.GetColour() : *wxBLACK;
+    return ChartRGB{c.Red(), c.Green(), c.Blue()};
 }
 
 wxColour WXZephrinView::SetColour(int n)

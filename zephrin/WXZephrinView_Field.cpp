@@ -6,7 +6,6 @@
 #include "zephrin/chart/ContourBands.h"
 #include "zephrin/chart/Contours.h"
 #include "kit/DcPainter.h"
-#include "zephrin/chart/FieldColours.h"
 #include "zephrin/MyCanvas.h"
 #include "zephrin/WXZephrinDoc.h"
 
@@ -17,34 +16,8 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <memory>
 
 namespace {
-
-// The view keeps the palette in its own members; the builder works on a CFieldColours.
-std::unique_ptr<CFieldColours> ColoursOf(const WXZephrinView& view)
-{
-    auto colours = std::make_unique<CFieldColours>();
-    std::memcpy(colours->paletteRed, view.paletteRed, sizeof view.paletteRed);
-    std::memcpy(colours->paletteGreen, view.paletteGreen, sizeof view.paletteGreen);
-    std::memcpy(colours->paletteBlue, view.paletteBlue, sizeof view.paletteBlue);
-    std::copy(view.paletteFrom, view.paletteFrom + 3, colours->paletteFrom);
-    std::copy(view.paletteTo, view.paletteTo + 3, colours->paletteTo);
-    std::copy(view.paletteRunning, view.paletteRunning + 3, colours->paletteRunning);
-    colours->geopotentialScale = view.geopotentialScale;
-    return colours;
-}
-
-void StoreColours(WXZephrinView& view, const CFieldColours& colours)
-{
-    std::memcpy(view.paletteRed, colours.paletteRed, sizeof view.paletteRed);
-    std::memcpy(view.paletteGreen, colours.paletteGreen, sizeof view.paletteGreen);
-    std::memcpy(view.paletteBlue, colours.paletteBlue, sizeof view.paletteBlue);
-    std::copy(colours.paletteFrom, colours.paletteFrom + 3, view.paletteFrom);
-    std::copy(colours.paletteTo, colours.paletteTo + 3, view.paletteTo);
-    std::copy(colours.paletteRunning, colours.paletteRunning + 3, view.paletteRunning);
-    view.geopotentialScale = colours.geopotentialScale;
-}
 
 // Kind of the shown scalar record; no kind at all (nothing coloured, no levels) without one.
 ScalarFieldKind ShownKind(WXZephrinDoc* doc)
@@ -59,45 +32,43 @@ ScalarFieldKind ShownKind(WXZephrinDoc* doc)
 
 } // namespace
 
+double (*WXZephrinView::Field::Columns())[kFieldImageHeight]
+{
+    // The vector holds the values column after column, as a [width][height] array would.
+    return reinterpret_cast<double(*)[kFieldImageHeight]>(values.data());
+}
+
 void WXZephrinView::FillPalette(int end, int index)
 {
-    auto colours = ColoursOf(*this);
-    colours->FillPalette(end, index);
-    StoreColours(*this, *colours);
+    field.colours.FillPalette(end, index);
 }
 
 void WXZephrinView::DrawPalette()
 {
-    auto colours = ColoursOf(*this);
-    colours->DrawPalette();
-    StoreColours(*this, *colours);
+    field.colours.DrawPalette();
 }
 
 void WXZephrinView::DrawPressMap()
 {
     wxBusyCursor busy;
     WXZephrinDoc* doc = Doc();
-    if (!doc || !fieldImage.IsOk())
+    if (!doc || !field.image.IsOk())
         return;
     doc->renderImage = false;
-    contoursInImage = false;
+    field.contoursInImage = false;
     MarkChartStale();
-    auto colours = ColoursOf(*this);
-    unsigned char* rgb = fieldImage.GetData();
+    unsigned char* rgb = field.image.GetData();
     WaveData* record = doc->ShownScalarRecord();
     if (!record) {
         // No scalar record to show (a file of vectors or observation times only): a white image
         // and no values, so no contour is traced from a stale field.
-        colours->DrawPalette();
+        field.colours.DrawPalette();
         std::memset(rgb, 255, static_cast<size_t>(kFieldImageWidth) * kFieldImageHeight * 3);
-        for (auto& column : fieldValues)
-            std::fill(std::begin(column), std::end(column), std::numeric_limits<double>::quiet_NaN());
+        std::fill(field.values.begin(), field.values.end(), std::numeric_limits<double>::quiet_NaN());
     } else {
-        RenderRecord(*colours, doc->windData, record, doc->thyrFile, centreLat, centreLon, doc->showBitmap,
-                     rgb, fieldValues);
+        RenderRecord(field.colours, doc->windData, record, doc->thyrFile, place.centreLat, place.centreLon,
+                     doc->showBitmap, rgb, field.Columns());
     }
-    imageCursor = rgb + static_cast<size_t>(kFieldImageWidth) * kFieldImageHeight * 3;
-    StoreColours(*this, *colours);
 }
 
 void WXZephrinView::DrawKey(wxCommandEvent&)
@@ -113,8 +84,8 @@ void WXZephrinView::DrawKeyOn(wxDC& dc)
     WXZephrinDoc* doc = Doc();
     if (!doc || !doc->showKey)
         return;
-    CDcPainter painter(dc, &font, &smallFont, &labelFont);
-    DrawColourKey(painter, *ColoursOf(*this), ShownKind(doc));
+    CDcPainter painter(dc, &fonts.normal, &fonts.small, &fonts.label);
+    DrawColourKey(painter, field.colours, ShownKind(doc));
 }
 
 void WXZephrinView::OnKey(wxCommandEvent& event)
@@ -139,7 +110,7 @@ void WXZephrinView::DrawContours(wxMemoryDC* dc)
         return;
     const ScalarFieldKind kind = ShownKind(Doc());
     DrawContourLines(*dc, [&](CContourSink& sink) {
-        CContours::DrawContours(fieldValues, kind, geopotentialScale, sink);
+        CContours::DrawContours(field.Columns(), kind, field.colours.geopotentialScale, sink);
     });
 }
 
@@ -150,5 +121,6 @@ void WXZephrinView::Contour(double (*grid)[120], int ilb, int iub, int jlb, int 
         return;
     CDcPainter painter(*dc);
     CPainterContourSink sink(painter);
-    CContours::Contour(grid, ilb, iub, jlb, jub, x, y, nc, z, ShownKind(Doc()), geopotentialScale, sink);
+    CContours::Contour(grid, ilb, iub, jlb, jub, x, y, nc, z, ShownKind(Doc()),
+                       field.colours.geopotentialScale, sink);
 }

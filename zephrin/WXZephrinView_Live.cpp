@@ -24,15 +24,6 @@ WXZephrinFrame* MainFrame()
     return Services() ? Services()->mainFrame : nullptr;
 }
 
-const wxPen& PenOf(const WXZephrinView& view, VectorPen pen)
-{
-    static const wxPen fallback(*wxBLUE, 1, wxPENSTYLE_SOLID);
-    const wxPen* chosen = pen == VectorPen::Red       ? view.redPen
-                          : pen == VectorPen::Magenta ? view.magentaPen
-                                                      : view.bluePen;
-    return chosen ? *chosen : fallback;
-}
-
 bool StoreHoldsScalarKind(const CWindComponent& store)
 {
     return store.isPressureField || store.isTemperatureField || store.isOtherScalarField ||
@@ -51,23 +42,23 @@ void CentreOrigin(wxDC& dc)
 void WXZephrinView::LiveTick()
 {
     WXZephrinDoc* doc = Doc();
-    if (aisActive) {
-        ais.ReadAIS();
-        AdvancePosition(tickCount);
-        AdvanceAIS(tickCount);
+    if (live.aisActive) {
+        live.ais.ReadAIS();
+        AdvancePosition(stepping.tickCount);
+        AdvanceAIS(stepping.tickCount);
     }
-    if (tickCount <= 14)
+    if (stepping.tickCount <= 14)
         return;
-    if (aisActive) {
+    if (live.aisActive) {
         wxCommandEvent unused;
         OnAIS(unused);
-        if (aisStatusShown)
+        if (live.aisStatusShown)
             FillAISDlg();
     }
-    if (CountUploadRound(&uploadRounds) && ftpActive && aisActive) {
+    if (CountUploadRound(&live.uploadRounds) && live.ftpActive && live.aisActive) {
         AISFTPUp();
     }
-    tickCount = 0;
+    stepping.tickCount = 0;
     WXZephrinFrame* frame = MainFrame();
     if (!frame || frame->comPort == "NONE" || !doc)
         return;
@@ -89,8 +80,13 @@ void WXZephrinView::LiveTick()
         doc->renderImage = true;
     // A repaint shows the new position even while the mosaic asks for no redraw.
     MarkChartStale();
-    if (!busyDrawing)
+    if (!field.busyDrawing)
         doc->UpdateAllViews();
+}
+
+const wxPen& WXZephrinView::VectorPenOf(VectorPen pen) const
+{
+    return pen == VectorPen::Red ? pens.red : pen == VectorPen::Magenta ? pens.magenta : pens.blue;
 }
 
 void WXZephrinView::AdvancePosition(int tick)
@@ -98,44 +94,44 @@ void WXZephrinView::AdvancePosition(int tick)
     WXZephrinDoc* doc = Doc();
     if (!doc)
         return;
-    drLat = static_cast<float>(doc->lat);
-    drLon = static_cast<float>(doc->lon);
-    const DeadReckoning r = ReckonTick(drLat, drLon, doc->course, doc->speed, tick);
+    live.drLat = static_cast<float>(doc->lat);
+    live.drLon = static_cast<float>(doc->lon);
+    const DeadReckoning r = ReckonTick(live.drLat, live.drLon, doc->course, doc->speed, tick);
     if (!r.moved || !canvas)
         return;
-    const wxPoint p0 = PosToXY(drLat, drLon);
-    drLat = r.lat;
-    drLon = r.lon;
-    const wxPoint p1 = PosToXY(drLat, drLon);
+    const wxPoint p0 = PosToXY(live.drLat, live.drLon);
+    live.drLat = r.lat;
+    live.drLon = r.lon;
+    const wxPoint p1 = PosToXY(live.drLat, live.drLon);
     if (p1 == wxPoint(0, 0) || !(r.distance < 300))
         return;
     wxClientDC dc(canvas);
     CentreOrigin(dc);
-    dc.SetPen(PenOf(*this, OwnVectorPen(doc->speed)));
+    dc.SetPen(VectorPenOf(OwnVectorPen(doc->speed)));
     dc.DrawLine(p0, p1);
 }
 
 void WXZephrinView::AdvanceAIS(int tick)
 {
     WXZephrinDoc* doc = Doc();
-    if (!doc || !canvas || !ais.ships)
+    if (!doc || !canvas || !live.ais.ships)
         return;
     const wxDateTime now = NowInstant();
     wxClientDC dc(canvas);
     CentreOrigin(dc);
-    for (int i = 0; i < CAIS::MaxShips && ais.ships[i].mmsi != 0; ++i) {
-        const ShipVector v = ReckonShip(ais.ships[i], tick, drLat, drLon, now);
+    for (int i = 0; i < CAIS::MaxShips && live.ais.ships[i].mmsi != 0; ++i) {
+        const ShipVector v = ReckonShip(live.ais.ships[i], tick, live.drLat, live.drLon, now);
         if (v.skipped || !v.predicted.moved)
             continue;
         const wxPoint p0 = PosToXY(v.lat, v.lon);
         wxPoint p1 = PosToXY(v.predicted.lat, v.predicted.lon);
         if (v.alarm) {
-            dc.SetPen(redPen ? *redPen : *wxRED_PEN);
+            dc.SetPen(pens.red);
             dc.SetBrush(*wxTRANSPARENT_BRUSH);
             dc.DrawEllipse(p1.x - 30, p1.y - 30, 60, 60);
             dc.DrawEllipse(p1.x - 15, p1.y - 15, 30, 30);
             p1 = PosToXY(static_cast<float>(doc->lat), static_cast<float>(doc->lon));
-            const wxPen own = PenOf(*this, VectorPen::Blue);
+            const wxPen own = pens.blue;
             dc.SetPen(own);
             dc.DrawEllipse(p1.x - 15, p1.y - 15, 30, 30);
             DrawCross(p1, own);
@@ -144,7 +140,7 @@ void WXZephrinView::AdvanceAIS(int tick)
         // chart centres on, so there (0, 0) is a real point and the line to it is drawn.
         if ((!v.alarm && p1 == wxPoint(0, 0)) || !(v.predicted.distance < 300))
             continue;
-        dc.SetPen(PenOf(*this, v.pen));
+        dc.SetPen(VectorPenOf(v.pen));
         dc.DrawLine(p0, p1);
     }
 }
@@ -163,26 +159,26 @@ void WXZephrinView::DrawCross(wxPoint p, wxPen pen)
 
 void WXZephrinView::OnAIS(wxCommandEvent&)
 {
-    for (const wxString& sentence : TakeCompleteSentences(ais.aisText))
-        ais.Process(sentence);
+    for (const wxString& sentence : TakeCompleteSentences(live.ais.aisText))
+        live.ais.Process(sentence);
     if (GetDocument())
         GetDocument()->UpdateAllViews();
 }
 
 void WXZephrinView::FillAISDlg()
 {
-    if (!aisReport)
+    if (!live.aisReport)
         return;
-    wxListCtrl* list = aisReport->GetListctrl();
+    wxListCtrl* list = live.aisReport->GetListctrl();
     if (!list)
         return;
     list->ClearAll();
     for (int c = 0; c < 11; ++c)
         list->InsertColumn(c, kAisListHeadings[c], wxLIST_FORMAT_LEFT, kAisListWidths[c]);
     list->SetBackgroundColour(wxColour(0, 0, 0));
-    const std::vector<AisListRow> rows = ais.ships
-                                             ? BuildAisListRows(ais.ships.get(), CAIS::MaxShips, NowInstant())
-                                             : std::vector<AisListRow>();
+    const std::vector<AisListRow> rows =
+        live.ais.ships ? BuildAisListRows(live.ais.ships.get(), CAIS::MaxShips, NowInstant())
+                       : std::vector<AisListRow>();
     for (size_t r = 0; r < rows.size(); ++r) {
         const long item = list->InsertItem(static_cast<long>(r), rows[r].cells[0]);
         for (int c = 1; c < 11; ++c)
@@ -190,44 +186,44 @@ void WXZephrinView::FillAISDlg()
         list->SetItemTextColour(item, rows[r].text);
         list->SetItemBackgroundColour(item, wxColour(0, 0, 0));
     }
-    aisReport->TransferDataToWindow();
-    aisReport->Refresh();
-    aisReport->Update();
+    live.aisReport->TransferDataToWindow();
+    live.aisReport->Refresh();
+    live.aisReport->Update();
 }
 
 void WXZephrinView::OnAISStatus(wxCommandEvent&)
 {
-    if (aisStatusShown) {
-        if (aisReport)
-            aisReport->Hide();
-        aisStatusShown = false;
+    if (live.aisStatusShown) {
+        if (live.aisReport)
+            live.aisReport->Hide();
+        live.aisStatusShown = false;
     } else {
-        aisStatusShown = true;
+        live.aisStatusShown = true;
         FillAISDlg();
-        if (aisReport)
-            aisReport->Show();
+        if (live.aisReport)
+            live.aisReport->Show();
     }
-    scale = 0.5f;
+    place.scale = 0.5f;
 }
 
 void WXZephrinView::OnUpdateAISStatus(wxUpdateUIEvent& event)
 {
-    event.Check(aisStatusShown);
+    event.Check(live.aisStatusShown);
 }
 
 void WXZephrinView::OnUpdateAIS(wxUpdateUIEvent& event)
 {
-    event.Check(aisActive);
+    event.Check(live.aisActive);
 }
 
 void WXZephrinView::OnAISEnable(wxCommandEvent&)
 {
     wxConfigBase* settings = ZephrinSettings();
-    if (aisActive) {
-        aisActive = false;
+    if (live.aisActive) {
+        live.aisActive = false;
         MarkChartStale();
         settings->Write("AIS Active", "FALSE");
-        ais.Close();
+        live.ais.Close();
         settings->Write("AIS Port", "NONE");
         settings->Flush();
         return;
@@ -243,10 +239,10 @@ void WXZephrinView::OnAISEnable(wxCommandEvent&)
     settings->Write("AIS IP", dialog.ip);
     settings->Write("AIS IPPort", dialog.port);
     settings->Flush();
-    if (ais.Open() == 0) {
+    if (live.ais.Open() == 0) {
         settings->Write("AIS Active", "TRUE");
         settings->Flush();
-        aisActive = true;
+        live.aisActive = true;
         MarkChartStale();
     } else {
         ShowMessage("AIS Could not be opened", "Message", wxOK);
@@ -267,7 +263,7 @@ void WXZephrinView::OnReadAIS(wxCommandEvent&)
         file.Close();
         text = wxString::From8BitData(bytes.data(), bytes.size());
         for (const wxString& sentence : TakeCompleteSentences(text))
-            ais.Process(sentence);
+            live.ais.Process(sentence);
     }
     if (GetDocument())
         GetDocument()->UpdateAllViews();
@@ -275,5 +271,5 @@ void WXZephrinView::OnReadAIS(wxCommandEvent&)
 
 void WXZephrinView::OnClearAIS(wxCommandEvent&)
 {
-    ais.ClearAIS();
+    live.ais.ClearAIS();
 }

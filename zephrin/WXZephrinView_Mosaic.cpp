@@ -26,11 +26,11 @@ constexpr unsigned long kDropWaitMs = 3000;
 
 void WXZephrinView::ReadSat(wxCommandEvent&)
 {
-    if (showMosaic) {
-        showMosaic = false;
+    if (display.showMosaic) {
+        display.showMosaic = false;
     } else {
-        showMosaic = true;
-        mosaicDirty = true;
+        display.showMosaic = true;
+        field.mosaicDirty = true;
     }
     if (WXZephrinDoc* doc = Doc())
         doc->UpdateAllViews();
@@ -38,26 +38,26 @@ void WXZephrinView::ReadSat(wxCommandEvent&)
 
 void WXZephrinView::OnUpdateReadSat(wxUpdateUIEvent& event)
 {
-    event.Check(showMosaic);
-    event.Enable(!animating);
+    event.Check(display.showMosaic);
+    event.Enable(!stepping.animating);
 }
 
 void WXZephrinView::DrawSat()
 {
     wxBusyCursor busy;
-    mosaicDirty = false;
-    contoursInImage = false;
+    field.mosaicDirty = false;
+    field.contoursInImage = false;
     MarkChartStale();
     // The map files are placed at the field image's own scale, and the chart stays there.
-    scale = 5;
-    if (!fieldImage.IsOk())
-        fieldImage.Create(kFieldImageWidth, kFieldImageHeight, false);
+    place.scale = 5;
+    if (!field.image.IsOk())
+        field.image.Create(kFieldImageWidth, kFieldImageHeight, false);
     const CMapMosaic::Result result =
-        CMapMosaic::Draw(MapFolder(Doc()), centreLat, centreLon, fieldImage.GetData());
+        CMapMosaic::Draw(MapFolder(Doc()), place.centreLat, place.centreLon, field.image.GetData());
     // The tick asks for no redraw while this is set; the chart pass clears it after its
     // field-image step.
     if (result.filesFound > 0)
-        busyDrawing = true;
+        field.busyDrawing = true;
 }
 
 void WXZephrinView::Drop(wxDropFilesEvent& event)

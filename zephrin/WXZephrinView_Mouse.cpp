@@ -39,19 +39,19 @@ void WXZephrinView::OnMouseMove(unsigned int, wxPoint point, wxMouseEvent& event
     const wxPoint c = Centred(canvas, point);
     float lat = 0;
     float lon = 0;
-    if (leftProfile) {
+    if (display.leftProfile) {
         PixToPos(wxPoint(c.x - c.y - 15, c.y), &lat, &lon);
         if (lon > 180)
             lon -= 360;
         else if (lon < -180)
             lon += 360;
     } else {
-        PointerPosition(scale, centreLat, centreLon, c.x, c.y, &lat, &lon);
+        PointerPosition(place.scale, place.centreLat, place.centreLon, c.x, c.y, &lat, &lon);
     }
 
     int elevation = 0;
     if (lat > -80 && lat < 80)
-        elevation = CDepthLookup(seaDepth, seaDepth2).Depth(lat, lon);
+        elevation = CDepthLookup(data.seaDepth, data.seaDepth2).Depth(lat, lon);
     readout = PositionReadout(lat, lon, elevation);
     WXZephrinDoc* doc = Doc();
     if (!doc)
@@ -64,8 +64,8 @@ void WXZephrinView::OnMouseMove(unsigned int, wxPoint point, wxMouseEvent& event
             if (vIndex >= 0 && static_cast<size_t>(vIndex) < store.vectorRecords.size()) {
                 const double uu = store.UVFact(u, lat, lon);
                 const double vv = store.UVFact(&store.vectorRecords[vIndex], lat, lon);
-                valueText = FlowReadout(uu, vv, store.hasWind);
-                readout += valueText;
+                pointer.valueText = FlowReadout(uu, vv, store.hasWind);
+                readout += pointer.valueText;
             }
         }
     }
@@ -82,25 +82,25 @@ void WXZephrinView::OnMouseMove(unsigned int, wxPoint point, wxMouseEvent& event
     }
     if (scalar) {
         const double v = (lat > -85 && lat < 85) ? store.Pressure(scalar, lat, lon) : 0;
-        valueText = ScalarReadout(store, v, scalar->parameter, doc->thyrFile);
-        readout += valueText;
+        pointer.valueText = ScalarReadout(store, v, scalar->parameter, doc->thyrFile);
+        readout += pointer.valueText;
     }
 
     if (!event.Dragging())
         return;
-    if (redrawn) {
-        redrawn = false;
+    if (pointer.redrawn) {
+        pointer.redrawn = false;
         return;
     }
-    dragging = true;
+    pointer.dragging = true;
     if (!canvas || (!doc->dividerMode && !doc->plotterMode))
         return;
-    const int dx = dragStart.x - point.x;
-    const int dy = dragStart.y - point.y;
-    const wxString text = doc->dividerMode ? DividerText(scale, dx, dy) : PlotterText(dx, dy);
+    const int dx = pointer.dragStart.x - point.x;
+    const int dy = pointer.dragStart.y - point.y;
+    const wxString text = doc->dividerMode ? DividerText(place.scale, dx, dy) : PlotterText(dx, dy);
     wxClientDC dc(canvas);
-    if (font.IsOk())
-        dc.SetFont(font);
+    if (fonts.normal.IsOk())
+        dc.SetFont(fonts.normal);
     CentreOrigin(dc, canvas);
     const wxSize size = canvas->GetClientSize();
     const wxPoint corner(200 - size.x / 2, -size.y / 2);
@@ -111,20 +111,20 @@ void WXZephrinView::OnMouseMove(unsigned int, wxPoint point, wxMouseEvent& event
 void WXZephrinView::OnLButtonUp(unsigned int, wxPoint point, wxMouseEvent&)
 {
     WXZephrinDoc* doc = Doc();
-    if (!doc || doc->pointerMode || !dragging)
+    if (!doc || doc->pointerMode || !pointer.dragging)
         return;
-    dragging = false;
+    pointer.dragging = false;
     const wxPoint end = Centred(canvas, point);
-    dragStart = Centred(canvas, dragStart);
+    pointer.dragStart = Centred(canvas, pointer.dragStart);
     if (canvas) {
         wxClientDC dc(canvas);
         CentreOrigin(dc, canvas);
-        dc.DrawLine(dragStart, end);
+        dc.DrawLine(pointer.dragStart, end);
     }
     if (doc->plotCount >= 0 && doc->plotCount <= 1997 && doc->plotCount + 2 <= WXZephrinDoc::kMaxPlotPoints) {
         float lat = 0;
         float lon = 0;
-        PixToPos(dragStart, &lat, &lon);
+        PixToPos(pointer.dragStart, &lat, &lon);
         doc->plotPoints[doc->plotCount].lat = lat;
         doc->plotPoints[doc->plotCount].lon = lon;
         PixToPos(end, &lat, &lon);
@@ -140,7 +140,7 @@ int WXZephrinView::Proximity(wxPoint point)
     if (!doc)
         return -1;
     const int count = std::min(doc->reports.count, kVesselPoints);
-    return FindVesselNear(vesselPoints, count, proximityStart, Centred(canvas, point));
+    return FindVesselNear(pointer.vesselPoints.data(), count, pointer.proximityStart, Centred(canvas, point));
 }
 
 void WXZephrinView::OnLButtonDown(unsigned int, wxPoint point)
@@ -152,12 +152,12 @@ void WXZephrinView::OnLButtonDown(unsigned int, wxPoint point)
     bool shown = false;
     if (doc->showReports) {
         const CYotreps& reports = doc->reports;
-        proximityStart = 0;
+        pointer.proximityStart = 0;
         for (;;) {
             const int i = Proximity(point);
             if (i < 0)
                 break;
-            proximityStart = i + 1;
+            pointer.proximityStart = i + 1;
             if (static_cast<size_t>(i) >= reports.ident.size())
                 continue;
             const wxString& name = reports.ident[i];
@@ -184,7 +184,7 @@ void WXZephrinView::OnLButtonDown(unsigned int, wxPoint point)
         return;
     if (doc->pointerMode)
         OnLButtonDblClk(0, point);
-    dragStart = point;
+    pointer.dragStart = point;
 }
 
 void WXZephrinView::OnLButtonDblClk(unsigned int, wxPoint point)
@@ -195,10 +195,10 @@ void WXZephrinView::OnLButtonDblClk(unsigned int, wxPoint point)
     const wxPoint c = Centred(canvas, point);
     float lat = 0;
     float lon = 0;
-    if (leftProfile) {
+    if (display.leftProfile) {
         PixToPos(wxPoint(c.x - c.y - 15, c.y), &lat, &lon);
     } else {
-        PointerPosition(scale, centreLat, centreLon, c.x, c.y, &lat, &lon);
+        PointerPosition(place.scale, place.centreLat, place.centreLon, c.x, c.y, &lat, &lon);
         lat = std::clamp(lat, -80.0f, 80.0f);
     }
     doc->lat = lat;
@@ -207,10 +207,10 @@ void WXZephrinView::OnLButtonDblClk(unsigned int, wxPoint point)
         config->Write("LAT", static_cast<double>(lat));
         config->Write("LON", static_cast<double>(lon));
     }
-    showMosaic = false;
+    display.showMosaic = false;
     // A re-centre switches the depth map off (it was rendered for the old centre); the map
     // command as a toggle does that and redraws.
-    if (depthMapShown) {
+    if (display.depthMapShown) {
         wxCommandEvent spare;
         Render(spare);
         return;

@@ -9,15 +9,15 @@
 
 void WXZephrinView::OnAISFTP(wxCommandEvent&)
 {
-    ftpActive = SwitchAisUpload(ftpActive, canvas, [this] {
-        ftpActive = true;
+    live.ftpActive = SwitchAisUpload(live.ftpActive, canvas, [this] {
+        live.ftpActive = true;
         AISFTPUp();
     });
 }
 
 void WXZephrinView::OnUpdateAISFTP(wxUpdateUIEvent& event)
 {
-    event.Check(ftpActive);
+    event.Check(live.ftpActive);
 }
 
 void WXZephrinView::AISFTPUp()
@@ -28,5 +28,5 @@ void WXZephrinView::AISFTPUp()
     // The upload blocks the window until the files are stored or the server is given up (every
     // step has its time-out): show that it is busy.
     wxBusyCursor busy;
-    aisUpload.Upload(doc->lat, doc->lon, ais.ships.get(), NowInstant());
+    live.aisUpload.Upload(doc->lat, doc->lon, live.ais.ships.get(), NowInstant());
 }

@@ -12,6 +12,7 @@
 #include "zephrin/WXZephrinDoc.h"
 #include "zephrin/WXZephrinView.h"
 #include "zephrin/ZephrinIds.h"
+#include "zephrin/testing/ViewAccess.h"
 
 #include <gtest/gtest.h>
 #include <wx/bitmap.h>
@@ -68,7 +69,7 @@ protected:
         MakeEtopo2();
         grid.Init(Data());
         ASSERT_TRUE(grid.isOpen);
-        view->seaDepth2 = &grid;
+        Inside(view).data.seaDepth2 = &grid;
     }
 
     static bool Checked(WXZephrinView* view, void (WXZephrinView::*handler)(wxUpdateUIEvent&), bool* enabled)
@@ -96,8 +97,8 @@ TEST_F(ChartDepth, EachCommandWithoutAGridShowsTheMessageAndChangesNothing)
     } cases[] = {{"map", &WXZephrinView::Render},
                  {"left", &WXZephrinView::OnView3dplot},
                  {"right", &WXZephrinView::OnViewRight3dplot}};
-    view->scale = 2;
-    view->rightProfile = true; // as if a grid had been there: the switches stay as they are
+    Inside(view).place.scale = 2;
+    Inside(view).display.rightProfile = true; // as if a grid had been there: the switches stay as they are
     doc->pointerMode = true;
     doc->dividerMode = false;
     for (const Case& c : cases) {
@@ -107,13 +108,13 @@ TEST_F(ChartDepth, EachCommandWithoutAGridShowsTheMessageAndChangesNothing)
         EXPECT_EQ(messages.Messages()[0].caption, "Message") << c.name;
         EXPECT_EQ(messages.Messages()[0].text, DepthDataMissingMessage()) << c.name;
         EXPECT_EQ(messages.Messages()[0].style, wxOK | wxCENTRE) << c.name;
-        EXPECT_FALSE(view->depthMapShown) << c.name;
-        EXPECT_FALSE(view->leftProfile) << c.name;
-        EXPECT_TRUE(view->rightProfile) << c.name;
-        EXPECT_EQ(view->scale, 2.0f) << c.name;
+        EXPECT_FALSE(Inside(view).display.depthMapShown) << c.name;
+        EXPECT_FALSE(Inside(view).display.leftProfile) << c.name;
+        EXPECT_TRUE(Inside(view).display.rightProfile) << c.name;
+        EXPECT_EQ(Inside(view).place.scale, 2.0f) << c.name;
         EXPECT_FALSE(doc->showBitmap) << c.name;
         EXPECT_TRUE(doc->pointerMode && !doc->dividerMode) << c.name;
-        EXPECT_EQ(PixelOf(view->fieldImage, 800, 600), (Rgb{255, 255, 255})) << c.name;
+        EXPECT_EQ(PixelOf(Inside(view).field.image, 800, 600), (Rgb{255, 255, 255})) << c.name;
     }
 }
 
@@ -126,38 +127,38 @@ TEST_F(ChartDepth, MapRendersAtScaleFiveAndTogglesOffWithoutRecomputing)
     OpenGrid();
     SetEtopo2(45, 10, -3500);   // the whole-degree centre: pixel (800, 600)
     SetEtopo2(45.5, 10.5, 500); // the exact position: not the centre of the map
-    view->scale = 0.5f;
+    Inside(view).place.scale = 0.5f;
     view->SetCentre();
-    ASSERT_EQ(view->centreLat, 45.5f);
+    ASSERT_EQ(Inside(view).place.centreLat, 45.5f);
     doc->pointerMode = true;
     doc->dividerMode = false;
     doc->plotCount = 2;
     doc->plotPoints[1].lat = 12;
     doc->renderImage = true;
-    view->showMosaic = true;
+    Inside(view).display.showMosaic = true;
 
     view->Render(command);
     EXPECT_EQ(messages.Count(), 0u);
-    EXPECT_TRUE(view->depthMapShown);
-    EXPECT_EQ(view->scale, 5.0f);
+    EXPECT_TRUE(Inside(view).display.depthMapShown);
+    EXPECT_EQ(Inside(view).place.scale, 5.0f);
     EXPECT_TRUE(doc->showBitmap);
     EXPECT_FALSE(doc->renderImage);
     EXPECT_TRUE(doc->dividerMode && !doc->pointerMode && !doc->plotterMode);
     EXPECT_EQ(doc->plotCount, 0);
     EXPECT_EQ(doc->plotPoints[1].lat, 0);
-    EXPECT_EQ(PixelOf(view->fieldImage, 800, 600), PaletteRgb(-3500));
-    EXPECT_EQ(PixelOf(view->fieldImage, 0, 0), (Rgb{20, 252, 32})); // 0 m: the first land colour
+    EXPECT_EQ(PixelOf(Inside(view).field.image, 800, 600), PaletteRgb(-3500));
+    EXPECT_EQ(PixelOf(Inside(view).field.image, 0, 0), (Rgb{20, 252, 32})); // 0 m: the first land colour
 
     SetEtopo2(45, 10, -9000);
     view->Render(command);
-    EXPECT_FALSE(view->depthMapShown);
+    EXPECT_FALSE(Inside(view).display.depthMapShown);
     EXPECT_FALSE(doc->showBitmap);
-    EXPECT_FALSE(view->showMosaic);
-    EXPECT_EQ(PixelOf(view->fieldImage, 800, 600), PaletteRgb(-3500)); // not computed again
+    EXPECT_FALSE(Inside(view).display.showMosaic);
+    EXPECT_EQ(PixelOf(Inside(view).field.image, 800, 600), PaletteRgb(-3500)); // not computed again
 
     view->Render(command);
-    EXPECT_TRUE(view->depthMapShown && doc->showBitmap);
-    EXPECT_EQ(PixelOf(view->fieldImage, 800, 600), PaletteRgb(-9000));
+    EXPECT_TRUE(Inside(view).display.depthMapShown && doc->showBitmap);
+    EXPECT_EQ(PixelOf(Inside(view).field.image, 800, 600), PaletteRgb(-9000));
     EXPECT_EQ(messages.Count(), 0u);
 }
 
@@ -174,8 +175,8 @@ TEST_F(ChartDepth, ProfileSwitchesExcludeEachOther)
     int n = 0;
     for (const Step& s : steps) {
         (view->*s.handler)(command);
-        EXPECT_EQ(view->leftProfile, s.left) << "step " << n;
-        EXPECT_EQ(view->rightProfile, s.right) << "step " << n;
+        EXPECT_EQ(Inside(view).display.leftProfile, s.left) << "step " << n;
+        EXPECT_EQ(Inside(view).display.rightProfile, s.right) << "step " << n;
         ++n;
     }
     EXPECT_EQ(messages.Count(), 0u);
@@ -187,16 +188,17 @@ TEST_F(ChartDepth, MenuStatesFollowTheSwitchesAndTheAnimation)
     struct Case {
         const char* name;
         void (WXZephrinView::*update)(wxUpdateUIEvent&);
-        bool WXZephrinView::*flag;
-    } cases[] = {{"map", &WXZephrinView::OnUpdateRender, &WXZephrinView::depthMapShown},
-                 {"left", &WXZephrinView::OnUpdateView3dplot, &WXZephrinView::leftProfile},
-                 {"right", &WXZephrinView::OnUpdateViewRight3dplot, &WXZephrinView::rightProfile}};
+        bool* flag;
+    } cases[] = {{"map", &WXZephrinView::OnUpdateRender, &Inside(view).display.depthMapShown},
+                 {"left", &WXZephrinView::OnUpdateView3dplot, &Inside(view).display.leftProfile},
+                 {"right", &WXZephrinView::OnUpdateViewRight3dplot, &Inside(view).display.rightProfile}};
     for (const Case& c : cases) {
         for (bool on : {false, true}) {
             for (bool animating : {false, true}) {
-                view->depthMapShown = view->leftProfile = view->rightProfile = false;
-                view->*c.flag = on;
-                view->animating = animating;
+                Inside(view).display.depthMapShown = Inside(view).display.leftProfile =
+                    Inside(view).display.rightProfile = false;
+                *c.flag = on;
+                Inside(view).stepping.animating = animating;
                 bool enabled = false;
                 EXPECT_EQ(Checked(view, c.update, &enabled), on) << c.name;
                 EXPECT_EQ(enabled, !animating) << c.name;
@@ -211,10 +213,10 @@ TEST_F(ChartDepth, DoubleClickWhileTheMapIsShownSwitchesItOff)
 {
     OpenGrid();
     view->Render(command);
-    ASSERT_TRUE(view->depthMapShown);
+    ASSERT_TRUE(Inside(view).display.depthMapShown);
     doc->windData.isPressureField = true;
     doc->renderImage = false;
-    view->showMosaic = true;
+    Inside(view).display.showMosaic = true;
 
     view->OnLButtonDblClk(0, wxPoint(0, -24)); // one degree north of the centre at scale 5
     EXPECT_NEAR(doc->lat, 46.0, 1e-4);
@@ -222,15 +224,15 @@ TEST_F(ChartDepth, DoubleClickWhileTheMapIsShownSwitchesItOff)
     double written = 0;
     EXPECT_TRUE(store->Read("LAT", &written));
     EXPECT_NEAR(written, 46.0, 1e-4);
-    EXPECT_FALSE(view->depthMapShown);
+    EXPECT_FALSE(Inside(view).display.depthMapShown);
     EXPECT_FALSE(doc->showBitmap);
-    EXPECT_FALSE(view->showMosaic);
+    EXPECT_FALSE(Inside(view).display.showMosaic);
     EXPECT_FALSE(doc->renderImage);
 
     // Without the map the double-click asks for the weather field again.
     view->OnLButtonDblClk(0, wxPoint(0, 0));
     EXPECT_TRUE(doc->renderImage);
-    EXPECT_FALSE(view->depthMapShown);
+    EXPECT_FALSE(Inside(view).display.depthMapShown);
     EXPECT_EQ(messages.Count(), 0u);
 }
 
@@ -240,11 +242,11 @@ TEST_F(ChartDepth, DoubleClickWhileTheMapIsShownSwitchesItOff)
 TEST_F(ChartDepth, ChartPassDrawsTheReliefViewInPlaceOfTheSheet)
 {
     OpenGrid(); // 0 m everywhere: every row is flat land
-    view->scale = 5;
-    view->centreLat = 40; // the last pass centred elsewhere; this pass centres on 45 N 10 E
-    view->centreLon = 10;
+    Inside(view).place.scale = 5;
+    Inside(view).place.centreLat = 40; // the last pass centred elsewhere; this pass centres on 45 N 10 E
+    Inside(view).place.centreLon = 10;
     const wxPoint own = CChartProjection(5, 40, 10).PosToXY(45.5f, 10.5f);
-    view->leftProfile = true;
+    Inside(view).display.leftProfile = true;
 
     const wxColour grey(128, 128, 128);
     wxBitmap bitmap(1500, 800, 24);
@@ -255,8 +257,8 @@ TEST_F(ChartDepth, ChartPassDrawsTheReliefViewInPlaceOfTheSheet)
         view->OnDraw(&dc);
     }
     const wxImage shot = bitmap.ConvertToImage();
-    EXPECT_EQ(view->centreLat, 45.0f);
-    EXPECT_EQ(view->centreLon, 10.0f);
+    EXPECT_EQ(Inside(view).place.centreLat, 45.0f);
+    EXPECT_EQ(Inside(view).place.centreLon, 10.0f);
 
     const Rgb brown{174, 87, 0}, red{255, 0, 0}, green{0, 128, 0}, background{128, 128, 128};
     // Row k lies at y = 14 + 4k + 65 (0 m is 135 pixels high at scale 5) from x = -190 + 4k.

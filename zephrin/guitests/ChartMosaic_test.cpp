@@ -8,6 +8,7 @@
 #include "zephrin/WXZephrinDoc.h"
 #include "zephrin/WXZephrinView.h"
 #include "zephrin/ZephrinIds.h"
+#include "zephrin/testing/ViewAccess.h"
 
 #include <gtest/gtest.h>
 #include <wx/bitmap.h>
@@ -83,7 +84,8 @@ protected:
 
     Rgb Pixel(int column, int row) const
     {
-        const unsigned char* p = view->fieldImage.GetData() + (size_t(row) * kFieldImageWidth + column) * 3;
+        const unsigned char* p =
+            Inside(view).field.image.GetData() + (size_t(row) * kFieldImageWidth + column) * 3;
         return Rgb{p[0], p[1], p[2]};
     }
 
@@ -91,7 +93,7 @@ protected:
     Rgb PixelOf(float lat, float lon) const
     {
         std::vector<unsigned char> scratch(size_t(kFieldImageWidth) * kFieldImageHeight * 3);
-        CMosaicPainter where(view->centreLat, view->centreLon, scratch.data());
+        CMosaicPainter where(Inside(view).place.centreLat, Inside(view).place.centreLon, scratch.data());
         int column = -1;
         int row = -1;
         EXPECT_TRUE(where.PixelOf(lat, lon, &column, &row)) << lat << " " << lon;
@@ -121,24 +123,24 @@ protected:
 
 TEST_F(ChartMosaic, CommandSwitchesTheLayerAndItsItemFollows)
 {
-    EXPECT_FALSE(view->showMosaic);
+    EXPECT_FALSE(Inside(view).display.showMosaic);
     EXPECT_FALSE(Checked());
     EXPECT_TRUE(Enabled());
 
     view->ReadSat(command);
-    EXPECT_TRUE(view->showMosaic);
-    EXPECT_TRUE(view->mosaicDirty);
+    EXPECT_TRUE(Inside(view).display.showMosaic);
+    EXPECT_TRUE(Inside(view).field.mosaicDirty);
     EXPECT_TRUE(Checked());
 
-    view->mosaicDirty = false; // as after the painting
+    Inside(view).field.mosaicDirty = false; // as after the painting
     view->ReadSat(command);
-    EXPECT_FALSE(view->showMosaic);
-    EXPECT_FALSE(view->mosaicDirty); // off asks for no painting
+    EXPECT_FALSE(Inside(view).display.showMosaic);
+    EXPECT_FALSE(Inside(view).field.mosaicDirty); // off asks for no painting
     EXPECT_FALSE(Checked());
 
-    view->animating = true;
+    Inside(view).stepping.animating = true;
     EXPECT_FALSE(Enabled());
-    view->animating = false;
+    Inside(view).stepping.animating = false;
     EXPECT_TRUE(Enabled());
     EXPECT_EQ(messages.Count(), 0u);
 }
@@ -163,14 +165,14 @@ TEST_F(ChartMosaic, ChartPassPaintsTheMapFilesOnceAtScaleFive)
     PutRecord(ignored, 45, 10, blue);
     Write("notes.ZMP.txt", ignored);
 
-    view->scale = 6.5f;
-    view->fieldImage.SetRGB(wxRect(0, 0, 10, 10), 1, 2, 3); // earlier contents are wiped white
+    Inside(view).place.scale = 6.5f;
+    Inside(view).field.image.SetRGB(wxRect(0, 0, 10, 10), 1, 2, 3); // earlier contents are wiped white
     view->ReadSat(command);
     Draw();
 
-    EXPECT_EQ(view->scale, 5.0f);
-    EXPECT_FALSE(view->mosaicDirty);
-    EXPECT_FALSE(view->busyDrawing); // the pass clears it after the field image
+    EXPECT_EQ(Inside(view).place.scale, 5.0f);
+    EXPECT_FALSE(Inside(view).field.mosaicDirty);
+    EXPECT_FALSE(Inside(view).field.busyDrawing); // the pass clears it after the field image
     EXPECT_EQ(Pixel(800, 600), red);
     EXPECT_EQ(Pixel(800, 360), green);
     EXPECT_EQ(PixelOf(44, 12), blue);
@@ -196,17 +198,17 @@ TEST_F(ChartMosaic, BelowScaleOneThePaintingWaits)
     std::vector<unsigned char> one;
     PutRecord(one, 45, 10, Rgb{1, 2, 3});
     Write("100.ZMP", one);
-    view->scale = 0.5f;
+    Inside(view).place.scale = 0.5f;
     view->ReadSat(command);
     Draw();
-    EXPECT_TRUE(view->mosaicDirty);
-    EXPECT_EQ(view->scale, 0.5f);
+    EXPECT_TRUE(Inside(view).field.mosaicDirty);
+    EXPECT_EQ(Inside(view).place.scale, 0.5f);
     EXPECT_EQ(Pixel(800, 600), kWhite);
 
-    view->scale = 1.0f;
+    Inside(view).place.scale = 1.0f;
     Draw();
-    EXPECT_FALSE(view->mosaicDirty);
-    EXPECT_EQ(view->scale, 5.0f);
+    EXPECT_FALSE(Inside(view).field.mosaicDirty);
+    EXPECT_EQ(Inside(view).place.scale, 5.0f);
     EXPECT_EQ(Pixel(800, 600), (Rgb{1, 2, 3}));
 }
 
@@ -215,12 +217,12 @@ TEST_F(ChartMosaic, BusyOnlyWhileThereAreMapFiles)
     // No map file (and a folder that is not there at all): white image, scale 5, not busy.
     for (const wxString& folder : {doc->workingFolder, doc->workingFolder + "missing/"}) {
         doc->workingFolder = folder;
-        view->fieldImage.SetRGB(wxRect(0, 0, 1600, 1200), 9, 9, 9);
-        view->scale = 2;
-        view->busyDrawing = false;
+        Inside(view).field.image.SetRGB(wxRect(0, 0, 1600, 1200), 9, 9, 9);
+        Inside(view).place.scale = 2;
+        Inside(view).field.busyDrawing = false;
         view->DrawSat();
-        EXPECT_FALSE(view->busyDrawing) << folder;
-        EXPECT_EQ(view->scale, 5.0f);
+        EXPECT_FALSE(Inside(view).field.busyDrawing) << folder;
+        EXPECT_EQ(Inside(view).place.scale, 5.0f);
         EXPECT_EQ(Pixel(800, 600), kWhite);
         EXPECT_EQ(Pixel(1599, 1199), kWhite);
     }
@@ -230,10 +232,10 @@ TEST_F(ChartMosaic, BusyOnlyWhileThereAreMapFiles)
     doc->workingFolder = wxString(root.string()) + "/";
     fs::create_directory(root / "100.ZMP");
     view->DrawSat();
-    EXPECT_FALSE(view->busyDrawing);
+    EXPECT_FALSE(Inside(view).field.busyDrawing);
     std::ofstream(root / "101.ZMP") << "x";
     view->DrawSat();
-    EXPECT_TRUE(view->busyDrawing);
+    EXPECT_TRUE(Inside(view).field.busyDrawing);
     EXPECT_EQ(Pixel(800, 600), kWhite);
     EXPECT_EQ(messages.Count(), 0u);
 }

@@ -8,6 +8,7 @@
 #include "zephrin/WXZephrinApp.h"
 #include "zephrin/WXZephrinDoc.h"
 #include "zephrin/WXZephrinView.h"
+#include "zephrin/testing/ViewAccess.h"
 
 #include <gtest/gtest.h>
 #include <wx/confbase.h>
@@ -40,9 +41,9 @@ protected:
         view = new WXZephrinView;
         view->SetDocument(doc);
         view->ZeroYotHot();
-        view->scale = 5;
-        view->centreLat = 45.5f;
-        view->centreLon = 10;
+        Inside(view).place.scale = 5;
+        Inside(view).place.centreLat = 45.5f;
+        Inside(view).place.centreLon = 10;
         doc->pointerMode = false;
         doc->plotterMode = false;
         doc->dividerMode = true;
@@ -72,11 +73,11 @@ TEST_F(ChartMouse, ReadoutOfThePositionUnderThePointer)
 {
     wxMouseEvent move = Motion(false);
     view->OnMouseMove(0, wxPoint(120, 0), move);
-    EXPECT_EQ(view->readout, "Lat:45 30.0 Lon 17  8.0  Elevation 0      ");
+    EXPECT_EQ(Inside(view).readout, "Lat:45 30.0 Lon 17  8.0  Elevation 0      ");
     view->OnMouseMove(0, wxPoint(0, 0), move);
-    EXPECT_EQ(view->readout, "Lat:45 30.0 Lon 10  0.0  Elevation 0      ");
-    EXPECT_TRUE(view->redrawn); // plain motion is no drag
-    EXPECT_FALSE(view->dragging);
+    EXPECT_EQ(Inside(view).readout, "Lat:45 30.0 Lon 10  0.0  Elevation 0      ");
+    EXPECT_TRUE(Inside(view).pointer.redrawn); // plain motion is no drag
+    EXPECT_FALSE(Inside(view).pointer.dragging);
 }
 
 // A north wind with an east component of exactly 0 reads as coming from the north (0 degrees).
@@ -112,11 +113,11 @@ TEST_F(ChartMouse, WindReadoutFromTheShownRecords)
 
     wxMouseEvent move = Motion(false);
     view->OnMouseMove(0, wxPoint(0, 0), move);
-    EXPECT_EQ(view->readout, "Lat:45 30.0 Lon 10  0.0  Elevation 0      spd 10.00 Kt 0.0 Deg ");
+    EXPECT_EQ(Inside(view).readout, "Lat:45 30.0 Lon 10  0.0  Elevation 0      spd 10.00 Kt 0.0 Deg ");
 
     doc->windData.hasWind = false; // a current sets towards the south
     view->OnMouseMove(0, wxPoint(0, 0), move);
-    EXPECT_EQ(view->valueText, "spd 10.00 Kt 180.0 Deg ");
+    EXPECT_EQ(Inside(view).pointer.valueText, "spd 10.00 Kt 180.0 Deg ");
 }
 
 TEST_F(ChartMouse, FirstDragMotionAfterARepaintIsSkipped)
@@ -124,11 +125,12 @@ TEST_F(ChartMouse, FirstDragMotionAfterARepaintIsSkipped)
     view->OnLButtonDown(0, wxPoint(0, 0));
     wxMouseEvent move = Motion(true);
     view->OnMouseMove(0, wxPoint(0, -60), move);
-    EXPECT_FALSE(view->redrawn);
-    EXPECT_FALSE(view->dragging);
+    EXPECT_FALSE(Inside(view).pointer.redrawn);
+    EXPECT_FALSE(Inside(view).pointer.dragging);
     view->OnMouseMove(0, wxPoint(0, -60), move);
-    EXPECT_TRUE(view->dragging);
-    EXPECT_EQ(view->readout, "Lat:48  0.0 Lon 10  0.0  Elevation 0      "); // the status keeps the position
+    EXPECT_TRUE(Inside(view).pointer.dragging);
+    EXPECT_EQ(Inside(view).readout,
+              "Lat:48  0.0 Lon 10  0.0  Elevation 0      "); // the status keeps the position
 }
 
 TEST_F(ChartMouse, DividerAndPlotterReleasesRecordTheLineUntilTheCourseIsFull)
@@ -137,8 +139,8 @@ TEST_F(ChartMouse, DividerAndPlotterReleasesRecordTheLineUntilTheCourseIsFull)
     ASSERT_EQ(doc->plotCount, 2);
     EXPECT_NEAR(doc->plotPoints[0].lat, 45.5, 0.01);
     EXPECT_NEAR(doc->plotPoints[1].lat, doc->plotPoints[0].lat + 2.5, 0.01);
-    EXPECT_EQ(view->dragStart, wxPoint(0, 0));
-    EXPECT_FALSE(view->dragging);
+    EXPECT_EQ(Inside(view).pointer.dragStart, wxPoint(0, 0));
+    EXPECT_FALSE(Inside(view).pointer.dragging);
 
     // A release without a drag, and any release with the pointer tool, records nothing.
     wxMouseEvent up(wxEVT_LEFT_UP);
@@ -146,14 +148,14 @@ TEST_F(ChartMouse, DividerAndPlotterReleasesRecordTheLineUntilTheCourseIsFull)
     EXPECT_EQ(doc->plotCount, 2);
     doc->dividerMode = false;
     doc->pointerMode = true;
-    view->dragging = true;
+    Inside(view).pointer.dragging = true;
     view->OnLButtonUp(0, wxPoint(5, 5), up);
     EXPECT_EQ(doc->plotCount, 2);
 
     doc->pointerMode = false;
     doc->plotterMode = true;
     for (int line = 1; line < 1005; ++line) {
-        view->dragging = true;
+        Inside(view).pointer.dragging = true;
         view->OnLButtonUp(0, wxPoint(10, 10), up);
     }
     EXPECT_EQ(doc->plotCount, 1998); // 999 lines, then no more
@@ -163,12 +165,12 @@ TEST_F(ChartMouse, DoubleClickRecentresWithinEightyDegreesAndStoresIt)
 {
     doc->windData.isPressureField = true;
     doc->renderImage = false;
-    view->showMosaic = true;
+    Inside(view).display.showMosaic = true;
     view->OnLButtonDblClk(0, wxPoint(0, -2000));
     EXPECT_EQ(doc->lat, 80.0);
     EXPECT_NEAR(doc->lon, 10, 1e-5);
     EXPECT_TRUE(doc->renderImage);
-    EXPECT_FALSE(view->showMosaic);
+    EXPECT_FALSE(Inside(view).display.showMosaic);
     double stored = 0;
     ASSERT_TRUE(store->Read("LAT", &stored));
     EXPECT_EQ(stored, 80.0);
@@ -187,7 +189,7 @@ TEST_F(ChartMouse, PointerToolPressRecentresAndStartsADrag)
     doc->pointerMode = true;
     view->OnLButtonDown(0, wxPoint(0, -60));
     EXPECT_NEAR(doc->lat, 48, 1e-5);
-    EXPECT_EQ(view->dragStart, wxPoint(0, -60));
+    EXPECT_EQ(Inside(view).pointer.dragStart, wxPoint(0, -60));
     EXPECT_EQ(messages.Count(), 0u);
 }
 
@@ -204,27 +206,27 @@ TEST_F(ChartMouse, PressOnVesselsShowsOneBoxPerDistinctName)
         reports.speed[i] = 6.25 + i;
         reports.time[i] = wxDateTime(14, wxDateTime::Mar, 2026, 9, 5 + i);
     }
-    view->vesselPoints[0] = wxPoint(100, 100);
-    view->vesselPoints[1] = wxPoint(100, 100);
-    view->vesselPoints[2] = wxPoint(106, 92);
-    view->vesselPoints[3] = wxPoint(120, 100);
-    view->dragStart = wxPoint(7, 7);
+    Inside(view).pointer.vesselPoints[0] = wxPoint(100, 100);
+    Inside(view).pointer.vesselPoints[1] = wxPoint(100, 100);
+    Inside(view).pointer.vesselPoints[2] = wxPoint(106, 92);
+    Inside(view).pointer.vesselPoints[3] = wxPoint(120, 100);
+    Inside(view).pointer.dragStart = wxPoint(7, 7);
 
     view->OnLButtonDown(0, wxPoint(101, 99));
     ASSERT_EQ(messages.Count(), 2u);
     EXPECT_EQ(messages.Messages()[0].text, "ALBA Sp 6.2   26/03/14  09:05");
     EXPECT_EQ(messages.Messages()[1].text, "BREEZE Sp 8.2   26/03/14  09:07");
     EXPECT_EQ(messages.Messages()[0].caption, "Message");
-    EXPECT_EQ(view->proximityStart, 3);
+    EXPECT_EQ(Inside(view).pointer.proximityStart, 3);
     // The boxes end the press: no re-centre, no new drag start.
     EXPECT_EQ(doc->lat, 1.0);
-    EXPECT_EQ(view->dragStart, wxPoint(7, 7));
+    EXPECT_EQ(Inside(view).pointer.dragStart, wxPoint(7, 7));
 
     // Reports hidden: the same press is an ordinary one.
     doc->showReports = false;
     view->OnLButtonDown(0, wxPoint(101, 99));
     EXPECT_EQ(messages.Count(), 2u);
-    EXPECT_EQ(view->dragStart, wxPoint(101, 99));
+    EXPECT_EQ(Inside(view).pointer.dragStart, wxPoint(101, 99));
 }
 
 TEST_F(ChartMouse, AtMostSixBoxes)
@@ -233,11 +235,11 @@ TEST_F(ChartMouse, AtMostSixBoxes)
     doc->reports.count = 8;
     for (int i = 0; i < 8; ++i) {
         doc->reports.ident[i] = wxString::Format("V%d", i);
-        view->vesselPoints[i] = wxPoint(0, 0);
+        Inside(view).pointer.vesselPoints[i] = wxPoint(0, 0);
     }
     view->OnLButtonDown(0, wxPoint(0, 0));
     EXPECT_EQ(messages.Count(), 6u);
-    EXPECT_EQ(view->proximityStart, 8);
+    EXPECT_EQ(Inside(view).pointer.proximityStart, 8);
 }
 
 // A real canvas in a frame with its status bar: the canvas turns the simulated mouse into
@@ -247,8 +249,8 @@ TEST_F(ChartMouse, SimulatedDragMeasuresAndPlotsACourse)
     auto* frame = new wxFrame(nullptr, wxID_ANY, "DrawingView", wxPoint(0, 0), wxSize(640, 480));
     frame->CreateStatusBar(4);
     auto* canvas = new MouseOnlyCanvas(view, frame, wxPoint(0, 0), frame->GetClientSize(), 0);
-    view->childFrame = frame;
-    view->canvas = canvas;
+    Inside(view).childFrame = frame;
+    Inside(view).canvas = canvas;
     frame->Show();
     frame->Raise();
     guitest::RunEventsUntil([&] { return frame->IsShownOnScreen(); });
@@ -262,7 +264,7 @@ TEST_F(ChartMouse, SimulatedDragMeasuresAndPlotsACourse)
     EXPECT_TRUE(frame->GetStatusBar()->GetStatusText(0).StartsWith("Lat:45 30.0 Lon 10  0.0"))
         << frame->GetStatusBar()->GetStatusText(0);
 
-    view->redrawn = false;
+    Inside(view).pointer.redrawn = false;
     sim.MouseDown();
     guitest::RunEventsFor(50);
     for (int step = 1; step <= 6; ++step) {
@@ -272,13 +274,13 @@ TEST_F(ChartMouse, SimulatedDragMeasuresAndPlotsACourse)
     sim.MouseUp();
     guitest::RunEventsUntil([&] { return doc->plotCount == 2; });
     ASSERT_EQ(doc->plotCount, 2);
-    EXPECT_EQ(view->dragStart, wxPoint(0, 0));
+    EXPECT_EQ(Inside(view).pointer.dragStart, wxPoint(0, 0));
     EXPECT_NEAR(doc->plotPoints[1].lat - doc->plotPoints[0].lat, 2.5, 0.01);
     EXPECT_NEAR(doc->plotPoints[1].lon, doc->plotPoints[0].lon, 1e-4);
 
-    view->canvas = nullptr;
+    Inside(view).canvas = nullptr;
     canvas->view = nullptr;
-    view->childFrame = nullptr;
+    Inside(view).childFrame = nullptr;
     frame->Destroy();
     guitest::FlushEvents();
 }

@@ -9,6 +9,7 @@
 #include "zephrin/MyCanvas.h"
 #include "zephrin/WXZephrinDoc.h"
 #include "zephrin/WXZephrinView.h"
+#include "zephrin/testing/ViewAccess.h"
 
 #include <cairo.h>
 #include <dlfcn.h>
@@ -61,9 +62,9 @@ protected:
         doc = new WXZephrinDoc;
         view = new CountingView;
         view->SetDocument(doc);
-        view->childFrame = frame;
+        Inside(view).childFrame = frame;
         canvas = new MyCanvas(view, frame, wxPoint(0, 0), frame->GetClientSize(), 0);
-        view->canvas = canvas;
+        Inside(view).canvas = canvas;
         frame->Show();
         ASSERT_TRUE(guitest::RunEventsUntil([&] { return frame->IsShownOnScreen(); }));
         const wxString path = folder + "/chart.grb";
@@ -78,8 +79,8 @@ protected:
     void TearDown() override
     {
         canvas->view = nullptr;
-        view->canvas = nullptr;
-        view->childFrame = nullptr;
+        Inside(view).canvas = nullptr;
+        Inside(view).childFrame = nullptr;
         delete view; // and the document with its last view
         frame->Destroy();
         guitest::FlushEvents();
@@ -206,25 +207,25 @@ TEST_F(ChartRepaintTest, TheKeptCoastlineLiesInTheWindowWhereItWasDrawn)
     }
     map.pointCount = n;
     const std::vector<unsigned char> without = WindowPixels(canvas);
-    view->worldMap = &map;
+    Inside(view).data.worldMap = &map;
     view->MarkChartStale();
     Paint();
     const std::vector<unsigned char> made = WindowPixels(canvas);
-    ASSERT_EQ(view->coastLayer.Makings(), 1);
+    ASSERT_EQ(Inside(view).kept.coastLayer.Makings(), 1);
     view->MarkChartStale();
     Paint();
-    EXPECT_EQ(view->coastLayer.Makings(), 1);
+    EXPECT_EQ(Inside(view).kept.coastLayer.Makings(), 1);
     const std::vector<unsigned char> kept = WindowPixels(canvas);
     // A drawing of all but the window's last row keeps no layer: the coastline is stroked.
-    view->coastLayer.Forget();
+    Inside(view).kept.coastLayer.Forget();
     view->MarkChartStale();
     const wxSize size = canvas->GetClientSize();
     canvas->RefreshRect(wxRect(0, 0, size.x, size.y - 1), false);
     canvas->Update();
     guitest::RunEventsFor(20);
     const std::vector<unsigned char> stroked = WindowPixels(canvas);
-    EXPECT_EQ(view->coastLayer.Makings(), 1);
-    view->worldMap = nullptr;
+    EXPECT_EQ(Inside(view).kept.coastLayer.Makings(), 1);
+    Inside(view).data.worldMap = nullptr;
 
     ASSERT_FALSE(made.empty());
     ASSERT_EQ(made.size(), stroked.size());

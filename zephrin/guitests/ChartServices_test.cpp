@@ -10,6 +10,7 @@
 #include "zephrin/WXZephrinDoc.h"
 #include "zephrin/WXZephrinView.h"
 #include "zephrin/ZephrinServices.h"
+#include "zephrin/testing/ViewAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -44,9 +45,9 @@ TEST_F(ChartServices, DocumentAndViewTakeWhatTheProgramInstalled)
     view->SetDocument(doc);
     EXPECT_EQ(doc->workingFolder, "/chart/data/");
     EXPECT_EQ(doc->utcOffset, wxTimeSpan::Hours(-10));
-    EXPECT_EQ(view->worldMap, &map);
-    EXPECT_EQ(view->seaDepth, &depth);
-    EXPECT_EQ(view->seaDepth2, &depth2);
+    EXPECT_EQ(Inside(view).data.worldMap, &map);
+    EXPECT_EQ(Inside(view).data.seaDepth, &depth);
+    EXPECT_EQ(Inside(view).data.seaDepth2, &depth2);
 
     // The file to open is handed over once, even when it cannot be opened.
     view->OnUpdate(nullptr, nullptr);
@@ -69,7 +70,7 @@ TEST_F(ChartServices, WithoutServicesTheStoreAndTheClockStandIn)
     auto* view = new WXZephrinView;
     view->SetDocument(doc);
     EXPECT_EQ(doc->workingFolder, "/from/the/store/");
-    EXPECT_EQ(view->worldMap, nullptr);
+    EXPECT_EQ(Inside(view).data.worldMap, nullptr);
     view->OnUpdate(nullptr, nullptr);
     EXPECT_TRUE(doc->gribPath.empty());
     EXPECT_FALSE(view->OnCreate(doc, 0));

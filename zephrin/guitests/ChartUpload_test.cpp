@@ -9,6 +9,7 @@
 #include "zephrin/WXZephrinDoc.h"
 #include "zephrin/WXZephrinView.h"
 #include "zephrin/ZephrinIds.h"
+#include "zephrin/testing/ViewAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,7 @@ TEST_F(ChartUpload, SwitchAsksUploadsAtOnceAndTurnsOffWithoutAsking)
     for (int refusal : {wxNO, wxCANCEL}) {
         messages.Answer(refusal);
         view->OnAISFTP(command);
-        EXPECT_FALSE(view->ftpActive);
+        EXPECT_FALSE(Inside(view).live.ftpActive);
         EXPECT_FALSE(Checked());
         EXPECT_FALSE(server.Has("tovirel.xml"));
     }
@@ -59,7 +60,7 @@ TEST_F(ChartUpload, SwitchAsksUploadsAtOnceAndTurnsOffWithoutAsking)
 
     messages.Answer(wxYES);
     view->OnAISFTP(command);
-    EXPECT_TRUE(view->ftpActive);
+    EXPECT_TRUE(Inside(view).live.ftpActive);
     EXPECT_TRUE(Checked());
     EXPECT_EQ(store->Read("FTPACTIVE", ""), "TRUE");
     const std::string id(store->Read("FTPID", "NONE").utf8_str());
@@ -69,7 +70,7 @@ TEST_F(ChartUpload, SwitchAsksUploadsAtOnceAndTurnsOffWithoutAsking)
     EXPECT_EQ(messages.Count(), 3u);
 
     view->OnAISFTP(command);
-    EXPECT_FALSE(view->ftpActive);
+    EXPECT_FALSE(Inside(view).live.ftpActive);
     EXPECT_FALSE(Checked());
     EXPECT_EQ(store->Read("FTPACTIVE", ""), "FALSE");
     EXPECT_EQ(messages.Count(), 3u); // no question to switch off
@@ -89,13 +90,13 @@ TEST_F(ChartUpload, TickUploadsOnThe241stCycleWhenWantedAndTracking)
     };
     for (const Case& c : cases) {
         std::remove((server.home + "/tovirel.xml").c_str());
-        view->ftpActive = c.ftpActive;
-        view->aisActive = c.aisActive;
-        view->uploadRounds = c.roundsBefore;
-        view->tickCount = 15; // the tick that closes a cycle
+        Inside(view).live.ftpActive = c.ftpActive;
+        Inside(view).live.aisActive = c.aisActive;
+        Inside(view).live.uploadRounds = c.roundsBefore;
+        Inside(view).stepping.tickCount = 15; // the tick that closes a cycle
         view->LiveTick();
         EXPECT_EQ(server.Has("tovirel.xml"), c.uploads) << c.roundsBefore << c.ftpActive << c.aisActive;
-        EXPECT_EQ(view->tickCount, 0);
+        EXPECT_EQ(Inside(view).stepping.tickCount, 0);
     }
     EXPECT_EQ(messages.Count(), 0u);
 }

@@ -10,6 +10,7 @@
 #include "zephrin/WXZephrinDoc.h"
 #include "zephrin/WXZephrinView.h"
 #include "zephrin/ZephrinIds.h"
+#include "zephrin/testing/ViewAccess.h"
 
 #include <gtest/gtest.h>
 #include <wx/combobox.h>
@@ -47,53 +48,53 @@ protected:
 TEST_F(ChartView, StartsWithItsTableOfInitialValues)
 {
     std::unique_ptr<WXZephrinView> view(new WXZephrinView);
-    EXPECT_EQ(view->scale, 5.0f);
-    EXPECT_FALSE(view->aisActive);
-    EXPECT_FALSE(view->ftpActive);
-    EXPECT_TRUE(view->showVesselTracks);
-    EXPECT_FALSE(view->showPositionHistory);
-    EXPECT_FALSE(view->showSoundings);
-    EXPECT_FALSE(view->showRoute);
-    EXPECT_FALSE(view->animating);
-    EXPECT_TRUE(view->redrawn);
-    EXPECT_FALSE(view->printing);
-    EXPECT_EQ(view->vesselPoints[0], wxPoint(0, 0));
-    EXPECT_EQ(view->vesselPoints[3999], wxPoint(0, 0));
+    const WXZephrinViewTestAccess state = Inside(view);
+    EXPECT_EQ(state.place.scale, 5.0f);
+    EXPECT_FALSE(state.live.aisActive);
+    EXPECT_FALSE(state.live.ftpActive);
+    EXPECT_TRUE(state.display.showVesselTracks);
+    EXPECT_FALSE(state.display.showPositionHistory);
+    EXPECT_FALSE(state.display.showSoundings);
+    EXPECT_FALSE(state.display.showRoute);
+    EXPECT_FALSE(state.stepping.animating);
+    EXPECT_TRUE(state.pointer.redrawn);
+    EXPECT_FALSE(state.printing);
+    EXPECT_EQ(state.pointer.vesselPoints[0], wxPoint(0, 0));
+    EXPECT_EQ(state.pointer.vesselPoints[3999], wxPoint(0, 0));
 
-    ASSERT_TRUE(view->fieldImage.IsOk());
-    EXPECT_EQ(view->fieldImage.GetWidth(), 1600);
-    EXPECT_EQ(view->fieldImage.GetHeight(), 1200);
-    const unsigned char* data = view->fieldImage.GetData();
+    ASSERT_TRUE(state.field.image.IsOk());
+    EXPECT_EQ(state.field.image.GetWidth(), 1600);
+    EXPECT_EQ(state.field.image.GetHeight(), 1200);
+    const unsigned char* data = state.field.image.GetData();
     const size_t bytes = 1600u * 1200u * 3u;
     size_t white = 0;
     for (size_t i = 0; i < bytes; ++i)
         white += data[i] == 255;
     EXPECT_EQ(white, bytes);
-    EXPECT_EQ(view->imageCursor, data + bytes);
 
     struct PenCase {
-        wxPen* pen;
+        const wxPen* pen;
         wxColour colour;
     };
     const PenCase pens[] = {
-        {view->darkGreenPen, wxColour(0, 50, 0)}, {view->bluePen, wxColour(0, 0, 255)},
-        {view->redPen, wxColour(255, 0, 0)},      {view->magentaPen, wxColour(255, 0, 255)},
-        {view->brownPen, wxColour(174, 87, 0)},   {view->greenPen, wxColour(0, 128, 0)}};
+        {&state.pens.darkGreen, wxColour(0, 50, 0)}, {&state.pens.blue, wxColour(0, 0, 255)},
+        {&state.pens.red, wxColour(255, 0, 0)},      {&state.pens.magenta, wxColour(255, 0, 255)},
+        {&state.pens.brown, wxColour(174, 87, 0)},   {&state.pens.green, wxColour(0, 128, 0)}};
     for (const PenCase& p : pens) {
         ASSERT_NE(p.pen, nullptr);
         EXPECT_EQ(p.pen->GetColour(), p.colour);
         EXPECT_EQ(p.pen->GetWidth(), 1);
         EXPECT_EQ(p.pen->GetStyle(), wxPENSTYLE_SOLID);
     }
-    for (const wxFont* font : {&view->font, &view->smallFont, &view->labelFont}) {
+    for (const wxFont* font : {&state.fonts.normal, &state.fonts.small, &state.fonts.label}) {
         EXPECT_EQ(font->GetFamily(), wxFONTFAMILY_TELETYPE); // the toolkit's name for the fixed-pitch family
         EXPECT_EQ(font->GetStyle(), wxFONTSTYLE_NORMAL);
         EXPECT_EQ(font->GetWeight(), wxFONTWEIGHT_NORMAL);
         EXPECT_FALSE(font->GetUnderlined());
     }
-    EXPECT_EQ(view->font.GetPointSize(), 12);
-    EXPECT_EQ(view->smallFont.GetPointSize(), 10);
-    EXPECT_EQ(view->labelFont.GetPointSize(), 12);
+    EXPECT_EQ(state.fonts.normal.GetPointSize(), 12);
+    EXPECT_EQ(state.fonts.small.GetPointSize(), 10);
+    EXPECT_EQ(state.fonts.label.GetPointSize(), 12);
     EXPECT_EQ(messages.Count(), 0u);
 }
 
@@ -111,8 +112,8 @@ TEST_F(ChartView, AisActiveOnlyForTheExactWordTrue)
         // The receiver's own port: none, so opening it reports and fails; tracking stays on anyway.
         store->Write("AIS Port", "NONE");
         std::unique_ptr<WXZephrinView> view(new WXZephrinView);
-        EXPECT_EQ(view->aisActive, c.active) << c.value;
-        EXPECT_EQ(view->scale, c.scale) << c.value;
+        EXPECT_EQ(Inside(view).live.aisActive, c.active) << c.value;
+        EXPECT_EQ(Inside(view).place.scale, c.scale) << c.value;
     }
 }
 
@@ -122,7 +123,7 @@ TEST_F(ChartView, FtpSettingsAndTheVesselIdentifierMadeOnce)
     wxString first;
     {
         std::unique_ptr<WXZephrinView> view(new WXZephrinView);
-        EXPECT_TRUE(view->ftpActive);
+        EXPECT_TRUE(Inside(view).live.ftpActive);
         first = store->Read("FTPID", "");
         // year, Julian day number, hour and minute run together
         EXPECT_TRUE(wxRegEx("^20[0-9]{2}24[0-9]{5}[0-9]{1,4}\\.txt$").Matches(first)) << first;
@@ -130,16 +131,16 @@ TEST_F(ChartView, FtpSettingsAndTheVesselIdentifierMadeOnce)
     store->Write("FTPACTIVE", "true");
     store->Write("FTPID", "boat.txt");
     std::unique_ptr<WXZephrinView> view(new WXZephrinView);
-    EXPECT_FALSE(view->ftpActive);
+    EXPECT_FALSE(Inside(view).live.ftpActive);
     EXPECT_EQ(store->Read("FTPID", ""), "boat.txt");
 }
 
 TEST_F(ChartView, ZeroYotHotPutsEveryVesselPointFarOff)
 {
     std::unique_ptr<WXZephrinView> view(new WXZephrinView);
-    view->vesselPoints[17] = wxPoint(3, 4);
+    Inside(view).pointer.vesselPoints[17] = wxPoint(3, 4);
     view->ZeroYotHot();
-    for (const wxPoint& p : view->vesselPoints)
+    for (const wxPoint& p : Inside(view).pointer.vesselPoints)
         ASSERT_EQ(p, wxPoint(99999, 99999));
 }
 
@@ -165,7 +166,7 @@ TEST_F(ChartView, PresetScalesAndTheirCheckMarks)
     };
     for (const Preset& chosen : presets) {
         (view->*chosen.command)(command);
-        EXPECT_EQ(view->scale, chosen.scale);
+        EXPECT_EQ(Inside(view).place.scale, chosen.scale);
         for (const Preset& item : presets)
             EXPECT_EQ(Checked(view, item.update, item.id), &item == &chosen)
                 << chosen.scale << " item " << item.id;
@@ -179,17 +180,17 @@ TEST_F(ChartView, ZoomStepsLoseThePresetCheckMarkAndStopAtTheirLimits)
     EXPECT_TRUE(Checked(view, &WXZephrinView::OnUpdateScaleZoom4x, ID_ZOOM4X));
     for (int i = 0; i < 3; ++i)
         view->OnZoomIn(command);
-    EXPECT_NEAR(view->scale, 2.276f, 0.0005f);
+    EXPECT_NEAR(Inside(view).place.scale, 2.276f, 0.0005f);
     EXPECT_FALSE(Checked(view, &WXZephrinView::OnUpdateScaleZoom4x, ID_ZOOM4X));
     view->OnZoomOut(command);
-    EXPECT_NEAR(view->scale, 2.959f, 0.0005f);
+    EXPECT_NEAR(Inside(view).place.scale, 2.959f, 0.0005f);
 
-    view->scale = 0.015f;
+    Inside(view).place.scale = 0.015f;
     view->OnZoomIn(command);
-    EXPECT_EQ(view->scale, 0.015f);
-    view->scale = 100;
+    EXPECT_EQ(Inside(view).place.scale, 0.015f);
+    Inside(view).place.scale = 100;
     view->OnZoomOut(command);
-    EXPECT_EQ(view->scale, 100.0f);
+    EXPECT_EQ(Inside(view).place.scale, 100.0f);
     delete view;
 }
 
@@ -207,14 +208,16 @@ TEST_F(ChartView, SwitchesToggleAndTheirItemsFollow)
         bool initial;
     };
     const Switch switches[] = {
-        {&WXZephrinView::OnTrack, &WXZephrinView::OnUpdateTrack, ID_TRACK, &view->showRoute, false},
+        {&WXZephrinView::OnTrack, &WXZephrinView::OnUpdateTrack, ID_TRACK, &Inside(view).display.showRoute,
+         false},
         {&WXZephrinView::OnShowCross, &WXZephrinView::OnUpdateShowCross, ID_SHOWCROSS,
-         &view->showPositionHistory, false},
+         &Inside(view).display.showPositionHistory, false},
         {&WXZephrinView::OnShowTrack, &WXZephrinView::OnUpdateShowTrack, ID_SHOWTRACK,
-         &view->showVesselTracks, true},
+         &Inside(view).display.showVesselTracks, true},
         {&WXZephrinView::OnYotTrack, &WXZephrinView::OnUpdateYotTrack, ID_YOTTRACK, &doc->showTrackHistory,
          true},
-        {&WXZephrinView::OnAnimate, &WXZephrinView::OnUpdateAnimate, ID_ANIMATE, &view->animating, false},
+        {&WXZephrinView::OnAnimate, &WXZephrinView::OnUpdateAnimate, ID_ANIMATE,
+         &Inside(view).stepping.animating, false},
     };
     for (const Switch& s : switches) {
         EXPECT_EQ(*s.state, s.initial) << s.id;
@@ -233,7 +236,7 @@ TEST_F(ChartView, AnimateIsEnabledOnlyWithGribTimes)
 {
     WXZephrinView* view = MakeView();
     WXZephrinDoc* doc = view->Doc();
-    view->animating = true;
+    Inside(view).stepping.animating = true;
     struct Case {
         bool loaded;
         int vectors, scalars;
@@ -259,28 +262,28 @@ TEST_F(ChartView, AnimateIsEnabledOnlyWithGribTimes)
 TEST_F(ChartView, SoundingsNeedADepthDatabase)
 {
     WXZephrinView* view = MakeView();
-    view->seaDepth = nullptr;
-    view->seaDepth2 = nullptr;
+    Inside(view).data.seaDepth = nullptr;
+    Inside(view).data.seaDepth2 = nullptr;
     view->OnViewSoundings(command);
-    EXPECT_FALSE(view->showSoundings);
+    EXPECT_FALSE(Inside(view).display.showSoundings);
     ASSERT_EQ(messages.Count(), 1u);
     EXPECT_EQ(messages.Messages()[0].text, DepthDataMissingMessage());
     EXPECT_EQ(messages.Messages()[0].caption, "Message");
 
     CSeaDepth depth;
-    view->seaDepth = &depth;
+    Inside(view).data.seaDepth = &depth;
     view->OnViewSoundings(command);
-    EXPECT_FALSE(view->showSoundings); // a grid that is not open is no grid
+    EXPECT_FALSE(Inside(view).display.showSoundings); // a grid that is not open is no grid
     EXPECT_EQ(messages.Count(), 2u);
 
     depth.isOpen = true;
     view->OnViewSoundings(command);
-    EXPECT_TRUE(view->showSoundings);
+    EXPECT_TRUE(Inside(view).display.showSoundings);
     EXPECT_TRUE(Checked(view, &WXZephrinView::OnUpdateViewSoundings, ID_SOUNDINGS));
     view->OnViewSoundings(command);
-    EXPECT_FALSE(view->showSoundings);
+    EXPECT_FALSE(Inside(view).display.showSoundings);
     EXPECT_EQ(messages.Count(), 2u);
-    view->seaDepth = nullptr;
+    Inside(view).data.seaDepth = nullptr;
     delete view;
 }
 
@@ -292,7 +295,7 @@ protected:
         doc = view->Doc();
         frame = new wxFrame(nullptr, wxID_ANY, "DrawingView");
         combo = new wxComboBox(frame, ID_GRBCOMBO);
-        view->childFrame = frame;
+        Inside(view).childFrame = frame;
         for (int i = 0; i < 3; ++i) {
             doc->vectorLabels[i] = wxString::Format("Mar-0%d 00:00", i + 1);
             doc->bitmapLabels[i] = doc->vectorLabels[i];
@@ -304,7 +307,7 @@ protected:
     }
     void TearDown() override
     {
-        view->childFrame = nullptr;
+        Inside(view).childFrame = nullptr;
         frame->Destroy();
         guitest::FlushEvents();
         delete view;
@@ -326,7 +329,7 @@ TEST_F(ChartWindow, TitleChooserAndStatusFollowTheDocument)
     ASSERT_EQ(combo->GetCount(), 3u);
     EXPECT_EQ(combo->GetString(2), "Mar-03 00:00");
     EXPECT_EQ(combo->GetSelection(), 1);
-    EXPECT_EQ(view->recordLabel, "Mar-02 00:00 Matched overlay.");
+    EXPECT_EQ(Inside(view).recordLabel, "Mar-02 00:00 Matched overlay.");
 
     // A later, shorter open: labels past the count are not listed.
     doc->vectorLabelCount = 2;
@@ -336,34 +339,34 @@ TEST_F(ChartWindow, TitleChooserAndStatusFollowTheDocument)
     view->SetRecordStatus();
     EXPECT_EQ(combo->GetCount(), 2u);
     EXPECT_EQ(combo->GetSelection(), 0);
-    EXPECT_EQ(view->recordLabel, "Mar-01 00:00");
+    EXPECT_EQ(Inside(view).recordLabel, "Mar-01 00:00");
 
     // While animating the chooser is left alone.
-    view->animating = true;
+    Inside(view).stepping.animating = true;
     doc->vectorLabelCount = 3;
     view->RefreshTitleAndChooser();
     EXPECT_EQ(combo->GetCount(), 2u);
 
     doc->gribLoaded = false;
     doc->gribPath.clear();
-    view->animating = false;
+    Inside(view).stepping.animating = false;
     doc->vectorLabelCount = 0;
     view->RefreshTitleAndChooser();
     view->SetRecordStatus();
     EXPECT_EQ(frame->GetTitle(), "Tormalin 9.53 ");
     EXPECT_EQ(combo->GetCount(), 0u);
-    EXPECT_EQ(view->recordLabel, "NO GRIB LOADED");
+    EXPECT_EQ(Inside(view).recordLabel, "NO GRIB LOADED");
 }
 
 TEST_F(ChartWindow, AnimationTickStepsAndWrapsAfterShowingTheLastTime)
 {
     view->RefreshTitleAndChooser();
-    view->animating = true;
+    Inside(view).stepping.animating = true;
     doc->windData.isPressureField = true;
     wxUpdateUIEvent tick(ID_TICK_VIEW);
-    view->tickCount = 7;
+    Inside(view).stepping.tickCount = 7;
     view->OnTimer(tick);
-    EXPECT_EQ(view->tickCount, 0);
+    EXPECT_EQ(Inside(view).stepping.tickCount, 0);
     EXPECT_EQ(doc->recordIndex, 1);
     EXPECT_TRUE(doc->renderImage);
     EXPECT_EQ(combo->GetSelection(), 1);
@@ -374,14 +377,14 @@ TEST_F(ChartWindow, AnimationTickStepsAndWrapsAfterShowingTheLastTime)
     EXPECT_EQ(doc->recordIndex, 1);
 
     // Without the animation the index stays and the ticks count toward a cycle.
-    view->animating = false;
+    Inside(view).stepping.animating = false;
     doc->renderImage = false;
     for (int i = 0; i < 14; ++i)
         view->OnTimer(tick);
-    EXPECT_EQ(view->tickCount, 14);
+    EXPECT_EQ(Inside(view).stepping.tickCount, 14);
     view->OnTimer(tick);
-    EXPECT_EQ(view->tickCount, 0);
-    EXPECT_EQ(view->uploadRounds, 1);
+    EXPECT_EQ(Inside(view).stepping.tickCount, 0);
+    EXPECT_EQ(Inside(view).live.uploadRounds, 1);
     EXPECT_EQ(doc->recordIndex, 1);
     EXPECT_FALSE(doc->renderImage);
 }
@@ -398,19 +401,19 @@ TEST_F(ChartView, CloseRefusedByTheDocumentLeavesTheWindowAlone)
     auto* view = new WXZephrinView;
     view->SetDocument(doc);
     auto* frame = new wxFrame(nullptr, wxID_ANY, "DrawingView");
-    view->childFrame = frame;
-    view->canvas = new MyCanvas(view, frame, wxPoint(0, 0), wxSize(200, 100), 0x2000);
-    MyCanvas* canvas = view->canvas;
+    Inside(view).childFrame = frame;
+    Inside(view).canvas = new MyCanvas(view, frame, wxPoint(0, 0), wxSize(200, 100), 0x2000);
+    MyCanvas* canvas = Inside(view).canvas;
 
     EXPECT_FALSE(view->OnClose(true));
-    EXPECT_EQ(view->canvas, canvas);
+    EXPECT_EQ(Inside(view).canvas, canvas);
     EXPECT_EQ(canvas->view, view);
-    EXPECT_EQ(view->childFrame, frame);
+    EXPECT_EQ(Inside(view).childFrame, frame);
     EXPECT_EQ(frame->GetTitle(), "DrawingView");
 
     // The window goes first, then the view; this document does not delete itself with its last view.
-    view->canvas = nullptr;
-    view->childFrame = nullptr;
+    Inside(view).canvas = nullptr;
+    Inside(view).childFrame = nullptr;
     frame->Destroy();
     guitest::FlushEvents();
     delete view;

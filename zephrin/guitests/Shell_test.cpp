@@ -6,6 +6,7 @@
 #include "zephrin/chart/PointerTools.h"
 #include "zephrin/WXZephrinView.h"
 #include "zephrin/ZephrinIds.h"
+#include "zephrin/testing/ViewAccess.h"
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
@@ -234,10 +235,10 @@ protected:
         frame = new wxFrame(nullptr, wxID_ANY, "chart", wxPoint(0, 0), wxSize(400, 300));
         frame->CreateStatusBar(4);
         frame->SetStatusText("Ready", 1);
-        view.childFrame = frame;
-        view.recordLabel = "Mon 12:00";
-        view.sogText = "SOG 5.0";
-        view.cogText = "COG 90";
+        Inside(view).childFrame = frame;
+        Inside(view).recordLabel = "Mon 12:00";
+        Inside(view).sogText = "SOG 5.0";
+        Inside(view).cogText = "COG 90";
         canvas = new MyCanvas(&view, frame, wxPoint(0, 0), frame->GetClientSize(), 0x2000);
         frame->Show();
         guitest::RunEventsUntil([&] { return frame->IsShownOnScreen(); });
@@ -279,15 +280,16 @@ TEST_F(CanvasTest, MotionGivesTheViewLogicalPointsAndTheReadoutGoesToFieldZero)
     // The view has no canvas of its own here, so it reads the logical point as centred.
     float lat = 0;
     float lon = 0;
-    PointerPosition(view.scale, view.centreLat, view.centreLon, 53, 74, &lat, &lon);
+    PointerPosition(Inside(view).place.scale, Inside(view).place.centreLat, Inside(view).place.centreLon, 53,
+                    74, &lat, &lon);
     const wxString expected = PositionReadout(lat, lon, 0);
     EXPECT_EQ(Field(0), expected);
-    EXPECT_EQ(view.readout, expected);
+    EXPECT_EQ(Inside(view).readout, expected);
     // Events the canvas ignores leave everything as it was.
-    view.readout = "unchanged";
+    Inside(view).readout = "unchanged";
     for (wxEventType type : {wxEVT_MIDDLE_DOWN, wxEVT_RIGHT_DOWN, wxEVT_ENTER_WINDOW, wxEVT_LEAVE_WINDOW})
         Mouse(type, 1, 1);
-    EXPECT_EQ(view.readout, "unchanged");
+    EXPECT_EQ(Inside(view).readout, "unchanged");
     EXPECT_EQ(Field(0), expected);
 }
 

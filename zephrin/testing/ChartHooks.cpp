@@ -9,6 +9,7 @@
 #include "zephrin/WXZephrinView.h"
 #include "zephrin/ZephrinIds.h"
 #include "zephrin/ZephrinServices.h"
+#include "zephrin/testing/ViewAccess.h"
 
 #include <wx/filefn.h>
 #include <wx/toplevel.h>
@@ -36,7 +37,7 @@ void DescribeChart(wxString& out, wxFrame* frame)
             const wxPoint at = canvas->GetScreenPosition();
             const wxSize size = canvas->GetClientSize();
             out += wxString::Format("canvas screen=%d,%d size=%d,%d scale=%s\n", at.x, at.y, size.x, size.y,
-                                    canvas->view ? wxString::FromCDouble(canvas->view->scale, 6)
+                                    canvas->view ? wxString::FromCDouble(Inside(canvas->view).place.scale, 6)
                                                  : wxString("none"));
             if (WXZephrinDoc* doc = canvas->view ? canvas->view->Doc() : nullptr)
                 out += "chart lat=" + wxString::FromCDouble(doc->lat, 6) +
@@ -47,6 +48,23 @@ void DescribeChart(wxString& out, wxFrame* frame)
 }
 
 long viewTicksSeen = 0;
+
+// The ticks a chart view has received, kept with the view (its client object) so that a new
+// chart counts from zero.
+class ViewTickCount : public wxClientData {
+public:
+    int ticks = 0;
+};
+
+int CountViewTick(WXZephrinView& view)
+{
+    auto* count = static_cast<ViewTickCount*>(view.GetClientObject());
+    if (!count) {
+        count = new ViewTickCount;
+        view.SetClientObject(count);
+    }
+    return ++count->ticks;
+}
 
 // Runs ticks as the ticker does: update-UI 6001 straight to the main frame. With viewTicks,
 // until the chart view has received count ticks (the frame holds some back), within a bound.
@@ -72,7 +90,7 @@ void SetUploadRounds()
     if (WXZephrinChildFrame* chart = FirstChartWindow(); chart && taken)
         for (wxWindow* child : chart->GetChildren())
             if (auto* canvas = dynamic_cast<MyCanvas*>(child); canvas && canvas->view)
-                canvas->view->uploadRounds = int(rounds);
+                Inside(canvas->view).live.uploadRounds = int(rounds);
     testhooks::Done("upload_rounds.done");
 }
 
@@ -124,8 +142,11 @@ public:
     {
         if (testhooks::Active()) {
             ++viewTicksSeen;
-            testhooks::Append("ticks.txt",
-                              wxString::Format("view ticks=%d count=%d", view.viewTicks, view.tickCount));
+            // The observer sees the view as const; its client object is the hooks' own.
+            auto& chart = const_cast<WXZephrinView&>(view);
+            const int ticks = CountViewTick(chart);
+            testhooks::Append("ticks.txt", wxString::Format("view ticks=%d count=%d", ticks,
+                                                            Inside(chart).stepping.tickCount));
         }
     }
 };
