@@ -43,7 +43,7 @@ std::string NmeaGenerator::NextSecond()
 {
     struct tm t {};
     gmtime_r(&utc, &t);
-    char hms[16], dmy[16];
+    char hms[32], dmy[32];  // room for any int the compiler cannot rule out
     std::snprintf(hms, sizeof hms, "%02d%02d%02d.00", t.tm_hour, t.tm_min, t.tm_sec);
     std::snprintf(dmy, sizeof dmy, "%02d%02d%02d", t.tm_mday, t.tm_mon + 1, t.tm_year % 100);
     const std::string latText = Angle(lat, true);
