@@ -91,8 +91,6 @@ public:
     // Same for any label index.
     WaveData* VectorRecordOfLabel(int label);
     WaveData* ScalarRecordOfLabel(int label);
-    // The time label of a record: its valid time in local time, "%b-%d %H:00".
-    static wxString RecordLabel(const WaveData& record);
     // The file a bzip2 GRIB file is unpacked into: in the data folder, named for this program.
     wxString WorkFilePath() const;
     // Reads the route file into routeLat / routeLon (the constructor does this).
