@@ -93,9 +93,9 @@ DecodeOutcome DecodeIntoStore(CWindComponent& store, const GribSource& source, c
     store.CloseFile();
     outcome.decoded = true;
     if (store.endedEarly && !store.problem.empty())
-        outcome.warning = wxString::Format("%s %s\nOnly the %d record%s before it %s read.", path, store.problem,
-                                           store.recordsRead, store.recordsRead == 1 ? "" : "s",
-                                           store.recordsRead == 1 ? "was" : "were");
+        outcome.warning = wxString::Format(
+            "%s %s\nOnly the %d record%s before it %s read.", path, store.problem, store.recordsRead,
+            store.recordsRead == 1 ? "" : "s", store.recordsRead == 1 ? "was" : "were");
     return outcome;
 }
 

@@ -59,8 +59,8 @@ struct LabelledRecord {
     int record = 0; // index into its list
 };
 struct RecordLabels {
-    std::vector<LabelledRecord> vectors; // one for each U or wave-direction record
-    std::vector<LabelledRecord> scalars; // one for each scalar record
+    std::vector<LabelledRecord> vectors;  // one for each U or wave-direction record
+    std::vector<LabelledRecord> scalars;  // one for each scalar record
     std::vector<wxString> chooserEntries; // to append to the chooser, in order
 };
 // Labels the first maxRecords records of each list. A record's label goes into a chooser that

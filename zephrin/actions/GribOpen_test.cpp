@@ -79,9 +79,8 @@ TEST(GribOpen, CompressedByTheLastThreeLettersOfTheName)
         const char* path;
         bool compressed;
     } cases[] = {
-        {"/a/gfs.grb.bz2", true}, {"/a/GFS.BZ2", true},  {"  /a/gfs.Bz2 \t", true},
-        {"/a/gfsbz2", true},      {"/a/gfs.grb", false}, {"/a/gfs.bz2.grb", false},
-        {"/a/gfs.bz", false},     {"", false},
+        {"/a/gfs.grb.bz2", true}, {"/a/GFS.BZ2", true},      {"  /a/gfs.Bz2 \t", true}, {"/a/gfsbz2", true},
+        {"/a/gfs.grb", false},    {"/a/gfs.bz2.grb", false}, {"/a/gfs.bz", false},      {"", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsCompressedGribName(c.path), c.compressed) << c.path;
@@ -137,7 +136,8 @@ TEST_F(GribOpenTest, DecodeFillsTheStoreAndNamesWhatWentWrong)
         {coreData + "multi.grb", true, 6, 4, "", ""},
         {coreData + "multi.grb.bz2", true, 6, 4, "", ""},
         {coreData + "truncated.grb", true, 3, 1, "",
-         coreData + "truncated.grb ends early: its last record is cut short\nOnly the 4 records before it were read."},
+         coreData + "truncated.grb ends early: its last record is cut short\nOnly the 4 records before it "
+                    "were read."},
         {junk, false, 0, 0, "Could not find valid GRIB data in file", ""},
         {missing, false, 0, 0, missing + " not found", ""},
     };
@@ -176,8 +176,9 @@ TEST_F(GribOpenTest, StackedDecodeSucceedsOnlyWithRecordsOfItsOwn)
 TEST_F(GribOpenTest, SortPutsTheEarliestValidTimeFirstAndKeepsPairsInOrder)
 {
     // Written latest first, U before V at each time.
-    const wxString path = WriteGrib("late-first.grb", {Record(33, 12), Record(34, 12), Record(2, 12), Record(33, 0),
-                                                       Record(34, 0), Record(2, 6), Record(2, 0)});
+    const wxString path =
+        WriteGrib("late-first.grb", {Record(33, 12), Record(34, 12), Record(2, 12), Record(33, 0),
+                                     Record(34, 0), Record(2, 6), Record(2, 0)});
     CWindComponent store;
     ASSERT_TRUE(Load(store, path).decoded);
     SortByValidTime(store);
@@ -187,7 +188,8 @@ TEST_F(GribOpenTest, SortPutsTheEarliestValidTimeFirstAndKeepsPairsInOrder)
             out.emplace_back(list[i].validTime.GetHour(wxDateTime::UTC), static_cast<int>(list[i].parameter));
         return out;
     };
-    EXPECT_EQ(hours(store.vectorRecords), (std::vector<std::pair<int, int>>{{0, 33}, {0, 34}, {12, 33}, {12, 34}}));
+    EXPECT_EQ(hours(store.vectorRecords),
+              (std::vector<std::pair<int, int>>{{0, 33}, {0, 34}, {12, 33}, {12, 34}}));
     EXPECT_EQ(hours(store.scalarRecords), (std::vector<std::pair<int, int>>{{0, 2}, {6, 2}, {12, 2}}));
 
     // The fixture's last record (geopotential) is valid 17 years before the others.
@@ -206,9 +208,8 @@ TEST(GribOpen, StackedFilesJoinOneScalarRecordToEachVectorPair)
         int joinedVectors, joinedScalars;
     } cases[] = {
         {6, 3, StackJoin::Matched, 6, 3},  {7, 3, StackJoin::Matched, 7, 3}, // an odd U counts with its pair
-        {10, 3, StackJoin::Trimmed, 6, 3}, {4, 5, StackJoin::Trimmed, 4, 2},
-        {1, 3, StackJoin::Trimmed, 1, 0},  {0, 3, StackJoin::OneKind, 0, 3},
-        {6, 0, StackJoin::OneKind, 6, 0},  {0, 0, StackJoin::OneKind, 0, 0},
+        {10, 3, StackJoin::Trimmed, 6, 3}, {4, 5, StackJoin::Trimmed, 4, 2}, {1, 3, StackJoin::Trimmed, 1, 0},
+        {0, 3, StackJoin::OneKind, 0, 3},  {6, 0, StackJoin::OneKind, 6, 0}, {0, 0, StackJoin::OneKind, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.vectors << " vectors, " << c.scalars << " scalars");
@@ -260,7 +261,8 @@ TEST_F(GribOpenTest, LabelsNameEachTimeOnceAndTheChooserTakesThemByIndex)
 TEST_F(GribOpenTest, ScatterometerTimesAreLabelledButNotOffered)
 {
     CWindComponent store;
-    ASSERT_TRUE(Load(store, WriteGrib("scatt.grb", {Record(171, 0), Record(171, 6), Record(171, 12)})).decoded);
+    ASSERT_TRUE(
+        Load(store, WriteGrib("scatt.grb", {Record(171, 0), Record(171, 6), Record(171, 12)})).decoded);
     const RecordLabels labels = LabelRecords(store, 300, 0);
     EXPECT_TRUE(labels.vectors.empty());
     EXPECT_EQ(labels.scalars.size(), 3u);
@@ -273,9 +275,9 @@ TEST(GribOpen, CentreOfACoordinatePairInWholeDegrees)
         double a, b;
         int centre;
     } cases[] = {
-        {50, 40, 45},   {40, 50, 45},   {-30, -10, -20}, {20.5, -10.5, 5}, {-10.5, 20.5, 5},
-        {10, -10, 0},   {-170, 170, 0}, {170, 190, 180}, {0, 0, 0},        {0.9, 0.2, 0},
-        {-0.9, -0.2, 0}, {3, 0, 2},     {0, 3, 2},
+        {50, 40, 45},    {40, 50, 45},   {-30, -10, -20}, {20.5, -10.5, 5}, {-10.5, 20.5, 5},
+        {10, -10, 0},    {-170, 170, 0}, {170, 190, 180}, {0, 0, 0},        {0.9, 0.2, 0},
+        {-0.9, -0.2, 0}, {3, 0, 2},      {0, 3, 2},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CentreOf(c.a, c.b), c.centre) << c.a << ", " << c.b;
