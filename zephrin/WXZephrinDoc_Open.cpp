@@ -78,6 +78,39 @@ void WXZephrinDoc::SelectComboEntry(int index)
         recordCombo->SetSelection(index);
 }
 
+void WXZephrinDoc::StartOpen()
+{
+    if (stackGribs) {
+        if (openCount > 1) {
+            openCount = 0;
+            EmptyRecordLists(windData);
+        }
+    } else {
+        if (recordCombo)
+            recordCombo->Clear();
+        StartFreshLoad(windData);
+        showBitmap = false;
+        openCount = 0;
+    }
+}
+
+void WXZephrinDoc::TakeLabels(const RecordLabels& labels)
+{
+    for (const LabelledRecord& labelled : labels.vectors) {
+        vectorLabels[vectorLabelCount] = labelled.label;
+        vectorLabelRecord[vectorLabelCount] = labelled.record;
+        ++vectorLabelCount;
+    }
+    for (const LabelledRecord& labelled : labels.scalars) {
+        bitmapLabels[bitmapLabelCount] = labelled.label;
+        bitmapLabelRecord[bitmapLabelCount] = labelled.record;
+        ++bitmapLabelCount;
+    }
+    if (recordCombo)
+        for (const wxString& entry : labels.chooserEntries)
+            recordCombo->Append(entry);
+}
+
 bool WXZephrinDoc::OpenGrib(wxString path)
 {
     FindRecordCombo();
@@ -85,18 +118,7 @@ bool WXZephrinDoc::OpenGrib(wxString path)
     ++openCount;
 
     CWindComponent& store = windData;
-    if (stackGribs) {
-        if (openCount > 1) {
-            openCount = 0;
-            EmptyRecordLists(store);
-        }
-    } else {
-        if (recordCombo)
-            recordCombo->Clear();
-        StartFreshLoad(store);
-        showBitmap = false;
-        openCount = 0;
-    }
+    StartOpen();
 
     const wxString previousPath = gribPath;
     gribPath = path;
@@ -143,20 +165,7 @@ bool WXZephrinDoc::OpenGrib(wxString path)
         stackGribs = false;
     }
 
-    const RecordLabels labels = LabelRecords(store, kMaxLabels, recordCombo ? recordCombo->GetCount() : 0);
-    for (const LabelledRecord& labelled : labels.vectors) {
-        vectorLabels[vectorLabelCount] = labelled.label;
-        vectorLabelRecord[vectorLabelCount] = labelled.record;
-        ++vectorLabelCount;
-    }
-    for (const LabelledRecord& labelled : labels.scalars) {
-        bitmapLabels[bitmapLabelCount] = labelled.label;
-        bitmapLabelRecord[bitmapLabelCount] = labelled.record;
-        ++bitmapLabelCount;
-    }
-    if (recordCombo)
-        for (const wxString& entry : labels.chooserEntries)
-            recordCombo->Append(entry);
+    TakeLabels(LabelRecords(store, kMaxLabels, recordCombo ? recordCombo->GetCount() : 0));
 
     if (ScalarKindLoaded())
         renderImage = showBitmap = showContours = showKey = true;
