@@ -491,178 +491,248 @@ void CGribFile::ReleaseRows(GRIBRecord* r)
     r->rowsInTable = false;
 }
 
+// The bit-map of the points that are present: "bits" bits from bit "start" of the record.
+struct CGribFile::Bitmap {
+    bool present = false;
+    unsigned long long start = 0;
+    unsigned long long bits = 0;
+};
+
+// How the values are packed: value = packed * scale + base, bitsPerValue bits each from bit "first".
+struct CGribFile::Packing {
+    int bitsPerValue = 0;
+    double scale = 0; // 2^E / 10^D
+    double base = 0;  // R / 10^D
+    unsigned long long first = 0;
+    unsigned long long available = 0; // packed values the section holds
+};
+
+namespace {
+
+// Bit b (counted from the record's first octet) of the words.
+bool BitSet(const uint32_t* w, unsigned long long b)
+{
+    return (w[b >> 5] >> (31 - (b & 31))) & 1;
+}
+
+// Packed value at a bit position: the two words around it form a 64-bit window, shifted down
+// by 64 - bitsPerValue. The record buffer holds a spare word beyond the data, so w[k + 1] is
+// always inside it.
+double PackedValue(const uint32_t* w, unsigned long long bit, unsigned down)
+{
+    const unsigned long long k = bit >> 5;
+    const uint64_t window = (static_cast<uint64_t>(w[k]) << 32) | w[k + 1];
+    return static_cast<double>((window << (bit & 31)) >> down);
+}
+
+unsigned long long GridPoints(const CGribFile::GRIBRecord& r)
+{
+    return static_cast<unsigned long long>(r.ni) * static_cast<unsigned long long>(r.nj);
+}
+
+} // namespace
+
 int CGribFile::unpackBDS(GRIBRecord* r)
 {
-    const uint32_t* w = r->buffer;
     ReleaseRows(r);
-    auto field = [&](unsigned long bit, int count) {
-        int v = 0;
-        getBits(w, &v, bit, count);
-        return v;
-    };
+    Bitmap bitmap;
+    Packing packing;
+    if (!ReadBitmapSection(r, &bitmap) || !ReadPackingHeader(r, &packing) ||
+        !GridFitsItsData(*r, bitmap, packing))
+        return 1;
+    if (r->nj == 0)
+        return 0;
+    if (!PlaceRows(r))
+        return 1;
+    if (bitmap.present)
+        UnpackThroughBitmap(r, bitmap, packing);
+    else
+        UnpackEveryPoint(r, packing);
+    return 0;
+}
 
-    // Bit-map section
-    unsigned long long bitmapStart = 0, bitmapBits = 0;
-    if (r->hasBms == 1) {
-        const long start = r->bitCursor / 8;
-        if (start + bmsHeaderOctets > r->totalLength) {
-            std::fputs("Error: bit-map section lies beyond the end of the record\n", stderr);
-            return 1;
-        }
-        const int length = field(r->bitCursor, 24);
-        const int unused = field(r->bitCursor + 24, 8);
-        const int table = field(r->bitCursor + 32, 16);
-        if (length < bmsHeaderOctets || start + length > r->totalLength) {
-            std::fprintf(stderr, "Error: bit-map section of %d octets does not fit the record of %d octets\n",
-                         length, r->totalLength);
-            return 1;
-        }
-        if (table != 0) {
-            std::fprintf(stderr, "Error: unknown pre-defined bit-map %d\n", table);
-            problem = "uses a predefined bit-map, which is not supported";
-            return 1;
-        }
-        const long bits = 8L * length - unused - 8 * bmsHeaderOctets;
-        if (bits < 0) {
-            std::fprintf(stderr, "Error: bit-map section of %d octets with %d unused bits\n", length, unused);
-            return 1;
-        }
-        bitmapStart = static_cast<unsigned long long>(r->bitCursor) + 8 * bmsHeaderOctets;
-        bitmapBits = static_cast<unsigned long long>(bits);
-        r->bitCursor += 8 * length;
+int CGribFile::BitsAt(const GRIBRecord& r, unsigned long bit, int count)
+{
+    int v = 0;
+    getBits(r.buffer, &v, bit, count);
+    return v;
+}
+
+bool CGribFile::ReadBitmapSection(GRIBRecord* r, Bitmap* bitmap)
+{
+    if (r->hasBms != 1)
+        return true;
+    const long start = r->bitCursor / 8;
+    if (start + bmsHeaderOctets > r->totalLength) {
+        std::fputs("Error: bit-map section lies beyond the end of the record\n", stderr);
+        return false;
     }
+    const int length = BitsAt(*r, r->bitCursor, 24);
+    const int unused = BitsAt(*r, r->bitCursor + 24, 8);
+    const int table = BitsAt(*r, r->bitCursor + 32, 16);
+    if (length < bmsHeaderOctets || start + length > r->totalLength) {
+        std::fprintf(stderr, "Error: bit-map section of %d octets does not fit the record of %d octets\n",
+                     length, r->totalLength);
+        return false;
+    }
+    if (table != 0) {
+        std::fprintf(stderr, "Error: unknown pre-defined bit-map %d\n", table);
+        problem = "uses a predefined bit-map, which is not supported";
+        return false;
+    }
+    const long bits = 8L * length - unused - 8 * bmsHeaderOctets;
+    if (bits < 0) {
+        std::fprintf(stderr, "Error: bit-map section of %d octets with %d unused bits\n", length, unused);
+        return false;
+    }
+    bitmap->present = true;
+    bitmap->start = static_cast<unsigned long long>(r->bitCursor) + 8 * bmsHeaderOctets;
+    bitmap->bits = static_cast<unsigned long long>(bits);
+    r->bitCursor += 8 * length;
+    return true;
+}
 
-    // Binary data section
+bool CGribFile::ReadPackingHeader(GRIBRecord* r, Packing* packing)
+{
     const long start = r->bitCursor / 8;
     if (start + bdsHeaderOctets > r->totalLength) {
         std::fputs("Error: binary data section lies beyond the end of the record\n", stderr);
-        return 1;
+        return false;
     }
     const unsigned long at = static_cast<unsigned long>(r->bitCursor);
-    r->bdsLength = field(at, 24);
+    r->bdsLength = BitsAt(*r, at, 24);
     if (r->bdsLength < bdsHeaderOctets || start + r->bdsLength > r->totalLength) {
         std::fprintf(stderr, "Error: binary data section of %d octets does not fit the record of %d octets\n",
                      r->bdsLength, r->totalLength);
-        return 1;
+        return false;
     }
-    const int flagOctet = field(at + 24, 8);
+    const int flagOctet = BitsAt(*r, at + 24, 8);
     r->bdsFlags = flagOctet >> 4;
     const int unused = flagOctet & 0x0F;
-    const int binaryScale = SignMagnitude(field(at + 32, 16), 16);
-    const double reference = ibm2real(w, at + 48);
-    r->bitsPerValue = field(at + 80, 8);
+    const int binaryScale = SignMagnitude(BitsAt(*r, at + 32, 16), 16);
+    const double reference = ibm2real(r->buffer, at + 48);
+    r->bitsPerValue = BitsAt(*r, at + 80, 8);
     const double decimal = std::pow(10.0, r->decimalScale);
     r->referenceValue = reference / decimal;
     if (r->bdsFlags & 0x4) {
         std::fputs("Error: complex packing not currently supported\n", stderr);
         problem = "uses complex packing, which is not supported";
-        return 1;
+        return false;
     }
     if (r->bitsPerValue > 32) {
         std::fprintf(stderr, "Error: unpacking %d bits into a %d-bit field\n", r->bitsPerValue, 32);
-        return 1;
+        return false;
     }
     r->bitCursor += 8 * bdsHeaderOctets;
 
     const int bpv = r->bitsPerValue;
     const long dataBits = 8L * r->bdsLength - unused - 8 * bdsHeaderOctets;
-    unsigned long long available =
-        bpv > 0 && dataBits > 0 ? static_cast<unsigned long long>(dataBits) / bpv : 0;
+    packing->available = bpv > 0 && dataBits > 0 ? static_cast<unsigned long long>(dataBits) / bpv : 0;
     if ((r->gridType == 0 || r->gridType == 4 || r->gridType == 10) && SkipsFirstValue(r->gridId)) {
         r->bitCursor += bpv;
-        if (available > 0)
-            --available;
+        if (packing->available > 0)
+            --packing->available;
     }
+    packing->bitsPerValue = bpv;
+    packing->scale = std::ldexp(1.0, binaryScale) / decimal;
+    packing->base = r->referenceValue;
+    packing->first = static_cast<unsigned long long>(r->bitCursor);
+    return true;
+}
 
-    // The grid must be no larger than what the bit-map and the packed data can fill.
-    const int ni = r->ni, nj = r->nj;
+bool CGribFile::GridFitsItsData(const GRIBRecord& r, const Bitmap& bitmap, const Packing& packing)
+{
+    const int ni = r.ni, nj = r.nj;
     // A grid description of no points leaves nothing to show; loading it would pass for data.
-    if (r->hasGds == 1 && (ni == 0 || nj == 0)) {
+    if (r.hasGds == 1 && (ni == 0 || nj == 0)) {
         std::fprintf(stderr, "Error: empty grid of %d x %d points\n", ni, nj);
         problem = wxString::Format("holds an empty grid (%d x %d points)", ni, nj);
-        return 1;
+        return false;
     }
-    const unsigned long long points =
-        static_cast<unsigned long long>(ni) * static_cast<unsigned long long>(nj);
+    const unsigned long long points = GridPoints(r);
     if (points > maxGridPoints) {
         std::fprintf(stderr, "Error: grid of %d x %d points is too large\n", ni, nj);
-        return 1;
+        return false;
     }
+    // The grid must be no larger than what the bit-map and the packed data can fill.
     unsigned long long needed = points;
-    if (r->hasBms == 1) {
-        if (bitmapBits < points) {
+    if (bitmap.present) {
+        if (bitmap.bits < points) {
             std::fprintf(stderr, "Error: grid of %d x %d points has a bit-map of only %llu points\n", ni, nj,
-                         bitmapBits);
-            return 1;
+                         bitmap.bits);
+            return false;
         }
         needed = 0;
-        for (unsigned long long b = bitmapStart; b < bitmapStart + points; ++b)
-            needed += (w[b >> 5] >> (31 - (b & 31))) & 1;
+        for (unsigned long long b = bitmap.start; b < bitmap.start + points; ++b)
+            needed += BitSet(r.buffer, b);
     }
-    if (bpv > 0 && needed > available) {
+    if (packing.bitsPerValue > 0 && needed > packing.available) {
         std::fprintf(stderr, "Error: grid of %d x %d points needs %llu values, the packed data holds %llu\n",
-                     ni, nj, needed, available);
-        return 1;
+                     ni, nj, needed, packing.available);
+        return false;
     }
+    return true;
+}
 
-    if (nj == 0)
-        return 0;
+bool CGribFile::PlaceRows(GRIBRecord* r)
+{
+    const int ni = r->ni, nj = r->nj;
+    const unsigned long long points = GridPoints(*r);
     auto** rows = static_cast<double**>(std::malloc(sizeof(double*) * static_cast<size_t>(nj)));
     // A grid that fits the caller's table is decoded straight into it.
     const bool intoTable = rowTable && ni <= rowTableStride && nj <= rowTableRows;
-    double* block = intoTable ? nullptr : static_cast<double*>(std::malloc(sizeof(double) * (points > 0 ? points : 1)));
+    double* block =
+        intoTable ? nullptr : static_cast<double*>(std::malloc(sizeof(double) * (points > 0 ? points : 1)));
     if (!rows || (!intoTable && !block)) {
         std::free(rows);
         std::free(block);
         std::fprintf(stderr, "Error: cannot allocate a grid of %d x %d points\n", ni, nj);
-        return 1;
+        return false;
     }
     for (int j = 0; j < nj; ++j)
-        rows[j] = intoTable ? rowTable + static_cast<size_t>(j) * rowTableStride : block + static_cast<size_t>(j) * ni;
+        rows[j] = intoTable ? rowTable + static_cast<size_t>(j) * rowTableStride
+                            : block + static_cast<size_t>(j) * ni;
     r->rows = rows;
     r->rowCount = static_cast<unsigned>(nj);
     r->rowsInTable = intoTable;
+    return true;
+}
 
-    const double scale = std::ldexp(1.0, binaryScale) / decimal;
-    const double base = r->referenceValue;
-    const unsigned long long first = static_cast<unsigned long long>(r->bitCursor);
+void CGribFile::UnpackEveryPoint(GRIBRecord* r, const Packing& packing)
+{
+    const uint32_t* w = r->buffer;
+    const int bpv = packing.bitsPerValue;
     const unsigned down = 64 - bpv;
-    // Packed value at a bit position: the two words around it form a 64-bit window. The record
-    // buffer holds a spare word beyond the data, so w[k + 1] is always inside it.
-    auto unpack = [w, down](unsigned long long bit) {
-        const unsigned long long k = bit >> 5;
-        const uint64_t window = (static_cast<uint64_t>(w[k]) << 32) | w[k + 1];
-        return static_cast<double>((window << (bit & 31)) >> down);
-    };
-
-    if (r->hasBms != 1) {
-        unsigned long long bit = first;
-        for (int j = 0; j < nj; ++j) {
-            double* row = rows[j];
-            if (bpv == 0) {
-                std::fill(row, row + ni, base);
-                continue;
-            }
-            for (int i = 0; i < ni; ++i, bit += bpv)
-                row[i] = unpack(bit) * scale + base;
+    unsigned long long bit = packing.first;
+    for (int j = 0; j < r->nj; ++j) {
+        double* row = r->rows[j];
+        if (bpv == 0) {
+            std::fill(row, row + r->ni, packing.base);
+            continue;
         }
-    } else {
-        const double missing = missingValue;
-        unsigned long long bit = first;
-        unsigned long long b = bitmapStart;
-        for (int j = 0; j < nj; ++j) {
-            double* row = rows[j];
-            for (int i = 0; i < ni; ++i, ++b) {
-                if ((w[b >> 5] >> (31 - (b & 31))) & 1) {
-                    row[i] = bpv == 0 ? base : unpack(bit) * scale + base;
-                    bit += bpv;
-                } else {
-                    row[i] = missing;
-                }
+        for (int i = 0; i < r->ni; ++i, bit += bpv)
+            row[i] = PackedValue(w, bit, down) * packing.scale + packing.base;
+    }
+}
+
+void CGribFile::UnpackThroughBitmap(GRIBRecord* r, const Bitmap& bitmap, const Packing& packing)
+{
+    const uint32_t* w = r->buffer;
+    const int bpv = packing.bitsPerValue;
+    const unsigned down = 64 - bpv;
+    unsigned long long bit = packing.first;
+    unsigned long long b = bitmap.start;
+    for (int j = 0; j < r->nj; ++j) {
+        double* row = r->rows[j];
+        for (int i = 0; i < r->ni; ++i, ++b) {
+            if (BitSet(w, b)) {
+                row[i] = bpv == 0 ? packing.base : PackedValue(w, bit, down) * packing.scale + packing.base;
+                bit += bpv;
+            } else {
+                row[i] = missingValue;
             }
         }
     }
-    return 0;
 }
 
 int CGribFile::CleanUp(GRIBRecord* r)

@@ -117,6 +117,19 @@ public:
     wxString problem;
 
 private:
+    // The stages of unpackBDS, in order: the bit-map section, the packing of the binary data
+    // section, the check that the grid fits what both hold, the rows for the values, the values.
+    struct Bitmap;
+    struct Packing;
+    bool ReadBitmapSection(GRIBRecord* record, Bitmap* bitmap);
+    bool ReadPackingHeader(GRIBRecord* record, Packing* packing);
+    bool GridFitsItsData(const GRIBRecord& record, const Bitmap& bitmap, const Packing& packing);
+    bool PlaceRows(GRIBRecord* record);
+    void UnpackEveryPoint(GRIBRecord* record, const Packing& packing);
+    void UnpackThroughBitmap(GRIBRecord* record, const Bitmap& bitmap, const Packing& packing);
+    // A field of count bits at a bit position of the record.
+    int BitsAt(const GRIBRecord& record, unsigned long bit, int count);
+
     int SkipEdition0(FILE* file, const unsigned char* head);
     bool ReadRecordBody(FILE* file, unsigned char* into, size_t count);
     void ReleaseRows(GRIBRecord* record);

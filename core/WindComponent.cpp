@@ -1,5 +1,6 @@
 #include "core/WindComponent.h"
 
+#include "core/GribParameters.h"
 #include "platform/Messages.h"
 #include "platform/Time.h"
 
@@ -24,54 +25,7 @@ constexpr double WHOLE_GLOBE_TOLERANCE = 0.01;
 constexpr double RAIN_LOW = 0.9;
 constexpr double RAIN_HIGH = 1.1;
 
-bool IsVectorParameter(int p)
-{
-    switch (p) {
-    case 33:
-    case 34:
-    case 190:
-    case 191:
-    case 49:
-    case 50:
-    case 101:
-    case 104:
-    case 107:
-    case 109: return true;
-    default: return false;
-    }
-}
-
-bool IsScalarParameter(int p)
-{
-    switch (p) {
-    case 2:
-    case 7:
-    case 8:
-    case 11:
-    case 61:
-    case 63:
-    case 67:
-    case 71:
-    case 80:
-    case 88:
-    case 100:
-    case 102:
-    case 103:
-    case 105:
-    case 106:
-    case 108:
-    case 110:
-    case 171: return true;
-    default: return false;
-    }
-}
-
 constexpr int RAIN_PARAMETER = 140;
-
-bool IsVComponent(double parameter)
-{
-    return parameter == 34 || parameter == 50 || parameter == 191;
-}
 
 // Minutes in one unit of time (GRIB code table 4, PDS octet 18); 0 for a unit not handled.
 int MinutesPerTimeUnit(int unit)

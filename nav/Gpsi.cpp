@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -55,6 +56,126 @@ bool CoordinateOk(bool hasValue, double value, bool hasLetter, char letter, int 
     const double degrees = std::floor(value / 100);
     const double minutes = value - 100 * degrees;
     return minutes < 60 && degrees + minutes / 60 <= maxDegrees;
+}
+
+// The fields of an RMC sentence. Every form scans into the same fields; only fields that some form
+// scanned are kept.
+struct RmcFields {
+    char time[6] = {};
+    bool timeChars = false;
+    double timeNumber = 0;
+    bool hasTimeNumber = false;
+    char status = 0;
+    double lat = 0, lon = 0;
+    bool hasLat = false, hasLon = false;
+    char latH = 0, lonH = 0;
+    bool hasLatH = false, hasLonH = false;
+    double speed = 0, course = 0;
+    char day[2] = {}, month[2] = {}, year[2] = {};
+    bool hasDay = false, hasMonth = false, hasYear = false;
+};
+
+enum class RmcTime { Characters, Number };
+
+// The type, the time and the fields up to the speed, alike in the three forms.
+void ScanRmcThroughSpeed(NmeaScan& s, RmcFields& f, RmcTime time)
+{
+    s.Type();
+    s.Lit(',');
+    if (time == RmcTime::Characters) {
+        if (s.Chars(f.time, 6))
+            f.timeChars = true;
+    } else if (s.Number(&f.timeNumber)) {
+        f.hasTimeNumber = true;
+    }
+    s.Lit(',');
+    s.Char(&f.status);
+    s.Lit(',');
+    if (s.Number(&f.lat))
+        f.hasLat = true;
+    s.Lit(',');
+    if (s.Char(&f.latH))
+        f.hasLatH = true;
+    s.Lit(',');
+    if (s.Number(&f.lon))
+        f.hasLon = true;
+    s.Lit(',');
+    if (s.Char(&f.lonH))
+        f.hasLonH = true;
+    s.Lit(',');
+    s.Number(&f.speed);
+}
+
+void ScanRmcDate(NmeaScan& s, RmcFields& f)
+{
+    if (s.Chars(f.day, 2))
+        f.hasDay = true;
+    if (s.Chars(f.month, 2))
+        f.hasMonth = true;
+    if (s.Chars(f.year, 2))
+        f.hasYear = true;
+}
+
+void ScanRmcCourseAndDate(NmeaScan& s, RmcFields& f)
+{
+    s.Lit(',');
+    s.Number(&f.course);
+    s.Lit(',');
+    ScanRmcDate(s, f);
+}
+
+// Every empty field (",,") becomes ",0.00,".
+std::string FillEmptyFields(const char* window, size_t length)
+{
+    std::string filled;
+    for (size_t i = 0; i < length; ++i) {
+        if (window[i] == ',' && i + 1 < length && window[i + 1] == ',') {
+            filled += ",0.00,";
+            ++i;
+        } else {
+            filled += window[i];
+        }
+    }
+    return filled;
+}
+
+// Splits an RMC sentence into its fields. Three forms are tried in turn, each while the one
+// before it stored no more than 10 fields: A without a course (",,"), B with a course, C with
+// the empty fields filled and the time as a number (fractional seconds).
+RmcFields ScanRmc(const char* window, size_t length)
+{
+    RmcFields f;
+    NmeaScan a(window, length);
+    ScanRmcThroughSpeed(a, f, RmcTime::Characters);
+    a.Lit(',');
+    a.Lit(',');
+    ScanRmcDate(a, f);
+    if (a.Items() > 10)
+        return f;
+
+    NmeaScan b(window, length);
+    ScanRmcThroughSpeed(b, f, RmcTime::Characters);
+    ScanRmcCourseAndDate(b, f);
+    if (b.Items() > 10)
+        return f;
+
+    const std::string filled = FillEmptyFields(window, length);
+    NmeaScan c(filled.data(), filled.size());
+    ScanRmcThroughSpeed(c, f, RmcTime::Number);
+    ScanRmcCourseAndDate(c, f);
+    return f;
+}
+
+// A position off the globe, a wrong or missing hemisphere letter or a negative motion marks a
+// broken sentence: none of it is taken. A comma read as the letter is an empty field (a sentence
+// without a fix, whose empty position reads as 0), not a wrong letter; it is dropped here.
+bool RmcUsable(RmcFields* f)
+{
+    f->hasLatH = f->hasLatH && f->latH != ',';
+    f->hasLonH = f->hasLonH && f->lonH != ',';
+    return CoordinateOk(f->hasLat, f->lat, f->hasLatH, f->latH, 90, "NS") &&
+           CoordinateOk(f->hasLon, f->lon, f->hasLonH, f->lonH, 180, "EW") && !(f->speed < 0) &&
+           !(f->course < 0);
 }
 
 } // namespace
@@ -180,109 +301,15 @@ bool CGpsi::ScanPosition(NmeaScan& s)
 
 bool CGpsi::DecodeRMC(const char* window, size_t length)
 {
-    // Every form scans into the same fields; only fields that some form scanned are kept.
-    struct {
-        char time[6];
-        bool timeChars = false;
-        double timeNumber = 0;
-        bool hasTimeNumber = false;
-        char status = 0;
-        double lat = 0, lon = 0;
-        bool hasLat = false, hasLon = false;
-        char latH = 0, lonH = 0;
-        bool hasLatH = false, hasLonH = false;
-        double speed = 0, course = 0;
-        char day[2], month[2], year[2];
-        bool hasDay = false, hasMonth = false, hasYear = false;
-    } f;
-
-    auto scanFrom = [&](NmeaScan& s) {
-        // fields after the time, shared by the three forms up to the speed
-        s.Lit(',');
-        if (s.Char(&f.status)) {
-        }
-        s.Lit(',');
-        if (s.Number(&f.lat))
-            f.hasLat = true;
-        s.Lit(',');
-        if (s.Char(&f.latH))
-            f.hasLatH = true;
-        s.Lit(',');
-        if (s.Number(&f.lon))
-            f.hasLon = true;
-        s.Lit(',');
-        if (s.Char(&f.lonH))
-            f.hasLonH = true;
-        s.Lit(',');
-        s.Number(&f.speed);
-    };
-    auto scanDate = [&](NmeaScan& s) {
-        if (s.Chars(f.day, 2))
-            f.hasDay = true;
-        if (s.Chars(f.month, 2))
-            f.hasMonth = true;
-        if (s.Chars(f.year, 2))
-            f.hasYear = true;
-    };
-
-    // Form A: no course (",,").
-    NmeaScan a(window, length);
-    a.Type();
-    a.Lit(',');
-    if (a.Chars(f.time, 6))
-        f.timeChars = true;
-    scanFrom(a);
-    a.Lit(',');
-    a.Lit(',');
-    scanDate(a);
-    if (a.Items() <= 10) {
-        // Form B: with a course.
-        NmeaScan b(window, length);
-        b.Type();
-        b.Lit(',');
-        if (b.Chars(f.time, 6))
-            f.timeChars = true;
-        scanFrom(b);
-        b.Lit(',');
-        b.Number(&f.course);
-        b.Lit(',');
-        scanDate(b);
-        if (b.Items() <= 10) {
-            // Form C: empty fields filled with 0.00, time as a number (fractional seconds).
-            std::string filled;
-            for (size_t i = 0; i < length; ++i) {
-                if (window[i] == ',' && i + 1 < length && window[i + 1] == ',') {
-                    filled += ",0.00,";
-                    ++i;
-                } else {
-                    filled += window[i];
-                }
-            }
-            NmeaScan c(filled.data(), filled.size());
-            c.Type();
-            c.Lit(',');
-            if (c.Number(&f.timeNumber))
-                f.hasTimeNumber = true;
-            scanFrom(c);
-            c.Lit(',');
-            c.Number(&f.course);
-            c.Lit(',');
-            scanDate(c);
-        }
-    }
-
-    // A position off the globe, a wrong or missing hemisphere letter or a negative motion marks
-    // a broken sentence: none of it is taken. A comma read as the letter is an empty field (a
-    // sentence without a fix, whose empty position reads as 0), not a wrong letter.
-    f.hasLatH = f.hasLatH && f.latH != ',';
-    f.hasLonH = f.hasLonH && f.lonH != ',';
-    if (!CoordinateOk(f.hasLat, f.lat, f.hasLatH, f.latH, 90, "NS") ||
-        !CoordinateOk(f.hasLon, f.lon, f.hasLonH, f.lonH, 180, "EW") || f.speed < 0 || f.course < 0)
+    RmcFields f = ScanRmc(window, length);
+    if (!RmcUsable(&f))
         return false;
+    // Time: six characters as sent, or the number of a form with fractional seconds.
     if (f.timeChars)
         std::memcpy(fixTime, f.time, 6);
     if (f.hasTimeNumber)
         WriteFixTime(f.timeNumber);
+    // Position, each part as far as it scanned.
     if (f.hasLat)
         workLat = float(f.lat);
     if (f.hasLatH)
@@ -291,6 +318,7 @@ bool CGpsi::DecodeRMC(const char* window, size_t length)
         workLon = float(f.lon);
     if (f.hasLonH)
         lonHemisphereChar = f.lonH;
+    // Date; the two-digit year is taken as 1980 to 2079.
     if (f.hasDay)
         std::memcpy(fixDay, f.day, 2);
     if (f.hasMonth)
@@ -302,6 +330,7 @@ bool CGpsi::DecodeRMC(const char* window, size_t length)
         fixYear[2] = f.year[0];
         fixYear[3] = f.year[1];
     }
+    // Status and motion.
     fixValid = f.status == 'A';
     speed = float(f.speed);
     course = float(f.course);

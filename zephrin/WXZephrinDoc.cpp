@@ -172,11 +172,6 @@ WaveData* WXZephrinDoc::ShownScalarRecord()
     return ScalarRecordOfLabel(recordIndex);
 }
 
-wxString WXZephrinDoc::RecordLabel(const WaveData& record)
-{
-    return FormatLocal(record.validTime, "%b-%d %H:00");
-}
-
 wxString WXZephrinDoc::WorkFilePath() const
 {
     // Named for this program: the image viewer unpacks its own files into the same data folder.

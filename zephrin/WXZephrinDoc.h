@@ -13,6 +13,7 @@
 #include <wx/string.h>
 
 class wxComboBox;
+struct RecordLabels;
 
 class WXZephrinDoc : public wxDocument {
     wxDECLARE_DYNAMIC_CLASS(WXZephrinDoc);
@@ -91,8 +92,6 @@ public:
     // Same for any label index.
     WaveData* VectorRecordOfLabel(int label);
     WaveData* ScalarRecordOfLabel(int label);
-    // The time label of a record: its valid time in local time, "%b-%d %H:00".
-    static wxString RecordLabel(const WaveData& record);
     // The file a bzip2 GRIB file is unpacked into: in the data folder, named for this program.
     wxString WorkFilePath() const;
     // Reads the route file into routeLat / routeLon (the constructor does this).
@@ -141,6 +140,11 @@ private:
     void FindRecordCombo();
     void AddToFileHistory(const wxString& path);
     void SelectComboEntry(int index);
+    // Before an open: a replacing open empties the chooser and the store; a stacked open adds to
+    // the loaded records, unless the open before it already joined a vector and a scalar file.
+    void StartOpen();
+    // The label tables and the chooser entries of an open.
+    void TakeLabels(const RecordLabels& labels);
     void ChooseTool(bool* tool);
     void RenderFirstView();
 
