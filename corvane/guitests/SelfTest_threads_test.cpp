@@ -86,11 +86,11 @@ struct SelfTestFixture : HeartbeatFixture {
 // comes in its dialog and in diag.txt with the values the scripted levels give.
 TEST_F(SelfTestFixture, FirstRunTestsTheReceiverAndReportsInTheDialogAndFile)
 {
-    view->firstRunText = "TRUE";
+    view->heartbeat.firstRun = true;
     view->serialText = "SN0042";
     UntilReceiving();
     EXPECT_EQ(CorvaneSettings()->Read("First", ""), "FALSE");
-    EXPECT_EQ(view->firstRunText, "FALSE");
+    EXPECT_FALSE(view->heartbeat.firstRun);
     EXPECT_TRUE(view->diagnostics.diagMode);
     EXPECT_FALSE(view->diagnostics.remoteTest) << "the probe cleared it";
 
@@ -170,9 +170,9 @@ TEST_F(SelfTestFixture, CommandFileRunsTheTestWithoutDialogs)
 {
     IdleTicks(40); // some GPS text collected
     WriteMail("please DIAG");
-    const size_t collected = view->gpsText.Text().length();
+    const size_t collected = view->heartbeat.gpsText.Text().length();
     IdleTicks(1);
-    EXPECT_EQ(view->gpsText.Text().length(), collected) << "the capture thread alone takes the blocks";
+    EXPECT_EQ(view->heartbeat.gpsText.Text().length(), collected) << "the capture thread alone takes the blocks";
     UntilReceiving();
     EXPECT_FALSE(wxFileExists(folder + "mail"));
     EXPECT_TRUE(view->diagnostics.remoteTest);
