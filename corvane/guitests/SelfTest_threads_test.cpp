@@ -7,10 +7,8 @@
 
 #include <wx/textctrl.h>
 
-#include <chrono>
 #include <cstdio>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -34,16 +32,6 @@ struct SelfTestFixture : HeartbeatFixture {
         ASSERT_TRUE(doc->receiving);
         ASSERT_TRUE(view->diagnostics.selfTestRunning);
         ASSERT_TRUE(view->diagnostics.Receiving());
-    }
-
-    // One block of receiver time, taken by the capture thread before the next (on a loaded machine
-    // a block not taken in time is lost, and its gap would read as a quiet run).
-    void CapturedBlock()
-    {
-        sim->Advance(kBlockMs);
-        TransferBlock* transfer = view->usb->transfer;
-        for (int ms = 0; ms < 2000 && transfer && (transfer->blockReady[0] || transfer->blockReady[1]); ++ms)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 
     // Receiving ticks a second of receiver time apart, until the self test has ended; after each
@@ -201,11 +189,7 @@ TEST_F(SelfTestFixture, DiagnosticModeMeasuresInsteadOfDemodulating)
     view->OnDiagmode(event);
     view->OnFaxReceivefax(event);
     ASSERT_TRUE(doc->receiving);
-    for (int block = 0; block < 31 * 6; ++block) {
-        CapturedBlock();
-        if (block % 31 == 30)
-            view->OnTimer(tick);
-    }
+    ReceivingTicks(31 * 6, [] { return true; });
     EXPECT_GT(view->diagnostics.bytesProcessed, 100000);
     EXPECT_EQ(view->capture->demod.store.bytesRead, 0) << "the demodulator takes nothing";
     EXPECT_EQ(view->diagnostics.selfTestCount, 0);
@@ -223,11 +207,7 @@ TEST_F(SelfTestFixture, SelfTestDuringAPassTakesTheReceptionOver)
     wxCommandEvent event;
     view->OnFaxReceivefax(event);
     ASSERT_TRUE(doc->receiving);
-    for (int block = 0; block < 31 * 3; ++block) {
-        CapturedBlock();
-        if (block % 31 == 30)
-            view->OnTimer(tick);
-    }
+    ReceivingTicks(31 * 3, [] { return true; });
     view->diagnostics.hooks.showReport = [](const wxString&) {};
     view->OnAdvancedDiagRoutine(event);
     EXPECT_EQ(RunSelfTest(), 32);
