@@ -751,17 +751,14 @@ void XCorvaneView::OnTimer(wxUpdateUIEvent&)
 
     const WorkActions work = heartbeat.Work(state);
     switch (work.step) {
-    case WorkActions::DIAGNOSTICS_STEP:
-        DiagnosticsTick(*doc);
-        return;
+    case WorkActions::DIAGNOSTICS_STEP: DiagnosticsTick(*doc); return;
     case WorkActions::DEMODULATOR_STEP:
         if (work.stopAtLos)
             capture->demod.StopAtLossOfSignal();
         if (capture->Step() != apt::CAptDemod::CONTINUE)
             OnFaxStop(DirectEvent());
         return;
-    case WorkActions::NO_STEP:
-        break;
+    case WorkActions::NO_STEP: break;
     }
     if (work.dropPlan)
         doc->passPlanned = false;

@@ -68,7 +68,8 @@ struct HeartbeatFixture : CorvaneFolderFixture {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     // Receiving ticks one a second of receiver time (31 blocks), while `more` holds: up to `blocks`.
-    template <typename More> void ReceivingTicks(int blocks, More more)
+    template <typename More>
+    void ReceivingTicks(int blocks, More more)
     {
         for (int block = 0; block < blocks && more(); ++block) {
             CapturedBlock();

@@ -160,7 +160,8 @@ TEST_F(SelfTestFixture, CommandFileRunsTheTestWithoutDialogs)
     WriteMail("please DIAG");
     const size_t collected = view->heartbeat.gpsText.Text().length();
     IdleTicks(1);
-    EXPECT_EQ(view->heartbeat.gpsText.Text().length(), collected) << "the capture thread alone takes the blocks";
+    EXPECT_EQ(view->heartbeat.gpsText.Text().length(), collected)
+        << "the capture thread alone takes the blocks";
     UntilReceiving();
     EXPECT_FALSE(wxFileExists(folder + "mail"));
     EXPECT_TRUE(view->diagnostics.remoteTest);

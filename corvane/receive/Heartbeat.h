@@ -13,10 +13,10 @@
 #include <wx/string.h>
 
 namespace heartbeat {
-constexpr int IDLE_TICK_MS = 20;          // while no pass is received: the GPS text
-constexpr int RECEIVING_TICK_MS = 1000;   // during a pass: one demodulator step a second
-constexpr int STOPPED_TICK_MS = 99999;    // the view has gone
-constexpr int IDLE_TICKS_PER_STEP = 100;  // the rest of an idle tick runs every 2 s
+constexpr int IDLE_TICK_MS = 20;         // while no pass is received: the GPS text
+constexpr int RECEIVING_TICK_MS = 1000;  // during a pass: one demodulator step a second
+constexpr int STOPPED_TICK_MS = 99999;   // the view has gone
+constexpr int IDLE_TICKS_PER_STEP = 100; // the rest of an idle tick runs every 2 s
 constexpr int STATUS_UPDATES_PER_REDRAW = 13;
 constexpr int RECEIVING_STATUS_WRAP = 60; // the status count's wrap during a pass (icon refreshes)
 constexpr long MAX_AOS_AGE_HOURS = 86400; // an older plan is dropped (hours, not seconds)
@@ -42,11 +42,16 @@ struct TickBegin {
 
 // The idle part of a tick, from the receiver's block.
 struct IdleActions {
-    int intervalMs = heartbeat::IDLE_TICK_MS; // of the next tick (longer after GPS silence)
-    bool forgetFix = false;                   // GPS silence: no fix, search again from now
-    bool firstRunSelfTest = false; // test the receiver and store that it ran; the tick ends here
-    wxString batch;                // GPS text for the reader and the diagnostics window; empty: none
-    bool fullTick = false;         // go on with the status, the plan and the route
+    // Of the next tick: longer after GPS silence.
+    int intervalMs = heartbeat::IDLE_TICK_MS;
+    // GPS silence: no fix, search again from now.
+    bool forgetFix = false;
+    // Test the receiver and store that it ran; the tick ends here.
+    bool firstRunSelfTest = false;
+    // GPS text for the reader and the diagnostics window; empty: none.
+    wxString batch;
+    // Go on with the status, the plan and the route.
+    bool fullTick = false;
 };
 
 // The fix after the GPS reader read a batch.
@@ -58,10 +63,10 @@ struct FixActions {
 
 // The status bar and the title on a full tick.
 struct StatusActions {
-    wxString clock;    // field 1: the time, or "GPS SEEK" without a fix
-    wxString duration; // field 2: of the planned pass
-    wxString left;     // field 3: to LOS while receiving, else to AOS
-    wxString title;    // the window title
+    wxString clock;         // field 1: the time, or "GPS SEEK" without a fix
+    wxString duration;      // field 2: of the planned pass
+    wxString left;          // field 3: to LOS while receiving, else to AOS
+    wxString title;         // the window title
     bool redrawAll = false; // a full drawing of the map
 };
 

@@ -46,7 +46,8 @@ TEST(Heartbeat, IdleTicks)
         bool forgetFix, selfTest, batch, fullTick;
     } rows[] = {
         {"GPS text, not yet a batch", false, 0, "", RMC, 20, false, false, false, false},
-        {"a batch of more than 2048 characters", false, 0, "", Text(RMC, 2049), 20, false, false, true, false},
+        {"a batch of more than 2048 characters", false, 0, "", Text(RMC, 2049), 20, false, false, true,
+         false},
         {"2048 characters are not yet a batch", false, 0, "", wxString('x', 2048), 20, false, false, false,
          false},
         {"the batch collects over the ticks", false, 25, RMC, Text(RMC, 300), 20, false, false, true, false},
