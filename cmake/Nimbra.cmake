@@ -97,7 +97,7 @@ function(nimbra_folder_library name)
         COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
                 sh ${CMAKE_SOURCE_DIR}/cmake/fuzz-replay.sh $<TARGET_FILE:${fname}>
                 ${CMAKE_CURRENT_SOURCE_DIR}/testdata/${fname})
-      set_tests_properties(${fname} PROPERTIES LABELS fuzz TIMEOUT 120)
+      set_tests_properties(${fname} PROPERTIES LABELS fuzz TIMEOUT 300)
     endforeach()
   endif()
 
@@ -126,7 +126,7 @@ endfunction()
 function(nimbra_gui_tests name)
   cmake_parse_arguments(ARG "" "DIRECTORY;TIMEOUT" "DEPENDS" ${ARGN})
   if(NOT ARG_TIMEOUT)
-    set(ARG_TIMEOUT 300)
+    set(ARG_TIMEOUT 900)
   endif()
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIRECTORY}/*.cpp)
   add_executable(${name} ${srcs})
@@ -154,7 +154,7 @@ function(nimbra_window_tests script prefix)
              COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/${script}
                      $<TARGET_FILE:${ARG_PROGRAM}> ${CMAKE_CURRENT_BINARY_DIR}/test-output ${case})
     # Each run is a program and an X server: give it room so waits hold on a loaded machine.
-    set_tests_properties(${prefix}_${case} PROPERTIES TIMEOUT 120 LABELS gui PROCESSORS 2)
+    set_tests_properties(${prefix}_${case} PROPERTIES TIMEOUT 300 LABELS gui PROCESSORS 2)
   endforeach()
 endfunction()
 

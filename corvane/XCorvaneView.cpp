@@ -601,12 +601,6 @@ XCorvaneDoc* XCorvaneView::Doc() const
 
 namespace {
 
-constexpr int IDLE_TICK_MS = 20;
-constexpr int RECEIVING_TICK_MS = 1000;
-constexpr int STOPPED_TICK_MS = 99999;
-constexpr int IDLE_TICKS_PER_STEP = 100; // the rest of an idle tick runs every 2 s
-constexpr long MAX_AOS_AGE_HOURS = 86400;
-
 wxString PictureFolder(const XCorvaneDoc& doc)
 {
     return Services() && !Services()->pictureFolder.empty() ? Services()->pictureFolder : doc.pictureFolder;
@@ -624,7 +618,7 @@ void SetStatus(const wxString& text, int field)
 XCorvaneView::~XCorvaneView()
 {
     if (XCorvaneFrame* frame = MainFrame(); frame && frame->ticker) {
-        frame->ticker->interval = STOPPED_TICK_MS;
+        frame->ticker->interval = heartbeat::STOPPED_TICK_MS;
         frame->ticker->Stop();
     }
     viewAlive = false;
@@ -645,6 +639,22 @@ void XCorvaneView::SetTickInterval(int ms)
         frame->ticker->interval = ms;
 }
 
+TickState XCorvaneView::State(const XCorvaneDoc& doc, const wxDateTime& now) const
+{
+    TickState state;
+    state.now = now;
+    state.receiving = doc.receiving;
+    state.captureActive = capture && capture->CaptureActive();
+    state.diagMode = diagnostics.diagMode;
+    state.snrMode = snrMode;
+    state.passPlanned = doc.passPlanned;
+    state.nextAos = doc.nextAos;
+    state.nextLos = doc.nextLos;
+    state.gpsFixFound = doc.gpsFixFound;
+    state.serialText = serialText;
+    return state;
+}
+
 void XCorvaneView::Probe(XCorvaneDoc& doc, const wxDateTime& now)
 {
     if (XCorvaneFrame* frame = MainFrame())
@@ -652,16 +662,13 @@ void XCorvaneView::Probe(XCorvaneDoc& doc, const wxDateTime& now)
     route.SetReference(doc.stationLat, doc.stationLon);
     if (!usb) // a link made beforehand (another receiver) is kept
         usb = std::make_unique<CUSb>();
-    probePending = false;
+    SetTickInterval(heartbeat.Probed(CorvaneSettings()->Read("First", "TRUE") == "TRUE"));
     if (doc.comPort != "NONE")
         doc.ComOpen();
     doc.gpsSearchStart = now;
-    SetTickInterval(IDLE_TICK_MS);
-    gpsText.Clear();
     // InitUSB leaves the stream command "2" pending.
     hardwareFound = usb->InitUSB() == 1;
     diagnostics.remoteTest = false;
-    firstRunText = CorvaneSettings()->Read("First", "TRUE");
     usb->StartISO();
 }
 
@@ -669,76 +676,61 @@ bool XCorvaneView::IdleTick(XCorvaneDoc& doc, const wxDateTime& now)
 {
     doc.UpdateGPS();
     CheckMail();
-    if (doc.receiving)
-        return false; // "DIAG" started a reception: its capture thread alone takes the blocks now
+    if (!Heartbeat::TakesBlocks(doc.receiving))
+        return false;
     if (usb && hardwareFound)
         usb->ReadISO();
-    const wxString blockText = usb ? usb->text : wxString();
-    bool longWait = false;
-    if (!blockText.Contains("$GPRMC,") || blockText.empty())
-        SetTickInterval(IDLE_TICK_MS);
-    if (gpsText.Add(blockText, &longWait)) {
-        // GPS silence: forget the fix and search again. (No blocking wait: the next ticks come anyway.)
-        if (usb)
-            usb->StopISO();
+    const IdleActions idle = heartbeat.Idle(usb ? usb->text : wxString());
+    SetTickInterval(idle.intervalMs);
+    if (idle.forgetFix) {
         doc.gpsFixFound = false;
         doc.gpsSearchStart = now;
     }
-    if (gpsText.BatchReady()) {
-        if (firstRunText == "TRUE") {
-            // The first run tests the receiver once the GPS talks; the text waits for the next tick.
-            OnAdvancedDiagRoutine(DirectEvent());
-            CorvaneSettings()->Write("First", "FALSE");
-            firstRunText = "FALSE";
-            return false;
-        }
-        const wxString batch = gpsText.Take();
-        doc.gps.ReadGps(batch);
-        SetTickInterval(IDLE_TICK_MS);
-        if (doc.gps.fix) {
-            if (!doc.gpsFixFound) {
-                doc.timeToFix = now - doc.gpsSearchStart;
-                doc.gpsFixFound = true;
-            }
-            doc.UpdateGPS();
-            doc.gps.fix = false;
-        } else if (doc.gpsFixFound && (now - doc.gpsSearchStart).GetSeconds() > 9) {
-            doc.gpsSearchStart = now;
-            doc.gpsFixFound = false;
-        }
-        // After the reader, so that a fix found in this batch shows its own time to fix.
-        if (gpsDiagShown && gpsTest) {
-            gpsTest->monitor.timeToFix = doc.timeToFix;
-            gpsTest->Process(batch);
-        }
+    if (idle.firstRunSelfTest) {
+        OnAdvancedDiagRoutine(DirectEvent());
+        CorvaneSettings()->Write("First", "FALSE");
+        return false;
     }
+    if (!idle.batch.empty())
+        ReadGpsBatch(doc, idle.batch, now);
     if (usb)
         usb->text.clear();
-    if (++idleTickCount < IDLE_TICKS_PER_STEP)
-        return false;
-    idleTickCount = 0;
-    return true;
+    return idle.fullTick;
 }
 
-void XCorvaneView::ShowStatus(XCorvaneDoc& doc, const wxDateTime& now)
+void XCorvaneView::ReadGpsBatch(XCorvaneDoc& doc, const wxString& batch, const wxDateTime& now)
 {
-    const long duration = (doc.nextLos - doc.nextAos).GetSeconds().ToLong();
-    SetStatus(wxString::Format("DUR %2li:%02li", duration / 60, duration % 60), 2);
-    const wxTimeSpan left = doc.receiving ? doc.nextLos - now : doc.nextAos - now;
-    SetStatus(left.Format("-%H:%M:%S"), 3);
-    SetStatus(doc.gpsFixFound ? now.Format("%H:%M:%S") : wxString("GPS SEEK"), 1);
-    if (!doc.receiving) {
-        if (++statusTickCount > 12) {
-            statusTickCount = 0;
-            doc.UpdateAllViews();
-        }
-        titleText =
-            "Nimbra Tracker 8.43 SER." + serialText + " Next picture at " + doc.nextAos.Format("%H:%M:%S");
-    } else {
-        ++statusTickCount;
+    doc.gps.ReadGps(batch);
+    const FixActions fix = Heartbeat::BatchFix(doc.gps.fix, doc.gpsFixFound, doc.gpsSearchStart, now);
+    if (fix.firstFix) {
+        doc.timeToFix = now - doc.gpsSearchStart;
+        doc.gpsFixFound = true;
     }
+    if (fix.serveFix) {
+        doc.UpdateGPS();
+        doc.gps.fix = false;
+    }
+    if (fix.fixLost) {
+        doc.gpsSearchStart = now;
+        doc.gpsFixFound = false;
+    }
+    // After the reader, so that a fix found in this batch shows its own time to fix.
+    if (gpsDiagShown && gpsTest) {
+        gpsTest->monitor.timeToFix = doc.timeToFix;
+        gpsTest->Process(batch);
+    }
+}
+
+void XCorvaneView::ShowStatus(XCorvaneDoc& doc, const TickState& state)
+{
+    const StatusActions status = heartbeat.Status(state);
+    SetStatus(status.duration, 2);
+    SetStatus(status.left, 3);
+    SetStatus(status.clock, 1);
+    if (status.redrawAll)
+        doc.UpdateAllViews();
     if (XCorvaneFrame* frame = MainFrame())
-        frame->SetTitle(titleText);
+        frame->SetTitle(status.title);
 }
 
 void XCorvaneView::OnTimer(wxUpdateUIEvent&)
@@ -747,41 +739,34 @@ void XCorvaneView::OnTimer(wxUpdateUIEvent&)
     if (!doc)
         return;
     const wxDateTime now = doc->CorrectedNow();
-    if (statusTickCount <= 1 || statusTickCount == 5 || statusTickCount == 7 || statusTickCount == 10)
+    const TickBegin begin = heartbeat.Begin();
+    if (begin.refreshIcons)
         RefreshIcons(*doc);
-    if (probePending)
+    if (begin.probe)
         Probe(*doc, now);
     if (!doc->receiving && !IdleTick(*doc, now))
         return;
-    ShowStatus(*doc, now);
+    const TickState state = State(*doc, now);
+    ShowStatus(*doc, state);
 
-    if (doc->receiving && capture && capture->CaptureActive()) {
-        if (statusTickCount > 60)
-            statusTickCount = 0;
-        if (diagnostics.diagMode && !snrMode) {
-            DiagnosticsTick(*doc);
-            return;
-        }
-        if (doc->nextLos.IsValid() && now > doc->nextLos)
+    const WorkActions work = heartbeat.Work(state);
+    switch (work.step) {
+    case WorkActions::DIAGNOSTICS_STEP: DiagnosticsTick(*doc); return;
+    case WorkActions::DEMODULATOR_STEP:
+        if (work.stopAtLos)
             capture->demod.StopAtLossOfSignal();
         if (capture->Step() != apt::CAptDemod::CONTINUE)
             OnFaxStop(DirectEvent());
         return;
+    case WorkActions::NO_STEP: break;
     }
-    if (planPending) {
-        planPending = false;
-        ActivateTimer(DirectEvent());
-        return;
-    }
-    if (!doc->passPlanned)
-        return;
-    if ((now - doc->nextAos).GetHours() > MAX_AOS_AGE_HOURS) {
+    if (work.dropPlan)
         doc->passPlanned = false;
-        return;
-    }
-    if (doc->nextAos > doc->nextLos)
+    if (work.plan)
         ActivateTimer(DirectEvent());
-    if (now > doc->nextAos && !doc->receiving) {
+    if (!work.passChecks)
+        return;
+    if (Heartbeat::AosReached(State(*doc, now))) {
         snrMode = false;
         diagnostics.diagMode = false;
         OnFaxReceivefax(DirectEvent());
@@ -855,7 +840,7 @@ void XCorvaneView::OnFaxReceivefax(wxCommandEvent&)
         diagnostics.BeginReception();
     config->Write("Satellite Visible", "TRUE");
     config->Flush();
-    SetTickInterval(RECEIVING_TICK_MS);
+    SetTickInterval(heartbeat.CaptureStarted());
     doc->redraw = true;
     doc->UpdateAllViews();
 }
@@ -901,10 +886,9 @@ void XCorvaneView::OnFaxStop(wxCommandEvent&)
     doc->gpsFixFound = false;
     doc->gps.fix = false;
     doc->gpsSearchStart = now;
-    gpsText.Clear();
+    SetTickInterval(heartbeat.CaptureStopped());
     if (result.pictureWanted)
         doc->PictureSaveDone(result.picture.saved, result.picture.message);
-    SetTickInterval(IDLE_TICK_MS);
     ActivateTimer(DirectEvent());
     saturationMode = false;
     if (viewAlive) { // not from the destructor: the view can no longer draw

@@ -1,11 +1,12 @@
 #pragma once
 // The tracker's only view. It takes the main frame's canvas when it is created and gives it back
-// when it closes. Each paint re-plans the next pass. Its tick is the tracker's heartbeat: GPS
-// text from the receiver while idle, the command file, the route, and the capture of each pass
-// (the rules themselves are in corvane/receive). It draws the world map centred on the station
-// (corvane/map) and answers the map's commands.
+// when it closes. Each paint re-plans the next pass. Its tick carries out what the tracker's
+// heartbeat (corvane/receive/Heartbeat) decides: GPS text from the receiver while idle, the
+// command file, the route, and the capture of each pass. It draws the world map centred on the
+// station (corvane/map) and answers the map's commands.
 #include "core/WorldMap.h"
 #include "corvane/map/TrackerMap.h"
+#include "corvane/receive/Heartbeat.h"
 #include "corvane/receive/PassCapture.h"
 #include "corvane/receive/TickRules.h"
 #include "passes/Passes.h"
@@ -110,14 +111,10 @@ public:
 
     std::unique_ptr<CUSb> usb;
     std::unique_ptr<PassCapture> capture;
-    bool probePending = true;
+    Heartbeat heartbeat;
     bool hardwareFound = false;
-    bool planPending = true;
-    int idleTickCount = 0;
-    int statusTickCount = 0;
-    wxString firstRunText, titleText, serialText;
+    wxString serialText;
     bool snrMode = false, saturationMode = false; // diagnostic mode is diagnostics.diagMode
-    GpsCollector gpsText;
     CommandFile mail;
     RouteLog route;
 
@@ -154,10 +151,13 @@ private:
     wxImage preview;
     void SetElevation(long degrees);
     void UpdateElevation(wxUpdateUIEvent& event, long degrees);
+    TickState State(const XCorvaneDoc& doc, const wxDateTime& now) const;
     void Probe(XCorvaneDoc& doc, const wxDateTime& now);
     // The idle part of a tick; false when the tick ends there.
     bool IdleTick(XCorvaneDoc& doc, const wxDateTime& now);
-    void ShowStatus(XCorvaneDoc& doc, const wxDateTime& now);
+    // A batch of GPS text to the reader, the fix state and the diagnostics window.
+    void ReadGpsBatch(XCorvaneDoc& doc, const wxString& batch, const wxDateTime& now);
+    void ShowStatus(XCorvaneDoc& doc, const TickState& state);
     void SetTickInterval(int ms);
 
     wxDECLARE_EVENT_TABLE();

@@ -135,6 +135,7 @@ TEST_F(ElementUpdateFixture, HttpsServiceWithItsCertificate)
     HttpPeer tls("ok", FileContents(TestDataPath("noaa.txt")), {"--tls", cert.cert, cert.key});
     ElementService service = Service(tls.port);
     service.host = "https://" + service.host;
+    service.timeoutMs = 30000; // nothing here waits for the time-out; a loaded machine is slow to shake hands
     EXPECT_FALSE(InternetUpdate(folder, service)) << "untrusted certificate";
     EXPECT_EQ(LastText(), "Your Internet connection does not seem to be working");
     service.caFile = cert.cert;

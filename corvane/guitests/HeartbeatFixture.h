@@ -10,7 +10,9 @@
 #include <wx/ffile.h>
 #include <wx/log.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 inline constexpr int kBlockMs = 32;
 
@@ -51,6 +53,28 @@ struct HeartbeatFixture : CorvaneFolderFixture {
         for (int i = 0; i < n; ++i) {
             sim->Advance(kBlockMs);
             view->OnTimer(tick);
+        }
+    }
+    // One block of receiver time during a pass, taken by the capture thread before the next: the
+    // thread polls in real time, and on a loaded machine a block not taken in time is dropped by
+    // the link (its gap would read as lost or quiet audio).
+    void CapturedBlock()
+    {
+        sim->Advance(kBlockMs);
+        TransferBlock* transfer = view->usb->transfer;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (transfer && (transfer->blockReady[0] || transfer->blockReady[1]) &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    // Receiving ticks one a second of receiver time (31 blocks), while `more` holds: up to `blocks`.
+    template <typename More>
+    void ReceivingTicks(int blocks, More more)
+    {
+        for (int block = 0; block < blocks && more(); ++block) {
+            CapturedBlock();
+            if (block % 31 == 30)
+                view->OnTimer(tick);
         }
     }
     void WriteMail(const std::string& text)

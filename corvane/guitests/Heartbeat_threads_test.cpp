@@ -1,19 +1,17 @@
 // One short pass through the heartbeat, with the capture thread polling in real time while the
-// test moves the receiver's virtual time on: capture start at AOS on the pass satellite's channel,
-// lines demodulated, at LOS the picture with its text block and the next planning.
+// test moves the receiver's virtual time on, a block at a time once the thread took the last:
+// capture start at AOS on the pass satellite's channel, lines demodulated, at LOS the picture
+// with its text block and the next planning.
 #include "corvane/guitests/HeartbeatFixture.h"
 #include "passes/apt/AptSynth.h"
 #include "passes/picture/PictureFile.h"
 
 #include <wx/dir.h>
 
-#include <chrono>
-#include <thread>
-
 namespace {
 
-// Capture thread and heartbeat together: the thread polls in real time while the test moves the
-// receiver's virtual time on, a block at a time.
+// Capture thread and heartbeat together. The planned LOS lies well beyond the receiving ticks
+// however slowly the machine runs them; the test then moves the clock past it.
 TEST_F(HeartbeatFixture, OnePassFromAosToPicture)
 {
     // The clock is corrected to the simulated GPS time at its first fix.
@@ -24,7 +22,7 @@ TEST_F(HeartbeatFixture, OnePassFromAosToPicture)
     doc->passText = "NOAA 19 pass";
     doc->redFreq = "4";
     doc->nextAos = now - wxTimeSpan::Second();
-    doc->nextLos = now + wxTimeSpan::Seconds(20);
+    doc->nextLos = now + wxTimeSpan::Minutes(10);
     doc->passPlanned = true;
     apt::AptSignalSettings signal;
     signal.leadInSeconds = 1;
@@ -37,26 +35,18 @@ TEST_F(HeartbeatFixture, OnePassFromAosToPicture)
 
     // About 16 s of receiver time, a heartbeat tick each second of it.
     bool channelTaken = false;
-    for (int block = 0; block < 500 && doc->receiving; ++block) {
-        sim->Advance(kBlockMs);
-        std::this_thread::sleep_for(std::chrono::milliseconds(6));
+    ReceivingTicks(500, [&] {
         const auto commands = sim->Commands();
         channelTaken = channelTaken || (!commands.empty() && commands.back().byte == '4');
-        if (block % 31 == 30)
-            view->OnTimer(tick);
-    }
+        return doc->receiving;
+    });
     EXPECT_TRUE(channelTaken);
     ASSERT_TRUE(doc->receiving);
     EXPECT_GT(view->capture->demod.LineNumber(), 5);
 
     // Loss of signal: the clock passes the planned LOS.
-    SetTestClockOffset(30 * 1000);
-    for (int block = 0; block < 200 && doc->receiving; ++block) {
-        sim->Advance(kBlockMs);
-        std::this_thread::sleep_for(std::chrono::milliseconds(6));
-        if (block % 31 == 30)
-            view->OnTimer(tick);
-    }
+    SetTestClockOffset(11 * 60 * 1000);
+    ReceivingTicks(200, [&] { return doc->receiving; });
     ASSERT_FALSE(doc->receiving);
     EXPECT_FALSE(view->capture->Running());
     EXPECT_TRUE(doc->pictureSaved);

@@ -7,10 +7,8 @@
 
 #include <wx/textctrl.h>
 
-#include <chrono>
 #include <cstdio>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -34,16 +32,6 @@ struct SelfTestFixture : HeartbeatFixture {
         ASSERT_TRUE(doc->receiving);
         ASSERT_TRUE(view->diagnostics.selfTestRunning);
         ASSERT_TRUE(view->diagnostics.Receiving());
-    }
-
-    // One block of receiver time, taken by the capture thread before the next (on a loaded machine
-    // a block not taken in time is lost, and its gap would read as a quiet run).
-    void CapturedBlock()
-    {
-        sim->Advance(kBlockMs);
-        TransferBlock* transfer = view->usb->transfer;
-        for (int ms = 0; ms < 2000 && transfer && (transfer->blockReady[0] || transfer->blockReady[1]); ++ms)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 
     // Receiving ticks a second of receiver time apart, until the self test has ended; after each
@@ -86,11 +74,11 @@ struct SelfTestFixture : HeartbeatFixture {
 // comes in its dialog and in diag.txt with the values the scripted levels give.
 TEST_F(SelfTestFixture, FirstRunTestsTheReceiverAndReportsInTheDialogAndFile)
 {
-    view->firstRunText = "TRUE";
+    view->heartbeat.firstRun = true;
     view->serialText = "SN0042";
     UntilReceiving();
     EXPECT_EQ(CorvaneSettings()->Read("First", ""), "FALSE");
-    EXPECT_EQ(view->firstRunText, "FALSE");
+    EXPECT_FALSE(view->heartbeat.firstRun);
     EXPECT_TRUE(view->diagnostics.diagMode);
     EXPECT_FALSE(view->diagnostics.remoteTest) << "the probe cleared it";
 
@@ -170,9 +158,10 @@ TEST_F(SelfTestFixture, CommandFileRunsTheTestWithoutDialogs)
 {
     IdleTicks(40); // some GPS text collected
     WriteMail("please DIAG");
-    const size_t collected = view->gpsText.Text().length();
+    const size_t collected = view->heartbeat.gpsText.Text().length();
     IdleTicks(1);
-    EXPECT_EQ(view->gpsText.Text().length(), collected) << "the capture thread alone takes the blocks";
+    EXPECT_EQ(view->heartbeat.gpsText.Text().length(), collected)
+        << "the capture thread alone takes the blocks";
     UntilReceiving();
     EXPECT_FALSE(wxFileExists(folder + "mail"));
     EXPECT_TRUE(view->diagnostics.remoteTest);
@@ -201,11 +190,7 @@ TEST_F(SelfTestFixture, DiagnosticModeMeasuresInsteadOfDemodulating)
     view->OnDiagmode(event);
     view->OnFaxReceivefax(event);
     ASSERT_TRUE(doc->receiving);
-    for (int block = 0; block < 31 * 6; ++block) {
-        CapturedBlock();
-        if (block % 31 == 30)
-            view->OnTimer(tick);
-    }
+    ReceivingTicks(31 * 6, [] { return true; });
     EXPECT_GT(view->diagnostics.bytesProcessed, 100000);
     EXPECT_EQ(view->capture->demod.store.bytesRead, 0) << "the demodulator takes nothing";
     EXPECT_EQ(view->diagnostics.selfTestCount, 0);
@@ -223,11 +208,7 @@ TEST_F(SelfTestFixture, SelfTestDuringAPassTakesTheReceptionOver)
     wxCommandEvent event;
     view->OnFaxReceivefax(event);
     ASSERT_TRUE(doc->receiving);
-    for (int block = 0; block < 31 * 3; ++block) {
-        CapturedBlock();
-        if (block % 31 == 30)
-            view->OnTimer(tick);
-    }
+    ReceivingTicks(31 * 3, [] { return true; });
     view->diagnostics.hooks.showReport = [](const wxString&) {};
     view->OnAdvancedDiagRoutine(event);
     EXPECT_EQ(RunSelfTest(), 32);

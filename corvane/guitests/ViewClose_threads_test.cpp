@@ -4,9 +4,6 @@
 
 #include <wx/dir.h>
 
-#include <chrono>
-#include <thread>
-
 namespace {
 
 TEST_F(HeartbeatFixture, PassReceivedAtTheEndIsSaved)
@@ -23,12 +20,7 @@ TEST_F(HeartbeatFixture, PassReceivedAtTheEndIsSaved)
     for (int i = 0; i < 200 && !doc->receiving; ++i)
         IdleTicks(1);
     ASSERT_TRUE(doc->receiving);
-    for (int block = 0; block < 500 && view->capture->demod.LineNumber() <= 5; ++block) {
-        sim->Advance(kBlockMs);
-        std::this_thread::sleep_for(std::chrono::milliseconds(6));
-        if (block % 31 == 30)
-            view->OnTimer(tick);
-    }
+    ReceivingTicks(500, [&] { return view->capture->demod.LineNumber() <= 5; });
     ASSERT_GT(view->capture->demod.LineNumber(), 5);
 
     view.reset();

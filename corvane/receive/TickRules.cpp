@@ -107,24 +107,21 @@ RouteLog::Result RouteLog::Update(double stationLat, double stationLon, float* l
     return WRITTEN;
 }
 
-bool GpsCollector::Add(const wxString& blockText, bool* longWait)
+int GpsCollector::Add(const wxString& blockText)
 {
     text += blockText;
-    if (longWait)
-        *longWait = false;
     if (!blockText.empty() && text.Contains("$GPRMC,")) {
         noRmcTicks = 0;
-        return false;
+        return 0;
     }
     if (++noRmcTicks <= SILENT_TICKS)
-        return false;
+        return 0;
     noRmcTicks = 0;
     if (++stallCount > 3) {
         stallCount = 0;
-        if (longWait)
-            *longWait = true;
+        return LONG_PAUSE_MS;
     }
-    return true;
+    return PAUSE_MS;
 }
 
 wxString GpsCollector::Take()

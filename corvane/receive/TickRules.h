@@ -50,9 +50,12 @@ class GpsCollector {
 public:
     static constexpr size_t BATCH = 2048;
     static constexpr int SILENT_TICKS = 1000;
-    // Adds one block's text. True when the watchdog fired (no "$GPRMC," for too long): the fix
-    // is to be forgotten; `longWait` asks for the extra second of every fourth time.
-    bool Add(const wxString& blockText, bool* longWait);
+    static constexpr int PAUSE_MS = 1000;      // the heartbeat's pause when the watchdog fires,
+    static constexpr int LONG_PAUSE_MS = 2000; // and every fourth time
+    // Adds one block's text. When no "$GPRMC," came for more than SILENT_TICKS blocks the watchdog
+    // fires: the fix is to be forgotten, and the result is the pause before the next tick (0 when
+    // it did not fire).
+    int Add(const wxString& blockText);
     bool BatchReady() const { return text.length() > BATCH; }
     wxString Take();
     const wxString& Text() const { return text; }

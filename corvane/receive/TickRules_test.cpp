@@ -12,6 +12,8 @@
 
 #include <sys/stat.h>
 
+#include <vector>
+
 namespace {
 
 void WriteFile(const wxString& path, const std::string& text)
@@ -180,24 +182,24 @@ TEST_F(RouteLogTest, UnwritableFileReportsOnceAndKeepsThePoint)
     EXPECT_EQ(count, 2);
 }
 
+// The watchdog fires after 1000 blocks without "$GPRMC,": a pause of a second, two every fourth time.
 TEST(GpsCollector, BatchesAndWatchdog)
 {
     GpsCollector gps;
-    bool longWait = false;
-    EXPECT_FALSE(gps.Add("$GPRMC,1", &longWait));
+    EXPECT_EQ(gps.Add("$GPRMC,1"), 0);
     EXPECT_FALSE(gps.BatchReady());
-    gps.Add(wxString('x', 2048), &longWait);
+    EXPECT_EQ(gps.Add(wxString('x', 2048)), 0);
     EXPECT_TRUE(gps.BatchReady());
     EXPECT_TRUE(gps.Take().StartsWith("$GPRMC,1"));
     EXPECT_TRUE(gps.Text().empty());
-    int fired = 0, longWaits = 0;
-    for (int tick = 0; tick < 4 * 1001; ++tick)
-        if (gps.Add("", &longWait)) {
-            ++fired;
-            longWaits += longWait;
+    std::vector<int> firedAt, pauses;
+    for (int tick = 1; tick <= 4 * 1001; ++tick)
+        if (const int pause = gps.Add("")) {
+            firedAt.push_back(tick);
+            pauses.push_back(pause);
         }
-    EXPECT_EQ(fired, 4);
-    EXPECT_EQ(longWaits, 1);
+    EXPECT_EQ(firedAt, (std::vector<int>{1001, 2002, 3003, 4004}));
+    EXPECT_EQ(pauses, (std::vector<int>{1000, 1000, 1000, 2000}));
 }
 
 } // namespace

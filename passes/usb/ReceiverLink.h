@@ -65,7 +65,6 @@ public:
     int OpenDrv() { return 1; }
     int CloseDrv() { return 1; }
     int StartISO() { return 1; }
-    int StopISO() { return 1; }
     int ReadBulk(int, unsigned char*) { return 0; }
     void GetPipeInfo() {}
     void GetDevInfo() {}
