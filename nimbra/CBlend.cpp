@@ -48,7 +48,7 @@ wxSlider* Slider(const wxWindow* dialog, int id)
 
 wxString PictureFolder()
 {
-    const NimbraServices* services = Nimbra();
+    const NimbraServices* services = Services();
     return services ? services->pictureFolder : wxString();
 }
 
@@ -201,7 +201,7 @@ void CBlend::OnRblue(wxCommandEvent& event)
 
 void CBlend::OnLoad(wxCommandEvent&)
 {
-    wxFileDialog chooser(NimbraMainFrame(), "Please select file", PictureFolder(), "", kBlendWildcard,
+    wxFileDialog chooser(MainFrame(), "Please select file", PictureFolder(), "", kBlendWildcard,
                          wxFD_OPEN, wxDefaultPosition, wxDefaultSize, "filedlg");
     if (chooser.ShowModal() != wxID_OK)
         return;
@@ -210,7 +210,7 @@ void CBlend::OnLoad(wxCommandEvent&)
 
 void CBlend::OnSave(wxCommandEvent&)
 {
-    wxFileDialog chooser(NimbraMainFrame(), "Please select file", PictureFolder(), "", kBlendWildcard,
+    wxFileDialog chooser(MainFrame(), "Please select file", PictureFolder(), "", kBlendWildcard,
                          wxFD_SAVE, wxDefaultPosition, wxDefaultSize, "filedlg");
     if (chooser.ShowModal() != wxID_OK)
         return;

@@ -678,7 +678,7 @@ const char* const kPaletteWildcard = "Palette files (*.pal) |*.pal|All Files (*.
 
 wxString PictureFolder()
 {
-    const NimbraServices* services = Nimbra();
+    const NimbraServices* services = Services();
     return services ? services->pictureFolder : wxString();
 }
 } // namespace
@@ -686,7 +686,7 @@ wxString PictureFolder()
 // A palette file chosen in the picture folder (style: wxFD_SAVE or wxFD_OPEN), or nothing.
 wxString CSeed::ChoosePaletteFile(long style)
 {
-    wxFileDialog chooser(NimbraMainFrame() ? static_cast<wxWindow*>(NimbraMainFrame()) : this,
+    wxFileDialog chooser(MainFrame() ? static_cast<wxWindow*>(MainFrame()) : this,
                          "Please select file", PictureFolder(), "", kPaletteWildcard, style,
                          wxDefaultPosition, wxDefaultSize, "filedlg");
     return chooser.ShowModal() == wxID_OK ? chooser.GetPath() : wxString();
