@@ -1,5 +1,6 @@
 #include "nav/MailRequest.h"
 
+#include "kit/DialogLayout.h"
 #include "nav/Email.h"
 
 #include <wx/button.h>
@@ -80,12 +81,7 @@ wxSizer* LayOutMailRequest(wxWindow* parent, const std::function<void(wxBoxSizer
 
     top->Add(RequestSmtpGroup(parent), 0, wxALL, 5);
 
-    if (setSizer) {
-        parent->SetSizer(top);
-        if (callFit)
-            top->SetSizeHints(parent);
-    }
-    return top;
+    return PlaceDialogLayout(parent, top, callFit, setSizer);
 }
 
 void SelectEntryIgnoringCase(wxChoice* control, const wxString& text)

@@ -1,5 +1,6 @@
 #include "nimbra/CBlend.h"
 
+#include "kit/DialogLayout.h"
 #include "nimbra/NimbraServices.h"
 #include "nimbra/picture/BlendFile.h"
 #include "nimbra/xnimbraDoc.h"
@@ -90,12 +91,7 @@ wxSizer* ChanMix(wxWindow* parent, bool callFit, bool setSizer)
                      0, kItemFlags, 5);
     top->Add(buttons, 0, kItemFlags, 5);
 
-    if (setSizer) {
-        parent->SetSizer(top);
-        if (callFit)
-            top->SetSizeHints(parent);
-    }
-    return top;
+    return PlaceDialogLayout(parent, top, callFit, setSizer);
 }
 
 CBlend::CBlend(wxWindow* parent)

@@ -1,5 +1,6 @@
 #include "nimbra/CSeed.h"
 
+#include "kit/DialogLayout.h"
 #include "nimbra/MyBitmapsFunc.h"
 #include "nimbra/NimbraServices.h"
 #include "nimbra/SeedDialogRef.h"
@@ -201,12 +202,7 @@ wxSizer* PaletteEdit(wxWindow* parent, bool callFit, bool setSizer)
     Add(row7, new wxButton(parent, wxID_OK, "&OK"));
     top->Add(row7, 0, wxALIGN_CENTER | wxALL, 5);
 
-    if (setSizer) {
-        parent->SetSizer(top);
-        if (callFit)
-            top->SetSizeHints(parent);
-    }
-    return top;
+    return PlaceDialogLayout(parent, top, callFit, setSizer);
 }
 
 CSeed::CSeed(wxWindow* parent)

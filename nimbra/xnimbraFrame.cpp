@@ -1,5 +1,6 @@
 #include "nimbra/xnimbraFrame.h"
 
+#include "kit/DialogLayout.h"
 #include "kit/ShortcutsMenu.h"
 #include "nimbra/MyBitmapsFunc.h"
 #include "nimbra/MyCanvas.h"
@@ -182,10 +183,5 @@ wxSizer* About(wxWindow* parent, bool callFit, bool setSizer)
              0, flags, 5);
     top->Add(new wxStaticText(parent, 10002, "Nimbra weather and navigation programs\nnimbra.example.org"), 0,
              flags, 5);
-    if (setSizer) {
-        parent->SetSizer(top);
-        if (callFit)
-            top->SetSizeHints(parent);
-    }
-    return top;
+    return PlaceDialogLayout(parent, top, callFit, setSizer);
 }
