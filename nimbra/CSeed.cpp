@@ -352,6 +352,11 @@ void CSeed::PaintPaldis()
     if (!doc)
         return;
     ChangePalette(GetRefslide()->GetValue(), GetSpreadslide()->GetValue(), SliderColours());
+    ShowPaletteStrip();
+}
+
+void CSeed::ShowPaletteStrip()
+{
     const Palette& palette = doc->model.palette;
     for (int y = 0; y < kStripHeight; ++y)
         for (int x = 0; x < kStripWidth; ++x)
@@ -760,12 +765,7 @@ bool CSeed::LoadPaletteFile(const wxString& path)
     seed.Load(text, doc->model.palette);
     GetRefslide()->SetValue(127);
     GetSpreadslide()->SetValue(0);
-    const Palette& palette = doc->model.palette;
-    for (int y = 0; y < kStripHeight; ++y)
-        for (int x = 0; x < kStripWidth; ++x)
-            stripImage->SetRGB(x, y, palette[x].red, palette[x].green, palette[x].blue);
-    GetPaldis()->SetBitmap(wxBitmap(*stripImage));
-    GetPaldis()->Refresh();
+    ShowPaletteStrip();
     Apply();
     return true;
 }
