@@ -38,9 +38,7 @@ wxSizer* RequestGribFile(wxWindow* parent, bool callFit, bool setSizer)
                             0, flags, 5);
             productRow->Add(20, 20, 0, flags, 5);
             productRow->Add(20, 20, 0, flags, 5);
-            auto* submit = new wxButton(parent, wxID_OK, "SUBMIT");
-            submit->SetDefault();
-            productRow->Add(submit, 0, flags, 5);
+            productRow->Add(MailRequestSubmit(parent), 0, flags, 5);
             top->Add(productRow, 0, wxEXPAND | wxALL, 5);
 
             auto* areaRow = new wxBoxSizer(wxHORIZONTAL);

@@ -25,6 +25,13 @@ wxStaticText* MailRequestLabel(wxWindow* parent, const wxString& text)
     return new wxStaticText(parent, StaticTextId, text);
 }
 
+wxButton* MailRequestSubmit(wxWindow* parent)
+{
+    auto* submit = new wxButton(parent, wxID_OK, "SUBMIT");
+    submit->SetDefault();
+    return submit;
+}
+
 wxSizer* RequestSmtpGroup(wxWindow* parent)
 {
     const int flags = wxALIGN_CENTER | wxALL;

@@ -8,6 +8,7 @@
 #include <functional>
 
 class wxBoxSizer;
+class wxButton;
 class wxChoice;
 class wxSizer;
 class wxStaticText;
@@ -15,6 +16,9 @@ class wxTextCtrl;
 
 // A label of a request form (id 10002).
 wxStaticText* MailRequestLabel(wxWindow* parent, const wxString& text);
+
+// The form's SUBMIT button (5100), its default.
+wxButton* MailRequestSubmit(wxWindow* parent);
 
 // The SMTP server group that both request forms share: host 10006, port 10007, user name 10008,
 // password 10009 and the "Local Host (KVR TALMOR)" button 10010.

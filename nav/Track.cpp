@@ -28,9 +28,7 @@ wxSizer* RequestTrack(wxWindow* parent, bool callFit, bool setSizer)
             fleetRow->Add(new wxTextCtrl(parent, PasswordId, wxEmptyString, wxDefaultPosition, wxSize(80, -1),
                                          wxTE_PASSWORD),
                           0, flags, 5);
-            auto* submit = new wxButton(parent, wxID_OK, "SUBMIT");
-            submit->SetDefault();
-            fleetRow->Add(submit, 0, flags, 5);
+            fleetRow->Add(MailRequestSubmit(parent), 0, flags, 5);
             top->Add(fleetRow, 0, wxEXPAND | wxALL, 5);
 
             auto* periodRow = new wxBoxSizer(wxHORIZONTAL);
