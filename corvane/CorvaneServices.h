@@ -51,12 +51,30 @@ public:
 using CorvaneProgram = ProgramServices<CorvaneServices, CorvaneObserver>;
 
 // The installed services, or null.
-inline CorvaneServices* Services() { return CorvaneProgram::Installed(); }
+inline CorvaneServices* Services()
+{
+    return CorvaneProgram::Installed();
+}
 // Installs services (not owned; null removes them); returns the ones installed before.
-inline CorvaneServices* InstallServices(CorvaneServices* services) { return CorvaneProgram::Install(services); }
+inline CorvaneServices* InstallServices(CorvaneServices* services)
+{
+    return CorvaneProgram::Install(services);
+}
 // The main frame, or null.
-inline XCorvaneFrame* MainFrame() { return CorvaneProgram::MainFrame(); }
+inline XCorvaneFrame* MainFrame()
+{
+    return CorvaneProgram::MainFrame();
+}
 // The data folder: the installed one, else the default data folder.
-inline wxString WorkingFolder() { return CorvaneProgram::WorkingFolder(); }
-inline CorvaneObserver& Observer() { return CorvaneProgram::Observed(); }
-inline void RegisterObserver(CorvaneObserver* observer) { CorvaneProgram::Register(observer); }
+inline wxString WorkingFolder()
+{
+    return CorvaneProgram::WorkingFolder();
+}
+inline CorvaneObserver& Observer()
+{
+    return CorvaneProgram::Observed();
+}
+inline void RegisterObserver(CorvaneObserver* observer)
+{
+    CorvaneProgram::Register(observer);
+}

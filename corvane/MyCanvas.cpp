@@ -5,7 +5,6 @@
 #include "corvane/XCorvaneFrame.h"
 #include "corvane/XCorvaneView.h"
 
-
 #include <memory>
 
 MyCanvas::MyCanvas(XCorvaneView* view, wxFrame* frame, const wxPoint& pos, const wxSize& size, long style)

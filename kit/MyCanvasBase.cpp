@@ -20,8 +20,8 @@ MyCanvasBase::~MyCanvasBase()
 
 void MyCanvasBase::OnMouseEvent(wxMouseEvent& event)
 {
-    const bool pointer =
-        event.LeftDown() || event.LeftUp() || event.LeftDClick() || event.Moving() || event.Dragging() || event.RightUp();
+    const bool pointer = event.LeftDown() || event.LeftUp() || event.LeftDClick() || event.Moving() ||
+                         event.Dragging() || event.RightUp();
     if (!pointer)
         return;
     wxClientDC dc(this);

@@ -35,7 +35,10 @@ public:
     void Disc(double cx, double cy, double r, PictureRgb c);
     // Part of a ring from angle a0 to a1 (degrees, clockwise from east on the screen).
     void Arc(double cx, double cy, double r, double a0, double a1, PictureRgb c, double width);
-    void Circle(double cx, double cy, double r, PictureRgb c, double width = 1.0) { Arc(cx, cy, r, 0, 360, c, width); }
+    void Circle(double cx, double cy, double r, PictureRgb c, double width = 1.0)
+    {
+        Arc(cx, cy, r, 0, 360, c, width);
+    }
     // Filled polygon (even-odd rule at the pixel centres).
     void Polygon(const std::vector<wxRealPoint>& points, PictureRgb c);
 

@@ -33,7 +33,8 @@ public:
     // The installed data folder, else the default data folder.
     static wxString WorkingFolder()
     {
-        return installed && !installed->workingFolder.empty() ? installed->workingFolder : DefaultDataFolder();
+        return installed && !installed->workingFolder.empty() ? installed->workingFolder
+                                                              : DefaultDataFolder();
     }
 
 private:

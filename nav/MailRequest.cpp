@@ -68,16 +68,17 @@ wxSizer* RequestSmtpGroup(wxWindow* parent)
     return group;
 }
 
-wxSizer* LayOutMailRequest(wxWindow* parent, const std::function<void(wxBoxSizer* top)>& addRows, bool callFit,
-                           bool setSizer)
+wxSizer* LayOutMailRequest(wxWindow* parent, const std::function<void(wxBoxSizer* top)>& addRows,
+                           bool callFit, bool setSizer)
 {
     const int flags = wxALIGN_CENTER | wxALL;
     // Toolkit 3.2 rejects alignment along a box's own direction and alignment with wxEXPAND, so
     // rows are given only the flags that take effect in the vertical top sizer.
     auto* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(MailRequestLabel(parent,
-                              "This form will send a request over the Internet. The reply will be Emailed to you."),
-             0, flags, 5);
+    top->Add(
+        MailRequestLabel(
+            parent, "This form will send a request over the Internet. The reply will be Emailed to you."),
+        0, flags, 5);
     addRows(top);
 
     auto* addressRow = new wxBoxSizer(wxHORIZONTAL);

@@ -26,8 +26,8 @@ wxSizer* RequestSmtpGroup(wxWindow* parent);
 
 // Lays out a request form in parent: the introduction, the form's own rows (added to the top
 // sizer by addRows), the return address 10005 and the SMTP group; returns the top sizer.
-wxSizer* LayOutMailRequest(wxWindow* parent, const std::function<void(wxBoxSizer* top)>& addRows, bool callFit,
-                           bool setSizer);
+wxSizer* LayOutMailRequest(wxWindow* parent, const std::function<void(wxBoxSizer* top)>& addRows,
+                           bool callFit, bool setSizer);
 
 // Selects the entry equal to text without regard to letter case; no match leaves the selection.
 void SelectEntryIgnoringCase(wxChoice* control, const wxString& text);
@@ -54,8 +54,8 @@ public:
     wxString port;     // SMTP port as text
 
 protected:
-    CMailRequest(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos, const wxSize& size,
-                 long style);
+    CMailRequest(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
+                 const wxSize& size, long style);
 
     void TransferAccountToWindow();
     void TransferAccountFromWindow();

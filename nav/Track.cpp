@@ -22,8 +22,8 @@ wxSizer* RequestTrack(wxWindow* parent, bool callFit, bool setSizer)
             const int flags = wxALIGN_CENTER | wxALL;
             auto* fleetRow = new wxBoxSizer(wxHORIZONTAL);
             fleetRow->Add(MailRequestLabel(parent, "1: Fleet Name"), 0, flags, 5);
-            fleetRow->Add(new wxTextCtrl(parent, FleetId, wxEmptyString, wxDefaultPosition, wxSize(80, -1)), 0,
-                          flags, 5);
+            fleetRow->Add(new wxTextCtrl(parent, FleetId, wxEmptyString, wxDefaultPosition, wxSize(80, -1)),
+                          0, flags, 5);
             fleetRow->Add(MailRequestLabel(parent, "Password"), 0, flags, 5);
             fleetRow->Add(new wxTextCtrl(parent, PasswordId, wxEmptyString, wxDefaultPosition, wxSize(80, -1),
                                          wxTE_PASSWORD),
@@ -36,9 +36,9 @@ wxSizer* RequestTrack(wxWindow* parent, bool callFit, bool setSizer)
             periodRow->Add(20, 20, 0, flags, 5);
             periodRow->Add(20, 20, 0, flags, 5);
             const wxString periods[] = {"Last Day", "Last 3 days", "Last Week", "Last Month"};
-            periodRow->Add(
-                new wxChoice(parent, DurationId, wxDefaultPosition, wxSize(100, -1), WXSIZEOF(periods), periods),
-                0, flags, 5);
+            periodRow->Add(new wxChoice(parent, DurationId, wxDefaultPosition, wxSize(100, -1),
+                                        WXSIZEOF(periods), periods),
+                           0, flags, 5);
             periodRow->Add(37, 20, 0, flags, 5);
             periodRow->Add(new wxStaticLine(parent, LineId, wxDefaultPosition, wxSize(-1, 20), wxLI_VERTICAL),
                            0, flags, 5);

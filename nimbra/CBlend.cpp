@@ -197,8 +197,8 @@ void CBlend::OnRblue(wxCommandEvent& event)
 
 void CBlend::OnLoad(wxCommandEvent&)
 {
-    wxFileDialog chooser(MainFrame(), "Please select file", PictureFolder(), "", kBlendWildcard,
-                         wxFD_OPEN, wxDefaultPosition, wxDefaultSize, "filedlg");
+    wxFileDialog chooser(MainFrame(), "Please select file", PictureFolder(), "", kBlendWildcard, wxFD_OPEN,
+                         wxDefaultPosition, wxDefaultSize, "filedlg");
     if (chooser.ShowModal() != wxID_OK)
         return;
     LoadBlend(chooser.GetPath());
@@ -206,8 +206,8 @@ void CBlend::OnLoad(wxCommandEvent&)
 
 void CBlend::OnSave(wxCommandEvent&)
 {
-    wxFileDialog chooser(MainFrame(), "Please select file", PictureFolder(), "", kBlendWildcard,
-                         wxFD_SAVE, wxDefaultPosition, wxDefaultSize, "filedlg");
+    wxFileDialog chooser(MainFrame(), "Please select file", PictureFolder(), "", kBlendWildcard, wxFD_SAVE,
+                         wxDefaultPosition, wxDefaultSize, "filedlg");
     if (chooser.ShowModal() != wxID_OK)
         return;
     SaveBlend(chooser.GetPath());

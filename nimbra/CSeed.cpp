@@ -687,9 +687,9 @@ wxString PictureFolder()
 // A palette file chosen in the picture folder (style: wxFD_SAVE or wxFD_OPEN), or nothing.
 wxString CSeed::ChoosePaletteFile(long style)
 {
-    wxFileDialog chooser(MainFrame() ? static_cast<wxWindow*>(MainFrame()) : this,
-                         "Please select file", PictureFolder(), "", kPaletteWildcard, style,
-                         wxDefaultPosition, wxDefaultSize, "filedlg");
+    wxFileDialog chooser(MainFrame() ? static_cast<wxWindow*>(MainFrame()) : this, "Please select file",
+                         PictureFolder(), "", kPaletteWildcard, style, wxDefaultPosition, wxDefaultSize,
+                         "filedlg");
     return chooser.ShowModal() == wxID_OK ? chooser.GetPath() : wxString();
 }
 

@@ -873,7 +873,8 @@ wxBitmap MyBitmapsFunc(unsigned long index)
         return wxBitmap(xpm);
     if (const PicturePainter* raw = RawPicture(index)) {
         // Wrapped without a copy; the bitmap takes its own pixels.
-        const wxImage image(raw->Width(), raw->Height(), const_cast<unsigned char*>(raw->Bytes().data()), true);
+        const wxImage image(raw->Width(), raw->Height(), const_cast<unsigned char*>(raw->Bytes().data()),
+                            true);
         return wxBitmap(image, -1);
     }
     return wxNullBitmap;

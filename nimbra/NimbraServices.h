@@ -68,12 +68,30 @@ public:
 using NimbraProgram = ProgramServices<NimbraServices, NimbraObserver>;
 
 // The installed services, or null.
-inline NimbraServices* Services() { return NimbraProgram::Installed(); }
+inline NimbraServices* Services()
+{
+    return NimbraProgram::Installed();
+}
 // Installs services (not owned; null removes them); returns the ones installed before.
-inline NimbraServices* InstallServices(NimbraServices* services) { return NimbraProgram::Install(services); }
+inline NimbraServices* InstallServices(NimbraServices* services)
+{
+    return NimbraProgram::Install(services);
+}
 // The main frame, or null.
-inline xnimbraFrame* MainFrame() { return NimbraProgram::MainFrame(); }
+inline xnimbraFrame* MainFrame()
+{
+    return NimbraProgram::MainFrame();
+}
 // The data folder: the installed one, else the default data folder.
-inline wxString WorkingFolder() { return NimbraProgram::WorkingFolder(); }
-inline NimbraObserver& Observer() { return NimbraProgram::Observed(); }
-inline void RegisterObserver(NimbraObserver* observer) { NimbraProgram::Register(observer); }
+inline wxString WorkingFolder()
+{
+    return NimbraProgram::WorkingFolder();
+}
+inline NimbraObserver& Observer()
+{
+    return NimbraProgram::Observed();
+}
+inline void RegisterObserver(NimbraObserver* observer)
+{
+    NimbraProgram::Register(observer);
+}

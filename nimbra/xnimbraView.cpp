@@ -133,8 +133,8 @@ bool xnimbraView::OnCreate(wxDocument* doc, long)
     if (services && services->createChildFrame)
         childFrame = services->createChildFrame(doc, this);
     else
-        childFrame = new MyChildFrame(doc, this, MainFrame(), "Child Frame", wxPoint(0, 99),
-                                      wxSize(800, 600), wxDEFAULT_FRAME_STYLE);
+        childFrame = new MyChildFrame(doc, this, MainFrame(), "Child Frame", wxPoint(0, 99), wxSize(800, 600),
+                                      wxDEFAULT_FRAME_STYLE);
     SetFrame(childFrame);
     childFrame->SetTitle("Nimbra Picture");
     childFrame->Maximize(true);

@@ -78,7 +78,8 @@ void Terrain3D(PicturePainter& p, bool fromLeft)
 {
     p.Fill({200, 225, 250});
     // Sea floor and mountain seen in perspective; the eye on one side.
-    std::vector<wxRealPoint> ground{{0, 23}, {0, 16}, {5, 18}, {10, 7}, {14, 12}, {18, 5}, {23, 14}, {23, 23}};
+    std::vector<wxRealPoint> ground{{0, 23},  {0, 16}, {5, 18},  {10, 7},
+                                    {14, 12}, {18, 5}, {23, 14}, {23, 23}};
     if (!fromLeft)
         for (auto& pt : ground)
             pt.x = 23 - pt.x;
@@ -255,7 +256,7 @@ wxImage Draw(unsigned long index)
         for (int i = 0; i < 8; ++i) {
             double a = i * M_PI / 4;
             p.BresenhamLine(int(15 + 7 * std::cos(a)), int(8 + 7 * std::sin(a)), int(15 + 9 * std::cos(a)),
-                   int(8 + 9 * std::sin(a)), ORANGE);
+                            int(8 + 9 * std::sin(a)), ORANGE);
         }
         p.Disc(7, 16, 5, WHITE);
         p.Disc(13, 15, 5, WHITE);

@@ -62,10 +62,22 @@ public:
 using ZephrinProgram = ProgramServices<ZephrinServices, ZephrinObserver>;
 
 // The installed services, or null.
-inline ZephrinServices* Services() { return ZephrinProgram::Installed(); }
+inline ZephrinServices* Services()
+{
+    return ZephrinProgram::Installed();
+}
 // Installs services (not owned; null removes them); returns the ones installed before.
-inline ZephrinServices* InstallServices(ZephrinServices* services) { return ZephrinProgram::Install(services); }
+inline ZephrinServices* InstallServices(ZephrinServices* services)
+{
+    return ZephrinProgram::Install(services);
+}
 // The registered observer (a do-nothing one when none is).
-inline ZephrinObserver& Observer() { return ZephrinProgram::Observed(); }
+inline ZephrinObserver& Observer()
+{
+    return ZephrinProgram::Observed();
+}
 // Registers an observer (not owned; null removes it).
-inline void RegisterObserver(ZephrinObserver* observer) { ZephrinProgram::Register(observer); }
+inline void RegisterObserver(ZephrinObserver* observer)
+{
+    ZephrinProgram::Register(observer);
+}

@@ -33,13 +33,13 @@ TEST(Email, ControlsTextsAndOrder)
                 dialog.radius.empty() && dialog.smtp.empty() && dialog.email.empty() && dialog.port.empty());
 
     mailtest::ExpectChildren(&dialog, mailtest::FormChildren({
-        {10002, "text", "1: Select the type of file"},
-        {10003, "choice", "2day Forecast"},
-        {5100, "button", "SUBMIT"},
-        {10002, "text", "2: Select radius  / Region"},
-        {10004, "choice", "2400 Miles"},
-        {5101, "button", "Cancel"},
-    }));
+                                          {10002, "text", "1: Select the type of file"},
+                                          {10003, "choice", "2day Forecast"},
+                                          {5100, "button", "SUBMIT"},
+                                          {10002, "text", "2: Select radius  / Region"},
+                                          {10004, "choice", "2400 Miles"},
+                                          {5101, "button", "Cancel"},
+                                      }));
 
     const wxArrayString products = dialog.GetChoice()->GetStrings();
     const wxString expectedProducts[] = {"2day Forecast",  "3day Forecast",  "4day Forecast",

@@ -14,7 +14,8 @@ namespace mailtest {
 inline std::vector<guitest::Child> FormChildren(const std::vector<guitest::Child>& rows)
 {
     std::vector<guitest::Child> all = {
-        {10002, "text", "This form will send a request over the Internet. The reply will be Emailed to you."}};
+        {10002, "text",
+         "This form will send a request over the Internet. The reply will be Emailed to you."}};
     all.insert(all.end(), rows.begin(), rows.end());
     const std::vector<guitest::Child> panel = {
         {10002, "text", "3: Where would you like this emailed to ?"},

@@ -29,16 +29,16 @@ TEST(Track, ControlsTextsAndOrder)
                 dialog.email.empty() && dialog.port.empty());
 
     mailtest::ExpectChildren(&dialog, mailtest::FormChildren({
-        {10002, "text", "1: Fleet Name"},
-        {10021, "field", ""},
-        {10002, "text", "Password"},
-        {10022, "field", ""},
-        {5100, "button", "SUBMIT"},
-        {10002, "text", "2: Select Time  "},
-        {10004, "choice", "Last Day"},
-        {10023, "line", ""},
-        {5101, "button", "Cancel"},
-    }));
+                                          {10002, "text", "1: Fleet Name"},
+                                          {10021, "field", ""},
+                                          {10002, "text", "Password"},
+                                          {10022, "field", ""},
+                                          {5100, "button", "SUBMIT"},
+                                          {10002, "text", "2: Select Time  "},
+                                          {10004, "choice", "Last Day"},
+                                          {10023, "line", ""},
+                                          {5101, "button", "Cancel"},
+                                      }));
     EXPECT_FALSE(dialog.FindWindow(10003));
 
     const wxArrayString periods = dialog.GetRadius()->GetStrings();
