@@ -3,6 +3,7 @@
 #include "corvane/CorvaneIds.h"
 #include "corvane/MyBitmapsFunc.h"
 #include "kit/About.h"
+#include "kit/DialogLayout.h"
 #include "kit/Report.h"
 
 #include <wx/button.h>
@@ -28,12 +29,7 @@ wxSizer* About(wxWindow* parent, bool callFit, bool setSizer)
     top->Add(
         new wxStaticText(parent, ID_ABOUT_TEXT, _("Part of Nimbra Professional\nhttps://nimbra.example.org")),
         0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
-    if (setSizer) {
-        parent->SetSizer(top, true);
-        if (callFit)
-            top->SetSizeHints(parent);
-    }
-    return top;
+    return PlaceDialogLayout(parent, top, callFit, setSizer);
 }
 
 wxSizer* Report(wxWindow* parent, bool callFit, bool setSizer)
@@ -52,12 +48,7 @@ wxSizer* Report(wxWindow* parent, bool callFit, bool setSizer)
                                 wxTE_MULTILINE | wxTE_NOHIDESEL),
                  20, wxEXPAND | wxALL, 5);
     top->Add(textRow, 1, wxEXPAND, 0);
-    if (setSizer) {
-        parent->SetSizer(top, true);
-        if (callFit)
-            top->SetSizeHints(parent);
-    }
-    return top;
+    return PlaceDialogLayout(parent, top, callFit, setSizer);
 }
 
 void RegisterCorvaneLayouts()

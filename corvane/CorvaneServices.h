@@ -2,6 +2,8 @@
 // What the tracker's document, view and frame need of the running program, in one small object:
 // the application fills it at start-up and installs it; GUI tests install their own. Code that
 // runs without one falls back to the default data folder and no main frame.
+#include "kit/ProgramServices.h"
+
 #include <wx/event.h>
 #include <wx/string.h>
 
@@ -26,16 +28,6 @@ struct CorvaneServices {
     bool acceptQuit = true;
 };
 
-// The installed services, or null.
-CorvaneServices* Services();
-// Installs services (not owned; null removes them); returns the ones installed before.
-CorvaneServices* InstallServices(CorvaneServices* services);
-
-// The main frame, or null.
-XCorvaneFrame* MainFrame();
-// The data folder: the installed one, else the default data folder.
-wxString WorkingFolder();
-
 class wxConfigBase;
 // Store "NIMBRAG".
 wxConfigBase* CorvaneSettings();
@@ -56,5 +48,33 @@ public:
     virtual void FrameTicked(const XCorvaneFrame&) {}
 };
 
-CorvaneObserver& Observer();
-void RegisterObserver(CorvaneObserver* observer);
+using CorvaneProgram = ProgramServices<CorvaneServices, CorvaneObserver>;
+
+// The installed services, or null.
+inline CorvaneServices* Services()
+{
+    return CorvaneProgram::Installed();
+}
+// Installs services (not owned; null removes them); returns the ones installed before.
+inline CorvaneServices* InstallServices(CorvaneServices* services)
+{
+    return CorvaneProgram::Install(services);
+}
+// The main frame, or null.
+inline XCorvaneFrame* MainFrame()
+{
+    return CorvaneProgram::MainFrame();
+}
+// The data folder: the installed one, else the default data folder.
+inline wxString WorkingFolder()
+{
+    return CorvaneProgram::WorkingFolder();
+}
+inline CorvaneObserver& Observer()
+{
+    return CorvaneProgram::Observed();
+}
+inline void RegisterObserver(CorvaneObserver* observer)
+{
+    CorvaneProgram::Register(observer);
+}

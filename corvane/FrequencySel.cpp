@@ -1,6 +1,7 @@
 #include "corvane/FrequencySel.h"
 
 #include "corvane/CorvaneIds.h"
+#include "kit/DialogLayout.h"
 #include "passes/diag/FrequencySettings.h"
 
 #include <wx/button.h>
@@ -81,10 +82,5 @@ wxSizer* FrequencySel(wxWindow* parent, bool callFit, bool setSizer)
     buttons->Add(new wxButton(parent, wxID_CANCEL, _("&Cancel")), 0, inRow, 5);
     top->Add(buttons, 0, inColumn, 5);
 
-    if (setSizer) {
-        parent->SetSizer(top, true);
-        if (callFit)
-            top->SetSizeHints(parent);
-    }
-    return top;
+    return PlaceDialogLayout(parent, top, callFit, setSizer);
 }

@@ -1,6 +1,7 @@
 #include "corvane/GPSSel.h"
 
 #include "corvane/CorvaneIds.h"
+#include "kit/DialogLayout.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -89,10 +90,5 @@ wxSizer* GPSSel(wxWindow* parent, bool callFit, bool setSizer)
     settings->Add(buttons, 0, inColumn, 5);
     top->Add(settings, 0, inColumn, 5);
 
-    if (setSizer) {
-        parent->SetSizer(top, true);
-        if (callFit)
-            top->SetSizeHints(parent);
-    }
-    return top;
+    return PlaceDialogLayout(parent, top, callFit, setSizer);
 }

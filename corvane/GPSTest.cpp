@@ -1,6 +1,7 @@
 #include "corvane/GPSTest.h"
 
 #include "corvane/CorvaneIds.h"
+#include "kit/DialogLayout.h"
 
 #include <wx/button.h>
 #include <wx/combobox.h>
@@ -131,10 +132,5 @@ wxSizer* GPSTest(wxWindow* parent, bool callFit, bool setSizer)
                             placeholders, wxCB_DROPDOWN),
              0, inColumn, 5);
 
-    if (setSizer) {
-        parent->SetSizer(top, true);
-        if (callFit)
-            top->SetSizeHints(parent);
-    }
-    return top;
+    return PlaceDialogLayout(parent, top, callFit, setSizer);
 }

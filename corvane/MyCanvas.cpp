@@ -5,8 +5,6 @@
 #include "corvane/XCorvaneFrame.h"
 #include "corvane/XCorvaneView.h"
 
-#include <wx/dcclient.h>
-
 #include <memory>
 
 MyCanvas::MyCanvas(XCorvaneView* view, wxFrame* frame, const wxPoint& pos, const wxSize& size, long style)
@@ -26,21 +24,25 @@ void MyCanvas::OnDraw(wxDC& dc)
         view->OnDraw(&dc);
 }
 
-void MyCanvas::OnMouseEvent(wxMouseEvent& event)
+void MyCanvas::OnPointer(Pointer action, const wxPoint& point, wxMouseEvent& event)
 {
-    wxClientDC dc(this);
-    PrepareDC(dc);
-    const wxPoint point = event.GetLogicalPosition(dc);
-    if (event.LeftUp() && view)
-        view->OnLButtonUp(0, point);
-    if (event.RightUp())
+    // The satellite pop-up comes without a view too; a drag moves nothing on the map.
+    if (action == Pointer::RightUp) {
         ShowDContextMenu(point);
-    if (event.LeftDClick() && view)
-        view->OnLButtonDblClk(0, point);
-    if (event.Moving() && view)
-        view->OnMouseMove(0, point);
-    if (event.LeftDown() && view)
-        view->OnLButtonDown(0, point);
+        return;
+    }
+    if (!view)
+        return;
+    switch (action) {
+    case Pointer::LeftDown: view->OnLButtonDown(0, point); break;
+    case Pointer::LeftUp: view->OnLButtonUp(0, point); break;
+    case Pointer::LeftDoubleClick: view->OnLButtonDblClk(0, point); break;
+    case Pointer::Move:
+        if (event.Moving())
+            view->OnMouseMove(0, point);
+        break;
+    case Pointer::RightUp: break;
+    }
 }
 
 void MyCanvas::ShowDContextMenu(const wxPoint& point)

@@ -12,7 +12,7 @@ public:
 
     void OnDraw(wxDC& dc) override;
     void SetPrinting(bool) override {}
-    void OnMouseEvent(wxMouseEvent& event) override;
+    void OnPointer(Pointer action, const wxPoint& point, wxMouseEvent& event) override;
     void ShowDContextMenu(const wxPoint& point);
 
     wxFrame* frame;

@@ -2,6 +2,7 @@
 
 #include "corvane/CorvaneIds.h"
 #include "corvane/station/Station.h"
+#include "kit/DialogLayout.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
@@ -103,10 +104,5 @@ wxSizer* Position(wxWindow* parent, bool callFit, bool setSizer)
     buttons->Add(new wxButton(parent, wxID_OK, _("&OK")), 0, flags, 5);
     buttons->Add(new wxButton(parent, wxID_CANCEL, _("&Cancel")), 0, flags, 5);
     top->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
-    if (setSizer) {
-        parent->SetSizer(top, true);
-        if (callFit)
-            top->SetSizeHints(parent);
-    }
-    return top;
+    return PlaceDialogLayout(parent, top, callFit, setSizer);
 }

@@ -1,6 +1,7 @@
 #include "corvane/UpdateEle.h"
 
 #include "corvane/CorvaneIds.h"
+#include "kit/DialogLayout.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -114,10 +115,5 @@ wxSizer* UpdateSatelliteElements(wxWindow* parent, bool callFit, bool setSizer)
     row2->Add(advanced, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     top->Add(row2, 0, flags, 5);
 
-    if (setSizer) {
-        parent->SetSizer(top, true);
-        if (callFit)
-            top->SetSizeHints(parent);
-    }
-    return top;
+    return PlaceDialogLayout(parent, top, callFit, setSizer);
 }

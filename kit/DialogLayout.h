@@ -6,3 +6,7 @@ class wxSizer;
 class wxWindow;
 
 using DialogLayout = wxSizer* (*)(wxWindow* parent, bool callFit, bool setSizer);
+
+// The end of every layout function: with setSizer the parent takes top; with callFit as well
+// top sets the parent's minimum size and fits it. Returns top.
+wxSizer* PlaceDialogLayout(wxWindow* parent, wxSizer* top, bool callFit, bool setSizer);

@@ -1,5 +1,7 @@
 #include "kit/MyCanvasBase.h"
 
+#include <wx/dcclient.h>
+
 wxBEGIN_EVENT_TABLE(MyCanvasBase, wxScrolledWindow)
     EVT_MOUSE_EVENTS(MyCanvasBase::OnMouseEvent)
 wxEND_EVENT_TABLE()
@@ -16,6 +18,23 @@ MyCanvasBase::~MyCanvasBase()
     ClosePreviews();
 }
 
-void MyCanvasBase::OnMouseEvent(wxMouseEvent&)
+void MyCanvasBase::OnMouseEvent(wxMouseEvent& event)
+{
+    const bool pointer = event.LeftDown() || event.LeftUp() || event.LeftDClick() || event.Moving() ||
+                         event.Dragging() || event.RightUp();
+    if (!pointer)
+        return;
+    wxClientDC dc(this);
+    PrepareDC(dc);
+    const wxPoint logical = event.GetLogicalPosition(dc);
+    const Pointer action = event.LeftDown()     ? Pointer::LeftDown
+                           : event.LeftUp()     ? Pointer::LeftUp
+                           : event.LeftDClick() ? Pointer::LeftDoubleClick
+                           : event.RightUp()    ? Pointer::RightUp
+                                                : Pointer::Move;
+    OnPointer(action, logical, event);
+}
+
+void MyCanvasBase::OnPointer(Pointer, const wxPoint&, wxMouseEvent&)
 {
 }

@@ -1,5 +1,6 @@
 #include "kit/Report.h"
 
+#include "kit/DialogLayout.h"
 #include "kit/MyPrintoutx.h"
 
 #include <wx/button.h>
@@ -42,12 +43,7 @@ wxSizer* StandardReportLayout(wxWindow* parent, bool callFit, bool setSizer)
     textRow->Add(report, 20, wxEXPAND | wxALL, 5);
     top->Add(textRow, 1, wxEXPAND, 0);
 
-    if (setSizer) {
-        parent->SetSizer(top, true);
-        if (callFit)
-            top->SetSizeHints(parent);
-    }
-    return top;
+    return PlaceDialogLayout(parent, top, callFit, setSizer);
 }
 
 CReport::Layout CReport::StandardLayout()

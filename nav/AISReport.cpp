@@ -1,5 +1,7 @@
 #include "nav/AISReport.h"
 
+#include "kit/DialogLayout.h"
+
 #include <wx/listctrl.h>
 #include <wx/sizer.h>
 
@@ -22,12 +24,7 @@ wxSizer* AISReport(wxWindow* parent, bool callFit, bool setSizer)
              2, wxEXPAND | wxALL, 5);
     top->Add(row, 1, wxEXPAND | wxALL, 5);
 
-    if (setSizer) {
-        parent->SetSizer(top);
-        if (callFit)
-            top->SetSizeHints(parent);
-    }
-    return top;
+    return PlaceDialogLayout(parent, top, callFit, setSizer);
 }
 
 CAISReport::CAISReport(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,

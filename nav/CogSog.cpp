@@ -1,5 +1,7 @@
 #include "nav/CogSog.h"
 
+#include "kit/DialogLayout.h"
+
 #include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -64,12 +66,7 @@ wxSizer* CogSog(wxWindow* parent, bool callFit, bool setSizer)
     buttons->Add(new wxButton(parent, wxID_CANCEL, "&Cancel"), 0, flags, 5);
     top->Add(buttons, 0, flags, 5);
 
-    if (setSizer) {
-        parent->SetSizer(top);
-        if (callFit)
-            top->SetSizeHints(parent);
-    }
-    return top;
+    return PlaceDialogLayout(parent, top, callFit, setSizer);
 }
 
 CCogSog::CCogSog(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,

@@ -3,12 +3,7 @@
 // settings of a request mail to the partner's GRIB robot. The form holds values only: the caller
 // fills the members from its settings before ShowModal and reads them back on 5100; the form
 // reads, stores and sends nothing.
-#include <wx/dialog.h>
-#include <wx/string.h>
-
-class wxChoice;
-class wxSizer;
-class wxTextCtrl;
+#include "nav/MailRequest.h"
 
 // The partner's endpoints as delivered; a deployment sets its own in the settings.
 extern const char DefaultGribRobotAddress[];
@@ -18,11 +13,7 @@ extern const char DefaultGribSmtpServer[];
 // the SMTP group, 5100 "SUBMIT", 5101 "Cancel") in parent; returns the top sizer.
 wxSizer* RequestGribFile(wxWindow* parent, bool callFit, bool setSizer);
 
-// The SMTP server group that both request forms share: host 10006, port 10007, user name 10008,
-// password 10009 and the "Local Host (KVR TALMOR)" button 10010.
-wxSizer* RequestSmtpGroup(wxWindow* parent);
-
-class CEmail : public wxDialog {
+class CEmail : public CMailRequest {
 public:
     CEmail(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos = wxDefaultPosition,
            const wxSize& size = wxDefaultSize, long style = wxDEFAULT_DIALOG_STYLE);
@@ -30,11 +21,6 @@ public:
     // The robot address named in the form's help text; returns the one it replaces.
     static wxString SetRobotAddress(const wxString& address);
 
-    wxTextCtrl* GetPass();
-    wxTextCtrl* GetUsername();
-    wxTextCtrl* GetPort();
-    wxTextCtrl* GetSmtp();
-    wxTextCtrl* GetEmail();
     wxChoice* GetRadius();
     wxChoice* GetChoice();
 
@@ -42,21 +28,6 @@ public:
     bool TransferDataToWindow() override;
     bool TransferDataFromWindow() override;
 
-    void OnOk(wxCommandEvent& event);
-    void OnCancel(wxCommandEvent& event);
-    void OnLocalHost(wxCommandEvent& event);
-
-    wxString pass;     // SMTP password; never stored by the form
-    wxString username; // SMTP user name
-    wxString choice;   // product: the chosen entry's text
-    wxString radius;   // area: the chosen entry's text
-    wxString smtp;     // SMTP host
-    wxString email;    // return address
-    wxString port;     // SMTP port as text
-
-private:
-    wxDECLARE_EVENT_TABLE();
+    wxString choice; // product: the chosen entry's text
+    wxString radius; // area: the chosen entry's text
 };
-
-// Selects the entry equal to text without regard to letter case; no match leaves the selection.
-void SelectEntryIgnoringCase(wxChoice* control, const wxString& text);

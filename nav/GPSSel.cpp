@@ -1,5 +1,7 @@
 #include "nav/GPSSel.h"
 
+#include "kit/DialogLayout.h"
+
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/font.h>
@@ -66,12 +68,7 @@ wxSizer* GPSFix(wxWindow* parent, bool callFit, bool setSizer)
 
     top->Add(settings, 0, flags, 5);
 
-    if (setSizer) {
-        parent->SetSizer(top);
-        if (callFit)
-            top->SetSizeHints(parent);
-    }
-    return top;
+    return PlaceDialogLayout(parent, top, callFit, setSizer);
 }
 
 CGPSSel::CGPSSel(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,

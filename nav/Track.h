@@ -3,48 +3,26 @@
 // report, the return address and the SMTP server settings of a request mail to the partner's
 // fleet-report robot. Like the GRIB-file form it holds values only: the caller fills the members
 // before ShowModal and reads them back on 5100; the form reads, stores and sends nothing.
-#include <wx/dialog.h>
-#include <wx/string.h>
-
-class wxChoice;
-class wxSizer;
-class wxTextCtrl;
+#include "nav/MailRequest.h"
 
 // Lays out the form's controls (10002 texts, 10021 fleet, 10022 fleet password, 10004 period,
 // 10023 line, 10005 return address, the SMTP group, 5100 "SUBMIT", 5101 "Cancel") in parent;
 // returns the top sizer.
 wxSizer* RequestTrack(wxWindow* parent, bool callFit, bool setSizer);
 
-class CTrack : public wxDialog {
+class CTrack : public CMailRequest {
 public:
     CTrack(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos = wxDefaultPosition,
            const wxSize& size = wxDefaultSize, long style = wxDEFAULT_DIALOG_STYLE);
 
-    wxTextCtrl* GetPass();
-    wxTextCtrl* GetUsername();
     wxTextCtrl* GetPassword();
     wxTextCtrl* GetFleet();
     wxChoice* GetRadius();
-    wxTextCtrl* GetSmtp();
-    wxTextCtrl* GetEmail();
-    wxTextCtrl* GetPort();
 
     bool TransferDataToWindow() override;
     bool TransferDataFromWindow() override;
 
-    void OnOk(wxCommandEvent& event);
-    void OnCancel(wxCommandEvent& event);
-    void OnLocalHost(wxCommandEvent& event);
-
-    wxString pass;     // SMTP password; never stored by the form
-    wxString username; // SMTP user name
     wxString password; // the fleet's password at the partner; never stored by the form
     wxString fleet;    // fleet name
     wxString duration; // report period: the chosen entry's text
-    wxString smtp;     // SMTP host
-    wxString email;    // return address
-    wxString port;     // SMTP port as text
-
-private:
-    wxDECLARE_EVENT_TABLE();
 };

@@ -1,5 +1,6 @@
 #include "nimbra/CArrowColor.h"
 
+#include "kit/DialogLayout.h"
 #include "nimbra/MyBitmapsFunc.h"
 #include "platform/Settings.h"
 
@@ -116,12 +117,7 @@ wxSizer* GribPalette(wxWindow* parent, bool callFit, bool setSizer)
     row4->Add(new wxButton(parent, wxID_OK, "&OK"), 0, flags, 5);
     top->Add(row4, 0, wxALL, 5);
 
-    if (setSizer) {
-        parent->SetSizer(top);
-        if (callFit)
-            top->SetSizeHints(parent);
-    }
-    return top;
+    return PlaceDialogLayout(parent, top, callFit, setSizer);
 }
 
 wxBEGIN_EVENT_TABLE(CArrowColor, wxDialog)

@@ -1,5 +1,6 @@
 #include "nimbra/CBlend.h"
 
+#include "kit/DialogLayout.h"
 #include "nimbra/NimbraServices.h"
 #include "nimbra/picture/BlendFile.h"
 #include "nimbra/xnimbraDoc.h"
@@ -48,7 +49,7 @@ wxSlider* Slider(const wxWindow* dialog, int id)
 
 wxString PictureFolder()
 {
-    const NimbraServices* services = Nimbra();
+    const NimbraServices* services = Services();
     return services ? services->pictureFolder : wxString();
 }
 
@@ -90,12 +91,7 @@ wxSizer* ChanMix(wxWindow* parent, bool callFit, bool setSizer)
                      0, kItemFlags, 5);
     top->Add(buttons, 0, kItemFlags, 5);
 
-    if (setSizer) {
-        parent->SetSizer(top);
-        if (callFit)
-            top->SetSizeHints(parent);
-    }
-    return top;
+    return PlaceDialogLayout(parent, top, callFit, setSizer);
 }
 
 CBlend::CBlend(wxWindow* parent)
@@ -201,8 +197,8 @@ void CBlend::OnRblue(wxCommandEvent& event)
 
 void CBlend::OnLoad(wxCommandEvent&)
 {
-    wxFileDialog chooser(NimbraMainFrame(), "Please select file", PictureFolder(), "", kBlendWildcard,
-                         wxFD_OPEN, wxDefaultPosition, wxDefaultSize, "filedlg");
+    wxFileDialog chooser(MainFrame(), "Please select file", PictureFolder(), "", kBlendWildcard, wxFD_OPEN,
+                         wxDefaultPosition, wxDefaultSize, "filedlg");
     if (chooser.ShowModal() != wxID_OK)
         return;
     LoadBlend(chooser.GetPath());
@@ -210,8 +206,8 @@ void CBlend::OnLoad(wxCommandEvent&)
 
 void CBlend::OnSave(wxCommandEvent&)
 {
-    wxFileDialog chooser(NimbraMainFrame(), "Please select file", PictureFolder(), "", kBlendWildcard,
-                         wxFD_SAVE, wxDefaultPosition, wxDefaultSize, "filedlg");
+    wxFileDialog chooser(MainFrame(), "Please select file", PictureFolder(), "", kBlendWildcard, wxFD_SAVE,
+                         wxDefaultPosition, wxDefaultSize, "filedlg");
     if (chooser.ShowModal() != wxID_OK)
         return;
     SaveBlend(chooser.GetPath());

@@ -1,5 +1,6 @@
 #include "nimbra/CHose.h"
 
+#include "kit/DialogLayout.h"
 #include "nimbra/PictureFiles.h"
 #include "platform/Messages.h"
 
@@ -35,12 +36,7 @@ wxSizer* Hose(wxWindow* parent, bool callFit, bool setSizer)
     right->Add(new wxTextCtrl(parent, ID_HOSE_TEXT, "", wxDefaultPosition, wxSize(80, -1)), 0, kItemFlags, 5);
     top->Add(right, 0, kItemFlags, 5);
 
-    if (setSizer) {
-        parent->SetSizer(top);
-        if (callFit)
-            top->SetSizeHints(parent);
-    }
-    return top;
+    return PlaceDialogLayout(parent, top, callFit, setSizer);
 }
 
 CHose::CHose(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos, const wxSize& size,

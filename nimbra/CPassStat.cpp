@@ -1,5 +1,7 @@
 #include "nimbra/CPassStat.h"
 
+#include "kit/DialogLayout.h"
+
 #include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -55,12 +57,7 @@ wxSizer* PicStat(wxWindow* parent, bool callFit, bool setSizer)
     buttons->Add(new wxButton(parent, wxID_CANCEL, "&Cancel"), 0, kItemFlags, 5);
     top->Add(buttons, 0, kItemFlags, 5);
 
-    if (setSizer) {
-        parent->SetSizer(top);
-        if (callFit)
-            top->SetSizeHints(parent);
-    }
-    return top;
+    return PlaceDialogLayout(parent, top, callFit, setSizer);
 }
 
 CPassStat::CPassStat(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,

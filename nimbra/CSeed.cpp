@@ -1,5 +1,6 @@
 #include "nimbra/CSeed.h"
 
+#include "kit/DialogLayout.h"
 #include "nimbra/MyBitmapsFunc.h"
 #include "nimbra/NimbraServices.h"
 #include "nimbra/SeedDialogRef.h"
@@ -201,12 +202,7 @@ wxSizer* PaletteEdit(wxWindow* parent, bool callFit, bool setSizer)
     Add(row7, new wxButton(parent, wxID_OK, "&OK"));
     top->Add(row7, 0, wxALIGN_CENTER | wxALL, 5);
 
-    if (setSizer) {
-        parent->SetSizer(top);
-        if (callFit)
-            top->SetSizeHints(parent);
-    }
-    return top;
+    return PlaceDialogLayout(parent, top, callFit, setSizer);
 }
 
 CSeed::CSeed(wxWindow* parent)
@@ -356,6 +352,11 @@ void CSeed::PaintPaldis()
     if (!doc)
         return;
     ChangePalette(GetRefslide()->GetValue(), GetSpreadslide()->GetValue(), SliderColours());
+    ShowPaletteStrip();
+}
+
+void CSeed::ShowPaletteStrip()
+{
     const Palette& palette = doc->model.palette;
     for (int y = 0; y < kStripHeight; ++y)
         for (int x = 0; x < kStripWidth; ++x)
@@ -678,7 +679,7 @@ const char* const kPaletteWildcard = "Palette files (*.pal) |*.pal|All Files (*.
 
 wxString PictureFolder()
 {
-    const NimbraServices* services = Nimbra();
+    const NimbraServices* services = Services();
     return services ? services->pictureFolder : wxString();
 }
 } // namespace
@@ -686,9 +687,9 @@ wxString PictureFolder()
 // A palette file chosen in the picture folder (style: wxFD_SAVE or wxFD_OPEN), or nothing.
 wxString CSeed::ChoosePaletteFile(long style)
 {
-    wxFileDialog chooser(NimbraMainFrame() ? static_cast<wxWindow*>(NimbraMainFrame()) : this,
-                         "Please select file", PictureFolder(), "", kPaletteWildcard, style,
-                         wxDefaultPosition, wxDefaultSize, "filedlg");
+    wxFileDialog chooser(MainFrame() ? static_cast<wxWindow*>(MainFrame()) : this, "Please select file",
+                         PictureFolder(), "", kPaletteWildcard, style, wxDefaultPosition, wxDefaultSize,
+                         "filedlg");
     return chooser.ShowModal() == wxID_OK ? chooser.GetPath() : wxString();
 }
 
@@ -764,12 +765,7 @@ bool CSeed::LoadPaletteFile(const wxString& path)
     seed.Load(text, doc->model.palette);
     GetRefslide()->SetValue(127);
     GetSpreadslide()->SetValue(0);
-    const Palette& palette = doc->model.palette;
-    for (int y = 0; y < kStripHeight; ++y)
-        for (int x = 0; x < kStripWidth; ++x)
-            stripImage->SetRGB(x, y, palette[x].red, palette[x].green, palette[x].blue);
-    GetPaldis()->SetBitmap(wxBitmap(*stripImage));
-    GetPaldis()->Refresh();
+    ShowPaletteStrip();
     Apply();
     return true;
 }

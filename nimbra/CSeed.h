@@ -63,6 +63,8 @@ public:
     void InitDlg();
     void ChangePalette(int ref, int spread, const SeedColours& colours);
     void PaintPaldis();
+    // The document's palette into the strip under the sliders, as it is.
+    void ShowPaletteStrip();
     void PaintButtons();
     void SaveSlider();
     void SetSliders();

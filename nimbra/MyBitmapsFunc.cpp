@@ -1,11 +1,11 @@
 #include "nimbra/MyBitmapsFunc.h"
 
+#include "kit/PicturePainter.h"
 #include "nimbra/NimbraIds.h"
 
 #include <wx/xpmdecod.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <vector>
 
@@ -648,9 +648,7 @@ const char* const* XpmOf(unsigned long index)
 
 // ---- Pictures kept as raw RGB bytes ---------------------------------------------------------
 
-struct Rgb {
-    unsigned char r, g, b;
-};
+using Rgb = PictureRgb;
 
 constexpr Rgb FACE{192, 192, 192}; // the light grey of the tool faces
 constexpr Rgb FACE_198{198, 198, 198};
@@ -665,114 +663,22 @@ constexpr Rgb YELLOW{250, 210, 40};
 constexpr Rgb OCHRE{190, 150, 20};
 constexpr Rgb BROWN{120, 80, 40};
 
-// A small rasteriser over a byte buffer of width x height x 3, rows top to bottom.
-class Painter {
-public:
-    Painter(int width, int height, Rgb background) : w(width), h(height), bytes(size_t(width) * height * 3)
-    {
-        FillRect(0, 0, w, h, background);
-    }
-
-    void Pixel(int x, int y, Rgb c)
-    {
-        if (x < 0 || y < 0 || x >= w || y >= h)
-            return;
-        unsigned char* p = &bytes[(size_t(y) * w + x) * 3];
-        p[0] = c.r;
-        p[1] = c.g;
-        p[2] = c.b;
-    }
-
-    void FillRect(int x, int y, int width, int height, Rgb c)
-    {
-        for (int j = y; j < y + height; ++j)
-            for (int i = x; i < x + width; ++i)
-                Pixel(i, j, c);
-    }
-
-    void Frame(int x, int y, int width, int height, Rgb c)
-    {
-        Line(x, y, x + width - 1, y, c);
-        Line(x, y + height - 1, x + width - 1, y + height - 1, c);
-        Line(x, y, x, y + height - 1, c);
-        Line(x + width - 1, y, x + width - 1, y + height - 1, c);
-    }
-
-    void Line(double x0, double y0, double x1, double y1, Rgb c, int width = 1)
-    {
-        const int n = std::max(1, int(std::ceil(std::max(std::fabs(x1 - x0), std::fabs(y1 - y0)))));
-        for (int k = 0; k <= n; ++k) {
-            const int x = int(std::lround(x0 + (x1 - x0) * k / n));
-            const int y = int(std::lround(y0 + (y1 - y0) * k / n));
-            const int lo = -(width - 1) / 2;
-            for (int j = lo; j < lo + width; ++j)
-                for (int i = lo; i < lo + width; ++i)
-                    Pixel(x + i, y + j, c);
-        }
-    }
-
-    void Disc(double cx, double cy, double r, Rgb c)
-    {
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                if (std::hypot(x + 0.5 - cx, y + 0.5 - cy) <= r)
-                    Pixel(x, y, c);
-    }
-
-    // Part of a ring from angle a0 to a1 (degrees, clockwise from east on the screen).
-    void Arc(double cx, double cy, double r, double a0, double a1, Rgb c, double width)
-    {
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
-                double a = std::atan2(dy, dx) * 180 / M_PI;
-                if (a < 0)
-                    a += 360;
-                if (std::fabs(std::hypot(dx, dy) - r) <= width / 2 && a >= a0 && a <= a1)
-                    Pixel(x, y, c);
-            }
-    }
-
-    // Filled polygon (even-odd rule at the pixel centres).
-    void Polygon(const std::vector<std::array<double, 2>>& pts, Rgb c)
-    {
-        for (int y = 0; y < h; ++y) {
-            const double py = y + 0.5;
-            std::vector<double> xs;
-            for (size_t i = 0; i < pts.size(); ++i) {
-                const auto& a = pts[i];
-                const auto& b = pts[(i + 1) % pts.size()];
-                if ((a[1] <= py && b[1] > py) || (b[1] <= py && a[1] > py))
-                    xs.push_back(a[0] + (py - a[1]) * (b[0] - a[0]) / (b[1] - a[1]));
-            }
-            std::sort(xs.begin(), xs.end());
-            for (size_t i = 0; i + 1 < xs.size(); i += 2)
-                for (int x = 0; x < w; ++x)
-                    if (x + 0.5 >= xs[i] && x + 0.5 <= xs[i + 1])
-                        Pixel(x, y, c);
-        }
-    }
-
-    int w, h;
-    std::vector<unsigned char> bytes;
-};
-
 // A round blue button with a white arrow pointing at the given angle (degrees, 0 east, clockwise).
-void ArrowButton(Painter& p, double angle)
+void ArrowButton(PicturePainter& p, double angle)
 {
     p.Disc(12, 12, 10.5, NAVY);
     p.Disc(12, 12, 9.5, BLUE);
     p.Disc(10.5, 9.5, 4, LIGHT_BLUE);
     const double a = angle * M_PI / 180, c = std::cos(a), s = std::sin(a);
     auto at = [&](double along, double across) {
-        return std::array<double, 2>{12 + along * c - across * s, 12 + along * s + across * c};
+        return wxRealPoint(12 + along * c - across * s, 12 + along * s + across * c);
     };
-    p.Line(at(-6, 0)[0], at(-6, 0)[1], at(2, 0)[0], at(2, 0)[1], WHITE, 3);
+    p.Line(at(-6, 0).x, at(-6, 0).y, at(2, 0).x, at(2, 0).y, WHITE, 3);
     p.Polygon({at(7, 0), at(1, -5), at(1, 5)}, WHITE);
 }
 
 // A curved arrow turning back to the left (undo).
-void TurnBack(Painter& p, Rgb c, Rgb edge)
+void TurnBack(PicturePainter& p, Rgb c, Rgb edge)
 {
     // The upper half of a ring, its left end turning down into the head.
     p.Arc(13, 14, 7, 180, 360, edge, 4.4);
@@ -783,7 +689,7 @@ void TurnBack(Painter& p, Rgb c, Rgb edge)
     p.Polygon({{3, 14}, {9, 14}, {6, 18}}, c);
 }
 
-void Magnifier(Painter& p, bool plus)
+void Magnifier(PicturePainter& p, bool plus)
 {
     p.Disc(9.5, 9.5, 7.5, DARK);
     p.Disc(9.5, 9.5, 6, WHITE);
@@ -802,11 +708,20 @@ double Noise(int x, int y)
     return double(v & 0xffff) / 65535.0;
 }
 
-Painter Draw(unsigned long index)
+// A 24 x 24 tool picture on the given face.
+template <class Drawing>
+PicturePainter OnFace(Rgb face, Drawing draw)
+{
+    PicturePainter p(24, 24, face);
+    draw(p);
+    return p;
+}
+
+PicturePainter Draw(unsigned long index)
 {
     switch (index) {
     case 0: { // open folder with a curved arrow, 23 x 23
-        Painter p(23, 23, FACE);
+        PicturePainter p(23, 23, FACE);
         p.Polygon({{1, 8}, {1, 20}, {17, 20}, {17, 8}, {8, 8}, {6, 6}, {2, 6}}, OCHRE);
         p.Polygon({{1, 20}, {5, 11}, {22, 11}, {17, 20}}, YELLOW);
         p.Line(1, 20, 17, 20, BROWN);
@@ -816,7 +731,7 @@ Painter Draw(unsigned long index)
         return p;
     }
     case 1: { // floppy disk
-        Painter p(24, 24, FACE);
+        PicturePainter p(24, 24, FACE);
         p.FillRect(3, 3, 18, 18, BLUE);
         p.Frame(3, 3, 18, 18, NAVY);
         p.FillRect(7, 3, 10, 7, {200, 200, 210});
@@ -827,7 +742,7 @@ Painter Draw(unsigned long index)
         return p;
     }
     case 3: { // the earth's limb against black space, with a satellite
-        Painter p(24, 24, BLACK);
+        PicturePainter p(24, 24, BLACK);
         for (int y = 0; y < 24; ++y)
             for (int x = 0; x < 24; ++x) {
                 const double d = std::hypot(x + 0.5 - 30, y + 0.5 - 34);
@@ -847,7 +762,7 @@ Painter Draw(unsigned long index)
         return p;
     }
     case 5: { // two overlapping pages
-        Painter p(24, 24, FACE);
+        PicturePainter p(24, 24, FACE);
         for (int k : {0, 7}) {
             p.FillRect(2 + k, 2 + k, 12, 14, WHITE);
             p.Frame(2 + k, 2 + k, 12, 14, BLACK);
@@ -857,7 +772,7 @@ Painter Draw(unsigned long index)
         return p;
     }
     case 6: { // printer
-        Painter p(24, 24, FACE);
+        PicturePainter p(24, 24, FACE);
         p.FillRect(6, 2, 12, 8, WHITE);
         p.Frame(6, 2, 12, 8, DARK);
         p.FillRect(2, 9, 20, 9, {170, 170, 170});
@@ -868,7 +783,7 @@ Painter Draw(unsigned long index)
         return p;
     }
     case 7: { // yellow spanner
-        Painter p(24, 24, FACE);
+        PicturePainter p(24, 24, FACE);
         p.Line(6, 18, 16, 8, OCHRE, 5);
         p.Line(6, 18, 16, 8, YELLOW, 3);
         p.Disc(17.5, 6.5, 5.5, OCHRE);
@@ -878,48 +793,16 @@ Painter Draw(unsigned long index)
         p.Disc(4.5, 19.5, 2.5, YELLOW);
         return p;
     }
-    case 10: {
-        Painter p(24, 24, FACE);
-        ArrowButton(p, -90);
-        return p;
-    }
-    case 11: {
-        Painter p(24, 24, FACE);
-        ArrowButton(p, 90);
-        return p;
-    }
-    case 31: {
-        Painter p(24, 24, FACE);
-        ArrowButton(p, 180);
-        return p;
-    }
-    case 32: {
-        Painter p(24, 24, FACE);
-        ArrowButton(p, 0);
-        return p;
-    }
-    case 34: {
-        Painter p(24, 24, FACE_198);
-        ArrowButton(p, 45);
-        return p;
-    }
-    case 35: {
-        Painter p(24, 24, FACE_198);
-        ArrowButton(p, 135);
-        return p;
-    }
-    case 21: {
-        Painter p(24, 24, FACE);
-        Magnifier(p, true);
-        return p;
-    }
-    case 22: {
-        Painter p(24, 24, FACE);
-        Magnifier(p, false);
-        return p;
-    }
+    case 10: return OnFace(FACE, [](PicturePainter& p) { ArrowButton(p, -90); });
+    case 11: return OnFace(FACE, [](PicturePainter& p) { ArrowButton(p, 90); });
+    case 31: return OnFace(FACE, [](PicturePainter& p) { ArrowButton(p, 180); });
+    case 32: return OnFace(FACE, [](PicturePainter& p) { ArrowButton(p, 0); });
+    case 34: return OnFace(FACE_198, [](PicturePainter& p) { ArrowButton(p, 45); });
+    case 35: return OnFace(FACE_198, [](PicturePainter& p) { ArrowButton(p, 135); });
+    case 21: return OnFace(FACE, [](PicturePainter& p) { Magnifier(p, true); });
+    case 22: return OnFace(FACE, [](PicturePainter& p) { Magnifier(p, false); });
     case 24: { // a tropical storm seen from the satellite, with grid lines
-        Painter p(64, 64, {10, 20, 60});
+        PicturePainter p(64, 64, {10, 20, 60});
         for (int y = 0; y < 64; ++y)
             for (int x = 0; x < 64; ++x) {
                 const double dx = x + 0.5 - 32, dy = y + 0.5 - 32;
@@ -940,33 +823,25 @@ Painter Draw(unsigned long index)
         }
         return p;
     }
-    case 27: {
-        Painter p(24, 24, FACE);
-        TurnBack(p, LIGHT_BLUE, NAVY);
-        return p;
-    }
-    case 33: {
-        Painter p(24, 24, FACE);
-        TurnBack(p, {170, 170, 170}, GREY);
-        return p;
-    }
+    case 27: return OnFace(FACE, [](PicturePainter& p) { TurnBack(p, LIGHT_BLUE, NAVY); });
+    case 33: return OnFace(FACE, [](PicturePainter& p) { TurnBack(p, {170, 170, 170}, GREY); });
     case 36: { // contour lines on white
-        Painter p(24, 24, WHITE);
+        PicturePainter p(24, 24, WHITE);
         for (int k = 0; k < 4; ++k)
             p.Arc(14, 14, 3 + k * 4, 0, 360, k % 2 ? BLACK : GREY, 1.2);
         return p;
     }
-    default: return Painter(0, 0, FACE);
+    default: return PicturePainter(0, 0, FACE);
     }
 }
 
 // The raw pictures are made once and then kept, as constant bytes.
-const Painter* RawPicture(unsigned long index)
+const PicturePainter* RawPicture(unsigned long index)
 {
-    static const std::vector<Painter> pictures = [] {
-        std::vector<Painter> all;
+    static const std::vector<PicturePainter> pictures = [] {
+        std::vector<PicturePainter> all;
         for (unsigned long i = 0; i < NIMBRA_PICTURE_COUNT; ++i)
-            all.push_back(IsXpmPicture(i) ? Painter(0, 0, FACE) : Draw(i));
+            all.push_back(IsXpmPicture(i) ? PicturePainter(0, 0, FACE) : Draw(i));
         return all;
     }();
     if (index == ID_ABOUT_PICTURE)
@@ -987,11 +862,8 @@ wxImage MyBitmapImage(unsigned long index)
 {
     if (const char* const* xpm = XpmOf(index))
         return wxXPMDecoder().ReadData(xpm);
-    if (const Painter* raw = RawPicture(index)) {
-        wxImage image(raw->w, raw->h, false);
-        std::copy(raw->bytes.begin(), raw->bytes.end(), image.GetData());
-        return image;
-    }
+    if (const PicturePainter* raw = RawPicture(index))
+        return raw->Image();
     return wxImage();
 }
 
@@ -999,9 +871,10 @@ wxBitmap MyBitmapsFunc(unsigned long index)
 {
     if (const char* const* xpm = XpmOf(index))
         return wxBitmap(xpm);
-    if (const Painter* raw = RawPicture(index)) {
+    if (const PicturePainter* raw = RawPicture(index)) {
         // Wrapped without a copy; the bitmap takes its own pixels.
-        const wxImage image(raw->w, raw->h, const_cast<unsigned char*>(raw->bytes.data()), true);
+        const wxImage image(raw->Width(), raw->Height(), const_cast<unsigned char*>(raw->Bytes().data()),
+                            true);
         return wxBitmap(image, -1);
     }
     return wxNullBitmap;

@@ -2,7 +2,6 @@
 
 #include "nimbra/xnimbraView.h"
 
-#include <wx/dcclient.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
@@ -57,24 +56,17 @@ void MyCanvas::SetPrinting(bool on)
         view->printing = on;
 }
 
-void MyCanvas::OnMouseEvent(wxMouseEvent& event)
+void MyCanvas::OnPointer(Pointer action, const wxPoint& p, wxMouseEvent&)
 {
     if (!view)
         return;
-    wxClientDC dc(this);
-    PrepareDC(dc);
-    const wxPoint p = event.GetLogicalPosition(dc);
-    // The release first, a motion before a press; a double-click runs only its own handler.
-    if (event.LeftUp())
-        view->OnLButtonUp(0, p);
-    else if (event.RightUp())
-        ShowDContextMenu(p);
-    else if (event.LeftDClick())
-        view->OnLButtonDblClk(0, p);
-    else if (event.Moving() || event.Dragging())
-        view->OnMouseMove(0, p);
-    else if (event.LeftDown())
-        view->OnLButtonDown(0, p);
+    switch (action) {
+    case Pointer::LeftDown: view->OnLButtonDown(0, p); break;
+    case Pointer::LeftUp: view->OnLButtonUp(0, p); break;
+    case Pointer::LeftDoubleClick: view->OnLButtonDblClk(0, p); break;
+    case Pointer::Move: view->OnMouseMove(0, p); break;
+    case Pointer::RightUp: ShowDContextMenu(p); break;
+    }
 }
 
 void MyCanvas::OnChar(wxKeyEvent& event)

@@ -11,9 +11,9 @@ public:
 
     void OnDraw(wxDC& dc) override;
     void SetPrinting(bool printing) override;
-    // Mouse events go to the view's pointer handlers at their logical position; arrow keys step
-    // the read-out.
-    void OnMouseEvent(wxMouseEvent& event) override;
+    // Pointer actions go to the view's pointer handlers at their logical position; arrow keys
+    // step the read-out.
+    void OnPointer(Pointer action, const wxPoint& logical, wxMouseEvent& event) override;
     void OnChar(wxKeyEvent& event);
 
     // The pop-up menu at a logical canvas point (scroll offset included); waits until it closes.

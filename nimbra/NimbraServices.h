@@ -1,6 +1,8 @@
 #pragma once
 // What the image viewer's document, view and frames need of the running program, in one small
 // object: the application fills it at start-up and installs it; GUI tests install their own.
+#include "kit/ProgramServices.h"
+
 #include <wx/event.h>
 #include <wx/string.h>
 
@@ -50,15 +52,6 @@ struct NimbraServices {
     std::function<int(float latitude, float longitude)> depthAt;
 };
 
-// The installed services, or null.
-NimbraServices* Nimbra();
-// Installs services (not owned; null removes them); returns the ones installed before.
-NimbraServices* InstallNimbraServices(NimbraServices* services);
-// The main frame, or null.
-xnimbraFrame* NimbraMainFrame();
-// The data folder: the installed one, else the default data folder.
-wxString NimbraWorkingFolder();
-
 // What the program's start and end tell an observer. The shipped program has none; a test build
 // registers one before the toolkit starts.
 class NimbraObserver {
@@ -72,5 +65,33 @@ public:
     virtual void Stopped() {}
 };
 
-NimbraObserver& NimbraObserved();
-void RegisterNimbraObserver(NimbraObserver* observer);
+using NimbraProgram = ProgramServices<NimbraServices, NimbraObserver>;
+
+// The installed services, or null.
+inline NimbraServices* Services()
+{
+    return NimbraProgram::Installed();
+}
+// Installs services (not owned; null removes them); returns the ones installed before.
+inline NimbraServices* InstallServices(NimbraServices* services)
+{
+    return NimbraProgram::Install(services);
+}
+// The main frame, or null.
+inline xnimbraFrame* MainFrame()
+{
+    return NimbraProgram::MainFrame();
+}
+// The data folder: the installed one, else the default data folder.
+inline wxString WorkingFolder()
+{
+    return NimbraProgram::WorkingFolder();
+}
+inline NimbraObserver& Observer()
+{
+    return NimbraProgram::Observed();
+}
+inline void RegisterObserver(NimbraObserver* observer)
+{
+    NimbraProgram::Register(observer);
+}

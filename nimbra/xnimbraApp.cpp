@@ -116,7 +116,7 @@ bool xnimbraApp::OnInit()
     std::setlocale(LC_NUMERIC, "C");
     InstallGuiMessageHandler();
     CAbout::SetLayout(&::About);
-    NimbraObserved().Starting();
+    Observer().Starting();
     services.createChildFrame = [this](wxDocument* doc, wxView* view) {
         return CreateChildFrame(doc, view, true);
     };
@@ -128,7 +128,7 @@ bool xnimbraApp::OnInit()
     services.depthAt = [this](float latitude, float longitude) {
         return CDepthLookup(&seaDepth, &seaDepth2).Depth(latitude, longitude);
     };
-    InstallNimbraServices(&services);
+    InstallServices(&services);
     OpenStores();
 
     if (argc > 1)
@@ -136,7 +136,7 @@ bool xnimbraApp::OnInit()
     if (!FirstInstance()) {
         SetSettingsStore(NIMBRA_SETTINGS, nullptr); // writes the store
         config = nullptr;
-        InstallNimbraServices(nullptr);
+        InstallServices(nullptr);
         return false;
     }
 
@@ -211,7 +211,7 @@ bool xnimbraApp::OnInit()
         OpenPicture(fileToOpen);
     else
         docManager->CreateDocument("", wxDOC_NEW);
-    NimbraObserved().Started();
+    Observer().Started();
     return true;
 }
 
@@ -229,8 +229,8 @@ int xnimbraApp::OnExit()
     delete docManager;
     docManager = nullptr;
     instanceChecker.reset();
-    InstallNimbraServices(nullptr);
-    NimbraObserved().Stopped();
+    InstallServices(nullptr);
+    Observer().Stopped();
     return 0;
 }
 

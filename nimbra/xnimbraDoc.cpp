@@ -97,10 +97,10 @@ xnimbraDoc::xnimbraDoc()
 
 bool xnimbraDoc::OnOpenDocument(const wxString& path)
 {
-    const NimbraServices* services = Nimbra();
+    const NimbraServices* services = Services();
     if (!model.OpenPicture(path, services ? services->coast : nullptr))
         return false;
-    if (!model.ReadTrack(NimbraWorkingFolder()))
+    if (!model.ReadTrack(WorkingFolder()))
         return false;
     SetFilename(path, true);
     SetTitle(wxFileNameFromPath(path));

@@ -26,7 +26,7 @@ double TextToNumber(const wxString& text)
 
 void xnimbraDoc::OnViewSatellitepassdetails(wxCommandEvent&)
 {
-    CPassStat dialog(NimbraMainFrame(), wxID_ANY, "Satellite Pass Status");
+    CPassStat dialog(MainFrame(), wxID_ANY, "Satellite Pass Status");
     if (model.losTime.IsValid()) {
         const wxDateTime start = model.losTime - wxTimeSpan::Seconds(model.pictureHeight / 2);
         dialog.startTimeText = start.Format(kPassTimeFormat, wxDateTime::UTC);
@@ -48,7 +48,7 @@ void xnimbraDoc::OnUpdateViewSatellitepassdetails(wxUpdateUIEvent& event)
 void xnimbraDoc::RecreateGraph()
 {
     // Without the main frame there is nothing to own the window.
-    wxWindow* main = NimbraMainFrame();
+    wxWindow* main = MainFrame();
     if (!main)
         return;
     auto* frame = new CGraphFrame(main);

@@ -18,8 +18,8 @@ namespace {
 
 wxString ChartViewerFolder()
 {
-    const NimbraServices* services = Nimbra();
-    return services ? services->chartViewerFolder : NimbraWorkingFolder();
+    const NimbraServices* services = Services();
+    return services ? services->chartViewerFolder : WorkingFolder();
 }
 
 } // namespace

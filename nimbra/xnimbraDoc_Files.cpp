@@ -20,7 +20,7 @@ wxConfigBase* Store()
 
 wxString PictureFolder()
 {
-    const NimbraServices* services = Nimbra();
+    const NimbraServices* services = Services();
     return services ? services->pictureFolder : wxString();
 }
 
@@ -34,7 +34,7 @@ void xnimbraDoc::OnFileSaveAs(wxCommandEvent&)
         ShowMessage(error, "Message");
         return;
     }
-    wxFileDialog chooser(NimbraMainFrame(), "Archive file", folder,
+    wxFileDialog chooser(MainFrame(), "Archive file", folder,
                          wxFileNameFromPath(ProposedArchivePath(PictureFolder(), GetFilename())), "",
                          wxFD_SAVE);
     if (chooser.ShowModal() != wxID_OK)
@@ -56,7 +56,7 @@ void xnimbraDoc::OnFaxDelete(wxCommandEvent& event)
 void xnimbraDoc::OnConfigurationSetdefaultdirectory(wxCommandEvent&)
 {
     ChoosePictureFolder([] {
-        wxDirDialog chooser(NimbraMainFrame(), "Please select folder", "");
+        wxDirDialog chooser(MainFrame(), "Please select folder", "");
         return chooser.ShowModal() == wxID_OK ? chooser.GetPath() : wxString();
     });
 }
@@ -79,7 +79,7 @@ void xnimbraDoc::SetPictureFolder(const wxString& chosen)
     const wxString folder = chosen + "/";
     if (wxDocManager* manager = GetDocumentManager())
         manager->SetLastDirectory(folder);
-    if (NimbraServices* services = Nimbra())
+    if (NimbraServices* services = Services())
         services->pictureFolder = folder;
     Store()->Write("DefaultDirectory", folder);
 }

@@ -19,7 +19,7 @@ namespace {
 
 CDepthLookup Depths()
 {
-    const NimbraServices* services = Nimbra();
+    const NimbraServices* services = Services();
     return services ? CDepthLookup(services->seaDepth, services->seaDepth2) : CDepthLookup(nullptr, nullptr);
 }
 
@@ -82,7 +82,7 @@ void xnimbraDoc::OpenGrib(const wxString& path)
     if (auto* view = wxDynamicCast(GetFirstView(), xnimbraView); view && view->childFrame)
         gribCombo = dynamic_cast<wxItemContainer*>(wxWindow::FindWindowById(ID_GRIB_COMBO, view->childFrame));
 
-    const GribOpenResult result = OpenGribOverlay(model, path, NimbraWorkingFolder() + "xnimbra-wkfile.grb");
+    const GribOpenResult result = OpenGribOverlay(model, path, WorkingFolder() + "xnimbra-wkfile.grb");
     if (!result.loaded) {
         // The overlay on show, if any, stays.
         ShowMessage(result.problem, "Message", wxOK | wxCENTRE | wxICON_ERROR);
@@ -109,8 +109,8 @@ void xnimbraDoc::OnChannelGriboverlay(wxCommandEvent&)
         UpdateAllViews();
         return;
     }
-    const NimbraServices* services = Nimbra();
-    wxFileDialog dialog(NimbraMainFrame(), "Please select GRIB file",
+    const NimbraServices* services = Services();
+    wxFileDialog dialog(MainFrame(), "Please select GRIB file",
                         services ? services->pictureFolder : wxString(), wxString(),
                         "Grib files (*.grb;*.bz2) |*.bz2;*.grb|All Files (*.*)|*.*||", wxFD_OPEN);
     if (dialog.ShowModal() != wxID_OK)

@@ -19,7 +19,7 @@ bool Alive(const wxWeakRef<wxFrame>& window)
 
 wxFrame* MakeMagnifier(const char* title, wxPoint position, wxSize size)
 {
-    return new wxFrame(NimbraMainFrame(), wxID_ANY, title, position, size, kMagnifierStyle, title);
+    return new wxFrame(MainFrame(), wxID_ANY, title, position, size, kMagnifierStyle, title);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "nimbra/xnimbraFrame.h"
 
+#include "kit/DialogLayout.h"
 #include "kit/ShortcutsMenu.h"
 #include "nimbra/MyBitmapsFunc.h"
 #include "nimbra/MyCanvas.h"
@@ -38,7 +39,7 @@ xnimbraFrame::xnimbraFrame(wxDocManager* manager, wxFrame* parent, const wxStrin
     : wxDocParentFrame(manager, parent, wxID_ANY, title, pos, size, style, "myFrame"),
       helpController(wxHF_DEFAULT_STYLE, nullptr)
 {
-    const wxString iconFile = NimbraWorkingFolder() + "xnimbra.xpm";
+    const wxString iconFile = WorkingFolder() + "xnimbra.xpm";
     if (wxFileExists(iconFile)) {
         wxLogNull quiet; // an unreadable icon only leaves the frame without one
         wxIcon icon(iconFile, wxBITMAP_TYPE_XPM);
@@ -116,7 +117,7 @@ void xnimbraFrame::Drop(wxDropFilesEvent& event)
     // A substring test, as the user's GRIB files come named in many ways.
     if (first.Contains(".grb") || first.Contains(".GRB") || first.Contains(".bz2") ||
         first.Contains(".BZ2")) {
-        if (NimbraServices* services = Nimbra())
+        if (NimbraServices* services = Services())
             services->droppedGribPath = first;
         wxUpdateUIEvent grib(ID_DROPPED_GRIB);
         grib.SetEventObject(this);
@@ -182,10 +183,5 @@ wxSizer* About(wxWindow* parent, bool callFit, bool setSizer)
              0, flags, 5);
     top->Add(new wxStaticText(parent, 10002, "Nimbra weather and navigation programs\nnimbra.example.org"), 0,
              flags, 5);
-    if (setSizer) {
-        parent->SetSizer(top);
-        if (callFit)
-            top->SetSizeHints(parent);
-    }
-    return top;
+    return PlaceDialogLayout(parent, top, callFit, setSizer);
 }

@@ -129,12 +129,12 @@ xnimbraDoc* xnimbraView::Doc() const
 
 bool xnimbraView::OnCreate(wxDocument* doc, long)
 {
-    const NimbraServices* services = Nimbra();
+    const NimbraServices* services = Services();
     if (services && services->createChildFrame)
         childFrame = services->createChildFrame(doc, this);
     else
-        childFrame = new MyChildFrame(doc, this, NimbraMainFrame(), "Child Frame", wxPoint(0, 99),
-                                      wxSize(800, 600), wxDEFAULT_FRAME_STYLE);
+        childFrame = new MyChildFrame(doc, this, MainFrame(), "Child Frame", wxPoint(0, 99), wxSize(800, 600),
+                                      wxDEFAULT_FRAME_STYLE);
     SetFrame(childFrame);
     childFrame->SetTitle("Nimbra Picture");
     childFrame->Maximize(true);
@@ -163,7 +163,7 @@ bool xnimbraView::OnClose(bool deleteWindow)
     if (deleteWindow && childFrame)
         childFrame->Destroy();
     childFrame = nullptr;
-    if (const NimbraServices* services = Nimbra(); services && services->pictureWindowClosed)
+    if (const NimbraServices* services = Services(); services && services->pictureWindowClosed)
         services->pictureWindowClosed();
     return true;
 }

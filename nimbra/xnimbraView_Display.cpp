@@ -123,7 +123,7 @@ void xnimbraView::ActivateBlend()
 {
     if (blendDialog)
         return;
-    blendDialog = new CBlend(NimbraMainFrame());
+    blendDialog = new CBlend(MainFrame());
     WhenDestroyed(this, [dialog = wxWeakRef<CBlend>(blendDialog)] {
         if (dialog)
             dialog->Destroy();

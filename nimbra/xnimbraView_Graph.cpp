@@ -14,7 +14,7 @@ void xnimbraView::OnChannelBottomthermalprofile(wxCommandEvent&)
     if (!window)
         return;
     window->Show();
-    const NimbraServices* services = Nimbra();
+    const NimbraServices* services = Services();
     window->SetProfile(ComputeProfile(doc->model, {pressPixel.x, pressPixel.y},
                                       {releasePixel.x, releasePixel.y},
                                       services ? services->depthAt : DepthAt()));

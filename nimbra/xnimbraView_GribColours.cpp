@@ -45,8 +45,8 @@ wxPen* NewArrowPen(int red, int green, int blue)
 
 void xnimbraView::OnChannelGribcolors(wxCommandEvent&)
 {
-    CArrowColor editor(NimbraMainFrame(), -1, "Wind/Sea Advanced Palette Editor", wxDefaultPosition,
-                       wxDefaultSize, wxDEFAULT_DIALOG_STYLE);
+    CArrowColor editor(MainFrame(), -1, "Wind/Sea Advanced Palette Editor", wxDefaultPosition, wxDefaultSize,
+                       wxDEFAULT_DIALOG_STYLE);
     editor.ShowModal();
     // However the editor was closed its members follow its sliders.
     delete arrowLowPen;

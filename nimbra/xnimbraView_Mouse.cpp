@@ -75,7 +75,7 @@ void xnimbraView::OnMouseMove(unsigned int, wxPoint point)
     const PixelPoint pixel =
         CanvasToPixel(point.x, point.y, displayWidth, model.pictureWidth, model.pictureHeight);
     cursorPixel = Point(pixel);
-    const NimbraServices* services = Nimbra();
+    const NimbraServices* services = Services();
     const CDepthLookup depth(services ? services->seaDepth : nullptr,
                              services ? services->seaDepth2 : nullptr);
     ReadPixel(

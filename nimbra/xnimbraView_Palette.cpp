@@ -10,7 +10,7 @@
 void xnimbraView::ActivateSeed()
 {
     if (!seedDialog)
-        seedDialog.reset(new CSeed(NimbraMainFrame()));
+        seedDialog.reset(new CSeed(MainFrame()));
 }
 
 void xnimbraView::OnNoaaSeedpalette(wxCommandEvent&)

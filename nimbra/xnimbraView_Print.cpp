@@ -41,7 +41,7 @@ void xnimbraView::OnUpdateEditCopy(wxUpdateUIEvent&)
 
 void xnimbraView::OnPrintSetup(wxCommandEvent&)
 {
-    const NimbraServices* services = Nimbra();
+    const NimbraServices* services = Services();
     if (!services || !services->printData)
         return;
     PrintSetupCommand(*services->printData, canvas);
@@ -49,7 +49,7 @@ void xnimbraView::OnPrintSetup(wxCommandEvent&)
 
 void xnimbraView::OnPrintPreview(wxCommandEvent&)
 {
-    const NimbraServices* services = Nimbra();
+    const NimbraServices* services = Services();
     if (!services || !services->printData || !canvas)
         return;
     PrintPreviewCommand(canvas, *services->printData, services->mainFrame, "Nimbra Print Preview");
@@ -57,7 +57,7 @@ void xnimbraView::OnPrintPreview(wxCommandEvent&)
 
 void xnimbraView::OnPrint(wxCommandEvent&)
 {
-    const NimbraServices* services = Nimbra();
+    const NimbraServices* services = Services();
     if (!services || !services->printData || !canvas)
         return;
     PrintCommand(canvas, *services->printData, canvas);

@@ -64,7 +64,7 @@ struct Fixture {
         layout.rows = CPictureModel::kMaxRows;
         path = folder.Write("full pass.dib", layout);
         services.workingFolder = folder.root.string() + "/";
-        before = InstallNimbraServices(&services);
+        before = InstallServices(&services);
         manager = std::make_unique<wxDocManager>();
         new wxDocTemplate(manager.get(), "Nimbra Files", "*.dib;*.DIB", "", "dib", "Nimbra Doc",
                           "Nimbra View", CLASSINFO(xnimbraDoc), CLASSINFO(xnimbraView), wxTEMPLATE_VISIBLE);
@@ -82,7 +82,7 @@ struct Fixture {
         wxTheApp->ProcessPendingEvents();
         wxTheApp->ProcessIdle(); // deletes the closed windows
         manager.reset();
-        InstallNimbraServices(before);
+        InstallServices(before);
         folder.TearDown();
     }
 };

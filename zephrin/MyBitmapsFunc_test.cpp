@@ -1,5 +1,7 @@
 #include "zephrin/MyBitmapsFunc.h"
 
+#include "kit/testing/PictureChecksum.h"
+
 #include <gtest/gtest.h>
 #include <wx/imagpng.h>
 
@@ -51,6 +53,54 @@ TEST(MyPictureImage, EveryPictureDrawnAtItsSizeNoneBlankNoneDuplicated)
         EXPECT_GE(DrawnPixels(image), size * size / 10) << "picture " << index << " is (nearly) blank";
         EXPECT_TRUE(seen.insert(Pixels(image)).second) << "picture " << index << " repeats another";
     }
+}
+
+TEST(MyPictureImage, EveryPictureKeepsItsPixels)
+{
+    // Checksums of the pictures as shipped: a change to the drawing code must leave every pixel.
+    const std::uint64_t expected[] = {
+        0xd31baafb6fdfa5e1ull, // 0
+        0x849e4c59385e8601ull, // 1
+        0x425c66e812f5acc7ull, // 2
+        0x624d23560666a541ull, // 3
+        0x310860cc85e74fb0ull, // 4
+        0xddfa07a0fa21251bull, // 5
+        0x7e4d10e16068e818ull, // 6
+        0x71bf3a5c360195d4ull, // 7
+        0x8dedef0e73d96414ull, // 8
+        0x155964c8f3701794ull, // 9
+        0x7b01e22ab029355bull, // 10
+        0xab26a7a890df2a25ull, // 11
+        0xe4c70b3c56cde01dull, // 12
+        0x0f055cdb6c393dcdull, // 13
+        0x0c2a10cb1bdac68full, // 14
+        0x6d0f9b6c4f22f9e0ull, // 15
+        0x722867a037a672dcull, // 16
+        0x11455ee679102050ull, // 17
+        0xe80ef489d177aaaaull, // 18
+        0x20750b726101159dull, // 19
+        0x80a44260b10eae45ull, // 20
+        0xfdd4f5613d49f41eull, // 21
+        0x6f0f41f21475372full, // 22
+        0x3a780160b79e4697ull, // 23
+        0xa2875c69e5e0c02dull, // 24
+        0x2a160ebff233082aull, // 25
+        0x127d195a3eeac792ull, // 26
+        0x4c7c5ef1f6f81d03ull, // 27
+        0xb4835d8c491f6f77ull, // 28
+        0x163be098bd5df997ull, // 29
+        0x861e96240ed3425full, // 30
+        0x7521b27053204599ull, // 31
+        0x32bd3a6f5ce6e1d9ull, // 32
+        0xe1f0a103c70539ceull, // 33
+        0x465c67d25f025297ull, // 34
+        0xaea6a1bcb79247c5ull, // 35
+        0x540d2be3c281539dull, // 36
+        0x6b10fc828ebda7c9ull, // 37
+        0x561184a8d9e96571ull, // 38
+    };
+    for (unsigned long index = 0; index <= 38; ++index)
+        EXPECT_EQ(PictureChecksum(MyPictureImage(index)), expected[index]) << "picture " << index;
 }
 
 TEST(MyPictureImage, ContactSheetForReview)

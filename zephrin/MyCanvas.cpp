@@ -3,7 +3,6 @@
 #include "zephrin/WXZephrinView.h"
 #include "zephrin/ZephrinIds.h"
 
-#include <wx/dcclient.h>
 #include <wx/frame.h>
 #include <wx/intl.h>
 #include <wx/menu.h>
@@ -43,28 +42,20 @@ void MyCanvas::SetPrinting(bool on)
         view->printing = on;
 }
 
-void MyCanvas::OnMouseEvent(wxMouseEvent& event)
+void MyCanvas::OnPointer(Pointer action, const wxPoint& point, wxMouseEvent& event)
 {
     if (!view)
         return;
-    wxClientDC dc(this);
-    PrepareDC(dc);
-    const wxPoint point = event.GetLogicalPosition(dc);
-
-    if (event.RightUp()) {
-        ShowDContextMenu(point);
-        return;
-    }
-    if (event.LeftDClick()) {
-        view->OnLButtonDblClk(0, point);
-    } else if (event.LeftUp()) {
-        view->OnLButtonUp(0, point, event);
-    } else if (event.Dragging() || event.Moving()) {
+    switch (action) {
+    case Pointer::LeftDown: view->OnLButtonDown(0, point); break;
+    case Pointer::LeftUp: view->OnLButtonUp(0, point, event); break;
+    case Pointer::LeftDoubleClick: view->OnLButtonDblClk(0, point); break;
+    case Pointer::Move:
         view->OnMouseMove(0, point, event);
         if (view)
             SetStatus(view->readout, 0);
-    } else if (event.LeftDown()) {
-        view->OnLButtonDown(0, point);
+        break;
+    case Pointer::RightUp: ShowDContextMenu(point); break;
     }
 }
 

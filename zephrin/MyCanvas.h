@@ -13,7 +13,7 @@ public:
     ~MyCanvas() override;
 
     void OnDraw(wxDC& dc) override;
-    void OnMouseEvent(wxMouseEvent& event) override;
+    void OnPointer(Pointer action, const wxPoint& point, wxMouseEvent& event) override;
     void SetPrinting(bool on) override;
     void ShowDContextMenu(const wxPoint& point);
 

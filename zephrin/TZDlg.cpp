@@ -1,5 +1,7 @@
 #include "zephrin/TZDlg.h"
 
+#include "kit/DialogLayout.h"
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/intl.h>
@@ -47,12 +49,7 @@ wxSizer* TimeZone(wxWindow* parent, bool callFit, bool setSizer)
                          "Control Panel Date\ntime properties.\n"),
         0, flags, 5);
 
-    if (setSizer) {
-        parent->SetSizer(top);
-        if (callFit)
-            top->SetSizeHints(parent);
-    }
-    return top;
+    return PlaceDialogLayout(parent, top, callFit, setSizer);
 }
 
 TZDlg::TZDlg(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos, const wxSize& size,

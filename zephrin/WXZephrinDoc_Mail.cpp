@@ -10,20 +10,11 @@
 
 #include <wx/utils.h>
 
-namespace {
-
-wxWindow* FormParent()
-{
-    return Services() ? Services()->mainFrame : nullptr;
-}
-
-} // namespace
-
 void WXZephrinDoc::OnPlotRequestgribfile(wxCommandEvent&)
 {
     // The form's help text names the robot this deployment mails to.
     CEmail::SetRobotAddress(GribRobotAddress());
-    CEmail dialog(FormParent(), -1, "request a GRIB File");
+    CEmail dialog(ZephrinProgram::MainFrame(), -1, "request a GRIB File");
     const GribRequestForm stored = LoadGribRequestForm();
     dialog.choice = stored.choice;
     dialog.radius = stored.radius;
@@ -41,7 +32,7 @@ void WXZephrinDoc::OnPlotRequestgribfile(wxCommandEvent&)
 
 void WXZephrinDoc::OnPlotRequestTrack(wxCommandEvent&)
 {
-    CTrack dialog(FormParent(), -1, "Request a Fleet Tracking Report");
+    CTrack dialog(ZephrinProgram::MainFrame(), -1, "Request a Fleet Tracking Report");
     const FleetRequestForm stored = LoadFleetRequestForm();
     dialog.fleet = stored.fleet;
     dialog.password = stored.password;

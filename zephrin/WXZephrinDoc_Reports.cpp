@@ -12,15 +12,6 @@
 #include <wx/confbase.h>
 #include <wx/filedlg.h>
 
-namespace {
-
-wxWindow* MainFrame()
-{
-    return Services() ? Services()->mainFrame : nullptr;
-}
-
-} // namespace
-
 void WXZephrinDoc::EnterCourseAndSpeed(double newCourse, double newSpeed)
 {
     LimitCourseAndSpeed(&newCourse, &newSpeed);
@@ -35,7 +26,7 @@ void WXZephrinDoc::EnterCourseAndSpeed(double newCourse, double newSpeed)
 
 void WXZephrinDoc::OnCOGSOG(wxCommandEvent&)
 {
-    CCogSog dialog(MainFrame(), wxID_ANY, "Enter Speed and Course");
+    CCogSog dialog(ZephrinProgram::MainFrame(), wxID_ANY, "Enter Speed and Course");
     // From the stored values, not the document's: the GPS may have changed those since.
     wxConfigBase* config = ZephrinSettings();
     double value = 0;
@@ -59,7 +50,7 @@ void WXZephrinDoc::OnYotreps(wxCommandEvent&)
         UpdateAllViews();
         return;
     }
-    wxFileDialog dialog(MainFrame(), "Open a Track File", "", "",
+    wxFileDialog dialog(ZephrinProgram::MainFrame(), "Open a Track File", "", "",
                         "Track files (*.trk) |*.trk|All Files (*.*)|*.*||", wxFD_OPEN, wxDefaultPosition,
                         wxDefaultSize, "filedlg");
     if (dialog.ShowModal() == wxID_CANCEL)
@@ -75,8 +66,8 @@ void WXZephrinDoc::OnUpdateYotreps(wxUpdateUIEvent& event)
 
 void WXZephrinDoc::OnYotdis(wxCommandEvent&)
 {
-    CReport report(MainFrame(), wxID_ANY, "Vessel Tracking report", wxPoint(40, 40), wxSize(20, 40),
-                   wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+    CReport report(ZephrinProgram::MainFrame(), wxID_ANY, "Vessel Tracking report", wxPoint(40, 40),
+                   wxSize(20, 40), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
     report.text = reports.text;
     report.ShowModal();
 }

@@ -3,6 +3,8 @@
 // object: the application fills it at start-up and installs it; GUI tests install their own. Code
 // that runs without one (headless and GUI tests) falls back to the settings store and the
 // default data folder.
+#include "kit/ProgramServices.h"
+
 #include <wx/datetime.h>
 #include <wx/string.h>
 
@@ -39,12 +41,6 @@ struct ZephrinServices {
     std::function<void()> chartWindowClosed;
 };
 
-// The installed services, or null.
-ZephrinServices* Services();
-
-// Installs services (not owned; null removes them) and returns the ones installed before.
-ZephrinServices* InstallServices(ZephrinServices* services);
-
 // The chart viewer's settings store ("RIRAV1").
 wxConfigBase* ZephrinSettings();
 
@@ -63,8 +59,25 @@ public:
     virtual void ViewTicked(const WXZephrinView& view) {}
 };
 
-// The registered observer (a do-nothing one when none is).
-ZephrinObserver& Observer();
+using ZephrinProgram = ProgramServices<ZephrinServices, ZephrinObserver>;
 
+// The installed services, or null.
+inline ZephrinServices* Services()
+{
+    return ZephrinProgram::Installed();
+}
+// Installs services (not owned; null removes them); returns the ones installed before.
+inline ZephrinServices* InstallServices(ZephrinServices* services)
+{
+    return ZephrinProgram::Install(services);
+}
+// The registered observer (a do-nothing one when none is).
+inline ZephrinObserver& Observer()
+{
+    return ZephrinProgram::Observed();
+}
 // Registers an observer (not owned; null removes it).
-void RegisterObserver(ZephrinObserver* observer);
+inline void RegisterObserver(ZephrinObserver* observer)
+{
+    ZephrinProgram::Register(observer);
+}

@@ -228,16 +228,44 @@ TEST(CanvasBase, PaintsThroughTheProgramsOnDrawAndTakesEveryMouseEvent)
     frame->Show();
     canvas->Refresh();
     EXPECT_TRUE(guitest::RunEventsUntil([&] { return view.windowPaints > 0; }));
+    // Scrolled by (40, 30): the actions come at their logical position.
+    canvas->SetScrollbars(1, 1, 1000, 1000);
+    canvas->Scroll(40, 30);
+    ASSERT_EQ(canvas->GetViewStart(), wxPoint(40, 30));
 
-    for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_MOTION, wxEVT_RIGHT_UP,
-                             wxEVT_MIDDLE_DOWN, wxEVT_MOUSEWHEEL, wxEVT_ENTER_WINDOW, wxEVT_LEAVE_WINDOW}) {
-        wxMouseEvent event(type);
+    using Pointer = MyCanvasBase::Pointer;
+    const struct {
+        wxEventType type;
+        bool leftDown;
+        bool action;
+        Pointer expected;
+    } cases[] = {
+        {wxEVT_LEFT_DOWN, false, true, Pointer::LeftDown},
+        {wxEVT_LEFT_UP, false, true, Pointer::LeftUp},
+        {wxEVT_LEFT_DCLICK, false, true, Pointer::LeftDoubleClick},
+        {wxEVT_MOTION, false, true, Pointer::Move},
+        {wxEVT_MOTION, true, true, Pointer::Move}, // dragging
+        {wxEVT_RIGHT_UP, false, true, Pointer::RightUp},
+        {wxEVT_RIGHT_DOWN, false, false, {}},
+        {wxEVT_MIDDLE_DOWN, false, false, {}},
+        {wxEVT_MOUSEWHEEL, false, false, {}},
+        {wxEVT_ENTER_WINDOW, false, false, {}},
+        {wxEVT_LEAVE_WINDOW, false, false, {}},
+    };
+    for (const auto& c : cases) {
+        canvas->pointer.clear();
+        wxMouseEvent event(c.type);
         event.SetEventObject(canvas);
-        canvas->GetEventHandler()->ProcessEvent(event);
-        ASSERT_FALSE(canvas->mouseEvents.empty());
-        EXPECT_EQ(canvas->mouseEvents.back(), type);
+        event.SetPosition(wxPoint(5, 7));
+        event.m_leftDown = c.leftDown;
+        // Taken by the canvas whether or not it is an action: none goes on to the toolkit.
+        EXPECT_TRUE(canvas->GetEventHandler()->ProcessEvent(event)) << c.type;
+        ASSERT_EQ(canvas->pointer.size(), c.action ? 1u : 0u) << c.type;
+        if (c.action) {
+            EXPECT_EQ(canvas->pointer[0].action, c.expected) << c.type;
+            EXPECT_EQ(canvas->pointer[0].logical, wxPoint(45, 37)) << c.type;
+        }
     }
-    EXPECT_EQ(canvas->mouseEvents.size(), 9u);
     frame->Destroy();
     guitest::FlushEvents();
 }

@@ -38,8 +38,15 @@ public:
             view->printing = on;
     }
 
-    void OnMouseEvent(wxMouseEvent& event) override { mouseEvents.push_back(event.GetEventType()); }
+    void OnPointer(Pointer action, const wxPoint& logical, wxMouseEvent&) override
+    {
+        pointer.push_back({action, logical});
+    }
 
     TestView* view;
-    std::vector<wxEventType> mouseEvents;
+    struct Action {
+        Pointer action;
+        wxPoint logical;
+    };
+    std::vector<Action> pointer;
 };

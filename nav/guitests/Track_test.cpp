@@ -3,6 +3,7 @@
 #include "kit/testing/ModalRun.h"
 
 #include "kit/testing/GuiTest.h"
+#include "nav/guitests/MailRequest_testutil.h"
 #include "nav/Email.h"
 #include "nav/Track.h"
 
@@ -27,45 +28,17 @@ TEST(Track, ControlsTextsAndOrder)
                 dialog.fleet.empty() && dialog.duration.empty() && dialog.smtp.empty() &&
                 dialog.email.empty() && dialog.port.empty());
 
-    const std::vector<guitest::Child> children = guitest::Children(&dialog);
-    const std::vector<guitest::Child> expected = {
-        {10002, "text", "This form will send a request over the Internet. The reply will be Emailed to you."},
-        {10002, "text", "1: Fleet Name"},
-        {10021, "field", ""},
-        {10002, "text", "Password"},
-        {10022, "field", ""},
-        {5100, "button", "SUBMIT"},
-        {10002, "text", "2: Select Time  "},
-        {10004, "choice", "Last Day"},
-        {10023, "line", ""},
-        {5101, "button", "Cancel"},
-        {10002, "text", "3: Where would you like this emailed to ?"},
-        {10005, "field", ""},
-        {wxID_ANY, "box", "SMTP Server information. Do not alter if this setting works."},
-        {10006, "field", DefaultGribSmtpServer},
-        {10002, "text", "SMTP Port"},
-        {10007, "field", "25"},
-        {wxID_ANY, "box", "Authentication (optional)"},
-        {10002, "text", "Name"},
-        {10008, "field", ""},
-        {10002, "text", "Passwd"},
-        {10009, "field", ""},
-        {10002, "text",
-         "The SMTP server is the name of the outgoing EMAIL server.\nLarger Internet service providers block "
-         "outgoing "
-         "traffic that does not use thier server.\n\nIf you have problems sending the GRIB request, read "
-         "this "
-         "message to your \nInternet provider help desk.\n\nFor TALMOR and other local mail servers use "
-         "local host."},
-        {10010, "button", "Local Host (KVR TALMOR)"},
-    };
-    ASSERT_EQ(children.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i) {
-        if (expected[i].id != wxID_ANY)
-            EXPECT_EQ(children[i].id, expected[i].id) << "child " << i;
-        EXPECT_EQ(children[i].kind, expected[i].kind) << "child " << i;
-        EXPECT_EQ(children[i].text, expected[i].text) << "child " << i;
-    }
+    mailtest::ExpectChildren(&dialog, mailtest::FormChildren({
+                                          {10002, "text", "1: Fleet Name"},
+                                          {10021, "field", ""},
+                                          {10002, "text", "Password"},
+                                          {10022, "field", ""},
+                                          {5100, "button", "SUBMIT"},
+                                          {10002, "text", "2: Select Time  "},
+                                          {10004, "choice", "Last Day"},
+                                          {10023, "line", ""},
+                                          {5101, "button", "Cancel"},
+                                      }));
     EXPECT_FALSE(dialog.FindWindow(10003));
 
     const wxArrayString periods = dialog.GetRadius()->GetStrings();

@@ -58,7 +58,7 @@ struct PaletteToolsTest : PictureFolder {
             frame->SetMenuBar(MyMenuBarFunc());
             return frame;
         };
-        before = InstallNimbraServices(&services);
+        before = InstallServices(&services);
         RecreateToolBox(*wxTheApp, mainFrame);
     }
     void TearDown() override
@@ -68,7 +68,7 @@ struct PaletteToolsTest : PictureFolder {
         mainFrame->Destroy();
         guitest::FlushEvents();
         manager.reset();
-        InstallNimbraServices(before);
+        InstallServices(before);
         guitest::FlushEvents();
         PictureFolder::TearDown();
     }

@@ -39,7 +39,7 @@ protected:
             frame->CreateStatusBar(11);
             return frame;
         };
-        before = InstallNimbraServices(&services);
+        before = InstallServices(&services);
         manager = std::make_unique<wxDocManager>();
         new wxDocTemplate(manager.get(), "Nimbra Files", "*.dib;*.DIB", "", "dib", "Nimbra Doc",
                           "Nimbra View", CLASSINFO(xnimbraDoc), CLASSINFO(xnimbraView), wxTEMPLATE_VISIBLE);
@@ -56,7 +56,7 @@ protected:
         manager->CloseDocuments(true);
         guitest::FlushEvents();
         manager.reset();
-        InstallNimbraServices(before);
+        InstallServices(before);
         guitest::FlushEvents();
         PictureFolder::TearDown();
     }

@@ -39,7 +39,7 @@ struct PictureViewTest : PictureFolder {
     {
         PictureFolder::SetUp();
         services.workingFolder = root.string() + "/"; // no route.txt: an empty track
-        before = InstallNimbraServices(&services);
+        before = InstallServices(&services);
         manager = std::make_unique<wxDocManager>();
         new wxDocTemplate(manager.get(), "Nimbra Files", "*.dib;*.DIB", "", "dib", "Nimbra Doc",
                           "Nimbra View", CLASSINFO(xnimbraDoc), CLASSINFO(xnimbraView), wxTEMPLATE_VISIBLE);
@@ -49,7 +49,7 @@ struct PictureViewTest : PictureFolder {
         manager->CloseDocuments(true);
         guitest::FlushEvents();
         manager.reset();
-        InstallNimbraServices(before);
+        InstallServices(before);
         guitest::FlushEvents();
         PictureFolder::TearDown();
     }

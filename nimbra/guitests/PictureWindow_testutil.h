@@ -27,7 +27,7 @@ struct PictureWindowTest : PictureFolder {
         PictureFolder::SetUp();
         services.workingFolder = root.string() + "/";
         services.pictureFolder = root.string() + "/";
-        before = InstallNimbraServices(&services);
+        before = InstallServices(&services);
         manager = std::make_unique<wxDocManager>();
         new wxDocTemplate(manager.get(), "Nimbra Files", "*.dib;*.DIB", "", "dib", "Nimbra Doc",
                           "Nimbra View", CLASSINFO(xnimbraDoc), CLASSINFO(xnimbraView), wxTEMPLATE_VISIBLE);
@@ -41,7 +41,7 @@ struct PictureWindowTest : PictureFolder {
         services.mainFrame->Destroy();
         guitest::FlushEvents();
         manager.reset();
-        InstallNimbraServices(before);
+        InstallServices(before);
         guitest::FlushEvents();
         PictureFolder::TearDown();
     }

@@ -42,7 +42,7 @@ struct ShellTest : ::testing::Test {
         services.pictureFolder = folder;
         services.chartViewerFolder = folder;
         services.printData = &printData;
-        before = InstallNimbraServices(&services);
+        before = InstallServices(&services);
         manager = std::make_unique<wxDocManager>();
         new wxDocTemplate(manager.get(), "Nimbra Files", "*.dib;*.DIB", "", "dib", "Nimbra Doc",
                           "Nimbra View", CLASSINFO(xnimbraDoc), CLASSINFO(xnimbraView), wxTEMPLATE_VISIBLE);
@@ -54,7 +54,7 @@ struct ShellTest : ::testing::Test {
             manager->CloseDocuments(true);
         guitest::FlushEvents();
         manager.reset();
-        InstallNimbraServices(before);
+        InstallServices(before);
         guitest::FlushEvents();
         std::filesystem::remove_all(folder);
     }

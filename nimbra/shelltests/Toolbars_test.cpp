@@ -1,6 +1,7 @@
 // The tool pictures and the three toolbar fillers: sizes and forms of the pictures, the tools of
 // each toolbar in order with their pictures, kinds and help, and the GRIB record combo box.
 #include "kit/testing/GuiTest.h"
+#include "kit/testing/PictureChecksum.h"
 #include "nimbra/MyBitmapsFunc.h"
 #include "nimbra/NimbraIds.h"
 #include "nimbra/NimbraMenus.h"
@@ -73,6 +74,53 @@ TEST(NimbraPictures, SizesFormsAndColoursOfEveryPicture)
         // The screen bitmap shows the same pixels as the picture.
         EXPECT_EQ(Pixels(bitmap.ConvertToImage()), Pixels(image)) << index;
     }
+}
+
+TEST(NimbraPictures, EveryPictureKeepsItsPixels)
+{
+    // Checksums of the pictures as shipped: a change to the drawing code must leave every pixel.
+    const std::uint64_t expected[] = {
+        0x64ca29b5c2a55611ull, // 0
+        0x7eb6b4d021b9f795ull, // 1
+        0x9c00c6a4ed0a171full, // 2
+        0xde147030a5a878ddull, // 3
+        0xee705bd17af9506full, // 4
+        0xc384d31337fc883cull, // 5
+        0x6fe7166cc6bc10f3ull, // 6
+        0xc89285d1c2fee247ull, // 7
+        0xaddbd84be02df844ull, // 8
+        0x266bce64b2104a04ull, // 9
+        0xf625fd9656ea1e2aull, // 10
+        0x1930b1504c51f433ull, // 11
+        0xce3407b02ff44078ull, // 12
+        0x0e3253b71ebd9c97ull, // 13
+        0xbcc7c55aee487217ull, // 14
+        0xea58a6c4d206ce07ull, // 15
+        0xc986529bd5736f95ull, // 16
+        0xee857fc5b9357a3full, // 17
+        0x63c757b899fe4973ull, // 18
+        0x96fcf0cf19890edaull, // 19
+        0xdc3a2678ff0c2d97ull, // 20
+        0x905ee721c68cb63aull, // 21
+        0xbc863f371d3c02c6ull, // 22
+        0x8e5460c8ecb531f6ull, // 23
+        0x633a5bf287301a64ull, // 24
+        0x7198414b1ca3bf87ull, // 25
+        0xe8adfe2fbdce1557ull, // 26
+        0x5e56a9d13b3b4e63ull, // 27
+        0xff94c60ba2f14057ull, // 28
+        0xd37c46932ae02417ull, // 29
+        0x1d8cdeeff82aaf8full, // 30
+        0x4a301850ed056978ull, // 31
+        0x07bd34ef0f8c89adull, // 32
+        0x9c9e9a2691fc287dull, // 33
+        0x9b37f5332a825cc7ull, // 34
+        0xecc74798c1da1aabull, // 35
+        0x63fc5c9805fbfbf2ull, // 36
+    };
+    ASSERT_EQ(std::size(expected), size_t(NIMBRA_PICTURE_COUNT));
+    for (unsigned long index = 0; index < NIMBRA_PICTURE_COUNT; ++index)
+        EXPECT_EQ(PictureChecksum(MyBitmapImage(index)), expected[index]) << "picture " << index;
 }
 
 TEST(NimbraPictures, AboutPictureHasTwoIndexesAndUnknownIndexesGiveTheNullBitmap)

@@ -93,7 +93,7 @@ public:
             for (wxWindow* top : wxTopLevelWindows)
                 if (auto* frame = dynamic_cast<MyChildFrame*>(top); frame && !frame->IsBeingDeleted())
                     return frame;
-            xnimbraFrame* frame = NimbraMainFrame();
+            xnimbraFrame* frame = MainFrame();
             return frame && !frame->IsBeingDeleted() ? frame : nullptr;
         };
         hooks.describeFrame = DescribePicture;
@@ -110,5 +110,5 @@ public:
 void RegisterNimbraTestHooks()
 {
     static NimbraHooks hooks;
-    RegisterNimbraObserver(&hooks);
+    RegisterObserver(&hooks);
 }

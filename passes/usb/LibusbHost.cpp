@@ -165,14 +165,7 @@ public:
                                  &LibusbDevice::ReadDoneCallback, job, 0);
         for (int i = 0; i < count; ++i)
             t->iso_packet_desc[i].length = packets[i].requested;
-        rc = libusb_submit_transfer(t);
-        if (rc != 0) {
-            delete job;
-            libusb_free_transfer(t);
-            return rc;
-        }
-        host.TransferStarted(t);
-        return 0;
+        return Submit(t, job);
     }
     int WriteByteAsync(int pipeIndex, uint8_t byte, WriteDone done) override
     {
@@ -186,7 +179,16 @@ public:
         auto* job = new WriteJob{this, {byte}, std::move(done)};
         libusb_fill_bulk_transfer(t, handle, info.endpoint, job->byte, 1, &LibusbDevice::WriteDoneCallback,
                                   job, kControlTimeoutMs);
-        rc = libusb_submit_transfer(t);
+        return Submit(t, job);
+    }
+
+private:
+    // Submits a filled transfer; on failure the transfer and its job are freed here (their
+    // callback never runs), else the host counts the transfer until it completes.
+    template <class Job>
+    int Submit(libusb_transfer* t, Job* job)
+    {
+        const int rc = libusb_submit_transfer(t);
         if (rc != 0) {
             delete job;
             libusb_free_transfer(t);
@@ -196,7 +198,6 @@ public:
         return 0;
     }
 
-private:
     struct ReadJob {
         LibusbDevice* self;
         UsbIsoPacket* packets;

@@ -24,11 +24,6 @@ WXZephrinChildFrame* FirstChartWindow()
     return nullptr;
 }
 
-WXZephrinFrame* MainFrame()
-{
-    return Services() ? Services()->mainFrame : nullptr;
-}
-
 // Where the chart canvas lies on the screen and its scale, for tests that read screenshots.
 void DescribeChart(wxString& out, wxFrame* frame)
 {
@@ -74,7 +69,7 @@ void RunTicks(long count, bool viewTicks)
     for (long i = 0; i < (viewTicks ? 3 * count + 30 : count); ++i) {
         if (viewTicks && viewTicksSeen >= target)
             break;
-        if (WXZephrinFrame* frame = MainFrame()) {
+        if (WXZephrinFrame* frame = ZephrinProgram::MainFrame()) {
             wxUpdateUIEvent tick(ID_TICK_FRAME);
             tick.SetEventObject(frame);
             frame->GetEventHandler()->ProcessEvent(tick);
@@ -122,7 +117,7 @@ public:
     {
         testhooks::Started();
         if (testhooks::Active() && testhooks::Setting("MANUAL_TICKS") == "1")
-            if (WXZephrinFrame* frame = MainFrame(); frame && frame->ticker)
+            if (WXZephrinFrame* frame = ZephrinProgram::MainFrame(); frame && frame->ticker)
                 frame->ticker->Stop();
     }
 
