@@ -2,6 +2,7 @@
 
 #include "nimbra/PictureFiles.h"
 #include "platform/Messages.h"
+#include "platform/Time.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
@@ -72,6 +73,6 @@ void CleanOutOldPicturesCommand(wxWindow* parent, const wxString& pictureFolder)
     CHose dialog(parent, wxID_ANY, "Delete old files");
     if (dialog.ShowModal() != wxID_OK || dialog.typedText != "YES")
         return;
-    const CleanOutResult result = CleanOutOldPictures(pictureFolder, wxDateTime::Now());
+    const CleanOutResult result = CleanOutOldPictures(pictureFolder, NowInstant());
     ShowMessage(CleanOutMessage(pictureFolder, result), "Message", wxOK | wxCENTRE, nullptr);
 }
