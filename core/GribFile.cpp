@@ -1,14 +1,12 @@
 #include "core/GribFile.h"
 
+#include "platform/FileBytes.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -82,37 +80,18 @@ CGribFile::~CGribFile()
 
 FILE* OpenRegularFile(const wxString& path, wxString* whyNot)
 {
-    auto refuse = [whyNot](const wxString& why) -> FILE* {
-        if (whyNot)
-            *whyNot = why;
-        return nullptr;
-    };
-    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
-    const int fd = ::open(path.fn_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        const int e = errno;
-        if (e == ENOENT || e == ENOTDIR)
-            return refuse("not found");
-        if (e == EACCES || e == EPERM)
-            return refuse("cannot be read: permission denied");
-        return refuse(wxString("cannot be read: ") + wxString(std::strerror(e)).Lower());
+    PlainFile plain(path);
+    FILE* f = plain.ReleaseStream();
+    if (f || !whyNot)
+        return f;
+    switch (plain.Problem()) {
+    case PlainFileProblem::Missing: *whyNot = "not found"; break;
+    case PlainFileProblem::Denied: *whyNot = "cannot be read: permission denied"; break;
+    case PlainFileProblem::Folder: *whyNot = "is a folder, not a file"; break;
+    case PlainFileProblem::NotPlain: *whyNot = "is not a regular file (a pipe, device or socket)"; break;
+    default: *whyNot = wxString("cannot be read: ") + wxString(std::strerror(plain.Error())).Lower(); break;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const bool folder = S_ISDIR(st.st_mode);
-        ::close(fd);
-        return refuse(folder ? "is a folder, not a file"
-                             : "is not a regular file (a pipe, device or socket)");
-    }
-    // Reads of a regular file never block; the flag goes only so that nothing else sees it.
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    FILE* f = ::fdopen(fd, "rb");
-    if (!f) {
-        const int e = errno;
-        ::close(fd);
-        return refuse(wxString("cannot be read: ") + wxString(std::strerror(e)).Lower());
-    }
-    return f;
+    return nullptr;
 }
 
 bool CGribFile::OpenFile(const wxString& path)

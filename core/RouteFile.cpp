@@ -20,35 +20,100 @@
 
 namespace {
 
-// The leading number of a field as C's atof reads it (blanks, a sign, digits), in the C locale
-// whatever the user's; no number, or one that is not finite in single precision, gives 0.
-float FieldNumber(std::string_view field)
+bool IsCBlank(char c)
 {
-    size_t start = 0;
-    while (start < field.size() && std::isspace(static_cast<unsigned char>(field[start])))
-        ++start;
-    if (start < field.size() && field[start] == '+')
-        ++start;
-    double value = 0;
-    const char* first = field.data() + start;
-    const char* last = field.data() + field.size();
-    const std::from_chars_result result = std::from_chars(first, last, value);
-    if (result.ec != std::errc() || !std::isfinite(value) || std::fabs(value) > FLT_MAX)
-        return 0;
-    return static_cast<float>(value);
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// Degrees plus minutes / 60 in single precision, as the tracker's values were made; the
-// hemisphere letter (either case) negates.
-float Coordinate(std::string_view degrees, std::string_view minutes, std::string_view hemisphere,
-                 char negative)
+// The leading decimal number of a field as C's atof reads it (blanks, one sign, digits, a
+// fraction, an exponent), in the C locale whatever the user's; no number, or one that is not
+// finite, gives 0.
+double LeadingNumber(std::string_view field)
 {
-    float value = FieldNumber(degrees) + FieldNumber(minutes) / 60;
-    if (!std::isfinite(value))
-        value = 0;
-    if (!hemisphere.empty() && std::toupper(static_cast<unsigned char>(hemisphere[0])) == negative)
-        value = -value;
-    return value;
+    size_t at = 0;
+    while (at < field.size() && IsCBlank(field[at]))
+        ++at;
+    bool negative = false;
+    if (at < field.size() && (field[at] == '+' || field[at] == '-')) {
+        negative = field[at] == '-';
+        ++at;
+    }
+    // from_chars takes a minus of its own: a second sign is no number.
+    if (at < field.size() && field[at] == '-')
+        return 0;
+    double value = 0;
+    const std::from_chars_result result =
+        std::from_chars(field.data() + at, field.data() + field.size(), value);
+    if (result.ec != std::errc() || !std::isfinite(value))
+        return 0;
+    return negative ? -value : value;
+}
+
+// A number as single precision holds it; beyond its range, 0.
+float SingleOrZero(double value)
+{
+    return std::fabs(value) <= FLT_MAX ? static_cast<float>(value) : 0.0f;
+}
+
+// The text before the first ',' of rest; rest moves past its first ", " (to its end when there
+// is none).
+std::string_view TakeField(std::string_view& rest)
+{
+    const std::string_view field = rest.substr(0, rest.find(','));
+    const size_t next = rest.find(", ");
+    rest = next == std::string_view::npos ? std::string_view() : rest.substr(next + 2);
+    return field;
+}
+
+// Degrees plus minutes / 60, taken from the front of rest, in the reading's precision.
+double Coordinate(std::string_view& rest, RouteReading::Degrees precision)
+{
+    const double degrees = LeadingNumber(TakeField(rest));
+    const float minutes = SingleOrZero(LeadingNumber(TakeField(rest))) / 60.0f;
+    if (precision == RouteReading::Degrees::Double)
+        return degrees + minutes;
+    const float value = SingleOrZero(degrees) + minutes;
+    return std::isfinite(value) ? value : 0.0f;
+}
+
+// Whether rest begins with the hemisphere letter that negates (either case).
+bool Negative(std::string_view rest, char letter)
+{
+    return !rest.empty() && std::toupper(static_cast<unsigned char>(rest[0])) == letter;
+}
+
+template <class Real>
+int ParseRoute(std::string_view rest, Real* lat, Real* lon, int capacity, RouteReading reading)
+{
+    std::fill(lat, lat + std::max(capacity, 0), Real(0));
+    std::fill(lon, lon + std::max(capacity, 0), Real(0));
+    int count = 0;
+    while (count < capacity) {
+        const size_t lineEnd = rest.find("\r\n");
+        // A line without its CR LF (the tracker may be writing it) or an empty line ends the
+        // route.
+        if (lineEnd == std::string_view::npos || lineEnd == 0)
+            break;
+        const bool ownLine = reading.fields == RouteReading::Fields::OwnLineOnly;
+        std::string_view fields = ownLine ? rest.substr(0, lineEnd) : rest;
+        double latitude = Coordinate(fields, reading.degrees);
+        if (Negative(fields, 'S'))
+            latitude = -latitude;
+        TakeField(fields); // the hemisphere
+        double longitude = Coordinate(fields, reading.degrees);
+        if (Negative(fields, 'W'))
+            longitude = -longitude;
+        lat[count] = static_cast<Real>(latitude);
+        lon[count] = static_cast<Real>(longitude);
+        ++count;
+        if (ownLine) {
+            rest.remove_prefix(lineEnd + 2);
+        } else {
+            const size_t next = fields.find("\r\n");
+            rest = next == std::string_view::npos ? std::string_view() : fields.substr(next + 2);
+        }
+    }
+    return count;
 }
 
 // Whole degrees and minutes of a coordinate as the tracker forms them, and whether it counts as
@@ -113,37 +178,14 @@ bool CRouteFile::Write(const wxString& path, const float* lat, const float* lon,
     return ::close(fd) == 0 && written;
 }
 
-int CRouteFile::Parse(const std::string& text, float* lat, float* lon, int capacity)
+int CRouteFile::Parse(std::string_view text, float* lat, float* lon, int capacity)
 {
-    int count = 0;
-    size_t lineStart = 0;
-    while (count < capacity) {
-        const size_t lineEnd = text.find("\r\n", lineStart);
-        // A line without its CR LF (the tracker may be writing it) or an empty line ends the
-        // route.
-        if (lineEnd == std::string::npos || lineEnd == lineStart)
-            break;
-        const std::string_view line(text.data() + lineStart, lineEnd - lineStart);
-        std::string_view fields[6];
-        size_t pos = 0;
-        for (std::string_view& field : fields) {
-            if (pos > line.size())
-                break;
-            const size_t comma = line.find(", ", pos);
-            if (comma == std::string_view::npos) {
-                field = line.substr(pos);
-                pos = line.size() + 1;
-            } else {
-                field = line.substr(pos, comma - pos);
-                pos = comma + 2;
-            }
-        }
-        lat[count] = Coordinate(fields[0], fields[1], fields[2], 'S');
-        lon[count] = Coordinate(fields[3], fields[4], fields[5], 'W');
-        ++count;
-        lineStart = lineEnd + 2;
-    }
-    return count;
+    return ParseRoute(text, lat, lon, capacity, RouteReading{});
+}
+
+int CRouteFile::Parse(std::string_view text, double* lat, double* lon, int capacity, RouteReading reading)
+{
+    return ParseRoute(text, lat, lon, capacity, reading);
 }
 
 wxString CRouteFile::TrackerDataFolder()

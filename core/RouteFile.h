@@ -5,6 +5,27 @@
 #include <wx/string.h>
 
 #include <string>
+#include <string_view>
+
+// Where the programs' readings of a route differ.
+struct RouteReading {
+    // What a line with fewer than six fields gives.
+    enum class Fields {
+        // A point of what the line holds (the missing fields read as 0); the next line is read
+        // on its own.
+        OwnLineOnly,
+        // The missing fields are taken from the lines after it, and the point ends at the first
+        // CR LF after the last field used: the lines it used are not read again.
+        RunOnIntoNextLines,
+    } fields = Fields::OwnLineOnly;
+    enum class Degrees {
+        // Degrees plus minutes / 60 in single precision; a number beyond single precision, or a
+        // sum that overflows it, reads as 0.
+        Single,
+        // Degrees in double precision plus minutes / 60 worked out in single precision.
+        Double,
+    } degrees = Degrees::Single;
+};
 
 class CRouteFile {
 public:
@@ -24,9 +45,16 @@ public:
     // unreadable file gives 0.
     static int Read(float* lat, float* lon, int capacity = kMaxPoints);
 
-    // Parses route text: lines ended by CR LF; reading stops at the first line that is empty
-    // or has no CR LF. A field without a number reads as 0.
-    static int Parse(const std::string& text, float* lat, float* lon, int capacity);
+    // Parses route text into lat and lon (degrees, south and west negative), at most capacity
+    // points in file order; the entries after the last point are set to 0. Returns the number of
+    // points. Lines end in CR LF; reading stops at the first line that is empty or has no CR LF.
+    // A field is read as C's atof reads a decimal number (blanks, a sign, digits, a fraction, an
+    // exponent); a field without one, or with one that is not finite, reads as 0. The hemisphere
+    // is negative when its field begins with S (latitude) or W (longitude), in either case.
+    // The float form reads as RouteReading's defaults say: each line on its own, single
+    // precision (the chart viewer and the tracker); the double form as the reading given.
+    static int Parse(std::string_view text, float* lat, float* lon, int capacity);
+    static int Parse(std::string_view text, double* lat, double* lon, int capacity, RouteReading reading);
 
     // The tracker writes at most this many points.
     static constexpr int kMaxWrittenPoints = 1999;

@@ -78,6 +78,121 @@ TEST(RouteFile, ReadsTheTrackersLines)
     }
 }
 
+// Every reading on the same texts: the chart viewer and the tracker read each line on its own in
+// single precision, the image viewer lets a short line run on into the next ones and keeps the
+// degrees in double precision.
+TEST(RouteFile, ReadingsOfGoodShortMalformedAndLongTexts)
+{
+    struct Point {
+        double lat, lon;
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<Point> ownLine; // OwnLineOnly, Single (the float Parse)
+        std::vector<Point> runOn;   // RunOnIntoNextLines, Double
+    };
+    std::string shortLines;
+    for (int i = 0; i < 10; ++i)
+        shortLines += "1\r\n";
+    const Case cases[] = {
+        {"a line of the tracker",
+         "12, 30.000000, S, 45, 15.000000, W\r\n",
+         {{-12.5, -45.25}},
+         {{-12.5, -45.25}}},
+        {"lower case hemispheres and precision",
+         "1, 6.000000, s, 2, 3.000000, w\r\n55, 45.500000, N, 10, 15.000000, E\r\n",
+         {{-1.1f, -2.05f}, {55.7583351f, 10.25}},
+         {{-1.1000000014901161, -2.0500000007450581}, {55.758333325386047, 10.25}}},
+        {"just south and west of 0",
+         "0, -30.000000, N, 0, -15.000000, E\r\n",
+         {{-0.5, -0.25}},
+         {{-0.5, -0.25}}},
+        {"empty", "", {}, {}},
+        {"no line end", "1, 0, N, 2, 0, E", {}, {}},
+        {"last line without CR LF", "1, 0, N, 2, 0, E\r\n3, 0, N, 4, 0, E", {{1, 2}}, {{1, 2}}},
+        {"an empty line ends the route", "1, 0, N, 2, 0, E\r\n\r\n3, 0, N, 4, 0, E\r\n", {{1, 2}}, {{1, 2}}},
+        {"blank first line", "\r\n1, 0, N, 2, 0, E\r\n", {}, {}},
+        {"line feeds only", "1, 0, N, 2, 0, E\n3, 0, N, 4, 0, E\n", {}, {}},
+        {"a lone carriage return", "1, 0, N, 2\r0, E\r\n", {{1, 2}}, {{1, 2}}},
+        {"more than six fields",
+         "1, 0, N, 2, 0, E, x, y\r\n3, 0, S, 4, 0, W\r\n",
+         {{1, 2}, {-3, -4}},
+         {{1, 2}, {-3, -4}}},
+        {"a short line", "1, 0\r\n3, 0, N, 4, 0, E\r\n", {{1, 0}, {3, 4}}, {{1, 0.066666670143604279}}},
+        {"a line of no fields", "garbage\r\n5, 0.0, N, 6, 0.0, E\r\n", {{0, 0}, {5, 6}}, {{0, 6}}},
+        {"degrees only", "12\r\n5, 0.0, N, 6, 0.0, E\r\n", {{12, 0}, {5, 6}}, {{12, 6}}},
+        {"commas without blanks", "1,2,S,3,4,W\r\n5, 0, N, 6, 0, E\r\n", {{1, 0}, {5, 6}}, {{1, 6}}},
+        {"short lines only", shortLines, std::vector<Point>(8, Point{1, 0}), {{1, 0}}},
+        {"empty fields", ", , S, , , W\r\n", {{0, 0}}, {{0, 0}}},
+        {"hemisphere words", "1, 0, South, 2, 0, west\r\n", {{-1, -2}}, {{-1, -2}}},
+        {"fields without a number", "x, 30, N, 12, y, E\r\n", {{0.5, 12}}, {{0.5, 12}}},
+        {"blanks, signs and exponents",
+         " \t+5, -6, N, 7, 6e1, E\r\n",
+         {{4.9f, 8}},
+         {{4.8999999985098839, 8}}},
+        {"a second sign is no number",
+         "+-5, 6, N, --7, 6, E\r\n",
+         {{0.1f, 0.1f}},
+         {{0.10000000149011612, 0.10000000149011612}}},
+        {"an exponent without digits",
+         "5e, 6e+, N, 7., .5, E\r\n",
+         {{5.0999999f, 7.00833321f}},
+         {{5.1000000014901161, 7.0083333337679505}}},
+        {"hexadecimal is no decimal number", "0x10, 0x3C, N, 0x1p3, 0, E\r\n", {{0, 0}}, {{0, 0}}},
+        {"numbers that are not finite",
+         "nan, inf, N, 1e400, 12, E\r\n",
+         {{0, 0.2f}},
+         {{0, 0.20000000298023224}}},
+        {"numbers beyond single precision",
+         "1e300, 1e300, N, 1e39, 3e38, E\r\n",
+         {{0, 4.99999997e+36f}},
+         {{1e300, 1.0049999999669078e+39}}},
+        {"a sum beyond single precision",
+         "3.4e38, 3.4e38, N, 0, 0, E\r\n",
+         {{0, 0}},
+         {{3.4566666629112209e+38, 0}}},
+        {"many leading zeros", std::string(70, '0') + "12, 0, N, 1, 0, E\r\n", {{12, 1}}, {{12, 1}}},
+    };
+    constexpr int kRoom = 8;
+    const RouteReading runOn{RouteReading::Fields::RunOnIntoNextLines, RouteReading::Degrees::Double};
+    auto expectPoints = [](const char* what, const char* reading, const auto& lat, const auto& lon, int count,
+                           const std::vector<Point>& want) {
+        ASSERT_EQ(count, int(want.size())) << what << " " << reading;
+        for (int i = 0; i < count; ++i) {
+            EXPECT_DOUBLE_EQ(lat[i], want[i].lat) << what << " " << reading << " point " << i;
+            EXPECT_DOUBLE_EQ(lon[i], want[i].lon) << what << " " << reading << " point " << i;
+        }
+        // The rest of the table is cleared.
+        for (int i = count; i < kRoom; ++i)
+            EXPECT_TRUE(lat[i] == 0 && lon[i] == 0) << what << " " << reading << " entry " << i;
+    };
+    for (const Case& c : cases) {
+        std::vector<float> lat(kRoom, 99.0f), lon(kRoom, 99.0f);
+        const int ownCount = CRouteFile::Parse(c.text, lat.data(), lon.data(), kRoom);
+        expectPoints(c.what, "own line", lat, lon, ownCount, c.ownLine);
+        std::vector<double> dlat(kRoom, 99.0), dlon(kRoom, 99.0);
+        const int runCount = CRouteFile::Parse(c.text, dlat.data(), dlon.data(), kRoom, runOn);
+        expectPoints(c.what, "run on", dlat, dlon, runCount, c.runOn);
+    }
+}
+
+TEST(RouteFile, ReadingsKeepAtMostTheirRoomAndStopAtAnUnendedLine)
+{
+    std::string text;
+    for (int i = 0; i < 2500; ++i)
+        text += std::to_string(i % 90) + ", 30.000000, N, 10, 0.000000, E\r\n";
+    std::vector<double> lat(2000), lon(2000);
+    const RouteReading runOn{RouteReading::Fields::RunOnIntoNextLines, RouteReading::Degrees::Double};
+    ASSERT_EQ(CRouteFile::Parse(text, lat.data(), lon.data(), 2000, runOn), 2000);
+    EXPECT_DOUBLE_EQ(lat[1999], 1999 % 90 + 0.5);
+    EXPECT_EQ(CRouteFile::Parse(text, lat.data(), lon.data(), 2000, RouteReading{}), 2000);
+    // A megabyte without a line end gives nothing.
+    const std::string unended(1 << 20, '7');
+    EXPECT_EQ(CRouteFile::Parse(unended, lat.data(), lon.data(), 2000, runOn), 0);
+    EXPECT_EQ(Parse(unended).count, 0);
+}
+
 TEST(RouteFile, LinesEndWithCarriageReturnAndLineFeed)
 {
     EXPECT_EQ(Parse("").count, 0);

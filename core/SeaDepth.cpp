@@ -1,9 +1,9 @@
 #include "core/SeaDepth.h"
 
+#include "platform/FileBytes.h"
 #include "platform/Folders.h"
 
 #include <cmath>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -39,15 +39,7 @@ constexpr int kSampleRowStep = 90;
 
 int OpenGridFile(const wxString& path)
 {
-    int fd = ::open(path.fn_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return -1;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+    return PlainFile(path).Release();
 }
 
 bool GridPathExists(const wxString& path)

@@ -1,6 +1,7 @@
 #include "core/WorldMap.h"
 
 #include "platform/CLocale.h"
+#include "platform/FileBytes.h"
 #include "platform/Folders.h"
 #include "platform/Messages.h"
 
@@ -11,12 +12,10 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <locale.h>
 #include <new>
 #include <system_error>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -24,7 +23,7 @@ const char kReadFailure[] = "Fatal Error - Could not read coast file";
 
 // Files larger than this are refused as unreadable rather than tried in memory: the largest
 // sensible coast file (a full table of 16807.dat data lines) stays well below it.
-constexpr off_t kMaxCoastFileBytes = off_t(1) << 30;
+constexpr size_t kMaxCoastFileBytes = size_t(1) << 30;
 
 // Reads a number the way strtod does (leading blanks skipped, stops at the first character that
 // cannot continue it), but only from the bounded text [begin, end): the buffer holds no NUL.
@@ -133,7 +132,7 @@ CWorldMap::CoastFile CWorldMap::Plan(const wxString& name, bool tabSeparated) co
 bool CWorldMap::ReadPlan(std::vector<CoastFile>& files)
 {
     bool whole = true;
-    std::vector<char> buffer;
+    std::string buffer;
     for (CoastFile& file : files) {
         if (!ReadCoastFile(file, buffer)) {
             whole = false;
@@ -146,40 +145,17 @@ bool CWorldMap::ReadPlan(std::vector<CoastFile>& files)
     return whole;
 }
 
-bool CWorldMap::ReadCoastFile(CoastFile& file, std::vector<char>& buffer)
+bool CWorldMap::ReadCoastFile(CoastFile& file, std::string& buffer)
 {
     struct stat st;
     file.fromShared = ::stat(file.sharedPath.c_str(), &st) == 0;
     const std::string& path = file.fromShared ? file.sharedPath : file.dataPath;
-    buffer.clear();
-    file.outcome = CoastFile::Missing;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    bool ok = st.st_size > 0 && st.st_size <= kMaxCoastFileBytes;
-    if (ok) {
-        try {
-            buffer.resize(size_t(st.st_size));
-        } catch (const std::bad_alloc&) {
-            ok = false;
-        }
-    }
-    size_t got = 0;
-    while (ok && got < buffer.size()) {
-        const ssize_t n = ::read(fd, buffer.data() + got, buffer.size() - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += size_t(n);
-    }
-    ::close(fd);
-    buffer.resize(ok ? got : 0);
-    file.outcome = buffer.empty() ? CoastFile::Unreadable : CoastFile::Read;
+    const PlainFileProblem problem = ReadPlainFile(path, buffer, kMaxCoastFileBytes);
+    // What cannot be opened as a plain file counts as missing; a file that is empty, too large or
+    // cannot be read whole, as unreadable.
+    const bool opened = problem == PlainFileProblem::None || problem == PlainFileProblem::TooLarge ||
+                        problem == PlainFileProblem::ReadFailed;
+    file.outcome = !opened ? CoastFile::Missing : buffer.empty() ? CoastFile::Unreadable : CoastFile::Read;
     return file.outcome == CoastFile::Read;
 }
 

@@ -122,7 +122,7 @@ private:
     // Reads and parses the files in order (no toolkit call). True when every file was read
     // whole and the table did not fill up.
     bool ReadPlan(std::vector<CoastFile>& files);
-    static bool ReadCoastFile(CoastFile& file, std::vector<char>& buffer);
+    static bool ReadCoastFile(CoastFile& file, std::string& buffer);
     // Tells of each file that was there but could not be read (the calling thread's messages).
     void ReportUnreadable(const std::vector<CoastFile>& files) const;
     // Reads the files here and tells of those that could not be read; true as ReadPlan.

@@ -1,5 +1,7 @@
 #include "nav/SMTPMessage.h"
 
+#include "platform/Time.h"
+
 #include <wx/log.h>
 
 #include <cstdlib>
@@ -176,7 +178,7 @@ wxString JoinRegularForms(const List& list)
 
 wxString CSMTPMessage::GetHeader() const
 {
-    wxString date = SMTPDateText(std::time(nullptr));
+    wxString date = SMTPDateText(NowInstant().GetTicks());
     wxString to = JoinRegularForms(toRecipients);
     wxString cc = JoinRegularForms(ccRecipients);
     wxString header;

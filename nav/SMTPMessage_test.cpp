@@ -1,5 +1,6 @@
 #include "nav/SMTPMessage.h"
 #include "nav/TestLogCapture.h"
+#include "platform/Time.h"
 
 #include <gtest/gtest.h>
 #include <wx/ffile.h>
@@ -41,17 +42,6 @@ private:
     bool hadOld = false;
     std::string oldValue;
 };
-
-std::time_t UtcInstant(int year, int month, int day, int hour, int minute)
-{
-    std::tm t{};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = hour;
-    t.tm_min = minute;
-    return timegm(&t);
-}
 
 std::string Encode(const std::string& data)
 {
@@ -106,6 +96,18 @@ TEST(SMTPMessage, HeaderWithOneRecipient)
         m.GetHeader().Contains("X-Mailer: Quilmar R_TK 1.15\r\nReply-To: reply@example.com\r\nMIME-Version"));
 }
 
+TEST(SMTPMessage, DateIsReadFromTheProgramsClock)
+{
+    ScopedTZ tz("UTC");
+    // The program's clock set to a minute's start; the header is made well within that minute.
+    const wxDateTime set = UtcInstant(2031, 3, 4, 5, 6, 0);
+    SetTestClockOffset(EpochMilliseconds(set) - EpochMilliseconds(wxDateTime::UNow()));
+    CSMTPMessage m;
+    const wxString header = m.GetHeader();
+    SetTestClockOffset(0);
+    EXPECT_TRUE(header.Contains("\r\nDate: Tue, 04 Mar 2031 05:06:")) << header;
+}
+
 TEST(SMTPMessage, RecipientListsInTheHeader)
 {
     CSMTPMessage m;
@@ -150,7 +152,7 @@ TEST(SMTPMessage, DateTextZones)
     };
     for (const Case& c : cases) {
         ScopedTZ tz(c.tz);
-        EXPECT_EQ(SMTPDateText(UtcInstant(2024, c.month, 15, 12, 0)), c.expected) << c.tz;
+        EXPECT_EQ(SMTPDateText(UtcInstant(2024, c.month, 15, 12, 0).GetTicks()), c.expected) << c.tz;
     }
 }
 

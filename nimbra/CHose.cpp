@@ -3,6 +3,7 @@
 #include "kit/DialogLayout.h"
 #include "nimbra/PictureFiles.h"
 #include "platform/Messages.h"
+#include "platform/Time.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
@@ -68,6 +69,6 @@ void CleanOutOldPicturesCommand(wxWindow* parent, const wxString& pictureFolder)
     CHose dialog(parent, wxID_ANY, "Delete old files");
     if (dialog.ShowModal() != wxID_OK || dialog.typedText != "YES")
         return;
-    const CleanOutResult result = CleanOutOldPictures(pictureFolder, wxDateTime::Now());
+    const CleanOutResult result = CleanOutOldPictures(pictureFolder, NowInstant());
     ShowMessage(CleanOutMessage(pictureFolder, result), "Message", wxOK | wxCENTRE, nullptr);
 }

@@ -23,10 +23,8 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 wxBEGIN_EVENT_TABLE(CSeed, wxDialog)
@@ -730,38 +728,16 @@ bool CSeed::LoadPaletteFile(const wxString& path)
     if (!doc)
         return false;
     // Only a plain file: a pipe or a device chosen by mistake must not hold the program.
-    const int fd = ::open(path.fn_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    struct stat info {};
-    if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        if (fd >= 0)
-            ::close(fd);
-        ShowMessage("File open error", "Message", wxOK, this);
-        return false;
-    }
-    // Read one byte past the limit to tell a palette from a much larger file.
-    std::string text(kMaxPaletteFileBytes + 1, '\0');
-    size_t got = 0;
-    bool failed = false;
-    while (got < text.size()) {
-        const ssize_t n = ::read(fd, &text[got], text.size() - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            failed = true;
-        if (n <= 0)
-            break;
-        got += static_cast<size_t>(n);
-    }
-    ::close(fd);
-    if (failed) {
-        ShowMessage("File open error", "Message", wxOK, this);
-        return false;
-    }
-    if (got > kMaxPaletteFileBytes) {
+    std::string text;
+    const PlainFileProblem problem = ReadPlainFile(path, text, kMaxPaletteFileBytes);
+    if (problem == PlainFileProblem::TooLarge) {
         ShowMessage("Not a palette file: it is too large", "Message", wxOK, this);
         return false;
     }
-    text.resize(got);
+    if (problem != PlainFileProblem::None) {
+        ShowMessage("File open error", "Message", wxOK, this);
+        return false;
+    }
     seed.Load(text, doc->model.palette);
     GetRefslide()->SetValue(127);
     GetSpreadslide()->SetValue(0);

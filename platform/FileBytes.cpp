@@ -1,7 +1,10 @@
 #include "platform/FileBytes.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <new>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -46,6 +49,108 @@ bool ReadWholeFile(const std::string& path, std::string& bytes)
     const bool ok = ReadAll(fd, bytes);
     ::close(fd);
     return ok;
+}
+
+PlainFile::PlainFile(const std::string& path)
+{
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
+    const int opened = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (opened < 0) {
+        error = errno;
+        if (error == ENOENT || error == ENOTDIR)
+            problem = PlainFileProblem::Missing;
+        else if (error == EACCES || error == EPERM)
+            problem = PlainFileProblem::Denied;
+        else
+            problem = PlainFileProblem::OpenFailed;
+        return;
+    }
+    struct stat st {};
+    if (::fstat(opened, &st) != 0) {
+        error = errno;
+        problem = PlainFileProblem::OpenFailed;
+    } else if (S_ISDIR(st.st_mode)) {
+        problem = PlainFileProblem::Folder;
+    } else if (!S_ISREG(st.st_mode)) {
+        problem = PlainFileProblem::NotPlain;
+    }
+    if (problem != PlainFileProblem::None) {
+        ::close(opened);
+        return;
+    }
+    // Reads of a regular file never block; the flag goes so that nothing else sees it.
+    ::fcntl(opened, F_SETFL, ::fcntl(opened, F_GETFL) & ~O_NONBLOCK);
+    fd = opened;
+    size = st.st_size;
+}
+
+PlainFile::~PlainFile()
+{
+    if (fd >= 0)
+        ::close(fd);
+}
+
+int PlainFile::Release()
+{
+    const int released = fd;
+    fd = -1;
+    return released;
+}
+
+FILE* PlainFile::ReleaseStream()
+{
+    if (fd < 0)
+        return nullptr;
+    FILE* stream = ::fdopen(fd, "rb");
+    if (!stream) {
+        error = errno;
+        problem = PlainFileProblem::OpenFailed;
+        ::close(fd);
+    }
+    fd = -1;
+    return stream;
+}
+
+PlainFileProblem ReadPlainFile(const std::string& path, std::string& bytes, size_t maxBytes)
+{
+    bytes.clear();
+    PlainFile file(path);
+    if (!file.IsOpen())
+        return file.Problem();
+    if (static_cast<unsigned long long>(file.Size()) > maxBytes)
+        return PlainFileProblem::TooLarge;
+    // Up to one byte past the limit, to tell a file that grew beyond it since the open.
+    const size_t room = maxBytes < SIZE_MAX ? maxBytes + 1 : maxBytes;
+    size_t got = 0;
+    try {
+        bytes.resize(std::min(static_cast<size_t>(file.Size()) + 1, room));
+        for (;;) {
+            if (got == bytes.size()) {
+                if (got == room)
+                    break;
+                bytes.resize(std::min(std::max<size_t>(2 * got, 65536), room));
+            }
+            const ssize_t n = ::read(file.Descriptor(), &bytes[got], bytes.size() - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                bytes.clear();
+                return PlainFileProblem::ReadFailed;
+            }
+            if (n == 0)
+                break;
+            got += static_cast<size_t>(n);
+        }
+    } catch (const std::bad_alloc&) {
+        bytes.clear();
+        return PlainFileProblem::ReadFailed;
+    }
+    bytes.resize(got);
+    if (got > maxBytes) {
+        bytes.clear();
+        return PlainFileProblem::TooLarge;
+    }
+    return PlainFileProblem::None;
 }
 
 bool ReplaceFile(const std::string& path, const std::string& bytes, mode_t mode)

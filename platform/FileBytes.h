@@ -1,7 +1,9 @@
 #pragma once
-// Whole files as bytes, for the formats that read or write a file in one go.
+// Whole files as bytes, for the formats that read or write a file in one go, and plain files
+// opened safely.
 #include <wx/string.h>
 
+#include <cstdio>
 #include <string>
 
 #include <sys/types.h>
@@ -16,6 +18,59 @@ bool ReadWholeFile(const std::string& path, std::string& bytes);
 inline bool ReadWholeFile(const wxString& path, std::string& bytes)
 {
     return ReadWholeFile(std::string(path.fn_str()), bytes);
+}
+
+// Why a plain file could not be opened or read.
+enum class PlainFileProblem {
+    None,
+    Missing,    // no such file, or a part of the path is not a folder
+    Denied,     // no permission to read it
+    Folder,     // a folder, not a file
+    NotPlain,   // a pipe, device or socket
+    OpenFailed, // any other reason the open failed; Error() tells which
+    TooLarge,   // more bytes than the reader takes
+    ReadFailed, // opened, but reading failed or there was no memory for the bytes
+};
+
+// A plain file opened for reading. The open never waits (a FIFO without a writer would hold it)
+// and anything but a regular file is refused, so a pipe, device or socket chosen by mistake never
+// holds a program. The descriptor reads blocking, is closed on exec, and is closed with the object
+// unless released.
+class PlainFile {
+public:
+    explicit PlainFile(const std::string& path);
+    explicit PlainFile(const wxString& path) : PlainFile(std::string(path.fn_str())) {}
+    ~PlainFile();
+    PlainFile(const PlainFile&) = delete;
+    PlainFile& operator=(const PlainFile&) = delete;
+
+    bool IsOpen() const { return fd >= 0; }
+    int Descriptor() const { return fd; }
+    // The size at the open, in bytes.
+    off_t Size() const { return size; }
+    PlainFileProblem Problem() const { return problem; }
+    // The errno of a failed open or stream (0 otherwise).
+    int Error() const { return error; }
+
+    // The descriptor, now the caller's to close; -1 when there is none.
+    int Release();
+    // The file as a "rb" stream, now the caller's to close; null when there is none or the
+    // stream cannot be made (Problem() is then OpenFailed).
+    FILE* ReleaseStream();
+
+private:
+    int fd = -1;
+    off_t size = 0;
+    PlainFileProblem problem = PlainFileProblem::None;
+    int error = 0;
+};
+
+// Reads a whole plain file of at most maxBytes bytes into bytes (empty on any problem). A file
+// larger than that is refused without reading it whole.
+PlainFileProblem ReadPlainFile(const std::string& path, std::string& bytes, size_t maxBytes);
+inline PlainFileProblem ReadPlainFile(const wxString& path, std::string& bytes, size_t maxBytes)
+{
+    return ReadPlainFile(std::string(path.fn_str()), bytes, maxBytes);
 }
 
 // Replaces a file whole: a hidden temporary file beside it, synced, then renamed over it, so a

@@ -1,5 +1,6 @@
 #include "corvane/station/Station.h"
 
+#include "core/RouteFile.h"
 #include "passes/ElementUpdate.h"
 #include "passes/Passes.h"
 #include "platform/FileBytes.h"
@@ -62,68 +63,16 @@ void ReadStation(wxConfigBase& config, double* lat, double* lon)
     CheckStation(*lat, *lon);
 }
 
-namespace {
-
-// The fields of one route line, split at ", ".
-std::string Field(const std::string& line, size_t index)
-{
-    size_t start = 0;
-    for (size_t i = 0; i < index; ++i) {
-        const size_t comma = line.find(", ", start);
-        if (comma == std::string::npos)
-            return {};
-        start = comma + 2;
-    }
-    return line.substr(start, line.find(',', start) - start);
-}
-
-bool Southern(const std::string& field)
-{
-    return !field.empty() && (field[0] == 'S' || field[0] == 's');
-}
-bool Western(const std::string& field)
-{
-    return !field.empty() && (field[0] == 'W' || field[0] == 'w');
-}
-
-} // namespace
-
-int ParseRoute(const std::string& text, float* lat, float* lon, int capacity)
-{
-    for (int i = 0; i < capacity; ++i)
-        lat[i] = lon[i] = 0;
-    int count = 0;
-    size_t at = 0;
-    while (count < capacity) {
-        const size_t end = text.find("\r\n", at);
-        if (end == std::string::npos || end == at)
-            break;
-        const std::string line = text.substr(at, end - at);
-        // Minutes are added in single precision, as the route was always read.
-        float latitude = float(CDecimal(Field(line, 0))) + float(CDecimal(Field(line, 1))) / 60.0f;
-        if (Southern(Field(line, 2)))
-            latitude = -latitude;
-        float longitude = float(CDecimal(Field(line, 3))) + float(CDecimal(Field(line, 4))) / 60.0f;
-        if (Western(Field(line, 5)))
-            longitude = -longitude;
-        lat[count] = latitude;
-        lon[count] = longitude;
-        ++count;
-        at = end + 2;
-    }
-    return count;
-}
-
 int LoadRouteFile(const wxString& path, float* lat, float* lon, int capacity)
 {
     if (!wxFileExists(path)) {
         wxFFile empty(path, "w");
-        return ParseRoute("", lat, lon, capacity);
+        return CRouteFile::Parse("", lat, lon, capacity);
     }
     std::string text;
     if (!ReadWholeFile(path, text))
         text.clear();
-    return ParseRoute(text, lat, lon, capacity);
+    return CRouteFile::Parse(text, lat, lon, capacity);
 }
 
 PositionFields FieldsFromPosition(double lat, double lon)

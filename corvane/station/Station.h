@@ -54,12 +54,8 @@ void ReadStation(wxConfigBase& config, double* lat, double* lon);
 // The leading decimal number of a text in the C form (0 when there is none).
 double CDecimal(const std::string& text);
 
-// The route: points of "%i, %f, %s, %i, %f, %s\r\n" lines (degrees, minutes, hemisphere of the
-// latitude, then of the longitude), newest first, until a line ends without CR LF, an empty line,
-// or capacity points. Returns the number of points; entries past it are set to 0.
-int ParseRoute(const std::string& text, float* lat, float* lon, int capacity);
-
-// Reads the route file at path (made empty when it does not exist). Returns the number of points.
+// Reads the route file at path (made empty when it does not exist) as CRouteFile::Parse reads
+// route text. Returns the number of points; entries past it are set to 0.
 int LoadRouteFile(const wxString& path, float* lat, float* lon, int capacity);
 
 // The station dialog's fields: whole degrees and minutes without sign, and the hemisphere letters.

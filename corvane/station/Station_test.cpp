@@ -1,6 +1,8 @@
 // The document's headless rules: element file at start, tracked satellites, station, route, clock.
 #include "corvane/station/Station.h"
 
+#include "core/RouteFile.h"
+
 #include "platform/Settings.h"
 
 #include <gtest/gtest.h>
@@ -115,14 +117,15 @@ TEST(ReadStation, LatitudeOutsideItsRangeResetsTheStation)
     }
 }
 
-TEST(ParseRoute, HemispheresMinutesAndTheEndOfTheRoute)
+TEST(TrackerRoute, HemispheresMinutesAndTheEndOfTheRoute)
 {
     float lat[4], lon[4];
-    EXPECT_EQ(ParseRoute("12, 30.000000, S, 45, 15.000000, W\r\n", lat, lon, 4), 1);
+    EXPECT_EQ(CRouteFile::Parse("12, 30.000000, S, 45, 15.000000, W\r\n", lat, lon, 4), 1);
     EXPECT_FLOAT_EQ(lat[0], -12.5f);
     EXPECT_FLOAT_EQ(lon[0], -45.25f);
 
-    EXPECT_EQ(ParseRoute("1, 6.000000, n, 2, 3.000000, e\r\n3, 0.000000, s, 4, 0.000000, w\r\n", lat, lon, 4),
+    EXPECT_EQ(CRouteFile::Parse("1, 6.000000, n, 2, 3.000000, e\r\n3, 0.000000, s, 4, 0.000000, w\r\n", lat,
+                                lon, 4),
               2);
     EXPECT_FLOAT_EQ(lat[0], 1.1f);
     EXPECT_FLOAT_EQ(lon[0], 2.05f);
@@ -130,11 +133,11 @@ TEST(ParseRoute, HemispheresMinutesAndTheEndOfTheRoute)
     EXPECT_FLOAT_EQ(lon[1], -4.0f);
 
     // A last line without CR LF, and anything after an empty line, are not read.
-    EXPECT_EQ(ParseRoute("1, 0.0, N, 1, 0.0, E\r\n2, 0.0, N, 2, 0.0, E", lat, lon, 4), 1);
-    EXPECT_EQ(ParseRoute("1, 0.0, N, 1, 0.0, E\r\n\r\n2, 0.0, N, 2, 0.0, E\r\n", lat, lon, 4), 1);
+    EXPECT_EQ(CRouteFile::Parse("1, 0.0, N, 1, 0.0, E\r\n2, 0.0, N, 2, 0.0, E", lat, lon, 4), 1);
+    EXPECT_EQ(CRouteFile::Parse("1, 0.0, N, 1, 0.0, E\r\n\r\n2, 0.0, N, 2, 0.0, E\r\n", lat, lon, 4), 1);
     EXPECT_EQ(lat[1], 0.0f);
     // A broken line gives a point of what it holds, and the scan goes on.
-    EXPECT_EQ(ParseRoute("garbage\r\n5, 0.0, N, 6, 0.0, E\r\n", lat, lon, 4), 2);
+    EXPECT_EQ(CRouteFile::Parse("garbage\r\n5, 0.0, N, 6, 0.0, E\r\n", lat, lon, 4), 2);
     EXPECT_FLOAT_EQ(lat[1], 5.0f);
 }
 

@@ -5,6 +5,7 @@
 #include "kit/testing/ModalRun.h"
 #include "nimbra/CHose.h"
 #include "nimbra/NimbraIds.h"
+#include "platform/Time.h"
 
 #include <wx/button.h>
 #include <wx/filename.h>
@@ -280,6 +281,19 @@ TEST_F(FileCommandsTest, CleanOutNeedsYesTypedInCapitals)
     ASSERT_EQ(messages.Count(), 1u);
     EXPECT_EQ(messages.Messages()[0].text, "All Old Files Removed");
     EXPECT_EQ(messages.Messages()[0].caption, "Message");
+
+    // Ages are measured on the program's clock: a picture of 3 days is old once that clock runs
+    // 6 days ahead.
+    messages.Clear();
+    std::ofstream(old) << "x";
+    const wxDateTime threeDays = wxDateTime::Now() - wxTimeSpan::Days(3);
+    ASSERT_TRUE(wxFileName(old.string()).SetTimes(&threeDays, &threeDays, nullptr));
+    CleanOutAnswering(f, "YES", wxID_OK);
+    EXPECT_TRUE(fs::exists(old));
+    SetTestClockOffset(int64_t(6) * 24 * 3600 * 1000);
+    CleanOutAnswering(f, "YES", wxID_OK);
+    SetTestClockOffset(0);
+    EXPECT_FALSE(fs::exists(old));
 
     // A folder that cannot be read is said so, not "removed".
     messages.Clear();

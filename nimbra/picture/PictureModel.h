@@ -13,7 +13,6 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <string_view>
 #include <vector>
 
 struct PictureColour {
@@ -41,10 +40,6 @@ struct GroundTrackPoint {
     double elevation = 0; // degrees above the station's horizon
     double azimuth = 0;   // degrees
 };
-
-// The points of a route.txt text, newest first, at most maxPoints (the tables hold that many and
-// are cleared first): "%i, %f, %s, %i, %f, %s" lines ended by CR LF. Returns the count.
-int ParseRoute(std::string_view text, double* lat, double* lon, int maxPoints);
 
 // A picture pixel: column x, row y.
 struct PixelPoint {

@@ -5,13 +5,13 @@
 #include "passes/replay/PassReplay.h"
 #include "passes/usb/ReceiverLink.h"
 #include "platform/Folders.h"
+#include "platform/Time.h"
 
 #include <wx/filename.h>
 #include <wx/init.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <memory>
 #include <string>
 
@@ -75,7 +75,7 @@ int main(int argc, char** argv)
     pass.pixels = replay.demod.Picture().data();
     pass.lines = replay.demod.LineNumber();
     pass.passText = satellite.empty() ? std::string() : satellite + "\n";
-    pass.now = pass.los = std::time(nullptr);
+    pass.now = pass.los = NowInstant().GetTicks();
     const picture::PictureSaveResult saved = picture::SavePassPicture(WithTrailingSlash(folder), 1, pass);
     if (!saved.saved) {
         std::fprintf(stderr, "nimbra-apt-decode: %s\n", static_cast<const char*>(saved.message.utf8_str()));

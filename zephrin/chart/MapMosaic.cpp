@@ -1,5 +1,7 @@
 #include "zephrin/chart/MapMosaic.h"
 
+#include "platform/FileBytes.h"
+
 #include <wx/dir.h>
 #include <wx/filename.h>
 
@@ -7,7 +9,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,15 +77,8 @@ bool CMosaicPainter::PaintDescriptor(int fd, size_t chunkBytes)
 
 bool CMosaicPainter::PaintFile(const wxString& path, size_t chunkBytes)
 {
-    const int fd = ::open(path.fn_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    struct stat st;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (ok)
-        ok = PaintDescriptor(fd, chunkBytes);
-    ::close(fd);
-    return ok;
+    const PlainFile file(path);
+    return file.IsOpen() && PaintDescriptor(file.Descriptor(), chunkBytes);
 }
 
 std::vector<wxString> CMapMosaic::FindMapFiles(const wxString& folder)
