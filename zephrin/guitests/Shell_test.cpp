@@ -66,7 +66,7 @@ TEST(MyMenuBarFunc, EightMenusWithTheirItemsInOrder)
                  SEP,
                  {wxID_EXIT, "Quit", "Exit the program", wxITEM_NORMAL}},
                 "File");
-    for (int id : {wxID_NEW, ID_OPENGRIB, wxID_PRINT, wxID_PREVIEW})
+    for (int id : std::initializer_list<int>{wxID_NEW, ID_OPENGRIB, wxID_PRINT, wxID_PREVIEW})
         EXPECT_TRUE(bar->FindItem(id)->GetBitmap().IsOk()) << id;
     EXPECT_FALSE(bar->FindItem(wxID_PRINT_SETUP)->GetBitmap().IsOk());
 
