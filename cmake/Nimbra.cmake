@@ -172,3 +172,29 @@ function(nimbra_link_warnings dir)
     nimbra_link_warnings(${d})
   endforeach()
 endfunction()
+
+# The files a program ships into a new data folder, laid out in the build as an install lays them
+# out, so that the program finds them by the one rule ShippedFolder (platform/Folders.h) follows,
+# "share/nimbra/<program>/" beside the folder of its executable: beside bin/ for the programs of
+# the build and beside <program>/testing/ for the program's test build. Target <program>_shipped.
+#   nimbra_shipped_files(zephrin FILES ${CMAKE_CURRENT_BINARY_DIR}/help/wxzephrin.htb ...)
+function(nimbra_shipped_files program)
+  cmake_parse_arguments(ARG "" "" "FILES" ${ARGN})
+  set(folders ${CMAKE_BINARY_DIR}/share/nimbra/${program})
+  if(BUILD_TESTING)
+    list(APPEND folders ${CMAKE_CURRENT_BINARY_DIR}/share/nimbra/${program})
+  endif()
+  set(outputs)
+  foreach(folder ${folders})
+    foreach(file ${ARG_FILES})
+      get_filename_component(name ${file} NAME)
+      add_custom_command(OUTPUT ${folder}/${name}
+                         COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+                         COMMAND ${CMAKE_COMMAND} -E copy ${file} ${folder}/${name}
+                         DEPENDS ${file})
+      list(APPEND outputs ${folder}/${name})
+    endforeach()
+  endforeach()
+  add_custom_target(${program}_shipped ALL DEPENDS ${outputs})
+  install(FILES ${ARG_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/nimbra/${program})
+endfunction()

@@ -42,11 +42,6 @@ const char* const WELCOME = "Welcome to Nimbra 8.43\r\nI will now run a detailed
 // The satellites' map icons, seeded into a new data folder.
 const std::vector<wxString> SHIPPED_FILES = {"ico1.ico", "ico2.ico", "ico3.ico", "ico4.ico"};
 
-wxString CorvaneShippedFolder()
-{
-    const wxString built = wxString::FromUTF8(CORVANE_SHIPPED_DIR);
-    return wxDirExists(built) ? built : wxString::FromUTF8(CORVANE_INSTALLED_SHIPPED_DIR);
-}
 } // namespace
 
 int CorvaneMain(int argc, char** argv)
@@ -72,7 +67,9 @@ void XCorvaneApp::OpenStores()
     const TrackerFolders folders = SettleFolders(*sharedConfig, DefaultDataFolder());
     services.workingFolder = folders.workingFolder;
     services.pictureFolder = folders.pictureFolder;
-    PrepareDataFolder(services.workingFolder, CorvaneShippedFolder(), SHIPPED_FILES);
+    PrepareDataFolder(services.workingFolder,
+                      ShippedFolder("corvane", wxString::FromUTF8(CORVANE_INSTALLED_SHIPPED_DIR)),
+                      SHIPPED_FILES);
     nmeaPort = std::make_unique<wxSerialPort>();
 }
 

@@ -17,12 +17,3 @@ using MessageBoxFunction =
 // error as well. A question from another thread never gets here: ShowMessage answers it no (or
 // cancel) without asking (platform/Messages.h).
 void InstallGuiMessageHandler(MessageBoxFunction showBox = {});
-
-// Toolkit asserts are written to standard error and counted instead of shown in a dialog (tests,
-// where nobody is there to answer a dialog).
-void LogToolkitAsserts();
-int ToolkitAssertCount();
-
-// For a program's start: logs asserts as above when it runs under a test (environment variable
-// NIMBRA_LOG_ASSERTS set and not empty, as kit/testing/xvfb-test.sh sets it); true when it does.
-bool LogToolkitAssertsUnderTest();

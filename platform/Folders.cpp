@@ -4,13 +4,38 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 
+#include <climits>
 #include <cstdlib>
+#include <string>
+
+#include <unistd.h>
 
 wxString WithTrailingSlash(const wxString& folder)
 {
     if (folder.empty() || folder.EndsWith("/"))
         return folder;
     return folder + "/";
+}
+
+wxString ExecutableFolder()
+{
+    char exe[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0)
+        return {};
+    const std::string path(exe, size_t(n));
+    return wxString::FromUTF8(path.substr(0, path.rfind('/')));
+}
+
+wxString ShippedFolder(const wxString& program, const wxString& installedFolder,
+                       const wxString& executableFolder)
+{
+    if (!executableFolder.empty()) {
+        const wxString beside = WithTrailingSlash(executableFolder) + "../share/nimbra/" + program + "/";
+        if (wxDirExists(beside))
+            return beside;
+    }
+    return WithTrailingSlash(installedFolder);
 }
 
 wxString SharedFilesFolder()

@@ -15,6 +15,15 @@ wxString DefaultDataFolder();
 // Appends "/" when the folder does not end with one.
 wxString WithTrailingSlash(const wxString& folder);
 
+// The folder of the running executable (no trailing "/"); empty when it cannot be read.
+wxString ExecutableFolder();
+
+// Where a program's shipped files lie: "share/nimbra/<program>/" beside the executable's folder,
+// as an install lays them out and a build tree copies them (bin/ and share/ side by side), else
+// installedFolder, the install's own (for an install whose bin/ and share/ lie apart).
+wxString ShippedFolder(const wxString& program, const wxString& installedFolder,
+                       const wxString& executableFolder = ExecutableFolder());
+
 // Creates a program's data folder if it is missing and copies into it those of the program's
 // shipped files (names in shippedFolder) it lacks; the user's own files stay. Returns false when
 // the folder cannot be made.

@@ -61,4 +61,28 @@ TEST_F(DataFolderTest, MadeAtFirstStartAndSeededWithoutOverwriting)
     EXPECT_FALSE(PrepareDataFolder(root + "/plainfile/data/", root + "/shipped", kShipped));
 }
 
+// A program's shipped files: share/nimbra/<program>/ beside the folder of its executable (an
+// install, a build tree), else the install's own folder.
+TEST_F(DataFolderTest, ShippedFilesBesideTheExecutableElseTheInstalledFolder)
+{
+    ASSERT_TRUE(wxFileName::Mkdir(root + "/prefix/bin", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    ASSERT_TRUE(wxFileName::Mkdir(root + "/prefix/share/nimbra/zephrin", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    const wxString installed = "/usr/share/nimbra/zephrin";
+    const wxString found = ShippedFolder("zephrin", installed, root + "/prefix/bin");
+    EXPECT_TRUE(wxFileName(found).SameAs(wxFileName(root + "/prefix/share/nimbra/zephrin/"))) << found;
+    EXPECT_TRUE(found.EndsWith("/"));
+    // Another program's folder, a program folder without share/ beside it, an unknown one.
+    EXPECT_EQ(ShippedFolder("corvane", installed, root + "/prefix/bin"), installed + "/");
+    EXPECT_EQ(ShippedFolder("zephrin", installed, root + "/shipped"), installed + "/");
+    EXPECT_EQ(ShippedFolder("zephrin", installed, ""), installed + "/");
+}
+
+TEST(ExecutableFolder, TheFolderOfTheRunningProgram)
+{
+    const wxString folder = ExecutableFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_FALSE(folder.EndsWith("/"));
+    EXPECT_TRUE(wxFileName::IsFileExecutable(folder + "/platform_tests")) << folder;
+}
+
 } // namespace

@@ -1,9 +1,10 @@
 #include "platform/ProgramLauncher.h"
 
+#include "platform/Folders.h"
+
 #include <wx/arrstr.h>
 
 #include <cerrno>
-#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -22,16 +23,6 @@ bool IsExecutableFile(const std::string& path)
 {
     struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
-}
-
-wxString OwnFolder()
-{
-    char exe[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0)
-        return {};
-    const std::string path(exe, size_t(n));
-    return wxString::FromUTF8(path.substr(0, path.rfind('/')));
 }
 
 void SetError(wxString* error, const wxString& text)
@@ -73,7 +64,7 @@ void SetError(wxString* error, const wxString& text)
 std::vector<wxString> ProgramSearchFolders()
 {
     std::vector<wxString> folders;
-    if (wxString own = OwnFolder(); !own.empty())
+    if (wxString own = ExecutableFolder(); !own.empty())
         folders.push_back(own);
     folders.push_back(wxString::FromUTF8(NIMBRA_INSTALL_BINDIR));
     const char* path = std::getenv("PATH");

@@ -131,7 +131,7 @@ wxImage Draw(unsigned long index)
             const Rgb bands[] = {{210, 40, 30}, {240, 130, 30}, {240, 220, 50},
                                  {60, 190, 90}, {40, 160, 220}, {40, 60, 200}};
             for (int i = 0; i < 6; ++i) {
-                p.FillRect(3, 1 + 3 * i + i / 2 * 0, 8, 4, bands[i]);
+                p.FillRect(3, 1 + 3 * i, 8, 4, bands[i]);
                 p.BresenhamLine(13, 3 + 3 * i, 20, 3 + 3 * i, DARK);
             }
             p.Frame(2, 0, 10, 21, BLACK);

@@ -84,11 +84,7 @@ wxString ZephrinShippedFolder()
 {
     if (const char* dir = std::getenv("NIMBRA_ZEPHRIN_SHIPPED"); dir && *dir)
         return WithTrailingSlash(wxString::FromUTF8(dir));
-    // The build tree's copy when the program runs from there, else the installed one.
-    const wxString built = wxString::FromUTF8(ZEPHRIN_SHIPPED_DIR);
-    if (wxDirExists(built))
-        return WithTrailingSlash(built);
-    return WithTrailingSlash(wxString::FromUTF8(ZEPHRIN_INSTALLED_SHIPPED_DIR));
+    return ShippedFolder("zephrin", wxString::FromUTF8(ZEPHRIN_INSTALLED_SHIPPED_DIR));
 }
 
 int ZephrinMain(int argc, char** argv)

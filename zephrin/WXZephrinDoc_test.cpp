@@ -4,6 +4,7 @@
 #include "platform/Messages.h"
 #include "platform/Settings.h"
 #include "platform/TimeZone_testutil.h"
+#include "zephrin/ZephrinIds.h"
 
 #include <gtest/gtest.h>
 #include <wx/filefn.h>
@@ -634,7 +635,7 @@ TEST_F(ChartDocTest, StepsStopAtTheEndOfTheLongerTable)
     EXPECT_EQ(doc->recordIndex, 0);
 
     // A selection of the chooser; none selected leaves the index.
-    wxCommandEvent chosen(wxEVT_COMBOBOX, 6003);
+    wxCommandEvent chosen(wxEVT_COMBOBOX, ID_GRBCOMBO);
     chosen.SetInt(7);
     doc->OnGribCombo(chosen);
     EXPECT_EQ(doc->recordIndex, 7);

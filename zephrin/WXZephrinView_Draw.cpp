@@ -128,7 +128,7 @@ void WXZephrinView::DrawChart(wxDC* dc, bool keyOnWindow)
     WXZephrinDoc* doc = Doc();
     if (!dc || !doc)
         return;
-    // Title, record chooser (steps 1 to 4) and the centre (step 5).
+    // Title and record chooser first, then the centre.
     RefreshTitleAndChooser();
     pointer.redrawn = true;
     // Depth profile: the own position is marked where it lay before the centre moves.
@@ -186,7 +186,7 @@ void WXZephrinView::DrawChart(wxDC* dc, bool keyOnWindow)
     if (const CDepthLookup depth(data.seaDepth, data.seaDepth2); depth.IsOpen())
         sheet.depthAt = [depth](float la, float lo) { return depth.Depth(la, lo); };
 
-    // Step 21 (record status) is text only; it needs nothing drawn before it.
+    // The record status is text only; it needs nothing drawn before it.
     SetRecordStatus();
     if (profileShown) {
         // The relief view replaces the sheet, in the device context's own coordinates.

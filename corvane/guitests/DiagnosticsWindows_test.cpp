@@ -33,8 +33,9 @@ TEST(CorvaneFrequencySel, ControlsTextsAndIds)
     EXPECT_EQ(dialog.GetName(), "dialog");
     const std::vector<guitest::Child> children = guitest::Children(&dialog);
     const std::vector<std::pair<int, std::string>> expected = {
-        {10002, "text"},  {10067, "other"},  {10068, "other"}, {10069, "other"},
-        {10070, "other"}, {10071, "button"}, {5100, "button"}, {5101, "button"}};
+        {10002, "text"},           {ID_FREQ_NOAA15, "other"}, {ID_FREQ_NOAA17, "other"},
+        {ID_FREQ_NOAA18, "other"}, {ID_FREQ_NOAA19, "other"}, {ID_FREQ_DEFAULT, "button"},
+        {wxID_OK, "button"},       {wxID_CANCEL, "button"}};
     ASSERT_EQ(children.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(children[i].id, expected[i].first) << "child " << i;
@@ -280,14 +281,16 @@ TEST(CorvaneGPSTest, ControlsTextsAndIds)
     EXPECT_EQ(window.GetTitle(), "GPS Diagnostics");
     EXPECT_FALSE(window.HasFlag(wxRESIZE_BORDER));
     const std::vector<guitest::Child> children = guitest::Children(&window);
-    std::vector<std::pair<int, std::string>> expected = {{10007, "field"}};
+    std::vector<std::pair<int, std::string>> expected = {{ID_GPSDIAG_RAW, "field"}};
     for (int column = 0; column < 3; ++column) {
         expected.push_back({10002, "text"});
-        for (int id = 10008 + 16 * column; id < 10024 + 16 * column; ++id)
+        for (int id = ID_GPSDIAG_FIRST + 16 * column; id < ID_GPSDIAG_FIRST + 16 * (column + 1); ++id)
             expected.push_back({id, "field"});
     }
-    expected.insert(expected.end(),
-                    {{10056, "field"}, {5100, "button"}, {5101, "button"}, {10057, "choice"}});
+    expected.insert(expected.end(), {{ID_GPSDIAG_RMC, "field"},
+                                     {wxID_OK, "button"},
+                                     {wxID_CANCEL, "button"},
+                                     {ID_GPSDIAG_STATUS, "choice"}});
     ASSERT_EQ(children.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(children[i].id, expected[i].first) << "child " << i;
@@ -304,8 +307,8 @@ TEST(CorvaneGPSTest, ControlsTextsAndIds)
     EXPECT_TRUE(window.GetEdit()->IsMultiLine());
     EXPECT_EQ(window.GetEdit()->GetSize(), wxSize(400, 200));
     EXPECT_EQ(window.GetRmc()->GetSize().GetWidth(), 400);
-    EXPECT_EQ(window.GetId(1)->GetId(), 10008);
-    EXPECT_EQ(window.GetSn(12)->GetId(), 10055);
+    EXPECT_EQ(window.GetId(1)->GetId(), ID_GPSDIAG_FIRST);
+    EXPECT_EQ(window.GetSn(12)->GetId(), ID_GPSDIAG_FIRST + 4 * 11 + 3);
     for (int row = 1; row <= 12; ++row)
         EXPECT_EQ(window.GetAz(row)->GetSize().GetWidth(), 30) << row;
     EXPECT_FALSE(window.GetId(0));

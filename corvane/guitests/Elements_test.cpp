@@ -1,5 +1,6 @@
 // The element update dialog, the pass report of the document and element files dropped on it.
 #include "corvane/guitests/CorvaneFixture.h"
+#include "corvane/CorvaneIds.h"
 #include "corvane/CorvaneServices.h"
 #include "corvane/UpdateEle.h"
 #include "corvane/XCorvaneDoc.h"
@@ -128,7 +129,7 @@ TEST_F(ElementsFixture, PassReportIsTheSeventyTwoHourPlanOfTheCorrectedClock)
 
 TEST_F(ElementsFixture, CommandsAreDisabledWhileReceiving)
 {
-    for (int id : {10097, 10098}) {
+    for (int id : {ID_PREDICT_PASSES, ID_UPDATE_ELEMENTS}) {
         wxUpdateUIEvent idle(id);
         doc->ProcessEvent(idle);
         EXPECT_TRUE(idle.GetEnabled()) << id;

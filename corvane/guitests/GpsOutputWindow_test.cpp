@@ -39,9 +39,15 @@ TEST(CorvaneGPSSel, ControlsTextsAndIds)
     EXPECT_TRUE(dialog.choice.empty() && dialog.port.empty());
 
     const std::vector<guitest::Child> children = guitest::Children(&dialog);
-    const std::vector<std::pair<int, std::string>> expected = {
-        {10002, "text"}, {10002, "text"},  {10002, "text"},  {10072, "choice"}, {wxID_ANY, "box"},
-        {10002, "text"}, {10073, "field"}, {5100, "button"}, {5101, "button"}};
+    const std::vector<std::pair<int, std::string>> expected = {{10002, "text"},
+                                                               {10002, "text"},
+                                                               {10002, "text"},
+                                                               {ID_GPS_OUTPUT_CHOICE, "choice"},
+                                                               {wxID_ANY, "box"},
+                                                               {10002, "text"},
+                                                               {ID_GPS_OUTPUT_PORT, "field"},
+                                                               {wxID_OK, "button"},
+                                                               {wxID_CANCEL, "button"}};
     ASSERT_EQ(children.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         if (expected[i].first != wxID_ANY)

@@ -15,6 +15,9 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../kit/testing"))
 import window_runner as runner  # noqa: E402  (reads PROGRAM, OUTPUT and CASE from the command line)
 from window_runner import PROGRAM, check, wait_for, frames, menus, tools, grab_pixels  # noqa: E402
+import command_ids  # noqa: E402
+
+ID = command_ids.load("corvane/CorvaneIds.h", "corvane/UpdateEle.h")  # the tracker's ids by name
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 FIRMWARE = os.path.join(HERE, "../../data/corvane/simulator/12750080.HEX")
@@ -109,7 +112,9 @@ def private_runtime():
 
 NOAA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../passes/testdata/noaa.txt")
 FIVE_MENUS = ["&File", "&View", "&Capture", "&Satellite", "&Help"]
-TOOL_IDS = [10079, 10076, 10077, None, 10096, 10095, None, 10105, 10106, 10107, 10108, None, 10098, 5014]
+TOOL_IDS = [ID.ID_STOP_RECEIVING, ID.ID_TUNING_SCOPE, ID.ID_ZOOM, None, ID.ID_LESS_OUTLINES, ID.ID_MORE_OUTLINES,
+            None, ID.ID_BLUE_ACTIVE, ID.ID_YELLOW_ACTIVE, ID.ID_GREEN_ACTIVE, ID.ID_RED_ACTIVE, None,
+            ID.ID_UPDATE_ELEMENTS, ID.wxID_ABOUT]
 
 
 def tool_ids(lines):
@@ -211,16 +216,17 @@ def case_report(x):
         fixed = 1716292820  # 2024-05-21 12:00:20 UTC
         c.set_clock(int(fixed - time.time()))
         c.answer("ok", "ok")
-        c.command(10097, 10098)
+        c.command(ID.ID_PREDICT_PASSES, ID.ID_UPDATE_ELEMENTS)
         with open(c.path("controls.txt"), encoding="utf-8") as f:
             controls = f.read()
-        report = [part for part in controls.split("Satellite Pass Predictions|wxTextCtrl|id=10060|")[1:2]]
+        report = [part for part in controls.split("Satellite Pass Predictions|wxTextCtrl|id=%d|" % ID.ID_REPORT_TEXT)[1:2]]
         check(report, "the report's text control: %s" % controls[:300])
         text = report[0] if report else ""
         for piece in ["4 DAY SATELLITE PREDICTION REPORT", "Position\t33 30.0 S   174 45.0 E",
                       "Elements:1 days old.\t\tTuesday, May 21, 2024 12:00", "Blue-NOAA 15", "Green-NOAA 18"]:
             check(piece in text, "report holds %r: %s" % (piece, text[:400]))
-        check("Update Elements|wxCheckBox|id=10004|checked=1" in controls, "disk update ticked from the start")
+        check("Update Elements|wxCheckBox|id=%d|checked=1" % ID.ID_UPDATE_DISK in controls,
+              "disk update ticked from the start")
         messages = c.lines("messages.txt")
         check(any(m.startswith("Update Complete|Nimbra has updated the satellite elements. Elements are now 1 days old.")
                   for m in messages), "update from disk: %s" % messages)
@@ -255,13 +261,14 @@ def case_gps_windows(x):
     try:
         c.windows()
         until_fix(c)
-        c.answer("ok|10072=TCP/IP|10073=%d" % port)
-        c.command(10083)
+        c.answer("ok|%d=TCP/IP|%d=%d" % (ID.ID_GPS_OUTPUT_CHOICE, ID.ID_GPS_OUTPUT_PORT, port))
+        c.command(ID.ID_GPS_OUTPUT)
         dialog = c.controls("Select COM port for GPS")
-        choice = dialog.get(10072, {})
+        choice = dialog.get(ID.ID_GPS_OUTPUT_CHOICE, {})
         check(choice.get("selected") == "NONE" and choice.get("items", "").split(";")[:3] == ["NONE", "TCP/IP", "COM1"]
               and len(choice.get("items", "").split(";")) == 38, "output choice from the store: %s" % choice)
-        check(dialog.get(10073, {}).get("value") == "2111", "service port from the store: %s" % dialog.get(10073))
+        port_field = dialog.get(ID.ID_GPS_OUTPUT_PORT, {})
+        check(port_field.get("value") == "2111", "service port from the store: %s" % port_field)
         check("Nav Output Port" in c.labels("Select COM port for GPS"), "labels: %s" % c.labels("Select COM port for GPS"))
         # Ten clients come and go (their slots are freed), and the service still serves.
         for cycle in range(10):
@@ -276,7 +283,7 @@ def case_gps_windows(x):
             check(fields[2:7] == ["A", "4807.038", "N", "01131.002", "E"], "the simulated fix: %s" % fields)
             check(station(c.dump()).get("gpsclients") == 1, "one client")
 
-        c.command(10082)
+        c.command(ID.ID_GPS_DIAGNOSTICS)
 
         def fed():
             g = gps_diagnostics(c.dump())
@@ -303,16 +310,18 @@ def case_diagnostics(x):
     try:
         c.windows()
         until_fix(c)
-        c.answer("ok|click=10071", "ok")
-        c.command(10090)
+        c.answer("ok|click=%d" % ID.ID_FREQ_DEFAULT, "ok")
+        c.command(ID.ID_SET_FREQUENCY)
         freq = c.controls("Set Satellite Frequencies")
-        check({10067, 10068, 10069, 10070, 10071, 5100, 5101} <= set(freq), "frequency dialog: %s" % sorted(freq))
-        check(freq.get(10069, {}).get("label") == "NOAA 18" and freq.get(10071, {}).get("label") == "Default",
-              "labels: %s %s" % (freq.get(10069), freq.get(10071)))
+        check({ID.ID_FREQ_NOAA15, ID.ID_FREQ_NOAA17, ID.ID_FREQ_NOAA18, ID.ID_FREQ_NOAA19, ID.ID_FREQ_DEFAULT,
+               ID.wxID_OK, ID.wxID_CANCEL} <= set(freq), "frequency dialog: %s" % sorted(freq))
+        noaa18, default = freq.get(ID.ID_FREQ_NOAA18, {}), freq.get(ID.ID_FREQ_DEFAULT, {})
+        check(noaa18.get("label") == "NOAA 18" and default.get("label") == "Default",
+              "labels: %s %s" % (noaa18, default))
         check("WARNING! Do not alter these settings unless specifically advised to do so by your vendor."
               in c.labels("Set Satellite Frequencies"), "warning shown")
 
-        c.command(10085)  # about 32 s of reception, then the report
+        c.command(ID.ID_DIAGNOSTIC_ROUTINE)  # about 32 s of reception, then the report
         wait_for(lambda: any(l.startswith("Nimbra Hardware Diagnostics|") for l in c.lines("dialogs.txt")), 80,
                  "the self-test report")
         def report_text():

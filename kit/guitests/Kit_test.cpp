@@ -5,6 +5,7 @@
 #include "kit/ShortcutsMenu.h"
 #include "kit/Ticker.h"
 #include "kit/testing/GuiTest.h"
+#include "kit/testing/ToolkitAsserts.h"
 #include "platform/Messages.h"
 
 #include "TestCanvas.h"
@@ -75,10 +76,12 @@ TEST(TickerTest, OwnerChangesTheInterval)
     guitest::FlushEvents();
 }
 
+constexpr int kAboutTextId = 10100; // the test program's About text
+
 wxSizer* TestAbout(wxWindow* parent, bool callFit, bool setSizer)
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(new wxStaticText(parent, 10100, "Test program 1.0"), 0, wxALL, 10);
+    top->Add(new wxStaticText(parent, kAboutTextId, "Test program 1.0"), 0, wxALL, 10);
     top->Add(new wxButton(parent, wxID_OK, "OK"), 0, wxALL, 10);
     if (setSizer) {
         parent->SetSizer(top);
@@ -95,7 +98,7 @@ TEST(AboutBox, FilledByTheProgramsLayoutAndSizedToIt)
         CAbout about(nullptr, wxID_ANY, "About", wxDefaultPosition, wxSize(20, 40));
         EXPECT_EQ(about.GetName(), "dialog");
         EXPECT_EQ(about.GetTitle(), "About");
-        ASSERT_NE(about.FindWindow(10100), nullptr);
+        ASSERT_NE(about.FindWindow(kAboutTextId), nullptr);
         EXPECT_NE(about.FindWindow(wxID_OK), nullptr);
         const wxSize need = about.GetSizer()->GetMinSize();
         EXPECT_GE(about.GetClientSize().x, need.x);
@@ -116,12 +119,12 @@ TEST(ReportWindow, StandardLayoutAndTextTransfer)
     EXPECT_EQ(report.GetName(), "dialog");
     EXPECT_TRUE(report.text.empty());
 
-    auto* label = dynamic_cast<wxStaticText*>(report.FindWindow(10018));
-    auto* print = dynamic_cast<wxButton*>(report.FindWindow(10019));
+    auto* label = dynamic_cast<wxStaticText*>(report.FindWindow(CReport::StaticTextId));
+    auto* print = dynamic_cast<wxButton*>(report.FindWindow(CReport::PrintButtonId));
     auto* ok = dynamic_cast<wxButton*>(report.FindWindow(wxID_OK));
     wxTextCtrl* text = report.GetTextctrl();
     ASSERT_TRUE(label && print && ok && text);
-    EXPECT_EQ(text->GetId(), 10020);
+    EXPECT_EQ(text->GetId(), CReport::TextId);
     EXPECT_EQ(label->GetLabel(), "");
     EXPECT_EQ(print->GetLabel(), "&Print");
     EXPECT_EQ(ok->GetLabel(), "OK");
@@ -162,12 +165,15 @@ TEST(ReportWindow, PrintButtonOpensThePrintDialog)
     EXPECT_EQ(report.text, "one\r\ntwo");
 }
 
+// A program's own report layout, with identifiers other than the standard ones (the tracker's).
+constexpr int kOwnLabelId = 10058, kOwnPrintId = 10059, kOwnTextId = 10060;
+
 wxSizer* TrackerLikeReport(wxWindow* parent, bool callFit, bool setSizer)
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(new wxStaticText(parent, 10058, ""), 0, wxALL, 5);
-    top->Add(new wxButton(parent, 10059, "&Print"), 0, wxALL, 5);
-    top->Add(new wxTextCtrl(parent, 10060, "", wxDefaultPosition, wxSize(400, 300), wxTE_MULTILINE), 1,
+    top->Add(new wxStaticText(parent, kOwnLabelId, ""), 0, wxALL, 5);
+    top->Add(new wxButton(parent, kOwnPrintId, "&Print"), 0, wxALL, 5);
+    top->Add(new wxTextCtrl(parent, kOwnTextId, "", wxDefaultPosition, wxSize(400, 300), wxTE_MULTILINE), 1,
              wxEXPAND | wxALL, 5);
     if (setSizer) {
         parent->SetSizer(top);
@@ -179,20 +185,20 @@ wxSizer* TrackerLikeReport(wxWindow* parent, bool callFit, bool setSizer)
 
 TEST(ReportWindow, ProgramRegistersItsOwnLayoutAndIdentifiers)
 {
-    const CReport::Layout old = CReport::SetLayout({&TrackerLikeReport, 10060, 10059});
+    const CReport::Layout old = CReport::SetLayout({&TrackerLikeReport, kOwnTextId, kOwnPrintId});
     {
         CReport report(nullptr, wxID_ANY, "Satellite Pass Predictions");
         ASSERT_NE(report.GetTextctrl(), nullptr);
-        EXPECT_EQ(report.GetTextctrl()->GetId(), 10060);
-        EXPECT_EQ(report.FindWindow(10020), nullptr);
+        EXPECT_EQ(report.GetTextctrl()->GetId(), kOwnTextId);
+        EXPECT_EQ(report.FindWindow(CReport::TextId), nullptr);
         report.text = "AOS 12:00";
         report.TransferDataToWindow();
         EXPECT_EQ(report.GetTextctrl()->GetValue(), "AOS 12:00");
-        PressPrintAndCancel(report, 10059);
+        PressPrintAndCancel(report, kOwnPrintId);
     }
     CReport::SetLayout(old);
     CReport standard(nullptr, wxID_ANY, "again");
-    EXPECT_NE(standard.FindWindow(10020), nullptr);
+    EXPECT_NE(standard.FindWindow(CReport::TextId), nullptr);
 }
 
 TEST(Shortcuts, NewAndOpenOrOpenOnly)
@@ -201,8 +207,8 @@ TEST(Shortcuts, NewAndOpenOrOpenOnly)
     std::unique_ptr<wxMenu> menu = MakeShortcutsMenu();
     EXPECT_EQ(menu->GetTitle(), "Shortcuts");
     size_t newAt = 0, openAt = 0;
-    const wxMenuItem* newItem = menu->FindChildItem(5002, &newAt);
-    const wxMenuItem* openItem = menu->FindChildItem(5000, &openAt);
+    const wxMenuItem* newItem = menu->FindChildItem(wxID_NEW, &newAt);
+    const wxMenuItem* openItem = menu->FindChildItem(wxID_OPEN, &openAt);
     ASSERT_TRUE(newItem && openItem);
     EXPECT_EQ(openAt, newAt + 1);
     EXPECT_EQ(openAt + 1, menu->GetMenuItemCount());
@@ -214,8 +220,8 @@ TEST(Shortcuts, NewAndOpenOrOpenOnly)
     EXPECT_EQ(openItem->GetKind(), wxITEM_NORMAL);
 
     std::unique_ptr<wxMenu> openOnly = MakeShortcutsMenu(false);
-    EXPECT_EQ(openOnly->FindChildItem(5002), nullptr);
-    EXPECT_NE(openOnly->FindChildItem(5000), nullptr);
+    EXPECT_EQ(openOnly->FindChildItem(wxID_NEW), nullptr);
+    EXPECT_NE(openOnly->FindChildItem(wxID_OPEN), nullptr);
     EXPECT_EQ(openOnly->GetMenuItemCount(), menu->GetMenuItemCount() - 1);
 }
 
@@ -317,18 +323,6 @@ TEST(GuiMessageService, ToolkitAssertsAreLoggedNotShown)
     const int before = ToolkitAssertCount();
     wxFAIL_MSG("deliberate assert of a test");
     EXPECT_EQ(ToolkitAssertCount(), before + 1);
-
-    // A program logs them only when started by a test.
-    wxString saved;
-    const bool had = wxGetEnv("NIMBRA_LOG_ASSERTS", &saved);
-    wxSetEnv("NIMBRA_LOG_ASSERTS", "");
-    EXPECT_FALSE(LogToolkitAssertsUnderTest());
-    wxSetEnv("NIMBRA_LOG_ASSERTS", "1");
-    EXPECT_TRUE(LogToolkitAssertsUnderTest());
-    if (had)
-        wxSetEnv("NIMBRA_LOG_ASSERTS", saved);
-    else
-        wxUnsetEnv("NIMBRA_LOG_ASSERTS");
 }
 
 } // namespace

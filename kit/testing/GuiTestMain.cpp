@@ -1,6 +1,6 @@
 // Entry of the GUI test programs: a real wxApp with an active event loop on the display that
 // xvfb-test.sh provides, numbers in the C locale, toolkit asserts logged instead of shown.
-#include "kit/GuiMessages.h"
+#include "kit/testing/ToolkitAsserts.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>

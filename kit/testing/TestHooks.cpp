@@ -1,7 +1,7 @@
 #include "kit/testing/TestHooks.h"
 
-#include "kit/GuiMessages.h"
 #include "kit/testing/Controls.h"
+#include "kit/testing/ToolkitAsserts.h"
 #include "platform/Messages.h"
 #include "platform/Time.h"
 

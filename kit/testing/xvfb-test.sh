@@ -40,7 +40,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 DISPLAY=":$(head -n 1 "$dir/display")"
 GDK_BACKEND=x11
 NO_AT_BRIDGE=1
-NIMBRA_LOG_ASSERTS=1
 LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-export DISPLAY GDK_BACKEND NO_AT_BRIDGE NIMBRA_LOG_ASSERTS LSAN_OPTIONS
+export DISPLAY GDK_BACKEND NO_AT_BRIDGE LSAN_OPTIONS
 "$@"

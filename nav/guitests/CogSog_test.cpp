@@ -17,9 +17,9 @@ TEST(CogSog, ControlsTextsAndOrder)
     EXPECT_EQ(dialog.GetName(), "dialog");
     EXPECT_EQ(dialog.GetTitle(), "Enter Speed and Course");
     const std::vector<guitest::Child> children = guitest::Children(&dialog);
-    const std::vector<guitest::Child> expected = {{10002, "text", "Speed"},  {10015, "field", ""},
-                                                  {10002, "text", "Course"}, {10016, "field", ""},
-                                                  {5100, "button", "OK"},    {5101, "button", "&Cancel"}};
+    const std::vector<guitest::Child> expected = {
+        {10002, "text", "Speed"}, {10015, "field", ""},      {10002, "text", "Course"},
+        {10016, "field", ""},     {wxID_OK, "button", "OK"}, {wxID_CANCEL, "button", "&Cancel"}};
     ASSERT_EQ(children.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(children[i].id, expected[i].id) << "child " << i;
@@ -29,7 +29,7 @@ TEST(CogSog, ControlsTextsAndOrder)
     }
     EXPECT_EQ(dialog.GetSpeed()->GetSize().GetWidth(), 30);
     EXPECT_EQ(dialog.GetCourse()->GetSize().GetWidth(), 30);
-    EXPECT_EQ(dialog.GetDefaultItem(), dialog.FindWindow(5100));
+    EXPECT_EQ(dialog.GetDefaultItem(), dialog.FindWindow(wxID_OK));
     EXPECT_TRUE(dialog.Validate());
 }
 
@@ -57,9 +57,9 @@ TEST(CogSog, AcceptReadsTheFieldsAndShowsOneDecimalNextTime)
         shownSpeed = dialog.GetSpeed()->GetValue();
         dialog.GetCourse()->SetValue("12.34");
         dialog.GetSpeed()->SetValue("");
-        guitest::Press(&dialog, 5100);
+        guitest::Press(&dialog, wxID_OK);
     });
-    EXPECT_EQ(result, 5100);
+    EXPECT_EQ(result, wxID_OK);
     EXPECT_EQ(shownCourse, "123.5");
     EXPECT_EQ(shownSpeed, "5.0");
     EXPECT_DOUBLE_EQ(dialog.course, 12.34);
@@ -74,7 +74,7 @@ TEST(CogSog, AcceptReadsTheFieldsAndShowsOneDecimalNextTime)
         guitest::Type("7.25");
         guitest::PressReturn();
     });
-    EXPECT_EQ(result, 5100);
+    EXPECT_EQ(result, wxID_OK);
     EXPECT_EQ(shownCourse, "12.3");
     EXPECT_EQ(shownSpeed, "0.0");
     EXPECT_DOUBLE_EQ(dialog.course, 12.3);
@@ -89,9 +89,9 @@ TEST(CogSog, CancelKeepsTheMembers)
     const int result = guitest::RunModal(dialog, [&] {
         dialog.GetCourse()->SetValue("90");
         dialog.GetSpeed()->SetValue("12");
-        guitest::Press(&dialog, 5101);
+        guitest::Press(&dialog, wxID_CANCEL);
     });
-    EXPECT_EQ(result, 5101);
+    EXPECT_EQ(result, wxID_CANCEL);
     EXPECT_DOUBLE_EQ(dialog.course, 270);
     EXPECT_DOUBLE_EQ(dialog.speed, 6.5);
 }

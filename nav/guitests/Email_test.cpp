@@ -35,10 +35,10 @@ TEST(Email, ControlsTextsAndOrder)
     mailtest::ExpectChildren(&dialog, mailtest::FormChildren({
                                           {10002, "text", "1: Select the type of file"},
                                           {10003, "choice", "2day Forecast"},
-                                          {5100, "button", "SUBMIT"},
+                                          {wxID_OK, "button", "SUBMIT"},
                                           {10002, "text", "2: Select radius  / Region"},
                                           {10004, "choice", "2400 Miles"},
-                                          {5101, "button", "Cancel"},
+                                          {wxID_CANCEL, "button", "Cancel"},
                                       }));
 
     const wxArrayString products = dialog.GetChoice()->GetStrings();
@@ -62,7 +62,7 @@ TEST(Email, ControlsTextsAndOrder)
                   {10007, 80},  {10008, 80},  {10009, 80}};
     for (const auto& w : widths)
         EXPECT_EQ(dialog.FindWindow(w.id)->GetSize().GetWidth(), w.width) << "control " << w.id;
-    EXPECT_EQ(dialog.GetDefaultItem(), dialog.FindWindow(5100));
+    EXPECT_EQ(dialog.GetDefaultItem(), dialog.FindWindow(wxID_OK));
     EXPECT_FALSE(guitest::ShowsTypedText(dialog.GetPass()));
     for (int id : {10005, 10006, 10007, 10008})
         EXPECT_TRUE(guitest::ShowsTypedText(dialog.FindWindow(id))) << "control " << id;
@@ -95,7 +95,7 @@ TEST(Email, ReturnSubmitsWhatTheFormShows)
         guitest::Type("s3cret pw");
         guitest::PressReturn();
     });
-    EXPECT_EQ(result, 5100);
+    EXPECT_EQ(result, wxID_OK);
     const wxString expectedShown[7] = {
         "3day Forecast", "1200 Miles", "skipper@boat.test", "smtp.isp.test", "587", "skipper", "old"};
     for (int i = 0; i < 7; ++i)
@@ -139,9 +139,9 @@ TEST(Email, LocalHostThenCancel)
         shownHost = dialog.GetSmtp()->GetValue();
         dialog.GetEmail()->SetValue("other@boat.test");
         dialog.GetPass()->SetValue("changed");
-        guitest::Press(&dialog, 5101);
+        guitest::Press(&dialog, wxID_CANCEL);
     });
-    EXPECT_EQ(result, 5101);
+    EXPECT_EQ(result, wxID_CANCEL);
     EXPECT_EQ(shownHost, "localhost");
     EXPECT_EQ(dialog.smtp, "localhost");
     EXPECT_EQ(dialog.email, "skipper@boat.test");
@@ -157,7 +157,7 @@ TEST(Email, CloseBoxEndsLikeCancel)
         dialog.GetEmail()->SetValue("other@boat.test");
         dialog.Close();
     });
-    EXPECT_EQ(result, 5101);
+    EXPECT_EQ(result, wxID_CANCEL);
     EXPECT_EQ(dialog.email, "skipper@boat.test");
 }
 

@@ -27,9 +27,9 @@ TEST(GPSSel, ControlsTextsAndOrder)
 
     const std::vector<guitest::Child> children = guitest::Children(&dialog);
     const std::vector<std::pair<int, std::string>> expected = {
-        {10002, "text"},   {10002, "text"},  {10002, "text"},  {10003, "choice"},
-        {wxID_ANY, "box"}, {10002, "text"},  {10011, "field"}, {10002, "text"},
-        {10007, "field"},  {5100, "button"}, {5101, "button"}};
+        {10002, "text"},   {10002, "text"},     {10002, "text"},        {10003, "choice"},
+        {wxID_ANY, "box"}, {10002, "text"},     {10011, "field"},       {10002, "text"},
+        {10007, "field"},  {wxID_OK, "button"}, {wxID_CANCEL, "button"}};
     ASSERT_EQ(children.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         if (expected[i].first != wxID_ANY)
@@ -80,9 +80,9 @@ TEST(GPSSel, AcceptMovesTheChoiceHostAndPortBothWays)
         dialog.GetChoice()->SetStringSelection("COM3");
         dialog.GetIp()->SetValue("gps.local");
         dialog.GetPort()->SetValue("10110");
-        guitest::Press(&dialog, 5100);
+        guitest::Press(&dialog, wxID_OK);
     });
-    EXPECT_EQ(result, 5100);
+    EXPECT_EQ(result, wxID_OK);
     EXPECT_EQ(shownChoice, "TCP/IP");
     EXPECT_EQ(shownIp, "127.0.0.1");
     EXPECT_EQ(shownPort, "2114");
@@ -102,9 +102,9 @@ TEST(GPSSel, UnknownPortSelectsNothingAndCancelKeepsTheMembers)
         shownSelection = dialog.GetChoice()->GetSelection();
         dialog.GetChoice()->SetSelection(0);
         dialog.GetIp()->SetValue("elsewhere");
-        guitest::Press(&dialog, 5101);
+        guitest::Press(&dialog, wxID_CANCEL);
     });
-    EXPECT_EQ(result, 5101);
+    EXPECT_EQ(result, wxID_CANCEL);
     EXPECT_EQ(shownSelection, wxNOT_FOUND);
     EXPECT_EQ(dialog.choice, "Nimbra USB");
     EXPECT_EQ(dialog.ip, "10.0.0.2");

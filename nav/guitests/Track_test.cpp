@@ -33,11 +33,11 @@ TEST(Track, ControlsTextsAndOrder)
                                           {10021, "field", ""},
                                           {10002, "text", "Password"},
                                           {10022, "field", ""},
-                                          {5100, "button", "SUBMIT"},
+                                          {wxID_OK, "button", "SUBMIT"},
                                           {10002, "text", "2: Select Time  "},
                                           {10004, "choice", "Last Day"},
                                           {10023, "line", ""},
-                                          {5101, "button", "Cancel"},
+                                          {wxID_CANCEL, "button", "Cancel"},
                                       }));
     EXPECT_FALSE(dialog.FindWindow(10003));
 
@@ -59,7 +59,7 @@ TEST(Track, ControlsTextsAndOrder)
     ASSERT_TRUE(line);
     EXPECT_TRUE(line->IsVertical());
     EXPECT_EQ(line->GetSize().GetHeight(), 20);
-    EXPECT_EQ(dialog.GetDefaultItem(), dialog.FindWindow(5100));
+    EXPECT_EQ(dialog.GetDefaultItem(), dialog.FindWindow(wxID_OK));
     EXPECT_FALSE(guitest::ShowsTypedText(dialog.GetPass()));
     EXPECT_FALSE(guitest::ShowsTypedText(dialog.GetPassword()));
     EXPECT_TRUE(guitest::ShowsTypedText(dialog.GetFleet()));
@@ -94,9 +94,9 @@ TEST(Track, SubmitReadsWholeFieldsAndTheMatchedPeriod)
         dialog.GetPass()->SetValue("new smtp pw");
         dialog.GetPass()->SetSelection(4, 8);
         dialog.GetRadius()->SetStringSelection("Last Month");
-        guitest::Press(&dialog, 5100);
+        guitest::Press(&dialog, wxID_OK);
     });
-    EXPECT_EQ(result, 5100);
+    EXPECT_EQ(result, wxID_OK);
     const wxString expectedShown[8] = {"Blue Water", "fleetpw", "Last Week", "skipper@boat.test",
                                        "localhost",  "25",      "skipper",   "smtppw"};
     for (int i = 0; i < 8; ++i)
@@ -135,9 +135,9 @@ TEST(Track, LocalHostThenCancel)
         shownHost = dialog.GetSmtp()->GetValue();
         dialog.GetFleet()->SetValue("Red Fleet");
         dialog.GetPassword()->SetValue("changed");
-        guitest::ClickAt(dialog.FindWindow(5101));
+        guitest::ClickAt(dialog.FindWindow(wxID_CANCEL));
     });
-    EXPECT_EQ(result, 5101);
+    EXPECT_EQ(result, wxID_CANCEL);
     EXPECT_EQ(shownHost, "localhost");
     EXPECT_EQ(dialog.smtp, "localhost");
     EXPECT_EQ(dialog.fleet, "none");

@@ -11,7 +11,7 @@ inline constexpr int kWidth = 1800;
 struct SyntheticPass {
     int rows = 600;
     int framePhase = 0; // raw row where wedge 1 of a frame starts
-    // Wedges 1-16: grey steps 1-8, zero modulation, thermistors, patch, back scan, channel id.
+    // Wedges 1-16: eight grey levels, zero modulation, thermistors, patch, back scan, channel id.
     std::array<int, 16> bandB{32, 64, 96, 128, 160, 192, 224, 255, 10, 120, 121, 122, 123, 100, 140, 128};
     std::array<int, 16> bandA{32, 64, 96, 128, 160, 192, 224, 255, 12, 130, 131, 132, 133, 110, 150, 64};
     // Columns 1732-1748 of band B, where only the dark-block search looks; -1: as bandB.

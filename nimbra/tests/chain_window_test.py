@@ -28,6 +28,12 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "../../kit/testing"))
 import window_runner as runner  # noqa: E402  (reads PROGRAM, OUTPUT and CASE from the command line)
 from window_runner import PROGRAM, check, wait_for, grab_pixels, f32  # noqa: E402
+import command_ids  # noqa: E402
+
+# The command ids by name of the tracker, the image viewer and the chart viewer.
+TRACKER_ID = command_ids.load("corvane/CorvaneIds.h")
+VIEWER_ID = command_ids.load("nimbra/NimbraIds.h")
+CHART_ID = command_ids.load("zephrin/ZephrinIds.h")
 
 BUILD = os.path.join(os.path.dirname(os.path.abspath(PROGRAM)), "../..")
 CORVANE = sys.argv[4] if len(sys.argv) > 4 else os.path.join(BUILD, "corvane/testing/wxcorvaneUnderTest")
@@ -192,7 +198,7 @@ def step_tracker_window(x, work, shared):
         wait_for(receiving, 40, "the tracker receiving the pass")
         time.sleep(26)  # the synthesiser's 10 s lead-in, the lock, some lines (more than 5 are kept)
         t.screenshot(x.display, "chain-1-tracker.png")
-        t.command(10079)
+        t.command(TRACKER_ID.ID_STOP_RECEIVING)
         wait_for(lambda: glob.glob(folder + "*.dib"), 20, "the tracker's picture file")
         pictures = glob.glob(folder + "*.dib")
         check(len(pictures) == 1 and " NOAA " in os.path.basename(pictures[0]),
@@ -310,13 +316,13 @@ def step_viewer(x, work, shared, picture, grib, grid):
 
         # GRIB Overlay: its file dialog answered with the file
         n.answer("ok|path=" + grib)
-        n.command(10112)
+        n.command(VIEWER_ID.ID_CHANNEL_GRIB_OVERLAY)
         wait_for(lambda: tree_line(n.dump(), "picture ").get("grib") == "1", 20, "the GRIB overlay")
         state = tree_line(n.dump(), "picture ")
         check(state.get("records") == "2", "the u and v records: %s" % state)
         check(n.lines("messages.txt") == [], "no message: %s" % n.lines("messages.txt"))
 
-        n.command(10061)
+        n.command(VIEWER_ID.ID_FILE_EXPORT_MAP)
         maps = sorted(glob.glob(os.path.join(data, "*.ZMP")))
         check([os.path.basename(m) for m in maps] == ["100.ZMP"], "the map file: %s" % maps)
         if maps:
@@ -384,7 +390,7 @@ def step_chart(x, work, shared, grib, records, marks):
         z.windows()
         data = os.path.join(z.home, ".local/share/nimbra/data/")
         shutil.copy(os.path.join(work, "zephrin-data", "100.ZMP"), data)
-        z.command(10031)
+        z.command(CHART_ID.ID_MOSAIC)
         centre = ((GRID_NORTH + GRID_SOUTH) // 2, (GRID_WEST + GRID_EAST) // 2)
         time.sleep(2)
         tree = z.dump()

@@ -14,6 +14,9 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../kit/testing"))
 import window_runner as runner  # noqa: E402  (reads PROGRAM, OUTPUT and CASE from the command line)
 from window_runner import PROGRAM, check, wait_for  # noqa: E402
+import command_ids  # noqa: E402
+
+ID = command_ids.load("nimbra/NimbraIds.h", "nimbra/CHose.h")  # the image viewer's ids by name
 
 PICTURE_WRITER = os.path.join(os.path.dirname(os.path.abspath(PROGRAM)), "xnimbra_test_picture")
 FAKE_TRACKER = "#!/bin/sh\nexit 0\n"
@@ -48,7 +51,7 @@ def aged(path, days):
 
 
 def case_clean_out(x):
-    """Command 10064 asks for YES typed in capitals; anything else deletes nothing and says
+    """Emptying old pictures asks for YES typed in capitals; anything else deletes nothing and says
     nothing; YES deletes the pictures of the picture folder older than seven days (the open one
     too), nothing else, and then says so."""
     folder = data_folder()
@@ -72,16 +75,16 @@ def case_clean_out(x):
     c = start(x.display, folder, pictures, [picture])
     try:
         c.windows()
-        c.answer("ok|10004=yes")
-        c.command(10064)
+        c.answer("ok|%d=yes" % ID.ID_HOSE_TEXT)
+        c.command(ID.ID_FILE_EMPTY_OLD_PICTURES)
         check(c.lines("dialogs.txt")[-1:] and c.lines("dialogs.txt")[-1].startswith("Delete old files|"),
               "the confirmation shown: %s" % c.lines("dialogs.txt"))
         check(c.labels("Delete old files") >= {"type YES in capitals:"}, "its labels: %s" % c.labels("Delete old files"))
         check(all(os.path.exists(p) for p in old + kept + [picture]), "lower-case yes deletes nothing")
         check(c.lines("messages.txt") == [], "and says nothing: %s" % c.lines("messages.txt"))
 
-        c.answer("ok|10004=YES")
-        c.command(10064)
+        c.answer("ok|%d=YES" % ID.ID_HOSE_TEXT)
+        c.command(ID.ID_FILE_EMPTY_OLD_PICTURES)
         wait_for(lambda: c.lines("messages.txt"), 20, "the clean-out's message")
         check(c.lines("messages.txt") == ["Message|All Old Files Removed"], "said: %s" % c.lines("messages.txt"))
         check(not any(os.path.exists(p) for p in old + [picture]), "old pictures deleted, the open one too")
@@ -101,7 +104,7 @@ def case_settings(x):
     c = start(x.display, folder, pictures, [picture])
     try:
         c.windows()
-        c.command(10120, 10077)
+        c.command(ID.ID_UNITS_MET, ID.ID_VIEW_LOW_OVERLAY)
         check(c.lines("messages.txt") == ["|Changes will not take effect until Nimbra is restarted"],
               "the overlay notice: %s" % c.lines("messages.txt"))
         stored = c.settings()
@@ -111,7 +114,7 @@ def case_settings(x):
         again = start(x.display, folder, pictures, [picture], home=c.home)
         try:
             again.windows()
-            again.command(10078)
+            again.command(ID.ID_VIEW_HIGH_OVERLAY)
             again.quit()
             stored = c.settings()
             check(stored.get("Units") == "MET", "units kept across the restart: %s" % stored)

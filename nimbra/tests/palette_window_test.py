@@ -14,9 +14,11 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../kit/testing"))
 import window_runner as runner  # noqa: E402  (reads PROGRAM, OUTPUT and CASE from the command line)
 from window_runner import PROGRAM, check, wait_for, frames  # noqa: E402
+import command_ids  # noqa: E402
+
+ID = command_ids.load("nimbra/NimbraIds.h")  # the image viewer's command ids by name
 
 PICTURE_WRITER = os.path.join(os.path.dirname(os.path.abspath(PROGRAM)), "xnimbra_test_picture")
-SMOOTH, UNDO, TEMPERATURE_ENHANCE = 10087, 10079, 10098
 
 
 # A band of the picture window (at 0, 99, 800 x 600) below the editor (at 10, 10).
@@ -60,13 +62,13 @@ def case_temperature_enhance(x):
         before = runner.grab_pixels(x.display)
         check(reddish(before) < 50, "a grey picture at first: %d red pixels" % reddish(before))
 
-        p.command(SMOOTH)
+        p.command(ID.ID_IMAGE_SMOOTH)
         time.sleep(0.5)
         check(runner.grab_pixels(x.display) != before, "smoothing changed the screen")
-        p.command(UNDO)
+        p.command(ID.ID_EDIT_UNDO)
         wait_for(lambda: runner.grab_pixels(x.display) == before, 10, "the screen as it was before smoothing")
 
-        p.command(TEMPERATURE_ENHANCE)
+        p.command(ID.ID_CHANNEL_TEMPERATURE)
         dialogs = [l for l in p.dump() if l.startswith("dialog ")]
         check(any("title=Advanced Palette Editor" in l for l in dialogs), "the editor is shown: %s" % dialogs)
         # Nothing more is sent: the picture follows by itself.

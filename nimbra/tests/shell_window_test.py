@@ -16,14 +16,22 @@ import tempfile
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../kit/testing"))
 import window_runner as runner  # noqa: E402  (reads PROGRAM, OUTPUT and CASE from the command line)
 from window_runner import PROGRAM, check, wait_for, frames, tools  # noqa: E402
+import command_ids  # noqa: E402
+
+ID = command_ids.load("nimbra/NimbraIds.h")  # the image viewer's command ids by name
 
 PICTURE_WRITER = os.path.join(os.path.dirname(os.path.abspath(PROGRAM)), "xnimbra_test_picture")
 
 # The picture window's toolbar: the picture tools, the GRIB record box, then the tool-box set.
-PICTURE_TOOLS = [5000, 10059, None, 10061, 10062, 10063, None, 10079, 5032, 5010, None, 10067, None,
-                 10069, 10070, 10071, 10094, 10095, 10092, 10093, 10096, 10091, None, 10112, 10124, 10125,
-                 10126, None, 5014,
-                 10068, 10106, 10098, 10105, 10104, 10084, 10086, 10081, 10082, 10107, 10097, 10127]
+PICTURE_TOOLS = [ID.wxID_OPEN, ID.ID_FILE_ARCHIVE, None, ID.ID_FILE_EXPORT_MAP, ID.ID_FILE_LAUNCH_MAP_VIEWER,
+                 ID.ID_FILE_CLEAN_MAP_FILES, None, ID.ID_EDIT_UNDO, ID.wxID_COPY, ID.wxID_PRINT, None,
+                 ID.ID_VIEW_TOOLBOX, None, ID.ID_VIEW_GRID, ID.ID_VIEW_LAND_OUTLINE, ID.ID_VIEW_CONTOURS,
+                 ID.ID_OUTLINE_LEFT, ID.ID_OUTLINE_ROLL_LEFT, ID.ID_OUTLINE_UP, ID.ID_OUTLINE_DOWN,
+                 ID.ID_OUTLINE_ROLL_RIGHT, ID.ID_OUTLINE_RIGHT, None, ID.ID_CHANNEL_GRIB_OVERLAY, ID.ID_GRIB_PRIOR,
+                 ID.ID_GRIB_COMBO, ID.ID_GRIB_NEXT, None, ID.wxID_ABOUT,
+                 ID.ID_VIEW_PIXEL_ZOOM, ID.ID_CHANNEL_SWAP, ID.ID_CHANNEL_TEMPERATURE, ID.ID_CHANNEL_HISTEQ,
+                 ID.ID_CHANNEL_BLEND, ID.ID_IMAGE_UNDO_ALL, ID.ID_IMAGE_3D, ID.ID_IMAGE_ZOOM_IN,
+                 ID.ID_IMAGE_ZOOM_OUT, ID.ID_CHANNEL_SET_REFERENCE, ID.ID_CHANNEL_GRAPH, ID.ID_HAPPY_FACE]
 RECORD_BYTES = 11
 
 
@@ -54,7 +62,7 @@ class Nimbra(runner.Program):
 
 def case_toolbars(x):
     """The picture window carries the picture toolbar and the tool-box set; the hidden main frame's
-    toolbar follows 10066 (the picture toolbar while a picture is current); a picture dropped on
+    toolbar follows the toolbar command (the picture toolbar while a picture is current); a picture dropped on
     the picture window opens in a window of its own."""
     folder = tempfile.mkdtemp(prefix="xnimbra-data-") + "/"
     first = write_picture(folder, "first.dib", 601)
@@ -67,17 +75,18 @@ def case_toolbars(x):
         if pictures:
             lines = pictures[0][1]
             check(tool_ids(lines) == PICTURE_TOOLS, "picture window tools: %s" % tool_ids(lines))
-            check(any("id=10125 control=wxComboBox" in l for l in lines), "the GRIB record box")
-            check(any("id=10091 kind=normal short=Move Land Right" in l for l in lines), "Move Land Right")
+            check(any("id=%d control=wxComboBox" % ID.ID_GRIB_COMBO in l for l in lines), "the GRIB record box")
+            check(any("id=%d kind=normal short=Move Land Right" % ID.ID_OUTLINE_RIGHT in l for l in lines),
+                  "Move Land Right")
             check("statusbar fields=11" in lines, "eleven status fields")
         main = frame_of(tree, "xnimbraFrame")
         check(main and not tools(main[0][1]), "the main frame starts without a toolbar")
 
-        c.command(10066)
+        c.command(ID.ID_VIEW_TOOLBAR)
         main = frame_of(c.dump(), "xnimbraFrame")
         check(main and tool_ids(main[0][1]) == PICTURE_TOOLS[:29],
               "the main frame's picture toolbar: %s" % (tool_ids(main[0][1]) if main else None))
-        c.command(10066)
+        c.command(ID.ID_VIEW_TOOLBAR)
         main = frame_of(c.dump(), "xnimbraFrame")
         check(main and not tools(main[0][1]), "the toolbar removed again")
 
@@ -103,8 +112,8 @@ def case_export(x):
     c = Nimbra(x.display, folder, [picture])
     try:
         c.windows()
-        c.command(10061)
-        c.command(10061)
+        c.command(ID.ID_FILE_EXPORT_MAP)
+        c.command(ID.ID_FILE_EXPORT_MAP)
         names = sorted(n for n in os.listdir(folder) if n.endswith(".ZMP"))
         check(names == ["100.ZMP", "101.ZMP"], "two map files: %s" % names)
         path = os.path.join(folder, "100.ZMP")
@@ -120,9 +129,9 @@ def case_export(x):
               "positions on the globe")
         check(max(lats) - min(lats) > 1 and max(lons) - min(lons) > 1, "the picture covers an area")
         check(c.lines("messages.txt") == [], "no message on success: %s" % c.lines("messages.txt"))
-        c.command(10063)
+        c.command(ID.ID_FILE_CLEAN_MAP_FILES)
         check(not [n for n in os.listdir(folder) if n.endswith(".ZMP")], "the map files removed")
-        c.command(10063)
+        c.command(ID.ID_FILE_CLEAN_MAP_FILES)
         check(c.lines("messages.txt") == ["Message|All Old Files Removed", "Message|No Files to Delete"],
               "clean-out messages: %s" % c.lines("messages.txt"))
         c.quit()

@@ -15,6 +15,9 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../kit/testing"))
 import window_runner as runner  # noqa: E402  (reads PROGRAM, OUTPUT and CASE from the command line)
 from window_runner import PROGRAM, check, wait_for, frames, menus  # noqa: E402
+import command_ids  # noqa: E402
+
+ID = command_ids.load("nimbra/NimbraIds.h")  # the image viewer's command ids by name
 
 # Built beside the test build: writes a receiver picture of a NOAA 18 pass.
 PICTURE_WRITER = os.path.join(os.path.dirname(os.path.abspath(PROGRAM)), "xnimbra_test_picture")
@@ -103,14 +106,14 @@ def case_picture_start(x):
         with open(started) as f:
             check(len(f.read().splitlines()) == 1, "the second start did not start the tracker")
         first.screenshot(x.display, "xnimbra_two_pictures.png")
-        first.command(5014)
+        first.command(ID.wxID_ABOUT)
         check(first.lines("messages.txt") == ["About xnimbra|About xnimbra...\\n"],
               "About answered by the main frame: %s" % first.lines("messages.txt"))
         # Close one picture, then the other: the program ends with its last picture window.
-        first.command(10058)
+        first.command(ID.ID_FILE_CLOSE_PICTURE)
         check(len(picture_frames(first.dump())) == 1, "one picture window left")
         check(first.proc.poll() is None, "the viewer runs on with a picture window")
-        first.command(10058)
+        first.command(ID.ID_FILE_CLOSE_PICTURE)
         wait_for(lambda: first.proc.poll() is not None, 20, "the program to end with its last picture window")
         first.wait_exit()
         stored = first.settings()

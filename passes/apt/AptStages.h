@@ -111,8 +111,9 @@ public:
     static constexpr double STEP_SMOOTHING = 32.0;
 
     CarrierOscillator();
-    // Called once per sample with the DC-free sample (S4 to S6). Returns true when two phase resets
-    // in a row say the carrier is lost.
+    // Called once per sample with the DC-free sample: advances the phase, detects the zero crossing
+    // and checks the phase on every 16th. Returns true when two phase resets in a row say the
+    // carrier is lost.
     bool Update(double x, double lastSample, double previousSample);
     double Sine() const { return sineTable[static_cast<int>(phase) % 1024]; }
     void SetStep(double step) { carrierStep = step; }

@@ -59,17 +59,17 @@ TEST(MyMenuBarFunc, EightMenusWithTheirItemsInOrder)
         EXPECT_EQ(bar->GetMenuLabel(i), titles[i]);
 
     ExpectItems(bar->GetMenu(0),
-                {{5002, "&New\tCtrl-N", "New chart", wxITEM_NORMAL},
-                 {10025, "&Open\tCtrl-O", "Open a Grib File", wxITEM_NORMAL},
-                 {5010, "&Print\tCtrl-P", "Print the chart", wxITEM_NORMAL},
-                 {5013, "P&rint Preview", "Prevew the chart prior to printing", wxITEM_NORMAL},
-                 {5011, "Print &Setup", "Set up printer", wxITEM_NORMAL},
+                {{wxID_NEW, "&New\tCtrl-N", "New chart", wxITEM_NORMAL},
+                 {ID_OPENGRIB, "&Open\tCtrl-O", "Open a Grib File", wxITEM_NORMAL},
+                 {wxID_PRINT, "&Print\tCtrl-P", "Print the chart", wxITEM_NORMAL},
+                 {wxID_PREVIEW, "P&rint Preview", "Prevew the chart prior to printing", wxITEM_NORMAL},
+                 {wxID_PRINT_SETUP, "Print &Setup", "Set up printer", wxITEM_NORMAL},
                  SEP,
-                 {5006, "Quit", "Exit the program", wxITEM_NORMAL}},
+                 {wxID_EXIT, "Quit", "Exit the program", wxITEM_NORMAL}},
                 "File");
-    for (int id : {5002, 10025, 5010, 5013})
+    for (int id : std::initializer_list<int>{wxID_NEW, ID_OPENGRIB, wxID_PRINT, wxID_PREVIEW})
         EXPECT_TRUE(bar->FindItem(id)->GetBitmap().IsOk()) << id;
-    EXPECT_FALSE(bar->FindItem(5011)->GetBitmap().IsOk());
+    EXPECT_FALSE(bar->FindItem(wxID_PRINT_SETUP)->GetBitmap().IsOk());
 
     wxMenu* view = bar->GetMenu(1);
     ASSERT_EQ(view->GetMenuItemCount(), 9u);
@@ -79,13 +79,13 @@ TEST(MyMenuBarFunc, EightMenusWithTheirItemsInOrder)
     EXPECT_EQ(last->GetHelp(), "");
     ASSERT_TRUE(last->IsSubMenu());
     ExpectItems(last->GetSubMenu(),
-                {{10035, "Low", "Map resolution at lowest setting", wxITEM_CHECK},
-                 {10036, "Medium", "Standard resolution", wxITEM_CHECK},
-                 {10037, "High Resolution", "High definition coastline", wxITEM_CHECK}},
+                {{ID_RESLOW, "Low", "Map resolution at lowest setting", wxITEM_CHECK},
+                 {ID_RESMED, "Medium", "Standard resolution", wxITEM_CHECK},
+                 {ID_RESHIGH, "High Resolution", "High definition coastline", wxITEM_CHECK}},
                 "Map Resolution");
     EXPECT_EQ(view->FindItemByPosition(5)->GetItemLabel(), "Show &Track\tAlt-T");
 
-    ExpectItems(bar->GetMenu(2), {{10038, "&Position", "Display position", wxITEM_NORMAL}}, "Nav");
+    ExpectItems(bar->GetMenu(2), {{ID_POSITION, "&Position", "Display position", wxITEM_NORMAL}}, "Nav");
     wxMenu* plot = bar->GetMenu(3);
     ASSERT_EQ(plot->GetMenuItemCount(), 13u);
     EXPECT_EQ(plot->FindItemByPosition(0)->GetId(), ID_GPS);
@@ -102,26 +102,26 @@ TEST(MyMenuBarFunc, EightMenusWithTheirItemsInOrder)
     EXPECT_EQ(ais->FindItemByPosition(10)->GetItemLabel(), "Display Track History\tAlt-h");
 
     ExpectItems(bar->GetMenu(5),
-                {{10063, "&Divider", "Measure distances on chart", wxITEM_CHECK},
-                 {10039, "&Plotter", "Plot course on chart", wxITEM_CHECK},
-                 {10064, "P&ointer", "Simple pointing tool", wxITEM_CHECK}},
+                {{ID_DIVIDER, "&Divider", "Measure distances on chart", wxITEM_CHECK},
+                 {ID_PLOTTER, "&Plotter", "Plot course on chart", wxITEM_CHECK},
+                 {ID_POINTER, "P&ointer", "Simple pointing tool", wxITEM_CHECK}},
                 "Tools");
     ExpectItems(bar->GetMenu(6),
-                {{10065, "Zoom &In\tShift-I", "", wxITEM_NORMAL},
-                 {10066, "Zoom &Out\tShift-O", "", wxITEM_NORMAL},
+                {{ID_ZOOMIN, "Zoom &In\tShift-I", "", wxITEM_NORMAL},
+                 {ID_ZOOMOUT, "Zoom &Out\tShift-O", "", wxITEM_NORMAL},
                  SEP,
-                 {10067, "&1x", "Zoom 1 times", wxITEM_CHECK},
-                 {10068, "&2x", "Zoom 2 times", wxITEM_CHECK},
-                 {10069, "&3x", "Zoom 3 times", wxITEM_CHECK},
-                 {10070, "&4x", "Zoom 4 times", wxITEM_CHECK},
-                 {10071, "&5x", "Zoom 5 times", wxITEM_CHECK},
-                 {10072, "&6x", "Zoom 6 times", wxITEM_CHECK},
-                 {10073, "&7x", "Zoom 7 times", wxITEM_CHECK}},
+                 {ID_ZOOM1X, "&1x", "Zoom 1 times", wxITEM_CHECK},
+                 {ID_ZOOM2X, "&2x", "Zoom 2 times", wxITEM_CHECK},
+                 {ID_ZOOM3X, "&3x", "Zoom 3 times", wxITEM_CHECK},
+                 {ID_ZOOM4X, "&4x", "Zoom 4 times", wxITEM_CHECK},
+                 {ID_ZOOM5X, "&5x", "Zoom 5 times", wxITEM_CHECK},
+                 {ID_ZOOM6X, "&6x", "Zoom 6 times", wxITEM_CHECK},
+                 {ID_ZOOM7X, "&7x", "Zoom 7 times", wxITEM_CHECK}},
                 "Scale");
     ExpectItems(bar->GetMenu(7),
-                {{5015, "&Index", "Read the help file", wxITEM_NORMAL},
+                {{wxID_HELP_CONTENTS, "&Index", "Read the help file", wxITEM_NORMAL},
                  SEP,
-                 {5014, "About", "Display version and copyright information", wxITEM_NORMAL}},
+                 {wxID_ABOUT, "About", "Display version and copyright information", wxITEM_NORMAL}},
                 "Help");
     frame->Destroy();
     guitest::FlushEvents();
@@ -147,21 +147,31 @@ TEST(MyToolBarFunc, ChartWindowAndMainFrameLayouts)
     } cases[] = {
         {ToolbarLayout::ChartWindow,
          true,
-         {5002,  10025, 10033, 0,     10063, 10039, 10064, 0,     10040, 10051, 0,
-          10027, 10029, 10031, 10030, 0,     10047, 10048, 10049, 10045, 0,     10005,
-          6003,  10043, 10042, 10044, 10065, 10066, 0,     5010,  5014},
+         {wxID_NEW,   ID_OPENGRIB,    ID_KEY,      0,           ID_DIVIDER,
+          ID_PLOTTER, ID_POINTER,     0,           ID_GPS,      ID_AISENABLE,
+          0,          ID_RENDER,      ID_LEFT3D,   ID_MOSAIC,   ID_RIGHT3D,
+          0,          ID_VECTOR,      ID_BITMAP,   ID_CONTOUR,  ID_STACK,
+          0,          ID_REQUESTGRIB, ID_GRBCOMBO, ID_PREVGRIB, ID_NEXTGRIB,
+          ID_ANIMATE, ID_ZOOMIN,      ID_ZOOMOUT,  0,           wxID_PRINT,
+          wxID_ABOUT},
          140},
         {ToolbarLayout::ChartWindow,
          false,
-         {5002,  10025, 10033, 0,     10063, 10039, 10064, 0,     10040, 0,
-          10027, 10029, 10031, 10030, 0,     10047, 10048, 10049, 10045, 0,
-          10005, 6003,  10043, 10042, 10044, 10065, 10066, 0,     5010,  5014},
+         {wxID_NEW,    ID_OPENGRIB, ID_KEY,      0,          ID_DIVIDER, ID_PLOTTER, ID_POINTER,
+          0,           ID_GPS,      0,           ID_RENDER,  ID_LEFT3D,  ID_MOSAIC,  ID_RIGHT3D,
+          0,           ID_VECTOR,   ID_BITMAP,   ID_CONTOUR, ID_STACK,   0,          ID_REQUESTGRIB,
+          ID_GRBCOMBO, ID_PREVGRIB, ID_NEXTGRIB, ID_ANIMATE, ID_ZOOMIN,  ID_ZOOMOUT, 0,
+          wxID_PRINT,  wxID_ABOUT},
          140},
         {ToolbarLayout::MainFrame,
          true,
-         {5002,  10025, 10033, 0,     10063, 10039, 10064, 0,     10040, 10051, 0,
-          10027, 10029, 10031, 10030, 0,     10047, 10049, 10048, 10045, 0,     10005,
-          6003,  10043, 10042, 10044, 10065, 10066, 0,     5010,  5014},
+         {wxID_NEW,   ID_OPENGRIB,    ID_KEY,      0,           ID_DIVIDER,
+          ID_PLOTTER, ID_POINTER,     0,           ID_GPS,      ID_AISENABLE,
+          0,          ID_RENDER,      ID_LEFT3D,   ID_MOSAIC,   ID_RIGHT3D,
+          0,          ID_VECTOR,      ID_CONTOUR,  ID_BITMAP,   ID_STACK,
+          0,          ID_REQUESTGRIB, ID_GRBCOMBO, ID_PREVGRIB, ID_NEXTGRIB,
+          ID_ANIMATE, ID_ZOOMIN,      ID_ZOOMOUT,  0,           wxID_PRINT,
+          wxID_ABOUT},
          120},
     };
     for (const Case& c : cases) {
@@ -201,19 +211,19 @@ TEST(CanvasMenu, ZoomStepsCourseReadNewAndSixScales)
     EXPECT_EQ(menu->FindItemByPosition(1)->GetId(), ID_ZOOMOUT);
     std::vector<Item> rest = {
         SEP,
-        {10042, "&Next Grib Record", "Go forward in time", wxITEM_NORMAL},
-        {10043, "&Previous Grib Record", "Go Back in time", wxITEM_NORMAL},
-        {10041, "Enter &Speed and Course\tShift-C", "Enter Speed and Course", wxITEM_NORMAL},
+        {ID_NEXTGRIB, "&Next Grib Record", "Go forward in time", wxITEM_NORMAL},
+        {ID_PREVGRIB, "&Previous Grib Record", "Go Back in time", wxITEM_NORMAL},
+        {ID_COGSOG, "Enter &Speed and Course\tShift-C", "Enter Speed and Course", wxITEM_NORMAL},
         SEP,
-        {10025, "&Read Grib\tCtrl-O", "Read a grib file", wxITEM_CHECK},
-        {5002, "&New Sheet\tCtrl-N", "New chart", wxITEM_CHECK},
+        {ID_OPENGRIB, "&Read Grib\tCtrl-O", "Read a grib file", wxITEM_CHECK},
+        {wxID_NEW, "&New Sheet\tCtrl-N", "New chart", wxITEM_CHECK},
         SEP,
-        {10067, "&1x", "Zoom 1 times", wxITEM_CHECK},
-        {10068, "&2x", "Zoom 2 times", wxITEM_CHECK},
-        {10069, "&3x", "Zoom 3 times", wxITEM_CHECK},
-        {10070, "&4x", "Zoom 4 times", wxITEM_CHECK},
-        {10071, "&5x", "Zoom 5 times", wxITEM_CHECK},
-        {10072, "&6x", "Zoom 6 times", wxITEM_CHECK}};
+        {ID_ZOOM1X, "&1x", "Zoom 1 times", wxITEM_CHECK},
+        {ID_ZOOM2X, "&2x", "Zoom 2 times", wxITEM_CHECK},
+        {ID_ZOOM3X, "&3x", "Zoom 3 times", wxITEM_CHECK},
+        {ID_ZOOM4X, "&4x", "Zoom 4 times", wxITEM_CHECK},
+        {ID_ZOOM5X, "&5x", "Zoom 5 times", wxITEM_CHECK},
+        {ID_ZOOM6X, "&6x", "Zoom 6 times", wxITEM_CHECK}};
     std::unique_ptr<wxMenu> tail(MakeCanvasMenu());
     delete tail->Remove(tail->FindItemByPosition(0));
     delete tail->Remove(tail->FindItemByPosition(0));

@@ -133,10 +133,10 @@ def case_map(x):
         settled(z, x, "zephrin-depth-before.png", colours(plain))
 
         # A zoomed-out chart: the map still comes at scale 5.
-        z.command(10066)
+        z.command(wt.ID.ID_ZOOMOUT)
         # The rendering takes a while, with its progress window up; the command is issued
         # without waiting for it, and the window's title read from the X server meanwhile.
-        z.request("command", "10027\n", "the map command", seconds=None)
+        z.request("command", "%d\n" % wt.ID.ID_RENDER, "the map command", seconds=None)
         seen = False
         end = time.time() + 60
         while time.time() < end and not os.path.exists(z.path("command.done")):
@@ -149,7 +149,7 @@ def case_map(x):
         settled(z, x, "zephrin-depth-map.png", colours(shown))
         wt.check(PROGRESS_TITLE not in window_names(x.display), "the progress window is gone")
 
-        z.command(10027)
+        z.command(wt.ID.ID_RENDER)
         settled(z, x, "zephrin-depth-off.png", colours(plain))
 
         def profile(side):
@@ -167,11 +167,11 @@ def case_map(x):
                 return problems
             return verify
 
-        z.command(10029)
+        z.command(wt.ID.ID_LEFT3D)
         settled(z, x, "zephrin-depth-left.png", profile("left"))
-        z.command(10030)
+        z.command(wt.ID.ID_RIGHT3D)
         settled(z, x, "zephrin-depth-right.png", profile("right"))
-        z.command(10030)
+        z.command(wt.ID.ID_RIGHT3D)
         settled(z, x, "zephrin-depth-chart-again.png", colours(plain))
         z.quit()
         wt.check(z.lines("messages.txt") == ["exit|settings written"], "no messages: %s" % z.lines("messages.txt"))
@@ -189,7 +189,7 @@ def case_no_data(x):
     z = start(x, data)
     try:
         z.windows()
-        for command in (10027, 10029, 10030):
+        for command in (wt.ID.ID_RENDER, wt.ID.ID_LEFT3D, wt.ID.ID_RIGHT3D):
             z.command(command)
         messages = z.lines("messages.txt")
         wt.check(len(messages) == 3 and all(m.startswith(NO_DATA) for m in messages),

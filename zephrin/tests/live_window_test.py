@@ -214,7 +214,7 @@ def case_ais_list(x):
         z.windows()
         # Cancelled first: nothing opens.
         z.answer("cancel")
-        z.command(10051)
+        z.command(wt.ID.ID_AISENABLE)
         check(feeder.connections == 0, "cancelled port dialog opens no link")
         port_dialog = z.controls("Select COM port for AIS Reciever")
         c = port_dialog.get(10003, {})
@@ -222,16 +222,16 @@ def case_ais_list(x):
               and len(c.get("items", "").split(";")) == 38, "port choice filled from the settings: %s" % c)
         check(port_dialog.get(10011, {}).get("value") == "127.0.0.1", "host field")
         check(port_dialog.get(10007, {}).get("value") == str(feeder.port), "port field")
-        check(port_dialog.get(5100, {}).get("label") == "I Agree to the above terms and conditons.", "accept")
-        check(port_dialog.get(5101, {}).get("label") == "Cancel", "cancel button")
+        check(port_dialog.get(wt.ID.wxID_OK, {}).get("label") == "I Agree to the above terms and conditons.", "accept")
+        check(port_dialog.get(wt.ID.wxID_CANCEL, {}).get("label") == "Cancel", "cancel button")
         check({"Warning !", "Nav Interface Port", "TCP/IP Settings", "HOST", "PORT"} <=
               z.labels("Select COM port for AIS Reciever"), "port dialog texts: %s" %
               z.labels("Select COM port for AIS Reciever"))
 
         z.answer("ok")
-        z.command(10051)
+        z.command(wt.ID.ID_AISENABLE)
         wait_for(lambda: feeder.connections == 1, 20, "the AIS link")
-        z.command(10052)  # the list, shown
+        z.command(wt.ID.ID_AISSTATUS)  # the list, shown
 
         def rows_as_decoded(colour_of):
             def verify(tree, shot, problems):
@@ -273,24 +273,24 @@ def case_ais_list(x):
 
         # Off: the link closes and the settings say so; clear empties the table (the list shows
         # it when it is filled again: no cycle fills it while tracking is off, showing it does).
-        z.command(10051, 10054, 10052, 10052)
+        z.command(wt.ID.ID_AISENABLE, wt.ID.ID_CLEARAIS, wt.ID.ID_AISSTATUS, wt.ID.ID_AISSTATUS)
         wait_for(lambda: feeder.closed == 1, 20, "the link closed")
         settle(z, x, lambda tree, shot, p: ok(p, ais_list(tree)[1] == [], "cleared list: %s" % ais_list(tree)[1]),
                "ais-list-cleared")
         # On again: the port dialog starts from "NONE", the user picks the server again.
         z.answer("ok|10003=TCP/IP|10011=127.0.0.1|10007=%d" % feeder.port)
-        z.command(10051)
+        z.command(wt.ID.ID_AISENABLE)
         wait_for(lambda: feeder.connections == 2, 20, "the link opened again")
         check(z.controls("Select COM port for AIS Reciever").get(10003, {}).get("selected") == "NONE",
               "switching off wrote AIS Port NONE")
         settle(z, x, fresh, "ais-list-again")
 
         # Replay of ais.txt in the working folder, with the link off.
-        z.command(10051, 10054)
+        z.command(wt.ID.ID_AISENABLE, wt.ID.ID_CLEARAIS)
         with open(os.path.join(z.root, "ais.txt"), "wb") as f:
             f.write(data + b"!AIVDM,1,1,,A,15MgK45P3@G?fl0E`JbR0OwT0@MS,0*4E")  # a tail without CR LF
-        z.command(10053)
-        z.command(10052, 10052)  # hide and show: the list is filled from the table at once
+        z.command(wt.ID.ID_READAIS)
+        z.command(wt.ID.ID_AISSTATUS, wt.ID.ID_AISSTATUS)  # hide and show: the list is filled from the table at once
         settle(z, x, fresh, "ais-list-replayed")
         check("5MgK45P3" not in "".join(str(r) for r in ais_list(z.dump())[1]) and
               len(ais_list(z.dump())[1]) == len(listed), "the unfinished last line is not read")
@@ -298,7 +298,7 @@ def case_ais_list(x):
         # A server that is not there: the receiver's reason, then the chart's message.
         dead = wt.free_port()
         z.answer("ok|10003=TCP/IP|10011=127.0.0.1|10007=%d" % dead)
-        z.command(10051)
+        z.command(wt.ID.ID_AISENABLE)
         messages = z.lines("messages.txt")
         check(messages == ["Message|Could not connect to the AIS server\\n", "Message|AIS Could not be opened"],
               "refused link reported: %s" % messages)
@@ -333,7 +333,7 @@ def case_ais_lost(x):
     try:
         z.windows()
         wait_for(lambda: feeder.connections == 1, 20, "the AIS link")
-        z.command(10052)
+        z.command(wt.ID.ID_AISSTATUS)
         wait_for(lambda: len(ais_list(z.dump())[1]) > 0, 20, "ships listed")
         feeder.drop()
         wait_for(lambda: z.lines("messages.txt"), 20, "the loss reported")
@@ -388,7 +388,7 @@ def case_ais_chart(x):
     try:
         z.windows()
         wait_for(lambda: feeder.connections == 1, 20, "the view's AIS link at start")
-        z.command(10072)  # scale 0.5: a pixel is a quarter mile
+        z.command(wt.ID.ID_ZOOM6X)  # scale 0.5: a pixel is a quarter mile
         to_cycle(z)       # the cycle decodes the sentences and redraws
         still, slow, bound, base = ships
 
@@ -483,11 +483,11 @@ def case_gps_dr(x):
                    hooks={"MANUAL_TICKS": "1"})
     try:
         z.windows()
-        z.command(10072)  # scale 0.5
+        z.command(wt.ID.ID_ZOOM6X)  # scale 0.5
         # The GPS port dialog from the chart's command: cancelled, then the server chosen; the
         # frame ticks at once and connects.
         z.answer("cancel|10003=TCP/IP", "ok|10003=TCP/IP")
-        z.command(10040)
+        z.command(wt.ID.ID_GPS)
         time.sleep(0.3)
         check(feeder.clients == [], "cancelled GPS dialog connects nowhere")
         port_dialog = z.controls("Select COM port for GPS")
@@ -495,7 +495,7 @@ def case_gps_dr(x):
               port_dialog.get(10011, {}).get("value") == "127.0.0.1" and
               port_dialog.get(10007, {}).get("value") == str(feeder.port), "GPS dialog from the settings: %s" %
               port_dialog)
-        z.command(10040)
+        z.command(wt.ID.ID_GPS)
         wait_for(lambda: len(feeder.clients) == 1, 20, "the GPS server connected")
         # speed, pen colour of the own vector
         legs = [((38.25, -20.5), 12.0, 90.0, MAGENTA), ((38.5, -20.5), 20.0, 180.0, RED),
@@ -566,7 +566,7 @@ def case_animation(x):
     try:
         z.windows()
         wait_for(lambda: ais.connections == 1, 20, "the AIS link")
-        z.command(10044)  # animate
+        z.command(wt.ID.ID_ANIMATE)  # animate
         tick(z, 1, view=False)  # connects to the GPS server
         time.sleep(1.2)
         tick(z, 40)
@@ -576,9 +576,9 @@ def case_animation(x):
         check(any("fix=1 lat=41N lon=31W" in l for l in wt.frame_ticks(z)), "the frame decoded the fix meanwhile")
         check(wt.status_of(tree, 1) not in (None, "Mar-01 00:00 Matched overlay."), "the records step: %s" %
               wt.status_of(tree, 1))
-        z.command(10052)
+        z.command(wt.ID.ID_AISSTATUS)
         check(ais_list(z.dump())[1] == [], "no AIS input read while animating: %s" % ais_list(z.dump())[1])
-        z.command(10044)  # stop
+        z.command(wt.ID.ID_ANIMATE)  # stop
         to_cycle(z)
         tree = z.dump()
         state = chart_state(tree)
@@ -603,22 +603,23 @@ def case_cogsog(x):
     try:
         z.windows()
         z.answer("ok|10016=12.34|10015=7", "cancel|10016=90|10015=1")
-        z.command(10041)
+        z.command(wt.ID.ID_COGSOG)
         c = z.controls("Enter Speed and Course")
         check(c.get(10016, {}).get("value") == "270.0" and c.get(10015, {}).get("value") == "5.0",
               "dialog starts from the stored values: %s" % c)
         check(c.get(10016, {}).get("width") == "30" and c.get(10015, {}).get("width") == "30", "30 wide fields")
-        check(c.get(5100, {}).get("label") == "OK" and c.get(5101, {}).get("label") == "&Cancel", "buttons: %s" % c)
+        check(c.get(wt.ID.wxID_OK, {}).get("label") == "OK" and c.get(wt.ID.wxID_CANCEL, {}).get("label") == "&Cancel",
+              "buttons: %s" % c)
         check({"Speed", "Course"} <= z.labels("Enter Speed and Course"), "labels")
         state = chart_state(z.dump())
         check(state and state["course"] == 12.34 and state["speed"] == 7, "accepted: %s" % state)
-        z.command(10041)
+        z.command(wt.ID.ID_COGSOG)
         c = z.controls("Enter Speed and Course")
         check(c.get(10016, {}).get("value") == "12.3" and c.get(10015, {}).get("value") == "7.0",
               "shown again with one decimal: %s" % c)
         state = chart_state(z.dump())
         check(state and state["course"] == 12.34 and state["speed"] == 7, "cancel changes nothing: %s" % state)
-        z.command(10038)
+        z.command(wt.ID.ID_POSITION)
         z.quit()
         check("Position|Lat:-33 -30.0 Lon 151 15.0 " in z.lines("messages.txt"),
               "position box: %s" % z.lines("messages.txt"))
@@ -668,7 +669,7 @@ def case_mail(x):
             "GRIBROBOT": "gribs@robot.test", "FLEETROBOT": "fleet@robot.test"})
         z.windows()
         z.answer("cancel|click=10010")  # "Local Host" pressed, then cancelled: nothing taken over
-        z.command(10005)
+        z.command(wt.ID.ID_REQUESTGRIB)
         grib = z.controls("request a GRIB File")
         check(grib.get(10003, {}).get("selected") == "3day Forecast" and
               grib.get(10003, {}).get("items", "").split(";") == [
@@ -682,15 +683,15 @@ def case_mail(x):
               "fields from the settings")
         check(grib.get(10009, {}).get("password") == "1" and grib.get(10009, {}).get("value") == "*" * len("s3cret pass"),
               "password field, hidden, holds the password from the settings file (masked in the dump)")
-        check(grib.get(5100, {}).get("label") == "SUBMIT" and grib.get(10010, {}).get("label") == "Local Host (KVR TALMOR)",
-              "buttons")
+        check(grib.get(wt.ID.wxID_OK, {}).get("label") == "SUBMIT" and
+              grib.get(10010, {}).get("label") == "Local Host (KVR TALMOR)", "buttons")
         check({"1: Select the type of file", "2: Select radius  / Region", "3: Where would you like this emailed to ?",
                "SMTP Server information. Do not alter if this setting works.", "Authentication (optional)"} <=
               z.labels("request a GRIB File"), "GRIB form texts: %s" % z.labels("request a GRIB File"))
         check(smtp.mails() == [] and z.lines("messages.txt") == [], "cancelled: nothing sent, nothing shown")
 
         z.answer("ok")
-        z.command(10005)
+        z.command(wt.ID.ID_REQUESTGRIB)
         wait_for(lambda: len(smtp.mails()) == 1, 20, "the GRIB request")
         mail = smtp.mails()[0] if smtp.mails() else {}
         check(mail.get("subject") == "35N:120W:1200 3day" and mail.get("rcpt_tos") == ["gribs@robot.test"] and
@@ -707,7 +708,7 @@ def case_mail(x):
 
         # The fleet form: its controls, a cancel, then a request with the password from the keyring.
         z.answer("cancel", "ok|10021=Blue Water|10022=tide rip|10004=Last Week")
-        z.command(10056)
+        z.command(wt.ID.ID_REQUESTTRACK)
         fleet = z.controls("Request a Fleet Tracking Report")
         check(fleet.get(10004, {}).get("items", "").split(";") == ["Last Day", "Last 3 days", "Last Week", "Last Month"]
               and fleet.get(10004, {}).get("selected") == "Last 3 days", "span choice: %s" % fleet.get(10004))
@@ -717,7 +718,7 @@ def case_mail(x):
         check({"1: Fleet Name", "Password", "2: Select Time  "} <= z.labels("Request a Fleet Tracking Report"),
               "fleet form texts: %s" % z.labels("Request a Fleet Tracking Report"))
         check(len(smtp.mails()) == 1, "cancelled fleet form sends nothing")
-        z.command(10056)
+        z.command(wt.ID.ID_REQUESTTRACK)
         wait_for(lambda: len(smtp.mails()) == 2, 20, "the fleet request")
         mail = smtp.mails()[-1]
         now = time.time()
@@ -736,7 +737,7 @@ def case_mail(x):
         # Refusals: a server that is not there, and a return address without "@".
         before = len(z.lines("messages.txt"))
         z.answer("ok|10007=%d" % wt.free_port(), "ok|10005=me.example.org")
-        z.command(10005, 10005)
+        z.command(wt.ID.ID_REQUESTGRIB, wt.ID.ID_REQUESTGRIB)
         check(z.lines("messages.txt")[before:] == [
             "Message|Could not connect to the SMTP server\\n",
             "Send Mail failed.|Verify your SMTP mail setting is correct.",

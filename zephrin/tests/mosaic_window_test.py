@@ -58,8 +58,8 @@ def case_mosaic(x):
         with open(os.path.join(data, "101.ZMP"), "wb") as f:
             f.write(map_square(45, -36, 47, -34, east))
 
-        z.command(10066)  # zoom out: the mosaic brings the chart back to scale 5
-        z.command(10031)
+        z.command(wt.ID.ID_ZOOMOUT)  # zoom out: the mosaic brings the chart back to scale 5
+        z.command(wt.ID.ID_MOSAIC)
 
         def shown(tree, chart):
             problems = []
@@ -77,7 +77,7 @@ def case_mosaic(x):
 
         wait_screen(z, x, "zephrin-mosaic-on.png", shown)
 
-        z.command(10031)  # off: no GRIB field either, so the sheet is white there again
+        z.command(wt.ID.ID_MOSAIC)  # off: no GRIB field either, so the sheet is white there again
 
         def gone(tree, chart):
             return ["mosaic still shown at %sN %sW" % (lat, -lon) for lat, lon in ((44.5, -36.5), (46.5, -34.5))
@@ -154,7 +154,7 @@ def case_drop(x):
 
         wait_screen(z, x, "zephrin-drop-track.png", vessel)
         wt.check(z.lines("messages.txt") == [], "no messages: %s" % z.lines("messages.txt"))
-        z.command(10058)  # the report text of the loaded track file
+        z.command(wt.ID.ID_YOTDIS)  # the report text of the loaded track file
         reports = [d for d in z.lines("dialogs.txt") if d.startswith("Vessel Tracking report|")]
         wt.check(len(reports) == 1 and "MOSAICK" in "".join(z.lines("dialogs.txt")),
                  "the dropped track file's reports: %s" % z.lines("dialogs.txt"))

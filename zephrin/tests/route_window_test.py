@@ -133,7 +133,7 @@ def case_tracker_route(x):
             columns = [0]
             before = []
             wait_for(lambda: before.append(route_pixels()) or before[-1] >= 0, 20, "the sample chart")
-            z.command(10032)  # Show Track
+            z.command(wt.ID.ID_TRACK)  # Show Track
             after = []
             wait_for(lambda: after.append(route_pixels()) or after[-1] > 0.8 * columns[0], 20, "the route on the chart")
             z.screenshot(x.display, "zephrin-tracker-route.png")

@@ -221,7 +221,7 @@ def case_upload(x):
         # ships heard and decoded before the upload
         wt.wait_for(lambda: view_tick_count(z) >= 40, 30, "two AIS cycles")
         before = datetime.now(timezone.utc)
-        z.command(10055)
+        z.command(wt.ID.ID_AISFTP)
         after = datetime.now(timezone.utc)
         messages = raw_messages(z)
         wt.check(messages[:1] == [CONFIRM], "the Confirm question: %r" % messages)
@@ -238,7 +238,7 @@ def case_upload(x):
         wt.check(expected_files(server, ships, before, after) == ident, "the same identifier names the report")
 
         # switched off: written, and the 241st cycle uploads nothing
-        z.command(10055)
+        z.command(wt.ID.ID_AISFTP)
         server.clear()
         start = set_upload_rounds(z, 240)
         wt.wait_for(lambda: view_tick_count(z) >= start + 45, 30, "three cycles")
@@ -265,7 +265,7 @@ def case_upload_away(x):
     z = wt.KeyringZephrin(x.display, base_settings("127.0.0.1:%d" % wt.free_port(), feeder))
     try:
         z.windows()
-        z.command(10055)
+        z.command(wt.ID.ID_AISFTP)
         wt.wait_for(lambda: z.lines("log.txt") != [], 20, "the log")
         for _ in range(2):  # two hourly attempts
             start = set_upload_rounds(z, 240)

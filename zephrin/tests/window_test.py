@@ -19,6 +19,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../
 import window_runner as runner  # noqa: E402  (reads PROGRAM, OUTPUT and CASE from the command line)
 from window_runner import (PROGRAM, OUTPUT, check, wait_for, frames, menus, tools,  # noqa: E402,F401
                            nmea, free_port, TcpFeeder, grab_pixels, f32)
+import command_ids  # noqa: E402
+
+ID = command_ids.load("zephrin/ZephrinIds.h")  # the chart viewer's command ids by name
 
 
 class Zephrin(runner.Program):
@@ -41,9 +44,11 @@ def chart_windows(tree):
 
 
 EIGHT_MENUS = ["&File", "&View", "&Nav", "&Plot", "AIS Functions", "&Tools", "&Scale", "&Help"]
-TOOL_IDS = [5002, 10025, 10033, None, 10063, 10039, 10064, None, 10040, 10051, None, 10027, 10029, 10031,
-            10030, None, 10047, 10048, 10049, 10045, None, 10005, 6003, 10043, 10042, 10044, 10065, 10066,
-            None, 5010, 5014]
+TOOL_IDS = [ID.wxID_NEW, ID.ID_OPENGRIB, ID.ID_KEY, None, ID.ID_DIVIDER, ID.ID_PLOTTER, ID.ID_POINTER, None,
+            ID.ID_GPS, ID.ID_AISENABLE, None, ID.ID_RENDER, ID.ID_LEFT3D, ID.ID_MOSAIC, ID.ID_RIGHT3D, None,
+            ID.ID_VECTOR, ID.ID_BITMAP, ID.ID_CONTOUR, ID.ID_STACK, None, ID.ID_REQUESTGRIB, ID.ID_GRBCOMBO,
+            ID.ID_PREVGRIB, ID.ID_NEXTGRIB, ID.ID_ANIMATE, ID.ID_ZOOMIN, ID.ID_ZOOMOUT, None, ID.wxID_PRINT,
+            ID.wxID_ABOUT]
 
 
 def tool_ids(lines):
@@ -69,7 +74,7 @@ def case_first_start(x):
               "chart window shown with a title: " + header)
         check(menus(lines) == EIGHT_MENUS, "eight menus in order: %s" % menus(lines))
         check(tool_ids(lines) == TOOL_IDS, "tools in order: %s" % tool_ids(lines))
-        check("tool pos=22 id=6003 control=wxComboBox" in lines, "record chooser at 22")
+        check("tool pos=22 id=%d control=wxComboBox" % ID.ID_GRBCOMBO in lines, "record chooser at 22")
         check("statusbar fields=4" in lines, "four status fields")
         main = [f for f in frames(tree) if "class=WXZephrinFrame" in f[0]]
         check(len(main) == 1 and "title=Tormalin 9.53  shown=0" in main[0][0], "hidden main frame: %s" % main)
@@ -79,7 +84,8 @@ def case_first_start(x):
             check("statusbar fields=5" in main[0][1] and "status 1 Ready" in main[0][1], "main status bar")
         check(any("class=wxSplashScreen" in f[0] and "shown=1" in f[0] for f in frames(tree)), "splash shown")
         file_menu = [l.strip() for l in lines if l.startswith("  item id=")][:7]
-        check(file_menu[-1:] == ["item id=5006 kind=normal label=Quit help=Exit the program"], "Quit: %s" % file_menu)
+        check(file_menu[-1:] == ["item id=%d kind=normal label=Quit help=Exit the program" % ID.wxID_EXIT],
+              "Quit: %s" % file_menu)
         os.makedirs(OUTPUT, exist_ok=True)
         shutil.copy(z.path("windows.txt"), os.path.join(OUTPUT, "zephrin-first-start-windows.txt"))
         z.screenshot(x.display, "zephrin-first-start.png")
@@ -104,9 +110,9 @@ def case_no_ais(x):
         check(len(charts) == 1, "one chart window")
         lines = charts[0][1]
         check(menus(lines) == [m for m in EIGHT_MENUS if m != "AIS Functions"], "seven menus: %s" % menus(lines))
-        expected = [i for i in TOOL_IDS if i != 10051]
+        expected = [i for i in TOOL_IDS if i != ID.ID_AISENABLE]
         check(tool_ids(lines) == expected, "tools without AIS: %s" % tool_ids(lines))
-        check("tool pos=21 id=6003 control=wxComboBox" in lines, "record chooser at 21")
+        check("tool pos=21 id=%d control=wxComboBox" % ID.ID_GRBCOMBO in lines, "record chooser at 21")
         z.screenshot(x.display, "zephrin-no-ais.png")
         # No GPS source: the view gets ticks 1 to 14 of every 15, not the decoding one.
         wait_for(lambda: len([l for l in frame_ticks(z) if "count=0" in l]) >= 2, 30, "two decoding ticks")
@@ -129,14 +135,15 @@ def case_routing(x):
     try:
         tree = z.windows()
         lines = chart_windows(tree)[0][1] if chart_windows(tree) else []
-        mru = [l.strip() for l in lines if "id=505" in l]
+        recent = ["item id=%d " % i for i in range(ID.wxID_FILE1, ID.wxID_FILE9 + 1)]
+        mru = [l.strip() for l in lines if any(r in l for r in recent)]
         check(len(mru) == 3 and "/charts/newest.grb" in mru[0] and "/charts/oldest.grb" in mru[2],
               "recent files in the File menu, newest first: %s" % mru)
-        z.command(5014)                      # About: main frame
-        z.command(10035)                     # Low resolution: application
-        z.command(10034)                     # AIS switch: application
-        z.command(10046)                     # time-zone notice: application
-        z.command(5015)                      # help contents: application, through the main frame's help
+        z.command(ID.wxID_ABOUT)             # About: main frame
+        z.command(ID.ID_RESLOW)              # Low resolution: application
+        z.command(ID.ID_USEAIS)              # AIS switch: application
+        z.command(ID.ID_UTC)                 # time-zone notice: application
+        z.command(ID.wxID_HELP_CONTENTS)     # help contents: application, through the main frame's help
         tree = z.dump()
         help_frames = [f[0] for f in frames(tree) if "class=wxHtmlHelpFrame" in f[0] and "shown=1" in f[0]]
         check(len(help_frames) == 1, "help window open: %s" % [f[0] for f in frames(tree)])
@@ -152,20 +159,20 @@ def case_routing(x):
               "notice from the menu shows the tick: %s" % dialogs)
         # A second chart window builds its own toolbar; a command from the first window acts on
         # the first window's document even though the second one was made current last.
-        z.command(5002)
+        z.command(ID.wxID_NEW)
         tree = z.dump()
         charts = chart_windows(tree)
         check(len(charts) == 2, "two chart windows: %s" % [c[0] for c in charts])
         # AIS was switched off above: the new window follows, the open one keeps its AIS menu and tool.
         check(len(charts) == 2 and tool_ids(charts[0][1]) == TOOL_IDS and menus(charts[0][1]) == EIGHT_MENUS,
               "the first window keeps its tools and menus")
-        check(len(charts) == 2 and tool_ids(charts[1][1]) == [i for i in TOOL_IDS if i != 10051]
+        check(len(charts) == 2 and tool_ids(charts[1][1]) == [i for i in TOOL_IDS if i != ID.ID_AISENABLE]
               and menus(charts[1][1]) == [m for m in EIGHT_MENUS if m != "AIS Functions"],
               "the new window has no AIS menu or tool: %s" % [tool_ids(c[1]) for c in charts])
         main = [f for f in frames(tree) if "class=WXZephrinFrame" in f[0]]
         check(main and not tools(main[0][1]), "the main frame stays without a toolbar")
         titles = [c[0].split("title=")[1].rsplit(" shown=", 1)[0] for c in charts]
-        z.command(5001)  # close, from the first chart window
+        z.command(ID.wxID_CLOSE)  # close, from the first chart window
         tree = z.dump()
         left = [c[0].split("title=")[1].rsplit(" shown=", 1)[0] for c in chart_windows(tree)]
         check(len(titles) == 2 and left == titles[1:], "the first window's document closed: %s -> %s" % (titles, left))
@@ -226,7 +233,7 @@ def case_gps_tcp(x):
 
         feeder = Feeder(feeder.port)
         wait_for(lambda: len(view_ticks(z)) > before + 20, 30, "the link coming back")
-        z.command(10040)  # GPS off
+        z.command(ID.ID_GPS)  # GPS off
         z.quit()
         lost = [m for m in z.lines("messages.txt") if "GPS Server Connection lost" in m]
         check(len(lost) == 1, "still one loss message")
@@ -330,7 +337,7 @@ def case_close_last(x):
     z = Zephrin(x.display, settings={"UTCCHeck": "TRUE"})
     try:
         z.windows()
-        z.command(5001)  # the document manager's close
+        z.command(ID.wxID_CLOSE)  # the document manager's close
         z.wait_exit()
         check(z.settings().get("WD", "").endswith("/nimbra/data/"), "settings written at exit")
     finally:
@@ -611,20 +618,20 @@ def case_chart(x):
 
         settled("open", all_of(at_time("Mar-01 00:00"), scale(5), field(0, "first pressure"), arrows(MAGENTA),
                                coast, key(True)))
-        z.command(10042)  # next time
+        z.command(ID.ID_NEXTGRIB)  # next time
         settled("next", all_of(at_time("Mar-01 06:00"), field(1, "second pressure"), arrows(RED), coast))
-        z.command(10043)  # back
+        z.command(ID.ID_PREVGRIB)  # back
         settled("back", all_of(at_time("Mar-01 00:00"), field(0, "first pressure again"), arrows(MAGENTA)))
-        z.command(10033, 10048)  # key and coloured field off
+        z.command(ID.ID_KEY, ID.ID_BITMAP)  # key and coloured field off
         settled("no-field", all_of(no_field, key(False), arrows(MAGENTA), coast))
-        z.command(10048, 10033)  # the coloured field with its key
+        z.command(ID.ID_BITMAP, ID.ID_KEY)  # the coloured field with its key
         settled("field-key", all_of(field(0, "field switched on"), key(True)))
-        z.command(10065)  # zoom in
+        z.command(ID.ID_ZOOMIN)  # zoom in
         settled("zoom-in", all_of(scale(5 / 1.3), field(0, "zoomed in"), arrows(MAGENTA), coast))
-        z.command(10066, 10066)  # zoom out twice
+        z.command(ID.ID_ZOOMOUT, ID.ID_ZOOMOUT)  # zoom out twice
         settled("zoom-out", all_of(scale(6.5), field(0, "zoomed out"), coast))
 
-        z.command(10044)  # animate: the ticks step through the times
+        z.command(ID.ID_ANIMATE)  # animate: the ticks step through the times
         # the animation steps before it draws and starts again after the last time
         wanted = {"Mar-01 06:00 Matched overlay.", "Mar-01 12:00 Matched overlay."}
         seen = set()
@@ -632,10 +639,10 @@ def case_chart(x):
         while time.time() < end and not seen >= wanted:
             seen.add(status_of(z.dump(), 1))
         check(seen >= wanted, "the animation shows the times: %s" % seen)
-        z.command(10044)
+        z.command(ID.ID_ANIMATE)
         z.screenshot(x.display, "zephrin-chart-animated.png")
 
-        z.command(5013)  # print preview: a preview window, or the reason there is none
+        z.command(ID.wxID_PREVIEW)  # print preview: a preview window, or the reason there is none
         tree = z.dump()
         previews = [f[0] for f in frames(tree) if "title=Tormalin Print Preview shown=1" in f[0]]
         problem = "Previewing|There was a problem previewing.\\nPerhaps your current printer is not set correctly?"
