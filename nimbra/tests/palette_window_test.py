@@ -9,7 +9,6 @@ import os
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../kit/testing"))
 import window_runner as runner  # noqa: E402  (reads PROGRAM, OUTPUT and CASE from the command line)
@@ -17,6 +16,7 @@ from window_runner import PROGRAM, check, wait_for, frames  # noqa: E402
 
 PICTURE_WRITER = os.path.join(os.path.dirname(os.path.abspath(PROGRAM)), "xnimbra_test_picture")
 SMOOTH, UNDO, TEMPERATURE_ENHANCE = 10087, 10079, 10098
+GRID = (0, 255, 0)
 
 
 # A band of the picture window (at 0, 99, 800 x 600) below the editor (at 10, 10).
@@ -56,13 +56,13 @@ def case_temperature_enhance(x):
         if boxes:
             check(any(l.startswith("statusbar fields=1") for l in boxes[0][1]),
                   "the tool box carries its palette status bar: %s" % boxes[0][1])
-        time.sleep(1)  # let the picture window settle before the screen is read
-        before = runner.grab_pixels(x.display)
+        # The picture window paints a moment after it is shown: its grid marks the picture drawn.
+        before = runner.steady_pixels(x.display, lambda pixels: runner.colour_count(pixels, GRID) > 200,
+                                      what="the picture drawn with its grid")
         check(reddish(before) < 50, "a grey picture at first: %d red pixels" % reddish(before))
 
         p.command(SMOOTH)
-        time.sleep(0.5)
-        check(runner.grab_pixels(x.display) != before, "smoothing changed the screen")
+        wait_for(lambda: runner.grab_pixels(x.display) != before, 10, "smoothing to change the screen")
         p.command(UNDO)
         wait_for(lambda: runner.grab_pixels(x.display) == before, 10, "the screen as it was before smoothing")
 

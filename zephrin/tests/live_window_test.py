@@ -133,22 +133,8 @@ def chart_state(tree):
 def settle(z, x, verify, what, seconds=20):
     """Reads the window tree and the screen until verify(tree, shot, problems) finds nothing
     wrong; keeps a screenshot and reports what is still wrong."""
-    end = time.time() + seconds
-    while True:
-        tree = z.dump()
-        canvas = wt.canvas_of(tree)
-        problems = []
-        shot = Shot(wt.grab_pixels(x.display), canvas, chart_state(tree)) if canvas else None
-        if shot is None:
-            problems.append("the chart canvas in the window tree")
-        else:
-            verify(tree, shot, problems)
-        if not problems or time.time() > end:
-            break
-        time.sleep(0.2)
-    z.screenshot(x.display, "zephrin-live-%s.png" % what)
-    for p in problems:
-        check(False, "%s: %s" % (what, p))
+    tree, _, _ = wt.settle_chart(z, x, "zephrin-live-%s.png" % what, verify, seconds,
+                                 chart=lambda pixels, canvas, tree: Shot(pixels, canvas, chart_state(tree)))
     return tree
 
 
@@ -488,8 +474,7 @@ def case_gps_dr(x):
         # frame ticks at once and connects.
         z.answer("cancel|10003=TCP/IP", "ok|10003=TCP/IP")
         z.command(10040)
-        time.sleep(0.3)
-        check(feeder.clients == [], "cancelled GPS dialog connects nowhere")
+        check(feeder.connections_so_far() == 0, "cancelled GPS dialog connects nowhere")
         port_dialog = z.controls("Select COM port for GPS")
         check(port_dialog.get(10003, {}).get("selected") == "NONE" and
               port_dialog.get(10011, {}).get("value") == "127.0.0.1" and
@@ -502,7 +487,9 @@ def case_gps_dr(x):
                 ((-33.5, 151.25), 5.0, 45.0, BLUE), ((-33.5, 151.25), 0.0, 0.0, None)]
         for (lat, lon), knots, course, colour in legs:
             feeder.set_fix(lat, lon, knots, course)
-            time.sleep(1.2)  # sent at least twice
+            sent = feeder.sends
+            # sent at least twice (the send under way when the fix changed may be the old one)
+            wait_for(lambda: feeder.sends >= sent + 3, 20, "the new fix sent")
             to_cycle(z)  # the frame's fifteenth tick decodes the fix, the view's cycle takes it
 
             def taken(tree, shot, problems, lat=lat, lon=lon, knots=knots, course=course):
@@ -568,7 +555,8 @@ def case_animation(x):
         wait_for(lambda: ais.connections == 1, 20, "the AIS link")
         z.command(10044)  # animate
         tick(z, 1, view=False)  # connects to the GPS server
-        time.sleep(1.2)
+        # the fix sent at least twice on the new link (once as it is taken)
+        wait_for(lambda: len(gps.clients) == 1 and gps.sends >= 2, 20, "the fix sent to the program")
         tick(z, 40)
         tree = z.dump()
         state = chart_state(tree)
