@@ -447,16 +447,10 @@ def case_pass(x):
         check(len(route) == 4 and route[1:3] == ["45, 0.000000, N, 0, 30.000000, E", "45, 0.000000, N, 0, 20.000000, E"],
               "the older points follow the new one: %s" % route)
 
-        # The title names the pass planned for the GPS station. Each paint of the map plans again,
-        # and the next status step puts the plan in the title: the cross at the GPS station marks
-        # the paint, a new countdown in the status bar the step after it.
-        def gps_cross():
-            canvas, _ = map_lines(c.dump())
-            return canvas is not None and not cross_problems(grab_pixels(x.display), canvas)
-
-        wait_for(gps_cross, 30, "the map drawn round the GPS station")
+        # The title names the pass planned for the GPS station: planning again takes a tick, so the
+        # title is read once a new countdown in the status bar shows a tick after the fix.
         countdown = status(c.dump(), 3)
-        wait_for(lambda: status(c.dump(), 3) != countdown, 20, "a status step after the paint")
+        wait_for(lambda: status(c.dump(), 3) != countdown, 20, "a status step after the fix")
         tree = c.dump()
         aos_of_day = next_picture(tree)
         check(aos_of_day is not None, "the title names the next pass: %s" % main_header(tree))
