@@ -490,7 +490,19 @@ def case_gps_dr(x):
             sent = feeder.sends
             # sent at least twice (the send under way when the fix changed may be the old one)
             wait_for(lambda: feeder.sends >= sent + 3, 20, "the new fix sent")
-            to_cycle(z)  # the frame's fifteenth tick decodes the fix, the view's cycle takes it
+
+            def fix_taken(lat=lat, lon=lon, knots=knots, course=course):
+                state = chart_state(z.dump()) or {}
+                return abs(state.get("lat", 0) - lat) < 1e-4 and abs(state.get("lon", 0) - lon) < 1e-4 and \
+                    state.get("speed") == knots and state.get("course") == course
+
+            # The frame's fifteenth tick decodes the fix, the view's cycle takes it. The old fixes
+            # sent while the last leg was checked (longer on a loaded machine) are read first, at
+            # most 15,000 bytes a cycle: cycles until the chart shows the new one.
+            for _ in range(10):
+                to_cycle(z)
+                if fix_taken():
+                    break
 
             def taken(tree, shot, problems, lat=lat, lon=lon, knots=knots, course=course):
                 state = chart_state(tree) or {}
