@@ -87,6 +87,10 @@ TEST(SerialTimer, DestroyedWhileRunningStopsAndJoins)
 {
     std::atomic<int> flag{0};
     calls = 0;
+    {
+        timer first(1, &flag); // a sanitizer may start a thread of its own with the first one
+        first.start();
+    }
     const int threads = Threads();
     for (int i = 0; i < 20; ++i) {
         timer t(1 + i % 3, &flag, CountCall);
