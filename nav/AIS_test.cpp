@@ -598,9 +598,8 @@ TEST(AisTcp, FastFeedIsReadAsItArrivesUpToTheCap)
             ProcessReceived(ais);
         };
         if (feed.size() < CAIS::TcpReadSize) {
-            // All of it waits on this side: one tick takes it.
+            // All of it waits on this side (the feeder saw it taken in): one tick takes it.
             ASSERT_TRUE(WaitForPath(sentFile));
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
             tick();
             EXPECT_EQ(received, feed.size());
         }

@@ -37,8 +37,9 @@ i=0; while [ ! -e "$out.go" ] && [ $i -lt 500 ]; do sleep 0.01; i=$((i+1)); done
 for a in "$@"; do printf '%s\0' "$a"; done > "$out.tmp" && mv "$out.tmp" "$out"
 )";
 
-// Children of this process that have ended and were not reaped.
-int Zombies()
+// Children of this process: those that have ended and were not reaped (zombies), or those that
+// still run.
+int Children(bool zombies)
 {
     int count = 0;
     DIR* proc = opendir("/proc");
@@ -51,7 +52,7 @@ int Zombies()
         char state = 0;
         long parent = 0;
         rest >> state >> parent;
-        count += state == 'Z' && parent == getpid();
+        count += (state == 'Z') == zombies && parent == getpid();
     }
     if (proc)
         closedir(proc);
@@ -89,8 +90,8 @@ TEST(ProgramLauncher, ArgumentsArriveIntactFromAFolderWithBlanksAndCommas)
     arguments.insert(arguments.end(), Awkward.begin(), Awkward.end());
     wxString error;
     ASSERT_TRUE(StartProgram(wxString::FromUTF8(script), arguments, &error)) << error;
-    // The program is still waiting for its go: the start did not wait for it.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The program is still waiting for its go (it writes without one only after 5 s): the start
+    // did not wait for it.
     EXPECT_FALSE(std::filesystem::exists(out));
     std::ofstream(out + ".go").put('\n');
     EXPECT_EQ(WordsWritten(out), AsUtf8(Awkward));
@@ -180,8 +181,12 @@ TEST(ProgramLauncher, ReportsWhatCannotStartAndLeavesNoZombie)
 
     for (int i = 0; i < 5; ++i)
         EXPECT_TRUE(StartProgram("true", {}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_EQ(Zombies(), 0);
+    // Once no child of ours runs any more, none may be left unreaped.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (Children(false) > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(Children(false), 0);
+    EXPECT_EQ(Children(true), 0);
 }
 
 } // namespace

@@ -5,6 +5,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -20,9 +23,20 @@ void* CountCall(void* flag)
 
 bool WaitFor(const std::atomic<int>& value, int want)
 {
-    for (int i = 0; i < 400 && value.load() != want; ++i)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (value.load() != want && std::chrono::steady_clock::now() < deadline)
         sleepms(5);
     return value.load() == want;
+}
+
+// The threads of this process (from /proc/self/status).
+int Threads()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("Threads:", 0) == 0)
+            return std::atoi(line.c_str() + 8);
+    return -1;
 }
 
 } // namespace
@@ -58,13 +72,14 @@ TEST(SerialTimer, CallsItsFunctionAndStartsAgain)
     ASSERT_TRUE(WaitFor(calls, 2));
     EXPECT_EQ(flag.load(), 1);
 
-    // Started again while running: the first run ends unfired, the second one fires once.
-    timer slow(200, &flag, CountCall);
+    // Started again while running: the first run ends unfired, the second one fires once (a
+    // second long, so that even a loaded machine starts it again before it fires).
+    timer slow(1000, &flag, CountCall);
     flag = 0;
     slow.start();
     slow.start();
     ASSERT_TRUE(WaitFor(calls, 3));
-    sleepms(250);
+    slow.stop(); // joins the run that fired: nothing of it can come later
     EXPECT_EQ(calls.load(), 3);
 }
 
@@ -72,14 +87,18 @@ TEST(SerialTimer, DestroyedWhileRunningStopsAndJoins)
 {
     std::atomic<int> flag{0};
     calls = 0;
+    {
+        timer first(1, &flag); // a sanitizer may start a thread of its own with the first one
+        first.start();
+    }
+    const int threads = Threads();
     for (int i = 0; i < 20; ++i) {
         timer t(1 + i % 3, &flag, CountCall);
         t.start();
         if (i % 2)
-            sleepms(2);
+            sleepms(2); // some fire, some are stopped on their way
     }
-    // Each either fired or was stopped; none fires after its timer is gone.
-    const int fired = calls.load();
-    sleepms(20);
-    EXPECT_EQ(calls.load(), fired);
+    // Each either fired or was stopped, and its thread was joined with it: none is left to fire
+    // after its timer is gone.
+    EXPECT_EQ(Threads(), threads);
 }

@@ -176,7 +176,7 @@ TEST_F(SingleInstanceTest, OnlyWholeRequestsReachTheCallbackAndNothingStallsIt)
         taken = second.HandOver("/pics/b.dib");
         done = true;
     });
-    for (int i = 0; i < 500 && !done; ++i) {
+    while (!done) { // the hand-over gives up by itself after its time-out
         first.Poll();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -225,7 +225,9 @@ TEST_F(SingleInstanceTest, ARequestOfAnotherUserIsRefused)
     }
     ASSERT_GT(other, 0);
     int status = -1;
-    for (int i = 0; i < 1000 && waitpid(other, &status, WNOHANG) == 0; ++i) {
+    // The other user's process waits at most 3 s for an answer.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (waitpid(other, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline) {
         first.Poll();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }

@@ -14,10 +14,11 @@
 
 namespace {
 
-// Polls the server until the condition holds or about three seconds passed.
+// Polls the server until the condition holds or 20 s passed (a loaded machine may be slow).
 bool PollUntil(TcpServer& server, const std::function<bool()>& done)
 {
-    for (int i = 0; i < 300; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
         server.Poll();
         if (done())
             return true;

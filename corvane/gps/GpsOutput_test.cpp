@@ -64,9 +64,11 @@ struct Fixture {
         return out.OpenSocket();
     }
     int Port() { return out.Server().Port(); }
+    // Polls the service until it has n clients, at most 20 s (a peer may be slow to start).
     void PollUntilClients(size_t n)
     {
-        for (int i = 0; i < 300 && out.Server().ClientCount() != n; ++i) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (out.Server().ClientCount() != n && std::chrono::steady_clock::now() < deadline) {
             out.Poll();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }

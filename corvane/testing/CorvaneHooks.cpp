@@ -14,8 +14,8 @@
 namespace {
 
 // The map canvas's place on the screen, its scale and outlines, for tests that read screenshots;
-// the station with the receiving state, the route count and the GPS service; the GPS diagnostics
-// window while it is shown.
+// the station with the receiving state, the route count and the GPS service; the picture lines
+// demodulated while a pass is received; the GPS diagnostics window while it is shown.
 void DescribeTracker(wxString& out, wxFrame* frame)
 {
     XCorvaneFrame* main = MainFrame();
@@ -34,6 +34,8 @@ void DescribeTracker(wxString& out, wxFrame* frame)
            " lon=" + wxString::FromCDouble(doc->stationLon, 6) + " receiving=" + (doc->receiving ? "1" : "0") +
            wxString::Format(" routeCount=%d gpsclients=%zu gpsport=%d\n", doc->routeCount, doc->GpsClientCount(),
                             doc->GpsServerPort());
+    if (view->capture && view->capture->Running())
+        out += wxString::Format("capture lines=%d\n", view->capture->demod.LineNumber());
     CGPSTest* window = view->gpsTest;
     if (!window || !window->IsShown())
         return;

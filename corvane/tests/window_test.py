@@ -389,8 +389,32 @@ def status(tree, field):
     return ""
 
 
+def capture_lines(tree):
+    """The picture lines demodulated so far while a pass is received (0 when none is)."""
+    for line in tree:
+        if line.startswith("capture lines="):
+            return int(line.split("=")[1])
+    return 0
+
+
 GPS_LAT, GPS_LON = 48.1173, 11.5167  # where the simulated receiver's GPS stands
 BLUE, YELLOW, GREEN, COAST = (0, 0, 255), (210, 210, 0), (0, 255, 0), (128, 128, 64)
+
+
+def pixel_of(screen, px, py):
+    width, _, pixels = screen
+    i = (py * width + px) * 3
+    return tuple(pixels[i:i + 3])
+
+
+def cross_problems(screen, canvas):
+    """What is wrong with the station's cross where the GPS puts it on the map (centred on the
+    equator and the station's longitude, 70 half-minutes a pixel)."""
+    left, top, w, h = canvas
+    cx, cy = left + w // 2, top + h // 2 + int(GPS_LAT * 60 * -2 / 70)
+    cross = [pixel_of(screen, cx + d, cy) for d in range(-15, 16)] + \
+            [pixel_of(screen, cx, cy + d) for d in range(-15, 16)]
+    return [] if sum(p == BLUE for p in cross) >= 56 else ["the station cross at %d,%d: %s" % (cx, cy, cross)]
 
 
 def case_pass(x):
@@ -432,8 +456,10 @@ def case_pass(x):
         check(len(route) == 4 and route[1:3] == ["45, 0.000000, N, 0, 30.000000, E", "45, 0.000000, N, 0, 20.000000, E"],
               "the older points follow the new one: %s" % route)
 
-        # The title names the pass planned for the GPS station (planning again takes a tick).
-        time.sleep(3)
+        # The title names the pass planned for the GPS station: planning again takes a tick, so the
+        # title is read once a new countdown in the status bar shows a tick after the fix.
+        countdown = status(c.dump(), 3)
+        wait_for(lambda: status(c.dump(), 3) != countdown, 20, "a status step after the fix")
         tree = c.dump()
         aos_of_day = next_picture(tree)
         check(aos_of_day is not None, "the title names the next pass: %s" % main_header(tree))
@@ -451,7 +477,8 @@ def case_pass(x):
         # The pass: the clock just before its AOS, then some 25 s of signal, then past its LOS.
         c.set_clock(int(aos - 3 - time.time()))
         wait_for(lambda: map_lines(c.dump())[1].get("receiving") == "1", 20, "the capture to start at AOS")
-        time.sleep(25)
+        # Some lines of picture, more than the five a saved picture needs.
+        wait_for(lambda: capture_lines(c.dump()) >= 10, 90, "ten picture lines demodulated")
         c.screenshot(x.display, "corvane-pass-receiving.png")
         c.set_clock(int(los + 5 - time.time()))
         wait_for(lambda: any(n.endswith(".dib") for n in os.listdir(folder)), 20, "the picture file")
@@ -469,31 +496,31 @@ def case_pass(x):
             return t is not None and t != aos_of_day
 
         wait_for(next_planned, 20, "the next pass in the title")
-        time.sleep(1)
-        tree = c.dump()
-        canvas, station = map_lines(tree)
-        check(canvas is not None and station.get("receiving") == "0", "the map after the pass: %s" % station)
-        if canvas:
-            width, height, pixels = grab_pixels(x.display)
 
-            def pixel(px, py):
-                i = (py * width + px) * 3
-                return tuple(pixels[i:i + 3])
-
+        def map_after_pass():
+            canvas, station = map_lines(c.dump())
+            if canvas is None or station.get("receiving") != "0":
+                return ["the map after the pass: %s" % station]
+            screen = grab_pixels(x.display)
+            problems = cross_problems(screen, canvas)
             left, top, w, h = canvas
-            cx, cy = left + w // 2, top + h // 2 + int(GPS_LAT * 60 * -2 / 70)
-            cross = [pixel(cx + d, cy) for d in range(-15, 16)] + [pixel(cx, cy + d) for d in range(-15, 16)]
-            check(sum(p == BLUE for p in cross) >= 56, "the station cross at %d,%d: %s" % (cx, cy, cross))
             counts = {}
             for py in range(top, top + h):
                 for px in range(left, left + w):
-                    p = pixel(px, py)
+                    p = pixel_of(screen, px, py)
                     counts[p] = counts.get(p, 0) + 1
             for name, colour in (("NOAA 15 track", BLUE), ("NOAA 18 track", YELLOW), ("NOAA 19 track", GREEN),
                                  ("coast", COAST)):
-                check(counts.get(colour, 0) > 60, "%s drawn: %d pixels" % (name, counts.get(colour, 0)))
-            swatch = pixel(left + w - 30, top + h - 4)
-            check(swatch in (BLUE, YELLOW, GREEN), "the next pass's swatch: %s" % (swatch,))
+                if counts.get(colour, 0) <= 60:
+                    problems.append("%s drawn: %d pixels" % (name, counts.get(colour, 0)))
+            swatch = pixel_of(screen, left + w - 30, top + h - 4)
+            if swatch not in (BLUE, YELLOW, GREEN):
+                problems.append("the next pass's swatch: %s" % (swatch,))
+            return problems
+
+        # The map is drawn again a moment after the pass.
+        for problem in runner.until_right(map_after_pass):
+            check(False, problem)
         check(all(os.path.exists(os.path.join(folder, "ico%d.ico" % n)) for n in range(1, 5)),
               "the satellites' icons seeded into the data folder: %s" % sorted(os.listdir(folder)))
         c.screenshot(x.display, "corvane-pass.png")

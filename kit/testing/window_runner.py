@@ -42,6 +42,33 @@ def wait_for(predicate, seconds, what):
     return False
 
 
+def until_right(look, seconds=20, pause=0.3):
+    """Calls look() until it returns no problems or the deadline passes; returns what the last
+    look found wrong. For what the program shows a moment after it was asked (a repaint, a
+    title): each look reads the screen or the window tree afresh."""
+    end = time.time() + seconds
+    while True:
+        problems = look()
+        if not problems or time.time() > end:
+            return problems
+        time.sleep(pause)
+
+
+def steady_pixels(display, ready, seconds=20, what="a steady screen"):
+    """The screen once ready(pixels) holds and two grabs in a row agree: a window drawn to the
+    end, not one caught between two repaints. The last grab on time-out (with a failed check)."""
+    last = grab_pixels(display)
+    end = time.time() + seconds
+    while time.time() < end:
+        time.sleep(0.1)
+        now = grab_pixels(display)
+        if now == last and ready(now):
+            return now
+        last = now
+    check(False, "timed out waiting for " + what)
+    return last
+
+
 class Xvfb:
     def __enter__(self):
         r, w = os.pipe()
@@ -288,7 +315,8 @@ def free_port():
 
 class TcpFeeder:
     """A server on 127.0.0.1 that hands each client payload() as soon as it connects and then,
-    with a period, again every period seconds; counts the links opened and closed by clients."""
+    with a period, again every period seconds; counts the links opened and closed by clients and
+    the payloads sent."""
 
     def __init__(self, payload, period=None, port=0):
         self.payload = payload
@@ -300,7 +328,9 @@ class TcpFeeder:
         self.port = self.sock.getsockname()[1]
         self.connections = 0
         self.closed = 0
+        self.sends = 0
         self.clients = []
+        self.probes = {}  # address of a probe link of the test's own -> links accepted before it
         self.running = True
         self.thread = threading.Thread(target=self.run, daemon=True)
         self.thread.start()
@@ -313,6 +343,8 @@ class TcpFeeder:
                     c.sendall(data)
             except OSError:
                 self.clients.remove(c)
+        if data and clients:
+            self.sends += 1
 
     def run(self):
         last = time.time()
@@ -320,7 +352,11 @@ class TcpFeeder:
             ready, _, _ = select.select([self.sock] + self.clients, [], [], 0.05)
             for s in ready:
                 if s is self.sock:
-                    c, _ = self.sock.accept()
+                    c, peer = self.sock.accept()
+                    if peer in self.probes:
+                        self.probes[peer] = self.connections
+                        c.close()
+                        continue
                     self.connections += 1
                     self.clients.append(c)
                     self.send([c])
@@ -336,6 +372,19 @@ class TcpFeeder:
             if self.period is not None and time.time() - last >= self.period:
                 last = time.time()
                 self.send(list(self.clients))
+
+    def connections_so_far(self, seconds=10):
+        """The links clients opened before this call. A probe link of the test's own joins the
+        listening queue behind them; once the server has taken it, it has taken every earlier
+        one. The probe is not counted."""
+        probe = socket.socket()
+        probe.bind(("127.0.0.1", 0))
+        address = probe.getsockname()
+        self.probes[address] = None
+        probe.connect(("127.0.0.1", self.port))
+        wait_for(lambda: self.probes[address] is not None, seconds, "the feeder to take its probe")
+        probe.close()
+        return self.probes.pop(address)
 
     def drop(self):
         """Ends every link from the server's side, as a server that goes away."""
@@ -366,6 +415,12 @@ def grab_pixels(display):
     if fields[0] != b"P6" or fields[3] != b"255":
         raise ValueError("unexpected PPM header %s" % fields)
     return int(fields[1]), int(fields[2]), data[pos + 1:]
+
+
+def colour_count(pixels, colour):
+    """How many pixels of grab_pixels' screen have exactly this (r, g, b) colour."""
+    rgb = pixels[2]
+    return sum(1 for p in zip(rgb[0::3], rgb[1::3], rgb[2::3]) if p == colour)
 
 
 def f32(x):

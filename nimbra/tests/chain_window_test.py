@@ -196,7 +196,9 @@ def step_tracker_window(x, work, shared):
                 return False
 
         wait_for(receiving, 40, "the tracker receiving the pass")
-        time.sleep(26)  # the synthesiser's 10 s lead-in, the lock, some lines (more than 5 are kept)
+        # the synthesiser's 10 s lead-in, the lock, some lines (more than 5 are kept)
+        wait_for(lambda: int(tree_line(t.dump(), "capture ").get("lines", 0)) >= 10, 90,
+                 "ten lines of the pass demodulated")
         t.screenshot(x.display, "chain-1-tracker.png")
         t.command(TRACKER_ID.ID_STOP_RECEIVING)
         wait_for(lambda: glob.glob(folder + "*.dib"), 20, "the tracker's picture file")
@@ -339,36 +341,47 @@ def step_viewer(x, work, shared, picture, grib, grid):
             lat, lon, px, py = line.split()
             located[(float(lat), float(lon))] = (int(px), int(py))
         canvas = tree_line(n.dump(), "canvas ")
-        time.sleep(1)
-        screen = Screen(x.display)
+        seen = {"marks": []}
+
+        def overlays_drawn():
+            """What is wrong with the marks, arrows and coastline on the screen now."""
+            problems = []
+            screen = Screen(x.display)
+            marks = seen["marks"] = [
+                p for p in grid if located.get(p, (0, 0))[0] > 0 and
+                screen.near(*screen_of(canvas, *located[p]), 4, lambda c: close(c, (255, 255, 64)))]
+            on_pass = [p for p in grid if located.get(p, (0, 0))[0] > 0 and located[p][1] > 0]
+            if not (len(on_pass) >= 6 and len(marks) >= len(on_pass) // 2):
+                problems.append("wind marks at the grid points on the pass: %d of %d" % (len(marks), len(on_pass)))
+            # Which way the arrows point, as a bearing through the picture's local north and east.
+            bearings = {}
+            for p in marks:
+                base = screen_of(canvas, *located[p])
+                north = screen_of(canvas, *located.get((p[0] + 0.5, p[1]), (0, 0)))
+                east = screen_of(canvas, *located.get((p[0], p[1] + 0.5), (0, 0)))
+                b = arrow_bearing(screen, base, north, east, VIEWER_ARROW, 14)
+                if b is not None:
+                    bearings[p] = b
+            # As wind barbs do, the shafts run into the wind, towards where it comes from.
+            wind = math.degrees(math.atan2(-U_WIND, -V_WIND)) % 360
+            along = [p for p, b in bearings.items() if angle_between(b, wind) < 35]
+            if not (len(bearings) >= len(marks) * 0.8 and len(along) >= len(bearings) * 0.8):
+                problems.append("the viewer's arrows point into the wind (%.0f): %s" % (wind, bearings))
+            # The coastline drawn over the left channel where the registration puts the coast file's
+            # points (the ones well inside the canvas).
+            inside = [lat for lat in COAST_LATS if located.get((lat, COAST_LON), (0, 0))[0] > 0 and
+                      located[(lat, COAST_LON)][1] > 0]
+            coast = [lat for lat in inside
+                     if screen.near(*screen_of(canvas, *located[(lat, COAST_LON)]), 1, lambda c: close(c, COAST))]
+            if not (len(inside) >= 5 and len(coast) >= len(inside) - 1):
+                problems.append("the viewer's coastline at %s of %s" % (coast, inside))
+            return problems
+
+        # The overlays are on the screen a moment after the window tree tells where.
+        for problem in runner.until_right(overlays_drawn):
+            check(False, problem)
+        marks = seen["marks"]
         n.screenshot(x.display, "chain-2-viewer.png")
-        marks = [p for p in grid if located.get(p, (0, 0))[0] > 0 and
-                 screen.near(*screen_of(canvas, *located[p]), 4, lambda c: close(c, (255, 255, 64)))]
-        on_pass = [p for p in grid if located.get(p, (0, 0))[0] > 0 and located[p][1] > 0]
-        check(len(on_pass) >= 6 and len(marks) >= len(on_pass) // 2,
-              "wind marks at the grid points on the pass: %d of %d" % (len(marks), len(on_pass)))
-        # Which way the arrows point, as a bearing through the picture's local north and east.
-        bearings = {}
-        for p in marks:
-            base = screen_of(canvas, *located[p])
-            north = screen_of(canvas, *located.get((p[0] + 0.5, p[1]), (0, 0)))
-            east = screen_of(canvas, *located.get((p[0], p[1] + 0.5), (0, 0)))
-            b = arrow_bearing(screen, base, north, east, VIEWER_ARROW, 14)
-            if b is not None:
-                bearings[p] = b
-        # As wind barbs do, the shafts run into the wind, towards where it comes from.
-        wind = math.degrees(math.atan2(-U_WIND, -V_WIND)) % 360
-        along = [p for p, b in bearings.items() if angle_between(b, wind) < 35]
-        check(len(bearings) >= len(marks) * 0.8 and len(along) >= len(bearings) * 0.8,
-              "the viewer's arrows point into the wind (%.0f): %s" % (wind, bearings))
-        # The coastline drawn over the left channel where the registration puts the coast file's
-        # points (the ones well inside the canvas).
-        inside = [lat for lat in COAST_LATS if located.get((lat, COAST_LON), (0, 0))[0] > 0 and
-                  located[(lat, COAST_LON)][1] > 0]
-        coast = [lat for lat in inside
-                 if screen.near(*screen_of(canvas, *located[(lat, COAST_LON)]), 1, lambda c: close(c, COAST))]
-        check(len(inside) >= 5 and len(coast) >= len(inside) - 1,
-              "the viewer's coastline at %s of %s" % (coast, inside))
         n.quit()
     finally:
         n.cleanup()
@@ -392,31 +405,42 @@ def step_chart(x, work, shared, grib, records, marks):
         shutil.copy(os.path.join(work, "zephrin-data", "100.ZMP"), data)
         z.command(CHART_ID.ID_MOSAIC)
         centre = ((GRID_NORTH + GRID_SOUTH) // 2, (GRID_WEST + GRID_EAST) // 2)
-        time.sleep(2)
-        tree = z.dump()
-        c = tree_line(tree, "canvas ")
-        canvas = None
-        if c:
-            cx, cy = (int(v) for v in c["screen"].split(","))
-            cw, ch = (int(v) for v in c["size"].split(","))
-            canvas = (cx, cy, cw, ch, float(c["scale"]))
-        check(canvas is not None and abs(canvas[4] - 5) < 1e-4, "the chart at the mosaic's scale: %s" % (c,))
+        seen = {"canvas": None, "screen": None}
+
+        def map_drawn():
+            """What is wrong with the chart at the mosaic's scale and the map's pixels on it now."""
+            c = tree_line(z.dump(), "canvas ")
+            canvas = None
+            if c:
+                cx, cy = (int(v) for v in c["screen"].split(","))
+                cw, ch = (int(v) for v in c["size"].split(","))
+                canvas = (cx, cy, cw, ch, float(c["scale"]))
+            seen["canvas"] = canvas
+            if canvas is None or abs(canvas[4] - 5) >= 1e-4:
+                return ["the chart at the mosaic's scale: %s" % (c,)]
+            screen = seen["screen"] = Screen(x.display)
+            # The picture's pixels where the chart's projection puts their registered positions.
+            step = max(1, len(records) // 400)
+            shown = tried = 0
+            for lat, lon, r, g, b in records[::step]:
+                px, py = chart_xy(canvas, centre, lat, lon)
+                if not (canvas[0] + 40 < px < canvas[0] + canvas[2] - 40 and
+                        canvas[1] + 40 < py < canvas[1] + canvas[3] - 40):
+                    continue
+                tried += 1
+                if screen.near(px, py, 1, lambda col: close(col, (r, g, b), 6)):
+                    shown += 1
+            if not (tried > 50 and shown >= tried * 0.8):
+                return ["map pixels in place: %d of %d" % (shown, tried)]
+            return []
+
+        # The map is painted under the chart a moment after its command.
+        for problem in runner.until_right(map_drawn):
+            check(False, problem)
         z.screenshot(x.display, "chain-3-chart.png")
-        if canvas is None:
+        canvas, screen = seen["canvas"], seen["screen"]
+        if canvas is None or screen is None:
             return
-        screen = Screen(x.display)
-        # The picture's pixels where the chart's projection puts their registered positions.
-        step = max(1, len(records) // 400)
-        shown = tried = 0
-        for lat, lon, r, g, b in records[::step]:
-            px, py = chart_xy(canvas, centre, lat, lon)
-            if not (canvas[0] + 40 < px < canvas[0] + canvas[2] - 40 and
-                    canvas[1] + 40 < py < canvas[1] + canvas[3] - 40):
-                continue
-            tried += 1
-            if screen.near(px, py, 1, lambda col: close(col, (r, g, b), 6)):
-                shown += 1
-        check(tried > 50 and shown >= tried * 0.8, "map pixels in place: %d of %d" % (shown, tried))
         # The chart's arrows at the grid points where the viewer drew its arrows' marks.
         # (the chart's centre, under its position cross, left out)
         marks = [p for p in marks if p != centre]

@@ -9,7 +9,6 @@ import os
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../kit/testing"))
 import window_runner as runner  # noqa: E402  (reads PROGRAM, OUTPUT and CASE from the command line)
@@ -19,6 +18,7 @@ import command_ids  # noqa: E402
 ID = command_ids.load("nimbra/NimbraIds.h")  # the image viewer's command ids by name
 
 PICTURE_WRITER = os.path.join(os.path.dirname(os.path.abspath(PROGRAM)), "xnimbra_test_picture")
+GRID = (0, 255, 0)
 
 
 # A band of the picture window (at 0, 99, 800 x 600) below the editor (at 10, 10).
@@ -58,13 +58,13 @@ def case_temperature_enhance(x):
         if boxes:
             check(any(l.startswith("statusbar fields=1") for l in boxes[0][1]),
                   "the tool box carries its palette status bar: %s" % boxes[0][1])
-        time.sleep(1)  # let the picture window settle before the screen is read
-        before = runner.grab_pixels(x.display)
+        # The picture window paints a moment after it is shown: its grid marks the picture drawn.
+        before = runner.steady_pixels(x.display, lambda pixels: runner.colour_count(pixels, GRID) > 200,
+                                      what="the picture drawn with its grid")
         check(reddish(before) < 50, "a grey picture at first: %d red pixels" % reddish(before))
 
         p.command(ID.ID_IMAGE_SMOOTH)
-        time.sleep(0.5)
-        check(runner.grab_pixels(x.display) != before, "smoothing changed the screen")
+        wait_for(lambda: runner.grab_pixels(x.display) != before, 10, "smoothing to change the screen")
         p.command(ID.ID_EDIT_UNDO)
         wait_for(lambda: runner.grab_pixels(x.display) == before, 10, "the screen as it was before smoothing")
 

@@ -10,7 +10,6 @@ import os
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../kit/testing"))
 import window_runner as runner  # noqa: E402  (reads PROGRAM, OUTPUT and CASE from the command line)
@@ -53,8 +52,7 @@ def picture_frames(tree):
 
 
 def green_pixels(display):
-    width, height, rgb = runner.grab_pixels(display)
-    return sum(1 for i in range(0, len(rgb) - 2, 3) if rgb[i] == 0 and rgb[i + 1] == 255 and rgb[i + 2] == 0)
+    return runner.colour_count(runner.grab_pixels(display), (0, 255, 0))
 
 
 def case_picture_start(x):
@@ -89,9 +87,9 @@ def case_picture_start(x):
             check("statusbar fields=11" in lines, "eleven status fields")
             check("status 0 Ready" in lines, "status Ready")
         check(first.lines("messages.txt") == [], "no message: %s" % first.lines("messages.txt"))
-        time.sleep(1)  # let the window settle before the picture is read off the screen
+        # The picture window paints a moment after it is shown.
+        wait_for(lambda: green_pixels(x.display) > 200, 20, "the grid drawn on the screen")
         first.screenshot(x.display, "xnimbra_picture.png")
-        check(green_pixels(x.display) > 200, "the grid is drawn on the screen")
 
         second = Nimbra(x.display, runtime, folder, args=[second_picture], env={"HOME": first.home})
         try:

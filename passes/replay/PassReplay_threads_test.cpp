@@ -46,9 +46,10 @@ TEST(ReplayThreads, RealTimeCaptureIntoTheDemodulator)
     {
         CComWatch capture(usb, sink);
         ASSERT_TRUE(capture.Start());
-        // Two capture buffers fill in about 5 s; the heartbeat drains them meanwhile.
-        const auto end = std::chrono::steady_clock::now() + 5600ms;
-        while (std::chrono::steady_clock::now() < end) {
+        // Two capture buffers fill in about 5 s; the heartbeat drains them meanwhile, a step
+        // every 100 ms, until both were read (however long a loaded machine takes).
+        const auto end = std::chrono::steady_clock::now() + 60s;
+        while (demod.store.bytesRead < 2 * CaptureBuffers::FULL_BYTES && std::chrono::steady_clock::now() < end) {
             std::this_thread::sleep_for(100ms);
             ASSERT_EQ(apt::CAptDemod::CONTINUE, demod.Step(buffers));
         }

@@ -49,7 +49,9 @@ TEST(LibusbLink, NoReceiverInitSucceedsAndNothingIsSent)
         CUSb usb(std::make_shared<LibusbHost>());
         usb.SetConsole(console.Fn());
         ASSERT_EQ(1, usb.InitUSB());
-        std::this_thread::sleep_for(300ms);
+        // The driver has set its watches and runs the host's loop: from here on a receiver would
+        // be reported.
+        ASSERT_TRUE(WaitFor([&] { return console.Contains("We are near the end"); }, 10000ms));
         usb.ReadISO();
         EXPECT_EQ(0, usb.packetCount);
         EXPECT_EQ('2', usb.transfer->control.load());

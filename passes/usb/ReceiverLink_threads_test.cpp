@@ -45,7 +45,9 @@ TEST(ReceiverLinkThreads, RealTimeCaptureAndCleanShutdown)
         CComWatch capture(usb, sink);
         ASSERT_TRUE(capture.Start());
         ASSERT_TRUE(WaitFor([&] { return capture.captureActive.load(); }, 1000ms));
-        std::this_thread::sleep_for(1500ms);
+        // Some 30,000 bytes (a second and more of the stream) taken in over many polls.
+        EXPECT_TRUE(WaitFor([&] { return capture.polls.load() > 100 && sink.Bytes().size() > 30000; }, 20000ms))
+            << capture.polls.load() << " polls, " << sink.Bytes().size() << " bytes";
         capture.Stop();
         EXPECT_FALSE(capture.captureActive);
         EXPECT_GT(capture.polls.load(), 100);

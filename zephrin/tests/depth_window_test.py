@@ -88,20 +88,7 @@ def start(x, data):
 
 def settled(z, x, name, verify, seconds=30):
     """Reads the screen until verify(chart) returns no problems, keeps a screenshot, reports."""
-    end = time.time() + seconds
-    while True:
-        tree = z.dump()
-        canvas = wt.canvas_of(tree)
-        problems = ["the chart canvas in the window tree"]
-        if canvas:
-            problems = verify(wt.Chart(name, wt.grab_pixels(x.display), canvas))
-        if not problems or time.time() > end:
-            break
-        time.sleep(0.3)
-    z.screenshot(x.display, name)
-    for problem in problems:
-        wt.check(False, problem)
-    return not problems
+    return wt.settle_chart(z, x, name, lambda tree, chart, problems: problems.extend(verify(chart)), seconds)[2]
 
 
 def case_map(x):

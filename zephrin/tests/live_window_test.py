@@ -133,22 +133,8 @@ def chart_state(tree):
 def settle(z, x, verify, what, seconds=20):
     """Reads the window tree and the screen until verify(tree, shot, problems) finds nothing
     wrong; keeps a screenshot and reports what is still wrong."""
-    end = time.time() + seconds
-    while True:
-        tree = z.dump()
-        canvas = wt.canvas_of(tree)
-        problems = []
-        shot = Shot(wt.grab_pixels(x.display), canvas, chart_state(tree)) if canvas else None
-        if shot is None:
-            problems.append("the chart canvas in the window tree")
-        else:
-            verify(tree, shot, problems)
-        if not problems or time.time() > end:
-            break
-        time.sleep(0.2)
-    z.screenshot(x.display, "zephrin-live-%s.png" % what)
-    for p in problems:
-        check(False, "%s: %s" % (what, p))
+    tree, _, _ = wt.settle_chart(z, x, "zephrin-live-%s.png" % what, verify, seconds,
+                                 chart=lambda pixels, canvas, tree: Shot(pixels, canvas, chart_state(tree)))
     return tree
 
 
@@ -488,8 +474,7 @@ def case_gps_dr(x):
         # frame ticks at once and connects.
         z.answer("cancel|10003=TCP/IP", "ok|10003=TCP/IP")
         z.command(wt.ID.ID_GPS)
-        time.sleep(0.3)
-        check(feeder.clients == [], "cancelled GPS dialog connects nowhere")
+        check(feeder.connections_so_far() == 0, "cancelled GPS dialog connects nowhere")
         port_dialog = z.controls("Select COM port for GPS")
         check(port_dialog.get(10003, {}).get("selected") == "NONE" and
               port_dialog.get(10011, {}).get("value") == "127.0.0.1" and
@@ -502,8 +487,22 @@ def case_gps_dr(x):
                 ((-33.5, 151.25), 5.0, 45.0, BLUE), ((-33.5, 151.25), 0.0, 0.0, None)]
         for (lat, lon), knots, course, colour in legs:
             feeder.set_fix(lat, lon, knots, course)
-            time.sleep(1.2)  # sent at least twice
-            to_cycle(z)  # the frame's fifteenth tick decodes the fix, the view's cycle takes it
+            sent = feeder.sends
+            # sent at least twice (the send under way when the fix changed may be the old one)
+            wait_for(lambda: feeder.sends >= sent + 3, 20, "the new fix sent")
+
+            def fix_taken(lat=lat, lon=lon, knots=knots, course=course):
+                state = chart_state(z.dump()) or {}
+                return abs(state.get("lat", 0) - lat) < 1e-4 and abs(state.get("lon", 0) - lon) < 1e-4 and \
+                    state.get("speed") == knots and state.get("course") == course
+
+            # The frame's fifteenth tick decodes the fix, the view's cycle takes it. The old fixes
+            # sent while the last leg was checked (longer on a loaded machine) are read first, at
+            # most 15,000 bytes a cycle: cycles until the chart shows the new one.
+            for _ in range(10):
+                to_cycle(z)
+                if fix_taken():
+                    break
 
             def taken(tree, shot, problems, lat=lat, lon=lon, knots=knots, course=course):
                 state = chart_state(tree) or {}
@@ -568,7 +567,8 @@ def case_animation(x):
         wait_for(lambda: ais.connections == 1, 20, "the AIS link")
         z.command(wt.ID.ID_ANIMATE)  # animate
         tick(z, 1, view=False)  # connects to the GPS server
-        time.sleep(1.2)
+        # the fix sent at least twice on the new link (once as it is taken)
+        wait_for(lambda: len(gps.clients) == 1 and gps.sends >= 2, 20, "the fix sent to the program")
         tick(z, 40)
         tree = z.dump()
         state = chart_state(tree)

@@ -9,7 +9,6 @@ import shutil
 import struct
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import window_test as wt  # noqa: E402  (reads PROGRAM, OUTPUT and CASE from the same arguments)
@@ -32,18 +31,7 @@ def map_square(lat1, lon1, lat2, lon2, colour):
 
 def wait_screen(z, x, name, verify, seconds=20):
     """Reads the screen until verify(tree, chart) returns no problems, then keeps a screenshot."""
-    end = time.time() + seconds
-    while True:
-        tree = z.dump()
-        canvas = wt.canvas_of(tree)
-        problems = ["the chart canvas in the window tree"] if canvas is None else \
-            verify(tree, wt.Chart(name, wt.grab_pixels(x.display), canvas))
-        if not problems or time.time() > end:
-            break
-        time.sleep(0.3)
-    z.screenshot(x.display, name)
-    for p in problems:
-        wt.check(False, "%s: %s" % (name, p))
+    wt.settle_chart(z, x, name, lambda tree, chart, problems: problems.extend(verify(tree, chart)), seconds)
 
 
 def case_mosaic(x):

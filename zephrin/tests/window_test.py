@@ -223,7 +223,9 @@ def case_gps_tcp(x):
         feeder.stop()
         wait_for(lambda: any("GPS Server Connection lost" in m for m in z.lines("messages.txt")), 20, "loss")
         before = len(view_ticks(z))
-        time.sleep(1.5)  # about thirty ticks with the server gone
+        # Thirty ticks of the frame with the server gone, counted, however slow the machine.
+        ticked = len(frame_ticks(z))
+        wait_for(lambda: len(frame_ticks(z)) >= ticked + 30, 30, "thirty ticks with the server gone")
         lost = [m for m in z.lines("messages.txt") if "GPS Server Connection lost" in m]
         check(lost == ["Message|GPS Server Connection lost"], "loss reported once: %s" % lost)
         check(len(view_ticks(z)) <= before + 1, "no view ticks while the server is gone")
@@ -463,6 +465,31 @@ def canvas_of(tree):
     return None
 
 
+def settle_chart(z, x, shot, verify, seconds=20, chart=None):
+    """Reads the window tree and the screen until verify(tree, chart, problems) adds no problem
+    (the repaint after a command may take a while under load), keeps a screenshot named shot and
+    reports what is still wrong. chart(pixels, canvas, tree) makes what verify reads (a Chart by
+    default). Returns the last tree and chart, and whether all was right."""
+    last = {"tree": None, "chart": None}
+
+    def look():
+        tree = last["tree"] = z.dump()
+        canvas = canvas_of(tree)
+        if canvas is None:
+            return ["the chart canvas in the window tree"]
+        pixels = grab_pixels(x.display)
+        last["chart"] = chart(pixels, canvas, tree) if chart else Chart(shot, pixels, canvas)
+        problems = []
+        verify(tree, last["chart"], problems)
+        return problems
+
+    problems = runner.until_right(look, seconds)
+    z.screenshot(x.display, shot)
+    for problem in problems:
+        check(False, "%s: %s" % (os.path.basename(shot), problem))
+    return last["tree"], last["chart"], not problems
+
+
 def status_of(tree, field):
     for header, lines in chart_windows(tree):
         for l in lines:
@@ -524,25 +551,9 @@ def case_chart(x):
     shot_number = [0]
 
     def settled(name, verify):
-        """Reads the screen until verify(tree, chart, problems) finds nothing wrong (the repaint
-        after a command may take a while under load), keeps a screenshot and reports what is
-        still wrong."""
-        end = time.time() + 20
-        while True:
-            tree = z.dump()
-            canvas = canvas_of(tree)
-            problems = []
-            if canvas:
-                verify(tree, Chart(name, grab_pixels(x.display), canvas), problems)
-            else:
-                problems.append("the chart canvas in the window tree")
-            if not problems or time.time() > end:
-                break
-            time.sleep(0.3)
         shot_number[0] += 1
-        z.screenshot(x.display, "zephrin-chart-%d-%s.png" % (shot_number[0], name))
-        for problem in problems:
-            check(False, problem)
+        settle_chart(z, x, "zephrin-chart-%d-%s.png" % (shot_number[0], name), verify,
+                     chart=lambda pixels, canvas, tree: Chart(name, pixels, canvas))
 
     def ok(problems, condition, what):
         if not condition:
@@ -696,44 +707,34 @@ def case_sample(x):
     z = Zephrin(x.display, settings={"UTCCHeck": "TRUE"}, env={"TZ": "UTC"}, args=[grib])
     try:
         z.windows()
-        end = time.time() + 20
-        while True:  # until the chart is drawn (slow under load)
-            tree = z.dump()
-            problems = []
+
+        def drawn(tree, chart, problems):
             if status_of(tree, 1) != "Mar-01 00:00 Matched overlay.":
                 problems.append("first time: %s" % status_of(tree, 1))
-            canvas = canvas_of(tree)
-            if canvas is None:
-                problems.append("the chart canvas")
-            else:
-                chart = Chart("zephrin-sample.png", grab_pixels(x.display), canvas)
 
-                # 70N..10N, 80W..10E centres at 40N 35W; far from the depression the pressure
-                # rises 20 Pa a degree northward from 1015 hPa at 40N.
-                def xy(lat, lon):
-                    px = int(f32(f32((lon + 35) * 2 * 60) * 0.7660444 / chart.scale))
-                    py = int(f32((lat - 40) * 60 * -2 / chart.scale))
-                    return chart.left + chart.w // 2 + px, chart.top + chart.h // 2 + py
+            # 70N..10N, 80W..10E centres at 40N 35W; far from the depression the pressure
+            # rises 20 Pa a degree northward from 1015 hPa at 40N.
+            def xy(lat, lon):
+                px = int(f32(f32((lon + 35) * 2 * 60) * 0.7660444 / chart.scale))
+                py = int(f32((lat - 40) * 60 * -2 / chart.scale))
+                return chart.left + chart.w // 2 + px, chart.top + chart.h // 2 + py
 
-                for lat, lon in ((32, -20), (34, -18), (36, -21)):
-                    px, py = xy(lat, lon)
-                    got, want = chart.pixel(px + 3, py + 3), pressure_colour(palette, 101500 + (lat - 40) * 20)
-                    if not chart.near(got, want, 4):
-                        problems.append("sample pressure at %dN %dW is %s, not %s" % (lat, -lon, got, want))
-                # the depression's gale round 45N 50W draws red and magenta arrows
-                x1, y1 = xy(50, -56)
-                x2, y2 = xy(40, -44)
-                strong = sum(1 for yy in range(y1, y2) for xx in range(x1, x2)
-                             if chart.near(chart.pixel(xx, yy), RED, 0) or chart.near(chart.pixel(xx, yy), MAGENTA, 0))
-                if strong <= 100:
-                    problems.append("strong wind arrows round the depression: %d pixels" % strong)
-            if not problems or time.time() > end:
-                break
-            time.sleep(0.3)
-        z.screenshot(x.display, "zephrin-sample.png")
-        for problem in problems:
-            check(False, problem)
-        if not problems:
+            for lat, lon in ((32, -20), (34, -18), (36, -21)):
+                px, py = xy(lat, lon)
+                got, want = chart.pixel(px + 3, py + 3), pressure_colour(palette, 101500 + (lat - 40) * 20)
+                if not chart.near(got, want, 4):
+                    problems.append("sample pressure at %dN %dW is %s, not %s" % (lat, -lon, got, want))
+            # the depression's gale round 45N 50W draws red and magenta arrows
+            x1, y1 = xy(50, -56)
+            x2, y2 = xy(40, -44)
+            strong = sum(1 for yy in range(y1, y2) for xx in range(x1, x2)
+                         if chart.near(chart.pixel(xx, yy), RED, 0) or chart.near(chart.pixel(xx, yy), MAGENTA, 0))
+            if strong <= 100:
+                problems.append("strong wind arrows round the depression: %d pixels" % strong)
+
+        # until the chart is drawn (slow under load)
+        _, chart, right = settle_chart(z, x, "zephrin-sample.png", drawn)
+        if right:
             compare_with_reference(chart, "sample-window.png")
         z.quit()
         check(z.lines("messages.txt") == ["exit|settings written"], "no messages: %s" % z.lines("messages.txt"))
