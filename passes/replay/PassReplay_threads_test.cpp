@@ -46,11 +46,13 @@ TEST(ReplayThreads, RealTimeCaptureIntoTheDemodulator)
     {
         CComWatch capture(usb, sink);
         ASSERT_TRUE(capture.Start());
-        // Two capture buffers fill in about 5 s; the heartbeat drains them meanwhile, a step
-        // every 100 ms, until both were read (however long a loaded machine takes).
+        // Two capture buffers fill in about 5 s; the heartbeat drains them meanwhile, a step a
+        // second as while receiving, until both were read (however long a loaded machine takes).
+        // Faster steps would shorten the demodulator's patience with a starved capture thread
+        // (it gives up after a number of steps without a buffer) below the program's.
         const auto end = std::chrono::steady_clock::now() + 60s;
         while (demod.store.bytesRead < 2 * CaptureBuffers::FULL_BYTES && std::chrono::steady_clock::now() < end) {
-            std::this_thread::sleep_for(100ms);
+            std::this_thread::sleep_for(1000ms);
             ASSERT_EQ(apt::CAptDemod::CONTINUE, demod.Step(buffers));
         }
         capture.Stop();
