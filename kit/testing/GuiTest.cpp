@@ -5,6 +5,7 @@
 #include <wx/stopwatch.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
+#include <wx/window.h>
 
 #include <dlfcn.h>
 
@@ -33,9 +34,76 @@ bool RunEventsUntil(const std::function<bool()>& done, int timeoutMs)
     return true;
 }
 
-void RunEventsFor(int milliseconds)
+void SyncWithServer(int timeoutMs)
 {
-    RunEventsUntil([] { return false; }, milliseconds);
+    // Looked up in the toolkit already loaded, so that tests need no GTK or Xlib headers.
+    using Default = void* (*)();
+    using XDisplay = void* (*)(void*);
+    using GetType = unsigned long (*)();
+    using IsA = int (*)(void*, unsigned long);
+    using Sync = int (*)(void*, int);
+    static const auto display = reinterpret_cast<Default>(dlsym(RTLD_DEFAULT, "gdk_display_get_default"));
+    static const auto x11Type = reinterpret_cast<GetType>(dlsym(RTLD_DEFAULT, "gdk_x11_display_get_type"));
+    static const auto isA = reinterpret_cast<IsA>(dlsym(RTLD_DEFAULT, "g_type_check_instance_is_a"));
+    static const auto xdisplay =
+        reinterpret_cast<XDisplay>(dlsym(RTLD_DEFAULT, "gdk_x11_display_get_xdisplay"));
+    static const auto sync = reinterpret_cast<Sync>(dlsym(RTLD_DEFAULT, "XSync"));
+    void* gdk = display ? display() : nullptr;
+    if (gdk && x11Type && isA && xdisplay && sync && isA(gdk, x11Type()))
+        sync(xdisplay(gdk), 0);
+    wxStopWatch watch;
+    do
+        FlushEvents();
+    while (wxEventLoopBase::GetActive() && wxEventLoopBase::GetActive()->Pending() && watch.Time() < timeoutMs);
+}
+
+namespace {
+// The size the toolkit has given the window's drawing area: what its paint sees.
+wxSize DrawingSize(wxWindow* window)
+{
+    using Int = int (*)(void*);
+    static const auto width = reinterpret_cast<Int>(dlsym(RTLD_DEFAULT, "gdk_window_get_width"));
+    static const auto height = reinterpret_cast<Int>(dlsym(RTLD_DEFAULT, "gdk_window_get_height"));
+    void* drawing = window->GTKGetDrawingWindow();
+    if (!width || !height || !drawing)
+        return wxDefaultSize;
+    return wxSize(width(drawing), height(drawing));
+}
+} // namespace
+
+bool Resize(wxWindow* frame, const wxSize& size, wxWindow* child, int timeoutMs)
+{
+    frame->SetSize(size);
+    return RunEventsUntil(
+        [&] {
+            return frame->GetSize() == size && child->GetSize() == frame->GetClientSize() &&
+                   DrawingSize(child) == child->GetClientSize();
+        },
+        timeoutMs);
+}
+
+PaintCount::PaintCount(wxWindow* window) : window(window)
+{
+    window->Bind(wxEVT_PAINT, &PaintCount::OnPaint, this);
+}
+
+PaintCount::~PaintCount()
+{
+    if (window)
+        window->Unbind(wxEVT_PAINT, &PaintCount::OnPaint, this);
+}
+
+void PaintCount::OnPaint(wxPaintEvent& event)
+{
+    ++count;
+    event.Skip();
+}
+
+bool PaintCount::WaitForNext(const std::function<void()>& invalidate, int timeoutMs)
+{
+    const int before = count;
+    invalidate();
+    return RunEventsUntil([&] { return count > before; }, timeoutMs);
 }
 
 // The few GTK calls needed, looked up in the toolkit already loaded, so that tests need no GTK

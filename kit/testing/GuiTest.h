@@ -1,8 +1,11 @@
 #pragma once
 // Helpers for tests that run in real windows (on a private Xvfb display, see xvfb-test.sh).
 // The test program's entry (GuiTestMain.cpp) starts a wxApp with an active event loop, so a
-// test makes windows, lets events flow for a bounded time and checks what it sees.
+// test makes windows, runs events until it sees what the program publishes and checks it.
 #include <functional>
+
+#include <wx/weakref.h>
+#include <wx/window.h>
 
 namespace guitest {
 
@@ -10,8 +13,32 @@ namespace guitest {
 // runs out; returns done(). Windows closed with Destroy() are deleted on the way.
 bool RunEventsUntil(const std::function<bool()>& done, int timeoutMs = 5000);
 
-// Lets events run for about this long.
-void RunEventsFor(int milliseconds);
+// A round trip to the X server: everything sent before (wxUIActionSimulator's input included,
+// which it sends synchronously) has been handled there and the events it caused are queued; then
+// handles those and what they queue until nothing is pending. GDK holds a pointer motion until its
+// next frame, so after a move a test waits on the move's effect as well.
+void SyncWithServer(int timeoutMs = 5000);
+
+// Resizes a top-level window and runs events until it has that size and child, its one window,
+// fills its client area again, down to the drawing area the toolkit gave it; returns whether that
+// happened in time.
+bool Resize(wxWindow* frame, const wxSize& size, wxWindow* child, int timeoutMs = 5000);
+
+// Counts the paint events a window receives; the window's own painting still runs.
+class PaintCount {
+public:
+    explicit PaintCount(wxWindow* window);
+    ~PaintCount();
+    PaintCount(const PaintCount&) = delete;
+    PaintCount& operator=(const PaintCount&) = delete;
+    // Runs invalidate (a Refresh, a resize ...) and events until the window was painted again.
+    bool WaitForNext(const std::function<void()>& invalidate, int timeoutMs = 5000);
+    int count = 0;
+
+private:
+    void OnPaint(wxPaintEvent& event);
+    wxWeakRef<wxWindow> window;
+};
 
 // Deletes the windows that were closed with Destroy() and runs what is pending.
 void FlushEvents();

@@ -57,36 +57,28 @@ std::vector<Child> Children(wxWindow* dialog)
     return children;
 }
 
-namespace {
-// Lets the X server deliver what was simulated.
-void Settle()
-{
-    guitest::RunEventsFor(60);
-}
-} // namespace
-
 void ClickAt(wxWindow* window)
 {
     wxUIActionSimulator sim;
     const wxRect r = window->GetScreenRect();
     sim.MouseMove(r.GetLeft() + r.GetWidth() / 2, r.GetTop() + r.GetHeight() / 2);
-    Settle();
+    SyncWithServer();
     sim.MouseClick();
-    Settle();
+    SyncWithServer();
 }
 
 void Type(const wxString& text)
 {
     wxUIActionSimulator sim;
     sim.Text(text.utf8_str());
-    Settle();
+    SyncWithServer();
 }
 
 void PressReturn()
 {
     wxUIActionSimulator sim;
     sim.Char(WXK_RETURN);
-    Settle();
+    SyncWithServer();
 }
 
 bool ShowsTypedText(wxWindow* field)

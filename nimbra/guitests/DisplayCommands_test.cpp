@@ -345,7 +345,9 @@ TEST_F(DisplayCommandsTest, GraphWindowFollowsGraphModeAndDrawsTheProfile)
 
     // Closing the document while the graph is shown hides its window.
     wxWeakRef<wxFrame> kept(graph);
-    guitest::RunEventsFor(500); // the window is up before its document closes
+    // The window is up before its document closes.
+    ASSERT_TRUE(guitest::RunEventsUntil([&] { return kept && kept->IsShownOnScreen(); }));
+    guitest::SyncWithServer();
     ASSERT_TRUE(kept->IsShown());
     manager->CloseDocuments(true);
     guitest::FlushEvents();

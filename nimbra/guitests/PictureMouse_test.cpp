@@ -49,7 +49,7 @@ protected:
         ASSERT_NE(view, nullptr);
         ASSERT_NE(view->canvas, nullptr);
         guitest::RunEventsUntil([&] { return view->childFrame->IsShownOnScreen(); });
-        guitest::RunEventsFor(200);
+        guitest::SyncWithServer();
     }
     void TearDown() override
     {
@@ -141,10 +141,10 @@ TEST_F(PictureMouseTest, DoubleClickZoomsInWhereThePointerIsAndZoomOutShrinks)
         ZoomInTarget({2, 900, 600, 1201}, {0, 0}, {device.x, device.y}, {client.x, client.y}, 1800, 1201);
     wxUIActionSimulator sim;
     sim.MouseMove(Screen(device));
-    guitest::RunEventsFor(100);
+    guitest::SyncWithServer();
     sim.MouseDblClick();
     ASSERT_TRUE(guitest::RunEventsUntil([&] { return view->displayWidth == 1800; })) << view->displayWidth;
-    guitest::RunEventsFor(100);
+    guitest::SyncWithServer();
     EXPECT_EQ(view->zoomMode, 1);
     EXPECT_EQ(view->displayHeight, 1201);
     EXPECT_EQ(view->canvas->GetVirtualSize(), wxSize(1800, 1201));
@@ -175,26 +175,27 @@ TEST_F(PictureMouseTest, DragPansThePictureAndDrawsTheBandMeanwhile)
 {
     ASSERT_TRUE(view->OnZoom2x()); // full size
     view->canvas->Scroll(300, 200);
-    guitest::RunEventsFor(100);
+    guitest::SyncWithServer();
     const wxPoint origin = ScrollOrigin();
     ASSERT_EQ(origin, wxPoint(300, 200));
     const wxPoint a(400, 300), b(340, 270);
     wxUIActionSimulator sim;
     sim.MouseMove(Screen(a));
-    guitest::RunEventsFor(100);
+    guitest::SyncWithServer();
     sim.MouseDown();
     ASSERT_TRUE(guitest::RunEventsUntil([&] { return view->dragging; }));
+    // Each move is handled before the next.
     for (int step = 1; step <= 6; ++step) {
-        sim.MouseMove(Screen(a + (b - a) * step / 6));
-        guitest::RunEventsFor(30);
+        const wxPoint to = a + (b - a) * step / 6;
+        sim.MouseMove(Screen(to));
+        ASSERT_TRUE(guitest::RunEventsUntil([&] { return view->dragEnd == origin + to; })) << "step " << step;
     }
-    ASSERT_TRUE(guitest::RunEventsUntil([&] { return view->dragEnd == origin + b; }));
     EXPECT_EQ(view->dragStart, origin + a);
     EXPECT_EQ(view->bandPointCount, 60);
     EXPECT_EQ(view->pressPixel, wxPoint(699, 499));
     sim.MouseUp();
     ASSERT_TRUE(guitest::RunEventsUntil([&] { return !view->dragging; }));
-    guitest::RunEventsFor(100);
+    guitest::SyncWithServer();
     EXPECT_EQ(ScrollOrigin(), origin + (a - b)) << "the picture moves with the pointer";
     EXPECT_EQ(view->bandPointCount, 0);
     // (The release point itself is cleared again by the redraw that follows the pan.)

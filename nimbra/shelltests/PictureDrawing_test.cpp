@@ -179,8 +179,7 @@ TEST_F(ShellTest, PrintedPageShowsTheVisiblePartScaledToThePageWidth)
 {
     OpenRegistered();
     MyCanvas* canvas = view->canvas;
-    view->GetFrame()->SetSize(800, 600);
-    guitest::RunEventsFor(200);
+    ASSERT_TRUE(guitest::Resize(view->GetFrame(), wxSize(800, 600), canvas));
     const wxSize window = canvas->GetClientSize();
     ASSERT_GT(window.x, 100);
     // A page twice the window's width: everything drawn at twice its size.
@@ -209,12 +208,14 @@ TEST_F(ShellTest, RealWindowShowsGridAndOutlineWhereTheRegistrationPutsThem)
     AddLand(doc->model, {{47.0, 8.0}, {47.0, 8.5}, {47.0, 9.0}, {47.2, 9.5}}, 'A', 1);
     MyCanvas* canvas = view->canvas;
     wxWindow* frame = view->GetFrame();
-    frame->SetSize(1000, 700);
+    ASSERT_TRUE(guitest::Resize(frame, wxSize(1000, 700), canvas));
     frame->Raise();
-    doc->UpdateAllViews();
-    guitest::RunEventsFor(300);
-    canvas->Update();
-    guitest::RunEventsFor(200);
+    // The window painted at its size after the change.
+    guitest::PaintCount paints(canvas);
+    ASSERT_TRUE(paints.WaitForNext([&] {
+        doc->UpdateAllViews();
+        canvas->Update();
+    }));
 
     // What the window shows, read back from the screen.
     const wxSize size = canvas->GetClientSize();
@@ -246,13 +247,13 @@ TEST_F(ShellTest, DoubledPictureLargerThanTheWindowShowsTheScrolledPartAtItsPlac
     OpenRegistered();
     doc->model.showGrid = true;
     MyCanvas* canvas = view->canvas;
-    view->GetFrame()->SetSize(900, 700);
+    ASSERT_TRUE(guitest::Resize(view->GetFrame(), wxSize(900, 700), canvas));
     // Doubled: 3600 x 2000 canvas pixels, scrolled to (700, 400).
     view->zoomMode = 0;
     view->displayWidth = 3600;
     view->displayHeight = 2000;
     canvas->SetScrollbars(1, 1, 3600, 2000, 700, 400, false);
-    guitest::RunEventsFor(200);
+    guitest::SyncWithServer();
     const wxSize size = canvas->GetClientSize();
     int ox = 0, oy = 0;
     canvas->CalcUnscrolledPosition(0, 0, &ox, &oy);

@@ -254,7 +254,7 @@ TEST_F(ChartMouse, SimulatedDragMeasuresAndPlotsACourse)
     frame->Show();
     frame->Raise();
     guitest::RunEventsUntil([&] { return frame->IsShownOnScreen(); });
-    guitest::RunEventsFor(200);
+    guitest::SyncWithServer();
 
     const wxSize size = canvas->GetClientSize();
     const wxPoint centre = canvas->ClientToScreen(wxPoint(size.x / 2, size.y / 2));
@@ -266,10 +266,13 @@ TEST_F(ChartMouse, SimulatedDragMeasuresAndPlotsACourse)
 
     Inside(view).pointer.redrawn = false;
     sim.MouseDown();
-    guitest::RunEventsFor(50);
+    guitest::SyncWithServer();
+    // Each move is handled before the next: its read-out replaces the one before.
     for (int step = 1; step <= 6; ++step) {
+        const wxString before = frame->GetStatusBar()->GetStatusText(0);
         sim.MouseMove(centre + wxPoint(0, -10 * step));
-        guitest::RunEventsFor(30);
+        ASSERT_TRUE(guitest::RunEventsUntil([&] { return frame->GetStatusBar()->GetStatusText(0) != before; }))
+            << "step " << step;
     }
     sim.MouseUp();
     guitest::RunEventsUntil([&] { return doc->plotCount == 2; });

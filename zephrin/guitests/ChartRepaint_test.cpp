@@ -65,6 +65,7 @@ protected:
         Inside(view).childFrame = frame;
         canvas = new MyCanvas(view, frame, wxPoint(0, 0), frame->GetClientSize(), 0);
         Inside(view).canvas = canvas;
+        paints = std::make_unique<guitest::PaintCount>(canvas);
         frame->Show();
         ASSERT_TRUE(guitest::RunEventsUntil([&] { return frame->IsShownOnScreen(); }));
         const wxString path = folder + "/chart.grb";
@@ -78,6 +79,7 @@ protected:
     }
     void TearDown() override
     {
+        paints.reset();
         canvas->view = nullptr;
         Inside(view).canvas = nullptr;
         Inside(view).childFrame = nullptr;
@@ -89,9 +91,10 @@ protected:
     // An expose of the whole window, painted at once.
     void Paint()
     {
-        canvas->Refresh(false);
-        canvas->Update();
-        guitest::RunEventsFor(20);
+        ASSERT_TRUE(paints->WaitForNext([&] {
+            canvas->Refresh(false);
+            canvas->Update();
+        }));
     }
 
     ScopedSettingsStore store{"RIRAV1"};
@@ -103,6 +106,7 @@ protected:
     WXZephrinDoc* doc = nullptr;
     CountingView* view = nullptr;
     MyCanvas* canvas = nullptr;
+    std::unique_ptr<guitest::PaintCount> paints;
 };
 
 TEST_F(ChartRepaintTest, ExposesShowTheKeptPainting)
@@ -148,8 +152,7 @@ TEST_F(ChartRepaintTest, EveryChangeOfTheChartDrawsItAnew)
         {"animation", [&] { view->OnAnimate(command); }},
         {"window size",
          [&] {
-             frame->SetSize(wxSize(700, 500));
-             guitest::RunEventsFor(100);
+             ASSERT_TRUE(guitest::Resize(frame, wxSize(700, 500), canvas)) << "the canvas follows the frame";
          }},
     };
     for (const auto& c : changes) {
@@ -220,9 +223,10 @@ TEST_F(ChartRepaintTest, TheKeptCoastlineLiesInTheWindowWhereItWasDrawn)
     Inside(view).kept.coastLayer.Forget();
     view->MarkChartStale();
     const wxSize size = canvas->GetClientSize();
-    canvas->RefreshRect(wxRect(0, 0, size.x, size.y - 1), false);
-    canvas->Update();
-    guitest::RunEventsFor(20);
+    ASSERT_TRUE(paints->WaitForNext([&] {
+        canvas->RefreshRect(wxRect(0, 0, size.x, size.y - 1), false);
+        canvas->Update();
+    }));
     const std::vector<unsigned char> stroked = WindowPixels(canvas);
     EXPECT_EQ(Inside(view).kept.coastLayer.Makings(), 1);
     Inside(view).data.worldMap = nullptr;

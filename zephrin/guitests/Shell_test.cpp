@@ -306,8 +306,8 @@ TEST_F(CanvasTest, MotionGivesTheViewLogicalPointsAndTheReadoutGoesToFieldZero)
 TEST_F(CanvasTest, WithoutViewNothingPaintsOrReacts)
 {
     canvas->view = nullptr;
-    canvas->Refresh();
-    guitest::RunEventsFor(200);
+    guitest::PaintCount paints(canvas);
+    ASSERT_TRUE(paints.WaitForNext([&] { canvas->Refresh(); })) << "the canvas had its paint";
     Mouse(wxEVT_MOTION, 3, 4);
     EXPECT_EQ(view.draws, 0);
     EXPECT_EQ(Field(0), "");
