@@ -26,14 +26,14 @@ std::string Contents(const wxString& path)
 // A record of parameter p on a small grid, valid at 2024-03-05 00 UTC plus hours.
 std::string Record(int parameter, int hours)
 {
-    gribtest::GribRecordSpec spec =
+    gribtest::GribRecordSpec record =
         gribtest::LatLonSpec(50, -30, 40, -10, 5, [](double lat, double) { return 5 + 0.1 * lat; });
-    spec.parameter = parameter;
-    spec.year = 2024;
-    spec.month = 3;
-    spec.day = 5;
-    spec.p1 = hours;
-    return gribtest::EncodeGribRecord(spec);
+    record.parameter = parameter;
+    record.year = 2024;
+    record.month = 3;
+    record.day = 5;
+    record.p1 = hours;
+    return gribtest::EncodeGribRecord(record);
 }
 
 class GribOpenTest : public ::testing::Test {
