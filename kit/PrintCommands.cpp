@@ -5,9 +5,30 @@
 
 #include <wx/printdlg.h>
 
+wxPrintData WithCurrentNativePart(const wxPrintData& settings)
+{
+    wxPrintData fresh;
+    if (settings.GetNativeData()->GetClassInfo() == fresh.GetNativeData()->GetClassInfo())
+        return settings;
+    fresh.SetPrinterName(settings.GetPrinterName());
+    fresh.SetColour(settings.GetColour());
+    fresh.SetNoCopies(settings.GetNoCopies());
+    fresh.SetCollate(settings.GetCollate());
+    fresh.SetOrientation(settings.GetOrientation());
+    fresh.SetOrientationReversed(settings.IsOrientationReversed());
+    fresh.SetPaperId(settings.GetPaperId());
+    fresh.SetPaperSize(settings.GetPaperSize());
+    fresh.SetDuplex(settings.GetDuplex());
+    fresh.SetQuality(settings.GetQuality());
+    fresh.SetBin(settings.GetBin());
+    fresh.SetPrintMode(settings.GetPrintMode());
+    fresh.SetFilename(settings.GetFilename());
+    return fresh;
+}
+
 void PrintSetupCommand(wxPrintData& printData, wxWindow* parent)
 {
-    wxPrintDialogData data(printData);
+    wxPrintDialogData data(WithCurrentNativePart(printData));
     wxPrintDialog dialog(parent, &data);
     dialog.ShowModal();
     printData = dialog.GetPrintDialogData().GetPrintData();
@@ -28,7 +49,7 @@ void FinishPrintCommand(bool printed, wxPrinterError error, const wxPrintData& u
 
 void PrintCommand(PrintableCanvas* canvas, wxPrintData& printData, wxWindow* parent)
 {
-    wxPrintDialogData data(printData);
+    wxPrintDialogData data(WithCurrentNativePart(printData));
     wxPrinter printer(&data);
     MyPrintout printout("Printout", canvas);
     const bool printed = printer.Print(parent, &printout, true);
@@ -39,7 +60,7 @@ void PrintCommand(PrintableCanvas* canvas, wxPrintData& printData, wxWindow* par
 wxPreviewFrame* PrintPreviewCommand(PrintableCanvas* canvas, const wxPrintData& printData,
                                     wxWindow* frameParent, const wxString& title)
 {
-    wxPrintDialogData data(printData);
+    wxPrintDialogData data(WithCurrentNativePart(printData));
     // The preview owns both printouts: one for the display, one for printing from the preview.
     auto* preview =
         new wxPrintPreview(new MyPrintout("Printout", canvas), new MyPrintout("Printout", canvas), &data);

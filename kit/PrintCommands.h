@@ -9,6 +9,12 @@
 
 class wxPreviewFrame;
 
+// Settings made before the toolkit started its printing (a program's member built with its
+// application object) carry the native part of the toolkit's fallback printing, which the GTK
+// printer takes for its own and crashes on. Returns settings with the native part of the printing
+// now in use and the same portable values; settings that have it already are returned as they are.
+wxPrintData WithCurrentNativePart(const wxPrintData& settings);
+
 // The toolkit's print dialog, modal over parent; its settings are kept however it was closed.
 void PrintSetupCommand(wxPrintData& printData, wxWindow* parent);
 

@@ -13,6 +13,10 @@
 
 namespace {
 
+// Settings made before the toolkit started its printing, as a program's member made with its
+// application object is.
+wxPrintData settingsMadeAtLoad;
+
 class ChartWindow : public ::testing::Test {
 protected:
     void SetUp() override
@@ -101,6 +105,43 @@ TEST_F(ChartWindow, CancelledPrintDialogIsReportedAndKeepsTheSettings)
     EXPECT_EQ(messages.Messages()[0].caption, "Printing");
     EXPECT_EQ(settings.GetNoCopies(), 4);
     EXPECT_TRUE(view.drawnWhilePrinting.empty());
+}
+
+TEST_F(ChartWindow, SettingsMadeBeforeTheToolkitStartedServeThePrintDialogsAndThePreview)
+{
+    ASSERT_NE(settingsMadeAtLoad.GetNativeData()->GetClassInfo(),
+              wxPrintData().GetNativeData()->GetClassInfo())
+        << "made with the fallback printing's native part";
+    settingsMadeAtLoad.SetNoCopies(3);
+    settingsMadeAtLoad.SetOrientation(wxLANDSCAPE);
+    const wxPrintData renewed = WithCurrentNativePart(settingsMadeAtLoad);
+    EXPECT_EQ(renewed.GetNativeData()->GetClassInfo(), wxPrintData().GetNativeData()->GetClassInfo());
+    EXPECT_EQ(renewed.GetNoCopies(), 3);
+    EXPECT_EQ(renewed.GetOrientation(), wxLANDSCAPE);
+
+    MessageRecorder messages;
+    {
+        guitest::NativeDialogAnswer cancel(guitest::GtkResponseCancel);
+        PrintCommand(canvas, settingsMadeAtLoad, canvas);
+        ASSERT_TRUE(cancel.Answered());
+    }
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "You canceled printing");
+    EXPECT_EQ(settingsMadeAtLoad.GetNoCopies(), 3);
+    {
+        guitest::NativeDialogAnswer cancel(guitest::GtkResponseCancel);
+        PrintSetupCommand(settingsMadeAtLoad, canvas);
+        ASSERT_TRUE(cancel.Answered());
+    }
+    EXPECT_EQ(settingsMadeAtLoad.GetOrientation(), wxLANDSCAPE);
+
+    wxWeakRef<wxFrame> preview(
+        PrintPreviewCommand(canvas, settingsMadeAtLoad, nullptr, "Nimbra Print Preview"));
+    ASSERT_TRUE(preview);
+    EXPECT_TRUE(guitest::RunEventsUntil([&] { return !view.drawnWhilePrinting.empty(); }));
+    preview->Close(true);
+    EXPECT_TRUE(guitest::RunEventsUntil([&] { return !preview; }));
+    EXPECT_EQ(messages.Count(), 1u);
 }
 
 TEST_F(ChartWindow, PreviewShowsTheCanvasAndClosesWithIt)
