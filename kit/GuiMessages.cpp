@@ -5,6 +5,7 @@
 #include <wx/app.h>
 #include <wx/msgdlg.h>
 #include <wx/thread.h>
+#include <wx/utils.h>
 
 #include <cstdio>
 
@@ -15,8 +16,10 @@ void InstallGuiMessageHandler(MessageBoxFunction showBox)
             return wxMessageBox(text, caption, style, parent);
         };
     SetMessageHandler([showBox](const wxString& text, const wxString& caption, long style, wxWindow* parent) {
-        if (wxIsMainThread())
+        if (wxIsMainThread()) {
+            wxBusyCursorSuspender pointer; // a message waits for a click, even in the middle of long work
             return showBox(text, caption, style, parent);
+        }
         const wxScopedCharBuffer c = caption.utf8_str();
         const wxScopedCharBuffer t = text.utf8_str();
         std::fprintf(stderr, "%s: %s\n", c.data(), t.data());

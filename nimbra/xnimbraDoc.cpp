@@ -5,6 +5,8 @@
 #include "nimbra/ToolBox.h"
 #include "nimbra/xnimbraView.h"
 
+#include <wx/utils.h>
+
 wxIMPLEMENT_DYNAMIC_CLASS(xnimbraDoc, wxDocument);
 
 wxBEGIN_EVENT_TABLE(xnimbraDoc, wxDocument)
@@ -98,8 +100,11 @@ xnimbraDoc::xnimbraDoc()
 bool xnimbraDoc::OnOpenDocument(const wxString& path)
 {
     const NimbraServices* services = Services();
-    if (!model.OpenPicture(path, services ? services->coast : nullptr))
-        return false;
+    {
+        wxBusyCursor busy; // reading, calibration and registration take a while on a full pass
+        if (!model.OpenPicture(path, services ? services->coast : nullptr))
+            return false;
+    }
     if (!model.ReadTrack(WorkingFolder()))
         return false;
     SetFilename(path, true);

@@ -94,6 +94,24 @@ private:
 
 using FileCommandsTest = PictureWindowTest;
 
+TEST_F(FileCommandsTest, CalibrationRunsUnderTheBusyCursor)
+{
+    // A pass too short to hold a telemetry frame: calibration says so while it runs.
+    std::vector<bool> busyWhileCalibrating;
+    const MessageHandler recorder = SetMessageHandler([&](const wxString&, const wxString&, long, wxWindow*) {
+        busyWhileCalibrating.push_back(wxIsBusy());
+        return wxOK;
+    });
+    PassPictureLayout shortPass;
+    shortPass.rows = 60;
+    xnimbraDoc* doc = Open("short.dib", shortPass);
+    SetMessageHandler(recorder);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_FALSE(busyWhileCalibrating.empty());
+    EXPECT_TRUE(busyWhileCalibrating[0]);
+    EXPECT_FALSE(wxIsBusy()) << "the normal pointer once the picture is open";
+}
+
 TEST_F(FileCommandsTest, UnitsGoToTheStoreAndToEveryPicture)
 {
     xnimbraDoc* first = Open("first.dib");
