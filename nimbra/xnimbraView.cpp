@@ -266,6 +266,11 @@ void xnimbraView::OnDraw(wxDC* dcp)
         dc.DrawBitmap(wxBitmap(work), 0, 0, false);
     }
 
+    // The overlays belong to the picture: none runs on over the blank canvas beside it.
+    const wxSize shown = displayWidth > 0 && displayHeight > 0
+                             ? wxSize(displayWidth, displayHeight)
+                             : wxSize(static_cast<int>(w * s), static_cast<int>(h * s));
+    wxDCClipper onPicture(dc, wxRect(shown));
     DrawElevationLabels(dc, s, h);
     DrawGrid(dc, s, h);
     DrawReferenceCross(dc, s);

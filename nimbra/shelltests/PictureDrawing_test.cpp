@@ -64,6 +64,28 @@ TEST_F(ShellTest, GridStandsWhereTheRegistrationPutsItInBothChannels)
     EXPECT_EQ(CountColour(Draw(900, 500), GRID), 0) << "no grid on a picture without positions";
 }
 
+TEST_F(ShellTest, OverlaysStopAtThePictureEdgeInALargerWindow)
+{
+    OpenRegistered();
+    for (int i = 0; i < 40; ++i) { // a coast line that runs on east of the picture
+        CWorldMap::MapPoint& m = doc->model.landPoints[doc->model.landPointCount++];
+        m.lat = 45;
+        m.lon = 5 + i;
+        m.kind = 'A';
+        m.segment = 1;
+    }
+    doc->model.referenceLat = 45;
+    doc->model.referenceLon = 10;
+    const wxImage drawn = Draw(1500, 800); // the half-size picture is 900 x 500
+    int beside = 0;
+    for (int y = 0; y < drawn.GetHeight(); ++y)
+        for (int x = 0; x < drawn.GetWidth(); ++x)
+            if ((x >= 900 || y >= 500) && Shown(drawn, wxPoint(x, y)) != *wxBLACK)
+                ++beside;
+    EXPECT_EQ(beside, 0) << "pixels drawn on the canvas beside the picture";
+    EXPECT_GT(CountColour(drawn, GRID), 0) << "the grid on the picture";
+}
+
 TEST_F(ShellTest, LandOutlineJoinsPointsOfOneLineInTheColourOfItsKind)
 {
     OpenRegistered();
