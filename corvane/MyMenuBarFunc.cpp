@@ -2,6 +2,7 @@
 
 #include "corvane/CorvaneIds.h"
 #include "corvane/MyBitmapsFunc.h"
+#include "kit/MenuAccelerators.h"
 
 namespace {
 
@@ -100,6 +101,7 @@ wxMenuBar* MyMenuBarFunc()
     about->SetBitmap(MyBitmapsFunc(10));
     help->Append(about);
     bar->Append(help, _("&Help"));
+    KeepOnlyLabelledAccelerators(bar);
     return bar;
 }
 

@@ -1,5 +1,6 @@
 #include "nimbra/NimbraMenus.h"
 
+#include "kit/MenuAccelerators.h"
 #include "nimbra/MyBitmapsFunc.h"
 #include "nimbra/NimbraIds.h"
 
@@ -175,6 +176,7 @@ wxMenuBar* MyMenuBarFunc()
     bar->Append(ChannelMenu(), "&Channel");
     bar->Append(ConfigurationMenu(), "C&onfiguration");
     bar->Append(HelpMenu(), "&Help");
+    KeepOnlyLabelledAccelerators(bar);
     return bar;
 }
 

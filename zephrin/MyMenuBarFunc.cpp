@@ -1,5 +1,6 @@
 #include "zephrin/MyMenuBarFunc.h"
 
+#include "kit/MenuAccelerators.h"
 #include "zephrin/MyBitmapsFunc.h"
 #include "zephrin/ZephrinIds.h"
 
@@ -146,5 +147,6 @@ wxMenuBar* MyMenuBarFunc()
     bar->Append(ToolsMenu(), "&Tools");
     bar->Append(ScaleMenu(), "&Scale");
     bar->Append(HelpMenu(), "&Help");
+    KeepOnlyLabelledAccelerators(bar);
     return bar;
 }

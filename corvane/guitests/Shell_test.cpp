@@ -9,6 +9,7 @@
 #include "kit/Report.h"
 #include "kit/Ticker.h"
 #include "kit/testing/GuiTest.h"
+#include "kit/testing/MenuCheck.h"
 #include "platform/Messages.h"
 #include "platform/Settings.h"
 
@@ -147,6 +148,8 @@ TEST(MyMenuBarFunc, FiveMenusWithTheirItemsInOrder)
                  {wxID_ABOUT, "About", "Display version and copyright information", wxITEM_NORMAL}},
                 "Help");
     EXPECT_TRUE(bar->FindItem(wxID_ABOUT)->GetBitmap().IsOk());
+    // Only the keys the labels name: Quit, Help Index ... carry none of the desktop's own.
+    EXPECT_EQ(guitest::AcceleratorsNotInLabels(bar), std::vector<std::string>{});
     frame->Destroy();
     guitest::FlushEvents();
 }

@@ -1,5 +1,6 @@
 // The chart viewer's menu bar, toolbars, canvas and canvas pop-up in real windows.
 #include "kit/testing/GuiTest.h"
+#include "kit/testing/MenuCheck.h"
 #include "zephrin/MyCanvas.h"
 #include "zephrin/MyMenuBarFunc.h"
 #include "zephrin/MyToolBarFunc.h"
@@ -123,6 +124,8 @@ TEST(MyMenuBarFunc, EightMenusWithTheirItemsInOrder)
                  SEP,
                  {wxID_ABOUT, "About", "Display version and copyright information", wxITEM_NORMAL}},
                 "Help");
+    // Only the keys the labels name: Quit, Help Index ... carry none of the desktop's own.
+    EXPECT_EQ(guitest::AcceleratorsNotInLabels(bar), std::vector<std::string>{});
     frame->Destroy();
     guitest::FlushEvents();
 }
