@@ -173,6 +173,22 @@ function(nimbra_link_warnings dir)
   endforeach()
 endfunction()
 
+# Packs a program's help book (the toolkit's zipped HTML help format) from data/<program>/help into
+# <name> in the build folder's help/ and sets <variable> to its path, for nimbra_shipped_files.
+#   nimbra_help_book(zephrin wxzephrin.htb ZEPHRIN_HELP_BOOK)
+function(nimbra_help_book program name variable)
+  set(book ${CMAKE_CURRENT_BINARY_DIR}/help/${name})
+  file(GLOB pages CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/${program}/help/*)
+  add_custom_command(
+    OUTPUT ${book}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/help
+    COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_SOURCE_DIR}/data/${program}/help
+            ${CMAKE_COMMAND} -E tar cf ${book} --format=zip .
+    DEPENDS ${pages}
+    COMMENT "Packing the ${program} help book")
+  set(${variable} ${book} PARENT_SCOPE)
+endfunction()
+
 # The files a program ships into a new data folder, laid out in the build as an install lays them
 # out, so that the program finds them by the one rule ShippedFolder (platform/Folders.h) follows,
 # "share/nimbra/<program>/" beside the folder of its executable: beside bin/ for the programs of

@@ -40,7 +40,7 @@ const char* const WELCOME = "Welcome to Nimbra 8.43\r\nI will now run a detailed
                             "system\r\nPlease make sure the Nimbra USB Unit "
                             "is properly installed and connected.";
 // The satellites' map icons, seeded into a new data folder.
-const std::vector<wxString> SHIPPED_FILES = {"ico1.ico", "ico2.ico", "ico3.ico", "ico4.ico"};
+const std::vector<wxString> SHIPPED_FILES = {"ico1.ico", "ico2.ico", "ico3.ico", "ico4.ico", "XCorvane.htb"};
 
 } // namespace
 

@@ -46,6 +46,7 @@ namespace {
 constexpr long MAIN_FRAME_STYLE = 0x1E00;
 constexpr int RECENT_KEYS_READ = 6;
 const int STATUS_WIDTHS[] = {-1, 36, 36, 54, 54, 64, 54, 54, 64, 54, 120};
+const std::vector<wxString> SHIPPED_FILES = {"xnimbra.htb"};
 } // namespace
 
 int NimbraMain(int argc, char** argv)
@@ -70,6 +71,9 @@ void xnimbraApp::OpenStores()
         services.workingFolder = DefaultDataFolder();
     if (services.pictureFolder == "NOWD")
         services.pictureFolder = services.workingFolder;
+    PrepareDataFolder(services.workingFolder,
+                      ShippedFolder("nimbra", wxString::FromUTF8(NIMBRA_INSTALLED_SHIPPED_DIR)),
+                      SHIPPED_FILES);
     config->Write("WD", services.workingFolder);
     config->Write("DefaultDirectory", services.pictureFolder);
     config->Flush();

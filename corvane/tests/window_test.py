@@ -6,6 +6,7 @@ the test hooks (WXCORVANE_TEST_DIR; kit/testing/TestHooks.h and corvane/testing/
 usage: window_test.py PROGRAM OUTPUT_DIR CASE
 """
 import os
+import re
 import shutil
 import socket
 import sys
@@ -201,16 +202,21 @@ def case_second_start(x):
         first.cleanup()
 
 
-def case_report(x):
-    """With the clock set to a fixed instant two days after the elements' epoch, Predict Passes shows
-    the 72-hour report of the station; Update Elements from disk takes the data folder's file."""
-    runtime = private_runtime()
+def in_data_folder(display, settings):
+    """The tracker at a station with a data folder of its own that holds the test elements, on UTC:
+    (the run, the folder)."""
     folder = tempfile.mkdtemp(prefix="corvane-data-") + "/"
-    c = Corvane(x.display, runtime, settings={"First": "FALSE", "Lat": "-33.5", "Lon": "174.75"},
-                env={"TZ": "UTC"})
+    c = Corvane(display, private_runtime(), settings=settings, env={"TZ": "UTC"})
     with open(os.path.join(c.home, ".NIMBRA"), "w") as f:
         f.write("WD=%s\n" % folder)
     shutil.copy(NOAA, os.path.join(folder, "weather.txt"))
+    return c, folder
+
+
+def case_report(x):
+    """With the clock set to a fixed instant two days after the elements' epoch, Predict Passes shows
+    the 72-hour report of the station; Update Elements from disk takes the data folder's file."""
+    c, folder = in_data_folder(x.display, {"First": "FALSE", "Lat": "-33.5", "Lon": "174.75"})
     try:
         c.windows()
         fixed = 1716292820  # 2024-05-21 12:00:20 UTC
@@ -232,6 +238,58 @@ def case_report(x):
                   for m in messages), "update from disk: %s" % messages)
         c.quit()
         check(c.settings().get("ELEDISK") == "TRUE", "ELEDISK written")
+    finally:
+        c.cleanup()
+
+
+def case_print(x):
+    """The pass report's Print button (Satellite > Predict Passes) opens the toolkit's print dialog:
+    cancelled, nothing is printed; through the dialog's "Print to File" the report's two pages are
+    printed to the file."""
+    c, folder = in_data_folder(x.display, {"First": "FALSE", "Lat": "-33.5", "Lon": "174.75"})
+    page = os.path.join(folder, "report.pdf")
+    try:
+        c.windows()
+        for answer in ("cancel", "file " + page):
+            c.request("print-dialog", answer, "the print dialog's answer")
+            c.answer("ok|click=%d" % ID.ID_REPORT_PRINT)
+            c.request("menu", str(ID.ID_PREDICT_PASSES), "Predict Passes and Print", seconds=60)
+        check([d for d in c.lines("dialogs.txt") if d.startswith("print dialog|")] ==
+              ["print dialog|cancel", "print dialog|file=" + page], "the print dialogs: %s" % c.lines("dialogs.txt"))
+
+        def printed():
+            try:
+                with open(page, "rb") as f:
+                    data = f.read()
+            except OSError:
+                return None
+            return data if data.rstrip().endswith(b"%%EOF") else None
+        if wait_for(lambda: printed() is not None, 60, "the printed report"):
+            pages = len(re.findall(rb"/Type\s*/Page\b(?!s)", printed()))
+            check(pages == 2, "the report's two pages: %d" % pages)
+        c.quit()
+    finally:
+        c.cleanup()
+
+
+def case_help(x):
+    """The help book is seeded into the data folder; every menu command has a page that names it;
+    Help > Index opens the book in the help window."""
+    c, folder = in_data_folder(x.display, {"First": "FALSE"})
+    try:
+        tree = c.windows()
+        book = os.path.join(folder, "XCorvane.htb")
+        check(os.path.isfile(book), "the help book in the data folder")
+        main = [f for f in frames(tree) if "class=XCorvaneFrame" in f[0]]
+        if os.path.isfile(book) and main:
+            missing = runner.commands_without_page(main[0][1], runner.help_pages(book))
+            check(missing == [], "menu commands no help page names: %s" % missing)
+        c.request("menu", str(ID.wxID_HELP_CONTENTS), "Help > Index")
+        wait_for(lambda: [f for f in frames(c.dump()) if "class=wxHtmlHelpFrame" in f[0]], 20, "the help window")
+        shown = [f for f in frames(c.dump()) if "class=wxHtmlHelpFrame" in f[0]]
+        check(shown and "Nimbra Tracker" in shown[0][0], "the book in the help window: %s" % shown[:1])
+        c.screenshot(x.display, "corvane-help.png")
+        c.quit()
     finally:
         c.cleanup()
 
@@ -532,4 +590,5 @@ def case_pass(x):
 
 if __name__ == "__main__":
     runner.run({"first_start": case_first_start, "second_start": case_second_start, "report": case_report,
-                "gps_windows": case_gps_windows, "diagnostics": case_diagnostics, "pass": case_pass})
+                "gps_windows": case_gps_windows, "diagnostics": case_diagnostics, "pass": case_pass,
+                "print": case_print, "help": case_help})

@@ -151,15 +151,51 @@ public:
             if (isA(w->data, dialogType()) && visible(w->data))
                 dialog = w->data;
         freeList(windows);
-        if (dialog) {
+        if (dialog && (printToFile.empty() || ChoosePrintToFile(dialog))) {
             Stop();
             answered = true;
             respond(dialog, response);
         }
     }
 
+    // Sets the print dialog's printer to the file printer and its file once; true when the dialog
+    // shows that printer (the printers arrive from their back-ends after the dialog is up).
+    bool ChoosePrintToFile(void* dialog)
+    {
+        using GetSettings = void* (*)(void*);
+        using SetSettings = void (*)(void*, void*);
+        using SetKey = void (*)(void*, const char*, const char*);
+        using Unref = void (*)(void*);
+        using Name = const char* (*)(void*);
+        static const auto printDialogType = Gtk<GetType>("gtk_print_unix_dialog_get_type");
+        static const auto isA = Gtk<IsA>("g_type_check_instance_is_a");
+        static const auto getSettings = Gtk<GetSettings>("gtk_print_unix_dialog_get_settings");
+        static const auto setSettings = Gtk<SetSettings>("gtk_print_unix_dialog_set_settings");
+        static const auto setKey = Gtk<SetKey>("gtk_print_settings_set");
+        static const auto unref = Gtk<Unref>("g_object_unref");
+        static const auto selected = Gtk<GetSettings>("gtk_print_unix_dialog_get_selected_printer");
+        static const auto printerName = Gtk<Name>("gtk_printer_get_name");
+        if (!printDialogType || !getSettings || !setSettings || !setKey || !unref || !selected ||
+            !printerName || !isA(dialog, printDialogType()))
+            return false;
+        if (!fileChosen) {
+            void* settings = getSettings(dialog);
+            setKey(settings, "printer", FilePrinter);
+            setKey(settings, "output-uri", ("file://" + printToFile).utf8_str());
+            setKey(settings, "output-file-format", printToFile.AfterLast('.').Lower().utf8_str());
+            setSettings(dialog, settings);
+            unref(settings);
+            fileChosen = true;
+        }
+        void* printer = selected(dialog);
+        return printer && wxString::FromUTF8(printerName(printer)) == FilePrinter;
+    }
+
+    static constexpr const char* FilePrinter = "Print to File";
     int response;
     int timeoutMs;
+    wxString printToFile;
+    bool fileChosen = false;
     bool answered = false;
     wxStopWatch watch;
 };
@@ -168,6 +204,13 @@ NativeDialogAnswer::NativeDialogAnswer(int gtkResponse, int timeoutMs)
     : timer(new Timer(gtkResponse, timeoutMs))
 {
     timer->Start(50);
+}
+
+std::unique_ptr<NativeDialogAnswer> NativeDialogAnswer::PrintToFile(const wxString& path, int timeoutMs)
+{
+    auto answer = std::make_unique<NativeDialogAnswer>(GtkResponseOk, timeoutMs);
+    answer->timer->printToFile = path;
+    return answer;
 }
 
 NativeDialogAnswer::~NativeDialogAnswer()

@@ -3,6 +3,7 @@
 // The test program's entry (GuiTestMain.cpp) starts a wxApp with an active event loop, so a
 // test makes windows, runs events until it sees what the program publishes and checks it.
 #include <functional>
+#include <memory>
 
 #include <wx/weakref.h>
 #include <wx/window.h>
@@ -50,6 +51,10 @@ void FlushEvents();
 class NativeDialogAnswer {
 public:
     NativeDialogAnswer(int gtkResponse, int timeoutMs = 10000);
+    // Answers the next print dialog as a person printing to a file does: chooses the printer
+    // "Print to File" with that path (its format from the extension: .pdf, .ps or .svg), waits until
+    // the dialog shows that printer and presses Print.
+    static std::unique_ptr<NativeDialogAnswer> PrintToFile(const wxString& path, int timeoutMs = 20000);
     ~NativeDialogAnswer();
     NativeDialogAnswer(const NativeDialogAnswer&) = delete;
     NativeDialogAnswer& operator=(const NativeDialogAnswer&) = delete;
@@ -61,5 +66,6 @@ private:
 };
 
 constexpr int GtkResponseCancel = -6;
+constexpr int GtkResponseOk = -5;
 
 } // namespace guitest

@@ -1,6 +1,7 @@
 #include "kit/testing/TestHooks.h"
 
 #include "kit/testing/Controls.h"
+#include "kit/testing/GuiTest.h"
 #include "kit/testing/ToolkitAsserts.h"
 #include "platform/Messages.h"
 #include "platform/Time.h"
@@ -22,6 +23,7 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/toolbar.h>
+#include <wx/toplevel.h>
 #include <wx/weakref.h>
 
 #include <cstdlib>
@@ -340,6 +342,73 @@ void DropFiles()
     done.Write(outcome + "\n");
 }
 
+// The request "tool" (or "menu") names an identifier: the command window's toolbar tool (or menu
+// item) with it is pressed (or chosen) as by a click, then DIR/tool.done (menu.done).
+void PressTool()
+{
+    long id = 0;
+    if (!TakeNumber("tool", &id))
+        return;
+    wxFrame* window = CommandWindow();
+    if (wxToolBar* tools = window ? window->GetToolBar() : nullptr)
+        if (wxToolBarToolBase* tool = tools->FindById(int(id)); tool && tool->IsEnabled())
+            tools->OnLeftClick(int(id), tool->IsToggled());
+    Done("tool.done");
+}
+
+void ChooseMenuItem()
+{
+    long id = 0;
+    if (!TakeNumber("menu", &id))
+        return;
+    wxFrame* window = CommandWindow();
+    wxMenu* menu = nullptr;
+    wxMenuItem* item =
+        window && window->GetMenuBar() ? window->GetMenuBar()->FindItem(int(id), &menu) : nullptr;
+    if (item && menu && item->IsEnabled()) {
+        if (item->IsCheckable())
+            item->Check(!item->IsChecked());
+        menu->SendEvent(int(id), item->IsCheckable() ? int(item->IsChecked()) : -1);
+    }
+    Done("menu.done");
+}
+
+// The request "close" names a top-level window by its title; it is closed as by its close box,
+// then DIR/close.done.
+void CloseWindow()
+{
+    wxString title;
+    if (!TakeRequest("close", &title))
+        return;
+    title.Trim(true).Trim(false);
+    for (wxWindow* top : wxTopLevelWindows)
+        if (auto* window = dynamic_cast<wxTopLevelWindow*>(top); window && window->GetTitle() == title)
+            window->Close();
+    Done("close.done");
+}
+
+// The request "print-dialog" ("cancel", or "file PATH") sets how the toolkit's next print dialog
+// is answered (then DIR/print-dialog.done); once it was, "print dialog|cancel" or
+// "print dialog|file=PATH" goes to dialogs.txt.
+std::unique_ptr<guitest::NativeDialogAnswer> printAnswer;
+wxString printAnswerText;
+
+void ArmPrintDialogAnswer()
+{
+    wxString text;
+    if (!TakeRequest("print-dialog", &text))
+        return;
+    text.Trim(true).Trim(false);
+    if (wxString path; text.StartsWith("file ", &path)) {
+        printAnswer = guitest::NativeDialogAnswer::PrintToFile(path);
+        printAnswerText = "file=" + path;
+    } else {
+        printAnswer = std::make_unique<guitest::NativeDialogAnswer>(guitest::GtkResponseCancel, 20000);
+        printAnswerText = "cancel";
+    }
+    Done("print-dialog.done");
+}
+
 class Poller : public wxTimer {
 public:
     void Notify() override
@@ -358,6 +427,18 @@ public:
             RunCommands();
         if (wxFileExists(Dir() + "drop"))
             DropFiles();
+        if (wxFileExists(Dir() + "print-dialog"))
+            ArmPrintDialogAnswer();
+        if (wxFileExists(Dir() + "tool"))
+            PressTool();
+        if (wxFileExists(Dir() + "menu"))
+            ChooseMenuItem();
+        if (wxFileExists(Dir() + "close"))
+            CloseWindow();
+        if (printAnswer && printAnswer->Answered()) {
+            Append("dialogs.txt", "print dialog|" + printAnswerText);
+            printAnswer.reset();
+        }
         if (long seconds = 0; wxFileExists(Dir() + "clock")) {
             if (TakeNumber("clock", &seconds))
                 SetTestClockOffset(int64_t(seconds) * 1000);
@@ -472,6 +553,7 @@ void Stop()
     if (!Active())
         return;
     poller.reset();
+    printAnswer.reset();
     if (answerer)
         wxEvtHandler::RemoveFilter(answerer.get());
     answerer.reset();

@@ -19,6 +19,13 @@
 // - the files listed in "drop" (one path a line) are dropped on the command window through its
 //   own drop target, as a drag from a file manager ends; then drop.done holds "dropped", or
 //   "no drop target" when the window accepts no files;
+// - "tool" (or "menu") holds an identifier: the command window's toolbar tool (or menu item) with
+//   it is pressed (or chosen) as by a click (then tool.done, menu.done); "close" holds a window's
+//   title: that window is closed as by its close box (then close.done);
+// - "print-dialog" holds "cancel" or "file PATH": the toolkit's next print dialog (a native window
+//   the modal answers above do not reach) is cancelled, or prints to that file through the
+//   dialog's "Print to File" printer (then print-dialog.done); once answered,
+//   "print dialog|cancel" or "print dialog|file=PATH" goes to dialogs.txt;
 // - when the file "quit" appears, the program quits through the command window's Quit command;
 // - the toolkit's log (errors, warnings, messages) goes to log.txt ("error|text", one line each);
 // - "clock" holds a number of seconds by which the time service's clock runs ahead of the real

@@ -8,7 +8,10 @@ A test script is run as  SCRIPT PROGRAM OUTPUT_DIR CASE  (see nimbra_window_test
 cmake/Nimbra.cmake); it imports this module, names its program with Program(...) and ends with
 run(CASES).
 """
+import base64
+import html
 import os
+import re
 import select
 import shutil
 import signal
@@ -19,6 +22,7 @@ import sys
 import tempfile
 import threading
 import time
+import zipfile
 
 # The test build to run, where screenshots go, and the case, from the script's command line.
 PROGRAM, OUTPUT, CASE = (sys.argv[1:4] + [None, None, None])[:3]
@@ -297,6 +301,33 @@ def tools(lines):
     return [l for l in lines if l.startswith("tool ")]
 
 
+def help_pages(book):
+    """The pages of a help book (the toolkit's zipped HTML help): {name: text without its tags}."""
+    pages = {}
+    with zipfile.ZipFile(book) as z:
+        for name in z.namelist():
+            if name.endswith(".html"):
+                text = re.sub(r"<[^>]*>", " ", z.read(name).decode("utf-8"))
+                pages[name] = " ".join(html.unescape(text).split())
+    return pages
+
+
+def commands_without_page(lines, pages):
+    """The labels of the menu items in a frame's lines (its window-tree entry) that no help page
+    names (mnemonics and accelerators left out, blanks folded, case ignored); the recent-file
+    entries are the user's, not commands."""
+    text = " ".join(pages.values()).lower()
+    missing = []
+    for line in lines:
+        match = re.match(r"\s*item id=(\d+) kind=(\w+) label=(.*) help=", line)
+        if not match or match.group(2) == "separator" or 5050 <= int(match.group(1)) <= 5058:
+            continue
+        label = " ".join(match.group(3).split("\t")[0].replace("&", "").split())
+        if label.lower() not in text:
+            missing.append(label)
+    return missing
+
+
 def nmea(body):
     cs = 0
     for ch in body:
@@ -401,8 +432,25 @@ class TcpFeeder:
 
 def grab_pixels(display):
     """The screen's pixels now: (width, height, RGB bytes), through a PPM capture."""
-    data = subprocess.run(["import", "-display", display, "-window", "root", "-depth", "8", "ppm:-"],
-                          capture_output=True, check=True).stdout
+    return parse_ppm(subprocess.run(["import", "-display", display, "-window", "root", "-depth", "8", "ppm:-"],
+                                    capture_output=True, check=True).stdout)
+
+
+def printed_pictures(svg_path):
+    """The pictures on a page printed to an SVG file (the toolkit's printing embeds each bitmap as a
+    PNG): a list of (width, height, RGB bytes)."""
+    with open(svg_path) as f:
+        text = f.read()
+    pictures = []
+    for encoded in re.findall(r"data:image/png;base64,([A-Za-z0-9+/=\s]+)", text):
+        png = base64.b64decode("".join(encoded.split()))
+        pictures.append(parse_ppm(subprocess.run(["convert", "png:-", "-depth", "8", "ppm:-"], input=png,
+                                                 capture_output=True, check=True).stdout))
+    return pictures
+
+
+def parse_ppm(data):
+    """(width, height, RGB bytes) of a binary PPM."""
     fields, pos = [], 0
     while len(fields) < 4:  # magic, width, height, maximum, each after blanks
         while data[pos:pos + 1].isspace():

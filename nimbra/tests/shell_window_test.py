@@ -139,5 +139,84 @@ def case_export(x):
         c.cleanup()
 
 
+def printed_page_complete(path):
+    try:
+        with open(path) as f:
+            return f.read().rstrip().endswith("</svg>")
+    except OSError:
+        return False
+
+
+def case_print(x):
+    """Print from the File menu opens the toolkit's print dialog; cancelled, nothing is printed and
+    the viewer says so. Print from the toolbar prints the picture through the dialog's "Print to
+    File": the page holds the picture with its colours. Print Setup opens the dialog too, and Print
+    Preview opens the preview window, which closes again."""
+    folder = tempfile.mkdtemp(prefix="xnimbra-data-") + "/"
+    picture = write_picture(folder, "pass.dib", 601)
+    page = os.path.join(folder, "page.svg")
+    c = Nimbra(x.display, folder, [picture])
+    try:
+        c.windows()
+        c.request("print-dialog", "cancel", "the print dialog's answer")
+        c.request("menu", str(ID.wxID_PRINT), "Print from the menu", seconds=60)
+        check(c.lines("dialogs.txt") == ["print dialog|cancel"], "the print dialog: %s" % c.lines("dialogs.txt"))
+        check(c.lines("messages.txt") == ["Printing|You canceled printing"],
+              "a cancelled print: %s" % c.lines("messages.txt"))
+
+        c.request("print-dialog", "file " + page, "the print dialog's answer")
+        c.request("tool", str(ID.wxID_PRINT), "Print from the toolbar", seconds=60)
+        wait_for(lambda: "print dialog|file=" + page in c.lines("dialogs.txt"), 30, "the dialog printing to a file")
+        if wait_for(lambda: printed_page_complete(page), 60, "the printed page"):
+            pictures = runner.printed_pictures(page)
+            check(len(pictures) == 1, "one picture on the page: %d" % len(pictures))
+            if pictures:
+                width, height, rgb = pictures[0]
+                colours = set(zip(rgb[0::3], rgb[1::3], rgb[2::3]))
+                check(width >= 600 and height >= 300, "the picture at its size: %dx%d" % (width, height))
+                check(len(colours) > 50, "the picture's shades: %d colours" % len(colours))
+        check(c.lines("messages.txt") == ["Printing|You canceled printing"],
+              "no message on a print: %s" % c.lines("messages.txt"))
+
+        c.request("print-dialog", "cancel", "the print dialog's answer")
+        c.request("menu", str(ID.wxID_PRINT_SETUP), "Print Setup from the menu", seconds=60)
+        check(c.lines("dialogs.txt")[-1:] == ["print dialog|cancel"], "the print setup dialog")
+
+        c.request("menu", str(ID.wxID_PREVIEW), "Print Preview from the menu")
+        wait_for(lambda: frame_of(c.dump(), "wxPreviewFrame"), 20, "the print preview")
+        preview = frame_of(c.dump(), "wxPreviewFrame")
+        check(preview and "title=Nimbra Print Preview" in preview[0][0], "the preview's title")
+        c.screenshot(x.display, "xnimbra_print_preview.png")
+        c.request("close", "Nimbra Print Preview", "closing the preview")
+        wait_for(lambda: not frame_of(c.dump(), "wxPreviewFrame"), 20, "the preview to close")
+        c.quit()
+    finally:
+        c.cleanup()
+
+
+def case_help(x):
+    """The help book is seeded into the data folder; every menu command has a page that names it;
+    Help > Index opens the book in the help window."""
+    folder = tempfile.mkdtemp(prefix="xnimbra-data-") + "/"
+    picture = write_picture(folder, "pass.dib", 601)
+    c = Nimbra(x.display, folder, [picture])
+    try:
+        tree = c.windows()
+        book = os.path.join(folder, "xnimbra.htb")
+        check(os.path.isfile(book), "the help book in the data folder")
+        pictures = frame_of(tree, "MyChildFrame")
+        if os.path.isfile(book) and pictures:
+            missing = runner.commands_without_page(pictures[0][1], runner.help_pages(book))
+            check(missing == [], "menu commands no help page names: %s" % missing)
+        c.request("menu", str(ID.wxID_HELP_CONTENTS), "Help > Index")
+        wait_for(lambda: frame_of(c.dump(), "wxHtmlHelpFrame"), 20, "the help window")
+        shown = frame_of(c.dump(), "wxHtmlHelpFrame")
+        check(shown and "Nimbra Image Viewer" in shown[0][0], "the book in the help window: %s" % shown[:1])
+        c.screenshot(x.display, "xnimbra_help.png")
+        c.quit()
+    finally:
+        c.cleanup()
+
+
 if __name__ == "__main__":
-    runner.run({"toolbars": case_toolbars, "export": case_export})
+    runner.run({"toolbars": case_toolbars, "export": case_export, "print": case_print, "help": case_help})

@@ -743,7 +743,34 @@ def case_sample(x):
         shutil.rmtree(work, ignore_errors=True)
 
 
-CASES = {"chart": case_chart, "sample": case_sample, "gps_tcp_unreachable": case_gps_tcp_unreachable, "notice_closed": case_notice_closed, "close_last": case_close_last, "gps_serial_late": case_gps_serial_late,"first_start": case_first_start, "no_ais": case_no_ais, "routing": case_routing,
+def case_print(x):
+    """Print from the toolbar and from the File menu opens the toolkit's print dialog (cancelled:
+    the chart viewer says so), Print Setup opens it too, and Print Preview opens the preview window,
+    which closes again."""
+    z = Zephrin(x.display, settings={"UTCCHeck": "TRUE"}, env={"TZ": "UTC"})
+    try:
+        z.windows()
+        for how, ident in (("tool", ID.wxID_PRINT), ("menu", ID.wxID_PRINT), ("menu", ID.wxID_PRINT_SETUP)):
+            z.request("print-dialog", "cancel", "the print dialog's answer")
+            z.request(how, str(ident), "%s %d" % (how, ident), seconds=60)
+            check(z.lines("dialogs.txt")[-1:] == ["print dialog|cancel"],
+                  "the print dialog from the %s: %s" % (how, z.lines("dialogs.txt")))
+        check(z.lines("messages.txt") == ["Printing|You canceled printing"] * 2,
+              "cancelled prints: %s" % z.lines("messages.txt"))
+        z.request("menu", str(ID.wxID_PREVIEW), "Print Preview from the menu")
+        wait_for(lambda: [f for f in frames(z.dump()) if "class=wxPreviewFrame" in f[0]], 20, "the print preview")
+        preview = [f for f in frames(z.dump()) if "class=wxPreviewFrame" in f[0]]
+        check(preview and "title=Tormalin Print Preview" in preview[0][0], "the preview's title")
+        z.screenshot(x.display, "zephrin-print-preview.png")
+        z.request("close", "Tormalin Print Preview", "closing the preview")
+        wait_for(lambda: not [f for f in frames(z.dump()) if "class=wxPreviewFrame" in f[0]], 20,
+                 "the preview to close")
+        z.quit()
+    finally:
+        z.cleanup()
+
+
+CASES = {"print": case_print, "chart": case_chart, "sample": case_sample, "gps_tcp_unreachable": case_gps_tcp_unreachable, "notice_closed": case_notice_closed, "close_last": case_close_last, "gps_serial_late": case_gps_serial_late,"first_start": case_first_start, "no_ais": case_no_ais, "routing": case_routing,
          "gps_tcp": case_gps_tcp, "gps_serial": case_gps_serial}
 
 def main(cases):
