@@ -79,13 +79,15 @@ XCorvaneDoc::XCorvaneDoc()
     greenFreq = config->Read("GreenFreq", "4");
 
     ReadStation(*config, &stationLat, &stationLon);
-    routeCount = LoadRouteFile(WorkingFolder() + "route.txt", routeLat, routeLon, ROUTE_POINTS);
+    bool routeUnreadable = false;
+    routeCount = LoadRouteFile(WorkingFolder() + "route.txt", routeLat, routeLon, ROUTE_POINTS, &routeUnreadable);
+    if (routeUnreadable)
+        ShowMessage(_("Memory exception reading route"), "Message", wxOK);
 
-    // A failed start leaves the output silent; the messages say why.
+    // A failed start leaves the output silent; the messages say why. A serial port is opened by
+    // the first tick.
     if (comPort == "TCP/IP")
         OpenSocket();
-    else if (GpsOutput::IsSerialChoice(comPort))
-        ComOpen();
 
     gpsFixFound = false;
     gpsSearchStart = CorrectedNow();

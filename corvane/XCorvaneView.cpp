@@ -615,6 +615,10 @@ void SetStatus(const wxString& text, int field)
 
 } // namespace
 
+namespace {
+constexpr int STOP_COMMAND_WAIT_MS = 1000;
+}
+
 XCorvaneView::~XCorvaneView()
 {
     if (XCorvaneFrame* frame = MainFrame(); frame && frame->ticker) {
@@ -627,8 +631,10 @@ XCorvaneView::~XCorvaneView()
     if (capture && capture->Running())
         OnFaxStop(DirectEvent());
     capture.reset();
+    // The unit is told to stop before the link goes: the driver thread sends "9" at its next
+    // read and ends (bounded: without a unit nothing takes the command).
     if (usb)
-        usb->WriteBulk(1, "9");
+        usb->StopDriver(STOP_COMMAND_WAIT_MS);
     if (gpsTest)
         gpsTest->Destroy();
 }
@@ -668,8 +674,27 @@ void XCorvaneView::Probe(XCorvaneDoc& doc, const wxDateTime& now)
     doc.gpsSearchStart = now;
     // InitUSB leaves the stream command "2" pending.
     hardwareFound = usb->InitUSB() == 1;
+    if (!hardwareFound)
+        OfferToStop();
     diagnostics.remoteTest = false;
     usb->StartISO();
+}
+
+void XCorvaneView::OfferToStop()
+{
+    const int answer = ShowMessage(_("Nimbra USB receiver not detected.\nPlease stop this program - Connect the "
+                                     "Nimbra USB unit and restart.\nWould you like me to stop the program ?"),
+                                   _("Confirm"), wxYES_NO | wxCANCEL);
+    if (answer != wxYES)
+        return;
+    if (Services())
+        Services()->stopRequested = true;
+    // Closed after this tick: the close takes the view with it.
+    if (XCorvaneFrame* frame = MainFrame())
+        frame->CallAfter([] {
+            if (XCorvaneFrame* main = MainFrame())
+                main->Close(false);
+        });
 }
 
 bool XCorvaneView::IdleTick(XCorvaneDoc& doc, const wxDateTime& now)

@@ -153,6 +153,8 @@ private:
     void UpdateElevation(wxUpdateUIEvent& event, long degrees);
     TickState State(const XCorvaneDoc& doc, const wxDateTime& now) const;
     void Probe(XCorvaneDoc& doc, const wxDateTime& now);
+    // No link to the receiver: asks whether to stop the program, and on Yes closes it.
+    void OfferToStop();
     // The idle part of a tick; false when the tick ends there.
     bool IdleTick(XCorvaneDoc& doc, const wxDateTime& now);
     // A batch of GPS text to the reader, the fix state and the diagnostics window.

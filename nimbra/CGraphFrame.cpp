@@ -20,6 +20,12 @@ void CGraphFrame::SetProfile(const ProfileGraph& shown)
     Refresh(false);
 }
 
+void CGraphFrame::ClearProfile()
+{
+    profile.reset();
+    Refresh();
+}
+
 void CGraphFrame::OnPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);

@@ -16,6 +16,8 @@ public:
 
     // Shows this profile from now on.
     void SetProfile(const ProfileGraph& profile);
+    // No profile: the window shows nothing until the next drag.
+    void ClearProfile();
     const ProfileGraph* Profile() const { return profile.get(); }
 
     // The graph of a profile: background, grid, title, sea level, colour strip and both curves.

@@ -61,7 +61,11 @@ void MyCanvas::OnPointer(Pointer action, const wxPoint& p, wxMouseEvent&)
     if (!view)
         return;
     switch (action) {
-    case Pointer::LeftDown: view->OnLButtonDown(0, p); break;
+    case Pointer::LeftDown:
+        // A click on the picture gives it the keyboard (the arrow keys step the read-out).
+        SetFocus();
+        view->OnLButtonDown(0, p);
+        break;
     case Pointer::LeftUp: view->OnLButtonUp(0, p); break;
     case Pointer::LeftDoubleClick: view->OnLButtonDblClk(0, p); break;
     case Pointer::Move: view->OnMouseMove(0, p); break;
@@ -94,6 +98,13 @@ void MyCanvas::OnChar(wxKeyEvent& event)
         break;
     }
 }
+
+#ifdef __WXGTK__
+int MyCanvas::GTKIMFilterKeypress(GdkEventKey*) const
+{
+    return 0;
+}
+#endif
 
 void MyCanvas::ShowDContextMenu(const wxPoint& point)
 {

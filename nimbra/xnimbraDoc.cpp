@@ -3,6 +3,7 @@
 #include "nimbra/NimbraIds.h"
 #include "nimbra/NimbraServices.h"
 #include "nimbra/ToolBox.h"
+#include "nimbra/xnimbraFrame.h"
 #include "nimbra/xnimbraView.h"
 
 #include <wx/utils.h>
@@ -88,6 +89,7 @@ wxBEGIN_EVENT_TABLE(xnimbraDoc, wxDocument)
     EVT_UPDATE_UI(ID_GRIB_COMBO, xnimbraDoc::OnUpdateGrbcombo)
     EVT_MENU(ID_GRIB_NEXT, xnimbraDoc::OnGrbplus)
     EVT_UPDATE_UI(ID_GRIB_NEXT, xnimbraDoc::OnUpdateGrbplus)
+    EVT_UPDATE_UI(ID_DROPPED_GRIB, xnimbraDoc::OnGribDrop)
 wxEND_EVENT_TABLE()
 
 xnimbraDoc::xnimbraDoc()

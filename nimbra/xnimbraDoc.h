@@ -78,6 +78,8 @@ public:
     void OnUpdateGrbcombo(wxUpdateUIEvent& event);
     void OnGrbplus(wxCommandEvent& event);
     void OnUpdateGrbplus(wxUpdateUIEvent& event);
+    // A GRIB file dropped on a picture window (6007 from the main frame): opened over any overlay.
+    void OnGribDrop(wxUpdateUIEvent& event);
     // Loads a GRIB file as the wind overlay (the menu command and a dropped file).
     void OpenGrib(const wxString& path);
     // The record combo of the picture window's toolbar, looked up at every open (may be null).

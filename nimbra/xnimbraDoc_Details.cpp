@@ -76,6 +76,9 @@ void xnimbraDoc::OnGraph(wxCommandEvent&)
         graphOn = false;
         UpdateAllViews();
     } else {
+        // Graph mode starts empty: the last profile was of the previous session.
+        if (auto* graph = dynamic_cast<CGraphFrame*>(window))
+            graph->ClearProfile();
         if (window)
             window->Show();
         graphOn = true;

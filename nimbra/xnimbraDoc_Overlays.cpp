@@ -100,6 +100,12 @@ void xnimbraDoc::OpenGrib(const wxString& path)
     UpdateAllViews();
 }
 
+void xnimbraDoc::OnGribDrop(wxUpdateUIEvent&)
+{
+    if (const NimbraServices* services = Services())
+        OpenGrib(services->droppedGribPath);
+}
+
 void xnimbraDoc::OnChannelGriboverlay(wxCommandEvent&)
 {
     if (model.gribLoaded) {

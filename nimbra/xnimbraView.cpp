@@ -260,6 +260,18 @@ void xnimbraView::OnDraw(wxDC* dcp)
             part.Rescale(cw, ch, wxIMAGE_QUALITY_NORMAL);
             dc.DrawBitmap(wxBitmap(part), ox, oy, false);
         }
+    } else if (s > 1 && (h * s > ch || w * s > cw)) {
+        // Larger than the window one way only (a short picture zoomed in): the visible part is
+        // scaled alone as well, so that no zoom step makes an image of the whole display.
+        const int x0 = std::max(static_cast<int>(ox / s), 0), y0 = std::max(static_cast<int>(oy / s), 0);
+        const int x1 = std::min(static_cast<int>((ox + cw) / s) + 1, w);
+        const int y1 = std::min(static_cast<int>((oy + ch) / s) + 1, h);
+        if (x1 > x0 && y1 > y0) {
+            wxImage part = work.GetSubImage(wxRect(x0, y0, x1 - x0, y1 - y0));
+            const int left = static_cast<int>(x0 * s), top = static_cast<int>(y0 * s);
+            part.Rescale(static_cast<int>(x1 * s) - left, static_cast<int>(y1 * s) - top, wxIMAGE_QUALITY_NORMAL);
+            dc.DrawBitmap(wxBitmap(part), left, top, false);
+        }
     } else if (displayWidth > 0 && displayHeight > 0) {
         if (displayWidth != w || displayHeight != h)
             work.Rescale(displayWidth, displayHeight, wxIMAGE_QUALITY_NORMAL);

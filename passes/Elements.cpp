@@ -46,14 +46,11 @@ bool IsWholeNumber(const std::string& s)
     return true;
 }
 
-// The longest leading decimal number (blanks before it skipped), in the C locale; 0 when there
-// is none. Only plain decimal notation counts: no hexadecimal, infinity or NaN.
-double LeadingNumber(const std::string& s)
+// Where the decimal number that starts at `start` ends (plain notation: sign, digits, point,
+// exponent; no hexadecimal, infinity or NaN); `start` when no digit is found there.
+size_t NumberEnd(const std::string& s, size_t start)
 {
-    size_t i = 0;
-    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i])))
-        ++i;
-    const size_t start = i;
+    size_t i = start;
     if (i < s.size() && (s[i] == '+' || s[i] == '-'))
         ++i;
     size_t digits = 0;
@@ -63,7 +60,7 @@ double LeadingNumber(const std::string& s)
         for (++i; i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])); ++i)
             ++digits;
     if (digits == 0)
-        return 0;
+        return start;
     if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
         size_t j = i + 1;
         if (j < s.size() && (s[j] == '+' || s[j] == '-'))
@@ -74,10 +71,39 @@ double LeadingNumber(const std::string& s)
             i = j;
         }
     }
-    const std::string number = s.substr(start, i - start);
+    return i;
+}
+
+size_t SkipBlanks(const std::string& s, size_t i)
+{
+    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i])))
+        ++i;
+    return i;
+}
+
+// The longest leading decimal number (blanks before it skipped), in the C locale; 0 when there
+// is none.
+double LeadingNumber(const std::string& s)
+{
+    const size_t start = SkipBlanks(s, 0);
+    const size_t end = NumberEnd(s, start);
+    if (end == start)
+        return 0;
+    const std::string number = s.substr(start, end - start);
     const double v = strtod_l(number.c_str(), nullptr, CLocale());
     return std::isfinite(v) ? v : 0;
 }
+
+// Whether the text, blanks around it aside, is one decimal number and nothing else.
+bool IsNumber(const std::string& s)
+{
+    const size_t start = SkipBlanks(s, 0);
+    const size_t end = NumberEnd(s, start);
+    return end > start && SkipBlanks(s, end) == s.size();
+}
+
+// The fields that the orbit numbers come from (text index), in the order of num[1] to num[9].
+constexpr int NUMBER_FIELDS[9] = {5, 6, 12, 18, 16, 17, 14, 15, 13};
 } // namespace
 
 bool CElements::Checksum(const std::string& lineIn)
@@ -125,36 +151,49 @@ bool CElements::ReadEleFrom(int slot, const std::string& source, size_t offset)
     if (!wanted)
         return false;
 
-    keps set;
-    size_t from = start;
-    for (int i = 0; i < 3; ++i) {
-        if (from > source.size())
-            break;
-        const size_t end = source.find('\n', from);
-        set.line[i] = source.substr(from, end == std::string::npos ? std::string::npos : end - from);
-        from = end == std::string::npos ? source.size() + 1 : end + 1;
-    }
-    if (!Checksum(set.line[1]) || !Checksum(set.line[2])) {
+    std::string lines[3];
+    SplitElementLines(source, start, lines);
+    if (!Checksum(lines[1]) || !Checksum(lines[2])) {
         ++checksumErrors;
         return false;
     }
-    for (int i = 0; i < 19; ++i)
-        set.text[i] = Cut(set.line[COLUMNS[i].line], COLUMNS[i].first, COLUMNS[i].count);
-    if (!IsWholeNumber(set.text[5]))
+    if (!IsWholeNumber(Cut(lines[1], COLUMNS[5].first, COLUMNS[5].count)))
         return false;
-
-    set.num[1] = LeadingNumber(set.text[5]);
-    set.num[2] = LeadingNumber(set.text[6]);
-    set.num[3] = LeadingNumber(set.text[12]);
-    set.num[4] = LeadingNumber(set.text[18]);
-    set.num[5] = LeadingNumber(set.text[16]);
-    set.num[6] = LeadingNumber(set.text[17]);
-    set.num[7] = LeadingNumber("." + set.text[14]);
-    set.num[8] = LeadingNumber(set.text[15]);
-    set.num[9] = LeadingNumber(set.text[13]);
-    set.num[1] += set.num[1] >= 80 ? 1900 : 2000;
-    elements[slot] = set;
+    elements[slot] = CutElementFields(lines, COLUMNS[0].count);
     return true;
+}
+
+void SplitElementLines(const std::string& text, size_t from, std::string lines[3])
+{
+    for (int i = 0; i < 3; ++i) {
+        lines[i].clear();
+        if (from > text.size())
+            continue;
+        const size_t end = text.find('\n', from);
+        lines[i] = text.substr(from, end == std::string::npos ? std::string::npos : end - from);
+        from = end == std::string::npos ? text.size() + 1 : end + 1;
+    }
+}
+
+keps CutElementFields(const std::string lines[3], int nameChars, std::vector<int>* notNumbers)
+{
+    keps set;
+    for (int i = 0; i < 3; ++i)
+        set.line[i] = lines[i];
+    for (int i = 0; i < 19; ++i) {
+        const int count = i == 0 ? nameChars : COLUMNS[i].count;
+        set.text[i] = Cut(set.line[COLUMNS[i].line], COLUMNS[i].first, count);
+    }
+    for (int n = 0; n < 9; ++n) {
+        const int field = NUMBER_FIELDS[n];
+        // The eccentricity field holds the digits after an assumed decimal point.
+        const std::string text = field == 14 ? "." + set.text[field] : set.text[field];
+        set.num[n + 1] = LeadingNumber(text);
+        if (notNumbers && !IsNumber(text))
+            notNumbers->push_back(field);
+    }
+    set.num[1] += set.num[1] >= 80 ? 1900 : 2000;
+    return set;
 }
 
 int CElements::ScanElements(const std::string& text)

@@ -5,6 +5,7 @@
 #include <wx/datetime.h>
 
 #include <string>
+#include <vector>
 
 // One NOAA element set.
 struct keps {
@@ -57,6 +58,16 @@ public:
     void Backup();
     void Restore();
 };
+
+// The name line and the two element lines of a set whose name line starts at `from`: each up to
+// its line feed (a carriage return stays in the line); lines past the end of the text are empty.
+void SplitElementLines(const std::string& text, size_t from, std::string lines[3]);
+
+// Cuts the fixed-column fields of a set from its three lines and converts the orbit numbers,
+// with no check at all; the name field is the first nameChars characters of the name line. A
+// number field whose text holds no number gives 0; when notNumbers is given, the text index of
+// every number field that is not one decimal number is appended to it.
+keps CutElementFields(const std::string lines[3], int nameChars, std::vector<int>* notNumbers = nullptr);
 
 // The epoch of a set as an instant: the UTC midnight ending its epoch day (invalid without one).
 wxDateTime ElementEpochDayEnd(const keps& set);

@@ -20,6 +20,8 @@
 
 #include <memory>
 
+#include <unistd.h>
+
 namespace {
 
 // Collects the toolkit's log while it lives.
@@ -79,6 +81,19 @@ TEST_F(DocumentFixture, MissingElementFileSkipsOnlyTheScan)
     EXPECT_FLOAT_EQ(doc->routeLon[0], -45.25f);
     EXPECT_TRUE(doc->gpsSearchStart.IsValid());
     EXPECT_EQ(UtcFields(doc->nextAos).year, 1985);
+}
+
+TEST_F(DocumentFixture, UnreadableRouteFileIsReportedAndLeavesTheRouteEmpty)
+{
+    ASSERT_TRUE(wxCopyFile(NIMBRA_SOURCE_DIR "/passes/testdata/noaa.txt", folder + "weather.txt"));
+    // There, but every read fails (with EIO), even for root.
+    ASSERT_EQ(symlink("/proc/self/mem", (folder + "route.txt").fn_str()), 0);
+    auto doc = Make();
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "Memory exception reading route");
+    EXPECT_EQ(messages.Messages()[0].caption, "Message");
+    EXPECT_EQ(doc->routeCount, 0);
+    EXPECT_EQ(doc->routeLat[0], 0);
 }
 
 TEST_F(DocumentFixture, ElementsSatellitesDefaultsAndTheAgeWarning)

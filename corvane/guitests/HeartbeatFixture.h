@@ -10,6 +10,7 @@
 #include <wx/ffile.h>
 #include <wx/log.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -42,10 +43,23 @@ struct HeartbeatFixture : CorvaneFolderFixture {
     }
     void TearDown() override
     {
-        view.reset();
+        CloseView();
         doc.release(); // a document deletes itself when its last view goes
         SetTestClockOffset(0);
         RemoveFolder();
+    }
+    // The view goes as at the end of the program, the receiver's clock running meanwhile: the
+    // view waits for the driver thread to send the stop command.
+    void CloseView()
+    {
+        std::atomic<bool> closed{false};
+        std::thread clock([&] {
+            while (sim && !closed && sim->Advance(kBlockMs)) {
+            }
+        });
+        view.reset();
+        closed = true;
+        clock.join();
     }
     // Idle ticks, one receiver block each.
     void IdleTicks(int n)

@@ -1,4 +1,5 @@
-// A pass still received when the view goes (the program ends) is saved, not lost.
+// A pass still received when the view goes (the program ends) is saved, not lost, and the unit
+// is told to stop.
 #include "corvane/guitests/HeartbeatFixture.h"
 #include "passes/apt/AptSynth.h"
 
@@ -23,8 +24,10 @@ TEST_F(HeartbeatFixture, PassReceivedAtTheEndIsSaved)
     ReceivingTicks(500, [&] { return view->capture->demod.LineNumber() <= 5; });
     ASSERT_GT(view->capture->demod.LineNumber(), 5);
 
-    view.reset();
+    CloseView();
     doc.release(); // the document went with its last view
+    ASSERT_FALSE(sim->Commands().empty());
+    EXPECT_EQ(sim->Commands().back().byte, '9') << "the unit was told to stop before the link went";
     EXPECT_EQ(CorvaneSettings()->Read("Satellite Visible", ""), "FALSE");
     wxArrayString pictures;
     wxDir::GetAllFiles(folder, &pictures, "*.dib", wxDIR_FILES);

@@ -1,5 +1,7 @@
 #include "corvane/receive/PassCapture.h"
 
+#include <algorithm>
+
 #include <wx/file.h>
 #include <wx/log.h>
 
@@ -102,9 +104,14 @@ wxString PassCapture::PassLog(const wxString& diagReport) const
     log += Format("Samples read: %lli Samples processed %lli, LSB %i USB %i\r\n", demod.store.bytesRead,
                   demod.store.bytesProcessed, 64000, 0);
     log += "Bytes Prc\tPhase d\tSmp p pixel\tsync output\tferror\r\n";
-    for (const auto& line : demod.LineLog())
+    // One row for each line received, not for every line the log has room for.
+    const std::vector<apt::CAptDemod::LineLogEntry>& lines = demod.LineLog();
+    const size_t received = std::min(lines.size(), static_cast<size_t>(std::max(demod.LineNumber(), 0)));
+    for (size_t i = 0; i < received; ++i) {
+        const apt::CAptDemod::LineLogEntry& line = lines[i];
         log += Format("%lli\t%f\t%f\t%f\t%f\r\n", static_cast<long long>(line.bytesProcessed),
                       line.carrierStep, line.samplesPerPixel, line.syncMinimum, line.lineCorrection);
+    }
     return log + packetLog + diagReport;
 }
 

@@ -6,6 +6,12 @@
 
 #include "passes/apt/AptSynth.h"
 #include "passes/usb/SimulatedReceiver.h"
+#include "platform/FileBytes.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include <wx/dir.h>
 #include <wx/filefn.h>
@@ -114,10 +120,42 @@ TEST(PassCapture, ShortPassOnTheSimulatedReceiver)
     stop.pictureFolder = folder;
     stop.serial = 4321;
     stop.now = 1700000000;
+    stop.diagReport = "the diagnostics report\r\n";
     const CaptureResult result = capture.Stop(stop);
     EXPECT_FALSE(capture.Running());
     EXPECT_TRUE(result.logWritten);
-    EXPECT_TRUE(wxFileExists(folder + "corvane.txt"));
+    // The pass log: two summary lines, the header, one row for each line received, then the
+    // packet log and the diagnostics report.
+    std::string log;
+    ASSERT_TRUE(ReadWholeFile((folder + "corvane.txt").ToStdString(), log));
+    std::vector<std::string> rows;
+    for (size_t at = 0, end; (end = log.find("\r\n", at)) != std::string::npos; at = end + 2)
+        rows.push_back(log.substr(at, end - at));
+    ASSERT_GE(rows.size(), 3u + result.lines);
+    EXPECT_EQ(rows[0].rfind("Pass details: Gain: ", 0), 0u) << rows[0];
+    long long read = 0, processed = 0;
+    char rest[40] = {};
+    ASSERT_EQ(std::sscanf(rows[1].c_str(), "Samples read: %lld Samples processed %lld, %39[^\n]", &read, &processed,
+                          rest),
+              3)
+        << rows[1];
+    EXPECT_GT(processed, 0);
+    EXPECT_LE(processed, read);
+    EXPECT_STREQ(rest, "LSB 64000 USB 0");
+    EXPECT_EQ(rows[2], "Bytes Prc\tPhase d\tSmp p pixel\tsync output\tferror");
+    long long before = -1;
+    for (int i = 0; i < result.lines; ++i) {
+        const std::string& row = rows[3 + i];
+        EXPECT_EQ(std::count(row.begin(), row.end(), '\t'), 4) << row;
+        const long long upTo = std::stoll(row);
+        EXPECT_GT(upTo, before) << "row " << i;
+        EXPECT_LE(upTo, processed) << "row " << i;
+        before = upTo;
+    }
+    const size_t tableEnd = 3 + static_cast<size_t>(result.lines);
+    for (size_t i = tableEnd; i < rows.size(); ++i)
+        EXPECT_EQ(std::count(rows[i].begin(), rows[i].end(), '\t'), 0) << "no line row after the table: " << rows[i];
+    EXPECT_EQ(log.substr(log.size() - 24), "the diagnostics report\r\n");
     ASSERT_TRUE(result.picture.saved) << result.picture.message;
     EXPECT_TRUE(result.picture.path.StartsWith(folder + "4321 NOAA 19"));
     picture::PictureImage image;

@@ -63,15 +63,20 @@ void ReadStation(wxConfigBase& config, double* lat, double* lon)
     CheckStation(*lat, *lon);
 }
 
-int LoadRouteFile(const wxString& path, float* lat, float* lon, int capacity)
+int LoadRouteFile(const wxString& path, float* lat, float* lon, int capacity, bool* unreadable)
 {
+    if (unreadable)
+        *unreadable = false;
     if (!wxFileExists(path)) {
         wxFFile empty(path, "w");
         return CRouteFile::Parse("", lat, lon, capacity);
     }
     std::string text;
-    if (!ReadWholeFile(path, text))
+    if (!ReadWholeFile(path, text)) {
         text.clear();
+        if (unreadable)
+            *unreadable = true;
+    }
     return CRouteFile::Parse(text, lat, lon, capacity);
 }
 

@@ -55,8 +55,9 @@ void ReadStation(wxConfigBase& config, double* lat, double* lon);
 double CDecimal(const std::string& text);
 
 // Reads the route file at path (made empty when it does not exist) as CRouteFile::Parse reads
-// route text. Returns the number of points; entries past it are set to 0.
-int LoadRouteFile(const wxString& path, float* lat, float* lon, int capacity);
+// route text. Returns the number of points; entries past it are set to 0. A file that is there
+// but cannot be read gives an empty route and sets *unreadable when it is given.
+int LoadRouteFile(const wxString& path, float* lat, float* lon, int capacity, bool* unreadable = nullptr);
 
 // The station dialog's fields: whole degrees and minutes without sign, and the hemisphere letters.
 struct PositionFields {

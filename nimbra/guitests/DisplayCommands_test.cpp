@@ -343,6 +343,14 @@ TEST_F(DisplayCommandsTest, GraphWindowFollowsGraphModeAndDrawsTheProfile)
     }
     EXPECT_TRUE(near(405, 136, wxColour(174, 87, 0))) << "flat depth curve without a database";
 
+    // Switched off and on again, the window reopens empty.
+    Command(doc, ID_CHANNEL_GRAPH);
+    EXPECT_FALSE(graph->IsShown());
+    EXPECT_NE(window->Profile(), nullptr) << "kept while hidden";
+    Command(doc, ID_CHANNEL_GRAPH);
+    EXPECT_TRUE(graph->IsShown());
+    EXPECT_EQ(window->Profile(), nullptr);
+
     // Closing the document while the graph is shown hides its window.
     wxWeakRef<wxFrame> kept(graph);
     // The window is up before its document closes.

@@ -4,6 +4,7 @@
 #include "kit/MyChildFrame.h"
 #include "kit/testing/GuiTest.h"
 #include "nimbra/MyCanvas.h"
+#include "nimbra/NimbraMenus.h"
 #include "nimbra/NimbraIds.h"
 #include "nimbra/NimbraServices.h"
 #include "nimbra/picture/PassPicture_testutil.h"
@@ -17,13 +18,17 @@
 #include <gtest/gtest.h>
 #include <wx/docview.h>
 #include <wx/statusbr.h>
+#include <wx/toolbar.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -398,7 +403,7 @@ TEST_F(PictureMouseTest, SwapArrowKeysAndThePopupZoom)
     view->canvas->OnChar(letter);
     EXPECT_EQ(view->mousePosition, wxPoint(3, 401));
 
-    // The pop-up's zoom-in: enabled up to 7199 wide; at 7200 a double-click zooms no further.
+    // The pop-up's zoom-in: enabled up to 7199 wide; at 7200 a double-click still zooms in.
     view->OnMouseMove(0, wxPoint(500, 400));
     Command(view, ID_POPUP_ZOOM_IN);
     EXPECT_EQ(view->displayWidth, 3600);
@@ -409,9 +414,113 @@ TEST_F(PictureMouseTest, SwapArrowKeysAndThePopupZoom)
     EXPECT_FALSE(Enabled(view, ID_POPUP_ZOOM_IN));
     model.mouseMode = 1;
     view->OnLButtonDblClk(0, wxPoint(500, 400));
-    EXPECT_EQ(view->displayWidth, 7200);
+    EXPECT_EQ(view->displayWidth, 14400);
+    EXPECT_EQ(view->displayHeight, 2 * 7200 * 1201 / 1800);
     EXPECT_EQ(model.mouseMode, 0);
     view->ShowHalfSize(1800, 1201); // spares the teardown a paint of 7200 columns
+}
+
+// Real keys in a picture window with the program's menu bar and toolbar: a click gives the
+// picture the keyboard, the arrow keys then step the read-out while the Shift-letter shortcuts
+// still reach their commands; after Tab away the shortcuts work, and a click brings the arrows
+// back.
+TEST_F(PictureMouseTest, KeysReachTheArrowStepsAndTheMenuShortcuts)
+{
+    wxFrame* frame = view->childFrame;
+    frame->SetMenuBar(MyMenuBarFunc());
+    wxToolBar* bar = frame->CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT);
+    bar->SetToolBitmapSize(wxSize(24, 24));
+    MyToolBarFunc(bar);
+    MyToolBoxFunc(bar);
+    bar->Realize();
+    wxWindow* combo = wxWindow::FindWindowById(ID_GRIB_COMBO, frame);
+    ASSERT_NE(combo, nullptr);
+    frame->Raise();
+    combo->SetFocus();
+    ASSERT_TRUE(guitest::RunEventsUntil([&] { return wxWindow::FindFocus() == combo; }));
+    guitest::SyncWithServer();
+
+    CPictureModel& model = doc->model;
+    model.leftChannelName = "Ch 4";
+    model.rightChannelName = "Ch 2";
+    wxUIActionSimulator sim;
+    auto click = [&](wxPoint device) {
+        sim.MouseMove(Screen(device));
+        guitest::SyncWithServer();
+        EXPECT_TRUE(guitest::RunEventsUntil([&] { return view->mousePosition == device; }));
+        sim.MouseClick();
+        guitest::SyncWithServer();
+        return guitest::RunEventsUntil([&] { return wxWindow::FindFocus() == view->canvas; });
+    };
+    auto key = [&](int code, int modifiers, const std::function<bool()>& done) {
+        sim.Char(code, modifiers);
+        guitest::SyncWithServer();
+        return guitest::RunEventsUntil(done);
+    };
+    // Half size: one picture pixel is half a canvas unit, so a left step takes 300 to 299.
+    ASSERT_TRUE(click(wxPoint(300, 200))) << "a click gives the picture the keyboard";
+    EXPECT_TRUE(key(WXK_LEFT, wxMOD_NONE, [&] { return view->mousePosition.x == 299; }))
+        << view->mousePosition.x;
+    EXPECT_TRUE(key(WXK_DOWN, wxMOD_NONE, [&] { return view->mousePosition.y == 201; }))
+        << view->mousePosition.y;
+    EXPECT_TRUE(key('S', wxMOD_SHIFT, [&] { return model.leftChannelName == "Ch 2"; }))
+        << "Shift-S swaps the channels while the picture has the keyboard";
+    model.gribLoaded = true;
+    EXPECT_TRUE(key('G', wxMOD_SHIFT, [&] { return !model.gribLoaded; }))
+        << "Shift-G removes the wind overlay on show";
+
+    ASSERT_TRUE(key(WXK_TAB, wxMOD_NONE, [&] { return wxWindow::FindFocus() != view->canvas; }));
+    EXPECT_TRUE(key('S', wxMOD_SHIFT, [&] { return model.leftChannelName == "Ch 4"; }))
+        << "the shortcuts work elsewhere in the window too";
+    ASSERT_TRUE(click(wxPoint(400, 250)));
+    EXPECT_TRUE(key(WXK_RIGHT, wxMOD_NONE, [&] { return view->mousePosition.x == 401; }))
+        << view->mousePosition.x;
+}
+
+// Resident memory of this process in MB.
+long ResidentMb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6)) / 1024;
+    return -1;
+}
+
+// A picture of three rows zoomed far past four times full size by double-clicks stays lower than
+// the window: only the part of the picture in the window is scaled at every paint, so the memory
+// stays flat (an image of the whole display would take 265 MB at the last step).
+TEST_F(PictureMouseTest, ZoomingFarInKeepsTheMemoryFlat)
+{
+    PassPictureLayout layout;
+    layout.rows = 3;
+    xnimbraDoc* shortDoc =
+        wxDynamicCast(manager->CreateDocument(Write("short.dib", layout), wxDOC_SILENT), xnimbraDoc);
+    ASSERT_NE(shortDoc, nullptr);
+    auto* shortView = wxDynamicCast(shortDoc->GetFirstView(), xnimbraView);
+    ASSERT_TRUE(guitest::RunEventsUntil([&] { return shortView->childFrame->IsShownOnScreen(); }));
+    const long before = ResidentMb();
+    long most = before;
+    int steps = 0;
+    while (shortView->displayWidth < kMaxDisplayWidth / 2) {
+        shortDoc->model.mouseMode = 1;
+        const int width = shortView->displayWidth;
+        shortView->OnLButtonDblClk(0, wxPoint(200, 1));
+        ASSERT_EQ(shortView->displayWidth, width == 900 ? 1800 : 2 * width);
+        shortView->canvas->Refresh();
+        shortView->canvas->Update(); // the paint at this zoom
+        guitest::FlushEvents();
+        most = std::max(most, ResidentMb());
+        ++steps;
+    }
+    EXPECT_EQ(steps, 8);
+    EXPECT_EQ(shortView->displayWidth, 1800 * 128);
+    RecordProperty("resident_mb_before", static_cast<int>(before));
+    RecordProperty("resident_mb_most", static_cast<int>(most));
+    EXPECT_LT(most - before, 150) << "MB more after zooming in: " << before << " -> " << most;
+    manager->CloseDocument(shortDoc, true);
+    guitest::FlushEvents();
 }
 
 } // namespace

@@ -3,17 +3,60 @@
 #include "nimbra/picture/PictureText.h"
 
 #include "passes/picture/PictureFile.h"
+#include "platform/FileBytes.h"
 #include "platform/Messages.h"
 
+#include <wx/image.h>
 #include <wx/log.h>
+#include <wx/mstream.h>
 
 #include <algorithm>
 
+namespace {
+
+// A picture in any format the toolkit's image handlers read, as RGB rows top-down.
+bool ReadWithImageHandlers(const wxString& path, picture::PictureImage& image)
+{
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxInitAllImageHandlers();
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes) || bytes.empty())
+        return false;
+    wxMemoryInputStream stream(bytes.data(), bytes.size());
+    wxImage loaded;
+    {
+        wxLogNull quiet; // the caller says once that the picture is empty
+        if (!loaded.LoadFile(stream, wxBITMAP_TYPE_ANY) || !loaded.IsOk())
+            return false;
+    }
+    image.width = loaded.GetWidth();
+    image.height = loaded.GetHeight();
+    const unsigned char* rgb = loaded.GetData();
+    image.rgb.assign(rgb, rgb + static_cast<size_t>(image.width) * image.height * 3);
+    return true;
+}
+
+} // namespace
+
 bool CPictureModel::OpenPicture(const wxString& path, const CWorldMap* coast)
 {
-    // The size is known from the header, so a picture is refused before any of it is decoded.
+    // The tracker's own bitmaps are read by the fast reader, and their size is known from the
+    // header, so that a wrong one is refused before any of it is decoded; whatever that reader
+    // cannot take goes to the toolkit's image handlers.
+    picture::PictureImage image;
     int width = 0, height = 0;
-    if (!picture::PeekPictureSize(path, width, height) || height == 0) {
+    const bool bitmap = picture::PeekPictureSize(path, width, height);
+    wxString why;
+    if (!bitmap || (height != 0 && width == kPictureWidth && height <= kMaxRows)) {
+        if (!(bitmap && picture::ReadPictureFile(path, image, &why)) && !ReadWithImageHandlers(path, image)) {
+            if (!why.empty())
+                wxLogMessage("%s", why);
+            image = picture::PictureImage();
+        }
+        width = image.width;
+        height = image.height;
+    }
+    if (height == 0) {
         ShowMessage("Warning - empty Nimbra image");
         return false;
     }
@@ -24,13 +67,6 @@ bool CPictureModel::OpenPicture(const wxString& path, const CWorldMap* coast)
     // The per-row tables hold 2400 rows; a longer picture cannot be registered.
     if (height > kMaxRows) {
         ShowMessage(wxString::Format("Warning - Nimbra image has more than %d rows", kMaxRows));
-        return false;
-    }
-    picture::PictureImage image;
-    wxString why;
-    if (!picture::ReadPictureFile(path, image, &why) || image.height == 0) {
-        wxLogMessage("%s", why);
-        ShowMessage("Warning - empty Nimbra image");
         return false;
     }
     if (!SetPicture(image.rgb.data(), image.width, image.height)) {
@@ -67,10 +103,10 @@ void CPictureModel::ReadEle()
     if (!text.hasSatellite)
         return;
     satelliteName = wxString::FromAscii(text.satelliteName.c_str());
-    if (text.hasElements)
-        elements = text.elements;
-    else
-        wxLogMessage("%s: the pass elements cannot be read, the picture is not registered", fileName);
+    elements = text.elements;
+    for (int field : text.notNumbers)
+        wxLogMessage("%s: element field %d \"%s\" is not a number; the picture is registered with what was read",
+                     fileName, field, wxString::From8BitData(elements.text[field].c_str()));
     aosTime = text.aos;
     losTime = text.los;
     if (!losTime.IsValid())

@@ -1,11 +1,13 @@
 #include "nimbra/picture/PassPicture_testutil.h"
 #include "nimbra/picture/PictureModel.h"
 
+#include "nav/TestLogCapture.h"
 #include "passes/Passes.h"
 #include "platform/Messages.h"
 #include "platform/Settings.h"
 
 #include <gtest/gtest.h>
+#include <wx/image.h>
 
 #include <cmath>
 #include <cstdio>
@@ -253,21 +255,95 @@ TEST_F(PictureOpenTest, PicturesThatCannotBeRegisteredStillOpen)
     EXPECT_EQ(small.referenceLat, 0);
 }
 
-TEST_F(PictureOpenTest, DamagedElementLinesAreNotUsed)
+// Pictures in other formats are read through the toolkit's image handlers, whatever their name.
+TEST_F(PictureOpenTest, PicturesInOtherFormatsAreReadThroughTheImageHandlers)
 {
-    const std::string path = Write("pass.dib", PassPictureLayout());
-    // Change one digit of element line 2 in the file: its line check fails.
-    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    const size_t at = bytes.find("\n2 28654");
-    ASSERT_NE(at, std::string::npos);
-    f.seekp(static_cast<std::streamoff>(at + 10));
-    f.put(bytes[at + 10] == '9' ? '8' : '9');
-    f.close();
-    ASSERT_TRUE(model.OpenPicture(path));
-    EXPECT_EQ(model.satelliteName, "NOAA 18");
-    EXPECT_TRUE(model.elements.IsEmpty());
-    EXPECT_EQ(model.lineLatitude[600], 0);
+    ASSERT_TRUE(model.OpenPicture(Write("pass.dib", PassPictureLayout())));
+    const std::vector<unsigned char> bitmapPicture = model.picture;
+    const double bitmapLat = model.lineLatitude[600];
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxInitAllImageHandlers();
+    wxImage image;
+    ASSERT_TRUE(image.LoadFile((root / "pass.dib").string(), wxBITMAP_TYPE_BMP));
+    struct Case {
+        const char* name;
+        wxBitmapType type;
+        int width;
+        const char* message; // empty: opened
+    } cases[] = {
+        {"png.dib", wxBITMAP_TYPE_PNG, 1800, ""},
+        {"pass.png", wxBITMAP_TYPE_PNG, 1800, ""},
+        {"pass.tif", wxBITMAP_TYPE_TIFF, 1800, ""},
+        {"narrow.dib", wxBITMAP_TYPE_PNG, 1799, "Warning - Not a valid Nimbra image"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = (root / c.name).string();
+        const wxImage saved = c.width == image.GetWidth() ? image : image.Size(wxSize(c.width, image.GetHeight()), {});
+        ASSERT_TRUE(saved.SaveFile(path, c.type)) << c.name;
+        messages.Clear();
+        CPictureModel m;
+        EXPECT_EQ(m.OpenPicture(path), !*c.message) << c.name;
+        if (*c.message) {
+            ASSERT_EQ(messages.Count(), 1u) << c.name;
+            EXPECT_EQ(messages.Messages()[0].text, c.message) << c.name;
+            continue;
+        }
+        EXPECT_EQ(messages.Count(), 0u) << c.name;
+        EXPECT_EQ(m.pictureHeight, 1201) << c.name;
+        EXPECT_EQ(m.satelliteName, "NOAA 18") << c.name;
+        EXPECT_DOUBLE_EQ(m.lineLatitude[600], bitmapLat) << c.name;
+        EXPECT_TRUE(m.picture == bitmapPicture) << c.name;
+    }
+}
+
+// The picture's element set is read as it stands: a satellite the tracker does not follow, a
+// wrong check digit or a field that is no number still give a registered picture.
+TEST_F(PictureOpenTest, ElementSetIsReadWithoutChecks)
+{
+    ASSERT_TRUE(model.OpenPicture(Write("clean.dib", PassPictureLayout())));
+    const double cleanLat = model.lineLatitude[600];
+    ASSERT_NE(cleanLat, 0);
+
+    struct Change {
+        const char* find;
+        size_t offset;
+        char to;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Change> changes;
+        const char* logged; // empty: nothing logged
+        bool sameTrack;
+    } cases[] = {
+        {"NOAA 16", {{"NOAA 18", 6, '6'}}, "", true},
+        {"a wrong check digit on both lines", {{"\n1 28654", 69, '0'}, {"\n2 28654", 69, '0'}}, "", true},
+        {"letters in the inclination", {{"\n2 28654", 14, 'x'}}, "element field 12 \" 98.8x45\"", false},
+    };
+    for (const Case& c : cases) {
+        const std::string path = Write("pass.dib", PassPictureLayout());
+        std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        for (const Change& change : c.changes) {
+            const size_t at = bytes.find(change.find);
+            ASSERT_NE(at, std::string::npos) << c.what;
+            ASSERT_NE(bytes[at + change.offset], change.to) << c.what;
+            f.seekp(static_cast<std::streamoff>(at + change.offset));
+            f.put(change.to);
+        }
+        f.close();
+        TestLogCapture log;
+        CPictureModel m;
+        ASSERT_TRUE(m.OpenPicture(path)) << c.what;
+        wxLog::FlushActive();
+        EXPECT_FALSE(m.elements.IsEmpty()) << c.what;
+        EXPECT_NE(m.lineLatitude[600], 0) << c.what << ": registered";
+        if (c.sameTrack)
+            EXPECT_DOUBLE_EQ(m.lineLatitude[600], cleanLat) << c.what;
+        if (*c.logged)
+            EXPECT_TRUE(log.Contains(c.logged)) << c.what << ": " << log.All();
+        else
+            EXPECT_FALSE(log.Contains("element field")) << c.what << ": " << log.All();
+    }
 }
 
 } // namespace

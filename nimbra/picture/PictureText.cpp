@@ -78,12 +78,11 @@ PictureText ParsePictureText(const std::string& block)
     result.hasSatellite = true;
     result.satelliteName = pass.substr(0, 7);
 
-    // The tracker's own element reader, with its line check: a damaged set is not registered.
-    CElements reader;
-    if (reader.ReadEle(0, pass)) {
-        result.elements = reader.elements[0];
-        result.hasElements = true;
-    }
+    // The fields are cut as they stand, for any satellite and without the line check: a damaged
+    // digit may move the registration, but the picture is still registered.
+    std::string lines[3];
+    SplitElementLines(pass, 0, lines);
+    result.elements = CutElementFields(lines, kNameFieldChars, &result.notNumbers);
 
     const size_t aos = pass.find("AOS=");
     if (aos != std::string::npos)

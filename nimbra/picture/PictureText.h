@@ -6,6 +6,10 @@
 #include <wx/datetime.h>
 
 #include <string>
+#include <vector>
+
+// Characters of the name line kept as the set's name field.
+constexpr int kNameFieldChars = 11;
 
 struct PictureText {
     bool hasStation = false;   // "STATION=" found
@@ -13,8 +17,8 @@ struct PictureText {
     double stationLon = 0;     // degrees, east positive
     bool hasSatellite = false; // a "NOAA" name line found
     std::string satelliteName; // its first 7 characters
-    bool hasElements = false;  // the element lines passed the reader's checks
-    keps elements;
+    keps elements;             // cut from the three lines from "NOAA" on, unchecked
+    std::vector<int> notNumbers; // text indices of number fields that hold no plain number
     wxDateTime aos; // invalid when the line is missing or holds no real date
     wxDateTime los;
 };

@@ -58,7 +58,7 @@ TEST(PictureText, PassTextOfThePlanner)
     EXPECT_DOUBLE_EQ(t.stationLon, 151.25);
     EXPECT_TRUE(t.hasSatellite);
     EXPECT_EQ(t.satelliteName, "NOAA 18");
-    ASSERT_TRUE(t.hasElements);
+    EXPECT_TRUE(t.notNumbers.empty());
     EXPECT_EQ(t.elements.line[2], e.elements[0].line[2]);
     EXPECT_DOUBLE_EQ(t.elements.num[1], 2024);
     EXPECT_DOUBLE_EQ(t.elements.num[7], 0.0013887);
@@ -83,13 +83,53 @@ TEST(PictureText, MissingPiecesAreLeftUnset)
         const PictureText t = ParsePictureText(c.block);
         EXPECT_EQ(t.hasStation, c.station) << c.what;
         EXPECT_EQ(t.hasSatellite, c.satellite) << c.what;
-        EXPECT_FALSE(t.hasElements) << c.what;
+        EXPECT_TRUE(t.elements.line[1].empty()) << c.what;
         EXPECT_FALSE(t.aos.IsValid()) << c.what;
         EXPECT_FALSE(t.los.IsValid()) << c.what;
     }
     EXPECT_DOUBLE_EQ(ParsePictureText(cases[1].block).stationLon, -3.25);
     EXPECT_DOUBLE_EQ(ParsePictureText(cases[4].block).stationLon, 8.5);
     EXPECT_EQ(ParsePictureText(cases[2].block).satelliteName, "NOAA-19");
+}
+
+// The picture's element set is cut as it stands: any name line that begins with "NOAA", the
+// name field 11 characters long, no line check, and a field that is no number read as far as it
+// is one (and named).
+TEST(PictureText, ElementSetIsCutWithoutChecks)
+{
+    const std::string name = "NOAA 16 [-] extra\n";
+    const std::string line1 = "1 26536U 00055A   24140.49325512  .00000109  00000+0  74120-4 0  9998";
+    const std::string line2 = "2 26536  98.8845 215.1234 0013887 211.3456 148.6866 14.13091752979878";
+    struct Case {
+        const char* what;
+        std::string line1, line2;
+        std::vector<int> notNumbers;
+        double inclination, meanMotion, epochYear;
+    } cases[] = {
+        {"a satellite the tracker does not follow", line1, line2, {}, 98.8845, 14.13091752, 2024},
+        {"a wrong check digit", line1.substr(0, 68) + "1", line2.substr(0, 68) + "0", {}, 98.8845, 14.13091752,
+         2024},
+        {"letters in the inclination", line1, line2.substr(0, 8) + " 98.8x45" + line2.substr(16), {12}, 98.8,
+         14.13091752, 2024},
+        {"a blank mean motion", line1, line2.substr(0, 52) + "           " + line2.substr(63), {17}, 98.8845, 0,
+         2024},
+        {"an epoch year of letters", line1.substr(0, 18) + "ab" + line1.substr(20), line2, {5}, 98.8845,
+         14.13091752, 2000},
+        {"no second element line", line1, "", {12, 18, 16, 17, 14, 15, 13}, 0, 0, 2024},
+    };
+    for (const Case& c : cases) {
+        std::string block = "STATION=50,8\n" + name + c.line1 + "\n" + c.line2 + "\nAOS=2024,05,20.10,05,30";
+        block.resize(3600, 'x');
+        const PictureText t = ParsePictureText(block);
+        EXPECT_EQ(t.satelliteName, "NOAA 16") << c.what;
+        EXPECT_EQ(t.elements.text[0], "NOAA 16 [-]") << c.what;
+        EXPECT_FALSE(t.elements.IsEmpty()) << c.what;
+        EXPECT_EQ(t.notNumbers, c.notNumbers) << c.what;
+        EXPECT_DOUBLE_EQ(t.elements.num[3], c.inclination) << c.what;
+        EXPECT_NEAR(t.elements.num[6], c.meanMotion, 1e-9) << c.what;
+        EXPECT_DOUBLE_EQ(t.elements.num[1], c.epochYear) << c.what;
+        EXPECT_EQ(Fields(t.aos), "2024-05-20 10:05:30") << c.what;
+    }
 }
 
 } // namespace

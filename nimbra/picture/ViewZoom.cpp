@@ -16,7 +16,7 @@ bool ZoomIn2x(ViewZoom& zoom, int pictureWidth, int pictureHeight)
         zoom.displayHeight = zoom.pictureRows = pictureHeight;
         return true;
     }
-    if (!CanZoomIn(zoom))
+    if (zoom.displayWidth > kMaxDisplayWidth / 2 || zoom.displayHeight > kMaxDisplayWidth / 2)
         return false;
     zoom.zoomMode = 0;
     zoom.displayWidth *= 2;

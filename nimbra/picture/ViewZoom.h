@@ -11,15 +11,18 @@ struct ViewZoom {
     int pictureRows = 0;
 };
 
-// Zooming in stops at this display width (four times full size): a doubled display would need
-// hundreds of megabytes of image for the drawing.
+// The pop-up's zoom-in is offered up to this display width (four times full size); a
+// double-click in zoom mode goes on zooming.
 inline constexpr int kMaxZoomInWidth = 7199;
+// The widest display a double-click reaches (256 times full size): a picture pixel is then wider
+// than any window, and canvas coordinates stay far inside an int.
+inline constexpr int kMaxDisplayWidth = 1800 * 256;
 
-// Whether one more zoom step in is allowed.
+// Whether the pop-up's zoom-in is offered.
 bool CanZoomIn(const ViewZoom& zoom);
 
-// One step in: from half size to full size, else doubled. False, with nothing changed, once the
-// display is wider than kMaxZoomInWidth.
+// One step in: from half size to full size, else doubled. False, with nothing changed, when
+// doubling would pass kMaxDisplayWidth.
 bool ZoomIn2x(ViewZoom& zoom, int pictureWidth, int pictureHeight);
 
 // Where the canvas scrolls after a zoom step in at a point: from half size the pixel under the

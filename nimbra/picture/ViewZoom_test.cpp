@@ -62,7 +62,7 @@ TEST(ViewZoom, ZoomInAtAPoint)
     }
 }
 
-TEST(ViewZoom, ZoomInStopsAtFourTimesFullSize)
+TEST(ViewZoom, PopupZoomStopsAtFourTimesFullSizeADoubleClickGoesOn)
 {
     ViewZoom zoom{1, 1800, 2000, 2000};
     ASSERT_TRUE(ZoomIn2x(zoom, 1800, 2000));
@@ -70,11 +70,18 @@ TEST(ViewZoom, ZoomInStopsAtFourTimesFullSize)
     ASSERT_TRUE(ZoomIn2x(zoom, 1800, 2000));
     EXPECT_EQ(zoom.displayWidth, 7200);
     EXPECT_FALSE(CanZoomIn(zoom));
+    EXPECT_TRUE(CanZoomIn({0, 7199, 8000, 2000}));
+    ASSERT_TRUE(ZoomIn2x(zoom, 1800, 2000));
+    EXPECT_EQ(zoom.displayWidth, 14400);
+    EXPECT_EQ(zoom.displayHeight, 16000);
+    // Up to 256 times full size, then no further.
+    while (ZoomIn2x(zoom, 1800, 2000))
+        ASSERT_LE(zoom.displayWidth, kMaxDisplayWidth);
+    EXPECT_EQ(zoom.displayWidth, 1800 * 128);
     const ViewZoom widest = zoom;
     EXPECT_FALSE(ZoomIn2x(zoom, 1800, 2000));
     EXPECT_EQ(zoom.displayWidth, widest.displayWidth);
     EXPECT_EQ(zoom.displayHeight, widest.displayHeight);
-    EXPECT_TRUE(CanZoomIn({0, 7199, 8000, 2000}));
     // From half size the step to full size is always there.
     ViewZoom half{2, 900, 1000, 2000};
     EXPECT_TRUE(ZoomIn2x(half, 1800, 2000));

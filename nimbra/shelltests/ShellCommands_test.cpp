@@ -3,12 +3,15 @@
 // position records and the About layout, and the canvas's pop-up menu.
 #include "kit/About.h"
 #include "nimbra/NimbraIds.h"
+#include "nimbra/picture/GribTestFiles_testutil.h"
 #include "nimbra/picture/PassPicture_testutil.h"
 #include "nimbra/shelltests/ShellFixture.h"
 #include "nimbra/xnimbraFrame.h"
+#include "platform/Time.h"
 #include "zephrin/chart/MapMosaic.h"
 
 #include <wx/clipbrd.h>
+#include <wx/combobox.h>
 #include <wx/dataobj.h>
 #include <wx/ffile.h>
 #include <wx/menu.h>
@@ -233,24 +236,51 @@ TEST_F(MainFrameTest, ToolbarToggleBuildsTheToolbarForWhatIsCurrentAndRemovesIt)
     EXPECT_EQ(combo->GetCount(), 0u);
 }
 
-TEST_F(MainFrameTest, DroppedGribFileGoesToTheCurrentDocumentAndPicturesAreOpened)
+TEST_F(MainFrameTest, DroppedGribFileIsOpenedAsTheCurrentDocumentsOverlay)
 {
+    if (!gribfixture::ToolsPresent())
+        GTEST_SKIP() << "eccodes tools or bzip2 missing";
     OpenRegistered();
-    int gribEvents = 0;
-    doc->Bind(
-        wxEVT_UPDATE_UI, [&](wxUpdateUIEvent&) { ++gribEvents; }, ID_DROPPED_GRIB);
-    // A substring test: a name holding ".GRB" anywhere counts; only the first file is looked at.
-    DropFiles({folder + "wind.GRB.txt", folder + "a.dib"});
-    EXPECT_EQ(gribEvents, 1);
-    EXPECT_EQ(services.droppedGribPath, wxString(folder + "wind.GRB.txt"));
-    EXPECT_EQ(manager->GetDocumentsVector().size(), 1u) << "the pictures after a GRIB file are ignored";
-    for (const char* name : {"x.grb", "x.bz2", "X.BZ2"}) {
-        DropFiles({folder + name});
-        EXPECT_EQ(services.droppedGribPath, wxString(folder + name));
+    doc->model.losTime = UtcInstant(2026, 3, 5, 5, 0, 0);
+    // The record combo, as the picture window's toolbar holds it.
+    auto* combo = new wxComboBox(view->childFrame, ID_GRIB_COMBO, "", wxDefaultPosition, wxDefaultSize, 0,
+                                 nullptr, wxCB_READONLY);
+    gribfixture::Record r;
+    std::vector<gribfixture::Record> u;
+    for (int time : {0, 600, 1200}) {
+        r.time = time;
+        u.push_back(r);
     }
-    EXPECT_EQ(gribEvents, 4);
-    DropFiles({folder + "x.gr"}); // not a GRIB name: opened as a picture, which is refused
-    EXPECT_EQ(gribEvents, 4);
+    // A substring test, as GRIB files come named in many ways: ".GRB" anywhere in the first name
+    // counts, and the pictures after it are ignored.
+    const std::string wind = folder + "wind.GRB.1";
+    ASSERT_TRUE(gribfixture::Write(wind, gribfixture::WindPairs(u)));
+    DropFiles({wind, folder + "a.dib"});
+    EXPECT_EQ(services.droppedGribPath, wxString(wind));
+    EXPECT_EQ(messages.Count(), 0u) << (messages.Count() ? messages.Messages()[0].text : wxString());
+    EXPECT_TRUE(doc->model.gribLoaded);
+    ASSERT_EQ(combo->GetCount(), 3u);
+    EXPECT_EQ(combo->GetSelection(), 1) << "the record nearest the pass";
+    EXPECT_EQ(doc->model.gribRecord, 2);
+    EXPECT_EQ(manager->GetDocumentsVector().size(), 1u);
+
+    // A second drop opens over the overlay on show; a compressed one is unpacked first.
+    u.resize(2);
+    const std::string two = folder + "two.grb";
+    ASSERT_TRUE(gribfixture::Write(two, gribfixture::WindPairs(u)));
+    ASSERT_TRUE(gribfixture::Compress(two, folder + "two.BZ2"));
+    DropFiles({folder + "two.BZ2"});
+    EXPECT_EQ(services.droppedGribPath, wxString(folder + "two.BZ2"));
+    EXPECT_TRUE(doc->model.gribLoaded);
+    EXPECT_EQ(combo->GetCount(), 2u);
+    EXPECT_EQ(combo->GetSelection(), 1);
+
+    // A name that is not a GRIB name is opened as a picture, which is refused; the overlay stays.
+    messages.Clear();
+    DropFiles({folder + "x.gr"});
+    EXPECT_EQ(services.droppedGribPath, wxString(folder + "two.BZ2"));
+    EXPECT_EQ(combo->GetCount(), 2u);
+    EXPECT_EQ(manager->GetDocumentsVector().size(), 1u);
 }
 
 TEST_F(MainFrameTest, DroppedPicturesAreEachOpened)

@@ -13,7 +13,11 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <csignal>
+#include <ctime>
 #include <system_error>
+
+#include <unistd.h>
 
 namespace {
 constexpr long kMaxFirmwareBytes = 4 * 1024 * 1024; // a 64 KB image is about 180 KB of text
@@ -376,6 +380,33 @@ void ReceiverDriver::Deliver(int slot)
     }
 }
 
+namespace {
+
+// The link the interrupt signal stops: the one whose driver thread started last.
+std::atomic<CUSb*> interruptedLink{nullptr};
+constexpr int kInterruptStopWaitMs = 1000;
+
+// The interrupt signal (Ctrl-C) ends the process at once, without saving anything, once the
+// receiver has been told to stop. Only async-signal-safe calls here.
+void SignalHandler(int)
+{
+    static const char text[] = "\nInterrupted\n";
+    const ssize_t written = write(STDERR_FILENO, text, sizeof text - 1);
+    (void)written;
+    if (CUSb* link = interruptedLink.load())
+        link->StopDriver(kInterruptStopWaitMs);
+    _exit(0);
+}
+
+int64_t MonotonicMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+} // namespace
+
 CUSb::CUSb() : CUSb(MakeReceiverHost())
 {
     firmwareFolders = FirmwareFolders(DefaultDataFolder(), ReceiverSelectionFromEnvironment().simulator);
@@ -388,6 +419,8 @@ CUSb::CUSb(std::shared_ptr<UsbHost> host) : host(std::move(host))
 
 CUSb::~CUSb()
 {
+    CUSb* self = this;
+    interruptedLink.compare_exchange_strong(self, nullptr);
     // The driver thread must be gone before its transfer block is.
     if (host)
         host->Stop();
@@ -457,6 +490,12 @@ int CUSb::InitUSB()
     }
     transfer = transferStore.get();
     transfer->control.store('2');
+    interruptedLink.store(this);
+    struct sigaction action {};
+    action.sa_handler = SignalHandler;
+    sigemptyset(&action.sa_mask);
+    if (sigaction(SIGINT, &action, nullptr) != 0)
+        Console("Could not establish new signal handler\n");
     return 1;
 }
 
@@ -465,6 +504,20 @@ int CUSb::WriteBulk(int, const wxString& command)
     if (transfer && !command.empty() && command[0].IsAscii()) // the commands are ASCII
         transfer->control.store(static_cast<char>(command[0].GetValue()));
     return 1;
+}
+
+bool CUSb::StopDriver(int timeoutMs)
+{
+    if (!transfer)
+        return true;
+    transfer->control.store('9');
+    // Polled rather than waited on, so that a signal handler may call it too.
+    const int64_t deadline = MonotonicMs() + timeoutMs;
+    while (driverRunning.load() && MonotonicMs() < deadline) {
+        const timespec pause{0, 1000000};
+        nanosleep(&pause, nullptr);
+    }
+    return !driverRunning.load();
 }
 
 int CUSb::ReadISO()

@@ -58,6 +58,10 @@ public:
     int InitUSB();
     // Leaves the first character of `command` as the pending command, replacing one not yet sent.
     int WriteBulk(int pipe, const wxString& command);
+    // Leaves the stop command "9" pending and waits, at most timeoutMs, until the driver thread
+    // has sent it to the unit and ended; true when it has (or never ran). Safe in a signal
+    // handler: the interrupt signal stops the receiver this way before the process ends.
+    bool StopDriver(int timeoutMs);
     // Takes one finished block, block 0 first: its GPS text into `text`, `packetCount` 32 and
     // `blockData`; `packetCount` 0 when none is ready. Returns 1.
     int ReadISO();

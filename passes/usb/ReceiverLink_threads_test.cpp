@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <thread>
 
 namespace {
@@ -84,6 +86,25 @@ TEST(ReceiverLinkThreads, DestroyedWhileStreaming)
     ASSERT_TRUE(WaitFor([&] { return sim->ReadsCompleted() > 3; }, 3000ms));
     usb.reset(); // no "9": the destructor stops and joins the driver thread itself
     EXPECT_TRUE(console.Contains("We are at the end"));
+}
+
+// The interrupt signal (Ctrl-C) tells the streaming unit to stop, waits for the driver thread to
+// send that and end, and ends the process with status 0.
+TEST(ReceiverLinkThreads, InterruptStopsTheReceiverAndEndsTheProcess)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            auto sim = std::make_shared<SimulatedReceiver>(SimulatedReceiver::Clock::RealTime);
+            sim->SetReenumerateDelay(10);
+            CUSb usb(sim);
+            usb.SetFirmwareFolders({SimulatorFirmwareFolder()});
+            if (usb.InitUSB() != 1 || !WaitFor([&] { return sim->ReadsCompleted() > 3; }, 5000ms))
+                std::exit(2);
+            std::raise(SIGINT);
+            std::exit(3); // not reached
+        },
+        ::testing::ExitedWithCode(0), "\nInterrupted\n.*We are at the end");
 }
 
 } // namespace

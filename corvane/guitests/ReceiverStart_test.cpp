@@ -1,0 +1,106 @@
+// The first tick: the serial output opened, and without a link to the receiver the question
+// whether to stop, with its answers.
+#include "corvane/XCorvaneDoc.h"
+#include "corvane/XCorvaneFrame.h"
+#include "corvane/XCorvaneView.h"
+#include "corvane/guitests/CorvaneFixture.h"
+#include "kit/Ticker.h"
+
+#include <wx/app.h>
+#include <wx/docview.h>
+#include <wx/log.h>
+
+#include <memory>
+
+namespace {
+
+struct ReceiverStartTest : CorvaneFolderFixture {
+    wxDocManager manager;
+    XCorvaneFrame* frame = nullptr;
+    XCorvaneView* view = nullptr;
+
+    void SetUp() override
+    {
+        InstallFolder("corvane-start");
+        store->Write("First", "FALSE");
+        store->Write("ComPort", "COM9"); // a serial output no device stands behind
+        new wxDocTemplate(&manager, "Nimbra Files", "*.dib", "", "dib", "Nimbra file", "Nimbra file",
+                          CLASSINFO(XCorvaneDoc), CLASSINFO(XCorvaneView), wxTEMPLATE_VISIBLE);
+        frame = new XCorvaneFrame(&manager, nullptr, CORVANE_MAIN_TITLE, wxPoint(10, 160), wxSize(450, 400),
+                                  wxCAPTION | wxSYSTEM_MENU | wxRESIZE_BORDER);
+        frame->ticker->Stop(); // the test ticks
+        services.mainFrame = frame;
+        {
+            wxLogNull quiet; // no elements in the folder
+            wxDocument* doc = manager.CreateDocument("", wxDOC_NEW);
+            ASSERT_NE(doc, nullptr);
+            view = wxDynamicCast(doc->GetFirstView(), XCorvaneView);
+        }
+        ASSERT_NE(view, nullptr);
+        // A link without a USB host cannot be set up.
+        view->usb = std::make_unique<CUSb>(std::shared_ptr<UsbHost>());
+        view->usb->SetConsole([](const wxString&) {});
+    }
+    void TearDown() override
+    {
+        // As the program ends: the main frame closes its document and view.
+        if (services.mainFrame)
+            services.mainFrame->Close(true);
+        guitest::RunEventsUntil([&] { return services.mainFrame == nullptr; });
+        RemoveFolder();
+    }
+    // The first tick, with the answer to the question.
+    void FirstTick(int answer)
+    {
+        messages.Answer(wxOK); // the serial output's complaint comes first
+        messages.Answer(answer);
+        wxUpdateUIEvent tick;
+        view->OnTimer(tick);
+    }
+    size_t Shown(const wxString& caption, const wxString& text) const
+    {
+        size_t n = 0;
+        for (const auto& m : messages.Messages())
+            n += m.caption == caption && m.text == text;
+        return n;
+    }
+    size_t Questions() const
+    {
+        return Shown("Confirm", "Nimbra USB receiver not detected.\nPlease stop this program - Connect the Nimbra "
+                                "USB unit and restart.\nWould you like me to stop the program ?");
+    }
+};
+
+TEST_F(ReceiverStartTest, NoGoesOnWithoutTheReceiver)
+{
+    FirstTick(wxNO);
+    EXPECT_EQ(Questions(), 1u);
+    EXPECT_FALSE(view->hardwareFound);
+    EXPECT_FALSE(services.stopRequested);
+    guitest::FlushEvents();
+    EXPECT_FALSE(wxTheApp->IsScheduledForDestruction(frame));
+    // Asked once, at the probe only.
+    wxUpdateUIEvent tick;
+    view->OnTimer(tick);
+    EXPECT_EQ(Questions(), 1u);
+}
+
+// The serial output is opened by the first tick, not by the document as well: a bad choice is
+// reported once.
+TEST_F(ReceiverStartTest, SerialOutputIsOpenedOnce)
+{
+    EXPECT_EQ(Shown("Message", "Only COM1- COM4 allowed in UNIX"), 0u);
+    FirstTick(wxNO);
+    EXPECT_EQ(Shown("Message", "Only COM1- COM4 allowed in UNIX"), 1u);
+}
+
+TEST_F(ReceiverStartTest, YesStopsTheProgram)
+{
+    FirstTick(wxYES);
+    EXPECT_EQ(Questions(), 1u);
+    EXPECT_TRUE(services.stopRequested);
+    // The main frame closes once the tick is over.
+    EXPECT_TRUE(guitest::RunEventsUntil([&] { return services.mainFrame == nullptr; }));
+}
+
+} // namespace
