@@ -8,6 +8,7 @@
 #include "platform/Time.h"
 
 #include <wx/ffile.h>
+#include <wx/filename.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -19,6 +20,9 @@ namespace {
 constexpr long kMaxFirmwareBytes = 4 * 1024 * 1024; // a 64 KB image is about 180 KB of text
 constexpr uint8_t kCpuHold = 1;
 constexpr uint8_t kCpuRun = 0;
+// The simulated receiver's quiet start, seconds: a first start tests the receiver at once, and the
+// test's audio check listens to its first 1.25 s.
+constexpr double kSimulatorLeadInSeconds = 0.5;
 
 const char* DirectionName(int d)
 {
@@ -218,6 +222,14 @@ int ReceiverDriver::DownloadToAnchorDevice(UsbDevice& dev, uint16_t vendor, uint
     }
     if (text.empty()) {
         Log("File open failed\n");
+        // The console is not seen when the program was started from the desktop.
+        wxString where;
+        for (const wxString& folder : folders)
+            where += "\n" + folder;
+        ShowMessage(wxString::Format("The receiver's firmware %s was not found (or could not be read). "
+                                     "Looked in:%s",
+                                     FirmwareFileName(vendor, product), where),
+                    "Message", wxOK);
         return kUsbErrorNotOpen;
     }
     Log(wxString::Format("From directory %s\n", path.BeforeLast('/') + "/"));
@@ -508,11 +520,28 @@ int CUSb::ReadISO()
     return 1;
 }
 
-std::vector<wxString> FirmwareFolders(const wxString& dataFolder, bool simulator)
+std::vector<wxString> FirmwareFolders(const wxString& dataFolder, bool simulator,
+                                      const wxString& executableFolder)
 {
-    if (simulator)
-        return {SharedFilesFolder() + "simulator/"};
-    return {WithTrailingSlash(dataFolder), SharedFilesFolder()};
+    if (!simulator)
+        return {WithTrailingSlash(dataFolder), SharedFilesFolder()};
+    std::vector<wxString> folders = {SharedFilesFolder() + "simulator/"};
+    if (!executableFolder.empty()) {
+        wxFileName beside =
+            wxFileName::DirName(WithTrailingSlash(executableFolder) + "../share/nimbrafiles/simulator");
+        beside.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+        const wxString folder = WithTrailingSlash(beside.GetPath());
+        if (folder != folders.front())
+            folders.push_back(folder);
+    }
+    return folders;
+}
+
+std::shared_ptr<apt::SampleSource> SimulatorSignal()
+{
+    apt::AptSignalSettings settings;
+    settings.leadInSeconds = kSimulatorLeadInSeconds;
+    return std::make_shared<apt::AptSynthesiser>(settings);
 }
 
 std::shared_ptr<UsbHost> MakeReceiverHost()
@@ -528,7 +557,7 @@ std::shared_ptr<UsbHost> MakeReceiverHost()
     // Its GPS tells the program's own time, so that the corrected clock stays where it was.
     sim->SetGpsClock([] { return static_cast<time_t>(EpochMilliseconds(NowInstant()) / 1000); });
     if (selection.wavFile.empty()) {
-        sim->SetAudioSource(std::make_shared<apt::AptSynthesiser>(apt::AptSignalSettings{}));
+        sim->SetAudioSource(SimulatorSignal());
         return sim;
     }
     auto wav = std::make_shared<apt::WavSource>();

@@ -4,7 +4,9 @@
 // unit; every read fills one 4096-byte block of the shared transfer block. The rest of the
 // program takes finished blocks with ReadISO and leaves one pending command byte with WriteBulk,
 // which the driver thread sends at its next read completion.
+#include "passes/apt/AptSynth.h"
 #include "passes/usb/UsbHost.h"
+#include "platform/Folders.h"
 
 #include <wx/string.h>
 
@@ -93,9 +95,15 @@ private:
 };
 
 // The folders the firmware file is looked for in: the data folder and the install's shared
-// folder, or for the simulator only the shared folder's "simulator/" (our test firmware, which
-// must never reach a real unit).
-std::vector<wxString> FirmwareFolders(const wxString& dataFolder, bool simulator);
+// folder, or for the simulator only folders named "simulator/" (our test firmware, which must
+// never reach a real unit): the shared folder's, then the one in "share/nimbrafiles/" beside the
+// executable's folder, where a build tree (build/bin/ and build/share/) and an install lay it.
+std::vector<wxString> FirmwareFolders(const wxString& dataFolder, bool simulator,
+                                      const wxString& executableFolder = ExecutableFolder());
+
+// What the tracker's simulated receiver plays: the synthesised test picture after half a second of
+// low noise.
+std::shared_ptr<apt::SampleSource> SimulatorSignal();
 
 // The host NIMBRA_RECEIVER selects: libusb-1.0, or the simulator in real time playing a synthetic
 // pass or the WAV file the setting names (noise, with a message, when the file cannot be played).
