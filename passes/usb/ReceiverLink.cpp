@@ -382,8 +382,9 @@ void ReceiverDriver::Deliver(int slot)
         count += kPacketBytes;
         if (count > kBlockBytes - 1) {
             count = 0;
+            Txfer.blockOrder[b].store(++Txfer.finishedBlocks);
             Txfer.blockReady[b].store(true);
-            Txfer.activeBlock = 1 - b;
+            Txfer.activeBlock = (b + 1) % kQueuedBlocks;
         }
     }
 }
@@ -438,16 +439,14 @@ int CUSb::InitUSB()
         ShowMessage("Cannot Allocate control buffers", "Message");
         return 0;
     }
-    for (int b = 0; b < 2; ++b) {
-        masterStore[b].reset(new (std::nothrow) unsigned char[kBlockBytes]());
-        if (!masterStore[b]) {
-            ShowMessage(wxString::Format("Cannot Allocate master buffer %d", b), "Message");
-            transferStore.reset();
-            masterStore[0].reset();
-            return 0;
-        }
-        transferStore->master[b] = masterStore[b].get();
+    masterStore.reset(new (std::nothrow) unsigned char[static_cast<size_t>(kBlockBytes) * kQueuedBlocks]());
+    if (!masterStore) {
+        ShowMessage("Cannot Allocate master buffer", "Message");
+        transferStore.reset();
+        return 0;
     }
+    for (int b = 0; b < kQueuedBlocks; ++b)
+        transferStore->master[b] = masterStore.get() + static_cast<size_t>(kBlockBytes) * b;
     if (!host) {
         Console("No USB host\n");
         transferStore.reset();
@@ -483,12 +482,22 @@ int CUSb::ReadISO()
 {
     int taken = -1;
     if (transfer) {
-        for (int b = 0; b < 2 && taken < 0; ++b) {
-            std::lock_guard<std::mutex> guard(transfer->blockLock[b]);
-            if (transfer->blockReady[b].exchange(false)) {
-                std::memcpy(blockCopy.data(), transfer->master[b], kBlockBytes);
-                std::memcpy(lengthCopy.data(), transfer->packetLength[b], kPacketsPerBlock);
-                taken = b;
+        // The oldest finished block, so that the packets keep their order however late we come.
+        int oldest = -1;
+        uint64_t oldestOrder = 0;
+        for (int b = 0; b < kQueuedBlocks; ++b) {
+            const uint64_t order = transfer->blockOrder[b].load();
+            if (transfer->blockReady[b].load() && (oldest < 0 || order < oldestOrder)) {
+                oldest = b;
+                oldestOrder = order;
+            }
+        }
+        if (oldest >= 0) {
+            std::lock_guard<std::mutex> guard(transfer->blockLock[oldest]);
+            if (transfer->blockReady[oldest].exchange(false)) { // else being filled again: next call
+                std::memcpy(blockCopy.data(), transfer->master[oldest], kBlockBytes);
+                std::memcpy(lengthCopy.data(), transfer->packetLength[oldest], kPacketsPerBlock);
+                taken = oldest;
             }
         }
     }
@@ -518,6 +527,14 @@ int CUSb::ReadISO()
         }
     }
     return 1;
+}
+
+bool TransferBlock::AnyBlockReady() const
+{
+    for (const auto& ready : blockReady)
+        if (ready.load())
+            return true;
+    return false;
 }
 
 std::vector<wxString> FirmwareFolders(const wxString& dataFolder, bool simulator,
