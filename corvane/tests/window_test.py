@@ -442,11 +442,12 @@ def black_block(screen, canvas):
     return sum(p == (0, 0, 0) for p in area) / max(1, len(area))
 
 
-def grey_band(screen, canvas, rows):
-    """The share of grey pixels in the live picture's first rows on the map."""
+def grey_band(screen, canvas, first, rows):
+    """The share of grey pixels (the picture's 9..254, not the map's white) in rows first..rows-1
+    of the live picture on the map."""
     left, top, w, _ = canvas
-    band = [pixel_of(screen, px, py) for py in range(top, top + rows) for px in range(left, left + min(w, 450))]
-    return sum(r == g == b and r >= 9 for r, g, b in band) / max(1, len(band))
+    band = [pixel_of(screen, px, py) for py in range(top + first, top + rows) for px in range(left, left + min(w, 450))]
+    return sum(r == g == b and 9 <= r <= 254 for r, g, b in band) / max(1, len(band))
 
 
 def watch_live_pass(c, x):
@@ -474,13 +475,16 @@ def watch_live_pass(c, x):
     wait_for(traced, 30, "a red line trace in the tuning scope")
     c.screenshot(x.display, "corvane-live-scope.png")
 
-    # The band: drawn as it arrives, not on a full redraw of the map.
+    # The band, with the scope out of its way again: the rows that arrive from now on are drawn as
+    # they come (the map is not drawn again while receiving).
+    c.command(ID.ID_TUNING_SCOPE)
+    wait_for(lambda: scope_rect(c.dump()) is None, 20, "the tuning scope hidden")
     wait_for(lambda: capture_counts(c.dump()).get("preview", 0) >= 2, 60, "two preview rows")
     first = capture_counts(c.dump())["preview"]
     wait_for(lambda: capture_counts(c.dump()).get("preview", 0) >= first + 6, 90, "the preview growing")
     rows = capture_counts(c.dump())["preview"]
-    share = grey_band(grab_pixels(x.display), canvas, rows)
-    check(share > 0.8, "a grey band of %d rows on the map: %.2f grey" % (rows, share))
+    share = grey_band(grab_pixels(x.display), canvas, first, rows)
+    check(share > 0.8, "a grey band of rows %d..%d on the map: %.2f grey" % (first, rows, share))
     c.screenshot(x.display, "corvane-live-band.png")
 
 
