@@ -4,6 +4,7 @@
 #include "corvane/CorvaneServices.h"
 #include "corvane/FrequencySel.h"
 #include "corvane/GPSTest.h"
+#include "corvane/LiveDrawing.h"
 #include "corvane/MyCanvas.h"
 #include "corvane/Position.h"
 #include "corvane/XCorvaneDoc.h"
@@ -34,6 +35,18 @@ wxCommandEvent& DirectEvent()
 {
     static wxCommandEvent unused;
     return Services() ? Services()->directEvent : unused;
+}
+
+wxString PictureFolder(const XCorvaneDoc& doc)
+{
+    return Services() && !Services()->pictureFolder.empty() ? Services()->pictureFolder : doc.pictureFolder;
+}
+
+void SetStatus(const wxString& text, int field)
+{
+    XCorvaneFrame* frame = MainFrame();
+    if (frame && frame->GetStatusBar() && field < frame->GetStatusBar()->GetFieldsCount())
+        frame->SetStatusText(text, field);
 }
 
 } // namespace
@@ -139,12 +152,15 @@ TrackerMapInput XCorvaneView::MapInput(const XCorvaneDoc& doc, int width, int he
     in.routeLon = doc.routeLon;
     in.routeCount = doc.routeCount;
     in.message = mapMessage;
-    if (doc.receiving && capture && capture->Running()) {
-        const std::vector<unsigned char>& live = capture->demod.Preview();
-        if (!preview.IsOk())
-            preview.Create(apt::PREVIEW_WIDTH, apt::PREVIEW_HEIGHT, true);
-        if (live.size() == static_cast<size_t>(apt::PREVIEW_WIDTH) * apt::PREVIEW_HEIGHT * 3)
-            std::memcpy(preview.GetData(), live.data(), live.size());
+    // The rows of the live picture received so far: none (no black block) before the first.
+    const int rows = doc.receiving && capture && capture->Running()
+                         ? std::min(capture->demod.PreviewRows(), apt::PREVIEW_HEIGHT)
+                         : 0;
+    const size_t bytes = static_cast<size_t>(apt::PREVIEW_WIDTH) * rows * 3;
+    if (rows > 0 && capture->demod.Preview().size() >= bytes) {
+        if (!preview.IsOk() || preview.GetHeight() != rows)
+            preview.Create(apt::PREVIEW_WIDTH, rows, false);
+        std::memcpy(preview.GetData(), capture->demod.Preview().data(), bytes);
         in.preview = &preview;
     }
     for (int slot = 0; slot < CElements::SLOTS; ++slot)
@@ -347,6 +363,20 @@ void XCorvaneView::DiagnosticsTick(XCorvaneDoc& doc)
         diagnostics.Diagnose(capture->buffers);
     if (diagnostics.selfTestRunning)
         diagnostics.SelfTest();
+}
+
+void XCorvaneView::DemodulatorTick(XCorvaneDoc& doc, const wxDateTime& now)
+{
+    const bool slot = doc.passSat >= 0 && doc.passSat < CElements::SLOTS;
+    const double elevation = slot ? ElevationAt(doc.elements[doc.passSat], doc.Search(), now) : 0;
+    SetStatus(capture->demod.StatusText(elevation), 0);
+    // The View toggle reaches the demodulator: it draws the scope only while the frame shows.
+    if (doc.showScope && doc.scopeFrame && !doc.scopeFrame->IsShown())
+        doc.scopeFrame->Show();
+    capture->demod.showScope = doc.showScope && doc.scopeFrame;
+    CLiveDrawing drawing(canvas, doc.showScope ? doc.scopeFrame : nullptr);
+    if (capture->Step(&drawing) != apt::CAptDemod::CONTINUE)
+        OnFaxStop(DirectEvent());
 }
 
 void XCorvaneView::DrawScopeBlock(int scopeX)
@@ -600,22 +630,6 @@ XCorvaneDoc* XCorvaneView::Doc() const
 }
 
 namespace {
-
-wxString PictureFolder(const XCorvaneDoc& doc)
-{
-    return Services() && !Services()->pictureFolder.empty() ? Services()->pictureFolder : doc.pictureFolder;
-}
-
-void SetStatus(const wxString& text, int field)
-{
-    XCorvaneFrame* frame = MainFrame();
-    if (frame && frame->GetStatusBar() && field < frame->GetStatusBar()->GetFieldsCount())
-        frame->SetStatusText(text, field);
-}
-
-} // namespace
-
-namespace {
 constexpr int STOP_COMMAND_WAIT_MS = 1000;
 }
 
@@ -780,8 +794,7 @@ void XCorvaneView::OnTimer(wxUpdateUIEvent&)
     case WorkActions::DEMODULATOR_STEP:
         if (work.stopAtLos)
             capture->demod.StopAtLossOfSignal();
-        if (capture->Step() != apt::CAptDemod::CONTINUE)
-            OnFaxStop(DirectEvent());
+        DemodulatorTick(*doc, now);
         return;
     case WorkActions::NO_STEP: break;
     }

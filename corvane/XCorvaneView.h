@@ -141,6 +141,8 @@ private:
     // A receiving tick in diagnostic mode: status, scope, one diagnostics step and the self test.
     void DiagnosticsTick(XCorvaneDoc& doc);
     void DrawScopeBlock(int scopeX);
+    // A receiving tick otherwise: the status, then one demodulator step drawn as it goes.
+    void DemodulatorTick(XCorvaneDoc& doc, const wxDateTime& now);
     void LoadMap();
     TrackerMapInput MapInput(const XCorvaneDoc& doc, int width, int height);
     // The icons' step of the tick: drawn on the canvas as it stands.

@@ -77,8 +77,7 @@ struct HeartbeatFixture : CorvaneFolderFixture {
         sim->Advance(kBlockMs);
         TransferBlock* transfer = view->usb->transfer;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (transfer && (transfer->blockReady[0] || transfer->blockReady[1]) &&
-               std::chrono::steady_clock::now() < deadline)
+        while (transfer && transfer->AnyBlockReady() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     // Receiving ticks one a second of receiver time (31 blocks), while `more` holds: up to `blocks`.

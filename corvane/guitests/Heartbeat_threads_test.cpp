@@ -33,12 +33,13 @@ TEST_F(HeartbeatFixture, OnePassFromAosToPicture)
                                 << doc->passPlanned << view->hardwareFound << messages.Count();
     ASSERT_TRUE(view->capture && view->capture->Running());
 
-    // About 16 s of receiver time, a heartbeat tick each second of it.
+    // A heartbeat tick each second of receiver time, until the demodulator has written some
+    // lines (about 16 s of receiver time; a minute at most).
     bool channelTaken = false;
-    ReceivingTicks(500, [&] {
+    ReceivingTicks(31 * 60, [&] {
         const auto commands = sim->Commands();
         channelTaken = channelTaken || (!commands.empty() && commands.back().byte == '4');
-        return doc->receiving;
+        return doc->receiving && view->capture->demod.LineNumber() <= 5;
     });
     EXPECT_TRUE(channelTaken);
     ASSERT_TRUE(doc->receiving);

@@ -153,6 +153,23 @@ TEST_F(SelfTestFixture, FirstRunTestsTheReceiverAndReportsInTheDialogAndFile)
     EXPECT_EQ(sent.back(), '2');
 }
 
+// A first start on the simulated receiver as the tracker makes it (its own signal, the quiet gap
+// after every command): the test hears audio at once and raises no alarm.
+TEST_F(SelfTestFixture, FirstStartOnTheSimulatorsOwnSignalHearsAudio)
+{
+    sim->SetAudioSource(SimulatorSignal());
+    sim->SetQuietGap(300);
+    view->heartbeat.firstRun = true;
+    UntilReceiving();
+    {
+        guitest::WhenShown<CReport> act([&](CReport& report) { report.EndModal(wxID_OK); });
+        ReceivingTicks(31 * 40, [&] { return view->diagnostics.selfTestRunning; });
+        EXPECT_TRUE(act.seen);
+    }
+    EXPECT_FALSE(view->diagnostics.selfTestRunning);
+    EXPECT_EQ(messages.Count(), 0u) << (messages.Count() ? messages.Messages()[0].text : wxString());
+}
+
 // "DIAG" in the command file: the status says so, no dialog is shown, the report is still written.
 TEST_F(SelfTestFixture, CommandFileRunsTheTestWithoutDialogs)
 {

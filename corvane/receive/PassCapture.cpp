@@ -93,9 +93,9 @@ void PassCapture::Poll()
         watch->Poll();
 }
 
-apt::CAptDemod::StepResult PassCapture::Step()
+apt::CAptDemod::StepResult PassCapture::Step(apt::DemodObserver* observer)
 {
-    return watch ? demod.Step(buffers) : apt::CAptDemod::PASS_ENDED;
+    return watch ? demod.Step(buffers, observer) : apt::CAptDemod::PASS_ENDED;
 }
 
 wxString PassCapture::PassLog(const wxString& diagReport) const

@@ -63,8 +63,8 @@ public:
     // The caller's own poll (unthreaded captures only).
     void Poll();
     bool CaptureActive() const { return watch && watch->captureActive.load(); }
-    // One demodulator step (a tick while receiving).
-    apt::CAptDemod::StepResult Step();
+    // One demodulator step (a tick while receiving); the observer sees what it draws.
+    apt::CAptDemod::StepResult Step(apt::DemodObserver* observer = nullptr);
     // Stops and joins the thread, writes the pass log, saves a picture of more than 5 lines,
     // resumes the idle stream and frees the buffers. A failed dump is reported and the stop goes on.
     CaptureResult Stop(const CaptureStop& stop);

@@ -15,7 +15,8 @@ namespace {
 
 // The map canvas's place on the screen, its scale and outlines, for tests that read screenshots;
 // the station with the receiving state, the route count and the GPS service; the picture lines
-// demodulated while a pass is received; the GPS diagnostics window while it is shown.
+// demodulated and the preview rows while a pass is received; the tuning scope's place while it is
+// shown; the GPS diagnostics window while it is shown.
 void DescribeTracker(wxString& out, wxFrame* frame)
 {
     XCorvaneFrame* main = MainFrame();
@@ -31,11 +32,19 @@ void DescribeTracker(wxString& out, wxFrame* frame)
     if (!doc)
         return;
     out += "station lat=" + wxString::FromCDouble(doc->stationLat, 6) +
-           " lon=" + wxString::FromCDouble(doc->stationLon, 6) + " receiving=" + (doc->receiving ? "1" : "0") +
-           wxString::Format(" routeCount=%d gpsclients=%zu gpsport=%d\n", doc->routeCount, doc->GpsClientCount(),
-                            doc->GpsServerPort());
+           " lon=" + wxString::FromCDouble(doc->stationLon, 6) +
+           " receiving=" + (doc->receiving ? "1" : "0") +
+           wxString::Format(" routeCount=%d gpsclients=%zu gpsport=%d\n", doc->routeCount,
+                            doc->GpsClientCount(), doc->GpsServerPort());
     if (view->capture && view->capture->Running())
-        out += wxString::Format("capture lines=%d\n", view->capture->demod.LineNumber());
+        out += wxString::Format("capture lines=%d preview=%d\n", view->capture->demod.LineNumber(),
+                                view->capture->demod.PreviewRows());
+    if (doc->scopeFrame && doc->scopeFrame->IsShown()) {
+        const wxPoint scopeAt = doc->scopeFrame->ClientToScreen(wxPoint(0, 0));
+        const wxSize scopeSize = doc->scopeFrame->GetClientSize();
+        out += wxString::Format("scope screen=%d,%d size=%d,%d\n", scopeAt.x, scopeAt.y, scopeSize.x,
+                                scopeSize.y);
+    }
     CGPSTest* window = view->gpsTest;
     if (!window || !window->IsShown())
         return;

@@ -447,12 +447,29 @@ def status(tree, field):
     return ""
 
 
-def capture_lines(tree):
-    """The picture lines demodulated so far while a pass is received (0 when none is)."""
+def capture_counts(tree):
+    """The picture lines demodulated and the preview rows drawn so far while a pass is received
+    ({} when none is)."""
     for line in tree:
         if line.startswith("capture lines="):
-            return int(line.split("=")[1])
-    return 0
+            return {k: int(v) for k, v in (p.split("=") for p in line.split()[1:])}
+    return {}
+
+
+def capture_lines(tree):
+    """The picture lines demodulated so far while a pass is received (0 when none is)."""
+    return capture_counts(tree).get("lines", 0)
+
+
+def scope_rect(tree):
+    """The tuning scope's client area (x, y, w, h) on the screen while it is shown, else None."""
+    for line in tree:
+        if line.startswith("scope screen="):
+            parts = dict(p.split("=") for p in line.split()[1:])
+            x, y = (int(v) for v in parts["screen"].split(","))
+            w, h = (int(v) for v in parts["size"].split(","))
+            return x, y, w, h
+    return None
 
 
 GPS_LAT, GPS_LON = 48.1173, 11.5167  # where the simulated receiver's GPS stands
@@ -473,6 +490,60 @@ def cross_problems(screen, canvas):
     cross = [pixel_of(screen, cx + d, cy) for d in range(-15, 16)] + \
             [pixel_of(screen, cx, cy + d) for d in range(-15, 16)]
     return [] if sum(p == BLUE for p in cross) >= 56 else ["the station cross at %d,%d: %s" % (cx, cy, cross)]
+
+
+def black_block(screen, canvas):
+    """The share of black pixels where the live picture lies on the map (the top left 450 x 600)."""
+    left, top, w, h = canvas
+    area = [pixel_of(screen, px, py) for py in range(top, top + min(h, 600), 4)
+            for px in range(left, left + min(w, 450), 4)]
+    return sum(p == (0, 0, 0) for p in area) / max(1, len(area))
+
+
+def grey_band(screen, canvas, first, rows):
+    """The share of grey pixels (the picture's 9..254, not the map's white) in rows first..rows-1
+    of the live picture on the map."""
+    left, top, w, _ = canvas
+    band = [pixel_of(screen, px, py) for py in range(top + first, top + rows) for px in range(left, left + min(w, 450))]
+    return sum(r == g == b and 9 <= r <= 254 for r, g, b in band) / max(1, len(band))
+
+
+def watch_live_pass(c, x):
+    """What a person sees while the pass is received, kept at three moments: the status bar says
+    LOCKED, the tuning scope (turned on from the View menu) traces the line, and the picture grows
+    as a grey band from the top left of the map, row by row as it arrives."""
+    canvas, _ = map_lines(c.dump())
+    check(black_block(grab_pixels(x.display), canvas) < 0.05, "no black block on the map before the picture")
+    wait_for(lambda: "LOCKED" in status(c.dump(), 0), 90, "LOCKED in the status bar")
+    field = status(c.dump(), 0)
+    check(field.startswith("Read: ") and " Processed " in field and "LOCKED El:" in field,
+          "the demodulator's status in field 0: %s" % field)
+    c.screenshot(x.display, "corvane-live-locked.png")
+
+    c.command(ID.ID_TUNING_SCOPE)
+    red = (255, 0, 0)
+
+    def traced():
+        rect = scope_rect(c.dump())
+        if rect is None:
+            return False
+        screen = grab_pixels(x.display)
+        sx, sy, sw, sh = rect
+        return sum(pixel_of(screen, px, py) == red for py in range(sy, sy + sh) for px in range(sx, sx + sw)) > 100
+    wait_for(traced, 30, "a red line trace in the tuning scope")
+    c.screenshot(x.display, "corvane-live-scope.png")
+
+    # The band, with the scope out of its way again: the rows that arrive from now on are drawn as
+    # they come (the map is not drawn again while receiving).
+    c.command(ID.ID_TUNING_SCOPE)
+    wait_for(lambda: scope_rect(c.dump()) is None, 20, "the tuning scope hidden")
+    wait_for(lambda: capture_counts(c.dump()).get("preview", 0) >= 2, 60, "two preview rows")
+    first = capture_counts(c.dump())["preview"]
+    wait_for(lambda: capture_counts(c.dump()).get("preview", 0) >= first + 6, 90, "the preview growing")
+    rows = capture_counts(c.dump())["preview"]
+    share = grey_band(grab_pixels(x.display), canvas, first, rows)
+    check(share > 0.8, "a grey band of rows %d..%d on the map: %.2f grey" % (first, rows, share))
+    c.screenshot(x.display, "corvane-live-band.png")
 
 
 def case_pass(x):
@@ -535,6 +606,7 @@ def case_pass(x):
         # The pass: the clock just before its AOS, then some 25 s of signal, then past its LOS.
         c.set_clock(int(aos - 3 - time.time()))
         wait_for(lambda: map_lines(c.dump())[1].get("receiving") == "1", 20, "the capture to start at AOS")
+        watch_live_pass(c, x)
         # Some lines of picture, more than the five a saved picture needs.
         wait_for(lambda: capture_lines(c.dump()) >= 10, 90, "ten picture lines demodulated")
         c.screenshot(x.display, "corvane-pass-receiving.png")
@@ -571,6 +643,8 @@ def case_pass(x):
                                  ("coast", COAST)):
                 if counts.get(colour, 0) <= 60:
                     problems.append("%s drawn: %d pixels" % (name, counts.get(colour, 0)))
+            if black_block(screen, canvas) >= 0.05:
+                problems.append("a black block left on the map: %.2f" % black_block(screen, canvas))
             swatch = pixel_of(screen, left + w - 30, top + h - 4)
             if swatch not in (BLUE, YELLOW, GREEN):
                 problems.append("the next pass's swatch: %s" % (swatch,))

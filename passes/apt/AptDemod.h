@@ -75,8 +75,9 @@ public:
     int LineNumber() const { return lineNumber; }
     const std::vector<unsigned char>& Picture() const { return picture; }
     std::vector<unsigned char>& Picture() { return picture; }
-    // Quarter-size preview, RGB.
+    // Quarter-size preview, RGB, and its rows written whole so far.
     const std::vector<unsigned char>& Preview() const { return preview; }
+    int PreviewRows() const { return previewY; }
 
     struct LineLogEntry {
         long long bytesProcessed = 0;

@@ -17,6 +17,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
+constexpr long long kBuffers = 4; // about 10 s of the stream
+
 TEST(ReplayThreads, RealTimeCaptureIntoTheDemodulator)
 {
     auto sim = std::make_shared<SimulatedReceiver>(SimulatedReceiver::Clock::RealTime);
@@ -46,12 +48,13 @@ TEST(ReplayThreads, RealTimeCaptureIntoTheDemodulator)
     {
         CComWatch capture(usb, sink);
         ASSERT_TRUE(capture.Start());
-        // Two capture buffers fill in about 5 s; the heartbeat drains them meanwhile, a step a
+        // Four capture buffers fill in about 10 s; the heartbeat drains them meanwhile, a step a
         // second as while receiving, until both were read (however long a loaded machine takes).
         // Faster steps would shorten the demodulator's patience with a starved capture thread
         // (it gives up after a number of steps without a buffer) below the program's.
         const auto end = std::chrono::steady_clock::now() + 60s;
-        while (demod.store.bytesRead < 2 * CaptureBuffers::FULL_BYTES && std::chrono::steady_clock::now() < end) {
+        while (demod.store.bytesRead < kBuffers * CaptureBuffers::FULL_BYTES &&
+               std::chrono::steady_clock::now() < end) {
             std::this_thread::sleep_for(1000ms);
             ASSERT_EQ(apt::CAptDemod::CONTINUE, demod.Step(buffers));
         }
@@ -60,10 +63,12 @@ TEST(ReplayThreads, RealTimeCaptureIntoTheDemodulator)
     }
     demod.Step(buffers);
     demod.Step(buffers);
-    EXPECT_GE(demod.store.bytesRead, 2 * CaptureBuffers::FULL_BYTES);
+    EXPECT_GE(demod.store.bytesRead, kBuffers * CaptureBuffers::FULL_BYTES);
     EXPECT_FALSE(demod.store.SampleAvailable()); // all of it demodulated
-    // A loaded machine may lose a block now and then; it shows in the packet log.
-    EXPECT_LE(sink.packetLog.Freq('\n'), 20);
+    // The link queues two seconds of blocks: a capture thread held up on a loaded machine catches
+    // up without losing a packet (the log would name each jump).
+    EXPECT_EQ(sink.packetLog.Freq('\n'), 0u) << sink.packetLog;
+    EXPECT_GT(demod.LineNumber(), 0);
 
     usb.WriteBulk(1, "9");
     ASSERT_TRUE(WaitFor([&] { return !usb.DriverRunning(); }, 2000ms));

@@ -73,7 +73,11 @@ TEST(LibusbLink, SelectionFromTheEnvironment)
     EXPECT_NE(nullptr, dynamic_cast<LibusbHost*>(MakeReceiverHost().get()));
     unsetenv("NIMBRA_RECEIVER");
     EXPECT_NE(nullptr, dynamic_cast<LibusbHost*>(MakeReceiverHost().get()));
-    EXPECT_EQ(std::vector<wxString>{SharedFilesFolder() + "simulator/"}, FirmwareFolders("/data", true));
+    // The simulator's firmware: the shared folder, then share/nimbrafiles/ beside the executable's folder.
+    EXPECT_EQ(
+        (std::vector<wxString>{SharedFilesFolder() + "simulator/", "/opt/nb/share/nimbrafiles/simulator/"}),
+        FirmwareFolders("/data", true, "/opt/nb/bin"));
+    EXPECT_EQ(std::vector<wxString>{SharedFilesFolder() + "simulator/"}, FirmwareFolders("/data", true, ""));
     EXPECT_EQ((std::vector<wxString>{"/data/", SharedFilesFolder()}), FirmwareFolders("/data", false));
 }
 

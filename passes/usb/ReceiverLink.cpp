@@ -8,6 +8,7 @@
 #include "platform/Time.h"
 
 #include <wx/ffile.h>
+#include <wx/filename.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -23,6 +24,9 @@ namespace {
 constexpr long kMaxFirmwareBytes = 4 * 1024 * 1024; // a 64 KB image is about 180 KB of text
 constexpr uint8_t kCpuHold = 1;
 constexpr uint8_t kCpuRun = 0;
+// The simulated receiver's quiet start, seconds: a first start tests the receiver at once, and the
+// test's audio check listens to its first 1.25 s.
+constexpr double kSimulatorLeadInSeconds = 0.5;
 
 const char* DirectionName(int d)
 {
@@ -222,6 +226,14 @@ int ReceiverDriver::DownloadToAnchorDevice(UsbDevice& dev, uint16_t vendor, uint
     }
     if (text.empty()) {
         Log("File open failed\n");
+        // The console is not seen when the program was started from the desktop.
+        wxString where;
+        for (const wxString& folder : folders)
+            where += "\n" + folder;
+        ShowMessage(wxString::Format("The receiver's firmware %s was not found (or could not be read). "
+                                     "Looked in:%s",
+                                     FirmwareFileName(vendor, product), where),
+                    "Message", wxOK);
         return kUsbErrorNotOpen;
     }
     Log(wxString::Format("From directory %s\n", path.BeforeLast('/') + "/"));
@@ -374,8 +386,9 @@ void ReceiverDriver::Deliver(int slot)
         count += kPacketBytes;
         if (count > kBlockBytes - 1) {
             count = 0;
+            Txfer.blockOrder[b].store(++Txfer.finishedBlocks);
             Txfer.blockReady[b].store(true);
-            Txfer.activeBlock = 1 - b;
+            Txfer.activeBlock = (b + 1) % kQueuedBlocks;
         }
     }
 }
@@ -459,16 +472,14 @@ int CUSb::InitUSB()
         ShowMessage("Cannot Allocate control buffers", "Message");
         return 0;
     }
-    for (int b = 0; b < 2; ++b) {
-        masterStore[b].reset(new (std::nothrow) unsigned char[kBlockBytes]());
-        if (!masterStore[b]) {
-            ShowMessage(wxString::Format("Cannot Allocate master buffer %d", b), "Message");
-            transferStore.reset();
-            masterStore[0].reset();
-            return 0;
-        }
-        transferStore->master[b] = masterStore[b].get();
+    masterStore.reset(new (std::nothrow) unsigned char[static_cast<size_t>(kBlockBytes) * kQueuedBlocks]());
+    if (!masterStore) {
+        ShowMessage("Cannot Allocate master buffer", "Message");
+        transferStore.reset();
+        return 0;
     }
+    for (int b = 0; b < kQueuedBlocks; ++b)
+        transferStore->master[b] = masterStore.get() + static_cast<size_t>(kBlockBytes) * b;
     if (!host) {
         Console("No USB host\n");
         transferStore.reset();
@@ -524,12 +535,22 @@ int CUSb::ReadISO()
 {
     int taken = -1;
     if (transfer) {
-        for (int b = 0; b < 2 && taken < 0; ++b) {
-            std::lock_guard<std::mutex> guard(transfer->blockLock[b]);
-            if (transfer->blockReady[b].exchange(false)) {
-                std::memcpy(blockCopy.data(), transfer->master[b], kBlockBytes);
-                std::memcpy(lengthCopy.data(), transfer->packetLength[b], kPacketsPerBlock);
-                taken = b;
+        // The oldest finished block, so that the packets keep their order however late we come.
+        int oldest = -1;
+        uint64_t oldestOrder = 0;
+        for (int b = 0; b < kQueuedBlocks; ++b) {
+            const uint64_t order = transfer->blockOrder[b].load();
+            if (transfer->blockReady[b].load() && (oldest < 0 || order < oldestOrder)) {
+                oldest = b;
+                oldestOrder = order;
+            }
+        }
+        if (oldest >= 0) {
+            std::lock_guard<std::mutex> guard(transfer->blockLock[oldest]);
+            if (transfer->blockReady[oldest].exchange(false)) { // else being filled again: next call
+                std::memcpy(blockCopy.data(), transfer->master[oldest], kBlockBytes);
+                std::memcpy(lengthCopy.data(), transfer->packetLength[oldest], kPacketsPerBlock);
+                taken = oldest;
             }
         }
     }
@@ -561,11 +582,36 @@ int CUSb::ReadISO()
     return 1;
 }
 
-std::vector<wxString> FirmwareFolders(const wxString& dataFolder, bool simulator)
+bool TransferBlock::AnyBlockReady() const
 {
-    if (simulator)
-        return {SharedFilesFolder() + "simulator/"};
-    return {WithTrailingSlash(dataFolder), SharedFilesFolder()};
+    for (const auto& ready : blockReady)
+        if (ready.load())
+            return true;
+    return false;
+}
+
+std::vector<wxString> FirmwareFolders(const wxString& dataFolder, bool simulator,
+                                      const wxString& executableFolder)
+{
+    if (!simulator)
+        return {WithTrailingSlash(dataFolder), SharedFilesFolder()};
+    std::vector<wxString> folders = {SharedFilesFolder() + "simulator/"};
+    if (!executableFolder.empty()) {
+        wxFileName beside =
+            wxFileName::DirName(WithTrailingSlash(executableFolder) + "../share/nimbrafiles/simulator");
+        beside.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+        const wxString folder = WithTrailingSlash(beside.GetPath());
+        if (folder != folders.front())
+            folders.push_back(folder);
+    }
+    return folders;
+}
+
+std::shared_ptr<apt::SampleSource> SimulatorSignal()
+{
+    apt::AptSignalSettings settings;
+    settings.leadInSeconds = kSimulatorLeadInSeconds;
+    return std::make_shared<apt::AptSynthesiser>(settings);
 }
 
 std::shared_ptr<UsbHost> MakeReceiverHost()
@@ -581,7 +627,7 @@ std::shared_ptr<UsbHost> MakeReceiverHost()
     // Its GPS tells the program's own time, so that the corrected clock stays where it was.
     sim->SetGpsClock([] { return static_cast<time_t>(EpochMilliseconds(NowInstant()) / 1000); });
     if (selection.wavFile.empty()) {
-        sim->SetAudioSource(std::make_shared<apt::AptSynthesiser>(apt::AptSignalSettings{}));
+        sim->SetAudioSource(SimulatorSignal());
         return sim;
     }
     auto wav = std::make_shared<apt::WavSource>();

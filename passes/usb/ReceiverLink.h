@@ -4,7 +4,9 @@
 // unit; every read fills one 4096-byte block of the shared transfer block. The rest of the
 // program takes finished blocks with ReadISO and leaves one pending command byte with WriteBulk,
 // which the driver thread sends at its next read completion.
+#include "passes/apt/AptSynth.h"
 #include "passes/usb/UsbHost.h"
+#include "platform/Folders.h"
 
 #include <wx/string.h>
 
@@ -22,18 +24,27 @@ constexpr int kPacketBytes = 128;
 constexpr int kPacketsPerBlock = kBlockBytes / kPacketBytes; // 32
 constexpr int kReadsInFlight = 4;
 constexpr char kNoCommand = 'X';
+// Finished blocks waiting for their consumer: two seconds of the stream, so that a capture thread
+// held up on a loaded machine loses nothing (two blocks, 64 ms, did).
+constexpr int kQueuedBlocks = 64;
 
-// The blocks and the command byte shared by the driver thread and the block consumers.
+// The blocks and the command byte shared by the driver thread and the block consumers. The driver
+// fills the blocks in turn; a consumer takes the oldest finished one. A block not taken before the
+// driver comes round to it again is dropped whole.
 struct TransferBlock {
-    int activeBlock = 0;        // driver thread only
-    int blockCount[2] = {0, 0}; // driver thread only
-    unsigned char* master[2] = {nullptr, nullptr};
-    uint8_t packetLength[2][kPacketsPerBlock] = {}; // bytes the unit really sent in each packet
-    std::atomic<char> control{kNoCommand};          // the pending command; "X" means none
-    std::atomic<bool> blockReady[2] = {false, false};
+    int activeBlock = 0;                                        // driver thread only
+    int blockCount[kQueuedBlocks] = {};                         // driver thread only
+    uint64_t finishedBlocks = 0;                                // driver thread only
+    unsigned char* master[kQueuedBlocks] = {};                  // kBlockBytes each
+    uint8_t packetLength[kQueuedBlocks][kPacketsPerBlock] = {}; // bytes the unit really sent in each packet
+    std::atomic<char> control{kNoCommand};                      // the pending command; "X" means none
+    std::atomic<bool> blockReady[kQueuedBlocks] = {};
+    std::atomic<uint64_t> blockOrder[kQueuedBlocks] = {}; // when each was finished, counted in blocks
     // Held while the driver fills a block and while a consumer copies it out, so that a late
     // consumer never reads a block half overwritten.
-    std::mutex blockLock[2];
+    std::mutex blockLock[kQueuedBlocks];
+
+    bool AnyBlockReady() const;
 };
 
 class ReceiverDriver;
@@ -62,7 +73,7 @@ public:
     // has sent it to the unit and ended; true when it has (or never ran). Safe in a signal
     // handler: the interrupt signal stops the receiver this way before the process ends.
     bool StopDriver(int timeoutMs);
-    // Takes one finished block, block 0 first: its GPS text into `text`, `packetCount` 32 and
+    // Takes the oldest finished block: its GPS text into `text`, `packetCount` 32 and
     // `blockData`; `packetCount` 0 when none is ready. Returns 1.
     int ReadISO();
 
@@ -88,7 +99,7 @@ private:
     std::vector<wxString> firmwareFolders;
     std::function<void(const wxString&)> console;
     std::unique_ptr<TransferBlock> transferStore;
-    std::unique_ptr<unsigned char[]> masterStore[2];
+    std::unique_ptr<unsigned char[]> masterStore; // the blocks, one after the other
     std::unique_ptr<ReceiverDriver> driver;
     std::thread driverThread;
     std::atomic<bool> driverRunning{false};
@@ -97,9 +108,15 @@ private:
 };
 
 // The folders the firmware file is looked for in: the data folder and the install's shared
-// folder, or for the simulator only the shared folder's "simulator/" (our test firmware, which
-// must never reach a real unit).
-std::vector<wxString> FirmwareFolders(const wxString& dataFolder, bool simulator);
+// folder, or for the simulator only folders named "simulator/" (our test firmware, which must
+// never reach a real unit): the shared folder's, then the one in "share/nimbrafiles/" beside the
+// executable's folder, where a build tree (build/bin/ and build/share/) and an install lay it.
+std::vector<wxString> FirmwareFolders(const wxString& dataFolder, bool simulator,
+                                      const wxString& executableFolder = ExecutableFolder());
+
+// What the tracker's simulated receiver plays: the synthesised test picture after half a second of
+// low noise.
+std::shared_ptr<apt::SampleSource> SimulatorSignal();
 
 // The host NIMBRA_RECEIVER selects: libusb-1.0, or the simulator in real time playing a synthetic
 // pass or the WAV file the setting names (noise, with a message, when the file cannot be played).

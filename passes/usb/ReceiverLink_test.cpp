@@ -160,11 +160,13 @@ protected:
         sim->Unplug(); // no driver activity on the blocks
         Start();
     }
-    unsigned char* Block(int b)
+    // Block b, finished as the order-th.
+    unsigned char* Block(int b, uint64_t order = 0)
     {
         std::memset(usb->transfer->master[b], 0, kBlockBytes);
         for (int p = 0; p < kPacketsPerBlock; ++p)
             usb->transfer->master[b][p * 128 + 1] = 0xFF;
+        usb->transfer->blockOrder[b] = order;
         usb->transfer->blockReady[b] = true;
         return usb->transfer->master[b];
     }
@@ -174,20 +176,21 @@ protected:
     }
 };
 
-TEST_F(ReadIsoText, BlockZeroFirstThenOne)
+// The oldest finished block first, wherever it lies in the queue.
+TEST_F(ReadIsoText, OldestBlockFirst)
 {
-    unsigned char* b0 = Block(0);
-    unsigned char* b1 = Block(1);
+    unsigned char* b0 = Block(0, 7);
+    unsigned char* b1 = Block(kQueuedBlocks - 1, 6);
     b0[1] = 0, b0[2] = 3, Put(b0, 3, "abc");
     b1[1] = 0, b1[2] = 3, Put(b1, 3, "xyz");
     usb->ReadISO();
-    EXPECT_EQ("abc", usb->text);
-    EXPECT_TRUE(usb->transfer->blockReady[1]);
-    usb->ReadISO();
     EXPECT_EQ("xyz", usb->text);
+    EXPECT_TRUE(usb->transfer->blockReady[0]);
+    usb->ReadISO();
+    EXPECT_EQ("abc", usb->text);
     usb->ReadISO();
     EXPECT_EQ(0, usb->packetCount);
-    EXPECT_EQ("xyz", usb->text); // kept when no block is ready
+    EXPECT_EQ("abc", usb->text); // kept when no block is ready
 }
 
 TEST_F(ReadIsoText, MarkersLengthsAndEdges)
@@ -337,8 +340,9 @@ TEST_F(Capture, SequenceWrapIsSilent)
 TEST_F(Capture, LateReaderGetsWholeBlocksOnly)
 {
     Take(2);
-    ASSERT_TRUE(sim->Advance(32 * 3)); // three blocks, nobody took them: the oldest is dropped
-    for (int taken = 0; taken < 2; ++taken) {
+    // One block more than the queue holds, nobody took them: the oldest is dropped.
+    ASSERT_TRUE(sim->Advance(32 * (kQueuedBlocks + 1)));
+    for (int taken = 0; taken < kQueuedBlocks; ++taken) {
         usb->ReadISO();
         ASSERT_EQ(32, usb->packetCount);
         // Never half overwritten: the numbers run on through the whole block.
@@ -351,7 +355,7 @@ TEST_F(Capture, LateReaderGetsWholeBlocksOnly)
     }
     usb->ReadISO();
     EXPECT_EQ(0, usb->packetCount);
-    EXPECT_GE(sink.Log().size(), 1u); // the lost block shows as a jump
+    EXPECT_EQ(sink.Log().size(), 1u); // the lost block shows as one jump; the rest kept their order
 }
 
 TEST_F(Capture, StalledCommandPipeLosesTheCommandNotTheStream)

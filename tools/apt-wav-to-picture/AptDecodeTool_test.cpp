@@ -1,14 +1,21 @@
 // nimbra-apt-decode as a user runs it: a WAV file made by the synthesiser in, a picture file out.
 #include "passes/apt/AptPass_testutil.h"
 #include "passes/apt/AptSynth.h"
+#include "nimbra/picture/PictureModel.h"
+#include "passes/Passes.h"
 #include "passes/picture/PictureFile.h"
+#include "platform/Messages.h"
+#include "platform/Settings.h"
+#include "platform/Time.h"
 
 #include <gtest/gtest.h>
 #include <wx/dir.h>
 #include <wx/ffile.h>
+#include <wx/filefn.h>
 #include <wx/filename.h>
 
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,10 +42,13 @@ std::string ReadAll(const std::string& path)
     return std::string(text.utf8_str());
 }
 
-// Runs the program with these arguments (no shell), the simulator's firmware from the source tree.
-RunResult RunTool(const std::string& folder, std::vector<std::string> args)
+// Runs the program with these arguments (no shell), the simulator's firmware from the source tree
+// unless another shared folder is named ("" leaves NIMBRA_SHARED_FILES unset).
+RunResult RunTool(const std::string& folder, std::vector<std::string> args,
+                  const std::string& shared = NIMBRA_SOURCE_DIR "/data/corvane",
+                  const std::string& program = APT_DECODE_PROGRAM)
 {
-    args.insert(args.begin(), APT_DECODE_PROGRAM);
+    args.insert(args.begin(), program);
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());
@@ -48,7 +58,10 @@ RunResult RunTool(const std::string& folder, std::vector<std::string> args)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    setenv("NIMBRA_SHARED_FILES", NIMBRA_SOURCE_DIR "/data/corvane", 1);
+    if (shared.empty())
+        unsetenv("NIMBRA_SHARED_FILES");
+    else
+        setenv("NIMBRA_SHARED_FILES", shared.c_str(), 1);
     RunResult r;
     pid_t pid = 0;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
@@ -105,13 +118,8 @@ TEST(AptDecodeTool, WavAtAnotherRateBecomesThePicture)
     EXPECT_LE(check.highOffset - check.lowOffset, 3.0) << "slant";
 }
 
-TEST(AptDecodeTool, BadInputIsAClearError)
+void WriteNoiseWav(const std::string& path)
 {
-    const std::string folder = Folder("decode_bad");
-    {
-        wxFFile f(folder + "/text.wav", "wb");
-        f.Write(wxString("not a sound file"));
-    }
     apt::AptSignalSettings noise;
     noise.signalOn = false;
     noise.leadInSeconds = 0;
@@ -120,7 +128,86 @@ TEST(AptDecodeTool, BadInputIsAClearError)
     apt::AptSynthesiser synth(noise);
     std::vector<int16_t> samples(22050 * 8);
     synth.Fill(samples.data(), static_cast<int>(samples.size()));
-    apttest::WriteWav(folder + "/noise.wav", samples, 22050);
+    apttest::WriteWav(path, samples, 22050);
+}
+
+TEST(AptDecodeTool, FindsTheFirmwareBesideItselfOrNamesWhereItLooked)
+{
+    const std::string folder = Folder("decode_firmware");
+    WriteNoiseWav(folder + "/noise.wav");
+    // From the build's bin/ with no variable: the firmware in the build's share/ is taken (the
+    // noise then locks nothing).
+    RunResult r = RunTool(folder, {folder + "/noise.wav", folder}, "");
+    EXPECT_EQ(2, r.status) << r.err;
+    EXPECT_NE(std::string::npos, r.err.find("no APT signal was locked")) << r.err;
+
+    // A copy of the program with no share/ beside it and an empty shared folder: every folder it
+    // looked in is named.
+    wxFileName::Mkdir(folder + "/lonely/bin", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    wxFileName::Mkdir(folder + "/empty", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    const std::string copy = folder + "/lonely/bin/nimbra-apt-decode";
+    ASSERT_TRUE(wxCopyFile(APT_DECODE_PROGRAM, copy));
+    ASSERT_EQ(0, chmod(copy.c_str(), 0755));
+    r = RunTool(folder, {folder + "/noise.wav", folder}, folder + "/empty", copy);
+    EXPECT_EQ(1, r.status);
+    EXPECT_NE(std::string::npos, r.err.find("12750080.HEX was not found")) << r.err;
+    EXPECT_NE(std::string::npos, r.err.find(folder + "/empty/simulator/")) << r.err;
+    EXPECT_NE(std::string::npos, r.err.find(folder + "/lonely/share/nimbrafiles/simulator/")) << r.err;
+}
+
+// A recorded pass with where and when it was made: the picture carries the tracker's pass text,
+// and the image viewer opens and registers it on the satellite's track.
+TEST(AptDecodeTool, RecordedPassBecomesARegisteredPicture)
+{
+    const std::string folder = Folder("decode_registered");
+    apt::AptSignalSettings s;
+    s.leadInSeconds = 2;
+    s.durationSeconds = 40;
+    apt::AptSynthesiser synth(s);
+    std::vector<int16_t> samples(22050 * 44);
+    samples.resize(static_cast<size_t>(synth.Fill(samples.data(), static_cast<int>(samples.size()))));
+    apttest::WriteWav(folder + "/pass.wav", samples, 22050);
+    const double seconds = double(samples.size()) / 22050;
+
+    const RunResult r = RunTool(folder, {folder + "/pass.wav", folder, "--satellite", "NOAA 18", "--elements",
+                                         NIMBRA_SOURCE_DIR "/passes/testdata/noaa.txt", "--station",
+                                         "55.5,10.25", "--start", "2024-05-21T12:00:20Z"});
+    ASSERT_EQ(0, r.status) << r.err;
+    const wxString path = wxString::FromUTF8(r.out.substr(0, r.out.find('\n')));
+    EXPECT_TRUE(path.AfterLast('/').StartsWith("1 NOAA 18 ")) << path;
+
+    ScopedSettingsStore settings{SharedSettingsName};
+    MessageRecorder messages;
+    CPictureModel model;
+    ASSERT_TRUE(model.OpenPicture(path));
+    EXPECT_EQ(model.satelliteName, "NOAA 18");
+    EXPECT_DOUBLE_EQ(model.pictureStationLat, 55.5);
+    EXPECT_DOUBLE_EQ(model.pictureStationLon, 10.25);
+    const wxDateTime start = UtcInstant(2024, 5, 21, 12, 0, 20);
+    EXPECT_EQ(EpochMilliseconds(model.aosTime), EpochMilliseconds(start));
+    // The last line comes at the end of the recording (the demodulator goes on a few lines into
+    // its silence, as the tracker's does until LOS), the first after the 2 s lead-in.
+    const double last = (EpochMilliseconds(model.losTime) - EpochMilliseconds(start)) / 1000.0;
+    EXPECT_GE(last, 41.5);
+    EXPECT_LE(last, seconds + 3);
+    EXPECT_GE(last - (model.pictureHeight - 1) / 2.0, 2);
+    const keps set = model.elements;
+    EXPECT_EQ(set.line[0].substr(0, 7), "NOAA 18");
+    double lat = 0, lon = 0, altitude = 0, elevation = 0;
+    ASSERT_TRUE(GroundTrack(set, 55.5, 10.25, model.losTime, &lat, &lon, &altitude, &elevation));
+    const int h = model.pictureHeight;
+    EXPECT_NEAR(model.lineLatitude[h - 1], lat, 0.01);
+    EXPECT_NEAR(model.lineLongitude[h - 1], lon, 0.01);
+}
+
+TEST(AptDecodeTool, BadInputIsAClearError)
+{
+    const std::string folder = Folder("decode_bad");
+    {
+        wxFFile f(folder + "/text.wav", "wb");
+        f.Write(wxString("not a sound file"));
+    }
+    WriteNoiseWav(folder + "/noise.wav");
 
     struct Case {
         std::vector<std::string> args;

@@ -1,6 +1,8 @@
 // nimbra-apt-decode: one recorded APT pass (a WAV file, mono 16-bit, any rate) through the
 // tracker's receive path, with the simulated receiver in virtual time, into a picture file.
 #include "passes/apt/AptSynth.h"
+#include "platform/FileBytes.h"
+#include "tools/apt-wav-to-picture/DecodeOptions.h"
 #include "passes/picture/PictureFile.h"
 #include "passes/replay/PassReplay.h"
 #include "passes/usb/ReceiverLink.h"
@@ -17,12 +19,21 @@
 
 namespace {
 
-int Usage()
+constexpr size_t kMaxElementBytes = 4 * 1024 * 1024;                // element files are a few kilobytes
+constexpr double kBytesPerSecond = 2.0 * apt::WavSource::UNIT_RATE; // 16-bit samples at the unit's rate
+
+int Usage(const std::string& why)
 {
-    std::fputs("usage: nimbra-apt-decode input.wav output-folder [satellite-name]\n"
-               "Decodes the APT pass in input.wav (mono, 16-bit PCM, any sample rate) and writes its\n"
-               "picture file into output-folder.\n",
-               stderr);
+    if (!why.empty())
+        std::fprintf(stderr, "nimbra-apt-decode: %s\n", why.c_str());
+    std::fputs(
+        "usage: nimbra-apt-decode input.wav output-folder [satellite-name]\n"
+        "                         [--satellite NAME --elements FILE --station LAT,LON --start UTC-TIME]\n"
+        "Decodes the APT pass in input.wav (mono, 16-bit PCM, any sample rate) and writes its\n"
+        "picture file into output-folder. With the element file, the satellite, the station\n"
+        "(degrees, north and east positive) and the recording's start (2024-05-21T12:00:20Z) the\n"
+        "picture carries the pass text the tracker writes, and the image viewer registers it.\n",
+        stderr);
     return 1;
 }
 
@@ -35,11 +46,26 @@ int main(int argc, char** argv)
         std::fputs("nimbra-apt-decode: cannot start wxWidgets\n", stderr);
         return 1;
     }
-    if (argc < 3 || argc > 4)
-        return Usage();
-    const std::string input = argv[1];
-    const wxString folder = wxString::FromUTF8(argv[2]);
-    const std::string satellite = argc > 3 ? argv[3] : "";
+    DecodeOptions options;
+    std::string why;
+    if (!ParseDecodeOptions(std::vector<std::string>(argv + 1, argv + argc), options, &why))
+        return Usage(why);
+    const std::string& input = options.input;
+    const wxString folder = wxString::FromUTF8(options.folder.c_str());
+    const std::string& satellite = options.satellite;
+    keps set;
+    if (options.Registered()) {
+        std::string elementText;
+        if (ReadPlainFile(options.elementsFile, elementText, kMaxElementBytes) != PlainFileProblem::None) {
+            std::fprintf(stderr, "nimbra-apt-decode: %s cannot be read\n", options.elementsFile.c_str());
+            return 1;
+        }
+        if (!FindElementSet(elementText, satellite, set)) {
+            std::fprintf(stderr, "nimbra-apt-decode: %s holds no element set of %s\n",
+                         options.elementsFile.c_str(), satellite.c_str());
+            return 1;
+        }
+    }
 
     auto wav = std::make_shared<apt::WavSource>();
     std::string openError;
@@ -48,7 +74,7 @@ int main(int argc, char** argv)
         return 1;
     }
     if (!wxFileName::DirExists(folder)) {
-        std::fprintf(stderr, "nimbra-apt-decode: %s is not a folder\n", argv[2]);
+        std::fprintf(stderr, "nimbra-apt-decode: %s is not a folder\n", options.folder.c_str());
         return 1;
     }
     const double seconds = double(wav->FileSamples()) / std::max(1, wav->FileRate());
@@ -74,8 +100,18 @@ int main(int argc, char** argv)
     picture::PassPicture pass;
     pass.pixels = replay.demod.Picture().data();
     pass.lines = replay.demod.LineNumber();
-    pass.passText = satellite.empty() ? std::string() : satellite + "\n";
-    pass.now = pass.los = NowInstant().GetTicks();
+    if (options.Registered()) {
+        // The viewer places the last line at XXLOS, each line before it half a second earlier.
+        const auto& log = replay.demod.LineLog();
+        const size_t last = std::min(log.size(), static_cast<size_t>(replay.demod.LineNumber())) - 1;
+        const double lastLine = double(log[last].bytesProcessed) / kBytesPerSecond;
+        pass.passText = RecordingPassText(options, set, seconds);
+        pass.now = pass.los =
+            (options.start + wxTimeSpan::Milliseconds(static_cast<wxLongLong>(lastLine * 1000))).GetTicks();
+    } else {
+        pass.passText = satellite.empty() ? std::string() : satellite + "\n";
+        pass.now = pass.los = NowInstant().GetTicks();
+    }
     const picture::PictureSaveResult saved = picture::SavePassPicture(WithTrailingSlash(folder), 1, pass);
     if (!saved.saved) {
         std::fprintf(stderr, "nimbra-apt-decode: %s\n", static_cast<const char*>(saved.message.utf8_str()));

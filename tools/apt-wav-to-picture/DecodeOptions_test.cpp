@@ -1,0 +1,99 @@
+// nimbra-apt-decode's command line and the pass text it writes for a registered picture.
+#include "tools/apt-wav-to-picture/DecodeOptions.h"
+
+#include "passes/Passes.h"
+#include "platform/Time.h"
+
+#include <gtest/gtest.h>
+#include <wx/ffile.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string NoaaElements()
+{
+    wxFFile f(NIMBRA_SOURCE_DIR "/passes/testdata/noaa.txt", "rb");
+    wxString text;
+    f.ReadAll(&text, wxConvISO8859_1);
+    return std::string(text.mb_str(wxConvISO8859_1));
+}
+
+TEST(DecodeOptions, CommandLines)
+{
+    const std::vector<std::string> registered = {"--elements", "e.txt", "--station", "55.5,-10.25", "--start",
+                                                 "2024-05-21T12:00:20Z"};
+    struct Case {
+        std::vector<std::string> args;
+        const char* error; // nullptr: taken
+    } cases[] = {
+        {{"in.wav", "out"}, nullptr},
+        {{"in.wav", "out", "NOAA 19"}, nullptr},
+        {{"in.wav", "out", "--satellite", "NOAA 19"}, nullptr},
+        {{"in.wav", "out", "NOAA-19", "--satellite", "NOAA 19"}, nullptr},
+        {{"in.wav"}, "an input file and an output folder"},
+        {{"in.wav", "out", "a", "b"}, "an input file and an output folder"},
+        {{"in.wav", "out", "NOAA 18", "--satellite", "NOAA 19"}, "two satellite names"},
+        {{"in.wav", "out", "--colour", "red"}, "unknown option --colour"},
+        {{"in.wav", "out", "--satellite"}, "--satellite needs a value"},
+        {{"in.wav", "out", "--satellite", "NOAA 19", "--station", "55.5"}, "is not LAT,LON"},
+        {{"in.wav", "out", "--satellite", "NOAA 19", "--station", "95,10"}, "is not LAT,LON"},
+        {{"in.wav", "out", "--satellite", "NOAA 19", "--station", "55,1e"}, "is not LAT,LON"},
+        {{"in.wav", "out", "--satellite", "NOAA 19", "--start", "21.5.2024"}, "is not a UTC time"},
+        {{"in.wav", "out", "--satellite", "NOAA 19", "--start", "2024-05-21T12:00:20+02"}, "is not a UTC time"},
+        {{"in.wav", "out", "--satellite", "NOAA 19", "--elements", "e.txt"}, "together"},
+        {{"in.wav", "out", "--satellite", "NOAA 19", "--station", "1,2", "--start", "2024-05-21 12:00:20"},
+         "together"},
+    };
+    for (const Case& c : cases) {
+        DecodeOptions options;
+        std::string error;
+        std::string joined;
+        for (const auto& a : c.args)
+            joined += a + " ";
+        SCOPED_TRACE(joined);
+        EXPECT_EQ(c.error == nullptr, ParseDecodeOptions(c.args, options, &error)) << error;
+        if (c.error)
+            EXPECT_NE(std::string::npos, error.find(c.error)) << error;
+    }
+
+    std::vector<std::string> args = {"in.wav", "out"};
+    args.insert(args.end(), registered.begin(), registered.end());
+    DecodeOptions options;
+    std::string error;
+    EXPECT_FALSE(ParseDecodeOptions(args, options, &error));
+    EXPECT_NE(std::string::npos, error.find("needs --satellite")) << error;
+    args.push_back("--satellite");
+    args.push_back("NOAA 18");
+    options = DecodeOptions();
+    ASSERT_TRUE(ParseDecodeOptions(args, options, &error)) << error;
+    EXPECT_TRUE(options.Registered());
+    EXPECT_EQ(options.input, "in.wav");
+    EXPECT_EQ(options.folder, "out");
+    EXPECT_EQ(options.satellite, "NOAA 18");
+    EXPECT_EQ(options.elementsFile, "e.txt");
+    EXPECT_DOUBLE_EQ(options.stationLat, 55.5);
+    EXPECT_DOUBLE_EQ(options.stationLon, -10.25);
+    EXPECT_EQ(EpochMilliseconds(options.start), EpochMilliseconds(UtcInstant(2024, 5, 21, 12, 0, 20)));
+}
+
+TEST(DecodeOptions, TheTrackersPassTextForTheRecording)
+{
+    keps set;
+    EXPECT_FALSE(FindElementSet(NoaaElements(), "NOAA 1", set)) << "a prefix of NOAA 15 names none";
+    EXPECT_FALSE(FindElementSet("no elements here", "NOAA 18", set));
+    ASSERT_TRUE(FindElementSet(NoaaElements(), "noaa-18", set));
+    EXPECT_EQ(set.line[0].substr(0, 7), "NOAA 18");
+
+    DecodeOptions options;
+    options.stationLat = 55.5;
+    options.stationLon = 10.25;
+    options.start = ParseUtcTime("2024-05-21 12:00:20");
+    const std::string text = RecordingPassText(options, set, 630.5);
+    EXPECT_EQ(text, PassText(55.5, 10.25, set, UtcInstant(2024, 5, 21, 12, 0, 20),
+                             UtcInstant(2024, 5, 21, 12, 10, 50, 500)));
+    EXPECT_EQ(text.rfind("STATION=55.500000,10.250000\nNOAA 18", 0), 0u) << text;
+}
+
+} // namespace
