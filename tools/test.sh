@@ -2,7 +2,8 @@
 # The whole test suite: installs what it needs, then
 #  1. builds everything with AddressSanitizer and UndefinedBehaviorSanitizer (clang, so that the
 #     libFuzzer targets build too) and runs CTest: the tests, the window tests and the replay of
-#     every fuzz target's seeds and saved crash inputs;
+#     every fuzz target's seeds and saved crash inputs (replay only: the libraries carry no
+#     coverage instrumentation for a search);
 #  2. builds only the thread tests with ThreadSanitizer and runs them (CTest label "threads").
 # The time-boxed fuzz search is tools/fuzz.sh.
 set -eu
@@ -17,7 +18,7 @@ status=0
 cmake -S "$top" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DNIMBRA_SANITIZE=ON -DNIMBRA_FUZZ=ON -DNIMBRA_BENCH=OFF -DNIMBRA_WERROR=ON
+  -DNIMBRA_SANITIZE=ON -DNIMBRA_FUZZ=ON -DNIMBRA_FUZZ_COVERAGE=OFF -DNIMBRA_BENCH=OFF -DNIMBRA_WERROR=ON
 cmake --build "$build" -j "$jobs"
 (
   export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"

@@ -39,6 +39,12 @@ public:
     // Devices seen and not yet gone (for tests: none without hardware).
     size_t KnownDevices() const;
 
+protected:
+    // One look of the run loop: queued hotplug events, or the device list when polling.
+    // Virtual so that a test can see the loop's looks happen.
+    virtual void Dispatch();
+    virtual void Poll();
+
 private:
     friend class LibusbDevice;
     struct WatchEntry {
@@ -51,8 +57,6 @@ private:
         libusb_device* device; // referenced
     };
 
-    void Dispatch();
-    void Poll();
     void Arrived(libusb_device* device);
     void Left(libusb_device* device);
     void TransferStarted(libusb_transfer* t);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -17,9 +18,29 @@ using namespace std::chrono_literals;
 
 class Libusb : public ::testing::TestWithParam<bool> {};
 
+// Counts the run loop's looks at the device list (polling) or at the hotplug queue.
+class LookingHost : public LibusbHost {
+public:
+    using LibusbHost::LibusbHost;
+    std::atomic<int> looks{0};
+
+protected:
+    void Dispatch() override
+    {
+        LibusbHost::Dispatch();
+        if (!Polling())
+            ++looks;
+    }
+    void Poll() override
+    {
+        LibusbHost::Poll();
+        ++looks;
+    }
+};
+
 TEST_P(Libusb, NoReceiverFoundAndCleanShutdown)
 {
-    LibusbHost host(GetParam());
+    LookingHost host(GetParam());
     ASSERT_EQ(0, host.Init()) << "libusb_init failed";
     if (GetParam())
         EXPECT_TRUE(host.Polling());
@@ -28,8 +49,10 @@ TEST_P(Libusb, NoReceiverFoundAndCleanShutdown)
                      kReceiverVendor, kReceiverBootProduct, [&](auto) { ++arrivals; }, [](auto) {}));
     EXPECT_EQ(0, host.Watch(
                      kReceiverVendor, kReceiverRunningProduct, [&](auto) { ++arrivals; }, [](auto) {}));
+    const int watchLooks = host.looks; // Watch looks once itself
     std::thread loop([&] { host.Run(); });
-    std::this_thread::sleep_for(1200ms); // one look at the list when polling
+    // The loop's own look, where a receiver plugged in later would be reported.
+    EXPECT_TRUE(WaitFor([&] { return host.looks > watchLooks; }, 30000ms));
     const auto stopAt = std::chrono::steady_clock::now();
     host.Stop();
     loop.join();
