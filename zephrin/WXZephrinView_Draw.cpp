@@ -55,7 +55,9 @@ void WXZephrinView::OnDraw(wxDC* dc)
     int width = 0;
     int height = 0;
     dc->GetSize(&width, &height);
-    const bool window = !printing && dc->GetGraphicsContext() && width > 0 && height > 0;
+    // A window's context (a paint, or the animation's drawing outside one); any other context,
+    // paper or a memory picture, is drawn on straight.
+    const bool window = !printing && dynamic_cast<wxClientDC*>(dc) && width > 0 && height > 0;
     if (window && !kept.chartStale && kept.picture.Holds(width, height)) {
         // An expose or scroll with nothing changed: the chart as it was drawn.
         pointer.redrawn = true;
@@ -64,7 +66,7 @@ void WXZephrinView::OnDraw(wxDC* dc)
     }
     wxDC* picture = window ? kept.picture.Begin(width, height) : nullptr;
     if (!picture) {
-        // Paper, or no picture to be had: drawn straight onto the context.
+        // Not a window, or no picture to be had: drawn straight onto the context.
         DrawChart(dc, true);
         if (!printing)
             MarkChartStale();

@@ -3,6 +3,7 @@
 #include "zephrin/chart/ParallelBands.h"
 
 #include <cairo.h>
+#include <wx/brush.h>
 #include <wx/dc.h>
 #include <wx/graphics.h>
 
@@ -33,10 +34,12 @@ cairo_t* CairoOf(const wxDC& dc)
 wxMemoryDC* CChartPicture::Begin(int width, int height)
 {
     complete = false;
+    copied = false;
     if (width <= 0 || height <= 0)
         return nullptr;
     if (!dc || bitmap.GetWidth() != width || bitmap.GetHeight() != height) {
         dc.reset();
+        windowCopy.reset();
         bitmap = wxBitmap(width, height, 24);
         if (!bitmap.IsOk())
             return nullptr;
@@ -45,6 +48,10 @@ wxMemoryDC* CChartPicture::Begin(int width, int height)
             dc.reset();
             return nullptr;
         }
+        // What a drawing leaves alone shows white, as a window's background does; later drawings
+        // keep what the one before left there, as a window does.
+        dc->SetBackground(*wxWHITE_BRUSH);
+        dc->Clear();
     }
     // Each chart pass sets its own origin and scale.
     dc->SetDeviceOrigin(0, 0);
@@ -72,7 +79,7 @@ bool CChartPicture::Holds(int width, int height) const
     return complete && dc && bitmap.GetWidth() == width && bitmap.GetHeight() == height;
 }
 
-bool CChartPicture::ShowOn(wxDC& window) const
+bool CChartPicture::ShowOn(wxDC& window)
 {
     cairo_t* cr = CairoOf(window);
     cairo_surface_t* surface = Surface();
@@ -80,8 +87,27 @@ bool CChartPicture::ShowOn(wxDC& window) const
         return false;
     window.SetDeviceOrigin(0, 0);
     window.SetUserScale(1, 1);
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    cairo_surface_t* target = cairo_get_target(cr);
+    if (!windowCopy || cairo_surface_get_type(windowCopy.get()) != cairo_surface_get_type(target) ||
+        cairo_surface_get_device(windowCopy.get()) != cairo_surface_get_device(target)) {
+        windowCopy.reset(cairo_surface_create_similar(target, CAIRO_CONTENT_COLOR, width, height),
+                         cairo_surface_destroy);
+        copied = false;
+        if (cairo_surface_status(windowCopy.get()) != CAIRO_STATUS_SUCCESS)
+            windowCopy.reset();
+    }
+    if (windowCopy && !copied) {
+        cairo_t* into = cairo_create(windowCopy.get());
+        cairo_set_source_surface(into, surface, 0, 0);
+        cairo_set_operator(into, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(into);
+        cairo_destroy(into);
+        copied = true;
+    }
     cairo_save(cr);
-    cairo_set_source_surface(cr, surface, 0, 0);
+    cairo_set_source_surface(cr, windowCopy ? windowCopy.get() : surface, 0, 0);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_paint(cr);
     cairo_restore(cr);

@@ -1,9 +1,9 @@
 #pragma once
-// The chart drawn into a picture in memory and shown in a window with one copy: lines and points
-// go down in bands on all cores (CLineBatch), the rest through a memory device context on this
-// thread. The picture is kept, so that an expose shows it again without drawing. Its pixels
-// are the program's own, whatever the window system (X11 or Wayland) and however it would
-// have shaded the same lines.
+// The chart drawn into a picture in memory and shown in a window: lines and points go down in
+// bands on all cores (CLineBatch), the rest through a memory device context on this thread; the
+// window system gets the picture in one copy. The picture is kept, so that an expose shows it
+// again without drawing. Its pixels are the program's own, whatever the window system (X11 or
+// Wayland) and however it would have shaded the same lines.
 #include "zephrin/chart/LineBands.h"
 
 #include <wx/bitmap.h>
@@ -25,15 +25,16 @@ public:
     CPaintBatch* BatchFor(const wxDC* context) { return context && context == dc.get() ? &batch : nullptr; }
     // Drawing done: the picture is complete and may be shown.
     void End();
-    // Forgets that the picture is complete (what it shows has changed).
-    void Forget() { complete = false; }
 
     // A complete picture of this size is held.
     bool Holds(int width, int height) const;
     // The picture onto a window's context with its top-left corner at the window's (the context's
     // clip decides what is copied); the context is left at unit scale with its origin there.
-    // False when there is none or the context has no cairo context.
-    bool ShowOn(wxDC& dc) const;
+    // The picture goes to the window system once after each drawing, into a copy like the
+    // window's own surface (on X11 a pixmap of the server), and the window gets that copy, so
+    // that an expose copies within the window system only. False when there is no picture or
+    // the context has no cairo context.
+    bool ShowOn(wxDC& dc);
     // The picture's pixels.
     wxImage ToImage() const;
 
@@ -52,4 +53,7 @@ private:
     std::unique_ptr<wxMemoryDC> dc;
     CLineBatch batch;
     bool complete = false;
+    // The picture in the window system's own kind of surface, and whether it holds this drawing.
+    std::shared_ptr<cairo_surface_t> windowCopy;
+    bool copied = false;
 };

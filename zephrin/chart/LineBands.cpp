@@ -14,6 +14,9 @@ namespace {
 // of the stroke's outline in and near that row, so a stroke cut at a band's or tile's edge comes
 // out a little differently.
 constexpr int kBandRows = 128;
+// Below this many ops the helpers' start and the bands' overlap cost more than they save: the
+// batch is stroked in one piece on the calling thread.
+constexpr size_t kSmallestBandedBatch = 200;
 // Room round an op's points for the pen's width and smoothing, device pixels.
 constexpr double kReach = 3;
 
@@ -100,7 +103,7 @@ void CLineBatch::PaintOnto(cairo_t* cr)
     }
     g.antialias = cairo_get_antialias(cr);
     g.tolerance = cairo_get_tolerance(cr);
-    if (!Paint(cr, g))
+    if (ops.size() < kSmallestBandedBatch || !Paint(cr, g))
         Stroke(cr, g);
     Clear();
 }
