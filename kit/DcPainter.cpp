@@ -56,16 +56,54 @@ void CDcPainter::EndPoints()
     inPoints = false;
 }
 
+void CDcPainter::EndPolyline()
+{
+    if (polyline.empty())
+        return;
+    if (!dc.IsOk()) {
+        polyline.clear();
+        return;
+    }
+    if (Batching() && penMade) {
+        batch->AddPolyline(penColour, polyline.data(), polyline.size());
+        polyline.clear();
+        return;
+    }
+    if (polyline.size() == 2)
+        dc.DrawLine(polyline[0], polyline[1]);
+    else
+        dc.DrawLines(static_cast<int>(polyline.size()), polyline.data());
+    polyline.clear();
+}
+
 void CDcPainter::Flush()
 {
     EndPoints();
-    if (!dc.IsOk())
-        polyline.clear();
-    if (polyline.size() == 2)
-        dc.DrawLine(polyline[0], polyline[1]);
-    else if (polyline.size() > 2)
-        dc.DrawLines(static_cast<int>(polyline.size()), polyline.data());
-    polyline.clear();
+    EndPolyline();
+    PaintBatch();
+}
+
+bool CDcPainter::Batching() const
+{
+    // The batch strokes one-pixel lines half a pixel off in user space as the context does,
+    // which is half a device pixel only at unit scale.
+    return batch && CairoOf(gc) && pointWidth == 1 && pointHeight == 1;
+}
+
+void CDcPainter::SetBatch(CPaintBatch* newBatch)
+{
+    Flush();
+    batch = newBatch;
+}
+
+void CDcPainter::PaintBatch()
+{
+    if (batch && !batch->Empty()) {
+        if (cairo_t* cr = CairoOf(gc))
+            batch->PaintOnto(cr);
+        else
+            batch->Clear();
+    }
 }
 
 void CDcPainter::NoteVisibleArea()
@@ -119,7 +157,8 @@ void CDcPainter::SetPen(ChartRGB colour)
     // The coastline selects its pen at every point; a new pen only when the colour changes.
     if (penMade && colour == penColour)
         return;
-    Flush();
+    EndPoints();
+    EndPolyline();
     dc.SetPen(wxPen(wxColour(colour.red, colour.green, colour.blue), 1, wxPENSTYLE_SOLID));
     penColour = colour;
     penMade = true;
@@ -144,14 +183,16 @@ void CDcPainter::SetWhiteBackground()
 void CDcPainter::DrawLine(int x1, int y1, int x2, int y2)
 {
     if (Outside(x1, y1, x2, y2)) {
-        Flush();
+        EndPoints();
+        EndPolyline();
         return;
     }
     if (!polyline.empty() && polyline.back() == wxPoint(x1, y1)) {
         polyline.emplace_back(x2, y2);
         return;
     }
-    Flush();
+    EndPoints();
+    EndPolyline();
     polyline.emplace_back(x1, y1);
     polyline.emplace_back(x2, y2);
 }
@@ -159,9 +200,13 @@ void CDcPainter::DrawLine(int x1, int y1, int x2, int y2)
 void CDcPainter::DrawPoint(int x, int y)
 {
     if (!polyline.empty())
-        Flush();
+        EndPolyline();
     if (Outside(x, y, x, y))
         return;
+    if (Batching() && penMade) {
+        batch->AddPoint(penColour, x, y);
+        return;
+    }
     const wxPen& pen = dc.GetPen();
     if (!gc || !pen.IsOk() || pen.GetStyle() == wxPENSTYLE_TRANSPARENT) {
         dc.DrawPoint(x, y);
@@ -229,6 +274,8 @@ void CDcPainter::DrawImage(const wxImage* image, const wxRect& source, const wxR
     const wxRect whole(0, 0, image->GetWidth(), image->GetHeight());
     const wxRect part = source.Intersect(whole);
     if (part.width <= 0 || part.height <= 0)
+        return;
+    if (Batching() && batch->CopyImage(CairoOf(gc), *image, part, dest))
         return;
     wxImage copy = part == whole ? *image : image->GetSubImage(part);
     if (copy.GetWidth() != dest.width || copy.GetHeight() != dest.height)

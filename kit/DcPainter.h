@@ -11,6 +11,34 @@
 
 class wxDC;
 class wxGraphicsContext;
+typedef struct _cairo cairo_t;
+
+// Lines and points held back by a painter and put down together, in their order, and pictures
+// copied: on a memory picture in bands on all cores.
+class CPaintBatch {
+public:
+    virtual ~CPaintBatch() = default;
+    // Lines joined end to start: one stroke of a solid one-pixel pen, in user space.
+    virtual void AddPolyline(ChartRGB colour, const wxPoint* points, size_t count) = 0;
+    // A square of one device pixel at a point of user space (at unit scale).
+    virtual void AddPoint(ChartRGB colour, int x, int y) = 0;
+    // Everything held goes onto cr, whose matrix maps user space to the device (in bands where
+    // cr draws straight on a memory picture, else one by one); the batch is then empty.
+    virtual void PaintOnto(cairo_t* cr) = 0;
+    virtual bool Empty() const = 0;
+    virtual void Clear() = 0;
+    // Copies the part source of the image, scaled to the size of dest (user space) by nearest
+    // pixels, onto cr's target now; false, drawing nothing, when it cannot draw on the target
+    // (the painter copies it itself then).
+    virtual bool CopyImage(cairo_t* cr, const wxImage& image, const wxRect& source, const wxRect& dest)
+    {
+        (void)cr;
+        (void)image;
+        (void)source;
+        (void)dest;
+        return false;
+    }
+};
 
 class CDcPainter : public CChartPainter {
 public:
@@ -41,6 +69,10 @@ public:
     // Lines and points held back go to the context now, before the caller draws on it directly.
     void Flush();
 
+    // Lines and points at unit scale go to batch until anything else is drawn; null draws them
+    // one by one again. The batch must outlive the painter's use of it.
+    void SetBatch(CPaintBatch* batch);
+
 private:
     // Lines and points wholly outside the device are left out: the context would clip them
     // anyway, and the coastline holds many more points than any window shows.
@@ -53,8 +85,14 @@ private:
     // one fill, at other scales with the brush and pen set once for a run rather than made anew
     // for each.
     void EndPoints();
+    // The open polyline to the context, or to the batch.
+    void EndPolyline();
+    // The batch onto the context.
+    void PaintBatch();
+    bool Batching() const;
 
     wxGraphicsContext* gc = nullptr;
+    CPaintBatch* batch = nullptr;
     bool inPoints = false;
     // Points at unit scale, held for one fill (EndPoints sends them).
     std::vector<wxPoint> pointRun;

@@ -12,6 +12,7 @@
 #include "kit/ChartPainter.h"
 #include "nav/AIS.h"
 #include "zephrin/actions/AisUpload.h"
+#include "zephrin/chart/ChartPicture.h"
 #include "zephrin/chart/ChartProjection.h"
 #include "zephrin/chart/CoastLayer.h"
 #include "zephrin/chart/FieldColours.h"
@@ -60,8 +61,9 @@ public:
     WXZephrinView();
     ~WXZephrinView() override;
 
-    // Shows the chart: drawn afresh into chartBitmap when something it shows has changed since
-    // (MarkChartStale) or the window's size has, else the bitmap as it is. Paper is drawn directly.
+    // Shows the chart: drawn afresh into the kept picture when something it shows has changed
+    // since (MarkChartStale) or the window's size has, else the picture as it is; either way the
+    // window gets the picture in one copy. Paper is drawn directly.
     void OnDraw(wxDC* dc) override;
     // Whatever the chart shows has changed: the next OnDraw draws it again.
     void MarkChartStale() { kept.chartStale = true; }
@@ -268,15 +270,15 @@ private:
         bool mosaicDirty = false;
         // The mosaic was painted: the tick asks for no redraw until the chart pass has drawn it.
         bool busyDrawing = false;
+        // Where the contour lines are drawn into the image.
+        CChartPicture contourPicture;
         // The value grid as the headless renderer and tracer take it.
         double (*Columns())[kFieldImageHeight];
     };
     // What a chart pass keeps for the next one.
     struct Kept {
-        // The chart as last painted into the window (a cairo surface like the window's, so that
-        // showing it again gives the very same pixels), its size, and whether it is out of date.
-        std::shared_ptr<void> chartSnapshot;
-        wxSize chartSnapshotSize;
+        // The chart as last drawn, in memory, and whether what it shows has changed since.
+        CChartPicture picture;
         bool chartStale = true;
         // The coastline kept between charts of the same projection and size.
         CCoastLayer coastLayer;

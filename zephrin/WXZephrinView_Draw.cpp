@@ -21,8 +21,6 @@
 #include <wx/dcmemory.h>
 #include <wx/graphics.h>
 
-#include <cairo.h>
-
 #include <algorithm>
 
 namespace {
@@ -47,37 +45,6 @@ int VectorRecordIndex(WXZephrinDoc& doc)
     return record;
 }
 
-// The cairo context of a window's paint event, or null for any other context.
-cairo_t* PaintContext(wxDC* dc)
-{
-    if (!dynamic_cast<wxPaintDC*>(dc))
-        return nullptr;
-    wxGraphicsContext* gc = dc->GetGraphicsContext();
-    return gc ? static_cast<cairo_t*>(gc->GetNativeContext()) : nullptr;
-}
-
-// A copy of the window's width by height pixels from the origin of the context's user space, on
-// a surface like the one painted (on X11 a pixmap of the server). Null when none can be made.
-cairo_surface_t* Snapshot(cairo_t* cr, int width, int height)
-{
-    cairo_surface_t* target = cairo_get_target(cr);
-    cairo_surface_flush(target);
-    cairo_surface_t* copy = cairo_surface_create_similar(target, CAIRO_CONTENT_COLOR, width, height);
-    if (cairo_surface_status(copy) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(copy);
-        return nullptr;
-    }
-    double x = 0;
-    double y = 0;
-    cairo_user_to_device(cr, &x, &y);
-    cairo_t* into = cairo_create(copy);
-    cairo_set_source_surface(into, target, -x, -y);
-    cairo_set_operator(into, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(into);
-    cairo_destroy(into);
-    return copy;
-}
-
 } // namespace
 
 void WXZephrinView::OnDraw(wxDC* dc)
@@ -88,39 +55,28 @@ void WXZephrinView::OnDraw(wxDC* dc)
     int width = 0;
     int height = 0;
     dc->GetSize(&width, &height);
-    cairo_t* cr = printing ? nullptr : PaintContext(dc);
-    if (!cr || width <= 0 || height <= 0) {
-        // Paper, or a drawing outside a paint event (the animation): drawn as it is; what was
-        // kept of the window no longer shows the chart there.
+    // A window's context (a paint, or the animation's drawing outside one); any other context,
+    // paper or a memory picture, is drawn on straight.
+    const bool window = !printing && dynamic_cast<wxClientDC*>(dc) && width > 0 && height > 0;
+    if (window && !kept.chartStale && kept.picture.Holds(width, height)) {
+        // An expose or scroll with nothing changed: the chart as it was drawn.
+        pointer.redrawn = true;
+        kept.picture.ShowOn(*dc);
+        return;
+    }
+    wxDC* picture = window ? kept.picture.Begin(width, height) : nullptr;
+    if (!picture) {
+        // Not a window, or no picture to be had: drawn straight onto the context.
         DrawChart(dc, true);
         if (!printing)
             MarkChartStale();
         return;
     }
-    dc->SetDeviceOrigin(0, 0);
-    dc->SetUserScale(1, 1);
-    if (!kept.chartStale && kept.chartSnapshot && kept.chartSnapshotSize == wxSize(width, height)) {
-        // An expose or scroll with nothing changed: the chart as it was painted.
-        pointer.redrawn = true;
-        cairo_save(cr);
-        cairo_set_source_surface(cr, static_cast<cairo_surface_t*>(kept.chartSnapshot.get()), 0, 0);
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_paint(cr);
-        cairo_restore(cr);
-        return;
-    }
-    DrawChart(dc, false);
-    DrawKeyOn(*dc);
-    // Kept only when the whole window was painted.
-    const wxRect painted = canvas ? canvas->GetUpdateRegion().GetBox() : wxRect();
-    if (!painted.Contains(wxRect(0, 0, width, height))) {
-        MarkChartStale();
-        return;
-    }
-    kept.chartSnapshot.reset(Snapshot(cr, width, height),
-                             [](void* s) { cairo_surface_destroy(static_cast<cairo_surface_t*>(s)); });
-    kept.chartSnapshotSize = wxSize(width, height);
-    kept.chartStale = !kept.chartSnapshot;
+    DrawChart(picture, false);
+    DrawKeyOn(*picture);
+    kept.picture.End();
+    kept.chartStale = false;
+    kept.picture.ShowOn(*dc);
 }
 
 void WXZephrinView::DrawChart(wxDC* dc, bool keyOnWindow)
@@ -145,6 +101,7 @@ void WXZephrinView::DrawChart(wxDC* dc, bool keyOnWindow)
     field.busyDrawing = false;
 
     CDcPainter painter(*dc, &fonts.normal, &fonts.small, &fonts.label);
+    painter.SetBatch(kept.picture.BatchFor(dc));
     painter.SetFont(ChartFont::Normal);
     dc->SetBrush(*wxWHITE_BRUSH);
 
@@ -154,11 +111,13 @@ void WXZephrinView::DrawChart(wxDC* dc, bool keyOnWindow)
         // The contour lines become part of the image until it is rendered again; once, so that
         // their smoothed edges are not darkened by drawing them over themselves.
         field.contoursInImage = true;
-        wxBitmap bitmap(field.image);
-        wxMemoryDC memory(bitmap);
-        DrawContours(&memory);
-        memory.SelectObject(wxNullBitmap);
-        field.image = bitmap.ConvertToImage();
+        if (!field.contourPicture.DrawOnto(field.image, [&](wxMemoryDC& memory) { DrawContours(&memory); })) {
+            wxBitmap bitmap(field.image);
+            wxMemoryDC memory(bitmap);
+            DrawContours(&memory);
+            memory.SelectObject(wxNullBitmap);
+            field.image = bitmap.ConvertToImage();
+        }
     }
 
     ChartSheet sheet;

@@ -85,6 +85,7 @@ void WXZephrinView::DrawKeyOn(wxDC& dc)
     if (!doc || !doc->showKey)
         return;
     CDcPainter painter(dc, &fonts.normal, &fonts.small, &fonts.label);
+    painter.SetBatch(kept.picture.BatchFor(&dc));
     DrawColourKey(painter, field.colours, ShownKind(doc));
 }
 

@@ -1,4 +1,4 @@
-// One full chart into a 1600 by 1200 memory bitmap: a global 1-degree pressure field with
+// One full chart into a 1600 by 1200 picture in memory as the chart window draws it: a global 1-degree pressure field with
 // colours, isobars and key, wind arrows, and the medium coastline (medcoord.xmp from the folder
 // in NIMBRA_BENCH_COAST, made by tools/make-coast-files.sh; without it, a made coast of as many
 // points). Needs a display (xvfb-run). NIMBRA_BENCH_PICTURE=<file.png> saves the chart of a record
@@ -27,11 +27,10 @@ Chart& TheChart()
 void BM_ChartNewRecord(benchmark::State& state)
 {
     Chart& chart = TheChart();
-    wxBitmap bitmap(1600, 1200);
-    wxMemoryDC dc(bitmap);
+    CChartPicture picture;
     for (auto _ : state) {
         chart.Render();
-        chart.Draw(dc);
+        chart.DrawInto(picture);
     }
     state.counters["coast_points"] = chart.map->pointCount;
 }
@@ -42,10 +41,9 @@ void BM_ChartRepaint(benchmark::State& state)
 {
     Chart& chart = TheChart();
     chart.Render();
-    wxBitmap bitmap(1600, 1200);
-    wxMemoryDC dc(bitmap);
+    CChartPicture picture;
     for (auto _ : state)
-        chart.Draw(dc);
+        chart.DrawInto(picture);
 }
 BENCHMARK(BM_ChartRepaint)->Unit(benchmark::kMillisecond);
 
@@ -70,9 +68,13 @@ void BM_LayerArrows(benchmark::State& state)
     wxBitmap bitmap(1600, 1200);
     wxMemoryDC dc(bitmap);
     CDcPainter painter(dc);
+    CLineBatch batch;
+    painter.SetBatch(&batch);
     painter.SetLayout(LayoutChart(1600, 1200, false));
-    for (auto _ : state)
+    for (auto _ : state) {
         DrawArrows(painter, CChartProjection(5, kCentreLat, kCentreLon), *chart.store, chart.uRecord);
+        painter.Flush();
+    }
 }
 BENCHMARK(BM_LayerArrows)->Unit(benchmark::kMillisecond);
 
@@ -120,13 +122,9 @@ int main(int argc, char** argv)
     wxInitAllImageHandlers();
     wxString picture;
     if (wxGetEnv("NIMBRA_BENCH_PICTURE", &picture)) {
-        wxBitmap bitmap(1600, 1200, 24);
-        {
-            wxMemoryDC dc(bitmap);
-            TheChart().Render();
-            TheChart().Draw(dc);
-        }
-        if (!bitmap.ConvertToImage().SaveFile(picture, wxBITMAP_TYPE_PNG))
+        CChartPicture chartPicture;
+        TheChart().Render();
+        if (!TheChart().DrawPicture(chartPicture).SaveFile(picture, wxBITMAP_TYPE_PNG))
             return 1;
     }
     benchmark::Initialize(&argc, argv);

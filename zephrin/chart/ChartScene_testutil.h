@@ -9,6 +9,7 @@
 #include "core/WorldMap.h"
 #include "kit/DcPainter.h"
 #include "zephrin/chart/ChartOverlays.h"
+#include "zephrin/chart/ChartPicture.h"
 #include "zephrin/chart/ChartSheet.h"
 #include "zephrin/chart/CoastLayer.h"
 #include "zephrin/chart/ContourBands.h"
@@ -22,6 +23,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -39,6 +41,10 @@ struct View {
     float centreLon = kCentreLon;
     bool withRouteAndShips = false;
     bool coastFromLayer = true; // as the view draws it, else stroked anew
+    // Where the colour key's top-left corner lies (the window's corner for the view).
+    wxPoint keyAt{0, 0};
+    // Draws the overlays through the painter given (the view draws them as they are).
+    std::function<void(CChartPainter&, const ChartOverlays&, wxPoint* vesselPoints)> overlaysThrough{};
 };
 
 struct Chart {
@@ -110,19 +116,18 @@ struct Chart {
     // The isobars become part of the field image.
     void ContoursIntoImage()
     {
-        wxBitmap bitmap(image);
-        wxMemoryDC memory(bitmap);
-        DrawContourLines(memory, [&](CContourSink& sink) {
-            CContours::DrawContours(values.get(), Kind(), colours->geopotentialScale, sink);
+        contourPicture.DrawOnto(image, [&](wxMemoryDC& memory) {
+            DrawContourLines(memory, [&](CContourSink& sink) {
+                CContours::DrawContours(values.get(), Kind(), colours->geopotentialScale, sink);
+            });
         });
-        memory.SelectObject(wxNullBitmap);
-        image = bitmap.ConvertToImage();
     }
 
     // The layers and the key over the field image, as a repaint draws them.
-    void DrawLayers(wxDC& dc, const View& view = View())
+    void DrawLayers(wxDC& dc, const View& view = View(), CPaintBatch* batch = nullptr)
     {
         CDcPainter painter(dc, &font, &smallFont, &font);
+        painter.SetBatch(batch);
         ChartSheet sheet;
         sheet.projection = CChartProjection(view.scale, view.centreLat, view.centreLon);
         sheet.docLat = view.centreLat;
@@ -158,8 +163,17 @@ struct Chart {
                                  static_cast<int>((view.centreLon + 2 + s) * 600000), 30 * s, 900 * s,
                                  overlays.now, s == 2 ? wxString("Base Station") : wxString()});
         }
-        DrawChartOverlays(painter, overlays, vesselPoints, 4000);
+        if (view.overlaysThrough)
+            view.overlaysThrough(painter, overlays, vesselPoints);
+        else
+            DrawChartOverlays(painter, overlays, vesselPoints, 4000);
         painter.ResetOrigin();
+        if (view.keyAt != wxPoint(0, 0)) {
+            ChartLayout moved;
+            moved.originX = view.keyAt.x;
+            moved.originY = view.keyAt.y;
+            painter.SetLayout(moved);
+        }
         DrawColourKey(painter, *colours, Kind());
     }
 
@@ -170,10 +184,29 @@ struct Chart {
         DrawLayers(dc, view);
     }
 
+    // The pass as the chart window makes it: into its picture in memory, lines on all cores.
+    // Without contours the field image is taken as it is.
+    bool DrawInto(CChartPicture& picture, const View& view = View(), bool contours = true)
+    {
+        wxDC* dc = picture.Begin(view.width, view.height);
+        if (!dc)
+            return false;
+        if (contours)
+            ContoursIntoImage();
+        DrawLayers(*dc, view, picture.BatchFor(dc));
+        picture.End();
+        return true;
+    }
+    wxImage DrawPicture(CChartPicture& picture, const View& view = View(), bool contours = true)
+    {
+        return DrawInto(picture, view, contours) ? picture.ToImage() : wxImage();
+    }
+
     std::unique_ptr<CWindComponent> store;
     int uRecord = 0;
     std::unique_ptr<CWorldMap> map;
     CCoastLayer coastLayer;
+    CChartPicture contourPicture;
     wxImage image;
     std::unique_ptr<double[][kFieldImageHeight]> values;
     std::unique_ptr<CFieldColours> colours;

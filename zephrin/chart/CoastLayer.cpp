@@ -1,6 +1,7 @@
 #include "zephrin/chart/CoastLayer.h"
 
 #include "zephrin/chart/ChartSheet.h"
+#include "zephrin/chart/LineBands.h"
 
 #include <cairo.h>
 #include <wx/dc.h>
@@ -92,7 +93,9 @@ bool CCoastLayer::Draw(CDcPainter& painter, wxDC& dc, const CChartProjection& pr
         if (!layer)
             return false;
     }
-    // Laid over the chart where the device was when it was made.
+    // Laid over the chart where the device was when it was made; on a memory picture in bands.
+    if (LayOverInBands(cr, static_cast<cairo_surface_t*>(layer.get()), left - layerLeft, top - layerTop))
+        return true;
     cairo_save(cr);
     cairo_identity_matrix(cr);
     cairo_set_source_surface(cr, static_cast<cairo_surface_t*>(layer.get()), left - layerLeft,

@@ -14,6 +14,9 @@ namespace {
 // of the stroke's outline in and near that row, so a stroke cut at a band's or tile's edge comes
 // out a little differently.
 constexpr int kBandRows = 128;
+// Below this many ops the helpers' start and the bands' overlap cost more than they save: the
+// batch is stroked in one piece on the calling thread.
+constexpr size_t kSmallestBandedBatch = 200;
 // Room round an op's points for the pen's width and smoothing, device pixels.
 constexpr double kReach = 3;
 
@@ -71,8 +74,92 @@ void CLineBatch::AddPolyline(ChartRGB colour, const wxPoint* first, size_t count
 {
     if (count < 2)
         return;
-    ops.push_back(Op{colour, static_cast<uint32_t>(points.size()), static_cast<uint32_t>(count)});
+    ops.push_back(Op{colour, static_cast<uint32_t>(points.size()), static_cast<uint32_t>(count), false});
     points.insert(points.end(), first, first + count);
+}
+
+void CLineBatch::AddPoint(ChartRGB colour, int x, int y)
+{
+    if (ops.empty() || !ops.back().squares || ops.back().colour != colour)
+        ops.push_back(Op{colour, static_cast<uint32_t>(points.size()), 0, true});
+    ++ops.back().count;
+    points.emplace_back(x, y);
+}
+
+void CLineBatch::Clear()
+{
+    ops.clear();
+    points.clear();
+}
+
+void CLineBatch::PaintOnto(cairo_t* cr)
+{
+    Geometry g;
+    cairo_get_matrix(cr, &g.userToDevice);
+    cairo_surface_t* target = cairo_get_group_target(cr);
+    if (cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE) {
+        g.right = cairo_image_surface_get_width(target);
+        g.bottom = cairo_image_surface_get_height(target);
+    }
+    g.antialias = cairo_get_antialias(cr);
+    g.tolerance = cairo_get_tolerance(cr);
+    if (ops.size() < kSmallestBandedBatch || !Paint(cr, g))
+        Stroke(cr, g);
+    Clear();
+}
+
+bool CLineBatch::CopyImage(cairo_t* cr, const wxImage& image, const wxRect& source, const wxRect& dest)
+{
+    cairo_surface_t* target = cairo_get_group_target(cr);
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE || image.HasAlpha() || !image.IsOk())
+        return false;
+    const cairo_format_t format = cairo_image_surface_get_format(target);
+    if ((format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) || !DrawsStraightOnto(cr, target))
+        return false;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || m.x0 != std::floor(m.x0) ||
+        m.y0 != std::floor(m.y0))
+        return false;
+    if (source.x < 0 || source.y < 0 || source.GetRight() >= image.GetWidth() ||
+        source.GetBottom() >= image.GetHeight() || source.width <= 0 || source.height <= 0)
+        return false;
+    const int left = dest.x + static_cast<int>(m.x0);
+    const int top = dest.y + static_cast<int>(m.y0);
+    const int x0 = std::max(left, 0);
+    const int x1 = std::min(left + dest.width, cairo_image_surface_get_width(target));
+    const int y0 = std::max(top, 0);
+    const int y1 = std::min(top + dest.height, cairo_image_surface_get_height(target));
+    if (x1 <= x0 || y1 <= y0)
+        return true;
+    cairo_surface_flush(target);
+    unsigned char* data = cairo_image_surface_get_data(target);
+    const int stride = cairo_image_surface_get_stride(target);
+    // The source pixel of each column and row as the toolkit's nearest-pixel rescale picks it:
+    // steps of 1/65536.
+    const unsigned long xStep = (static_cast<unsigned long>(source.width) << 16) / dest.width;
+    const unsigned long yStep = (static_cast<unsigned long>(source.height) << 16) / dest.height;
+    std::vector<int> column(static_cast<size_t>(x1 - x0));
+    for (int x = x0; x < x1; ++x)
+        column[static_cast<size_t>(x - x0)] =
+            source.x + static_cast<int>((static_cast<unsigned long>(x - left) * xStep) >> 16);
+    const unsigned char* rgb = image.GetData();
+    const int imageWidth = image.GetWidth();
+    const int bandCount = (y1 - y0 + kBandRows - 1) / kBandRows;
+    ForEachBand(bandCount, [&](int band) {
+        const int end = std::min(y1, y0 + (band + 1) * kBandRows);
+        for (int y = y0 + band * kBandRows; y < end; ++y) {
+            const int sy = source.y + static_cast<int>((static_cast<unsigned long>(y - top) * yStep) >> 16);
+            const unsigned char* from = rgb + static_cast<size_t>(sy) * imageWidth * 3;
+            auto* to = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
+            for (int x = x0; x < x1; ++x) {
+                const unsigned char* p = from + column[static_cast<size_t>(x - x0)] * 3;
+                to[x] = 0xff000000u | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+            }
+        }
+    });
+    cairo_surface_mark_dirty_rectangle(target, x0, y0, x1 - x0, y1 - y0);
+    return true;
 }
 
 void CLineBatch::StrokeOps(cairo_t* cr, const Geometry& g, const std::vector<uint32_t>* only) const
@@ -95,6 +182,13 @@ void CLineBatch::StrokeOps(cairo_t* cr, const Geometry& g, const std::vector<uin
             coloured = true;
         }
         const wxPoint* p = points.data() + op.first;
+        if (op.squares) {
+            // Whole pixels in one opaque colour: filled together as one by one.
+            for (uint32_t i = 0; i < op.count; ++i)
+                cairo_rectangle(cr, p[i].x, p[i].y, 1, 1);
+            cairo_fill(cr);
+            continue;
+        }
         cairo_move_to(cr, p[0].x + g.lineOffset, p[0].y + g.lineOffset);
         for (uint32_t i = 1; i < op.count; ++i)
             cairo_line_to(cr, p[i].x + g.lineOffset, p[i].y + g.lineOffset);
@@ -204,5 +298,51 @@ bool CLineBatch::Paint(cairo_t* cr, const Geometry& whole) const
         cairo_surface_flush(surface);
     });
     cairo_surface_mark_dirty_rectangle(target, g.left, g.top, width, rows);
+    return true;
+}
+
+bool LayOverInBands(cairo_t* cr, cairo_surface_t* layer, double x, double y)
+{
+    cairo_surface_t* target = cairo_get_group_target(cr);
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_surface_get_type(layer) != CAIRO_SURFACE_TYPE_IMAGE)
+        return false;
+    const cairo_format_t format = cairo_image_surface_get_format(target);
+    const cairo_format_t layerFormat = cairo_image_surface_get_format(layer);
+    if ((format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) ||
+        (layerFormat != CAIRO_FORMAT_ARGB32 && layerFormat != CAIRO_FORMAT_RGB24) ||
+        !DrawsStraightOnto(cr, target))
+        return false;
+    // Each band wraps the pixels of both surfaces anew: no cairo or pixman object is shared
+    // between threads.
+    double offsetX = 0;
+    double offsetY = 0;
+    cairo_surface_get_device_offset(layer, &offsetX, &offsetY);
+    cairo_surface_flush(target);
+    cairo_surface_flush(layer);
+    unsigned char* targetData = cairo_image_surface_get_data(target);
+    const int targetStride = cairo_image_surface_get_stride(target);
+    const int width = cairo_image_surface_get_width(target);
+    const int height = cairo_image_surface_get_height(target);
+    unsigned char* layerData = cairo_image_surface_get_data(layer);
+    const int layerStride = cairo_image_surface_get_stride(layer);
+    const int layerWidth = cairo_image_surface_get_width(layer);
+    const int layerHeight = cairo_image_surface_get_height(layer);
+    const int bandCount = (height + kBandRows - 1) / kBandRows;
+    ForEachBand(bandCount, [&](int band) {
+        const int top = band * kBandRows;
+        const int rows = std::min(kBandRows, height - top);
+        SurfacePtr into(cairo_image_surface_create_for_data(
+            targetData + static_cast<size_t>(top) * targetStride, format, width, rows, targetStride));
+        SurfacePtr from(cairo_image_surface_create_for_data(layerData, layerFormat, layerWidth, layerHeight,
+                                                            layerStride));
+        cairo_t* c = cairo_create(into.get());
+        cairo_set_source_surface(c, from.get(), x - offsetX, y - offsetY - top);
+        cairo_set_operator(c, CAIRO_OPERATOR_OVER);
+        cairo_paint(c);
+        cairo_destroy(c);
+        cairo_surface_flush(into.get());
+    });
+    cairo_surface_mark_dirty(target);
     return true;
 }

@@ -5,16 +5,29 @@
 // fraction of the time.
 // (A window's lines are shaded by the window system, a little differently: not for windows.)
 #include "kit/ChartPainter.h"
+#include "kit/DcPainter.h"
 
 #include <cairo.h>
+#include <wx/image.h>
 
 #include <cstdint>
 #include <vector>
 
-class CLineBatch {
+class CLineBatch : public CPaintBatch {
 public:
     // Lines joined end to start: one stroke.
-    void AddPolyline(ChartRGB colour, const wxPoint* points, size_t count);
+    void AddPolyline(ChartRGB colour, const wxPoint* points, size_t count) override;
+    // A square of one pixel with its top-left corner at the point; a run of them in one colour
+    // is one fill.
+    void AddPoint(ChartRGB colour, int x, int y) override;
+    // What a painter holds back, onto its context: in bands when the context allows, else
+    // stroked on this thread.
+    void PaintOnto(cairo_t* cr) override;
+    bool Empty() const override { return ops.empty(); }
+    void Clear() override;
+    // In bands of rows on all cores, as the image rescaled by nearest pixels and copied would
+    // come out, straight into a memory picture of 32-bit pixels at unit scale.
+    bool CopyImage(cairo_t* cr, const wxImage& image, const wxRect& source, const wxRect& dest) override;
 
     // How user space maps to the device and how a line is stroked.
     struct Geometry {
@@ -43,6 +56,7 @@ private:
         ChartRGB colour;
         uint32_t first; // index into points
         uint32_t count;
+        bool squares; // points' squares, else a polyline
     };
     // The ops listed, in drawing order, one stroke each.
     void StrokeOps(cairo_t* cr, const Geometry& geometry, const std::vector<uint32_t>* only) const;
@@ -50,3 +64,8 @@ private:
     std::vector<Op> ops;
     std::vector<wxPoint> points;
 };
+
+// The layer (an image surface of 32-bit pixels) laid over cr's target as cairo_paint lays it with
+// its origin at device (x, y), in bands of rows on all cores: the same pixels. False, drawing
+// nothing, unless cr draws straight on a memory picture of 32-bit pixels.
+bool LayOverInBands(cairo_t* cr, cairo_surface_t* layer, double x, double y);

@@ -677,22 +677,22 @@ REFERENCE_PICTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), ".
 
 def compare_with_reference(chart, name, w=480, h=360):
     """The middle w by h pixels of the chart canvas against the reference picture (made before the
-    chart's drawing was sped up): at most 0.5 % of them may differ. NIMBRA_WRITE_CHART_PIXELS
+    chart's drawing was sped up) by the neighbourhood rule of nimbra-compare-pictures
+    (kit/testing/PictureNeighbourhood.h, named by NIMBRA_COMPARE_PICTURES). NIMBRA_WRITE_CHART_PIXELS
     names a folder to write the picture to instead."""
     x0 = chart.left + (chart.w - w) // 2
     y0 = chart.top + (chart.h - h) // 2
     rows = b"".join(bytes(chart.data[((y0 + y) * chart.width + x0) * 3:((y0 + y) * chart.width + x0 + w) * 3])
                     for y in range(h))
     out = os.environ.get("NIMBRA_WRITE_CHART_PIXELS")
+    drawn = os.path.join(out, name) if out else os.path.join(OUTPUT, "drawn-" + name)
+    os.makedirs(os.path.dirname(drawn), exist_ok=True)
+    subprocess.run(["convert", "ppm:-", "PNG24:" + drawn], input=b"P6 %d %d 255\n" % (w, h) + rows, check=True)
     if out:
-        subprocess.run(["convert", "ppm:-", "PNG24:" + os.path.join(out, name)],
-                       input=b"P6 %d %d 255\n" % (w, h) + rows, check=True)
         return
-    want = subprocess.run(["convert", os.path.join(REFERENCE_PICTURES, name), "-depth", "8", "rgb:-"],
-                          capture_output=True, check=True).stdout
-    check(len(want) == len(rows), "%s: reference of %d bytes for %d" % (name, len(want), len(rows)))
-    differing = sum(1 for i in range(0, min(len(rows), len(want)), 3) if rows[i:i + 3] != want[i:i + 3])
-    check(differing <= w * h * 0.005, "%s: %d of %d pixels differ from the reference" % (name, differing, w * h))
+    compare = subprocess.run([os.environ["NIMBRA_COMPARE_PICTURES"], drawn, os.path.join(REFERENCE_PICTURES, name)],
+                             capture_output=True, text=True)
+    check(compare.returncode == 0, "%s against the reference: %s%s" % (name, compare.stdout, compare.stderr))
 
 
 def case_sample(x):
