@@ -97,15 +97,20 @@ void XCorvaneDoc::LoadElements()
 {
     // A missing or empty element file skips only the scan: the rest of the document (channels,
     // station, route, clock) is still set up.
-    const ElementFileLoad load = LoadElementFile(WorkingFolder() + "weather.txt", elementSets);
+    const ElementFileLoad load =
+        LoadElementFile(WorkingFolder() + "weather.txt", elementSets, CorrectedNow());
     switch (load.status) {
     case ElementFileStatus::Missing: ShowMessage(_(ELEMENT_FILE_MISSING), "Message", wxOK); return;
     case ElementFileStatus::Unreadable:
         ShowMessage(_(ELEMENT_FILE_UNREADABLE), "Message", wxOK | wxCENTRE);
         return;
     case ElementFileStatus::Scanned:
-        if (load.corrupt)
-            ShowMessage(_(ELEMENT_FILE_CORRUPT), "FILE READ ERROR", wxOK | wxICON_ERROR);
+        if (load.corrupt) {
+            wxString text = _(ELEMENT_FILE_CORRUPT);
+            for (const std::string& refusal : elementSets.refused)
+                text += "\n" + wxString::FromUTF8(refusal);
+            ShowMessage(text, "FILE READ ERROR", wxOK | wxICON_ERROR);
+        }
         return;
     }
 }
@@ -265,8 +270,24 @@ void XCorvaneDoc::OnSatelliteUpdateelements(wxCommandEvent&)
     choice.file = dialog.file;
     choice.disk = dialog.disk;
     choice.internet = dialog.internet;
-    UpdateElements(elementSets, choice, WorkingFolder(), *config, ElementServiceFromSettings(*config),
-                   CorrectedNow());
+    bool wasEmpty[CElements::SLOTS];
+    for (int slot = 0; slot < CElements::SLOTS; ++slot)
+        wasEmpty[slot] = elements[slot].IsEmpty();
+    if (!UpdateElements(elementSets, choice, WorkingFolder(), *config, ElementServiceFromSettings(*config),
+                        CorrectedNow()))
+        return;
+    // A satellite that was off only for want of elements is tracked as its setting says, as at a
+    // start with these elements, and the map shows it at once.
+    bool newlyTracked = false;
+    for (int slot = 0; slot < CElements::SLOTS; ++slot)
+        if (wasEmpty[slot] && !elements[slot].IsEmpty()) {
+            ActiveFlag(slot) = SatelliteActive(config->Read(SatelliteKey(slot), "TRUE"), elements[slot]);
+            newlyTracked = newlyTracked || ActiveFlag(slot);
+        }
+    if (newlyTracked) {
+        redraw = true;
+        UpdateAllViews();
+    }
 }
 
 void XCorvaneDoc::OnUpdateSatelliteUpdateelements(wxUpdateUIEvent& event)

@@ -845,7 +845,7 @@ void XCorvaneView::CheckMail()
         OnAdvancedDiagRoutine(event);
     }
     if (commands.elements)
-        LoadElementFile(WorkingFolder() + "weather.txt", doc->elementSets);
+        LoadElementFile(WorkingFolder() + "weather.txt", doc->elementSets, doc->CorrectedNow());
 }
 
 void XCorvaneView::OnFaxReceivefax(wxCommandEvent&)

@@ -32,6 +32,25 @@ void FileError(const wxString& text)
 {
     ShowMessage(text, FILE_ERROR, wxOK | wxICON_ERROR | wxCENTRE);
 }
+
+// The refusals of the last scan, one a line, below the message they explain.
+wxString WithRefusals(const char* text, const CElements& elements)
+{
+    wxString all = text;
+    for (const std::string& refusal : elements.refused)
+        all += "\n" + wxString::FromUTF8(refusal);
+    return all;
+}
+
+// A failed download: its cause goes to standard error and to the caller.
+bool DownloadFailed(const wxString& url, const wxString& why, wxString* cause)
+{
+    const wxString text = "Download from " + url + " failed: " + why;
+    std::fprintf(stderr, "%s\n", static_cast<const char*>(text.utf8_str()));
+    if (cause)
+        *cause = text;
+    return false;
+}
 } // namespace
 
 ElementService ElementServiceFromSettings(wxConfigBase& config)
@@ -46,7 +65,7 @@ wxString ElementServiceUrl(const wxString& hostSetting)
     wxString host = hostSetting;
     host.Trim(true).Trim(false);
     if (!host.StartsWith("http://") && !host.StartsWith("https://"))
-        host = "http://" + host;
+        host = "https://" + host;
     const wxString url = host + ELEMENT_SERVICE_PATH;
     HttpUrl parsed;
     // The setting names a server only: a path of its own is not used.
@@ -55,33 +74,34 @@ wxString ElementServiceUrl(const wxString& hostSetting)
     return url;
 }
 
-bool InternetUpdate(const wxString& workingFolder, const ElementService& service)
+bool InternetUpdate(const wxString& workingFolder, const ElementService& service, wxString* cause)
 {
     const wxString url = ElementServiceUrl(service.host);
     if (url.empty())
-        return false;
+        return DownloadFailed("\"" + service.host + "\"", "not a usable element service address", cause);
     HttpOptions options;
     options.timeoutMs = service.timeoutMs;
+    options.totalTimeoutMs = service.totalTimeoutMs;
     options.caFile = service.caFile;
     options.maxBody = ELEMENT_DOWNLOAD_MAX_BYTES;
     const HttpResponse response = HttpGet(url, options);
-    switch (response.outcome) {
-    case HttpResponse::Outcome::BadAddress: return false;
-    case HttpResponse::Outcome::NoResponse:
-        ShowMessage("Your Internet connection does not seem to be working", "Message", wxOK | wxCENTRE);
-        return false;
-    case HttpResponse::Outcome::BadBody: return false;
-    case HttpResponse::Outcome::Ok: break;
+    if (response.outcome != HttpResponse::Outcome::Ok) {
+        if (!response.connected)
+            ShowMessage("Your Internet connection does not seem to be working\n" + response.error, "Message",
+                        wxOK | wxCENTRE);
+        return DownloadFailed(url, response.error, cause);
     }
     // A body without an announced length is judged by what arrived.
     const long long length = response.announcedLength >= 0 ? response.announcedLength
                                                            : static_cast<long long>(response.body.size());
     if (length < static_cast<long long>(ELEMENT_DOWNLOAD_MIN_BYTES))
-        return false;
+        return DownloadFailed(url, wxString::Format("only %lld bytes, no element sets", length), cause);
     if (!ReplaceFile(WithTrailingSlash(workingFolder) + DOWNLOAD_FILE, response.body)) {
         FileError(OPEN_OUTPUT_FAILED);
-        return false;
+        return DownloadFailed(url, "cannot write " + WithTrailingSlash(workingFolder) + DOWNLOAD_FILE, cause);
     }
+    if (!CElements::LooksLikeElements(response.body))
+        return DownloadFailed(url, "the answer holds no NOAA element sets", cause);
     return true;
 }
 
@@ -101,6 +121,7 @@ bool UpdateElements(CElements& elements, const ElementUpdateChoice& choiceIn, co
     elements.Backup();
     elements.checksumErrors = 0;
     const int oldAge = elements.RateElements(now);
+    const bool hadElements = elements.AnyLoaded();
 
     ElementUpdateChoice choice = choiceIn;
     wxString source;
@@ -113,8 +134,9 @@ bool UpdateElements(CElements& elements, const ElementUpdateChoice& choiceIn, co
     }
     if (choice.internet) {
         config.Write(ELEMENT_DISK_KEY, "FALSE");
-        if (!InternetUpdate(folder, service)) {
-            ShowMessage("Elements were not updated !", "Message", wxOK | wxCENTRE);
+        wxString cause;
+        if (!InternetUpdate(folder, service, &cause)) {
+            ShowMessage("Elements were not updated !\n" + cause, "Message", wxOK | wxCENTRE);
             return false;
         }
         source = folder + DOWNLOAD_FILE;
@@ -140,14 +162,16 @@ bool UpdateElements(CElements& elements, const ElementUpdateChoice& choiceIn, co
         FileError(INVALID_FILE);
         return false;
     }
-    const int accepted = elements.ScanElements(text);
-    if (accepted < 2 || elements.checksumErrors > 0) {
-        FileError(CORRUPT_FILE);
+    elements.refused.clear();
+    const int accepted = elements.ScanElements(text, now);
+    if (accepted < 2 || elements.checksumErrors > 0 || !elements.refused.empty()) {
+        FileError(WithRefusals(CORRUPT_FILE, elements));
         elements.Restore();
         return false;
     }
     const int newAge = elements.RateElements(now);
-    if (newAge > oldAge) {
+    // With no elements loaded there is nothing newer to keep.
+    if (hadElements && newAge > oldAge) {
         elements.Restore();
         ShowMessage(
             wxString::Format("Old Elements Newer than update file. Elements are still %i days old.", oldAge) +
@@ -180,7 +204,15 @@ int DropElements(CElements& elements, const wxString& path, const wxString& work
         FileError(INVALID_FILE);
         return 0;
     }
-    const int accepted = elements.ScanElements(text);
+    // A file that plants an impossible or future set is refused whole, as a drop has no backup.
+    CElements scan = elements;
+    scan.refused.clear();
+    const int accepted = scan.ScanElements(text, now);
+    if (!scan.refused.empty()) {
+        FileError(WithRefusals(CORRUPT_FILE, scan));
+        return 0;
+    }
+    elements = scan;
     if (accepted < 2) {
         FileError(CORRUPT_FILE);
         return accepted;

@@ -14,7 +14,8 @@
 // The element service's fixed path, its default host and the settings keys.
 constexpr const char* ELEMENT_SERVICE_PATH = "/NORAD/elements/noaa.txt";
 constexpr const char* DEFAULT_ELEMENT_HOST = "celestrak.org";
-constexpr const char* ELEMENT_HOST_KEY = "ELEHOST"; // host, host:port, or http(s)://host[:port]
+// host or host:port (fetched over HTTPS), or http(s)://host[:port]; plain HTTP only when named
+constexpr const char* ELEMENT_HOST_KEY = "ELEHOST";
 constexpr const char* ELEMENT_DISK_KEY = "ELEDISK";
 constexpr const char* ELEMENT_FILE = "weather.txt";
 constexpr const char* DOWNLOAD_FILE = "weather.new";
@@ -26,17 +27,21 @@ struct ElementService {
     wxString host = DEFAULT_ELEMENT_HOST;
     wxString caFile;       // extra trusted certificates (PEM), besides the system's
     int timeoutMs = 10000; // each wait
+    int totalTimeoutMs = 60000; // the whole download
 };
 
 // The service as the settings store names it.
 ElementService ElementServiceFromSettings(wxConfigBase& config);
-// The download address of a host setting; empty when the setting cannot be used.
+// The download address of a host setting (HTTPS unless it names http://); empty when the setting
+// cannot be used.
 wxString ElementServiceUrl(const wxString& host);
 
 // Downloads the element text into weather.new in the working folder (written whole, then
-// renamed into place). False when it failed; only a service that gives no response is reported
-// to the user here ("Your Internet connection does not seem to be working").
-bool InternetUpdate(const wxString& workingFolder, const ElementService& service);
+// renamed into place). False when it failed, with the cause (certificate check, time-out, too
+// large, cut short, not element sets...) in *cause and on standard error; only a server that
+// could not be reached at all is reported to the user here ("Your Internet connection does not
+// seem to be working").
+bool InternetUpdate(const wxString& workingFolder, const ElementService& service, wxString* cause = nullptr);
 
 // What the update dialog returned.
 struct ElementUpdateChoice {
@@ -46,9 +51,10 @@ struct ElementUpdateChoice {
 };
 
 // The update command after its dialog closed with Update (or a file chosen): reads the chosen
-// source, checks it, scans it into the slots and, when it is good and not older than what was
-// loaded, writes it to weather.txt and says so. A failure puts the former sets back. True when
-// the elements were updated.
+// source, checks it, scans it into the slots and, when it is good (no set refused by
+// ElementSetFault at `now`) and not older than what was loaded (anything is newer than no
+// elements), writes it to weather.txt and says so. A failure puts the former sets back and says
+// why. True when the elements were updated.
 bool UpdateElements(CElements& elements, const ElementUpdateChoice& choice, const wxString& workingFolder,
                     wxConfigBase& config, const ElementService& service, const wxDateTime& now);
 
@@ -56,7 +62,8 @@ bool UpdateElements(CElements& elements, const ElementUpdateChoice& choice, cons
 ElementUpdateChoice ElementUpdateChoiceFromSettings(wxConfigBase& config);
 
 // An element file dropped on the tracker: scanned without a backup; with two sets or more it
-// becomes weather.txt. Returns the number of sets accepted (the caller redraws at 2 or more).
+// becomes weather.txt. A file with a refused set changes nothing. Returns the number of sets
+// accepted (the caller redraws at 2 or more).
 int DropElements(CElements& elements, const wxString& path, const wxString& workingFolder,
                  const wxDateTime& now);
 

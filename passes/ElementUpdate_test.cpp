@@ -40,12 +40,19 @@ struct ElementUpdateFixture : ::testing::Test {
     {
         return messages.Count() ? messages.Messages().back().caption : wxString();
     }
-    ElementService Service(int port) const
+    ElementService Service(int port, const char* scheme = "http://") const
     {
         ElementService s;
-        s.host = "127.0.0.1:" + std::to_string(port);
+        s.host = scheme + wxString("127.0.0.1:") + std::to_string(port);
         s.timeoutMs = 2000;
         return s;
+    }
+    ElementUpdateChoice Internet() const
+    {
+        ElementUpdateChoice choice;
+        choice.internet = true;
+        choice.disk = false;
+        return choice;
     }
 };
 } // namespace
@@ -56,10 +63,12 @@ TEST(ElementServiceUrl, HostSettingToAddress)
         const char* setting;
         const char* url;
     } cases[] = {
-        {"celestrak.org", "http://celestrak.org/NORAD/elements/noaa.txt"},
-        {" celestrak.org ", "http://celestrak.org/NORAD/elements/noaa.txt"},
+        // Without a scheme the service is asked over HTTPS: nobody on the path can plant elements.
+        {"celestrak.org", "https://celestrak.org/NORAD/elements/noaa.txt"},
+        {" celestrak.org ", "https://celestrak.org/NORAD/elements/noaa.txt"},
         {"https://example.org:8443", "https://example.org:8443/NORAD/elements/noaa.txt"},
-        {"127.0.0.1:8000", "http://127.0.0.1:8000/NORAD/elements/noaa.txt"},
+        {"127.0.0.1:8000", "https://127.0.0.1:8000/NORAD/elements/noaa.txt"},
+        {"http://127.0.0.1:8000", "http://127.0.0.1:8000/NORAD/elements/noaa.txt"},
         {"example.org/other", ""},
         {"example.org\r\nX-Evil: 1", ""},
         {"", ""},
@@ -77,10 +86,7 @@ TEST_F(ElementUpdateFixture, InternetUpdateFromPythonsHttpServer)
     StaticHttpServer server(site.Path());
     ASSERT_NE(server.port, 0);
 
-    ElementUpdateChoice choice;
-    choice.internet = true;
-    choice.disk = false;
-    EXPECT_TRUE(UpdateElements(elements, choice, folder, *store, Service(server.port), NOW));
+    EXPECT_TRUE(UpdateElements(elements, Internet(), folder, *store, Service(server.port), NOW));
     EXPECT_EQ(File("weather.new"), text);
     EXPECT_EQ(File("weather.txt"), text);
     EXPECT_EQ(store->Read("ELEDISK", ""), "FALSE");
@@ -92,7 +98,7 @@ TEST_F(ElementUpdateFixture, InternetUpdateFromPythonsHttpServer)
     EXPECT_EQ(ElementUpdateChoiceFromSettings(*store).internet, true);
 }
 
-TEST_F(ElementUpdateFixture, FailedDownloadsChangeNothing)
+TEST_F(ElementUpdateFixture, FailedDownloadsChangeNothingAndSayWhy)
 {
     const std::string good = FileContents(TestDataPath("noaa.txt"));
     int closedPort;
@@ -103,29 +109,60 @@ TEST_F(ElementUpdateFixture, FailedDownloadsChangeNothing)
     HttpPeer small("ok", std::string(99, 'x'));
     HttpPeer shortBody("short", good);
     HttpPeer absurd("absurd", good);
+    HttpPeer endless("huge", good);
+    HttpPeer page("ok", "<html><body>" + std::string(300, ' ') + "Service moved</body></html>");
+    HttpPeer trickle("trickle", good);
+    HttpPeer silent("silent", good);
+    HttpPeer missing("notfound", good);
     const struct {
         int port;
-        std::vector<const char*> texts;
+        bool unreachable; // the connection itself failed: the network is suspect
+        const char* cause;
     } cases[] = {
-        {closedPort, {"Your Internet connection does not seem to be working", "Elements were not updated !"}},
-        {small.port, {"Elements were not updated !"}},
-        {shortBody.port, {"Elements were not updated !"}},
-        {absurd.port, {"Elements were not updated !"}},
+        {closedPort, true, "refused"},
+        {small.port, false, "only 99 bytes, no element sets"},
+        {shortBody.port, false, "cut short after 495 of the 995 bytes announced"},
+        {absurd.port, false, "too large: 99999999999999 bytes announced"},
+        {endless.port, false, "too large: more than 1048576 bytes"},
+        {page.port, false, "the answer holds no NOAA element sets"},
+        {trickle.port, false, "timed out after"},
+        {silent.port, false, "timed out waiting for the answer"},
+        {missing.port, false, "server answered 404"},
     };
     const CElements before = elements;
     for (const auto& c : cases) {
         messages.Clear();
-        ElementUpdateChoice choice;
-        choice.internet = true;
-        choice.disk = false;
-        EXPECT_FALSE(UpdateElements(elements, choice, folder, *store, Service(c.port), NOW));
-        ASSERT_EQ(messages.Count(), c.texts.size()) << c.port;
-        for (size_t i = 0; i < c.texts.size(); ++i)
-            EXPECT_EQ(messages.Messages()[i].text, c.texts[i]);
-        EXPECT_EQ(File("weather.new"), "");
+        std::remove((dir.Path() + "/weather.new").c_str());
+        ElementService service = Service(c.port);
+        service.totalTimeoutMs = 3000; // the trickle and the silent server end here
+        const wxString url = "http://127.0.0.1:" + std::to_string(c.port) + "/NORAD/elements/noaa.txt";
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(UpdateElements(elements, Internet(), folder, *store, service, NOW));
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find("Download from " + url + " failed: "), std::string::npos) << log;
+        EXPECT_NE(log.find(c.cause), std::string::npos) << log;
+
+        ASSERT_EQ(messages.Count(), c.unreachable ? 2u : 1u) << c.cause;
+        if (c.unreachable)
+            EXPECT_TRUE(messages.Messages()[0].text.StartsWith(
+                "Your Internet connection does not seem to be working\n"));
+        EXPECT_TRUE(LastText().StartsWith("Elements were not updated !\nDownload from " + url + " failed: "))
+            << LastText();
+        EXPECT_TRUE(LastText().Contains(c.cause)) << LastText();
+        EXPECT_EQ(File("weather.txt"), "");
+        if (std::string(c.cause) != "the answer holds no NOAA element sets")
+            EXPECT_EQ(File("weather.new"), "") << c.cause;
         EXPECT_EQ(elements.elements[1].line[1], before.elements[1].line[1]);
         EXPECT_EQ(store->Read("ELEDISK", ""), "FALSE");
     }
+
+    messages.Clear();
+    ElementService unusable;
+    unusable.host = "example.org/other";
+    EXPECT_FALSE(UpdateElements(elements, Internet(), folder, *store, unusable, NOW));
+    EXPECT_EQ(LastText(),
+              "Elements were not updated !\nDownload from \"example.org/other\" failed: not a usable "
+              "element service address");
 }
 
 TEST_F(ElementUpdateFixture, HttpsServiceWithItsCertificate)
@@ -133,11 +170,16 @@ TEST_F(ElementUpdateFixture, HttpsServiceWithItsCertificate)
     TestCertificate cert;
     ASSERT_TRUE(cert.ok);
     HttpPeer tls("ok", FileContents(TestDataPath("noaa.txt")), {"--tls", cert.cert, cert.key});
-    ElementService service = Service(tls.port);
-    service.host = "https://" + service.host;
+    // No scheme in the setting: HTTPS, so the certificate is checked.
+    ElementService service = Service(tls.port, "");
     service.timeoutMs = 30000; // nothing here waits for the time-out; a loaded machine is slow to shake hands
-    EXPECT_FALSE(InternetUpdate(folder, service)) << "untrusted certificate";
-    EXPECT_EQ(LastText(), "Your Internet connection does not seem to be working");
+    wxString cause;
+    EXPECT_FALSE(InternetUpdate(folder, service, &cause)) << "untrusted certificate";
+    EXPECT_TRUE(cause.Contains("failed: certificate check failed")) << cause;
+    EXPECT_EQ(messages.Count(), 0u) << "the network works: the caller shows the cause";
+    EXPECT_FALSE(UpdateElements(elements, Internet(), folder, *store, service, NOW));
+    EXPECT_TRUE(LastText().StartsWith("Elements were not updated !\n")) << LastText();
+    EXPECT_TRUE(LastText().Contains("certificate check failed")) << LastText();
     service.caFile = cert.cert;
     EXPECT_TRUE(InternetUpdate(folder, service));
     EXPECT_EQ(File("weather.new"), FileContents(TestDataPath("noaa.txt")));
@@ -154,6 +196,10 @@ TEST_F(ElementUpdateFixture, DiskUpdatesAndTheirRefusals)
     Put("bad.txt", badChecksum);
     Put("tiny.txt", "NOAA 15 but nothing else");
     Put("other.txt", TestElementSet("NOAA 16") + TestElementSet("NOAA 16"));
+    // Good checksums, impossible contents: a set from 2079 and an orbit through the Earth.
+    Put("future.txt", TestElementSet("NOAA 19") + TestElementSet("NOAA 18", "79"));
+    Put("eccentric.txt",
+        TestElementSet("NOAA 19") + TestElementSet("NOAA 18", "24", "\n", true, 27, "9999999"));
     const struct {
         const char* file; // chosen with Advanced; "" for weather.txt of the data folder
         bool internetTicked;
@@ -168,6 +214,12 @@ TEST_F(ElementUpdateFixture, DiskUpdatesAndTheirRefusals)
         {"other.txt", false, false, "FILE READ ERROR", "Invalid file: Elements were not updated !"},
         {"bad.txt", false, false, "FILE READ ERROR",
          "Error -  Element file is corrupt and has been rejected."},
+        {"future.txt", false, false, "FILE READ ERROR",
+         "Error -  Element file is corrupt and has been rejected.\n"
+         "NOAA 18: epoch 2079-05-20 (79140.46234567) is more than 1 day after the clock's 2024-05-25"},
+        {"eccentric.txt", false, false, "FILE READ ERROR",
+         "Error -  Element file is corrupt and has been rejected.\n"
+         "NOAA 18: eccentricity 0.9999999 puts the perigee below the ground"},
         {"older.txt", false, false, "Update Failed",
          "Old Elements Newer than update file. Elements are still 5 days old.\n"},
         {"same.txt", true, true, "Update Complete",
@@ -211,6 +263,38 @@ TEST_F(ElementUpdateFixture, AFailedWriteIsNotReportedAsAnUpdate)
     ASSERT_EQ(messages.Count(), 1u);
     EXPECT_EQ(LastText(), "Error - Could not open output file");
     EXPECT_EQ(elements.elements[0].line[0], before);
+}
+
+TEST_F(ElementUpdateFixture, WithNoElementsAnyValidFileIsTaken)
+{
+    // No weather.txt at start: nothing loaded, so no set can be newer than the file.
+    elements.Clear();
+    const std::string older = TestElementSet("NOAA 15", "23") + TestElementSet("NOAA 18", "23");
+    Put("older.txt", older);
+    ElementUpdateChoice choice;
+    choice.file = folder + "older.txt";
+    EXPECT_TRUE(UpdateElements(elements, choice, folder, *store, ElementService(), NOW));
+    EXPECT_EQ(LastCaption(), "Update Complete");
+    EXPECT_TRUE(
+        LastText().StartsWith("Nimbra has updated the satellite elements. Elements are now 370 days old."))
+        << LastText();
+    EXPECT_EQ(File("weather.txt"), older);
+}
+
+TEST_F(ElementUpdateFixture, ADroppedFileWithARefusedSetChangesNothing)
+{
+    Put("weather.txt", "the old file");
+    Put("future.txt",
+        TestElementSet("NOAA 19") + TestElementSet("NOAA 18", "79") + TestElementSet("NOAA-15"));
+    const CElements before = elements;
+    EXPECT_EQ(DropElements(elements, folder + "future.txt", folder, NOW), 0);
+    EXPECT_EQ(LastCaption(), "FILE READ ERROR");
+    EXPECT_TRUE(
+        LastText().StartsWith("Error -  Element file is corrupt and has been rejected.\nNOAA 18: epoch 2079"))
+        << LastText();
+    for (int i = 0; i < CElements::SLOTS; ++i)
+        EXPECT_EQ(elements.elements[i].line[1], before.elements[i].line[1]);
+    EXPECT_EQ(File("weather.txt"), "the old file");
 }
 
 TEST_F(ElementUpdateFixture, DroppedFiles)

@@ -1,5 +1,6 @@
 #include "passes/Elements.h"
 
+#include "passes/SatPos.h"
 #include "platform/CLocale.h"
 #include "platform/Time.h"
 
@@ -132,12 +133,12 @@ bool CElements::LooksLikeElements(const std::string& text)
     return false;
 }
 
-bool CElements::ReadEle(int slot, const std::string& source)
+bool CElements::ReadEle(int slot, const std::string& source, const wxDateTime& now)
 {
-    return ReadEleFrom(slot, source, 0);
+    return ReadEleFrom(slot, source, 0, now);
 }
 
-bool CElements::ReadEleFrom(int slot, const std::string& source, size_t offset)
+bool CElements::ReadEleFrom(int slot, const std::string& source, size_t offset, const wxDateTime& now)
 {
     if (slot < 0 || slot >= SLOTS)
         return false;
@@ -159,7 +160,13 @@ bool CElements::ReadEleFrom(int slot, const std::string& source, size_t offset)
     }
     if (!IsWholeNumber(Cut(lines[1], COLUMNS[5].first, COLUMNS[5].count)))
         return false;
-    elements[slot] = CutElementFields(lines, COLUMNS[0].count);
+    const keps set = CutElementFields(lines, COLUMNS[0].count);
+    const std::string fault = ElementSetFault(set, now);
+    if (!fault.empty()) {
+        refused.push_back(fault);
+        return false;
+    }
+    elements[slot] = set;
     return true;
 }
 
@@ -196,7 +203,7 @@ keps CutElementFields(const std::string lines[3], int nameChars, std::vector<int
     return set;
 }
 
-int CElements::ScanElements(const std::string& text)
+int CElements::ScanElements(const std::string& text, const wxDateTime& now)
 {
     int slot = 0;
     size_t at = 0; // the rest of the text starts here
@@ -206,7 +213,7 @@ int CElements::ScanElements(const std::string& text)
         // 119 characters at a time until the text is too short.
         if (noaa == std::string::npos)
             break;
-        const bool accepted = ReadEleFrom(slot, text, at);
+        const bool accepted = ReadEleFrom(slot, text, at, now);
         const size_t next = noaa + SCAN_STEP;
         at = next < text.size() ? next : text.size();
         if (accepted)
@@ -217,6 +224,51 @@ int CElements::ScanElements(const std::string& text)
 
 namespace {
 constexpr int64_t MS_PER_DAY = 86400000;
+
+std::string Trimmed(const std::string& s)
+{
+    const size_t first = s.find_first_not_of(" \t\r");
+    if (first == std::string::npos)
+        return std::string();
+    return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
+}
+
+constexpr double LAST_SHOWN_DAY_MS = 253402300800000.0; // 1 January 10000
+
+std::string UtcDay(double epochMs)
+{
+    return std::string(
+        FromEpochMilliseconds(static_cast<int64_t>(epochMs)).Format("%Y-%m-%d", wxDateTime::UTC).utf8_str());
+}
+} // namespace
+
+std::string ElementSetFault(const keps& set, const wxDateTime& now)
+{
+    const std::string name = Trimmed(set.text[0]) + ": ";
+    const double inclination = set.num[3];
+    if (!(inclination >= 0 && inclination <= MAX_INCLINATION_DEG))
+        return name + "inclination " + Trimmed(set.text[12]) + " degrees is outside 0 to 180";
+    const double meanMotion = set.num[6];
+    if (!(meanMotion >= MIN_MEAN_MOTION_REV_PER_DAY && meanMotion <= MAX_MEAN_MOTION_REV_PER_DAY))
+        return name + "mean motion " + Trimmed(set.text[17]) + " rev/day is outside 0.5 to 17";
+    const std::string eccentricity = "eccentricity 0." + Trimmed(set.text[14]);
+    if (!(set.num[7] >= 0 && set.num[7] < 1))
+        return name + eccentricity + " is outside 0 to below 1";
+    if (!(PerigeeHeightKm(meanMotion, set.num[7]) > 0))
+        return name + eccentricity + " puts the perigee below the ground";
+    if (!now.IsValid() || !(set.num[1] >= 1))
+        return std::string();
+    // Day 1.0 is 1 January 00:00 UTC. Reckoned in doubles: the day field may hold any number.
+    const int year = static_cast<int>(set.num[1]); // 1980 to 2079: two digits and a century
+    const double epochMs = static_cast<double>(EpochMilliseconds(UtcInstant(year, 1, 1))) +
+                           (set.num[2] - 1) * static_cast<double>(MS_PER_DAY);
+    const double nowMs = static_cast<double>(EpochMilliseconds(now));
+    if (epochMs > nowMs + MAX_EPOCH_LEAD_DAYS * static_cast<double>(MS_PER_DAY)) {
+        const std::string when = epochMs < LAST_SHOWN_DAY_MS ? UtcDay(epochMs) : std::string("after 9999");
+        return name + "epoch " + when + " (" + Trimmed(set.text[5]) + Trimmed(set.text[6]) +
+               ") is more than 1 day after the clock's " + UtcDay(nowMs);
+    }
+    return std::string();
 }
 
 wxDateTime ElementEpochDayEnd(const keps& set)
@@ -244,6 +296,14 @@ int CElements::RateElements(const wxDateTime& now) const
             oldest = age;
     }
     return oldest;
+}
+
+bool CElements::AnyLoaded() const
+{
+    for (const keps& set : elements)
+        if (set.num[1] > 0)
+            return true;
+    return false;
 }
 
 void CElements::Clear()

@@ -29,22 +29,28 @@ public:
     keps elements[SLOTS];
     keps elementsBackup[SLOTS];
     int checksumErrors = 0; // sets rejected for a failed line check since last set to 0
+    // Sets refused for an impossible orbit or a future epoch since last cleared, one text each
+    // naming the satellite and the field (see ElementSetFault).
+    std::vector<std::string> refused;
 
     // The line check of the two-line format (digits add their value, minus signs 1; the last
     // digit of the sum must equal the line's last character).
     static bool Checksum(const std::string& line);
 
     // Parses the first wanted set (NOAA 15, 17, 18 or 19) in source into the slot; a rejected set
-    // leaves the slots untouched. A failed line check counts in checksumErrors.
-    bool ReadEle(int slot, const std::string& source);
+    // leaves the slots untouched. A failed line check counts in checksumErrors; a set that
+    // ElementSetFault refuses at the clock `now` goes into `refused` (an invalid `now`: the epoch
+    // is not judged, as for a picture's own pass text).
+    bool ReadEle(int slot, const std::string& source, const wxDateTime& now = wxDateTime());
     // The same for the part of source from offset on.
-    bool ReadEleFrom(int slot, const std::string& source, size_t offset);
+    bool ReadEleFrom(int slot, const std::string& source, size_t offset,
+                     const wxDateTime& now = wxDateTime());
 
     // Fills the slots from slot 0 with the wanted sets of an element text, in its order: each
     // set is sought from 120 characters after the start of the one before, while at least 81
-    // characters are left. Slots the scan does not reach keep their sets. Returns the number of
-    // sets accepted.
-    int ScanElements(const std::string& text);
+    // characters are left. Slots the scan does not reach keep their sets; a refused set takes
+    // none. Returns the number of sets accepted.
+    int ScanElements(const std::string& text, const wxDateTime& now = wxDateTime());
 
     // True when a text may hold elements at all: 100 characters or more and a wanted name.
     static bool LooksLikeElements(const std::string& text);
@@ -52,6 +58,9 @@ public:
     // Age in whole days (truncated) of the oldest loaded set at the instant now; 0 with none.
     // A set's epoch counts from the end of its epoch day (UTC).
     int RateElements(const wxDateTime& now) const;
+
+    // True when at least one slot holds a set with an epoch.
+    bool AnyLoaded() const;
 
     // Puts every slot back to "no set".
     void Clear();
@@ -71,3 +80,15 @@ keps CutElementFields(const std::string lines[3], int nameChars, std::vector<int
 
 // The epoch of a set as an instant: the UTC midnight ending its epoch day (invalid without one).
 wxDateTime ElementEpochDayEnd(const keps& set);
+
+// The range of orbits a set may describe: anything else cannot be a weather satellite's and would
+// only plan nonsense (an epoch ahead of the clock would also rate as the freshest set there is).
+constexpr double MIN_MEAN_MOTION_REV_PER_DAY = 0.5;
+constexpr double MAX_MEAN_MOTION_REV_PER_DAY = 17;
+constexpr double MAX_INCLINATION_DEG = 180;
+constexpr int MAX_EPOCH_LEAD_DAYS = 1; // an epoch may lie this far after the clock
+
+// Why a parsed set may not be used, naming the satellite and the field ("NOAA 19: mean motion 0
+// rev/day is outside 0.5 to 17"); empty when it may. The eccentricity must lie from 0 to below 1
+// and keep the perigee above the ground; the epoch is judged only with a valid `now`.
+std::string ElementSetFault(const keps& set, const wxDateTime& now);

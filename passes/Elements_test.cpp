@@ -127,6 +127,59 @@ TEST(ScanElements, FillsSlotsInFileOrderSkippingOtherSatellites)
     EXPECT_TRUE(real.elements[3].IsEmpty());
 }
 
+TEST(ElementSetFault, ImpossibleOrbitsAndEpochsAfterTheClockAreNamed)
+{
+    // The set's epoch is 2024 day 140.46234567: 19 May 11:05:46.7 UTC.
+    const wxDateTime dayAfter = UtcInstant(2024, 5, 20, 11);
+    const wxDateTime noClock;
+    const struct {
+        std::string year;
+        int column; // of line 2: 9 inclination, 27 eccentricity, 53 mean motion
+        std::string field;
+        wxDateTime now;
+        std::string fault;
+    } cases[] = {
+        {"24", 0, "", dayAfter, ""},
+        {"24", 9, "180.0000", dayAfter, ""},
+        {"24", 9, "181.0000", dayAfter, "NOAA 19: inclination 181.0000 degrees is outside 0 to 180"},
+        {"24", 9, "-01.0000", dayAfter, "NOAA 19: inclination -01.0000 degrees is outside 0 to 180"},
+        {"24", 27, "0000000", dayAfter, ""},
+        {"24", 27, "1000000", dayAfter, ""}, // perigee about 130 km up
+        {"24", 27, "2000000", dayAfter, "NOAA 19: eccentricity 0.2000000 puts the perigee below the ground"},
+        {"24", 27, "9999999", dayAfter, "NOAA 19: eccentricity 0.9999999 puts the perigee below the ground"},
+        {"24", 53, " 0.00000000", dayAfter, "NOAA 19: mean motion 0.00000000 rev/day is outside 0.5 to 17"},
+        {"24", 53, "-1.00000000", dayAfter, "NOAA 19: mean motion -1.00000000 rev/day is outside 0.5 to 17"},
+        {"24", 53, " 0.49999999", dayAfter, "NOAA 19: mean motion 0.49999999 rev/day is outside 0.5 to 17"},
+        {"24", 53, " 0.50000000", dayAfter, ""},
+        {"24", 53, "17.00000000", dayAfter, ""},
+        {"24", 53, "17.00000001", dayAfter, "NOAA 19: mean motion 17.00000001 rev/day is outside 0.5 to 17"},
+        // An epoch up to a day after the clock is taken (a set just published, a clock a little slow).
+        {"24", 0, "", UtcInstant(2024, 5, 18, 11, 6), ""},
+        {"24", 0, "", UtcInstant(2024, 5, 18, 11, 5),
+         "NOAA 19: epoch 2024-05-19 (24140.46234567) is more than 1 day after the clock's 2024-05-18"},
+        {"79", 0, "", dayAfter,
+         "NOAA 19: epoch 2079-05-20 (79140.46234567) is more than 1 day after the clock's 2024-05-20"},
+        {"79", 0, "", noClock, ""}, // a picture's pass text has no clock to be judged by
+    };
+    for (const auto& c : cases) {
+        const std::string text = TestElementSet("NOAA 19", c.year, "\n", true, c.column, c.field);
+        CElements e;
+        EXPECT_EQ(e.ReadEle(1, text, c.now), c.fault.empty()) << c.field;
+        EXPECT_EQ(e.elements[1].IsEmpty(), !c.fault.empty()) << c.field;
+        EXPECT_EQ(e.refused.empty() ? std::string() : e.refused[0], c.fault) << c.field;
+        EXPECT_EQ(e.checksumErrors, 0);
+    }
+
+    // In a scan a refused set takes no slot and never replaces the set a slot holds.
+    CElements e;
+    ASSERT_EQ(e.ScanElements(Set("NOAA 15") + Set("NOAA 18"), dayAfter), 2);
+    EXPECT_EQ(e.ScanElements(Set("NOAA 19", "79") + Set("NOAA-15"), dayAfter), 1);
+    EXPECT_EQ(e.elements[0].text[0], "NOAA-15");
+    EXPECT_EQ(e.elements[1].text[0], "NOAA 18");
+    EXPECT_EQ(e.refused.size(), 1u);
+    EXPECT_TRUE(e.elements[2].IsEmpty());
+}
+
 TEST(ScanElements, LooksLikeElements)
 {
     EXPECT_TRUE(CElements::LooksLikeElements(Set("NOAA 18")));

@@ -33,12 +33,16 @@ inline std::string WithChecksum(std::string body)
     return body + char('0' + sum % 10);
 }
 
-// One set with the given name line, built on NOAA 19's lines with a chosen epoch year field.
+// One set with the given name line, built on NOAA 19's lines with a chosen epoch year field;
+// line2Edit, when given, overwrites line 2 from a 1-based column (the check digit is made after).
 inline std::string TestElementSet(const std::string& name, const std::string& year = "24",
-                                  const std::string& eol = "\n", bool goodChecksum = true)
+                                  const std::string& eol = "\n", bool goodChecksum = true,
+                                  int line2Column = 0, const std::string& line2Edit = "")
 {
     std::string l1 = "1 33591U 09005A   " + year + "140.46234567  .00000103  00000+0  68213-4 0  999";
     std::string l2 = "2 33591  99.0521 185.7658 0013345 297.1248  62.8557 14.1296348978843";
+    if (line2Column > 0)
+        l2.replace(static_cast<size_t>(line2Column - 1), line2Edit.size(), line2Edit);
     l1 = WithChecksum(l1);
     l2 = WithChecksum(l2);
     if (!goodChecksum)

@@ -400,3 +400,9 @@ bool CSatPos::Follower::Elevation(const wxDateTime& when, double* elevation)
     *elevation = pos.elevation;
     return true;
 }
+
+double PerigeeHeightKm(double meanMotion, double eccentricity)
+{
+    const double axisKm = std::pow(1440 / meanMotion, TWO_THIRDS) * AXIS_SCALE_KM;
+    return axisKm * (1 - eccentricity) - EARTH_RADIUS_KM;
+}

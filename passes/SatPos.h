@@ -127,3 +127,7 @@ double dabs(double x);
 double sgn(double x);
 void polar_to_rad(double angle, double r, double* x, double* y);
 void rad_to_polar(double x, double y, double* angle, double* r);
+
+// The height of the perigee above the model's Earth in km, for a mean motion in revolutions a
+// day (above 0) and an eccentricity.
+double PerigeeHeightKm(double meanMotion, double eccentricity);

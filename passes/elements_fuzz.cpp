@@ -10,12 +10,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
+    const wxDateTime clock = UtcInstant(2024, 6, 1);
     CElements e;
-    e.ScanElements(text);
-    e.RateElements(UtcInstant(2024, 6, 1));
+    e.ScanElements(text, clock); // the refusal texts of any field too
+    e.RateElements(clock);
     for (const keps& set : e.elements) {
         double lat, lon, altitude, elevation;
-        GroundTrack(set, 50, 8, UtcInstant(2024, 6, 1), &lat, &lon, &altitude, &elevation);
+        GroundTrack(set, 50, 8, clock, &lat, &lon, &altitude, &elevation);
         ElementEpochDayEnd(set);
     }
     CElements::LooksLikeElements(text);

@@ -43,6 +43,11 @@ std::string Trim(const std::string& s)
     return s.substr(a, b - a);
 }
 
+wxString TooLarge(size_t maxBody)
+{
+    return wxString::Format("too large: more than %zu bytes", maxBody);
+}
+
 HttpResponse Fail(HttpResponse r, HttpResponse::Outcome outcome, const wxString& error)
 {
     r.outcome = outcome;
@@ -137,6 +142,7 @@ HttpResponse HttpGet(const wxString& startUrl, const HttpOptions& options)
         TcpClient tcp;
         if (!tcp.Connect(u.host, u.port, MsLeft(deadline, options.timeoutMs)))
             return Fail(r, HttpResponse::Outcome::NoResponse, tcp.LastErrorText());
+        r.connected = true;
         if (u.https && !tcp.StartTls(u.host, MsLeft(deadline, options.timeoutMs), options.caFile))
             return Fail(r, HttpResponse::Outcome::NoResponse, tcp.LastErrorText());
         const bool defaultPort = u.port == (u.https ? 443 : 80);
@@ -154,11 +160,14 @@ HttpResponse HttpGet(const wxString& startUrl, const HttpOptions& options)
         HttpHead head;
         bool headDone = false;
         bool closed = false;
+        bool timedOut = false;
         char buffer[16384];
         while (!closed) {
             const int wait = MsLeft(deadline, options.timeoutMs);
-            if (wait <= 0 || !tcp.WaitForData(wait))
-                break; // silent peer: what arrived decides below
+            if (wait <= 0 || !tcp.WaitForData(wait)) {
+                timedOut = true; // silent or slow peer: what arrived decides below
+                break;
+            }
             const size_t n = tcp.Read(buffer, sizeof buffer);
             if (n == 0) {
                 // Nothing for us (a TLS record of its own, like a session ticket), or the end.
@@ -187,14 +196,18 @@ HttpResponse HttpGet(const wxString& startUrl, const HttpOptions& options)
                 r.status = head.status;
                 r.announcedLength = head.length;
                 if (head.length >= 0 && static_cast<unsigned long long>(head.length) > options.maxBody)
-                    return Fail(r, HttpResponse::Outcome::BadBody, "announced body too large");
+                    return Fail(r, HttpResponse::Outcome::BadBody,
+                                wxString::Format("too large: %lld bytes announced, at most %zu taken",
+                                                 head.length, options.maxBody));
             }
             const size_t bodySize = data.size() - bodyStart;
             if (head.length >= 0 && bodySize >= static_cast<size_t>(head.length))
                 break;
             if (bodySize > options.maxBody)
-                return Fail(r, HttpResponse::Outcome::BadBody, "body too large");
+                return Fail(r, HttpResponse::Outcome::BadBody, TooLarge(options.maxBody));
         }
+        if (!headDone && timedOut)
+            return Fail(r, HttpResponse::Outcome::NoResponse, "timed out waiting for the answer");
         if (!headDone)
             return Fail(r, HttpResponse::Outcome::NoResponse,
                         data.empty() ? wxString("no response") : wxString("incomplete response head"));
@@ -224,13 +237,17 @@ HttpResponse HttpGet(const wxString& startUrl, const HttpOptions& options)
         r.body = data.substr(bodyStart);
         if (head.length >= 0) {
             if (r.body.size() < static_cast<size_t>(head.length))
-                return Fail(r, HttpResponse::Outcome::BadBody, "body shorter than announced");
+                return Fail(r, HttpResponse::Outcome::BadBody,
+                            wxString::Format("%s after %zu of the %lld bytes announced",
+                                             timedOut ? "timed out" : "cut short", r.body.size(),
+                                             head.length));
             r.body.resize(static_cast<size_t>(head.length));
         } else if (!closed) {
-            return Fail(r, HttpResponse::Outcome::BadBody, "body not ended in time");
+            return Fail(r, HttpResponse::Outcome::BadBody,
+                        wxString::Format("timed out after %zu bytes", r.body.size()));
         }
         if (r.body.size() > options.maxBody)
-            return Fail(r, HttpResponse::Outcome::BadBody, "body too large");
+            return Fail(r, HttpResponse::Outcome::BadBody, TooLarge(options.maxBody));
         r.outcome = HttpResponse::Outcome::Ok;
         return r;
     }

@@ -39,7 +39,8 @@ struct HttpResponse {
     long long announcedLength = -1; // Content-Length of the final response, -1 when none
     std::string body;               // bytes as received
     wxString finalUrl;
-    wxString error; // a short English description when not Ok
+    wxString error;         // a short English description when not Ok
+    bool connected = false; // a connection to a server was made (the network works)
 };
 
 // The parts of a response head the client uses. False when the head is not HTTP or its length

@@ -1,6 +1,7 @@
 #!/bin/sh
-# Set-up for a fresh machine: installs the packages, builds, prepares the data folder
-# (coast files and a sample GRIB file) and starts the chart viewer when it has been built.
+# Set-up for a fresh machine: installs the packages, builds, prepares the data folder (coast
+# files, a sample GRIB file and sample orbital elements) and starts the chart viewer when it has
+# been built.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/tools/install-packages.sh"

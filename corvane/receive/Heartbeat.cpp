@@ -2,6 +2,16 @@
 
 using namespace heartbeat;
 
+namespace {
+// Shown instead of a time while no pass is planned.
+const char* const NO_TIME = "--:--:--";
+} // namespace
+
+bool Heartbeat::AosTooOld(const TickState& state)
+{
+    return !state.nextAos.IsValid() || (state.now - state.nextAos).GetHours() > MAX_AOS_AGE_HOURS;
+}
+
 TickBegin Heartbeat::Begin() const
 {
     TickBegin begin;
@@ -62,8 +72,10 @@ StatusActions Heartbeat::Status(const TickState& state)
     StatusActions status;
     const long duration = (state.nextLos - state.nextAos).GetSeconds().ToLong();
     status.duration = wxString::Format("DUR %2li:%02li", duration / 60, duration % 60);
+    // Without elements (or with every satellite off) the planner's AOS is the zero time: no pass.
+    const bool noPass = !state.receiving && AosTooOld(state);
     const wxTimeSpan left = state.receiving ? state.nextLos - state.now : state.nextAos - state.now;
-    status.left = left.Format("-%H:%M:%S");
+    status.left = noPass ? wxString(NO_TIME) : left.Format("-%H:%M:%S");
     status.clock = state.gpsFixFound ? state.now.Format("%H:%M:%S") : wxString("GPS SEEK");
     if (!state.receiving) {
         if (++statusTickCount >= STATUS_UPDATES_PER_REDRAW) {
@@ -71,7 +83,7 @@ StatusActions Heartbeat::Status(const TickState& state)
             status.redrawAll = true;
         }
         titleText = "Nimbra Tracker 8.43 SER." + state.serialText + " Next picture at " +
-                    state.nextAos.Format("%H:%M:%S");
+                    (noPass ? wxString(NO_TIME) : state.nextAos.Format("%H:%M:%S"));
     } else {
         ++statusTickCount;
     }
@@ -100,7 +112,7 @@ WorkActions Heartbeat::Work(const TickState& state)
     }
     if (!state.passPlanned)
         return work;
-    if ((state.now - state.nextAos).GetHours() > MAX_AOS_AGE_HOURS) {
+    if (AosTooOld(state)) {
         work.dropPlan = true;
         return work;
     }

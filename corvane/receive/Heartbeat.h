@@ -94,6 +94,8 @@ public:
                                const wxDateTime& now);
     StatusActions Status(const TickState& state);
     WorkActions Work(const TickState& state);
+    // A planned AOS this old is no pass (the planner's AOS when it found none is the zero time).
+    static bool AosTooOld(const TickState& state);
     // The capture starts at the first full tick past the planned AOS.
     static bool AosReached(const TickState& state) { return !state.receiving && state.now > state.nextAos; }
     // A capture started or stopped (by the heartbeat or the menu); the interval of the next tick.

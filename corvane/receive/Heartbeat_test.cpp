@@ -177,6 +177,26 @@ TEST(Heartbeat, TitleAndFullDrawing)
     }
 }
 
+// Without elements the planner finds no pass and its AOS is the zero time: the title and the
+// countdown show no time rather than 00:00:00 and a countdown of half a million hours.
+TEST(Heartbeat, NoPassShowsNoTime)
+{
+    Heartbeat beat;
+    TickState state = At({2026, 12, 15, 12, 0, 0}, 90, 700);
+    state.nextAos = state.nextLos = FromEpochMilliseconds(0);
+    StatusActions status = beat.Status(state);
+    EXPECT_EQ(status.title, "Nimbra Tracker 8.43 SER.SN7 Next picture at --:--:--");
+    EXPECT_EQ(status.left, "--:--:--");
+    beat.Work(state); // the first full tick plans
+    EXPECT_TRUE(beat.Work(state).dropPlan) << "and no capture starts";
+
+    // Elements come: the pass's time again.
+    state = At({2026, 12, 15, 12, 0, 0}, 90, 700);
+    status = beat.Status(state);
+    EXPECT_EQ(status.title, "Nimbra Tracker 8.43 SER.SN7 Next picture at 12:01:30");
+    EXPECT_EQ(status.left, "-00:01:30");
+}
+
 TEST(Heartbeat, WorkOfAFullTick)
 {
     const CalendarTime noon{2026, 12, 15, 12, 0, 0};
@@ -235,7 +255,8 @@ TEST(Heartbeat, OldPlanIsDropped)
     beat.Work(TickState());
     TickState state = At({2026, 12, 15, 12, 0, 0}, 0, 0);
     state.nextAos = state.nextLos = FromEpochMilliseconds(0);
-    EXPECT_TRUE(beat.Work(state).dropPlan);
+    beat.Work(state); // the first full tick plans
+    EXPECT_TRUE(beat.Work(state).dropPlan) << "and no capture starts";
     state.nextAos = state.now - wxTimeSpan::Days(1);
     state.nextLos = state.nextAos + wxTimeSpan::Minutes(10);
     const WorkActions kept = beat.Work(state);

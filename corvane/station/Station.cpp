@@ -18,7 +18,7 @@ wxDateTime CorrectedClock(const wxDateTime& computerClock, long timeErr)
     return computerClock - wxTimeSpan::Seconds(timeErr);
 }
 
-ElementFileLoad LoadElementFile(const wxString& path, CElements& elements)
+ElementFileLoad LoadElementFile(const wxString& path, CElements& elements, const wxDateTime& now)
 {
     ElementFileLoad load;
     if (!wxFileExists(path)) {
@@ -36,8 +36,9 @@ ElementFileLoad LoadElementFile(const wxString& path, CElements& elements)
     }
     load.status = ElementFileStatus::Scanned;
     elements.checksumErrors = 0;
-    load.accepted = elements.ScanElements(text);
-    load.corrupt = load.accepted < 2 || elements.checksumErrors > 0;
+    elements.refused.clear();
+    load.accepted = elements.ScanElements(text, now);
+    load.corrupt = load.accepted < 2 || elements.checksumErrors > 0 || !elements.refused.empty();
     return load;
 }
 

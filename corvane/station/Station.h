@@ -24,12 +24,14 @@ enum class ElementFileStatus {
 struct ElementFileLoad {
     ElementFileStatus status = ElementFileStatus::Missing;
     int accepted = 0;
-    // Fewer than two sets accepted, or a set rejected for its line check.
+    // Fewer than two sets accepted, or a set rejected for its line check or refused (the
+    // refusals are in CElements::refused).
     bool corrupt = false;
 };
 
-// Scans the file at path into the slots (through the element scan) when it can be read.
-ElementFileLoad LoadElementFile(const wxString& path, CElements& elements);
+// Scans the file at path into the slots (through the element scan, judging epochs against the
+// corrected clock now) when it can be read.
+ElementFileLoad LoadElementFile(const wxString& path, CElements& elements, const wxDateTime& now);
 
 // Messages of the start-up element load.
 inline const char* const ELEMENT_FILE_MISSING = "Error - Weather.txt file not found.\nThis is a critical "

@@ -4,12 +4,14 @@
 #include "core/RouteFile.h"
 
 #include "platform/Settings.h"
+#include "platform/Time.h"
 
 #include <gtest/gtest.h>
 #include <wx/ffile.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -17,6 +19,8 @@
 namespace {
 
 const wxString NOAA_FILE = NIMBRA_SOURCE_DIR "/passes/testdata/noaa.txt";
+// Six days after the test elements' epoch (19 May 2024).
+const wxDateTime LOAD_CLOCK = UtcInstant(2024, 5, 25, 12);
 
 std::string ReadText(const wxString& path)
 {
@@ -39,20 +43,21 @@ struct TempFile {
 TEST(LoadElementFile, MissingEmptyShortAndGoodFiles)
 {
     CElements elements;
-    EXPECT_EQ(LoadElementFile("/nonexistent/weather.txt", elements).status, ElementFileStatus::Missing);
+    EXPECT_EQ(LoadElementFile("/nonexistent/weather.txt", elements, LOAD_CLOCK).status,
+              ElementFileStatus::Missing);
 
     TempFile empty("");
-    EXPECT_EQ(LoadElementFile(empty.path, elements).status, ElementFileStatus::Unreadable);
+    EXPECT_EQ(LoadElementFile(empty.path, elements, LOAD_CLOCK).status, ElementFileStatus::Unreadable);
 
     TempFile shortText(std::string(80, 'x').replace(0, 4, "NOAA"));
-    ElementFileLoad load = LoadElementFile(shortText.path, elements);
+    ElementFileLoad load = LoadElementFile(shortText.path, elements, LOAD_CLOCK);
     EXPECT_EQ(load.status, ElementFileStatus::Scanned);
     EXPECT_EQ(load.accepted, 0);
     EXPECT_TRUE(load.corrupt);
     for (const keps& slot : elements.elements)
         EXPECT_TRUE(slot.IsEmpty());
 
-    load = LoadElementFile(NOAA_FILE, elements);
+    load = LoadElementFile(NOAA_FILE, elements, LOAD_CLOCK);
     EXPECT_EQ(load.accepted, 3);
     EXPECT_FALSE(load.corrupt);
     // Slots in file order: NOAA 15, 18, 19; the fourth stays empty.
@@ -70,12 +75,58 @@ TEST(LoadElementFile, ASetWithABadCheckSumTakesNoSlotAndMarksTheFileCorrupt)
     text[lineEnd - 1] = text[lineEnd - 1] == '0' ? '1' : '0';
     TempFile file(text.substr(0, text.find("NOAA 19")));
     CElements elements;
-    const ElementFileLoad load = LoadElementFile(file.path, elements);
+    const ElementFileLoad load = LoadElementFile(file.path, elements, LOAD_CLOCK);
     EXPECT_EQ(load.accepted, 1);
     EXPECT_TRUE(load.corrupt);
     EXPECT_EQ(elements.checksumErrors, 1);
     EXPECT_EQ(elements.elements[0].line[0].substr(0, 7), "NOAA 15");
     EXPECT_TRUE(elements.elements[1].IsEmpty());
+}
+
+TEST(LoadElementFile, SetUpPutsSampleElementsIntoTheDataFolderAndKeepsOwnOnes)
+{
+    const wxString folder = wxFileName::CreateTempFileName("corvane-sample");
+    wxRemoveFile(folder);
+    const std::string script = NIMBRA_SOURCE_DIR "/tools/make-sample-elements.sh";
+    const std::string run = "/bin/sh '" + script + "' '" + folder.ToStdString() + "'";
+    ASSERT_EQ(std::system(run.c_str()), 0);
+    CElements elements;
+    const ElementFileLoad load = LoadElementFile(folder + "/weather.txt", elements, LOAD_CLOCK);
+    EXPECT_EQ(load.accepted, 3);
+    EXPECT_FALSE(load.corrupt);
+    // Its age is rated like any file's: weeks after its epoch the start-up warns of it.
+    EXPECT_GT(elements.RateElements(UtcInstant(2024, 7, 1)), ELEMENT_AGE_LIMIT_DAYS);
+
+    std::ofstream(folder.ToStdString() + "/weather.txt") << "the user's own";
+    ASSERT_EQ(std::system(run.c_str()), 0);
+    EXPECT_EQ(ReadText(folder + "/weather.txt"), "the user's own");
+    wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
+}
+
+TEST(LoadElementFile, ASetDatedAfterTheClockTakesNoSlotAndIsNamed)
+{
+    // A planted set of 2079 among good ones: it must not rate as the freshest set and block
+    // every later update.
+    std::string text = ReadText(NOAA_FILE);
+    const size_t epoch = text.find("24140", text.find("NOAA 18"));
+    text.replace(epoch, 2, "79");
+    const size_t line1 = text.rfind('\n', epoch) + 1;
+    const size_t end = text.find('\n', line1);
+    int sum = 0;
+    for (size_t i = line1; i + 1 < end; ++i)
+        sum += text[i] >= '0' && text[i] <= '9' ? text[i] - '0' : text[i] == '-';
+    text[end - 1] = char('0' + sum % 10);
+    TempFile file(text);
+    CElements elements;
+    const ElementFileLoad load = LoadElementFile(file.path, elements, LOAD_CLOCK);
+    EXPECT_EQ(load.accepted, 2);
+    EXPECT_TRUE(load.corrupt);
+    EXPECT_EQ(elements.checksumErrors, 0);
+    ASSERT_EQ(elements.refused.size(), 1u);
+    EXPECT_EQ(elements.refused[0],
+              "NOAA 18: epoch 2079-05-20 (79140.49325512) is more than 1 day after the clock's 2024-05-25");
+    EXPECT_EQ(elements.elements[1].line[0].substr(0, 7), "NOAA 19");
+    EXPECT_EQ(elements.RateElements(LOAD_CLOCK), 5);
 }
 
 TEST(SatelliteActive, OnlyExactlyTrueWithASet)

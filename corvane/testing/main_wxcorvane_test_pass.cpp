@@ -44,7 +44,8 @@ int main(int argc, char** argv)
     const wxString folder = wxString::FromUTF8(argv[3]);
 
     CElements elements;
-    if (LoadElementFile(wxString::FromUTF8(argv[1]), elements).accepted < 1)
+    const wxDateTime planFrom = FromEpochMilliseconds(std::atoll(argv[6]) * 1000LL);
+    if (LoadElementFile(wxString::FromUTF8(argv[1]), elements, planFrom).accepted < 1)
         return Fail("no element sets");
     PassSearch search;
     search.elements = elements.elements;
@@ -54,7 +55,7 @@ int main(int argc, char** argv)
     search.stationLon = std::atof(argv[5]);
     CPassPlanner planner;
     PassPlan plan;
-    planner.ActivateTimer(search, FromEpochMilliseconds(std::atoll(argv[6]) * 1000LL), plan);
+    planner.ActivateTimer(search, planFrom, plan);
     if (!plan.passPlanned || plan.passText.empty())
         return Fail("no pass planned");
 

@@ -294,6 +294,39 @@ def case_help(x):
         c.cleanup()
 
 
+def case_no_elements(x):
+    """A start without elements: the title and the countdown show no time rather than a number;
+    Update Elements from disk then takes the data folder's file although it is days old (nothing
+    loaded is newer), and the title names a pass."""
+    runtime = private_runtime()
+    c = Corvane(x.display, runtime, settings={"First": "FALSE", "Lat": "45", "Lon": "0"}, env={"TZ": "UTC"})
+    try:
+        c.windows()
+        fixed = 1716292820  # 2024-05-21 12:00:20 UTC, a day after the elements' epoch
+        c.set_clock(int(fixed - time.time()))
+        wait_for(lambda: status(c.dump(), 3) != "", 30, "the countdown of a full tick")
+        tree = c.dump()
+        check(status(tree, 3) == "--:--:--", "no countdown without elements: %r" % status(tree, 3))
+        check("title=Nimbra Tracker 8.43 SER." in main_header(tree) and
+              " Next picture at --:--:-- " in main_header(tree), "no time in the title: %s" % main_header(tree))
+        c.screenshot(x.display, "corvane-no-elements.png")
+
+        data = os.path.join(c.home, ".local/share/nimbra/data/")
+        shutil.copy(NOAA, os.path.join(data, "weather.txt"))
+        c.answer("ok")
+        c.command(ID.ID_UPDATE_ELEMENTS)
+        messages = c.lines("messages.txt")
+        check(any(m.startswith("Update Complete|Nimbra has updated the satellite elements. Elements are now 1 days old.")
+                  for m in messages), "the update taken: %s" % messages)
+        wait_for(lambda: next_picture(c.dump()) is not None, 30, "a pass in the title")
+        check(status(c.dump(), 3).startswith("-") and status(c.dump(), 3) != "--:--:--",
+              "a countdown: %r" % status(c.dump(), 3))
+        c.screenshot(x.display, "corvane-elements-updated.png")
+        c.quit()
+    finally:
+        c.cleanup()
+
+
 def read_sentence(client, seconds=20):
     """The first whole line a client of the tracker's GPS service gets."""
     end = time.time() + seconds
@@ -436,6 +469,8 @@ def next_picture(tree):
     if " Next picture at " not in header:
         return None
     hms = header.split(" Next picture at ")[1][:8]
+    if not hms[:2].isdigit():
+        return None
     h, m, s = (int(v) for v in hms.split(":"))
     return h * 3600 + m * 60 + s
 
@@ -665,4 +700,4 @@ def case_pass(x):
 if __name__ == "__main__":
     runner.run({"first_start": case_first_start, "second_start": case_second_start, "report": case_report,
                 "gps_windows": case_gps_windows, "diagnostics": case_diagnostics, "pass": case_pass,
-                "print": case_print, "help": case_help})
+                "print": case_print, "help": case_help, "no_elements": case_no_elements})

@@ -7,6 +7,7 @@ PORTFILE once listening, then answers every request the way MODE says:
   short      200 announcing 500 bytes more than it sends, then closes
   absurd     200 announcing 99999999999999 bytes
   huge       200 without a length, streaming 2 MB
+  trickle    200 with the body's length, then the body one byte a second
   notfound   404
   silent     reads the request and never answers
   garbage    answers with text that is not HTTP
@@ -58,6 +59,11 @@ def respond(conn, mode, body, target):
         conn.sendall(b'HTTP/1.0 200 OK\r\nContent-Length: %d\r\n\r\n' % (len(body) + 500) + body)
     elif mode == 'absurd':
         conn.sendall(b'HTTP/1.0 200 OK\r\nContent-Length: 99999999999999\r\n\r\n' + body)
+    elif mode == 'trickle':
+        conn.sendall(b'HTTP/1.0 200 OK\r\nContent-Length: %d\r\n\r\n' % len(body))
+        for i in range(len(body)):
+            conn.sendall(body[i:i + 1])
+            time.sleep(1)
     elif mode == 'huge':
         conn.sendall(b'HTTP/1.0 200 OK\r\n\r\n')
         for _ in range(2 * 1024):
