@@ -3,9 +3,13 @@
 #include "corvane/guitests/HeartbeatFixture.h"
 #include "corvane/XCorvaneFrame.h"
 #include "kit/Ticker.h"
+#include "passes/apt/AptSynth.h"
+#include "passes/picture/PictureFile.h"
 
 #include <wx/dir.h>
 #include <wx/statusbr.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -161,6 +165,60 @@ TEST_F(CaptureFixture, DiagnosticDumpThroughTheView)
         }
     }
     view->diagnostics.diagMode = false;
+}
+
+// The picture of a pass: its serial number taken from the store, the date in its name the
+// corrected local clock, and its loss-of-signal time that clock less the samples not yet
+// processed (2 s behind and a clock 3 s fast: 5 s before the moment of the stop).
+TEST_F(CaptureFixture, PictureTimesAndSerialNumbers)
+{
+    store->Write("SerialNo", "1");
+    apt::AptSignalSettings signal;
+    signal.leadInSeconds = 1;
+    sim->SetAudioSource(std::make_shared<apt::AptSynthesiser>(signal));
+    view->OnFaxReceivefax(command);
+    ASSERT_TRUE(doc->receiving);
+    ReceivingTicks(600, [&] { return doc->receiving && view->capture->demod.LineNumber() < 8; });
+    ASSERT_TRUE(doc->receiving);
+    ASSERT_GT(view->capture->demod.LineNumber(), 5);
+    doc->timeErr = 3;
+    apt::SampleStore& samples = view->capture->demod.store;
+    samples.bytesRead = samples.bytesProcessed + 2 * 44100 + 1000;
+    const int64_t before = EpochMilliseconds(NowInstant()) / 1000;
+    view->OnFaxStop(command);
+    const int64_t after = EpochMilliseconds(NowInstant()) / 1000;
+    ExpectStopped();
+    EXPECT_TRUE(doc->pictureSaved);
+    EXPECT_EQ(store->Read("SerialNo", "absent"), "0");
+
+    wxArrayString pictures;
+    wxDir::GetAllFiles(folder, &pictures, "*.dib", wxDIR_FILES);
+    ASSERT_EQ(pictures.size(), 1u);
+    const wxString name = wxFileName(pictures[0]).GetFullName();
+    bool nameDated = false;
+    for (int64_t t = before - 3; t <= after - 3; ++t)
+        nameDated = nameDated || name == "0 NOAA 18 " +
+                                              FormatLocal(FromEpochMilliseconds(t * 1000),
+                                                          "%A, %B %d, %Y %H-%M-%S.dib");
+    EXPECT_TRUE(nameDated) << name;
+
+    picture::PictureImage image;
+    wxString error;
+    ASSERT_TRUE(picture::ReadPictureFile(pictures[0], image, &error)) << error;
+    const std::string block = picture::PictureTextBlock(image);
+    const size_t at = block.find("XXLOS=");
+    ASSERT_NE(at, std::string::npos);
+    int y, mo, d, h, mi, sec;
+    ASSERT_EQ(std::sscanf(block.c_str() + at, "XXLOS=%d,%d,%d,%d,%d,%d", &y, &mo, &d, &h, &mi, &sec), 6);
+    const int64_t los = EpochMilliseconds(UtcInstant(y, mo, d, h, mi, sec)) / 1000;
+    EXPECT_GE(los, before - 5);
+    EXPECT_LE(los, after - 5);
+
+    // The serial numbers count down through 0 to 99999, each one left in the store.
+    for (const auto& [next, stored] : {std::pair{99999, "99999"}, {99998, "99998"}}) {
+        EXPECT_EQ(doc->TakePictureSerial(), next);
+        EXPECT_EQ(store->Read("SerialNo", "absent"), stored);
+    }
 }
 
 } // namespace
