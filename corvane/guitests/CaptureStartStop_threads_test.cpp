@@ -197,9 +197,8 @@ TEST_F(CaptureFixture, PictureTimesAndSerialNumbers)
     const wxString name = wxFileName(pictures[0]).GetFullName();
     bool nameDated = false;
     for (int64_t t = before - 3; t <= after - 3; ++t)
-        nameDated = nameDated || name == "0 NOAA 18 " +
-                                              FormatLocal(FromEpochMilliseconds(t * 1000),
-                                                          "%A, %B %d, %Y %H-%M-%S.dib");
+        nameDated = nameDated || name == "0 NOAA 18 " + FormatLocal(FromEpochMilliseconds(t * 1000),
+                                                                    "%A, %B %d, %Y %H-%M-%S.dib");
     EXPECT_TRUE(nameDated) << name;
 
     picture::PictureImage image;

@@ -173,6 +173,7 @@ TEST(RegistrationGeometry, PixelsToPositionsWithSlantBothWays)
         double lat, lon;
         const char* what;
     } cases[] = {
+        // clang-format off
         {kSouth, true, false, 3.5f, 332, 500, 60.033114, 3.209905, "southbound, left channel, west of the track"},
         {kSouth, true, false, 3.5f, 1433, 800, 50.617230, 15.334786, "southbound, right channel, east of the track"},
         {kSouth, true, false, -2.0f, 532, 150, 70.296556, 20.104495, "southbound, negative slant"},
@@ -181,6 +182,7 @@ TEST(RegistrationGeometry, PixelsToPositionsWithSlantBothWays)
         {kNorth, false, true, -2.0f, 569, 850, 49.420962, 15.218340, "northbound turned, negative slant"},
         {kNorth, false, false, 3.5f, 332, 500, 59.775135, 16.749162, "northbound not turned"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         ScopedSettingsStore settings{SharedSettingsName};
         CPictureModel model;
@@ -204,6 +206,7 @@ TEST(RegistrationGeometry, PositionsToPixelsWithSlantPolarCorrectionAndLeadingSt
         PixelPoint left, right;
         const char* what;
     } cases[] = {
+        // clang-format off
         // Column and row offsets from the track point, before truncation, in the comments.
         {kSouth, true, false, 3.5f, 70.005, 30.0, {628, 128}, {1528, 128}, "southbound, polar, far east"}, // 196.93, 39.15
         {kSouth, true, false, 3.5f, 64.005, -5.0, {240, 352}, {1140, 352}, "southbound, polar, far west"}, // -192.78, 15.80
@@ -216,6 +219,7 @@ TEST(RegistrationGeometry, PositionsToPixelsWithSlantPolarCorrectionAndLeadingSt
         {kNorthLead, false, true, 3.5f, 45.155, 11.0, {489, 984}, {1389, 984}, "northbound turned, past a leading stretch"}, // -20.80, 0.16
         {kSouthLead, true, false, 3.5f, 44.845, 9.0, {412, 16}, {1312, 16}, "southbound, past a leading stretch"}, // -20.90, -0.95
     };
+    // clang-format on
     for (const Case& c : cases) {
         ScopedSettingsStore settings{SharedSettingsName};
         CPictureModel model;

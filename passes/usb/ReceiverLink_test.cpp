@@ -150,6 +150,7 @@ TEST_F(Link, DeviceOfAnotherVendorProductOrReleaseIsRefused)
         const char* line;
         bool programmed;
     } cases[] = {
+        // clang-format off
         {"boot loader, other vendor", kReceiverBootProduct, {0x1276, 0x0080, 0x0001},
          "found device i didn't want (vendor = 4726, product = 128)", false},
         {"boot loader, other product", kReceiverBootProduct, {0x1275, 0x0082, 0x0001},
@@ -161,6 +162,7 @@ TEST_F(Link, DeviceOfAnotherVendorProductOrReleaseIsRefused)
         {"running unit, boot product", kReceiverRunningProduct, {0x1275, 0x0080, 0x0001},
          "found device i didn't want (vendor = 4725, product = 128)", true},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         sim = std::make_shared<SimulatedReceiver>();

@@ -743,7 +743,8 @@ UsbDeviceId SimulatedReceiver::Described(uint16_t enumeratedAs) const
 {
     std::lock_guard<std::mutex> g(lock);
     const auto found = describedAs.find(enumeratedAs);
-    return found != describedAs.end() ? found->second : UsbDeviceId{kReceiverVendor, enumeratedAs, kReceiverRelease};
+    return found != describedAs.end() ? found->second
+                                      : UsbDeviceId{kReceiverVendor, enumeratedAs, kReceiverRelease};
 }
 std::vector<SimulatedReceiver::Command> SimulatedReceiver::Commands() const
 {
