@@ -483,6 +483,44 @@ TEST(ChartOverlays, AisTargetsByAgeAndSpeed)
     EXPECT_EQ(rec.FindText("EAST")->font, ChartFont::Label);
 }
 
+// An AIS course line's pen by its length value (speed + 2.4): red above 14, magenta above 8, blue
+// below; its arc is at least 10 units long, at a factor of the scale, or 0.2 below scale 1.
+TEST(ChartOverlays, AisCourseLinePenAndLengthBySpeedAndScale)
+{
+    const wxDateTime now = UtcInstant(2026, 12, 14, 12);
+    struct Case {
+        int sog; // tenths of a knot
+        float scale;
+        ChartRGB pen;
+        double pixels; // 120 / scale pixels a degree
+    } cases[] = {
+        {56, 5, ChartPens::kBlue, 10 * 5 / 60.0 * 24},
+        {57, 5, ChartPens::kMagenta, 10 * 5 / 60.0 * 24},
+        {116, 5, ChartPens::kMagenta, 14.0 * 5 / 60.0 * 24},
+        {117, 5, ChartPens::kRed, 14.1 * 5 / 60.0 * 24},
+        {57, 0.5f, ChartPens::kMagenta, 10 * 0.2 / 60 * 240},
+        {117, 0.5f, ChartPens::kRed, 14.1 * 0.2 / 60 * 240},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.sog << " at scale " << c.scale);
+        ChartAisShip ship;
+        ship.mmsi = 1;
+        ship.lastSeen = now - wxTimeSpan::Minutes(3); // no ship mark: the course line alone
+        ship.sog = c.sog;
+        ship.cog = 0;
+        ChartOverlays o;
+        o.projection = CChartProjection(c.scale, 0, 0);
+        o.now = now;
+        o.ships = {ship};
+        CRecordingPainter rec;
+        DrawAisTargets(rec, o);
+        const auto lines = rec.Of(Kind::Line);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].pen, c.pen);
+        EXPECT_NEAR(Length(lines[0].x1, lines[0].y1, lines[0].x2, lines[0].y2), c.pixels, 1.5);
+    }
+}
+
 TEST(ChartOverlays, ColourKeyOfAPressureField)
 {
     auto colours = std::make_unique<CFieldColours>();
