@@ -195,6 +195,53 @@ TEST(PassCapture, ShortStopWithFailedDump)
     EXPECT_FALSE(capture.buffers.Allocated());
 }
 
+// Five lines are too few for a picture; six make one. Either way the log is written and the idle
+// stream resumes. The demodulator ends the pass once its lines pass the limit.
+TEST(PassCapture, FiveLinesAreNotSavedSixAre)
+{
+    for (const int lines : {5, 6}) {
+        SCOPED_TRACE(lines);
+        const wxString folder = FreshFolder(lines == 5 ? "capture_five" : "capture_six");
+        SimulatedLink link;
+        ASSERT_TRUE(link.Start());
+        apt::AptSignalSettings signal;
+        signal.leadInSeconds = 1;
+        link.sim->SetAudioSource(std::make_shared<apt::AptSynthesiser>(signal));
+        PassCapture capture(link.usb);
+        CaptureStart start;
+        start.passText = "NOAA 18";
+        start.lineLimit = 2 * 600;
+        start.threaded = false;
+        ASSERT_TRUE(capture.Start(start, nullptr));
+        capture.demod.lineLimit = lines - 1;
+        bool ended = false;
+        for (int poll = 1; poll <= 20 * 1000 / kPollMs && !ended; ++poll) {
+            link.sim->Advance(kPollMs);
+            capture.Poll();
+            if (poll % (1000 / kPollMs) == 0)
+                ended = capture.Step() != apt::CAptDemod::CONTINUE;
+        }
+        ASSERT_TRUE(ended);
+        ASSERT_EQ(capture.demod.LineNumber(), lines);
+        CaptureStop stop;
+        stop.pictureFolder = folder;
+        stop.serial = 77;
+        stop.now = 1700000000;
+        const CaptureResult result = capture.Stop(stop);
+        EXPECT_EQ(result.lines, lines);
+        EXPECT_TRUE(result.logWritten);
+        EXPECT_TRUE(wxFileExists(folder + "corvane.txt"));
+        EXPECT_EQ(result.pictureWanted, lines == 6);
+        EXPECT_EQ(result.picture.saved, lines == 6) << result.picture.message;
+        wxArrayString pictures;
+        wxDir::GetAllFiles(folder, &pictures, "*.dib", wxDIR_FILES);
+        EXPECT_EQ(pictures.size(), lines == 6 ? 1u : 0u);
+        for (int i = 0; i < 50 && link.LastCommand() != '2'; ++i)
+            link.IdleTick();
+        EXPECT_EQ(link.LastCommand(), '2');
+    }
+}
+
 // A picture that cannot be written is reported and not counted as saved.
 TEST(PassCapture, UnwritablePictureIsNotSaved)
 {

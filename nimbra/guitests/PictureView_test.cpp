@@ -15,6 +15,7 @@
 #include <wx/docview.h>
 #include <wx/toplevel.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -117,6 +118,80 @@ TEST_F(PictureViewTest, RefusedPictureGivesItsMessageAndNoWindow)
     EXPECT_EQ(messages.Messages()[0].text, "Warning - Nimbra image has more than 2400 rows");
     EXPECT_TRUE(manager->GetDocumentsVector().empty());
     EXPECT_EQ(PictureWindows(), windowsBefore);
+}
+
+} // namespace
+
+namespace {
+
+// A view as constructed, before any picture: its sizes, work images, drag and cursor state, label
+// font and pens; the arrow colours and the overlay and track choices from the store, of which
+// only the low 8 bits of a colour count.
+TEST(PictureViewConstruction, DefaultsAndTheStoresChoices)
+{
+    struct Case {
+        std::vector<std::pair<const char*, long>> colours;
+        const char *overlay, *track;
+        wxColour low, mid, high;
+    } cases[] = {
+        {{}, nullptr, nullptr, wxColour(0, 0, 255), wxColour(255, 255, 0), wxColour(250, 0, 0)},
+        {{{"GstartRed", 256 + 10}, {"GmidBlue", 7}, {"GendGreen", 50}, {"GendRed", -1}},
+         "LOW",
+         "NONE",
+         wxColour(10, 0, 255),
+         wxColour(255, 255, 7),
+         wxColour(255, 50, 0)},
+    };
+    for (const Case& c : cases) {
+        ScopedSettingsStore store{NIMBRA_SETTINGS};
+        for (const auto& [key, value] : c.colours)
+            store->Write(key, value);
+        if (c.overlay)
+            store->Write("Overlay", c.overlay);
+        if (c.track)
+            store->Write("Track", c.track);
+        xnimbraView view;
+        SCOPED_TRACE(c.overlay ? c.overlay : "defaults");
+        EXPECT_EQ(view.arrowLowPen->GetColour(), c.low);
+        EXPECT_EQ(view.arrowMidPen->GetColour(), c.mid);
+        EXPECT_EQ(view.arrowHighPen->GetColour(), c.high);
+        EXPECT_EQ(view.overlaySetting, c.overlay ? c.overlay : "STD");
+        EXPECT_EQ(view.trackSetting, c.track ? c.track : "2000");
+
+        EXPECT_EQ(view.displayWidth, 1);
+        EXPECT_EQ(view.displayHeight, 1);
+        EXPECT_EQ(view.pixelMapImage.GetSize(), wxSize(20, 20));
+        EXPECT_EQ(view.zoomMapImage.GetSize(), wxSize(150, 150));
+        for (const wxImage* image : {&view.pixelMapImage, &view.zoomMapImage})
+            EXPECT_TRUE(std::all_of(image->GetData(),
+                                    image->GetData() + size_t(image->GetWidth()) * image->GetHeight() * 3,
+                                    [](unsigned char b) { return b == 0; }));
+        EXPECT_EQ(view.dragStart, wxPoint(0, 0));
+        EXPECT_EQ(view.releasePoint, wxPoint(0, 0));
+        EXPECT_EQ(view.cursorLat, 0);
+        EXPECT_EQ(view.cursorLon, 0);
+        EXPECT_TRUE(view.outlineEnabled);
+        EXPECT_FALSE(view.dragging);
+        EXPECT_FALSE(view.fixedArrowLength);
+        EXPECT_FALSE(view.printing);
+        EXPECT_EQ(view.labelFont.GetPointSize(), 16);
+        // GTK gives a modern font its monospace face and names that family teletype.
+        const wxFontFamily family = view.labelFont.GetFamily();
+        EXPECT_TRUE(family == wxFONTFAMILY_MODERN || family == wxFONTFAMILY_TELETYPE) << family;
+        EXPECT_EQ(view.labelFont.GetStyle(), wxFONTSTYLE_SLANT);
+        EXPECT_EQ(view.labelFont.GetWeight(), wxFONTWEIGHT_BOLD);
+        EXPECT_FALSE(view.labelFont.GetUnderlined());
+        const std::pair<wxPen*, wxColour> pens[] = {
+            {view.orangePen, wxColour(250, 50, 0)},       {view.bluePen, wxColour(0, 0, 255)},
+            {view.redPen, wxColour(255, 0, 0)},           {view.magentaPen, wxColour(255, 0, 255)},
+            {view.brownPen, wxColour(174, 87, 0)},        {view.greenPen, wxColour(0, 128, 0)},
+            {view.paleGreenPen, wxColour(153, 249, 170)},
+        };
+        for (const auto& [pen, colour] : pens) {
+            ASSERT_NE(pen, nullptr);
+            EXPECT_EQ(pen->GetColour(), colour);
+        }
+    }
 }
 
 } // namespace

@@ -142,6 +142,97 @@ TEST_F(RegistrationTest, TurnedPictureReadsTheTablesBackwards)
     EXPECT_NEAR(right.x, 1369, 1);
 }
 
+// Tracks down and up the meridian 10 E at 850 km, 0.03 degrees a row; the "Lead" tracks first run
+// ten rows the other way. Expected values: testdata/registration_reference.py, which works them
+// out with its own spherical trigonometry from the scan geometry (course across the track turned by
+// 2 cos(lat) x slant southbound, half of cos(lat) x slant otherwise; 2 cos(lat) degrees more or less
+// in the relative angle poleward of 60 degrees).
+enum Track { kSouth, kNorth, kSouthLead, kNorthLead };
+
+void RegisterTrack(CPictureModel& model, Track track, bool southbound, bool flipped, float slant)
+{
+    RegisterAlongMeridian(model, 1000);
+    const double start[] = {75.0, 45.0, 44.7, 45.3};
+    const double step[] = {-0.03, 0.03, -0.03, 0.03};
+    const int lead = track == kSouthLead || track == kNorthLead ? 10 : 0;
+    const double turn = start[track] - step[track] * lead;
+    for (int y = 0; y < 1000; ++y)
+        model.lineLatitude[y] = y < lead ? start[track] - step[track] * y : turn + step[track] * (y - lead);
+    model.southbound = southbound;
+    model.flipped = flipped;
+    model.overlaySlant = slant;
+}
+
+TEST(RegistrationGeometry, PixelsToPositionsWithSlantBothWays)
+{
+    struct Case {
+        Track track;
+        bool southbound, flipped;
+        float slant;
+        int x, y;
+        double lat, lon;
+        const char* what;
+    } cases[] = {
+        // clang-format off
+        {kSouth, true, false, 3.5f, 332, 500, 60.033114, 3.209905, "southbound, left channel, west of the track"},
+        {kSouth, true, false, 3.5f, 1433, 800, 50.617230, 15.334786, "southbound, right channel, east of the track"},
+        {kSouth, true, false, -2.0f, 532, 150, 70.296556, 20.104495, "southbound, negative slant"},
+        {kNorth, false, true, 3.5f, 369, 300, 65.817315, 1.696096, "northbound turned, left channel, west"},
+        {kNorth, false, true, 3.5f, 1466, 600, 56.789635, 16.200664, "northbound turned, right channel, east"},
+        {kNorth, false, true, -2.0f, 569, 850, 49.420962, 15.218340, "northbound turned, negative slant"},
+        {kNorth, false, false, 3.5f, 332, 500, 59.775135, 16.749162, "northbound not turned"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        ScopedSettingsStore settings{SharedSettingsName};
+        CPictureModel model;
+        RegisterTrack(model, c.track, c.southbound, c.flipped, c.slant);
+        double lat, lon, course, miles;
+        model.PixtoPos(c.x, c.y, lat, lon);
+        // Within a tenth of a pixel: the track course of a 0.03-degree leg comes from an arc
+        // cosine near -1 or 1 and is good to about 0.02 degrees.
+        GreatCircle(lat, lon, c.lat, c.lon, &course, &miles);
+        EXPECT_LT(miles, 0.2) << c.what << ": " << lat << ", " << lon;
+    }
+}
+
+TEST(RegistrationGeometry, PositionsToPixelsWithSlantPolarCorrectionAndLeadingStretch)
+{
+    struct Case {
+        Track track;
+        bool southbound, flipped;
+        float slant;
+        double lat, lon;
+        PixelPoint left, right;
+        const char* what;
+    } cases[] = {
+        // clang-format off
+        // Column and row offsets from the track point, before truncation, in the comments.
+        {kSouth, true, false, 3.5f, 70.005, 30.0, {628, 128}, {1528, 128}, "southbound, polar, far east"}, // 196.93, 39.15
+        {kSouth, true, false, 3.5f, 64.005, -5.0, {240, 352}, {1140, 352}, "southbound, polar, far west"}, // -192.78, 15.80
+        {kSouth, true, false, 3.5f, 50.005, 18.0, {582, 814}, {1482, 814}, "southbound, below 60"}, // 150.13, 20.69
+        {kNorth, false, true, 3.5f, 66.005, -3.0, {314, 288}, {1214, 288}, "northbound turned, polar, west"}, // 155.09, -11.25
+        {kNorth, false, true, 3.5f, 72.005, 32.0, {664, 60}, {1564, 60}, "northbound turned, polar, far east"}, // -195.18, -39.44
+        {kNorth, false, true, 3.5f, 55.005, 20.0, {637, 652}, {1537, 652}, "northbound turned, below 60"}, // -168.27, -14.58
+        {kNorth, false, false, 3.5f, 68.005, 25.0, {269, 790}, {1169, 790}, "northbound not turned, polar"}, // -163.46, -23.89
+        // Without the skip the scan would stop in the leading stretch, near row 5.
+        {kNorthLead, false, true, 3.5f, 45.155, 11.0, {489, 984}, {1389, 984}, "northbound turned, past a leading stretch"}, // -20.80, 0.16
+        {kSouthLead, true, false, 3.5f, 44.845, 9.0, {412, 16}, {1312, 16}, "southbound, past a leading stretch"}, // -20.90, -0.95
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        ScopedSettingsStore settings{SharedSettingsName};
+        CPictureModel model;
+        RegisterTrack(model, c.track, c.southbound, c.flipped, c.slant);
+        PixelPoint left, right;
+        model.LatToPix(c.lat, c.lon, left, right);
+        EXPECT_EQ(left.x, c.left.x) << c.what;
+        EXPECT_EQ(left.y, c.left.y) << c.what;
+        EXPECT_EQ(right.x, c.right.x) << c.what;
+        EXPECT_EQ(right.y, c.right.y) << c.what;
+    }
+}
+
 TEST(PlainSailing, StepsAndThePole)
 {
     double lat, lon;

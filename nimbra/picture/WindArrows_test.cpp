@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -136,6 +137,74 @@ TEST_F(WindArrowsTest, ShaftRunsOneHourUpwindOrHalfADegreeAtScale)
         EXPECT_EQ(lines[0].y1, b.y);
         EXPECT_EQ(lines[0].x2, e.x);
         EXPECT_EQ(lines[0].y2, e.y);
+    }
+}
+
+// Barbs stand 60 degrees clockwise from the direction the wind comes from, the first at the end
+// of the shaft and each next 0.09 degree back along the shaft.
+TEST_F(WindArrowsTest, BarbsPointSixtyDegreesFromTheWindsOrigin)
+{
+    for (double from : {0.0, 90.0, 225.0, 300.0}) {
+        SCOPED_TRACE(from);
+        Wind(17.7); // 20.1 knots with the offset: two full barbs
+        const double ms = 17.7 / kKnotsPerMs;
+        CWindComponent& store = model->windData;
+        store.vectorRecords[0].grid[0][0] = -ms * std::sin(from * M_PI / 180); // u, towards the east
+        store.vectorRecords[1].grid[0][0] = -ms * std::cos(from * M_PI / 180); // v, towards the north
+        const auto lines = Draw().Of(CRecordingPainter::Kind::Line);
+        ASSERT_EQ(lines.size(), 3u);
+        double latE, lonE;
+        CPictureModel::PlainSailingProgress(45, 10, from, 20.1 / 60, latE, lonE);
+        for (int barb = 0; barb < 2; ++barb) {
+            double tipLat, tipLon;
+            CPictureModel::PlainSailingProgress(latE, lonE, from + 60, 11.0 / 60, tipLat, tipLon);
+            const PixelPoint tail = At(latE, lonE), tip = At(tipLat, tipLon);
+            const auto& line = lines[1 + barb];
+            EXPECT_NEAR(line.x1, tail.x, 1) << barb;
+            EXPECT_NEAR(line.y1, tail.y, 1) << barb;
+            EXPECT_NEAR(line.x2, tip.x, 1) << barb;
+            EXPECT_NEAR(line.y2, tip.y, 1) << barb;
+            CPictureModel::PlainSailingProgress(latE, lonE, from + 180, 0.09, latE, lonE);
+        }
+    }
+}
+
+// Cells step east across the date line when the record's last longitude lies beyond it (read
+// as negative), and rows go north when the first latitude is the southern one.
+TEST_F(WindArrowsTest, CellsStepEastAcrossTheDateLineAndRowsNorth)
+{
+    for (int y = 0; y < 1000; ++y)
+        model->lineLongitude[y] = 180;
+    struct Case {
+        double lat1, lat2, lon1, lon2;
+        int rows, columns;
+        double east; // degrees a column
+        const char* what;
+    } cases[] = {
+        {45, 45, 170, 190, 1, 5, 5, "170 E to 170 W, the end given beyond 180"},
+        {45, 45, 170, -170, 1, 5, 5, "170 E to 170 W"},
+        {45, 45, 190, 185, 1, 2, -5, "170 W to 175 W, both given beyond 180"},
+        {44, 46, 180, 180, 3, 1, 5, "rows going north"},
+        {46, 44, -175, -175, 3, 1, 5, "rows going south"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Wind(10, c.rows, c.columns, c.lat1, c.lon1, 1.0);
+        for (size_t k = 0; k < 2; ++k) {
+            model->windData.vectorRecords[k].lat2 = c.lat2;
+            model->windData.vectorRecords[k].lon2 = c.lon2;
+            model->windData.vectorRecords[k].lonStep = 5;
+        }
+        const auto points = Draw().Of(CRecordingPainter::Kind::Point);
+        ASSERT_EQ(points.size(), 9u * c.rows * c.columns);
+        for (int i = 0; i < c.rows; ++i)
+            for (int j = 0; j < c.columns; ++j) {
+                const double lat = c.lat1 + (c.lat2 > c.lat1 ? i : -i);
+                const PixelPoint b = At(lat, c.lon1 + c.east * j);
+                const auto& first = points[9 * (i * c.columns + j)]; // (B.x - 1, B.y - 1)
+                EXPECT_EQ(first.x1, b.x - 1) << i << " " << j;
+                EXPECT_EQ(first.y1, b.y - 1) << i << " " << j;
+            }
     }
 }
 

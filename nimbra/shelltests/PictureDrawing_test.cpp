@@ -8,6 +8,8 @@
 #include <wx/dcclient.h>
 #include <wx/imagpng.h>
 
+#include <cstring>
+
 namespace {
 
 const wxColour GRID(0, 255, 0);
@@ -195,6 +197,92 @@ TEST_F(ShellTest, ElevationLabelsAndContours)
     EXPECT_EQ(Shown(contoured, wxPoint(300, 150)), *wxBLACK);
     EXPECT_EQ(Shown(contoured, wxPoint(300, 154)), GREY);
     EXPECT_EQ(model.picture, before) << "the document's picture is never changed";
+}
+
+// Each label shows the elevation and azimuth of its own table index, every 50 rows from the top;
+// on a turned picture the index falls as the labels go down. The label's box is as wide as its
+// text in the label font, and changing that index's values changes the band of its row.
+TEST_F(ShellTest, ElevationLabelsShowTheirRowsValues)
+{
+    OpenRegistered();
+    CPictureModel& model = doc->model;
+    model.showGrid = false;
+    model.showElevations = true;
+    for (int r = 0; r < 1000; ++r) {
+        model.lineElevation[r] = r / 10.0 + 0.02;
+        model.lineAzimuth[r] = 300 - r / 5.0 + 0.02;
+    }
+    struct Case {
+        bool flipped;
+        int index, row; // canvas row at half size
+        const char* text;
+    } cases[] = {
+        {false, 0, 0, "0.0 300.0"},    {false, 50, 25, "5.0 290.0"}, {false, 950, 475, "95.0 110.0"},
+        {true, 950, 25, "95.0 110.0"}, {true, 50, 475, "5.0 290.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        model.flipped = c.flipped;
+        const wxImage drawn = Draw(900, 500);
+        wxSize extent;
+        {
+            wxBitmap bitmap(10, 10, 24);
+            wxMemoryDC dc(bitmap);
+            dc.SetFont(view->labelFont);
+            extent = dc.GetTextExtent(c.text);
+        }
+        const int y = c.row + 1;
+        int box = 0;
+        while (80 + box < 900 && Shown(drawn, wxPoint(80 + box, y)) != GREY)
+            ++box;
+        EXPECT_EQ(box, extent.x);
+        EXPECT_EQ(Shown(drawn, wxPoint(79, y)), GREY);
+        auto label = [&](const wxImage& image) {
+            return image.GetSubImage(wxRect(80, c.row, extent.x, std::min(extent.y, 25)));
+        };
+        const double kept = model.lineElevation[c.index];
+        model.lineElevation[c.index] = 77.7;
+        const wxImage changed = Draw(900, 500);
+        model.lineElevation[c.index] = kept;
+        EXPECT_NE(memcmp(label(drawn).GetData(), label(changed).GetData(),
+                         size_t(extent.x) * std::min(extent.y, 25) * 3),
+                  0);
+    }
+}
+
+// The grid centre is the middle row's position truncated toward zero to whole five degrees:
+// -12.7 gives -10, so parallels run from -50 up to 25 and meridians over the same latitudes.
+TEST_F(ShellTest, GridCentreTruncatesTowardZero)
+{
+    OpenRegistered();
+    CPictureModel& model = doc->model;
+    // Down the meridian 10 E from 35 N to 60 S; row 500 at -12.7.
+    for (int r = 0; r < 1000; ++r)
+        model.lineLatitude[r] = 35 - r * 47.7 / 500;
+    view->displayWidth = 0; // scale 1
+    view->displayHeight = 1000;
+    const wxImage drawn = Draw(1800, 1000);
+    struct Case {
+        double lat1, lon1, lat2, lon2;
+        bool drawn;
+        const char* what;
+    } cases[] = {
+        {25, 10, 25, 15, true, "northern parallel"},
+        {30, 10, 30, 15, false, "beyond the northern parallel"},
+        {-50, 10, -50, 15, true, "southern parallel"},
+        {-55, 10, -55, 15, false, "beyond the southern one"},
+        {20, 10, 25, 10, true, "meridian's last piece"},
+        {25, 10, 30, 10, false, "meridian beyond it"},
+        {-50, 10, -45, 10, true, "meridian's first piece"},
+        {-55, 10, -50, 10, false, "meridian before it"},
+    };
+    for (const Case& c : cases) {
+        const wxPoint a = At(c.lat1, c.lon1), b = At(c.lat2, c.lon2);
+        ASSERT_GT(a.x, 0) << c.what;
+        ASSERT_GT(b.x, 0) << c.what;
+        const wxPoint middle = Middle(a, b);
+        EXPECT_EQ(NearColour(drawn, middle, GRID), c.drawn) << c.what << " " << middle.x << "," << middle.y;
+    }
 }
 
 TEST_F(ShellTest, PrintedPageShowsTheVisiblePartScaledToThePageWidth)

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -373,6 +374,83 @@ TEST_F(SelfTestOnSimulator, ReportWorkedOutByHand)
     EXPECT_EQ(Line("A/D Tristate"), "A/D Tristate Rise test FAIL");
     EXPECT_TRUE(r.EndsWith("Satellites Used= NOAA 15 (Blue) CH=0 NOAA 17 (Yellow) CH=1 NOAA 18 (Green) CH=4 "
                            "NOAA 19 (Red) CH=3\r\n"));
+}
+
+// A record laid out as the report reads it: the channel and bus readings at their distances
+// before the last level at or below 160 (entry j), which the search backward from the plateau
+// stops at; 120 then 140 then the plateau give two rises of more than 10 around j.
+std::vector<std::vector<double>> ReportRecord(const double channels[4], double bus, double plateau)
+{
+    constexpr int j = 2410;
+    std::vector<std::vector<double>> blocks;
+    auto add = [&](double level, int until) {
+        while (static_cast<int>(blocks.size()) < until)
+            blocks.push_back({level});
+    };
+    add(channels[0], j - 2000); // entry j - 2310
+    add(channels[1], j - 1400); // j - 1710
+    add(channels[2], j - 800);  // j - 1110
+    add(channels[3], j - 350);  // j - 510
+    add(bus, j - 1);            // j - 210
+    add(120, j);
+    add(140, j + 1);
+    add(plateau, j + 101); // the rise result 30 entries before the end
+    return blocks;
+}
+
+// The differences from the voltages the receiver voltage predicts, the bus against 4.65 V, and
+// the rise test's two conditions.
+TEST_F(ReportFixture, OutOfSpecsEdgesUsbVoltageAndTheRiseTest)
+{
+    constexpr double k = 0.047852;
+    struct Case {
+        const char* what;
+        std::array<double, 4> diff; // volts, Ch1 to Ch4
+        double bus, plateau;
+        bool outOfSpecs;
+        const char *usb, *rise;
+    } cases[] = {
+        // clang-format off
+        {"0.4 either way", {0.4, -0.4, 0.4, -0.4}, 159, 250.5, false, "USB Voltage equals or exceeds USB Specs.",
+         "A/D Tristate Rise test PASS"},
+        {"0.6 on Ch2", {0, 0.6, 0, 0}, 159, 250.5, true, "USB Voltage equals or exceeds USB Specs.",
+         "A/D Tristate Rise test PASS"},
+        {"-0.6 on Ch3", {0, 0, -0.6, 0}, 200, 231, true, "USB Voltage equals or exceeds USB Specs.",
+         "A/D Tristate Rise test PASS"},
+        {"0.6 on Ch1", {0.6, 0, 0, 0}, 158.5, 250.5, true,
+         "USB Voltage less than USB Specs Nimbra may not work properly.", "A/D Tristate Rise test PASS"},
+        {"-0.6 on Ch4, plateau 230", {0, 0, 0, -0.6}, 159, 230, true, "USB Voltage equals or exceeds USB Specs.",
+         "A/D Tristate Rise test FAIL"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const double receiver = c.plateau * k;
+        const double expected[4] = {0, receiver * 0.948568 - 0.58316, receiver * 0.3356198 - 0.43237,
+                                    receiver * 0.643107 - 0.50801};
+        double levels[4];
+        for (int ch = 0; ch < 4; ++ch)
+            levels[ch] = (expected[ch] + c.diff[ch]) / k;
+        d.StartSelfTest();
+        Measure(d, StoreBytes(ReportRecord(levels, c.bus, c.plateau)));
+        d.Report();
+        double diff[4];
+        const wxString& r = d.diagReport;
+        ASSERT_EQ(std::sscanf(r.Mid(static_cast<size_t>(r.Find("DIFF: \r\n") + 8)).utf8_str(),
+                              "Ch1 (137.5) %lfV, Ch2 (137.62) %lfV, Ch3 (137.1) %lfV, Ch4 (137.9125) %lfV",
+                              &diff[0], &diff[1], &diff[2], &diff[3]),
+                  4);
+        for (int ch = 0; ch < 4; ++ch)
+            EXPECT_NEAR(diff[ch], c.diff[ch], 0.002) << ch;
+        // Within specs the USB line follows on the same line.
+        EXPECT_EQ(Line("BUS VOLTAGE").ToStdString(),
+                  wxString::Format("BUS VOLTAGE: %.3fV %.3f (a/d counts) %s", c.bus * 0.029297, c.bus,
+                                   c.outOfSpecs ? "Receiver control Voltage out of specs." : c.usb)
+                      .ToStdString());
+        EXPECT_EQ(Line("USB Voltage"), c.usb);
+        EXPECT_EQ(Line("A/D Tristate"), c.rise);
+        EXPECT_EQ(Line("A/D Rise result"), wxString::Format("A/D Rise result %.3f", c.plateau));
+    }
 }
 
 // The dump of a diagnostic reception: the bytes measured, without the pass's first; a folder that

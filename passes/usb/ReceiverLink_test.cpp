@@ -139,6 +139,51 @@ TEST_F(Link, FirmwareRefusedLeavesTheBootLoader)
     }
 }
 
+// A device that describes itself with another vendor, product or release than the receiver's is
+// left alone: a boot loader gets no firmware, a running unit is not opened and streams nothing.
+TEST_F(Link, DeviceOfAnotherVendorProductOrReleaseIsRefused)
+{
+    struct Case {
+        const char* name;
+        uint16_t enumeratedAs;
+        UsbDeviceId described;
+        const char* line;
+        bool programmed;
+    } cases[] = {
+        // clang-format off
+        {"boot loader, other vendor", kReceiverBootProduct, {0x1276, 0x0080, 0x0001},
+         "found device i didn't want (vendor = 4726, product = 128)", false},
+        {"boot loader, other product", kReceiverBootProduct, {0x1275, 0x0082, 0x0001},
+         "found device i didn't want (vendor = 4725, product = 130)", false},
+        {"boot loader, other release", kReceiverBootProduct, {0x1275, 0x0080, 0x0002},
+         "found device i didn't want (vendor = 4725, product = 128)", false},
+        {"running unit, other release", kReceiverRunningProduct, {0x1275, 0x0081, 0x0000},
+         "found device i didn't want (vendor = 4725, product = 129)", true},
+        {"running unit, boot product", kReceiverRunningProduct, {0x1275, 0x0080, 0x0001},
+         "found device i didn't want (vendor = 4725, product = 128)", true},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim = std::make_shared<SimulatedReceiver>();
+        sim->SetReenumerateDelay(kDelay);
+        sim->DescribeAs(c.enumeratedAs, c.described);
+        console.Clear();
+        Start();
+        ASSERT_TRUE(sim->Advance(2000));
+        EXPECT_TRUE(console.Contains(c.line)) << console.All();
+        EXPECT_EQ(sim->Programmed(), c.programmed);
+        EXPECT_FALSE(console.Contains("Found our pipe")) << console.All();
+        for (int i = 0; i < 5; ++i) {
+            ASSERT_TRUE(sim->Advance(32));
+            usb->ReadISO();
+            EXPECT_EQ(0, usb->packetCount);
+        }
+        EXPECT_EQ("", Commands());
+        usb.reset();
+    }
+}
+
 TEST_F(Link, NoReceiverNothingSent)
 {
     sim->Unplug();

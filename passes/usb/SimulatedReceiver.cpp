@@ -26,7 +26,7 @@ public:
         : unit(unit), generation(generation), product(product)
     {
     }
-    UsbDeviceId Id() const override { return {kReceiverVendor, product, kReceiverRelease}; }
+    UsbDeviceId Id() const override { return unit.Described(product); }
     int Open() override
     {
         if (!unit.Current(generation))
@@ -733,6 +733,18 @@ void SimulatedReceiver::SetStall(int pipe, bool s)
     std::lock_guard<std::mutex> g(lock);
     if (pipe >= 1 && pipe <= 2)
         stalled[pipe] = s;
+}
+void SimulatedReceiver::DescribeAs(uint16_t enumeratedAs, UsbDeviceId described)
+{
+    std::lock_guard<std::mutex> g(lock);
+    describedAs[enumeratedAs] = described;
+}
+UsbDeviceId SimulatedReceiver::Described(uint16_t enumeratedAs) const
+{
+    std::lock_guard<std::mutex> g(lock);
+    const auto found = describedAs.find(enumeratedAs);
+    return found != describedAs.end() ? found->second
+                                      : UsbDeviceId{kReceiverVendor, enumeratedAs, kReceiverRelease};
 }
 std::vector<SimulatedReceiver::Command> SimulatedReceiver::Commands() const
 {

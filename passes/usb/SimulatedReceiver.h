@@ -100,6 +100,9 @@ public:
     void Unplug();                           // removal at once, pending reads fail
     void Replug();                           // the boot loader arrives after the delay
     void SetStall(int pipe, bool stalled);   // until cleared by the host
+    // While enumerated as `product` (boot loader or running unit) the unit describes itself as
+    // `described`: another vendor, product or release than the one it answers to.
+    void DescribeAs(uint16_t product, UsbDeviceId described);
 
     // What happened.
     std::vector<Command> Commands() const;
@@ -144,6 +147,7 @@ private:
     int DeviceSetAlternate(uint64_t generation, int alternate);
     int DeviceAlternate(uint64_t generation) const;
     bool Current(uint64_t generation) const;
+    UsbDeviceId Described(uint16_t product) const;
 
     const Clock clock;
     mutable std::mutex lock;
@@ -194,6 +198,7 @@ private:
     int dropCount = 0, zeroCount = 0, shortCount = 0, shortBytes = 0;
     uint64_t holdUntil = 0;
     std::vector<Command> commands;
+    std::map<uint16_t, UsbDeviceId> describedAs; // by the product the unit enumerates as
 };
 
 // How the receiver is chosen at run time: the environment variable NIMBRA_RECEIVER.

@@ -176,6 +176,83 @@ TEST(ChartArrows, ThinnedToScaleOverTenDegrees)
     }
 }
 
+// A raining cell draws its arrow in green whatever its speed; a length value of 300 or more
+// draws no shaft and no barbs, only the cell's mark.
+TEST(ChartArrows, RainingCellsGreenAndNoShaftFromThreeHundred)
+{
+    const CChartProjection projection(5, 9, 20);
+    struct Case {
+        double knots, rain;
+        size_t lines;
+        ChartRGB pen;
+    } cases[] = {
+        {48, 0, 3, ChartPens::kRed},      {48, 1.0, 3, ChartPens::kGreen}, {8, 1.05, 2, ChartPens::kGreen},
+        {8, 1.1, 2, ChartPens::kBlue},    {297.5, 0, 16, ChartPens::kRed}, {297.6, 0, 0, ChartPens::kRed},
+        {400, 1.0, 0, ChartPens::kGreen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.knots << " knots, rain " << c.rain);
+        WindStore wind;
+        wind.AddWind(c.knots);
+        WaveData rain = wind.store->vectorRecords[0];
+        rain.parameter = 140;
+        rain.grid[0][0] = c.rain;
+        wind.store->rainRecords.Add(rain);
+        wind.store->rainCount = 1;
+        CRecordingPainter rec;
+        ASSERT_TRUE(DrawArrows(rec, projection, *wind.store, 0));
+        const auto lines = rec.Of(Kind::Line);
+        EXPECT_EQ(lines.size(), c.lines);
+        for (const auto& line : lines)
+            EXPECT_EQ(line.pen, c.pen);
+        const auto points = rec.Of(Kind::Point);
+        ASSERT_EQ(points.size(), 9u);
+        EXPECT_EQ(points[0].pen, c.pen);
+    }
+}
+
+// Columns step east across the date line when the last longitude lies beyond it, and rows go
+// north when the first latitude is the southern one.
+TEST(ChartArrows, CellsStepEastAcrossTheDateLineAndRowsNorth)
+{
+    const CChartProjection projection(5, 45, 180);
+    struct Case {
+        double lat1, lat2, lon1, lon2;
+        double east, north; // degrees a column, a row
+    } cases[] = {
+        {44, 44, 178, -178, 1, 0},
+        {44, 44, 178, 182, 1, 0},
+        {42, 46, 179, 179, 0, 1},
+        {46, 42, 179, 179, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.lat1 << " " << c.lon1 << " to " << c.lat2 << " " << c.lon2);
+        WindStore wind;
+        wind.AddWind(8, 1, 1, true, c.lat1, c.lon1);
+        const int columns = c.east ? 5 : 1, rows = c.north ? 5 : 1;
+        for (size_t r = 0; r < wind.store->vectorRecords.size(); ++r) {
+            WaveData& record = wind.store->vectorRecords[r];
+            record.lat2 = c.lat2;
+            record.lon2 = c.lon2;
+            record.ni = columns;
+            record.nj = rows;
+            for (int j = 0; j < rows; ++j)
+                for (int k = 0; k < columns; ++k)
+                    record.grid[j][k] = record.grid[0][0];
+        }
+        CRecordingPainter rec;
+        ASSERT_TRUE(DrawArrows(rec, projection, *wind.store, 0));
+        const auto points = rec.Of(Kind::Point);
+        ASSERT_EQ(points.size(), 9u * rows * columns);
+        for (int n = 0; n < rows * columns; ++n) {
+            const double lat = c.lat1 + c.north * n, lon = c.lon1 + c.east * n;
+            const wxPoint p =
+                projection.PosToXY(static_cast<float>(lat), static_cast<float>(lon > 180 ? lon - 360 : lon));
+            EXPECT_EQ(wxPoint(points[9 * n].x1, points[9 * n].y1), p) << n; // the mark's first point
+        }
+    }
+}
+
 TEST(ChartOverlays, MissingVPartnerSkipsOnlyTheArrows)
 {
     WindStore wind;
@@ -404,6 +481,44 @@ TEST(ChartOverlays, AisTargetsByAgeAndSpeed)
     EXPECT_EQ(rec.FindText("SOUTH")->y1, -10);
     EXPECT_EQ(rec.FindText("EAST")->y1, 0);
     EXPECT_EQ(rec.FindText("EAST")->font, ChartFont::Label);
+}
+
+// An AIS course line's pen by its length value (speed + 2.4): red above 14, magenta above 8, blue
+// below; its arc is at least 10 units long, at a factor of the scale, or 0.2 below scale 1.
+TEST(ChartOverlays, AisCourseLinePenAndLengthBySpeedAndScale)
+{
+    const wxDateTime now = UtcInstant(2026, 12, 14, 12);
+    struct Case {
+        int sog; // tenths of a knot
+        float scale;
+        ChartRGB pen;
+        double pixels; // 120 / scale pixels a degree
+    } cases[] = {
+        {56, 5, ChartPens::kBlue, 10 * 5 / 60.0 * 24},
+        {57, 5, ChartPens::kMagenta, 10 * 5 / 60.0 * 24},
+        {116, 5, ChartPens::kMagenta, 14.0 * 5 / 60.0 * 24},
+        {117, 5, ChartPens::kRed, 14.1 * 5 / 60.0 * 24},
+        {57, 0.5f, ChartPens::kMagenta, 10 * 0.2 / 60 * 240},
+        {117, 0.5f, ChartPens::kRed, 14.1 * 0.2 / 60 * 240},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.sog << " at scale " << c.scale);
+        ChartAisShip ship;
+        ship.mmsi = 1;
+        ship.lastSeen = now - wxTimeSpan::Minutes(3); // no ship mark: the course line alone
+        ship.sog = c.sog;
+        ship.cog = 0;
+        ChartOverlays o;
+        o.projection = CChartProjection(c.scale, 0, 0);
+        o.now = now;
+        o.ships = {ship};
+        CRecordingPainter rec;
+        DrawAisTargets(rec, o);
+        const auto lines = rec.Of(Kind::Line);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].pen, c.pen);
+        EXPECT_NEAR(Length(lines[0].x1, lines[0].y1, lines[0].x2, lines[0].y2), c.pixels, 1.5);
+    }
 }
 
 TEST(ChartOverlays, ColourKeyOfAPressureField)

@@ -1,0 +1,223 @@
+// The Capture menu's start and stop through the view, with the main frame's ticker and status line,
+// on the simulated receiver with the capture thread running.
+#include "corvane/guitests/HeartbeatFixture.h"
+#include "corvane/XCorvaneFrame.h"
+#include "kit/Ticker.h"
+#include "passes/apt/AptSynth.h"
+#include "passes/picture/PictureFile.h"
+
+#include <wx/dir.h>
+#include <wx/statusbr.h>
+
+#include <cstdio>
+
+namespace {
+
+struct CaptureFixture : HeartbeatFixture {
+    wxDocManager manager;
+    XCorvaneFrame* frame = nullptr;
+    wxCommandEvent command;
+
+    void SetUp() override
+    {
+        HeartbeatFixture::SetUp();
+        frame = new XCorvaneFrame(&manager, nullptr, CORVANE_MAIN_TITLE, wxPoint(10, 160), wxSize(450, 400),
+                                  wxCAPTION | wxSYSTEM_MENU | wxRESIZE_BORDER);
+        frame->ticker->Stop(); // the test reads the interval the view sets; it ticks by hand
+        services.mainFrame = frame;
+        doc->passText = "NOAA 18 12:00:00 to 12:10:00";
+        doc->greenFreq = "4";
+        const wxDateTime now = doc->CorrectedNow();
+        doc->nextAos = now;
+        doc->nextLos = now + wxTimeSpan::Minutes(10);
+    }
+    void TearDown() override
+    {
+        HeartbeatFixture::TearDown();
+        frame->Destroy();
+        guitest::FlushEvents();
+    }
+    // Whether the receiver took the command among those after the first `since`.
+    bool CommandTaken(char byte, size_t since)
+    {
+        for (int i = 0; i < 5; ++i) {
+            if (view->capture && view->capture->Running())
+                CapturedBlock();
+            else
+                sim->Advance(kBlockMs);
+        }
+        const auto commands = sim->Commands();
+        for (size_t i = since; i < commands.size(); ++i)
+            if (commands[i].byte == byte)
+                return true;
+        return false;
+    }
+    char LastCommandAfterIdleTicks()
+    {
+        IdleTicks(20);
+        return sim->Commands().empty() ? 0 : sim->Commands().back().byte;
+    }
+    void ExpectStopped()
+    {
+        EXPECT_FALSE(doc->receiving);
+        EXPECT_FALSE(view->capture && view->capture->Running());
+        EXPECT_EQ(store->Read("Satellite Visible", "absent"), "FALSE");
+        EXPECT_EQ(frame->ticker->interval, 20);
+        EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Pass has ended - - Waiting");
+    }
+};
+
+TEST_F(CaptureFixture, StartIsRefusedWhileReceivingAndWithoutAReceiver)
+{
+    const struct {
+        const char* what;
+        bool receiving, hardwareFound;
+    } cases[] = {{"while receiving", true, true}, {"no receiver found", false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        store->Write("Satellite Visible", "unchanged");
+        frame->ticker->interval = 77;
+        doc->receiving = c.receiving;
+        view->hardwareFound = c.hardwareFound;
+        const size_t sent = sim->Commands().size();
+        view->OnFaxReceivefax(command);
+        EXPECT_EQ(doc->receiving, c.receiving);
+        EXPECT_FALSE(view->capture && view->capture->Running());
+        EXPECT_EQ(store->Read("Satellite Visible", "absent"), "unchanged");
+        EXPECT_EQ(frame->ticker->interval, 77);
+        EXPECT_FALSE(CommandTaken('4', sent));
+    }
+    doc->receiving = false;
+    view->hardwareFound = true;
+}
+
+TEST_F(CaptureFixture, StartAndStopSetTheTickerTheStoreAndTheReceiver)
+{
+    frame->ticker->interval = 20;
+    const size_t sent = sim->Commands().size();
+    view->OnFaxReceivefax(command);
+    ASSERT_TRUE(doc->receiving);
+    ASSERT_TRUE(view->capture && view->capture->Running());
+    EXPECT_EQ(store->Read("Satellite Visible", "absent"), "TRUE");
+    EXPECT_EQ(frame->ticker->interval, 1000);
+    EXPECT_EQ(view->capture->demod.lineLimit, 2 * 600);
+    EXPECT_TRUE(CommandTaken('4', sent));
+    wxUpdateUIEvent start, stop;
+    view->OnUpdateFaxReceivefax(start);
+    view->OnUpdateFaxStop(stop);
+    EXPECT_FALSE(start.GetEnabled());
+    EXPECT_TRUE(start.GetChecked());
+    EXPECT_TRUE(stop.GetEnabled());
+
+    view->OnFaxStop(command);
+    ExpectStopped();
+    EXPECT_TRUE(wxFileExists(folder + "corvane.txt"));
+    wxArrayString pictures;
+    wxDir::GetAllFiles(folder, &pictures, "*.dib", wxDIR_FILES);
+    EXPECT_TRUE(pictures.empty()) << "no lines, no picture";
+    EXPECT_EQ(LastCommandAfterIdleTicks(), '2');
+    view->OnUpdateFaxReceivefax(start);
+    EXPECT_TRUE(start.GetEnabled());
+    EXPECT_FALSE(start.GetChecked());
+}
+
+// A stop that finds no capture thread (the document says receiving, nothing was started) still
+// ends the reception and plans the next passes.
+TEST_F(CaptureFixture, StopWithoutACaptureThreadCompletes)
+{
+    doc->receiving = true;
+    doc->passPlanned = false;
+    frame->ticker->interval = 1000;
+    view->OnFaxStop(command);
+    ExpectStopped();
+    EXPECT_EQ(view->capture, nullptr);
+    EXPECT_TRUE(doc->passPlanned);
+    EXPECT_EQ(messages.Count(), 0u);
+}
+
+// In diagnostic mode the stop dumps the samples the diagnostics took into the picture folder; a
+// dump that cannot be written is reported and the stop still completes.
+TEST_F(CaptureFixture, DiagnosticDumpThroughTheView)
+{
+    const struct {
+        const char* what;
+        const char* pictures; // under the test folder
+        bool dumped;
+    } cases[] = {{"folder exists", "", true}, {"no such folder", "missing/", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.Clear();
+        services.pictureFolder = folder + c.pictures;
+        view->diagnostics.diagMode = true;
+        const size_t sent = sim->Commands().size();
+        view->OnFaxReceivefax(command);
+        ASSERT_TRUE(doc->receiving);
+        EXPECT_TRUE(CommandTaken('0', sent)) << "diagnostic mode listens on channel 1";
+        view->OnFaxStop(command);
+        ExpectStopped();
+        EXPECT_EQ(wxFileExists(services.pictureFolder + "samples.dmp"), c.dumped);
+        if (c.dumped) {
+            EXPECT_EQ(messages.Count(), 0u);
+        } else {
+            ASSERT_EQ(messages.Count(), 1u);
+            EXPECT_EQ(messages.Messages()[0].text, "Dump Open Failed");
+            EXPECT_EQ(messages.Messages()[0].caption, "Message");
+        }
+    }
+    view->diagnostics.diagMode = false;
+}
+
+// The picture of a pass: its serial number taken from the store, the date in its name the
+// corrected local clock, and its loss-of-signal time that clock less the samples not yet
+// processed (2 s behind and a clock 3 s fast: 5 s before the moment of the stop).
+TEST_F(CaptureFixture, PictureTimesAndSerialNumbers)
+{
+    store->Write("SerialNo", "1");
+    apt::AptSignalSettings signal;
+    signal.leadInSeconds = 1;
+    sim->SetAudioSource(std::make_shared<apt::AptSynthesiser>(signal));
+    view->OnFaxReceivefax(command);
+    ASSERT_TRUE(doc->receiving);
+    ReceivingTicks(600, [&] { return doc->receiving && view->capture->demod.LineNumber() < 8; });
+    ASSERT_TRUE(doc->receiving);
+    ASSERT_GT(view->capture->demod.LineNumber(), 5);
+    doc->timeErr = 3;
+    apt::SampleStore& samples = view->capture->demod.store;
+    samples.bytesRead = samples.bytesProcessed + 2 * 44100 + 1000;
+    const int64_t before = EpochMilliseconds(NowInstant()) / 1000;
+    view->OnFaxStop(command);
+    const int64_t after = EpochMilliseconds(NowInstant()) / 1000;
+    ExpectStopped();
+    EXPECT_TRUE(doc->pictureSaved);
+    EXPECT_EQ(store->Read("SerialNo", "absent"), "0");
+
+    wxArrayString pictures;
+    wxDir::GetAllFiles(folder, &pictures, "*.dib", wxDIR_FILES);
+    ASSERT_EQ(pictures.size(), 1u);
+    const wxString name = wxFileName(pictures[0]).GetFullName();
+    bool nameDated = false;
+    for (int64_t t = before - 3; t <= after - 3; ++t)
+        nameDated = nameDated || name == "0 NOAA 18 " + FormatLocal(FromEpochMilliseconds(t * 1000),
+                                                                    "%A, %B %d, %Y %H-%M-%S.dib");
+    EXPECT_TRUE(nameDated) << name;
+
+    picture::PictureImage image;
+    wxString error;
+    ASSERT_TRUE(picture::ReadPictureFile(pictures[0], image, &error)) << error;
+    const std::string block = picture::PictureTextBlock(image);
+    const size_t at = block.find("XXLOS=");
+    ASSERT_NE(at, std::string::npos);
+    int y, mo, d, h, mi, sec;
+    ASSERT_EQ(std::sscanf(block.c_str() + at, "XXLOS=%d,%d,%d,%d,%d,%d", &y, &mo, &d, &h, &mi, &sec), 6);
+    const int64_t los = EpochMilliseconds(UtcInstant(y, mo, d, h, mi, sec)) / 1000;
+    EXPECT_GE(los, before - 5);
+    EXPECT_LE(los, after - 5);
+
+    // The serial numbers count down through 0 to 99999, each one left in the store.
+    for (const auto& [next, stored] : {std::pair{99999, "99999"}, {99998, "99998"}}) {
+        EXPECT_EQ(doc->TakePictureSerial(), next);
+        EXPECT_EQ(store->Read("SerialNo", "absent"), stored);
+    }
+}
+
+} // namespace
