@@ -190,7 +190,8 @@ function(nimbra_help_book program name variable)
 endfunction()
 
 # The files a program ships into a new data folder, laid out in the build as an install lays them
-# out, so that the program finds them by the one rule ShippedFolder (platform/Folders.h) follows,
+# out (the install takes the build's share/nimbra/ whole, data/CMakeLists.txt), so that the
+# program finds them by the one rule ShippedFolder (platform/Folders.h) follows,
 # "share/nimbra/<program>/" beside the folder of its executable: beside bin/ for the programs of
 # the build and beside <program>/testing/ for the program's test build. Target <program>_shipped.
 #   nimbra_shipped_files(zephrin FILES ${CMAKE_CURRENT_BINARY_DIR}/help/wxzephrin.htb ...)
@@ -212,5 +213,4 @@ function(nimbra_shipped_files program)
     endforeach()
   endforeach()
   add_custom_target(${program}_shipped ALL DEPENDS ${outputs})
-  install(FILES ${ARG_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/nimbra/${program})
 endfunction()

@@ -4,7 +4,9 @@
 #     libFuzzer targets build too) and runs CTest: the tests, the window tests and the replay of
 #     every fuzz target's seeds and saved crash inputs (replay only: the libraries carry no
 #     coverage instrumentation for a search);
-#  2. builds only the thread tests with ThreadSanitizer and runs them (CTest label "threads").
+#  2. builds only the thread tests with ThreadSanitizer and runs them (CTest label "threads");
+#  3. builds the Debian package, installs it, runs the installed programs on a fresh home and
+#     removes it again (tools/install-test.sh; screenshots in build-test/install-test-output).
 # The time-boxed fuzz search is tools/fuzz.sh.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,7 +20,8 @@ status=0
 cmake -S "$top" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DNIMBRA_SANITIZE=ON -DNIMBRA_FUZZ=ON -DNIMBRA_FUZZ_COVERAGE=OFF -DNIMBRA_BENCH=OFF -DNIMBRA_WERROR=ON
+  -DNIMBRA_SANITIZE=ON -DNIMBRA_FUZZ=ON -DNIMBRA_FUZZ_COVERAGE=OFF -DNIMBRA_BENCH=OFF -DNIMBRA_WERROR=ON \
+  -DNIMBRA_COAST_FILES=OFF
 cmake --build "$build" -j "$jobs"
 (
   export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
@@ -42,5 +45,7 @@ cmake --build "$tsan" --target nimbra_threads_tests -j "$jobs"
   if setarch "$(uname -m)" -R true 2>/dev/null; then norandom="setarch $(uname -m) -R"; fi
   $norandom ctest --output-on-failure -j "$jobs" -L threads
 ) || status=1
+
+"$top/tools/install-test.sh" "$build" "$build/install-test-output" || status=1
 
 exit $status

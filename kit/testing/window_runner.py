@@ -256,13 +256,7 @@ class Program:
         return values
 
     def screenshot(self, display, name):
-        os.makedirs(OUTPUT, exist_ok=True)
-        target = os.path.join(OUTPUT, name)
-        # 24-bit RGB, so that read_png can take the pixels back
-        subprocess.run(["import", "-display", display, "-window", "root", "PNG24:" + target], check=False)
-        check(os.path.exists(target) and os.path.getsize(target) > 1000, "screenshot " + target)
-        print("screenshot:", target)
-        return target
+        return screenshot(display, name)
 
     def cleanup(self):
         # A program on its own session bus: end it and the keyring daemon by their ids.
@@ -428,6 +422,17 @@ class TcpFeeder:
         for c in self.clients:
             c.close()
         self.sock.close()
+
+
+def screenshot(display, name):
+    """The whole screen saved as OUTPUT/name; its path."""
+    os.makedirs(OUTPUT, exist_ok=True)
+    target = os.path.join(OUTPUT, name)
+    # 24-bit RGB, so that read_png can take the pixels back
+    subprocess.run(["import", "-display", display, "-window", "root", "PNG24:" + target], check=False)
+    check(os.path.exists(target) and os.path.getsize(target) > 1000, "screenshot " + target)
+    print("screenshot:", target)
+    return target
 
 
 def grab_pixels(display):

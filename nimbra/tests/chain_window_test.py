@@ -13,7 +13,6 @@ Screenshots of the three are kept in OUTPUT_DIR.
 usage: chain_window_test.py XNIMBRA OUTPUT_DIR CASE [WXCORVANE WXZEPHRIN]
 (the other two programs default to their places beside xnimbraUnderTest in the build)
 """
-import datetime
 import glob
 import math
 import os
@@ -29,6 +28,9 @@ sys.path.insert(0, os.path.join(HERE, "../../kit/testing"))
 import window_runner as runner  # noqa: E402  (reads PROGRAM, OUTPUT and CASE from the command line)
 from window_runner import PROGRAM, check, wait_for, grab_pixels, f32  # noqa: E402
 import command_ids  # noqa: E402
+
+sys.path.insert(0, os.path.join(HERE, "../../passes/testdata"))
+from elements_in_time import shifted_elements  # noqa: E402
 
 # The command ids by name of the tracker, the image viewer and the chart viewer.
 TRACKER_ID = command_ids.load("corvane/CorvaneIds.h")
@@ -127,32 +129,6 @@ def close(colour, want, tolerance=3):
     return colour is not None and all(abs(a - b) <= tolerance for a, b in zip(colour, want))
 
 
-def tle_checksum(line):
-    return sum(int(c) if c.isdigit() else 1 if c == "-" else 0 for c in line[:68]) % 10
-
-
-def shifted_elements(seconds):
-    """The test element sets moved in time by seconds, the node turned with the Earth, so that every
-    pass comes that much later (or earlier) over the same ground."""
-    out = []
-    lines = open(NOAA).read().splitlines()
-    for line in lines:
-        if line.startswith("1 "):
-            year, day = 2000 + int(line[18:20]), float(line[20:32])
-            epoch = datetime.datetime(year, 1, 1, tzinfo=datetime.timezone.utc) + \
-                datetime.timedelta(days=day - 1, seconds=seconds)
-            start = datetime.datetime(epoch.year, 1, 1, tzinfo=datetime.timezone.utc)
-            fraction = (epoch - start).total_seconds() / 86400 + 1
-            line = line[:18] + "%02d%012.8f" % (epoch.year % 100, fraction) + line[32:68]
-            line += str(tle_checksum(line))
-        elif line.startswith("2 "):
-            node = (float(line[17:25]) + 360.98564736629 * seconds / 86400) % 360
-            line = line[:17] + "%8.4f" % node + line[25:68]
-            line += str(tle_checksum(line))
-        out.append(line)
-    return "\n".join(out) + "\n"
-
-
 def step_tracker_window(x, work, shared):
     """The tracker in its window on the simulated receiver, its clock moved to GPS_CLOCK: with
     elements moved in time so that a pass over the GPS position starts just after, it receives
@@ -177,7 +153,7 @@ def step_tracker_window(x, work, shared):
     if aos is None:
         return
     with open(os.path.join(folder, "weather.txt"), "w") as f:
-        f.write(shifted_elements(GPS_CLOCK + 10 - aos))
+        f.write(shifted_elements(NOAA, GPS_CLOCK + 10 - aos))
     t = runner.Program(x.display, CORVANE, "NIMBRAG", "WXCORVANE",
                        settings={"First": "FALSE", "Lat": str(GPS[0]), "Lon": str(GPS[1])},
                        env={"XDG_RUNTIME_DIR": private_runtime(), "TZ": "UTC", "NIMBRA_RECEIVER": "simulator"},
