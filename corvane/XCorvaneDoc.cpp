@@ -97,7 +97,9 @@ void XCorvaneDoc::LoadElements()
     // station, route, clock) is still set up.
     const ElementFileLoad load = LoadElementFile(WorkingFolder() + "weather.txt", elementSets);
     switch (load.status) {
-    case ElementFileStatus::Missing: ShowMessage(_(ELEMENT_FILE_MISSING), "Message", wxOK); return;
+    case ElementFileStatus::Missing:
+        ShowMessage(MessageWithCause(_(ELEMENT_FILE_MISSING), load.whyNot), "Message", wxOK);
+        return;
     case ElementFileStatus::Unreadable:
         ShowMessage(_(ELEMENT_FILE_UNREADABLE), "Message", wxOK | wxCENTRE);
         return;

@@ -26,6 +26,8 @@ struct ElementFileLoad {
     int accepted = 0;
     // Fewer than two sets accepted, or a set rejected for its line check.
     bool corrupt = false;
+    // Why a file that is there could not be read (a pipe, too large, ...).
+    wxString whyNot;
 };
 
 // Scans the file at path into the slots (through the element scan) when it can be read.
