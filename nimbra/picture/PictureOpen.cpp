@@ -13,8 +13,9 @@ bool CPictureModel::OpenPicture(const wxString& path, const CWorldMap* coast)
 {
     // The size is known from the header, so a picture is refused before any of it is decoded.
     int width = 0, height = 0;
-    if (!picture::PeekPictureSize(path, width, height) || height == 0) {
-        ShowMessage("Warning - empty Nimbra image");
+    wxString whyNot;
+    if (!picture::PeekPictureSize(path, width, height, &whyNot) || height == 0) {
+        ShowMessage(MessageWithCause("Warning - empty Nimbra image", whyNot));
         return false;
     }
     if (width != kPictureWidth) {
