@@ -72,7 +72,8 @@ SharedFileConfig::SharedFileConfig(const wxString& appName, const wxString& file
     : SettingsInMemory(appName, filePath)
 {
     std::string text;
-    ReadSettingsFile(path, text); // follows a link, as RealFile does
+    // A file refused here has been reported: its writes failing for the same cause are not again.
+    failureReported = !ReadSettingsFile(path, text); // follows a link, as RealFile does
     memory = ParseSettings(text, path);
 }
 
