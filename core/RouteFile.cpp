@@ -15,8 +15,6 @@
 #include <charconv>
 #include <cmath>
 #include <string_view>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -170,12 +168,8 @@ std::string CRouteFile::Format(const float* lat, const float* lon, int count)
 
 bool CRouteFile::Write(const wxString& path, const float* lat, const float* lon, int count)
 {
-    const int fd = ::open(path.fn_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return false;
-    const std::string text = Format(lat, lon, count);
-    const bool written = WriteAll(fd, text.data(), text.size());
-    return ::close(fd) == 0 && written;
+    // Whole or not at all: a full disk leaves the last route, never one cut mid-line.
+    return ReplaceFile(path, Format(lat, lon, count));
 }
 
 int CRouteFile::Parse(std::string_view text, float* lat, float* lon, int capacity)
@@ -216,16 +210,16 @@ int CRouteFile::Read(float* lat, float* lon, int capacity)
     if (path.empty())
         return 0;
     wxLogNull quiet; // a file that vanished or cannot be read just gives no route
-    wxFFile file(path, "rb");
+    PlainFile plain(path);
+    wxFFile file(plain.ReleaseStream());
     if (!file.IsOpened())
         return 0;
-    // Only the first lines are kept, so reading stops once they are in; a route of 4000 points
-    // is about 200 KB, and a file without line ends is not read past kMaxRouteBytes.
-    constexpr size_t kMaxRouteBytes = 16 * 1024 * 1024;
+    // Only the first lines are kept, so reading stops once they are in, and a file without line
+    // ends is not read past kMaxFileBytes.
     std::string text;
     size_t lines = 0;
     char chunk[65536];
-    while (text.size() < kMaxRouteBytes && lines < static_cast<size_t>(capacity)) {
+    while (text.size() < kMaxFileBytes && lines < static_cast<size_t>(capacity)) {
         const size_t got = file.Read(chunk, sizeof chunk);
         if (file.Error())
             return 0;

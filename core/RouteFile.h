@@ -30,6 +30,8 @@ struct RouteReading {
 class CRouteFile {
 public:
     static constexpr int kMaxPoints = 4000;
+    // Reading stops here: 4000 points are about 200 KB.
+    static constexpr size_t kMaxFileBytes = 16 * 1024 * 1024;
 
     // The file to read: "route.txt" in the process's working folder when it is there, else the
     // one the tracker writes into its data folder (key "WD" of its store "NIMBRA"); empty when

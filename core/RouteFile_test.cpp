@@ -5,12 +5,17 @@
 #include <gtest/gtest.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/dir.h>
 #include <wx/utils.h>
 
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <vector>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -357,4 +362,41 @@ TEST(RouteFileWriter, WrittenRouteReadsBackNewestFirstAndAtMost1999Points)
 
     EXPECT_FALSE(CRouteFile::Write(wxString(TEST_BINARY_DIR) + "/no-such-folder/route.txt", lat.data(),
                                    lon.data(), 1));
+}
+
+// A write that fails part way (a full disk; here a file size limit) leaves the route as it was,
+// never one cut mid-line; a pipe in its place holds nothing up and is replaced.
+TEST(RouteFileWriter, AFailedWriteLeavesTheOldRouteWhole)
+{
+    const std::string folder = std::string(TEST_BINARY_DIR) + "/route_full";
+    wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
+    ASSERT_TRUE(wxMkdir(folder));
+    const wxString path = folder + "/route.txt";
+    std::vector<float> lat(1999, 45.5f), lon(1999, -10.25f);
+    ASSERT_TRUE(CRouteFile::Write(path, lat.data(), lon.data(), 2));
+    const std::string before = TrackerLine(45.5f, -10.25f) + TrackerLine(45.5f, -10.25f);
+
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit small = saved;
+    small.rlim_cur = 1000; // bytes: fewer than 1999 lines
+    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = CRouteFile::Write(path, lat.data(), lon.data(), 1999);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(written);
+    std::ifstream in(path.fn_str(), std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), before);
+    wxArrayString left;
+    EXPECT_EQ(wxDir::GetAllFiles(folder, &left, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN), 1u)
+        << "no temporary file left";
+
+    wxRemoveFile(path);
+    ASSERT_EQ(mkfifo(path.fn_str(), 0600), 0);
+    EXPECT_TRUE(CRouteFile::Write(path, lat.data(), lon.data(), 1));
+    std::ifstream replaced(path.fn_str(), std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(replaced)), std::istreambuf_iterator<char>()),
+              TrackerLine(45.5f, -10.25f));
+    wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
 }

@@ -100,7 +100,9 @@ void XCorvaneDoc::LoadElements()
     const ElementFileLoad load =
         LoadElementFile(WorkingFolder() + "weather.txt", elementSets, CorrectedNow());
     switch (load.status) {
-    case ElementFileStatus::Missing: ShowMessage(_(ELEMENT_FILE_MISSING), "Message", wxOK); return;
+    case ElementFileStatus::Missing:
+        ShowMessage(MessageWithCause(_(ELEMENT_FILE_MISSING), load.whyNot), "Message", wxOK);
+        return;
     case ElementFileStatus::Unreadable:
         ShowMessage(_(ELEMENT_FILE_UNREADABLE), "Message", wxOK | wxCENTRE);
         return;

@@ -1,6 +1,6 @@
 #include "nav/SMTPAttachment.h"
+#include "platform/FileBytes.h"
 
-#include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 
@@ -105,22 +105,12 @@ bool CSMTPAttachment::Attach(const wxString& path)
         wxLogError("Failed to get the status for file %s, probably does not exist\n", path);
         return false;
     }
-    wxFFile file(path, "rb");
-    if (!file.IsOpened()) {
+    std::string data;
+    if (ReadPlainFile(path, data, INT_MAX / 2) != PlainFileProblem::None) {
         wxLogError("Failed to open file to be attached\n");
         return false;
     }
-    wxFileOffset length = file.Length();
-    if (length < 0 || length > (INT_MAX / 2)) {
-        wxLogError("Failed to open file to be attached\n");
-        return false;
-    }
-    std::vector<char> data(static_cast<size_t>(length));
-    if (length > 0 && file.Read(data.data(), data.size()) != data.size()) {
-        wxLogError("Failed to open file to be attached\n");
-        return false;
-    }
-    int n = static_cast<int>(length);
+    int n = static_cast<int>(data.size());
     int size = Base64BufferSize(n);
     encodedBuffer = new char[static_cast<size_t>(size)];
     EncodeBase64(data.data(), n, encodedBuffer, size, &encodedSize);

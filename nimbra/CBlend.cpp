@@ -216,8 +216,9 @@ void CBlend::OnSave(wxCommandEvent&)
 bool CBlend::LoadBlend(const wxString& path)
 {
     BlendGains gains;
-    if (!ReadBlendFile(path, gains)) {
-        ShowMessage("File open error", "Message", wxOK);
+    wxString whyNot;
+    if (!ReadBlendFile(path, gains, &whyNot)) {
+        ShowMessage(MessageWithCause("File open error", whyNot), "Message", wxOK);
         return false;
     }
     lRed = gains.lRed;

@@ -729,13 +729,14 @@ bool CSeed::LoadPaletteFile(const wxString& path)
         return false;
     // Only a plain file: a pipe or a device chosen by mistake must not hold the program.
     std::string text;
-    const PlainFileProblem problem = ReadPlainFile(path, text, kMaxPaletteFileBytes);
+    wxString whyNot;
+    const PlainFileProblem problem = ReadPlainFile(path, text, kMaxPaletteFileBytes, &whyNot);
     if (problem == PlainFileProblem::TooLarge) {
         ShowMessage("Not a palette file: it is too large", "Message", wxOK, this);
         return false;
     }
     if (problem != PlainFileProblem::None) {
-        ShowMessage("File open error", "Message", wxOK, this);
+        ShowMessage(MessageWithCause("File open error", whyNot), "Message", wxOK, this);
         return false;
     }
     seed.Load(text, doc->model.palette);

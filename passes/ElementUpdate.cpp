@@ -22,12 +22,6 @@ const char* const CORRUPT_FILE = "Error -  Element file is corrupt and has been 
 const char* const AGE_ADVICE = "\nTo obtain accurate predictions and overlays, ensure satellite elements are "
                                "always less than 25 days old. ";
 
-bool FileExists(const wxString& path)
-{
-    struct stat st;
-    return ::stat(path.fn_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 void FileError(const wxString& text)
 {
     ShowMessage(text, FILE_ERROR, wxOK | wxICON_ERROR | wxCENTRE);
@@ -50,6 +44,20 @@ bool DownloadFailed(const wxString& url, const wxString& why, wxString* cause)
     if (cause)
         *cause = text;
     return false;
+}
+
+// Reads an element file to scan; false after telling why not: notFound for a file that is not
+// there or is not a file (a pipe, a folder), the read failure else, each with its cause.
+bool ReadElementFile(const wxString& path, std::string& text, const wxString& notFound)
+{
+    wxString whyNot;
+    switch (ReadPlainFile(path, text, ELEMENT_DOWNLOAD_MAX_BYTES, &whyNot)) {
+    case PlainFileProblem::None: return true;
+    case PlainFileProblem::Missing: FileError(notFound); return false;
+    case PlainFileProblem::Folder:
+    case PlainFileProblem::NotPlain: FileError(MessageWithCause(notFound, whyNot)); return false;
+    default: FileError(MessageWithCause(READ_FAILED, whyNot)); return false;
+    }
 }
 } // namespace
 
@@ -144,20 +152,14 @@ bool UpdateElements(CElements& elements, const ElementUpdateChoice& choiceIn, co
         config.Write(ELEMENT_DISK_KEY, "TRUE");
     }
 
-    if (!FileExists(source)) {
-        FileError(
-            !choice.file.empty()
-                ? wxString("Error - elements file not found")
-                : wxString(
-                      "Error - Weather.txt file not found\nPlease ensure that a file: WEATHER.TXT\nis in the "
-                      "root or top folder of one your disks and apply update again."));
-        return false;
-    }
     std::string text;
-    if (!ReadWholeFile(source, text)) {
-        FileError(READ_FAILED);
+    if (!ReadElementFile(source, text,
+                         !choice.file.empty()
+                             ? wxString("Error - elements file not found")
+                             : wxString("Error - Weather.txt file not found\nPlease ensure that a file: "
+                                        "WEATHER.TXT\nis in the root or top folder of one your disks and "
+                                        "apply update again.")))
         return false;
-    }
     if (!CElements::LooksLikeElements(text)) {
         FileError(INVALID_FILE);
         return false;
@@ -196,10 +198,8 @@ int DropElements(CElements& elements, const wxString& path, const wxString& work
                  const wxDateTime& now)
 {
     std::string text;
-    if (!ReadWholeFile(path, text)) {
-        FileError(READ_FAILED);
+    if (!ReadElementFile(path, text, READ_FAILED))
         return 0;
-    }
     if (!CElements::LooksLikeElements(text)) {
         FileError(INVALID_FILE);
         return 0;

@@ -318,6 +318,18 @@ TEST_F(ElementUpdateFixture, DroppedFiles)
     EXPECT_EQ(LastText(), "Fatal Error - Could not read element file");
 }
 
+// A pipe is refused at once with its cause under the message, whether dropped or chosen.
+TEST_F(ElementUpdateFixture, APipeIsRefusedWithoutWaitingForAWriter)
+{
+    ASSERT_EQ(mkfifo((dir.Path() + "/pipe.txt").c_str(), 0600), 0);
+    EXPECT_EQ(DropElements(elements, folder + "pipe.txt", folder, NOW), 0);
+    EXPECT_EQ(LastText(), "Fatal Error - Could not read element file\nIt is a pipe, not a file.");
+    ElementUpdateChoice choice;
+    choice.file = folder + "pipe.txt";
+    EXPECT_FALSE(UpdateElements(elements, choice, folder, *store, ElementService(), NOW));
+    EXPECT_EQ(LastText(), "Error - elements file not found\nIt is a pipe, not a file.");
+}
+
 TEST(FindMostRecentElements, NewestFileOfAllRootsWins)
 {
     TestTempDir a, b, c;

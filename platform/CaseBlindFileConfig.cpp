@@ -1,5 +1,15 @@
 #include "platform/CaseBlindFileConfig.h"
 
+#include "platform/FileBytes.h"
+
+#include <wx/log.h>
+#include <wx/mstream.h>
+#include <wx/thread.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 CaseBlindFileConfig::CaseBlindFileConfig(const wxString& appName, const wxString& vendorName,
                                          const wxString& localFilename, const wxString& globalFilename,
                                          long style, const wxMBConv& conv)
@@ -54,4 +64,86 @@ bool CaseBlindFileConfig::DoWriteString(const wxString& key, const wxString& val
 bool CaseBlindFileConfig::DoWriteLong(const wxString& key, long value)
 {
     return wxFileConfig::DoWriteLong(StoredKey(key), value);
+}
+
+bool ReadSettingsFile(const wxString& path, std::string& text)
+{
+    wxString whyNot;
+    const PlainFileProblem problem = ReadPlainFile(path, text, kMaxSettingsFileBytes, &whyNot);
+    if (problem == PlainFileProblem::None || problem == PlainFileProblem::Missing)
+        return true;
+    wxLogWarning("The settings file %s is not read: %s\nThe program starts on its defaults and leaves the "
+                 "file as it is.",
+                 path, whyNot);
+    return false;
+}
+
+namespace {
+
+// Holds what the toolkit logs on this thread while it lives.
+class HeldLog : public wxLog {
+public:
+    // The main thread never uses a target of its own thread, another thread always does.
+    HeldLog() : main(wxThread::IsMain())
+    {
+        previous = main ? wxLog::SetActiveTarget(this) : wxLog::SetThreadActiveTarget(this);
+    }
+    ~HeldLog() override
+    {
+        if (main)
+            wxLog::SetActiveTarget(previous);
+        else
+            wxLog::SetThreadActiveTarget(previous);
+    }
+    std::vector<std::pair<wxLogLevel, wxString>> records;
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& text, const wxLogRecordInfo&) override
+    {
+        records.emplace_back(level, text);
+    }
+
+private:
+    bool main;
+    wxLog* previous = nullptr;
+};
+
+} // namespace
+
+std::unique_ptr<CaseBlindFileConfig> ParseSettings(const std::string& text, const wxString& path)
+{
+    std::unique_ptr<CaseBlindFileConfig> store;
+    std::vector<std::pair<wxLogLevel, wxString>> complaints;
+    // A line with no key ("=value") trips an assertion of the toolkit's parser: it is made a
+    // comment, which the parser passes over, and reported like the parser's own complaints.
+    std::string parsed = text;
+    size_t lineNumber = 1;
+    for (size_t at = 0; at < parsed.size(); ++lineNumber) {
+        const size_t end = std::min(parsed.find('\n', at), parsed.size());
+        const size_t first = parsed.find_first_not_of(" \t", at);
+        if (first < end && parsed[first] == '=') {
+            parsed[first] = '#';
+            complaints.emplace_back(
+                wxLOG_Error, wxString::Format("file '%s', line %zu: a setting without a name is ignored.",
+                                              path, lineNumber));
+        }
+        at = end + 1;
+    }
+    {
+        // Parsed from memory, the toolkit's complaints name the file '' (and come once a line).
+        HeldLog held;
+        wxMemoryInputStream in(parsed.data(), parsed.size());
+        store = std::make_unique<CaseBlindFileConfig>(in);
+        complaints.insert(complaints.end(), held.records.begin(), held.records.end());
+    }
+    constexpr size_t kShown = 3;
+    for (size_t i = 0; i < complaints.size() && i < kShown; ++i) {
+        wxString complaint = complaints[i].second;
+        complaint.Replace("file ''", "file '" + path + "'");
+        wxLogGeneric(complaints[i].first, "%s", complaint);
+    }
+    if (complaints.size() > kShown)
+        wxLogWarning("The settings file %s: %zu more lines were not understood.", path,
+                     complaints.size() - kShown);
+    return store;
 }

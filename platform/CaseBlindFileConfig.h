@@ -5,6 +5,9 @@
 // expand environment variables on reading).
 #include <wx/fileconf.h>
 
+#include <memory>
+#include <string>
+
 class CaseBlindFileConfig : public wxFileConfig {
 public:
     explicit CaseBlindFileConfig(const wxString& appName = wxEmptyString,
@@ -30,3 +33,14 @@ private:
     // else the key unchanged. Paths (with "/") are passed through.
     wxString StoredKey(const wxString& key) const;
 };
+
+// A settings file is a few KB: a larger one is refused, as is anything but a plain file.
+constexpr size_t kMaxSettingsFileBytes = 1 << 20;
+
+// Reads a settings file whole without waiting on it. True with its text, empty when there is no
+// file; false when it is there but cannot be taken (a pipe, a device, too large, unreadable),
+// after a warning in the log that names the file and the cause.
+bool ReadSettingsFile(const wxString& path, std::string& text);
+
+// Parses the text of a settings file; what the parser complains of in the log names the file.
+std::unique_ptr<CaseBlindFileConfig> ParseSettings(const std::string& text, const wxString& path);

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 #include <fcntl.h>
@@ -40,21 +41,53 @@ bool WriteAll(int fd, const void* data, size_t size)
     return true;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& bytes)
+namespace {
+
+// "1 MB", "64 KB" or "1000 bytes": limits are round numbers.
+wxString ByteCount(size_t bytes)
 {
-    bytes.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ReadAll(fd, bytes);
-    ::close(fd);
-    return ok;
+    if (bytes >= (1u << 20) && bytes % (1u << 20) == 0)
+        return wxString::Format("%zu MB", bytes >> 20);
+    if (bytes >= 1024 && bytes % 1024 == 0)
+        return wxString::Format("%zu KB", bytes >> 10);
+    return wxString::Format("%zu bytes", bytes);
+}
+
+} // namespace
+
+wxString PlainFileRefusal(PlainFileProblem problem, mode_t type, int error, size_t limit)
+{
+    switch (problem) {
+    case PlainFileProblem::None: return wxString();
+    case PlainFileProblem::Missing: return "It does not exist.";
+    case PlainFileProblem::Denied: return "You may not read it.";
+    case PlainFileProblem::Folder: return "It is a folder, not a file.";
+    case PlainFileProblem::NotPlain:
+        if (S_ISFIFO(type))
+            return "It is a pipe, not a file.";
+        if (S_ISCHR(type) || S_ISBLK(type))
+            return "It is a device, not a file.";
+        if (S_ISSOCK(type))
+            return "It is a socket, not a file.";
+        return "It is not a plain file.";
+    case PlainFileProblem::OpenFailed:
+        return wxString::Format("It cannot be opened: %s.", std::strerror(error));
+    case PlainFileProblem::TooLarge:
+        return limit ? wxString::Format("It is larger than %s, more than such a file may hold.",
+                                        ByteCount(limit))
+                     : wxString("It is larger than such a file may hold.");
+    case PlainFileProblem::ReadFailed:
+        return error ? wxString::Format("It cannot be read: %s.", std::strerror(error))
+                     : wxString("It cannot be read: there is not enough memory for it.");
+    }
+    return wxString();
 }
 
 PlainFile::PlainFile(const std::string& path)
 {
-    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
-    const int opened = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer; O_NOCTTY: a
+    // terminal named by mistake never becomes the program's own.
+    const int opened = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (opened < 0) {
         error = errno;
         if (error == ENOENT || error == ENOTDIR)
@@ -73,6 +106,7 @@ PlainFile::PlainFile(const std::string& path)
         problem = PlainFileProblem::Folder;
     } else if (!S_ISREG(st.st_mode)) {
         problem = PlainFileProblem::NotPlain;
+        type = st.st_mode & S_IFMT;
     }
     if (problem != PlainFileProblem::None) {
         ::close(opened);
@@ -111,46 +145,51 @@ FILE* PlainFile::ReleaseStream()
     return stream;
 }
 
-PlainFileProblem ReadPlainFile(const std::string& path, std::string& bytes, size_t maxBytes)
+PlainFileProblem ReadPlainFile(const std::string& path, std::string& bytes, size_t maxBytes, wxString* whyNot)
 {
     bytes.clear();
     PlainFile file(path);
-    if (!file.IsOpen())
-        return file.Problem();
-    if (static_cast<unsigned long long>(file.Size()) > maxBytes)
-        return PlainFileProblem::TooLarge;
-    // Up to one byte past the limit, to tell a file that grew beyond it since the open.
-    const size_t room = maxBytes < SIZE_MAX ? maxBytes + 1 : maxBytes;
-    size_t got = 0;
-    try {
-        bytes.resize(std::min(static_cast<size_t>(file.Size()) + 1, room));
-        for (;;) {
-            if (got == bytes.size()) {
-                if (got == room)
+    int error = 0;
+    const PlainFileProblem problem = [&] {
+        if (!file.IsOpen())
+            return file.Problem();
+        if (static_cast<unsigned long long>(file.Size()) > maxBytes)
+            return PlainFileProblem::TooLarge;
+        // Up to one byte past the limit, to tell a file that grew beyond it since the open.
+        const size_t room = maxBytes < SIZE_MAX ? maxBytes + 1 : maxBytes;
+        size_t got = 0;
+        try {
+            bytes.resize(std::min(static_cast<size_t>(file.Size()) + 1, room));
+            for (;;) {
+                if (got == bytes.size()) {
+                    if (got == room)
+                        break;
+                    bytes.resize(std::min(std::max<size_t>(2 * got, 65536), room));
+                }
+                const ssize_t n = ::read(file.Descriptor(), &bytes[got], bytes.size() - got);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n < 0) {
+                    error = errno;
+                    return PlainFileProblem::ReadFailed;
+                }
+                if (n == 0)
                     break;
-                bytes.resize(std::min(std::max<size_t>(2 * got, 65536), room));
+                got += static_cast<size_t>(n);
             }
-            const ssize_t n = ::read(file.Descriptor(), &bytes[got], bytes.size() - got);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                bytes.clear();
-                return PlainFileProblem::ReadFailed;
-            }
-            if (n == 0)
-                break;
-            got += static_cast<size_t>(n);
+        } catch (const std::bad_alloc&) {
+            return PlainFileProblem::ReadFailed;
         }
-    } catch (const std::bad_alloc&) {
+        bytes.resize(got);
+        return got > maxBytes ? PlainFileProblem::TooLarge : PlainFileProblem::None;
+    }();
+    if (problem != PlainFileProblem::None)
         bytes.clear();
-        return PlainFileProblem::ReadFailed;
-    }
-    bytes.resize(got);
-    if (got > maxBytes) {
-        bytes.clear();
-        return PlainFileProblem::TooLarge;
-    }
-    return PlainFileProblem::None;
+    if (whyNot)
+        *whyNot = file.IsOpen() || problem == PlainFileProblem::None
+                      ? PlainFileRefusal(problem, 0, error, maxBytes)
+                      : file.WhyNot();
+    return problem;
 }
 
 bool ReplaceFile(const std::string& path, const std::string& bytes, mode_t mode)

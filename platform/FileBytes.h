@@ -13,13 +13,6 @@ bool ReadAll(int fd, std::string& bytes);
 // Writes all of the bytes (retries on EINTR and short writes); false on an error.
 bool WriteAll(int fd, const void* data, size_t size);
 
-// Reads a whole file; false when it cannot be opened or read.
-bool ReadWholeFile(const std::string& path, std::string& bytes);
-inline bool ReadWholeFile(const wxString& path, std::string& bytes)
-{
-    return ReadWholeFile(std::string(path.fn_str()), bytes);
-}
-
 // Why a plain file could not be opened or read.
 enum class PlainFileProblem {
     None,
@@ -32,6 +25,14 @@ enum class PlainFileProblem {
     ReadFailed, // opened, but reading failed or there was no memory for the bytes
 };
 
+// Why a file was refused, as the second line of a message under the program's own text: one
+// sentence such as "It is a pipe, not a file." (empty for None). type is the file type of a
+// NotPlain file (S_IFIFO, ...), error the errno of an OpenFailed or ReadFailed one, limit the byte
+// limit a TooLarge one passed.
+wxString PlainFileRefusal(PlainFileProblem problem, mode_t type = 0, int error = 0, size_t limit = 0);
+
+// The one way to open a file from outside the program (a file named by the user, a settings store,
+// a file another program writes): every reader opens through PlainFile or ReadPlainFile.
 // A plain file opened for reading. The open never waits (a FIFO without a writer would hold it)
 // and anything but a regular file is refused, so a pipe, device or socket chosen by mistake never
 // holds a program. The descriptor reads blocking, is closed on exec, and is closed with the object
@@ -51,6 +52,8 @@ public:
     PlainFileProblem Problem() const { return problem; }
     // The errno of a failed open or stream (0 otherwise).
     int Error() const { return error; }
+    // Why the file was refused, in words (PlainFileRefusal); empty when it is open.
+    wxString WhyNot() const { return PlainFileRefusal(problem, type, error); }
 
     // The descriptor, now the caller's to close; -1 when there is none.
     int Release();
@@ -63,14 +66,18 @@ private:
     off_t size = 0;
     PlainFileProblem problem = PlainFileProblem::None;
     int error = 0;
+    mode_t type = 0; // of a file refused as NotPlain
 };
 
 // Reads a whole plain file of at most maxBytes bytes into bytes (empty on any problem). A file
-// larger than that is refused without reading it whole.
-PlainFileProblem ReadPlainFile(const std::string& path, std::string& bytes, size_t maxBytes);
-inline PlainFileProblem ReadPlainFile(const wxString& path, std::string& bytes, size_t maxBytes)
+// larger than that is refused without reading it whole. whyNot, when given, gets the refusal in
+// words (PlainFileRefusal), empty on success.
+PlainFileProblem ReadPlainFile(const std::string& path, std::string& bytes, size_t maxBytes,
+                               wxString* whyNot = nullptr);
+inline PlainFileProblem ReadPlainFile(const wxString& path, std::string& bytes, size_t maxBytes,
+                                      wxString* whyNot = nullptr)
 {
-    return ReadPlainFile(std::string(path.fn_str()), bytes, maxBytes);
+    return ReadPlainFile(std::string(path.fn_str()), bytes, maxBytes, whyNot);
 }
 
 // Replaces a file whole: a hidden temporary file beside it, synced, then renamed over it, so a

@@ -43,7 +43,7 @@ TEST(FileBytes, ReplaceThenReadBack)
     ASSERT_TRUE(ReplaceFile(path, "old"));
     ASSERT_TRUE(ReplaceFile(wxString(path), bytes, 0600));
     std::string got = "left from before";
-    ASSERT_TRUE(ReadWholeFile(path, got));
+    ASSERT_EQ(ReadPlainFile(path, got, bytes.size()), PlainFileProblem::None);
     EXPECT_EQ(got, bytes);
     struct stat st;
     ASSERT_EQ(stat(path.c_str(), &st), 0);
@@ -55,9 +55,6 @@ TEST(FileBytes, FailuresLeaveNothingBehind)
 {
     TestTempDir dir;
     std::string got = "x";
-    EXPECT_FALSE(ReadWholeFile(dir.Path() + "/missing", got));
-    EXPECT_TRUE(got.empty());
-    EXPECT_FALSE(ReadWholeFile(dir.Path(), got)) << "a folder is not a file";
 
     errno = 0;
     EXPECT_FALSE(ReplaceFile(dir.Path() + "/no/such/folder", "text"));
@@ -79,20 +76,33 @@ TEST(PlainFile, ReadsOnlyWholePlainFilesWithinTheirLimit)
         size_t limit;
         PlainFileProblem problem;
         size_t bytes;
+        const char* whyNot;
     } cases[] = {
-        {"a plain file", path, 1000, PlainFileProblem::None, 100},
-        {"exactly at the limit", path, 100, PlainFileProblem::None, 100},
-        {"one byte over the limit", path, 99, PlainFileProblem::TooLarge, 0},
-        {"missing", dir.Path() + "/missing", 1000, PlainFileProblem::Missing, 0},
-        {"below a file", path + "/below", 1000, PlainFileProblem::Missing, 0},
-        {"a folder", dir.Path(), 1000, PlainFileProblem::Folder, 0},
-        {"a device", "/dev/null", 1000, PlainFileProblem::NotPlain, 0},
+        {"a plain file", path, 1000, PlainFileProblem::None, 100, ""},
+        {"exactly at the limit", path, 100, PlainFileProblem::None, 100, ""},
+        {"one byte over the limit", path, 99, PlainFileProblem::TooLarge, 0,
+         "It is larger than 99 bytes, more than such a file may hold."},
+        {"missing", dir.Path() + "/missing", 1000, PlainFileProblem::Missing, 0, "It does not exist."},
+        {"below a file", path + "/below", 1000, PlainFileProblem::Missing, 0, "It does not exist."},
+        {"a folder", dir.Path(), 1000, PlainFileProblem::Folder, 0, "It is a folder, not a file."},
+        {"a device", "/dev/null", 1000, PlainFileProblem::NotPlain, 0, "It is a device, not a file."},
+        {"a device behind a link", dir.Path() + "/zero", 1 << 20, PlainFileProblem::NotPlain, 0,
+         "It is a device, not a file."},
     };
+    ASSERT_EQ(::symlink("/dev/zero", (dir.Path() + "/zero").c_str()), 0);
     for (const Case& c : cases) {
         std::string bytes = "left from before";
-        EXPECT_EQ(ReadPlainFile(c.path, bytes, c.limit), c.problem) << c.what;
+        wxString whyNot = "left from before";
+        EXPECT_EQ(ReadPlainFile(c.path, bytes, c.limit, &whyNot), c.problem) << c.what;
         EXPECT_EQ(bytes.size(), c.bytes) << c.what;
+        EXPECT_EQ(whyNot, c.whyNot) << c.what;
     }
+    EXPECT_EQ(PlainFileRefusal(PlainFileProblem::TooLarge, 0, 0, 1 << 20),
+              "It is larger than 1 MB, more than such a file may hold.");
+    EXPECT_EQ(PlainFileRefusal(PlainFileProblem::TooLarge, 0, 0, 64 << 10),
+              "It is larger than 64 KB, more than such a file may hold.");
+    EXPECT_EQ(PlainFileRefusal(PlainFileProblem::NotPlain, S_IFSOCK), "It is a socket, not a file.");
+    EXPECT_EQ(PlainFileRefusal(PlainFileProblem::Denied), "You may not read it.");
     // Larger than one read.
     std::string big(300000, '\0');
     for (size_t i = 0; i < big.size(); ++i)
@@ -121,7 +131,8 @@ TEST(PlainFile, AFifoIsRefusedWithoutWaitingForAWriter)
         const PlainFileProblem read = ReadPlainFile(fifo, bytes, 1000);
         PlainFile file(fifo);
         return read == PlainFileProblem::NotPlain && !file.IsOpen() &&
-               file.Problem() == PlainFileProblem::NotPlain && file.ReleaseStream() == nullptr;
+               file.Problem() == PlainFileProblem::NotPlain && file.WhyNot() == "It is a pipe, not a file." &&
+               file.ReleaseStream() == nullptr;
     });
     if (refused.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
         // Held waiting for a writer: be one, so that the test ends.

@@ -69,3 +69,21 @@ inline int FreePortWithNoListener()
     Listener l; // the port is free again once the listener goes
     return l.port;
 }
+
+// A peer on 127.0.0.1 that never reads, with the smallest receive buffer, so that what is sent
+// to it backs up at once.
+inline int NonReader(int port)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int small = 1;
+    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}

@@ -26,6 +26,16 @@ void WriteToStandardError(const wxString& caption, const wxString& text, const c
 }
 } // namespace
 
+wxString MessageWithCause(const wxString& text, const wxString& cause)
+{
+    if (cause.empty())
+        return text;
+    const size_t end = text.find('\n');
+    if (end == wxString::npos)
+        return text + "\n" + cause;
+    return text.substr(0, end + 1) + cause + "\n" + text.substr(end + 1);
+}
+
 bool IsQuestion(long style)
 {
     return (style & (wxYES_NO | wxCANCEL)) != 0;

@@ -23,6 +23,10 @@ using MessageHandler =
 int ShowMessage(const wxString& text, const wxString& caption = "Message", long style = wxOK | wxCENTRE,
                 wxWindow* parent = nullptr);
 
+// A message of the program's own words with the cause of a failure as its second line (after the
+// first line of text); the text alone when there is no cause.
+wxString MessageWithCause(const wxString& text, const wxString& cause);
+
 // True for a message that asks (yes/no, or with cancel) rather than only informs.
 bool IsQuestion(long style);
 // What a question gets when nobody may be asked: wxCANCEL when it offers cancel, else wxNO.

@@ -20,6 +20,16 @@ TEST(Messages, RecorderAnswersAndRestores)
     EXPECT_EQ(ShowMessage("headless", "Message", wxYES_NO), wxYES);
 }
 
+// The program's own text stays first; the cause becomes its second line.
+TEST(Messages, TheCauseIsTheSecondLine)
+{
+    EXPECT_EQ(MessageWithCause("Warning - empty Nimbra image", "It is a pipe, not a file."),
+              "Warning - empty Nimbra image\nIt is a pipe, not a file.");
+    EXPECT_EQ(MessageWithCause("Error - not found.\nThis is a critical file.", "It is a folder, not a file."),
+              "Error - not found.\nIt is a folder, not a file.\nThis is a critical file.");
+    EXPECT_EQ(MessageWithCause("File open error", ""), "File open error");
+}
+
 TEST(Folders, DataAndSharedFolders)
 {
     setenv("XDG_DATA_HOME", "/tmp/xdg", 1);

@@ -1,14 +1,20 @@
 #include "platform/Settings.h"
 
 #include "platform/CaseBlindFileConfig.h"
+#include "platform/FileBytes.h"
 #include "platform/SharedFileConfig.h"
 
-#include <wx/fileconf.h>
 #include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
+
+#include <sys/stat.h>
 
 namespace {
 std::mutex storesLock;
@@ -18,6 +24,57 @@ std::map<wxString, std::unique_ptr<wxConfigBase>>& Stores()
     return stores;
 }
 
+// A program's own store: read once at the open (never waiting on a pipe, never past the size
+// limit), written whole through a temporary file when flushed and when it goes. A file that was
+// refused is never written: the program runs on its defaults and the file stays as it was.
+class OwnSettingsFile : public SettingsInMemory {
+public:
+    OwnSettingsFile(const wxString& name, const wxString& filePath) : SettingsInMemory(name, filePath)
+    {
+        std::string text;
+        refused = !ReadSettingsFile(path, text);
+        memory = ParseSettings(text, path);
+        written = SavedText(); // a file read as it is is not written again unchanged
+    }
+    ~OwnSettingsFile() override { Flush(); }
+
+    bool Flush(bool = false) override
+    {
+        if (refused)
+            return false;
+        std::string text = SavedText();
+        if (text == written)
+            return true; // nothing changed since it was read or last written
+        struct stat st;
+        const mode_t mode = ::stat(path.fn_str(), &st) == 0 ? st.st_mode & 07777 : 0644;
+        if (!ReplaceFile(path, text, mode)) {
+            wxLogWarning("Cannot write the settings file %s: %s", path, std::strerror(errno));
+            return false;
+        }
+        written = std::move(text);
+        return true;
+    }
+
+    bool DeleteAll() override
+    {
+        memory = ParseSettings(std::string(), path);
+        return true;
+    }
+
+private:
+    std::string SavedText() const
+    {
+        wxMemoryOutputStream out;
+        memory->Save(out);
+        std::string text(size_t(out.GetLength()), '\0');
+        out.CopyTo(text.data(), text.size());
+        return text;
+    }
+
+    std::string written; // the store's text as last read or written
+    bool refused = false;
+};
+
 } // namespace
 
 std::unique_ptr<wxConfigBase> OpenSettingsFile(const wxString& name, const wxString& path)
@@ -25,8 +82,7 @@ std::unique_ptr<wxConfigBase> OpenSettingsFile(const wxString& name, const wxStr
     // Every store matches its keys without regard to case and keeps "$" in values as it is.
     if (name == SharedSettingsName)
         return std::make_unique<SharedFileConfig>(name, path);
-    return std::make_unique<CaseBlindFileConfig>(name, wxEmptyString, path, wxEmptyString,
-                                                 wxCONFIG_USE_LOCAL_FILE);
+    return std::make_unique<OwnSettingsFile>(name, path);
 }
 
 wxString SettingsFilePath(const wxString& name)

@@ -36,9 +36,11 @@ std::string RealFile(const wxString& path)
 int OpenLocked(const std::string& file)
 {
     for (int attempt = 0; attempt < 1000; ++attempt) {
-        int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        // O_NONBLOCK: a device or pipe in its place must not hold the open (it is refused after).
+        int fd = open(file.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0600);
         if (fd < 0)
             return -1;
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         int locked;
         do
             locked = flock(fd, LOCK_EX);
@@ -58,26 +60,21 @@ int OpenLocked(const std::string& file)
     return -1;
 }
 
-std::unique_ptr<CaseBlindFileConfig> Parse(const std::string& text)
-{
-    wxMemoryInputStream in(text.data(), text.size());
-    return std::make_unique<CaseBlindFileConfig>(in);
-}
-
 } // namespace
 
-SharedFileConfig::SharedFileConfig(const wxString& appName, const wxString& filePath)
+SettingsInMemory::SettingsInMemory(const wxString& appName, const wxString& filePath)
     : wxConfigBase(appName), path(filePath)
 {
     SetExpandEnvVars(false);
+}
+
+SharedFileConfig::SharedFileConfig(const wxString& appName, const wxString& filePath)
+    : SettingsInMemory(appName, filePath)
+{
     std::string text;
-    int fd = open(RealFile(path).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        if (!ReadAll(fd, text))
-            text.clear();
-        close(fd);
-    }
-    memory = Parse(text);
+    // A file refused here has been reported: its writes failing for the same cause are not again.
+    failureReported = !ReadSettingsFile(path, text); // follows a link, as RealFile does
+    memory = ParseSettings(text, path);
 }
 
 SharedFileConfig::~SharedFileConfig() = default;
@@ -87,16 +84,28 @@ bool SharedFileConfig::WriteThrough(const Change& change)
     const std::string file = RealFile(path);
     int fd = OpenLocked(file);
     std::string text;
-    struct stat st;
-    if (fd < 0 || !ReadAll(fd, text) || fstat(fd, &st) != 0) {
-        const int saved = errno;
+    struct stat st {};
+    wxString why;
+    if (fd < 0 || fstat(fd, &st) != 0)
+        why = std::strerror(errno);
+    else if (!S_ISREG(st.st_mode))
+        why = PlainFileRefusal(PlainFileProblem::NotPlain, st.st_mode & S_IFMT);
+    else if (static_cast<unsigned long long>(st.st_size) > kMaxSettingsFileBytes)
+        why = PlainFileRefusal(PlainFileProblem::TooLarge, 0, 0, kMaxSettingsFileBytes);
+    else if (!ReadAll(fd, text))
+        why = std::strerror(errno);
+    if (!why.empty()) {
         if (fd >= 0)
             close(fd);
         change(*memory);
-        ReportFailure(wxString::Format("Cannot change the settings file %s: %s", path, std::strerror(saved)));
+        ReportFailure(wxString::Format("Cannot change the settings file %s: %s", path, why));
         return false;
     }
-    std::unique_ptr<CaseBlindFileConfig> fresh = Parse(text);
+    std::unique_ptr<CaseBlindFileConfig> fresh;
+    {
+        wxLogNull quiet; // its complaints were logged when the store was opened
+        fresh = ParseSettings(text, path);
+    }
     fresh->SetPath(memory->GetPath());
     if (!change(*fresh)) { // e.g. no such key to delete: the file stays as it is
         close(fd);
@@ -129,52 +138,52 @@ void SharedFileConfig::ReportFailure(const wxString& text)
     failureReported = true;
 }
 
-void SharedFileConfig::SetPath(const wxString& strPath)
+void SettingsInMemory::SetPath(const wxString& strPath)
 {
     memory->SetPath(strPath);
 }
 
-const wxString& SharedFileConfig::GetPath() const
+const wxString& SettingsInMemory::GetPath() const
 {
     return memory->GetPath();
 }
 
-bool SharedFileConfig::GetFirstGroup(wxString& str, long& lIndex) const
+bool SettingsInMemory::GetFirstGroup(wxString& str, long& lIndex) const
 {
     return memory->GetFirstGroup(str, lIndex);
 }
 
-bool SharedFileConfig::GetNextGroup(wxString& str, long& lIndex) const
+bool SettingsInMemory::GetNextGroup(wxString& str, long& lIndex) const
 {
     return memory->GetNextGroup(str, lIndex);
 }
 
-bool SharedFileConfig::GetFirstEntry(wxString& str, long& lIndex) const
+bool SettingsInMemory::GetFirstEntry(wxString& str, long& lIndex) const
 {
     return memory->GetFirstEntry(str, lIndex);
 }
 
-bool SharedFileConfig::GetNextEntry(wxString& str, long& lIndex) const
+bool SettingsInMemory::GetNextEntry(wxString& str, long& lIndex) const
 {
     return memory->GetNextEntry(str, lIndex);
 }
 
-size_t SharedFileConfig::GetNumberOfEntries(bool bRecursive) const
+size_t SettingsInMemory::GetNumberOfEntries(bool bRecursive) const
 {
     return memory->GetNumberOfEntries(bRecursive);
 }
 
-size_t SharedFileConfig::GetNumberOfGroups(bool bRecursive) const
+size_t SettingsInMemory::GetNumberOfGroups(bool bRecursive) const
 {
     return memory->GetNumberOfGroups(bRecursive);
 }
 
-bool SharedFileConfig::HasGroup(const wxString& strName) const
+bool SettingsInMemory::HasGroup(const wxString& strName) const
 {
     return memory->HasGroup(strName);
 }
 
-bool SharedFileConfig::HasEntry(const wxString& strName) const
+bool SettingsInMemory::HasEntry(const wxString& strName) const
 {
     return memory->HasEntry(strName);
 }
@@ -223,17 +232,17 @@ bool SharedFileConfig::DeleteAll()
     });
 }
 
-bool SharedFileConfig::DoReadString(const wxString& key, wxString* pStr) const
+bool SettingsInMemory::DoReadString(const wxString& key, wxString* pStr) const
 {
     return memory->Read(key, pStr);
 }
 
-bool SharedFileConfig::DoReadLong(const wxString& key, long* pl) const
+bool SettingsInMemory::DoReadLong(const wxString& key, long* pl) const
 {
     return memory->Read(key, pl);
 }
 
-bool SharedFileConfig::DoReadBinary(const wxString& key, wxMemoryBuffer* buf) const
+bool SettingsInMemory::DoReadBinary(const wxString& key, wxMemoryBuffer* buf) const
 {
     return memory->Read(key, buf);
 }
@@ -251,4 +260,39 @@ bool SharedFileConfig::DoWriteLong(const wxString& key, long value)
 bool SharedFileConfig::DoWriteBinary(const wxString& key, const wxMemoryBuffer& buf)
 {
     return WriteThrough([&](wxConfigBase& c) { return c.Write(key, buf); });
+}
+
+bool SettingsInMemory::RenameEntry(const wxString& oldName, const wxString& newName)
+{
+    return memory->RenameEntry(oldName, newName);
+}
+
+bool SettingsInMemory::RenameGroup(const wxString& oldName, const wxString& newName)
+{
+    return memory->RenameGroup(oldName, newName);
+}
+
+bool SettingsInMemory::DeleteEntry(const wxString& key, bool bDeleteGroupIfEmpty)
+{
+    return memory->DeleteEntry(key, bDeleteGroupIfEmpty);
+}
+
+bool SettingsInMemory::DeleteGroup(const wxString& key)
+{
+    return memory->DeleteGroup(key);
+}
+
+bool SettingsInMemory::DoWriteString(const wxString& key, const wxString& value)
+{
+    return memory->Write(key, value);
+}
+
+bool SettingsInMemory::DoWriteLong(const wxString& key, long value)
+{
+    return memory->Write(key, value);
+}
+
+bool SettingsInMemory::DoWriteBinary(const wxString& key, const wxMemoryBuffer& buf)
+{
+    return memory->Write(key, buf);
 }

@@ -9,11 +9,11 @@
 #include <functional>
 #include <memory>
 
-class SharedFileConfig : public wxConfigBase {
+// A store held in memory (a CaseBlindFileConfig read from its file) behind the settings interface:
+// reads, enumeration and, unless a store overrides them, changes go to the copy in memory.
+class SettingsInMemory : public wxConfigBase {
 public:
-    // Opens the store kept in that file (which need not exist yet).
-    SharedFileConfig(const wxString& appName, const wxString& path);
-    ~SharedFileConfig() override;
+    SettingsInMemory(const wxString& appName, const wxString& path);
 
     const wxString& FilePath() const { return path; }
 
@@ -28,6 +28,29 @@ public:
     bool HasGroup(const wxString& strName) const override;
     bool HasEntry(const wxString& strName) const override;
 
+    bool RenameEntry(const wxString& oldName, const wxString& newName) override;
+    bool RenameGroup(const wxString& oldName, const wxString& newName) override;
+    bool DeleteEntry(const wxString& key, bool bDeleteGroupIfEmpty = true) override;
+    bool DeleteGroup(const wxString& key) override;
+
+protected:
+    bool DoReadString(const wxString& key, wxString* pStr) const override;
+    bool DoReadLong(const wxString& key, long* pl) const override;
+    bool DoReadBinary(const wxString& key, wxMemoryBuffer* buf) const override;
+    bool DoWriteString(const wxString& key, const wxString& value) override;
+    bool DoWriteLong(const wxString& key, long value) override;
+    bool DoWriteBinary(const wxString& key, const wxMemoryBuffer& buf) override;
+
+    wxString path;
+    std::unique_ptr<CaseBlindFileConfig> memory;
+};
+
+class SharedFileConfig : public SettingsInMemory {
+public:
+    // Opens the store kept in that file (which need not exist yet).
+    SharedFileConfig(const wxString& appName, const wxString& path);
+    ~SharedFileConfig() override;
+
     // Nothing waits: every change was written when it was made.
     bool Flush(bool bCurrentOnly = false) override;
 
@@ -39,9 +62,6 @@ public:
     bool DeleteAll() override;
 
 protected:
-    bool DoReadString(const wxString& key, wxString* pStr) const override;
-    bool DoReadLong(const wxString& key, long* pl) const override;
-    bool DoReadBinary(const wxString& key, wxMemoryBuffer* buf) const override;
     bool DoWriteString(const wxString& key, const wxString& value) override;
     bool DoWriteLong(const wxString& key, long value) override;
     bool DoWriteBinary(const wxString& key, const wxMemoryBuffer& buf) override;
@@ -54,7 +74,5 @@ private:
     // Logs a failure once until a change reaches the file again.
     void ReportFailure(const wxString& text);
 
-    wxString path;
-    std::unique_ptr<CaseBlindFileConfig> memory;
     bool failureReported = false;
 };

@@ -8,8 +8,15 @@
 #include <wx/ffile.h>
 #include <wx/log.h>
 
+#include <chrono>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -124,6 +131,98 @@ TEST(SettingsStore, TheSharedStoreOfTheHomeFolderIsWrittenAtOnce)
     SetSettingsStore("NIMBRAG", nullptr);
     EXPECT_EQ(ReadFromFile(home.Path() + "/.NIMBRAG", "First"), "FALSE");
     setenv("HOME", oldHome.c_str(), 1);
+}
+
+// What the toolkit logs while it lives.
+class LogCollector : public wxLog {
+public:
+    LogCollector() : previous(wxLog::SetActiveTarget(this)) {}
+    ~LogCollector() override { wxLog::SetActiveTarget(previous); }
+    wxString text;
+
+protected:
+    void DoLogRecord(wxLogLevel, const wxString& msg, const wxLogRecordInfo&) override { text += msg + "\n"; }
+
+private:
+    wxLog* previous;
+};
+
+// A settings file that is no small plain file (a pipe, a device behind a link, more than 1 MB) is
+// refused at once with its path and cause in the log: the store starts empty and the file is
+// left as it is, by both kinds of store.
+TEST(SettingsFiles, WhatIsNotASmallPlainFileIsRefusedAndLeftAsItIs)
+{
+    TestTempDir dir;
+    const std::string big(kMaxSettingsFileBytes + 1, '#');
+    const struct {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        const char* cause;
+    } cases[] = {
+        {"a pipe", [](const std::string& p) { mkfifo(p.c_str(), 0600); }, "It is a pipe, not a file."},
+        {"a link to a device", [](const std::string& p) { symlink("/dev/zero", p.c_str()); },
+         "It is a device, not a file."},
+        {"more than 1 MB", [&](const std::string& p) { WriteFile(p, "WD=/x/\n" + big); },
+         "It is larger than 1 MB, more than such a file may hold."},
+    };
+    for (const wxString name : {"NIMBRA", "NIMBRAG"}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(name.utf8_str()) + ": " + c.what);
+            const std::string path = dir.Path() + "/." + std::string(name.utf8_str());
+            c.make(path);
+            struct stat before {};
+            ASSERT_EQ(stat(path.c_str(), &before), 0);
+            LogCollector log;
+            auto opened = std::async(std::launch::async, [&] {
+                auto store = OpenSettingsFile(name, path);
+                const wxString read = store->Read("WD", "default");
+                store->Write("WD", "/changed/");
+                store->Flush();
+                return read;
+            });
+            if (opened.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+                const int writer = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                ADD_FAILURE() << "the open waited on the file";
+                opened.wait();
+                close(writer);
+            }
+            EXPECT_EQ(opened.get(), "default");
+            wxLog::FlushActive(); // what the other thread logged
+            EXPECT_NE(log.text.Find(wxString::Format("The settings file %s is not read: %s", path, c.cause)),
+                      wxNOT_FOUND)
+                << log.text;
+            struct stat after {};
+            ASSERT_EQ(stat(path.c_str(), &after), 0);
+            EXPECT_EQ(after.st_ino, before.st_ino) << "not replaced";
+            EXPECT_EQ(after.st_size, before.st_size) << "not written";
+            unlink(path.c_str());
+        }
+    }
+}
+
+// A store that cannot be parsed is reported with its own path, not as "file ''"; a line without
+// a key is passed over without the toolkit's assertion.
+TEST(SettingsFiles, ComplaintsOfTheParserNameTheFile)
+{
+    TestTempDir dir;
+    for (const wxString name : {"NIMBRA", "NIMBRAG"}) {
+        const std::string path = dir.Path() + "/." + std::string(name.utf8_str());
+        WriteFile(path, "WD=/data/\n[group\ngarbage\n  =no name\n");
+        static int asserts = 0;
+        const wxAssertHandler_t previous = wxSetAssertHandler(
+            [](const wxString&, int, const wxString&, const wxString&, const wxString&) { ++asserts; });
+        LogCollector log;
+        auto store = OpenSettingsFile(name, path);
+        wxSetAssertHandler(previous);
+        EXPECT_EQ(store->Read("WD", ""), "/data/");
+        EXPECT_NE(log.text.Find(wxString::Format("file '%s', line 3", path)), wxNOT_FOUND) << log.text;
+        EXPECT_NE(
+            log.text.Find(wxString::Format("file '%s', line 4: a setting without a name is ignored.", path)),
+            wxNOT_FOUND)
+            << log.text;
+        EXPECT_EQ(log.text.Find("file ''"), wxNOT_FOUND) << log.text;
+        EXPECT_EQ(asserts, 0) << "a line without a key trips no assertion of the toolkit";
+    }
 }
 
 // Every kind of store keeps a "$" in a value as it is.

@@ -206,8 +206,7 @@ void SingleInstance::Poll()
             ++i;
             continue;
         }
-        const wxString file = wxString::FromUTF8(c.data.data(), c.data.size());
-        if (c.data.empty() || !file.empty()) { // bytes that are no UTF-8 text are no request
+        if (wxString file; ReadHandOverRequest(c.data, &file)) {
             SendAll(c.fd, std::string(1, Taken));
             requests.push_back(file);
         }
@@ -219,6 +218,12 @@ void SingleInstance::Poll()
     if (callback)
         for (const wxString& file : requests)
             callback(file);
+}
+
+bool ReadHandOverRequest(const std::string& bytes, wxString* file)
+{
+    *file = wxString::FromUTF8(bytes.data(), bytes.size());
+    return bytes.empty() || !file->empty();
 }
 
 bool SingleInstance::HandOver(const wxString& file, std::chrono::milliseconds timeout)

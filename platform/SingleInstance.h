@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
 #include <vector>
 
 // The user's private folder for runtime files: $XDG_RUNTIME_DIR when it is an absolute folder of
@@ -18,6 +19,10 @@
 // be ours and private. Empty, with the reason in *error, when neither can be had.
 wxString PrivateRuntimeFolder(const char* xdgRuntimeDir, const wxString& fallbackBase, wxString* error);
 wxString PrivateRuntimeFolder(wxString* error = nullptr);
+
+// The file a hand-over request names, from the bytes a second start sent: false for bytes that
+// are no UTF-8 text. An empty request names no file (show yourself) and is taken.
+bool ReadHandOverRequest(const std::string& bytes, wxString* file);
 
 class SingleInstance {
 public:

@@ -9,8 +9,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-TcpServer::TcpServer(size_t maxClients, size_t queueLimit)
-    : maxClients(maxClients), queueLimit(queueLimit), clients(maxClients)
+TcpServer::TcpServer(size_t maxClients, size_t queueLimit, std::chrono::milliseconds stallLimit,
+                     size_t inputLimit)
+    : maxClients(maxClients), queueLimit(queueLimit), stallLimit(stallLimit), inputLimit(inputLimit),
+      clients(maxClients)
 {
 }
 
@@ -80,6 +82,16 @@ void TcpServer::Drop(Client& c)
         close(c.fd);
     c.fd = -1;
     c.queue.clear();
+    c.received = 0;
+}
+
+bool TcpServer::DropIfStalled(Client& c)
+{
+    if (c.fd < 0 || c.queue.empty() || Clock::now() - c.waitingSince < stallLimit)
+        return false;
+    Drop(c);
+    ++droppedStalled;
+    return true;
 }
 
 void TcpServer::Accept()
@@ -92,8 +104,13 @@ void TcpServer::Accept()
         const int fd = accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0)
             return; // none pending (or a transient failure: tried again next poll)
+        // A small send buffer: a peer that stops reading shows as stalled soon, not after
+        // hours of sentences have filled a large one.
+        const int sendBuffer = 4096;
+        setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
         c.fd = fd;
         c.queue.clear();
+        c.received = 0;
     }
     // All slots taken: further connections wait in the backlog until one is freed.
 }
@@ -106,18 +123,23 @@ void TcpServer::Poll()
         // Input is not used; reading it is how a closed or reset peer shows.
         // A client that talks without end gets 64 KB read a poll, no more.
         char buf[1024];
-        for (int reads = 0;; ++reads) {
+        for (;;) {
             const ssize_t r = recv(c.fd, buf, sizeof buf, MSG_DONTWAIT);
-            if (r > 0 && reads < 64)
-                continue;
-            if (r > 0)
+            if (r > 0) {
+                c.received += static_cast<size_t>(r);
+                if (c.received <= inputLimit)
+                    continue;
+                Drop(c); // a reader has nothing to say
+                ++droppedTalkers;
                 break;
+            }
             if (r == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
                 Drop(c);
             break;
         }
         if (c.fd >= 0)
             Flush(c);
+        DropIfStalled(c);
     }
     Accept();
 }
@@ -128,6 +150,7 @@ void TcpServer::Flush(Client& c)
         const ssize_t w = send(c.fd, c.queue.data(), c.queue.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (w > 0) {
             c.queue.erase(0, static_cast<size_t>(w));
+            c.waitingSince = Clock::now();
             continue;
         }
         if (w < 0 && errno == EINTR)
@@ -149,7 +172,10 @@ void TcpServer::SendAll(const char* data, size_t size)
             ++droppedStalled;
             continue;
         }
+        if (c.queue.empty())
+            c.waitingSince = Clock::now();
         c.queue.append(data, size);
         Flush(c);
+        DropIfStalled(c);
     }
 }

@@ -5,19 +5,27 @@
 // - Poll() accepts pending connections while a client slot is free (further ones wait in the
 //   listen backlog), reads and drops what clients send, frees the slot of a client that has
 //   gone and moves queued output on.
-// - SendAll() queues the bytes for every client and writes what each one takes now. A client
-//   whose queue would grow beyond the limit (a peer that never reads) is disconnected, so a
-//   stalled client never holds up the caller or the others.
+// - SendAll() queues the bytes for every client and writes what each one takes now.
+// - A client is let go, and its slot freed, when it has taken nothing of its queued output for
+//   the stall limit (its socket buffer is full: a peer that never reads), when its queue would
+//   grow beyond the queue limit, or when it has sent more than the input limit (the output is
+//   one way: a peer that talks is no reader). So stalled clients never hold up the caller, nor
+//   keep an honest one out for long.
 // - Writes use MSG_NOSIGNAL: a vanished client gives an error, never SIGPIPE.
 #include <wx/string.h>
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <vector>
 
 class TcpServer {
 public:
-    explicit TcpServer(size_t maxClients = 10, size_t queueLimit = 64 * 1024);
+    static constexpr std::chrono::milliseconds kStallLimit{30000};
+    static constexpr size_t kInputLimit = 4096; // bytes a client may send
+
+    explicit TcpServer(size_t maxClients = 10, size_t queueLimit = 64 * 1024,
+                       std::chrono::milliseconds stallLimit = kStallLimit, size_t inputLimit = kInputLimit);
     ~TcpServer();
     TcpServer(const TcpServer&) = delete;
     TcpServer& operator=(const TcpServer&) = delete;
@@ -43,24 +51,37 @@ public:
 
     size_t ClientCount() const;
     size_t MaxClients() const { return maxClients; }
-    // Clients disconnected because their queue overflowed, since construction.
+    // Clients disconnected because they stalled (queue overflowed, or nothing taken for the stall
+    // limit) or talked past the input limit, since construction.
     size_t DroppedStalled() const { return droppedStalled; }
+    size_t DroppedTalkers() const { return droppedTalkers; }
+    // The listening socket (-1 when none), for a caller that watches it for connections.
+    int ListenerDescriptor() const { return listener; }
+    bool HasFreeSlot() const { return ClientCount() < maxClients; }
     wxString ErrorText() const { return errorText; }
 
 private:
+    using Clock = std::chrono::steady_clock;
     struct Client {
         int fd = -1;
         std::string queue;
+        Clock::time_point waitingSince; // last progress while output is queued
+        size_t received = 0;
     };
     void Accept();
     void Flush(Client& c);
     void Drop(Client& c);
+    // Lets the client go when it has taken nothing for the stall limit; true when it went.
+    bool DropIfStalled(Client& c);
 
     size_t maxClients;
     size_t queueLimit;
+    std::chrono::milliseconds stallLimit;
+    size_t inputLimit;
     int listener = -1;
     int port = 0;
     std::vector<Client> clients;
     size_t droppedStalled = 0;
+    size_t droppedTalkers = 0;
     wxString errorText;
 };

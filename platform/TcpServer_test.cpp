@@ -1,4 +1,5 @@
 #include "platform/TcpServer.h"
+#include "platform/Loopback_testutil.h"
 #include "platform/TcpClient.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +107,45 @@ TEST(TcpServer, AStalledClientIsLetGoWithoutHoldingUpTheOthers)
             tail = tail.substr(tail.size() - 3);
     }
     EXPECT_EQ(tail, "end");
+}
+
+// Ten clients that stop reading hold every slot only until they have taken nothing for the stall
+// limit; a client that talks past the input limit goes at once. An honest client that waited in
+// the backlog is then served.
+TEST(TcpServer, StalledAndTalkingClientsAreLetGoSoThatAnHonestOneIsServed)
+{
+    using namespace std::chrono;
+    TcpServer server(10, 48 * 1024, milliseconds(500));
+    ASSERT_TRUE(server.Listen(0, true));
+    std::vector<int> stalled;
+    for (int i = 0; i < 9; ++i)
+        stalled.push_back(NonReader(server.Port()));
+    TcpClient talker;
+    ASSERT_TRUE(talker.Connect("127.0.0.1", server.Port(), 2000));
+    ASSERT_TRUE(PollUntil(server, [&] { return server.ClientCount() == 10; }));
+    const std::string said(TcpServer::kInputLimit + 1, 'x');
+    ASSERT_TRUE(talker.WriteAll(said.data(), said.size()));
+    ASSERT_TRUE(PollUntil(server, [&] { return server.DroppedTalkers() == 1; }));
+    EXPECT_EQ(server.ClientCount(), 9u);
+    stalled.push_back(NonReader(server.Port())); // the talker's slot
+    ASSERT_TRUE(PollUntil(server, [&] { return server.ClientCount() == 10; }));
+    TcpClient honest;
+    ASSERT_TRUE(honest.Connect("127.0.0.1", server.Port(), 2000)); // waits in the backlog
+    const std::string sentence = "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230309,,*07\r\n";
+    const auto start = steady_clock::now();
+    const bool served = PollUntil(server, [&] {
+        for (int i = 0; i < 20; ++i) // faster than a GPS, so the buffers fill in a moment
+            server.SendAll(sentence);
+        return honest.WaitForData(0);
+    });
+    EXPECT_TRUE(served) << "the honest client was served";
+    EXPECT_LT(steady_clock::now() - start, seconds(10));
+    EXPECT_EQ(server.DroppedStalled(), 10u);
+    char first[8] = {};
+    EXPECT_EQ(honest.Read(first, 7, 2000), 7u);
+    EXPECT_STREQ(first, "$GPRMC,");
+    for (int fd : stalled)
+        close(fd);
 }
 
 TEST(TcpServer, AVanishedClientRaisesNoSigpipe)

@@ -39,6 +39,6 @@ inline wxString FileText(const wxString& path)
 inline std::string FileContents(const std::string& path)
 {
     std::string bytes;
-    ReadWholeFile(path, bytes);
+    ReadPlainFile(path, bytes, size_t(1) << 30);
     return bytes;
 }

@@ -6,9 +6,9 @@
 #include "core/RouteFile.h"
 #include "zephrin/ZephrinIds.h"
 #include "zephrin/ZephrinServices.h"
+#include "platform/FileBytes.h"
 
 #include <wx/confbase.h>
-#include <wx/ffile.h>
 #include <wx/filefn.h>
 
 #include <cmath>
@@ -181,14 +181,10 @@ wxString WXZephrinDoc::WorkFilePath() const
 void WXZephrinDoc::OpenYotreps(wxString path)
 {
     if (wxFileExists(path)) {
-        wxFFile file(path, "rb");
-        if (!file.IsOpened())
-            return;
-        const wxFileOffset length = file.Length();
-        if (length < 0)
-            return;
-        std::string bytes(static_cast<size_t>(length), '\0');
-        if (length > 0 && file.Read(&bytes[0], bytes.size()) != bytes.size())
+        // A report file is a few KB of text; anything but a plain file is refused at once.
+        constexpr size_t kMaxReportFileBytes = 16 << 20;
+        std::string bytes;
+        if (ReadPlainFile(path, bytes, kMaxReportFileBytes) != PlainFileProblem::None)
             return;
         reports.count = 0;
         reports.ParseData(wxString::From8BitData(bytes.data(), bytes.size()));

@@ -11,10 +11,10 @@
 #include "zephrin/WXZephrinFrame.h"
 #include "zephrin/WXZephrinView.h"
 #include "zephrin/ZephrinServices.h"
+#include "platform/FileBytes.h"
 
 #include <wx/confbase.h>
 #include <wx/dcclient.h>
-#include <wx/ffile.h>
 #include <wx/listctrl.h>
 
 namespace {
@@ -251,17 +251,12 @@ void WXZephrinView::OnAISEnable(wxCommandEvent&)
 
 void WXZephrinView::OnReadAIS(wxCommandEvent&)
 {
-    wxFFile file("ais.txt", "rb");
-    if (file.IsOpened()) {
-        wxString text;
+    // A recording of sentences; anything but a plain file is refused at once.
+    constexpr size_t kMaxAisReplayBytes = 64 << 20;
+    if (std::string bytes;
+        ReadPlainFile(wxString("ais.txt"), bytes, kMaxAisReplayBytes) == PlainFileProblem::None) {
         // Bytes from the receiver are Latin-1.
-        std::string bytes;
-        char buffer[4096];
-        size_t got;
-        while ((got = file.Read(buffer, sizeof buffer)) > 0)
-            bytes.append(buffer, got);
-        file.Close();
-        text = wxString::From8BitData(bytes.data(), bytes.size());
+        wxString text = wxString::From8BitData(bytes.data(), bytes.size());
         for (const wxString& sentence : TakeCompleteSentences(text))
             live.ais.Process(sentence);
     }

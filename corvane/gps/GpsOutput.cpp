@@ -1,9 +1,12 @@
 #include "corvane/gps/GpsOutput.h"
 
+#include "platform/FileBytes.h"
 #include "platform/Messages.h"
 #include "platform/Time.h"
 
 #include <wx/confbase.h>
+#include <wx/evtloop.h>
+#include <wx/evtloopsrc.h>
 
 #include <charconv>
 #include <cstdio>
@@ -73,14 +76,40 @@ std::string GprmcSentence(const CGPSx& gps)
     return s;
 }
 
-GpsOutput::GpsOutput(wxConfigBase* config)
-    : config(config), server(kMaxClients, kClientQueueLimit), serial(std::make_unique<wxSerialPort>())
+struct GpsOutput::ListenerHandler : wxEventLoopSourceHandler {
+    explicit ListenerHandler(GpsOutput& output) : output(output) {}
+    void OnReadWaiting() override { output.Poll(); }
+    void OnWriteWaiting() override {}
+    void OnExceptionWaiting() override {}
+    GpsOutput& output;
+};
+
+GpsOutput::GpsOutput(wxConfigBase* config, std::chrono::milliseconds stallLimit)
+    : config(config), server(kMaxClients, kClientQueueLimit, stallLimit),
+      serial(std::make_unique<wxSerialPort>()), listenerHandler(std::make_unique<ListenerHandler>(*this))
 {
 }
 
 GpsOutput::~GpsOutput()
 {
     Close();
+}
+
+void GpsOutput::WatchListener()
+{
+    const int listener = server.HasFreeSlot() ? server.ListenerDescriptor() : -1;
+    if (listener == watchedListener)
+        return;
+    // A pending connection keeps the listener readable: while every slot is taken it is not
+    // watched, or the loop would spin on it.
+    listenerWatch.reset();
+    watchedListener = -1;
+    if (listener < 0)
+        return;
+    listenerWatch.reset(
+        wxEventLoopBase::AddSourceForFD(listener, listenerHandler.get(), wxEVENT_SOURCE_INPUT));
+    if (listenerWatch)
+        watchedListener = listener;
 }
 
 void GpsOutput::ReadSettings()
@@ -113,21 +142,27 @@ bool GpsOutput::ComOpen()
 bool GpsOutput::OpenSocket()
 {
     int port = 0;
+    listenerWatch.reset(); // the listener it watches is replaced
+    watchedListener = -1;
     if (!ParsePort(tcpPort, &port) || !server.Listen(port)) {
         server.CloseListener();
         ShowMessage("Could not listen at the specified port !\n\n", "Message", wxOK);
         return false;
     }
+    WatchListener();
     return true;
 }
 
 void GpsOutput::Poll()
 {
     server.Poll();
+    WatchListener();
 }
 
 void GpsOutput::Close()
 {
+    listenerWatch.reset();
+    watchedListener = -1;
     server.Close();
     serial->Close();
 }
@@ -166,11 +201,9 @@ bool GpsOutput::Update(CGPSx& gps, GpsStation& station, const wxString& pictureF
     config->Write("Lat", lat);
     config->Write("Lon", lon);
     config->Flush();
-    if (FILE* out = std::fopen((pictureFolder + "pos.txt").fn_str(), "wb")) {
-        const std::string text = lat.ToStdString() + "\r\n" + lon.ToStdString() + "\r\n";
-        std::fwrite(text.data(), 1, text.size(), out);
-        std::fclose(out);
-    }
+    // Whole, through a temporary file: a pipe or a full disk never holds the heartbeat or
+    // leaves half a position.
+    ReplaceFile(pictureFolder + "pos.txt", lat.ToStdString() + "\r\n" + lon.ToStdString() + "\r\n");
 
     if (station.gpsUpdateCount > 500) {
         station.redraw = true;
@@ -203,10 +236,12 @@ void GpsOutput::ApplyDialog(bool agreed, const wxString& choice, const wxString&
         }
     }
     // A server nobody is sent to any more lets its port and its clients go.
-    if (comPort == "TCP/IP")
+    if (comPort == "TCP/IP") {
         OpenSocket();
-    else
+    } else {
         server.Close();
+        WatchListener(); // nothing left to watch
+    }
     config->Write("ComPort", comPort);
     config->Write("TCPPort", tcpPort);
     gps.fix = false;

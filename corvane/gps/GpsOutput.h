@@ -15,10 +15,12 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
 class wxConfigBase;
+class wxEventLoopSource;
 
 // The fix's date and time as numbers (each the value of its two characters; blanks allowed).
 struct GpsFixFields {
@@ -44,7 +46,8 @@ public:
     // A client that has not taken this much is stalled and let go (about ten minutes of fixes).
     static constexpr size_t kClientQueueLimit = 48 * 1024;
 
-    explicit GpsOutput(wxConfigBase* config);
+    // stallLimit: how long a client may take nothing of what is sent before it is let go.
+    explicit GpsOutput(wxConfigBase* config, std::chrono::milliseconds stallLimit = TcpServer::kStallLimit);
     ~GpsOutput();
     GpsOutput(const GpsOutput&) = delete;
     GpsOutput& operator=(const GpsOutput&) = delete;
@@ -57,7 +60,8 @@ public:
     // (Re)creates the TCP server on tcpPort; clients already connected stay. False, with a
     // message, when the port cannot be listened on.
     bool OpenSocket();
-    // From the tracker's tick: accepts clients, notices those that went, moves queued output.
+    // From the tracker's tick, and at once when a client connects (also during a pass): accepts
+    // clients, notices those that went or stalled, moves queued output.
     void Poll();
 
     // The GPS update: acts only when the reader holds a new valid fix. A fix dated outside
@@ -84,7 +88,16 @@ public:
     wxSerialPort& Serial() { return *serial; }
 
 private:
+    // Watches the listener in the program's event loop while a slot is free, so that a client is
+    // accepted when it connects rather than at the next idle tick (none come during a pass).
+    // Without an application (headless tests) nothing is watched and the ticks poll alone.
+    void WatchListener();
+
     wxConfigBase* config;
     TcpServer server;
     std::unique_ptr<wxSerialPort> serial;
+    struct ListenerHandler;
+    std::unique_ptr<ListenerHandler> listenerHandler;
+    std::unique_ptr<wxEventLoopSource> listenerWatch;
+    int watchedListener = -1;
 };

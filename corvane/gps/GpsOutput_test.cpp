@@ -1,6 +1,7 @@
 #include "corvane/gps/GpsOutput.h"
 #include "corvane/gps/NmeaSentence_testutil.h"
 
+#include "platform/Loopback_testutil.h"
 #include "platform/Messages.h"
 #include "platform/Settings.h"
 #include "platform/TcpClient.h"
@@ -166,6 +167,44 @@ TEST(GpsOutput, TcpClientsGetEachFixAndTheServiceSurvivesComingsAndGoings)
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
     char b;
     EXPECT_EQ(clients[10]->Read(&b, 1, 100), 0u);
+}
+
+// Ten clients that stopped reading hold the ten slots only until they have taken nothing for the
+// stall limit (short here): a client that connects meanwhile gets the next sentences.
+TEST(GpsOutput, StalledClientsMakeRoomForAnHonestOne)
+{
+    ScopedSettingsStore store{"NIMBRAG"};
+    TestTempDir dir;
+    GpsOutput out(&*store, std::chrono::milliseconds(1000));
+    out.comPort = "TCP/IP";
+    out.tcpPort = "0";
+    ASSERT_TRUE(out.OpenSocket());
+    std::vector<int> stalled;
+    for (int i = 0; i < GpsOutput::kMaxClients; ++i)
+        stalled.push_back(NonReader(out.Server().Port()));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (out.Server().ClientCount() < 10 && std::chrono::steady_clock::now() < deadline)
+        out.Poll();
+    ASSERT_EQ(out.Server().ClientCount(), 10u);
+    TcpClient honest;
+    ASSERT_TRUE(honest.Connect("127.0.0.1", out.Server().Port(), 2000));
+
+    const auto start = std::chrono::steady_clock::now();
+    CGPSx gps = WorkedFix();
+    GpsStation station;
+    while (!honest.WaitForData(0) && std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+        // Fixes faster than a GPS gives them, so that the stalled clients' buffers fill at once.
+        for (int i = 0; i < 20; ++i) {
+            gps.fix = true;
+            out.Update(gps, station, wxString(dir.Path()) + "/", UtcInstant(2009, 3, 23, 12, 35, 19));
+        }
+        out.Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(ReadLine(honest), kExpected) << "served within 10 s";
+    EXPECT_EQ(out.Server().DroppedStalled(), 10u);
+    for (int fd : stalled)
+        close(fd);
 }
 
 TEST(GpsOutput, SerialOutputAt4800Baud)

@@ -127,7 +127,7 @@ TEST(PassCapture, ShortPassOnTheSimulatedReceiver)
     // The pass log: two summary lines, the header, one row for each line received, then the
     // packet log and the diagnostics report.
     std::string log;
-    ASSERT_TRUE(ReadWholeFile((folder + "corvane.txt").ToStdString(), log));
+    ASSERT_EQ(PlainFileProblem::None, ReadPlainFile((folder + "corvane.txt").ToStdString(), log, 16 << 20));
     std::vector<std::string> rows;
     for (size_t at = 0, end; (end = log.find("\r\n", at)) != std::string::npos; at = end + 2)
         rows.push_back(log.substr(at, end - at));

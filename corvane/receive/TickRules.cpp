@@ -2,8 +2,9 @@
 
 #include "core/RouteFile.h"
 #include "kit/Geodesy.h"
+#include "platform/FileBytes.h"
+#include "platform/Messages.h"
 
-#include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -39,28 +40,24 @@ CommandFile::Result CommandFile::Check(const wxString& pictureFolder, std::strin
     const wxString path = pictureFolder + "mail";
     if (!wxFileName::Exists(path)) // a folder of that name fails its read
         return NONE;
-    auto fail = [&](const char* message) {
+    auto fail = [&](const wxString& message) {
         if (report)
-            *report = failureReported ? wxString() : wxString(message);
+            *report = failureReported ? wxString() : message;
         failureReported = true;
         return FAILED;
     };
-    wxLogNull quiet; // the failure is reported once by the caller, not logged every tick
-    wxFile file;
-    if (!file.Open(path, wxFile::read))
-        return fail(" No Open In");
-    // Read to its end rather than trusting its length (a folder reports a meaningless one).
     std::string content;
-    char chunk[4096];
-    for (;;) {
-        const ssize_t got = file.Read(chunk, sizeof chunk);
-        if (got == wxInvalidOffset || content.size() > MAX_BYTES)
-            return fail("Fatal Error - Could not read configuration file");
-        if (got == 0)
-            break;
-        content.append(chunk, static_cast<size_t>(got));
+    wxString whyNot;
+    // Never waits: a pipe of that name is refused, not read, so the heartbeat goes on.
+    switch (ReadPlainFile(path, content, MAX_BYTES, &whyNot)) {
+    case PlainFileProblem::None: break;
+    case PlainFileProblem::Missing: return NONE; // gone since it was seen
+    case PlainFileProblem::TooLarge:
+    case PlainFileProblem::ReadFailed:
+        return fail(MessageWithCause("Fatal Error - Could not read configuration file", whyNot));
+    default: return fail(MessageWithCause(" No Open In", whyNot));
     }
-    file.Close();
+    wxLogNull quiet; // the failure is reported once by the caller, not logged every tick
     if (!wxRemoveFile(path))
         return fail(" No Open In"); // a file that cannot go would be obeyed at every tick
     failureReported = false;

@@ -12,6 +12,7 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -77,7 +78,7 @@ TEST(CommandFile, UnreadableFileReportsOnce)
     // A folder named "mail" cannot be read as a file.
     mkdir((folder + "mail").ToStdString().c_str(), 0777);
     EXPECT_EQ(mail.Check(folder, &text, &report), CommandFile::FAILED);
-    EXPECT_FALSE(report.empty());
+    EXPECT_EQ(report, " No Open In\nIt is a folder, not a file.");
     for (int tick = 0; tick < 3; ++tick) {
         EXPECT_EQ(mail.Check(folder, &text, &report), CommandFile::FAILED);
         EXPECT_TRUE(report.empty());
@@ -91,7 +92,7 @@ TEST(CommandFile, UnreadableFileReportsOnce)
     if (access((folder + "mail").ToStdString().c_str(), R_OK) == 0)
         GTEST_SKIP() << "running with rights that read any file";
     EXPECT_EQ(mail.Check(folder, &text, &report), CommandFile::FAILED);
-    EXPECT_EQ(report, " No Open In");
+    EXPECT_EQ(report, " No Open In\nYou may not read it.");
     for (int tick = 0; tick < 3; ++tick) {
         EXPECT_EQ(mail.Check(folder, &text, &report), CommandFile::FAILED);
         EXPECT_TRUE(report.empty());
@@ -100,6 +101,35 @@ TEST(CommandFile, UnreadableFileReportsOnce)
     chmod((folder + "mail").ToStdString().c_str(), 0644);
     EXPECT_EQ(mail.Check(folder, &text, &report), CommandFile::READ);
     EXPECT_EQ(text, "Blue");
+}
+
+// What is not a plain file of its size is refused at once, with the cause under the message, and
+// stays where it is.
+TEST(CommandFile, APipeOrAnOversizedFileIsRefusedWithoutWaiting)
+{
+    const wxString folder = FreshFolder("mail_refused");
+    const std::string path = (folder + "mail").ToStdString();
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* report;
+    } cases[] = {
+        {"a pipe", [&] { mkfifo(path.c_str(), 0600); }, " No Open In\nIt is a pipe, not a file."},
+        {"more than 1 MB", [&] { WriteFile(folder + "mail", std::string((1 << 20) + 1, 'x')); },
+         "Fatal Error - Could not read configuration file\nIt is larger than 1 MB, more than such a file may "
+         "hold."},
+    };
+    for (const Case& c : cases) {
+        c.make();
+        CommandFile mail;
+        std::string text = "left";
+        wxString report;
+        EXPECT_EQ(mail.Check(folder, &text, &report), CommandFile::FAILED) << c.what;
+        EXPECT_EQ(report, c.report) << c.what;
+        EXPECT_EQ(text, "left") << c.what;
+        EXPECT_TRUE(wxFileName::Exists(folder + "mail")) << c.what;
+        unlink(path.c_str());
+    }
 }
 
 class RouteLogTest : public ::testing::Test {

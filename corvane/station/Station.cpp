@@ -6,12 +6,13 @@
 #include "platform/FileBytes.h"
 
 #include <wx/confbase.h>
-#include <wx/ffile.h>
-#include <wx/filefn.h>
 
 #include <cmath>
 #include <locale>
 #include <sstream>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 wxDateTime CorrectedClock(const wxDateTime& computerClock, long timeErr)
 {
@@ -21,13 +22,12 @@ wxDateTime CorrectedClock(const wxDateTime& computerClock, long timeErr)
 ElementFileLoad LoadElementFile(const wxString& path, CElements& elements, const wxDateTime& now)
 {
     ElementFileLoad load;
-    if (!wxFileExists(path)) {
-        load.status = ElementFileStatus::Missing;
-        return load;
-    }
     std::string text;
-    if (!ReadWholeFile(path, text)) {
+    const PlainFileProblem problem = ReadPlainFile(path, text, ELEMENT_DOWNLOAD_MAX_BYTES, &load.whyNot);
+    if (problem != PlainFileProblem::None) {
         load.status = ElementFileStatus::Missing;
+        if (problem == PlainFileProblem::Missing)
+            load.whyNot.clear(); // the message says so already
         return load;
     }
     if (text.empty()) {
@@ -68,12 +68,14 @@ int LoadRouteFile(const wxString& path, float* lat, float* lon, int capacity, bo
 {
     if (unreadable)
         *unreadable = false;
-    if (!wxFileExists(path)) {
-        wxFFile empty(path, "w");
-        return CRouteFile::Parse("", lat, lon, capacity);
-    }
     std::string text;
-    if (!ReadWholeFile(path, text)) {
+    const PlainFileProblem problem = ReadPlainFile(path, text, CRouteFile::kMaxFileBytes);
+    if (problem == PlainFileProblem::Missing) {
+        // Made empty only where nothing is: opening a pipe of that name to write would wait.
+        const int made = ::open(path.fn_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (made >= 0)
+            ::close(made);
+    } else if (problem != PlainFileProblem::None) {
         text.clear();
         if (unreadable)
             *unreadable = true;

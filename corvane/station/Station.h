@@ -27,6 +27,8 @@ struct ElementFileLoad {
     // Fewer than two sets accepted, or a set rejected for its line check or refused (the
     // refusals are in CElements::refused).
     bool corrupt = false;
+    // Why a file that is there could not be read (a pipe, too large, ...).
+    wxString whyNot;
 };
 
 // Scans the file at path into the slots (through the element scan, judging epochs against the

@@ -9,6 +9,7 @@ import os
 import re
 import shutil
 import socket
+import stat
 import sys
 import tempfile
 import time
@@ -581,6 +582,42 @@ def watch_live_pass(c, x):
     c.screenshot(x.display, "corvane-live-band.png")
 
 
+def case_bad_files(x):
+    """Pipes where the tracker expects files never hold it: the shared store ~/.NIMBRA, route.txt
+    and weather.txt at start (the window still comes, each refusal named), then the command file
+    "mail" while it runs (the heartbeat goes on, the refusal shown once)."""
+    runtime = private_runtime()
+    c = Corvane(x.display, runtime, settings={"First": "FALSE"})
+    # The shared store refused, the folders are the default ones.
+    data = os.path.join(c.home, ".local/share/nimbra/data")
+    os.makedirs(data)
+    for path in (os.path.join(c.home, ".NIMBRA"), os.path.join(data, "route.txt"), os.path.join(data, "weather.txt")):
+        os.mkfifo(path)
+    try:
+        tree = c.windows()  # within its deadline, or the pipes held the start
+        check(len(main_frames(tree)) == 1, "the main frame shown")
+        log = c.lines("log.txt")
+        check(any("The settings file %s is not read: It is a pipe, not a file." % os.path.join(c.home, ".NIMBRA") in l
+                  for l in log), "the refused store named in the log: %s" % log)
+        messages = c.lines("messages.txt")
+        check("Message|Error - Weather.txt file not found.\\nIt is a pipe, not a file.\\nThis is a critical file."
+              "\\nPlease Update your elements and restart the program." in messages,
+              "the element file refused with its cause: %s" % messages)
+        check(stat.S_ISFIFO(os.stat(os.path.join(c.home, ".NIMBRA")).st_mode), "the store left as it is")
+
+        os.mkfifo(os.path.join(data, "mail"))
+        refusal = "Message| No Open In\\nIt is a pipe, not a file."
+        wait_for(lambda: refusal in c.lines("messages.txt"), 20, "the command file refused")
+        # Still ticking: the status bar's countdown moves on (every 2 s).
+        before = status(c.dump(), 3)
+        wait_for(lambda: status(c.dump(), 3) != before, 20, "the heartbeat after the refusal")
+        check(c.lines("messages.txt").count(refusal) == 1, "refused once: %s" % c.lines("messages.txt"))
+        check(stat.S_ISFIFO(os.stat(os.path.join(data, "mail")).st_mode), "the command file left in place")
+        c.quit()
+    finally:
+        c.cleanup()
+
+
 def case_pass(x):
     """A pass received on the simulated receiver with the clock moved to its AOS: the title names
     the next pass, the map shows the coast, the satellites' tracks and the station cross where the
@@ -591,10 +628,13 @@ def case_pass(x):
     shutil.copy(NOAA, os.path.join(folder, "weather.txt"))
     with open(os.path.join(folder, "route.txt"), "w", newline="") as f:
         f.write("45, 0.000000, N, 0, 30.000000, E\r\n45, 0.000000, N, 0, 20.000000, E\r\n")
-    c = Corvane(x.display, runtime, settings={"First": "FALSE", "Lat": "45", "Lon": "0"},
+    gps_port = runner.free_port()
+    c = Corvane(x.display, runtime, settings={"First": "FALSE", "Lat": "45", "Lon": "0", "ComPort": "TCP/IP",
+                                              "TCPPort": str(gps_port)},
                 env={"TZ": "UTC", "NIMBRA_RECEIVER": "simulator"})
     with open(os.path.join(c.home, ".NIMBRA"), "w") as f:
         f.write("WD=%s\nDefaultDirectory=%s\n" % (folder, folder))
+    gps_client = None
     try:
         c.windows()
         fixed = 1716292820  # 2024-05-21 12:00:20 UTC, a day after the elements' epoch
@@ -641,6 +681,10 @@ def case_pass(x):
         # The pass: the clock just before its AOS, then some 25 s of signal, then past its LOS.
         c.set_clock(int(aos - 3 - time.time()))
         wait_for(lambda: map_lines(c.dump())[1].get("receiving") == "1", 20, "the capture to start at AOS")
+        # A GPS output client that connects during the pass is taken at once, not after it.
+        gps_client = socket.create_connection(("127.0.0.1", gps_port), timeout=10)
+        wait_for(lambda: station(c.dump()).get("gpsclients") == 1, 10, "the GPS client taken during the pass")
+        check(map_lines(c.dump())[1].get("receiving") == "1", "still receiving when the client was taken")
         watch_live_pass(c, x)
         # Some lines of picture, more than the five a saved picture needs.
         wait_for(lambda: capture_lines(c.dump()) >= 10, 90, "ten picture lines demodulated")
@@ -693,6 +737,8 @@ def case_pass(x):
         c.screenshot(x.display, "corvane-pass.png")
         c.quit()
     finally:
+        if gps_client:
+            gps_client.close()
         c.cleanup()
         shutil.rmtree(folder, ignore_errors=True)
 
@@ -700,4 +746,5 @@ def case_pass(x):
 if __name__ == "__main__":
     runner.run({"first_start": case_first_start, "second_start": case_second_start, "report": case_report,
                 "gps_windows": case_gps_windows, "diagnostics": case_diagnostics, "pass": case_pass,
-                "print": case_print, "help": case_help, "no_elements": case_no_elements})
+                "print": case_print, "help": case_help, "no_elements": case_no_elements,
+                "bad_files": case_bad_files})

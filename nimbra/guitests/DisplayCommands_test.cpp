@@ -16,6 +16,8 @@
 
 #include <fstream>
 
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -262,12 +264,18 @@ TEST_F(DisplayCommandsTest, BlendFilesLoadAndSave)
 
     // Files that cannot be opened: the message, and nothing changes.
     const std::vector<unsigned char> before = doc->model.picture;
+    // A pipe is refused at once, not waited on.
+    const std::string pipe = (root / "pipe.ble").string();
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     EXPECT_FALSE(dialog->LoadBlend((root / "missing.ble").string()));
+    EXPECT_FALSE(dialog->LoadBlend(pipe));
     EXPECT_FALSE(dialog->SaveBlend((root / "no folder" / "x.ble").string()));
-    ASSERT_EQ(messages.Count(), 2u);
-    for (const RecordedMessage& msg : messages.Messages()) {
-        EXPECT_EQ(msg.text, "File open error");
-        EXPECT_EQ(msg.caption, "Message");
+    const char* const texts[] = {"File open error\nIt does not exist.",
+                                 "File open error\nIt is a pipe, not a file.", "File open error"};
+    ASSERT_EQ(messages.Count(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(messages.Messages()[i].text, texts[i]);
+        EXPECT_EQ(messages.Messages()[i].caption, "Message");
     }
     EXPECT_EQ(ReadBlendSettings(), BlendGains());
     EXPECT_EQ(doc->model.picture, before);

@@ -421,7 +421,7 @@ TEST_F(PaletteToolsTest, PaletteFilesSaveLoadAndReportFailures)
     std::ofstream(large) << std::string(kMaxPaletteFileBytes + 1, '1');
     std::vector<Case> cases = {
         {"missing file", [&] { return editor->LoadPaletteFile((root / "none.pal").string()); },
-         "File open error"},
+         "File open error\nIt does not exist."},
         {"folder not writable", [&] { return editor->SavePaletteFile((root / "no/such.pal").string()); },
          "File open error"},
         {"oversized file", [&] { return editor->LoadPaletteFile(large); },
@@ -430,7 +430,8 @@ TEST_F(PaletteToolsTest, PaletteFilesSaveLoadAndReportFailures)
     // A pipe nobody writes to or reads from is refused at once, not waited on.
     const std::string pipe = (root / "pipe.pal").string();
     if (mkfifo(pipe.c_str(), 0600) == 0) {
-        cases.push_back({"pipe to read", [&] { return editor->LoadPaletteFile(pipe); }, "File open error"});
+        cases.push_back({"pipe to read", [&] { return editor->LoadPaletteFile(pipe); },
+                         "File open error\nIt is a pipe, not a file."});
         cases.push_back({"pipe to write", [&] { return editor->SavePaletteFile(pipe); }, "File open error"});
     }
     // A write that fails after the open, where the system has the device for it.

@@ -1,5 +1,6 @@
 #include "nimbra/picture/BlendFile.h"
 
+#include "platform/FileBytes.h"
 #include "platform/Settings.h"
 
 #include <algorithm>
@@ -82,18 +83,12 @@ std::string FormatBlendText(const BlendGains& gains)
     return text;
 }
 
-bool ReadBlendFile(const wxString& path, BlendGains& gains)
+bool ReadBlendFile(const wxString& path, BlendGains& gains, wxString* whyNot)
 {
-    FILE* f = std::fopen(path.fn_str(), "rb");
-    if (!f)
+    std::string text;
+    if (ReadPlainFile(path, text, kMaxBlendFileBytes, whyNot) != PlainFileProblem::None)
         return false;
-    std::vector<char> text(kMaxBlendFileBytes + 1);
-    const size_t got = std::fread(text.data(), 1, text.size(), f);
-    const bool failed = std::ferror(f) != 0; // a folder opens but does not read
-    std::fclose(f);
-    if (failed || got > kMaxBlendFileBytes)
-        return false;
-    gains = ParseBlendText(text.data(), got);
+    gains = ParseBlendText(text.data(), text.size());
     return true;
 }
 

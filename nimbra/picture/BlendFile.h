@@ -32,7 +32,8 @@ void WriteBlendSettings(const BlendGains& gains);
 BlendGains ParseBlendText(const char* data, size_t size);
 std::string FormatBlendText(const BlendGains& gains);
 
-// False when the file cannot be opened or is no blend file (too long); gains are then unchanged.
-bool ReadBlendFile(const wxString& path, BlendGains& gains);
+// False when the file cannot be opened or is no blend file (too long); gains are then unchanged
+// and whyNot, when given, says why in words for a message.
+bool ReadBlendFile(const wxString& path, BlendGains& gains, wxString* whyNot = nullptr);
 // False when the file cannot be created or written.
 bool WriteBlendFile(const wxString& path, const BlendGains& gains);

@@ -94,15 +94,16 @@ void CPictureModel::CopyLandPoints(const CalibrationServices& services)
 }
 
 // Row of the aligned, mirrored picture where a telemetry frame starts, or -1.
-int CPictureModel::FindTelemetryFrame() const
+namespace {
+
+int FindTelemetryFrame(const GreyAt& grey, int h)
 {
-    const int h = pictureHeight;
     int scanRow = 100;
     int counter = 200;
     while (counter < h && scanRow < h) {
         int sum = 0;
         for (int c = kDarkScanFirst; c < kDarkScanFirst + kDarkScanCount; ++c)
-            sum += Grey(picture, pictureWidth, c, scanRow);
+            sum += grey(c, scanRow);
         if (sum > kDarkScanMaxSum) {
             ++scanRow;
             ++counter;
@@ -115,7 +116,7 @@ int CPictureModel::FindTelemetryFrame() const
         int rowsRead = 0;
         for (int k = 0; k < kSpaceRows && counter + 2 + k < h && scanRow + 4 + k < h; ++k, ++rowsRead) {
             for (int c = kSpaceFirst; c < kSpaceFirst + kSpaceCount; ++c) {
-                const int v = Grey(picture, pictureWidth, c, scanRow + 4 + k);
+                const int v = grey(c, scanRow + 4 + k);
                 total += v;
                 if (v >= 41 && v <= 209)
                     ++midGrey;
@@ -129,20 +130,54 @@ int CPictureModel::FindTelemetryFrame() const
     return -1;
 }
 
-void CPictureModel::ReadWedges(int frameRow)
+void ReadWedges(const GreyAt& grey, int frameRow, TelemetryReading& reading)
 {
     auto mean = [&](int first, int row) {
         int sum = 0;
         for (int c = first; c < first + 16; ++c)
-            sum += Grey(picture, pictureWidth, c, row);
+            sum += grey(c, row);
         return static_cast<uint32_t>(sum >> 4);
     };
     for (int j = 0; j < 16; ++j) {
         const int row = frameRow + kWedgeRows * j;
         // The picture is mirrored: reading upward restores the frame order.
-        leftWedges[15 - j] = (mean(kLeftWedgeFirst, row) + mean(kLeftWedgeFirst, row + 1)) >> 1;
-        rightWedges[15 - j] = (mean(kRightWedgeFirst, row) + mean(kRightWedgeFirst, row + 1)) >> 1;
+        reading.left[15 - j] = (mean(kLeftWedgeFirst, row) + mean(kLeftWedgeFirst, row + 1)) >> 1;
+        reading.right[15 - j] = (mean(kRightWedgeFirst, row) + mean(kRightWedgeFirst, row + 1)) >> 1;
     }
+}
+
+} // namespace
+
+TelemetryReading ReadTelemetry(const GreyAt& grey, int height)
+{
+    TelemetryReading reading;
+    reading.frame = FindTelemetryFrame(grey, height);
+    if (reading.frame < 0 || reading.frame > height - kLastFrameMargin) {
+        reading.result = CalibrationResult::NoTelemetryFrame;
+        return reading;
+    }
+    ReadWedges(grey, reading.frame, reading);
+    auto zeroModulation = [&] {
+        for (int i = 0; i < 16; ++i)
+            if (reading.left[i] <= kZeroModulationMax)
+                return i;
+        return -1;
+    };
+    int z = zeroModulation();
+    if (z < 0) {
+        // The frame row may sit on a wedge boundary: two rows up reads inside the wedges.
+        reading.frame -= 2;
+        ReadWedges(grey, reading.frame, reading);
+        z = zeroModulation();
+        if (z < 0) {
+            reading.result = CalibrationResult::InvalidZeroModulation;
+            return reading;
+        }
+    }
+    std::rotate(reading.left.begin(), reading.left.begin() + z, reading.left.end());
+    std::rotate(reading.right.begin(), reading.right.begin() + z, reading.right.end());
+    reading.result = CalibrationResult::Calibrated;
+    return reading;
 }
 
 void CPictureModel::NameChannels()
@@ -203,28 +238,16 @@ CalibrationResult CPictureModel::OnNoaaCalibrate(const CalibrationServices& serv
         return result;
     };
 
-    int frame = FindTelemetryFrame();
-    if (frame < 0 || frame > h - kLastFrameMargin)
-        return fail(CalibrationResult::NoTelemetryFrame, "Thermal calibration data not found");
-
-    ReadWedges(frame);
-    auto zeroModulation = [&] {
-        for (int i = 0; i < 16; ++i)
-            if (leftWedges[i] <= kZeroModulationMax)
-                return i;
-        return -1;
-    };
-    int z = zeroModulation();
-    if (z < 0) {
-        // The frame row may sit on a wedge boundary: two rows up reads inside the wedges.
-        frame -= 2;
-        ReadWedges(frame);
-        z = zeroModulation();
-        if (z < 0)
-            return fail(CalibrationResult::InvalidZeroModulation, "Invalid zero modulation index");
+    const TelemetryReading telemetry =
+        ReadTelemetry([this](int column, int row) { return Grey(picture, pictureWidth, column, row); }, h);
+    if (telemetry.result != CalibrationResult::NoTelemetryFrame) { // the wedges were read
+        leftWedges = telemetry.left;
+        rightWedges = telemetry.right;
     }
-    std::rotate(leftWedges.begin(), leftWedges.begin() + z, leftWedges.end());
-    std::rotate(rightWedges.begin(), rightWedges.begin() + z, rightWedges.end());
+    if (telemetry.result == CalibrationResult::NoTelemetryFrame)
+        return fail(telemetry.result, "Thermal calibration data not found");
+    if (telemetry.result == CalibrationResult::InvalidZeroModulation)
+        return fail(telemetry.result, "Invalid zero modulation index");
 
     leftReference = leftWedges[6];
     rightReference = rightWedges[6];

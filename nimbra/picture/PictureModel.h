@@ -54,6 +54,22 @@ enum class CalibrationResult {
     InvalidZeroModulation, // registered, "Invalid zero modulation index"
 };
 
+// The grey value at a column (0 to kPictureWidth - 1) and row of a picture.
+using GreyAt = std::function<int(int column, int row)>;
+
+// The stage of the calibration that follows the pixel values: the telemetry frame searched in the
+// aligned, mirrored picture of `height` rows, the two wedge tables read there (again two rows up
+// when the first reading holds no zero-modulation wedge) and, when one is found, turned to start
+// at it. result is Calibrated, NoTelemetryFrame or InvalidZeroModulation; the tables are those
+// last read (empty without a frame).
+struct TelemetryReading {
+    CalibrationResult result = CalibrationResult::NoTelemetryFrame;
+    int frame = -1;
+    std::array<uint32_t, 16> left{};
+    std::array<uint32_t, 16> right{};
+};
+TelemetryReading ReadTelemetry(const GreyAt& grey, int height);
+
 // What calibration needs from the rest of the document: the pass text parser, the orbit model and
 // the coastline table. Any of them may be left empty.
 struct CalibrationServices {
@@ -238,7 +254,5 @@ private:
     void UpdateAllViews();
     void MirrorRows();
     void CopyLandPoints(const CalibrationServices& services);
-    int FindTelemetryFrame() const;
-    void ReadWedges(int frameRow);
     void Equalise(int countColumns, int countRows);
 };

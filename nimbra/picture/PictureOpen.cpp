@@ -20,7 +20,7 @@ bool ReadWithImageHandlers(const wxString& path, picture::PictureImage& image)
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
         wxInitAllImageHandlers();
     std::string bytes;
-    if (!ReadWholeFile(path, bytes) || bytes.empty())
+    if (ReadPlainFile(path, bytes, picture::MAX_PICTURE_FILE_BYTES) != PlainFileProblem::None || bytes.empty())
         return false;
     wxMemoryInputStream stream(bytes.data(), bytes.size());
     wxImage loaded;
@@ -45,7 +45,8 @@ bool CPictureModel::OpenPicture(const wxString& path, const CWorldMap* coast)
     // cannot take goes to the toolkit's image handlers.
     picture::PictureImage image;
     int width = 0, height = 0;
-    const bool bitmap = picture::PeekPictureSize(path, width, height);
+    wxString whyNot;
+    const bool bitmap = picture::PeekPictureSize(path, width, height, &whyNot);
     wxString why;
     if (!bitmap || (height != 0 && width == kPictureWidth && height <= kMaxRows)) {
         if (!(bitmap && picture::ReadPictureFile(path, image, &why)) && !ReadWithImageHandlers(path, image)) {
@@ -57,7 +58,7 @@ bool CPictureModel::OpenPicture(const wxString& path, const CWorldMap* coast)
         height = image.height;
     }
     if (height == 0) {
-        ShowMessage("Warning - empty Nimbra image");
+        ShowMessage(MessageWithCause("Warning - empty Nimbra image", whyNot));
         return false;
     }
     if (width != kPictureWidth) {

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <sys/stat.h>
 
 namespace {
 
@@ -197,11 +198,27 @@ TEST_F(PictureOpenTest, RefusedPicturesSayWhy)
     shortPass.rows = 40;
     const std::string cut = Write("cut.dib", shortPass);
     std::filesystem::resize_file(cut, 1078 + 1800 * 20);
-    for (const std::string& path : {text, cut, (root / "missing.dib").string(), std::string()}) {
+    const std::string png = (root / "picture.png").string();
+    std::ofstream(png) << "\x89PNG\r\n\x1a\n" << std::string(100, '\0');
+    const std::string pipe = (root / "pipe.dib").string();
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        const char* cause; // the second line under the message
+    } unreadable[] = {
+        {text, "\nIt is not a picture file this program reads."},
+        {png, "\nIt is not a picture file this program reads."},
+        {cut, ""},
+        {(root / "missing.dib").string(), "\nIt does not exist."},
+        {std::string(), "\nIt does not exist."},
+        {root.string(), "\nIt is a folder, not a file."},
+        {pipe, "\nIt is a pipe, not a file."},
+    };
+    for (const auto& c : unreadable) {
         messages.Clear();
-        EXPECT_FALSE(model.OpenPicture(path)) << path;
-        ASSERT_EQ(messages.Count(), 1u) << path;
-        EXPECT_EQ(messages.Messages()[0].text, "Warning - empty Nimbra image");
+        EXPECT_FALSE(model.OpenPicture(c.path)) << c.path;
+        ASSERT_EQ(messages.Count(), 1u) << c.path;
+        EXPECT_EQ(messages.Messages()[0].text, wxString("Warning - empty Nimbra image") + c.cause);
     }
     // Exactly 2400 rows is a whole picture.
     messages.Clear();

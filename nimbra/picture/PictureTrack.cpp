@@ -2,13 +2,10 @@
 #include "nimbra/picture/PictureModel.h"
 
 #include "core/RouteFile.h"
+#include "platform/FileBytes.h"
 #include "platform/Messages.h"
 
-#include <algorithm>
-#include <fstream>
-#include <new>
 #include <string>
-#include <sys/stat.h>
 
 namespace {
 
@@ -21,25 +18,16 @@ constexpr RouteReading kTrackReading{RouteReading::Fields::RunOnIntoNextLines, R
 bool CPictureModel::ReadTrack(const wxString& dataFolder)
 {
     const wxString path = dataFolder + "route.txt";
-    struct stat st;
-    if (::stat(path.fn_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return true;
-    std::ifstream in(path.fn_str(), std::ios::binary | std::ios::ate);
-    if (!in)
-        return true;
-    const std::streamoff length = in.tellg();
-    if (length <= 0)
-        return true;
     std::string text;
-    try {
-        text.resize(static_cast<size_t>(length));
-    } catch (const std::exception&) { // bad_alloc, or a length beyond any string
-        ShowMessage("Memory exception reading route");
+    wxString whyNot;
+    switch (ReadPlainFile(path, text, CRouteFile::kMaxFileBytes, &whyNot)) {
+    case PlainFileProblem::None: break;
+    case PlainFileProblem::TooLarge:
+    case PlainFileProblem::ReadFailed:
+        ShowMessage(MessageWithCause("Memory exception reading route", whyNot));
         return false;
+    default: return true; // no route to show
     }
-    in.seekg(0);
-    in.read(&text[0], length);
-    text.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
     if (text.empty())
         return true;
 

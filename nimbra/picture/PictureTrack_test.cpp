@@ -8,6 +8,8 @@
 
 #include <fstream>
 
+#include <sys/stat.h>
+
 namespace {
 
 class TrackTest : public PictureFolder {
@@ -68,6 +70,10 @@ TEST_F(TrackTest, MissingFileGivesAnEmptyTrack)
     EXPECT_TRUE(model.ReadTrack(Folder()));
     EXPECT_EQ(model.trackCount, 0);
     std::filesystem::create_directory(root / "route.txt"); // not a readable file
+    EXPECT_TRUE(model.ReadTrack(Folder()));
+    EXPECT_EQ(model.trackCount, 0);
+    std::filesystem::remove(root / "route.txt");
+    ASSERT_EQ(mkfifo((root / "route.txt").c_str(), 0600), 0); // refused at once, not waited on
     EXPECT_TRUE(model.ReadTrack(Folder()));
     EXPECT_EQ(model.trackCount, 0);
     EXPECT_EQ(messages.Count(), 0u);

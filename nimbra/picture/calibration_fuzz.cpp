@@ -1,5 +1,9 @@
-// Calibration on any picture content: the frame search and the wedge reading follow the pixel
-// values, so no content may lead them outside the picture.
+// The calibration's stage that follows the pixel values, on any picture content: the frame search
+// and the wedge reading may go nowhere outside the picture, and the channels are named from any
+// wedge tables. The picture is never made: its grey values come from the input as they are asked
+// for (blocks of 16 columns share a value, so that dark blocks and white space runs can arise),
+// which keeps each run short enough to search. The data-independent steps around it (mirroring,
+// alignment, the turn) are covered by the unit tests.
 #include "nimbra/picture/PictureModel.h"
 
 #include "platform/Messages.h"
@@ -8,9 +12,10 @@
 #include <wx/init.h>
 #include <wx/memconf.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
-#include <vector>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -24,26 +29,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 2)
         return 0;
-    constexpr int width = CPictureModel::kPictureWidth;
-    const int rows = 1 + data[0] * 2; // 1..511
+    const int rows = 1 + data[0] * 4; // 1..1021: room for a frame and the 200 rows below it
     const uint8_t* values = data + 1;
     const size_t count = size - 1;
-    // Blocks of 16 columns share a value, so that dark blocks and white space runs can arise.
-    std::vector<unsigned char> rgb(static_cast<size_t>(width) * rows * 3);
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < width; ++c) {
-            unsigned char* p = &rgb[(static_cast<size_t>(r) * width + c) * 3];
-            p[0] = p[1] = p[2] = values[(static_cast<size_t>(r) * 113 + c / 16) % count];
-        }
-    static CPictureModel model; // its tables are large: made once
-    model.flipped = false;
-    model.SetPicture(rgb.data(), width, rows);
-    CalibrationServices services;
-    services.groundTrack = [&](int row) {
-        GroundTrackPoint p;
-        p.latitude = data[1 % size] & 1 ? row * 0.01 : -row * 0.01;
-        return p;
+    const GreyAt grey = [&](int column, int row) {
+        if (column < 0 || column >= CPictureModel::kPictureWidth || row < 0 || row >= rows)
+            std::abort(); // outside the picture
+        return int(values[(static_cast<size_t>(row) * 113 + column / 16) % count]);
     };
-    model.OnNoaaCalibrate(services);
+    const TelemetryReading reading = ReadTelemetry(grey, rows);
+    static CPictureModel model; // its tables are large: made once
+    model.leftWedges = reading.left;
+    model.rightWedges = reading.right;
+    model.NameChannels();
     return 0;
 }

@@ -142,5 +142,50 @@ def case_refused_start(x):
         c.cleanup()
 
 
+PIPE_REFUSED = "Message|Warning - empty Nimbra image\\nIt is a pipe, not a file."
+
+
+def case_pipes(x):
+    """Pipes where files are expected never hold the viewer: a start with the shared store
+    ~/.NIMBRA and the picture named both pipes gives the picture's refusal with its cause and
+    ends by itself; a pipe handed over by a second start is refused the same way by the running
+    viewer, which goes on with its picture."""
+    runtime = private_runtime()
+    folder = tempfile.mkdtemp(prefix="xnimbra-data-") + "/"
+    with open(os.path.join(folder, "wxcorvane"), "w") as f:
+        f.write(FAKE_TRACKER)
+    os.chmod(os.path.join(folder, "wxcorvane"), 0o755)
+    pipe = os.path.join(folder, "pipe.dib")
+    os.mkfifo(pipe)
+    c = Nimbra(x.display, runtime, folder, args=[pipe])
+    os.remove(os.path.join(c.home, ".NIMBRA"))
+    os.mkfifo(os.path.join(c.home, ".NIMBRA"))
+    try:
+        wait_for(lambda: c.proc.poll() is not None, 30, "the program to end")
+        c.wait_exit()
+        check(PIPE_REFUSED in c.lines("messages.txt"), "the picture refused: %s" % c.lines("messages.txt"))
+        check(any("The settings file %s is not read: It is a pipe, not a file." % os.path.join(c.home, ".NIMBRA")
+                  in l for l in c.lines("log.txt")), "the store refused: %s" % c.lines("log.txt"))
+    finally:
+        c.cleanup()
+
+    picture = write_picture(folder, "pass.dib", 1201)
+    first = Nimbra(x.display, runtime, folder, args=[picture])
+    try:
+        check(len(picture_frames(first.windows())) == 1, "the picture shown")
+        second = Nimbra(x.display, runtime, folder, args=[pipe], env={"HOME": first.home})
+        try:
+            wait_for(lambda: second.proc.poll() is not None, 20, "the second start to end")
+        finally:
+            second.cleanup()
+        wait_for(lambda: PIPE_REFUSED in first.lines("messages.txt"), 20, "the handed-over pipe refused")
+        check(len(picture_frames(first.dump())) == 1, "the viewer goes on with its picture")
+        first.command(ID.ID_FILE_CLOSE_PICTURE)
+        wait_for(lambda: first.proc.poll() is not None, 20, "the program to end with its last picture window")
+        first.wait_exit()
+    finally:
+        first.cleanup()
+
+
 if __name__ == "__main__":
-    runner.run({"picture_start": case_picture_start, "refused_start": case_refused_start})
+    runner.run({"picture_start": case_picture_start, "refused_start": case_refused_start, "pipes": case_pipes})

@@ -1,10 +1,14 @@
 #include "passes/apt/AptSynth.h"
+#include "passes/apt/AptDemod.h"
 #include "passes/apt/AptStages.h"
 #include "platform/FileBytes.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
+
+#include <unistd.h>
 
 namespace apt {
 
@@ -133,18 +137,19 @@ uint16_t Le16(const unsigned char* p)
 }
 } // namespace
 
-bool WavSource::Load(const unsigned char* data, size_t size, std::string* error)
+namespace {
+
+struct WavLayout {
+    size_t samplesAt = 0;   // offset of the first sample
+    size_t sampleBytes = 0; // as the data block declares (a cut file has fewer)
+    uint32_t rate = 0;
+};
+
+// Walks the chunks of a WAV image up to its samples: null with the layout, else the problem.
+const char* FindSamples(const unsigned char* data, size_t size, WavLayout& layout)
 {
-    auto fail = [&](const char* text) {
-        if (error)
-            *error = text;
-        samples.clear();
-        return false;
-    };
-    samples.clear();
-    position = 0;
     if (size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0)
-        return fail("not a WAV file");
+        return "not a WAV file";
     bool haveFormat = false;
     size_t at = 12;
     while (at + 8 <= size) {
@@ -154,44 +159,97 @@ bool WavSource::Load(const unsigned char* data, size_t size, std::string* error)
         const size_t available = size - body;
         if (std::memcmp(chunk, "fmt ", 4) == 0) {
             if (length < 16 || length > available)
-                return fail("the WAV format block is damaged");
+                return "the WAV format block is damaged";
             const unsigned format = Le16(data + body);
             const unsigned channels = Le16(data + body + 2);
             const uint32_t rate = Le32(data + body + 4);
             const unsigned bits = Le16(data + body + 14);
             constexpr unsigned PCM = 1, EXTENSIBLE = 0xFFFE;
             if ((format != PCM && format != EXTENSIBLE) || channels != 1 || bits != 16)
-                return fail("the WAV file must be mono 16-bit PCM");
+                return "the WAV file must be mono 16-bit PCM";
             if (rate < 1000 || rate > 384000)
-                return fail("the WAV file has an unusable sample rate");
-            fileRate = static_cast<int>(rate);
+                return "the WAV file has an unusable sample rate";
+            layout.rate = rate;
             haveFormat = true;
         } else if (std::memcmp(chunk, "data", 4) == 0) {
             if (!haveFormat)
-                return fail("the WAV file has no format block before its samples");
-            const size_t bytes =
-                std::min(length, available) & ~static_cast<size_t>(1); // a cut file keeps what it has
-            samples.resize(bytes / 2);
-            for (size_t i = 0; i < samples.size(); ++i)
-                samples[i] = static_cast<int16_t>(Le16(data + body + 2 * i));
-            return true;
+                return "the WAV file has no format block before its samples";
+            layout.samplesAt = body;
+            layout.sampleBytes = length;
+            return nullptr;
         }
         if (length > available)
             break;
         at = body + length + (length & 1); // chunks are padded to even length
     }
-    return fail(haveFormat ? "the WAV file holds no samples" : "the WAV file has no format block");
+    return haveFormat ? "the WAV file holds no samples" : "the WAV file has no format block";
+}
+
+// File bytes of samples at a rate that make as many seconds as a capture holds, and one sample
+// more for the resampling.
+size_t CaptureSampleBytes(uint32_t rate)
+{
+    const double seconds = CAptDemod::MAX_PASS_BYTES / 2.0 / WavSource::UNIT_RATE;
+    return 2 * (static_cast<size_t>(std::ceil(seconds * rate)) + 1);
+}
+
+} // namespace
+
+bool WavSource::Load(const unsigned char* data, size_t size, std::string* error)
+{
+    samples.clear();
+    position = 0;
+    WavLayout layout;
+    if (const char* problem = FindSamples(data, size, layout)) {
+        if (error)
+            *error = problem;
+        return false;
+    }
+    fileRate = static_cast<int>(layout.rate);
+    const size_t bytes = std::min(layout.sampleBytes, size - layout.samplesAt) &
+                         ~static_cast<size_t>(1); // a cut file keeps what it has
+    samples.resize(bytes / 2);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<int16_t>(Le16(data + layout.samplesAt + 2 * i));
+    return true;
 }
 
 bool WavSource::Open(const std::string& path, std::string* error)
 {
-    std::string bytes;
-    if (!ReadWholeFile(path, bytes)) {
+    PlainFile file(path);
+    if (!file.IsOpen()) {
         if (error)
-            *error = "cannot open " + path;
+            *error = "cannot open " + path + ". " + std::string(file.WhyNot().utf8_str());
         return false;
     }
-    return Load(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), error);
+    // Read in blocks, and only as many samples as a capture takes: a recording of hours (or
+    // an endless file) costs no more memory than a pass.
+    constexpr size_t HEADER_ROOM = 1 << 20; // blocks before the samples
+    size_t limit = HEADER_ROOM;
+    bool located = false;
+    std::vector<unsigned char> bytes;
+    std::vector<unsigned char> block(65536);
+    while (bytes.size() < limit) {
+        const size_t want = located ? std::min(block.size(), limit - bytes.size()) : block.size();
+        const ssize_t n = ::read(file.Descriptor(), block.data(), want);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            if (error)
+                *error = "cannot read " + path + ": " + std::strerror(errno);
+            return false;
+        }
+        if (n == 0)
+            break;
+        bytes.insert(bytes.end(), block.begin(), block.begin() + n);
+        WavLayout layout;
+        if (!located && !FindSamples(bytes.data(), bytes.size(), layout)) {
+            located = true;
+            limit = layout.samplesAt + std::min(layout.sampleBytes, CaptureSampleBytes(layout.rate));
+            bytes.reserve(limit);
+        }
+    }
+    return Load(bytes.data(), std::min(bytes.size(), limit), error);
 }
 
 int WavSource::Fill(int16_t* out, int count)

@@ -1,10 +1,17 @@
 // The WAV sample source: mono 16-bit PCM only, resampled to the unit's rate.
+#include "passes/apt/AptDemod.h"
 #include "passes/apt/AptSynth.h"
 #include "passes/apt/Wav_testutil.h"
+#include "platform/TestChild.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <utility>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace apt;
 using apttest::WavBytes;
@@ -71,6 +78,48 @@ TEST(WavSource, RefusesWhatItCannotPlay)
     std::string error;
     EXPECT_FALSE(src.Open("/nonexistent/pass.wav", &error));
     EXPECT_NE(error.find("cannot open"), std::string::npos);
+}
+
+// A recording longer than a capture is read only as far as a capture goes, in blocks, so memory
+// stays that of one pass; what is not a plain file is refused before any read.
+TEST(WavSource, OpenReadsNoMoreThanACapture)
+{
+    TestTempDir dir;
+    const struct {
+        uint32_t rate;
+        size_t samples; // a capture's seconds at that rate, and one sample more
+    } cases[] = {
+        {22050, static_cast<size_t>(CAptDemod::MAX_PASS_BYTES / 2) + 2},
+        {11025, static_cast<size_t>(std::ceil(CAptDemod::MAX_PASS_BYTES / 4.0)) + 1},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir.Path() + "/long.wav";
+        // A data block declared near 4 GB in a sparse file of 1 GB: silence past the header.
+        const std::vector<unsigned char> header = WavBytes(1, 1, c.rate, 16, {7, 8}, 0xFFFFFFF0u);
+        {
+            std::ofstream out(path, std::ios::binary);
+            out.write(reinterpret_cast<const char*>(header.data()),
+                      static_cast<std::streamsize>(header.size()));
+        }
+        ASSERT_EQ(::truncate(path.c_str(), off_t(1) << 30), 0);
+        WavSource src;
+        std::string error;
+        ASSERT_TRUE(src.Open(path, &error)) << error;
+        EXPECT_EQ(src.FileRate(), static_cast<int>(c.rate));
+        EXPECT_EQ(src.FileSamples(), c.samples) << c.rate;
+        int16_t first[2] = {};
+        EXPECT_EQ(src.Fill(first, 1), 1);
+        EXPECT_EQ(first[0], 7);
+    }
+    const std::string pipe = dir.Path() + "/pipe.wav";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const auto& [path, cause] : {std::pair<std::string, std::string>{pipe, "It is a pipe, not a file."},
+                                      {"/dev/zero", "It is a device, not a file."}}) {
+        WavSource src;
+        std::string error;
+        EXPECT_FALSE(src.Open(path, &error));
+        EXPECT_EQ(error, "cannot open " + path + ". " + cause);
+    }
 }
 
 TEST(AptSynthesiser, FrameLayoutAndLevels)

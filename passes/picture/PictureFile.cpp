@@ -3,6 +3,7 @@
 #include "platform/FileBytes.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -10,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 
 namespace picture {
 
@@ -245,9 +245,10 @@ bool DecodePictureFile(const unsigned char* data, size_t size, PictureImage& ima
 bool ReadPictureFile(const wxString& path, PictureImage& image, wxString* error)
 {
     std::string bytes;
-    if (!ReadWholeFile(path, bytes)) {
+    wxString whyNot;
+    if (ReadPlainFile(path, bytes, MAX_PICTURE_FILE_BYTES, &whyNot) != PlainFileProblem::None) {
         if (error)
-            *error = wxString::Format("Could not open the picture file %s", path);
+            *error = wxString::Format("The picture file %s cannot be read: %s", path, whyNot);
         image = PictureImage();
         return false;
     }
@@ -260,18 +261,37 @@ bool ReadPictureFile(const wxString& path, PictureImage& image, wxString* error)
     return true;
 }
 
-bool PeekPictureSize(const wxString& path, int& width, int& height)
+bool PeekPictureSize(const wxString& path, int& width, int& height, wxString* whyNot)
 {
-    std::ifstream in(path.fn_str(), std::ios::binary);
+    PlainFile file(path);
+    if (!file.IsOpen()) {
+        if (whyNot)
+            *whyNot = file.WhyNot();
+        return false;
+    }
     unsigned char header[26] = {};
-    if (!in || !in.read(reinterpret_cast<char*>(header), sizeof header) || header[0] != 'B' ||
-        header[1] != 'M')
-        return false;
-    const int32_t w = static_cast<int32_t>(Get32(header + 18));
+    size_t got = 0;
+    while (got < sizeof header) {
+        const ssize_t n = ::read(file.Descriptor(), header + got, sizeof header - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
     const int32_t h = static_cast<int32_t>(Get32(header + 22));
-    if (h == INT32_MIN)
+    if (got < sizeof header || header[0] != 'B' || header[1] != 'M' || h == INT32_MIN) {
+        if (whyNot)
+            *whyNot = got == 0 ? wxString("It is empty.")
+                               : wxString("It is not a picture file this program reads.");
         return false;
-    width = w;
+    }
+    if (static_cast<unsigned long long>(file.Size()) > MAX_PICTURE_FILE_BYTES) {
+        if (whyNot)
+            *whyNot = PlainFileRefusal(PlainFileProblem::TooLarge, 0, 0, MAX_PICTURE_FILE_BYTES);
+        return false;
+    }
+    width = static_cast<int32_t>(Get32(header + 18));
     height = h < 0 ? -h : h;
     return true;
 }

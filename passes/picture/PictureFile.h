@@ -79,14 +79,17 @@ struct PictureImage {
 };
 
 // Reads an uncompressed Windows bitmap (8-bit with palette or 24-bit, bottom-up or top-down);
-// false with a message on anything else or a damaged file.
+// false with a message on anything else or a damaged file. A picture file is at most
+// MAX_PICTURE_FILE_BYTES long (2400 rows of 1800 pixels are 4 MB in 8 bits, 13 MB in 24).
+constexpr size_t MAX_PICTURE_FILE_BYTES = 64 << 20;
 bool DecodePictureFile(const unsigned char* data, size_t size, PictureImage& image, std::string* error);
 bool ReadPictureFile(const wxString& path, PictureImage& image, wxString* error);
 
 // Width and height (rows, whichever way they are stored) from the headers of a bitmap file, read
 // without its pixels, so that a caller can refuse a size before anything is decoded. False when
-// the file cannot be opened or holds no bitmap header.
-bool PeekPictureSize(const wxString& path, int& width, int& height);
+// the file cannot be opened, is too large or holds no bitmap header; whyNot then says which,
+// in words for a message.
+bool PeekPictureSize(const wxString& path, int& width, int& height, wxString* whyNot = nullptr);
 
 // The text block as the image viewer reads it: the red bytes of the last two rows (3600 for a
 // picture of 1800 columns), a byte of 1..127 as that character and any other as 'x'.

@@ -6,8 +6,8 @@
 #include "platform/Folders.h"
 #include "platform/Messages.h"
 #include "platform/Time.h"
+#include "platform/FileBytes.h"
 
-#include <wx/ffile.h>
 #include <wx/filename.h>
 
 #include <algorithm>
@@ -21,7 +21,7 @@
 #include <unistd.h>
 
 namespace {
-constexpr long kMaxFirmwareBytes = 4 * 1024 * 1024; // a 64 KB image is about 180 KB of text
+constexpr size_t kMaxFirmwareBytes = 4 * 1024 * 1024; // a 64 KB image is about 180 KB of text
 constexpr uint8_t kCpuHold = 1;
 constexpr uint8_t kCpuRun = 0;
 // The simulated receiver's quiet start, seconds: a first start tests the receiver at once, and the
@@ -215,15 +215,8 @@ int ReceiverDriver::DownloadToAnchorDevice(UsbDevice& dev, uint16_t vendor, uint
     Log(wxString::Format("File to open is \"%s\"\n", FirmwareFileName(vendor, product)));
     const wxString path = FindFirmwareFile(folders, vendor, product);
     std::string text;
-    if (!path.empty()) {
-        wxFFile file(path, "rb");
-        const wxFileOffset size = file.IsOpened() ? file.Length() : -1;
-        if (size >= 0 && size <= kMaxFirmwareBytes) {
-            text.resize(static_cast<size_t>(size));
-            if (file.Read(text.data(), text.size()) != text.size())
-                text.clear();
-        }
-    }
+    if (!path.empty())
+        ReadPlainFile(path, text, kMaxFirmwareBytes);
     if (text.empty()) {
         Log("File open failed\n");
         // The console is not seen when the program was started from the desktop.

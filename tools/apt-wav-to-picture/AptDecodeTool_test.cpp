@@ -14,14 +14,16 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
+#include <csignal>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fcntl.h>
-
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -65,8 +67,18 @@ RunResult RunTool(const std::string& folder, std::vector<std::string> args,
     RunResult r;
     pid_t pid = 0;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        // A program held on its input (a pipe nobody writes) fails the test instead of hanging it.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         int status = 0;
-        waitpid(pid, &status, 0);
+        while (waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                ADD_FAILURE() << "nimbra-apt-decode did not end within 120 s";
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
         r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     posix_spawn_file_actions_destroy(&actions);
@@ -208,6 +220,7 @@ TEST(AptDecodeTool, BadInputIsAClearError)
         f.Write(wxString("not a sound file"));
     }
     WriteNoiseWav(folder + "/noise.wav");
+    ASSERT_EQ(mkfifo((folder + "/pipe.wav").c_str(), 0600), 0);
 
     struct Case {
         std::vector<std::string> args;
@@ -217,6 +230,8 @@ TEST(AptDecodeTool, BadInputIsAClearError)
         {{}, 1, "usage: nimbra-apt-decode"},
         {{folder + "/missing.wav", folder}, 1, "missing.wav"},
         {{folder + "/text.wav", folder}, 1, "text.wav"},
+        {{folder + "/pipe.wav", folder}, 1, "pipe.wav. It is a pipe, not a file."},
+        {{"/dev/zero", folder}, 1, "It is a device, not a file."},
         {{folder + "/noise.wav", folder + "/no such folder"}, 1, "is not a folder"},
         {{folder + "/noise.wav", folder}, 2, "no APT signal was locked"},
     };
