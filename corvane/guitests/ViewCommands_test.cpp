@@ -6,7 +6,12 @@
 #include "kit/testing/ModalRun.h"
 
 #include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include <vector>
 
 namespace {
 
@@ -148,6 +153,77 @@ TEST_F(HeartbeatFixture, DoubleClickSetsTheStation)
             EXPECT_EQ(messages.Messages()[0].text, "Invalid Position Entered.");
         }
     }
+    view->canvas = nullptr;
+    frame->Destroy();
+    guitest::FlushEvents();
+}
+
+// Real mouse input on the canvas: a double click reaches the view at the point clicked (the
+// station dialog offers the position there), and the right button's release shows the satellite
+// pop-up at the pointer, whose chosen item reaches the frame.
+TEST_F(HeartbeatFixture, CanvasHandsTheMouseToTheViewAndPopsUpTheSatellites)
+{
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "map", wxPoint(0, 0));
+    frame->SetClientSize(800, 600);
+    auto* canvas = new MyCanvas(view.get(), frame, wxPoint(0, 0), wxSize(800, 600), 0);
+    view->canvas = canvas;
+    frame->Show();
+    frame->Raise();
+    guitest::RunEventsUntil([&] { return frame->IsShownOnScreen(); });
+    guitest::SyncWithServer();
+    const wxSize size = canvas->GetClientSize();
+    wxUIActionSimulator mouse;
+
+    // 120 pixels east of the centre: the dialog offers the position there on the map as drawn.
+    const wxPoint clicked(size.x / 2 + 120, size.y / 2);
+    double offered = 0, there = -999, lat = 0;
+    {
+        guitest::WhenShown<CPosition> answer([&](CPosition& dialog) {
+            double minutes = 0;
+            dialog.GetLonm()->GetValue().ToCDouble(&minutes);
+            offered = wxAtoi(dialog.GetLond()->GetValue()) + minutes / 60;
+            if (dialog.GetLonn()->GetValue() == "W")
+                offered = -offered;
+            view->map.PositionAt(clicked, size.x, size.y, &lat, &there);
+            dialog.EndModal(wxID_CANCEL);
+        });
+        mouse.MouseMove(canvas->ClientToScreen(clicked));
+        guitest::SyncWithServer();
+        mouse.MouseDblClick();
+        ASSERT_TRUE(guitest::RunEventsUntil([&] { return answer.seen; }));
+    }
+    EXPECT_NEAR(offered, there, 0.01);
+    EXPECT_NEAR(there - view->map.centreLon, 70, 0.01) << "120 pixels: 70 degrees on the whole-world map";
+    EXPECT_EQ(doc->stationLon, 0); // cancelled
+
+    // The pop-up: its items as it opens, then the first one chosen from the keyboard.
+    std::vector<wxString> items;
+    canvas->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
+        if (wxMenu* menu = event.GetMenu())
+            for (const wxMenuItem* item : menu->GetMenuItems())
+                items.push_back(item->GetItemLabel());
+    });
+    int chosen = 0;
+    frame->Bind(wxEVT_MENU, [&](wxCommandEvent& event) { chosen = event.GetId(); });
+    wxTimer choose;
+    choose.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (items.empty())
+            return;
+        choose.Stop();
+        mouse.Char(WXK_DOWN);
+        mouse.Char(WXK_RETURN);
+    });
+    choose.Start(50);
+    mouse.MouseMove(canvas->ClientToScreen(wxPoint(200, 150)));
+    guitest::SyncWithServer();
+    mouse.MouseClick(wxMOUSE_BTN_RIGHT);
+    ASSERT_TRUE(guitest::RunEventsUntil([&] { return chosen != 0; }, 10000)) << items.size();
+    choose.Stop();
+    EXPECT_EQ(chosen, ID_MORE_OUTLINES);
+    ASSERT_EQ(items.size(), 8u);
+    EXPECT_EQ(items[0], "&More Image Outlines");
+    EXPECT_EQ(items[7], "&Red (NOAA 19 ) active");
+
     view->canvas = nullptr;
     frame->Destroy();
     guitest::FlushEvents();

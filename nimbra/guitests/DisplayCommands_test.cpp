@@ -7,12 +7,16 @@
 #include "nimbra/CBlend.h"
 #include "nimbra/CGraphFrame.h"
 #include "nimbra/CPassStat.h"
+#include "nimbra/MyCanvas.h"
 #include "nimbra/NimbraIds.h"
 #include "nimbra/picture/BlendFile.h"
 
 #include <wx/dcmemory.h>
 #include <wx/slider.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include <dlfcn.h>
 
 #include <fstream>
 
@@ -23,6 +27,15 @@ namespace fs = std::filesystem;
 namespace {
 
 using DisplayCommandsTest = PictureWindowTest;
+
+// The toolkit's own kind of a cursor (GdkCursorType), -1 for none: wxCursor has no way to say which
+// stock cursor it is.
+int CursorKind(const wxCursor& cursor)
+{
+    using GetType = int (*)(void*);
+    static const auto type = reinterpret_cast<GetType>(dlsym(RTLD_DEFAULT, "gdk_cursor_get_cursor_type"));
+    return type && cursor.IsOk() && cursor.GetCursor() ? type(cursor.GetCursor()) : -1;
+}
 
 TEST_F(DisplayCommandsTest, SwitchesAndSettings)
 {
@@ -86,7 +99,8 @@ TEST_F(DisplayCommandsTest, SwitchesAndSettings)
     EXPECT_FALSE(Checked(doc, ID_CHANNEL_SET_REFERENCE).first);
     Command(doc, ID_CHANNEL_SET_REFERENCE);
     EXPECT_EQ(doc->model.mouseMode, 3);
-    EXPECT_TRUE(doc->pictureCursor.IsOk());
+    ASSERT_NE(CursorKind(wxCursor(wxCURSOR_CROSS)), -1);
+    EXPECT_EQ(CursorKind(doc->pictureCursor), CursorKind(wxCursor(wxCURSOR_CROSS)));
     EXPECT_TRUE(doc->setLocationPending);
     EXPECT_TRUE(Checked(doc, ID_CHANNEL_SET_REFERENCE).first);
 }
@@ -285,6 +299,56 @@ TEST_F(DisplayCommandsTest, BlendFilesLoadAndSave)
     guitest::Press(dialog, 10051);
     EXPECT_TRUE(cancel.Answered());
     EXPECT_EQ(doc->model.picture, before);
+}
+
+// In graph mode a real drag over the left channel ends in a profile of the pixels under the press
+// and the release (the release handler draws it) and leaves the picture where it was.
+TEST_F(DisplayCommandsTest, GraphModeDragDrawsTheProfileOnRelease)
+{
+    xnimbraDoc* doc = Open("pass.dib");
+    ASSERT_NE(doc, nullptr);
+    xnimbraView* view = ViewOf(doc);
+    auto* window = dynamic_cast<CGraphFrame*>(doc->graphWindow.get());
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(guitest::RunEventsUntil([&] { return view->childFrame->IsShownOnScreen(); }));
+    guitest::SyncWithServer();
+    Command(doc, ID_CHANNEL_GRAPH);
+    ASSERT_EQ(window->Profile(), nullptr);
+    const wxPoint origin = view->canvas->CalcUnscrolledPosition(wxPoint(0, 0));
+
+    // Left of the graph window, which stays on top from (320, 50).
+    const wxPoint a(100, 80), b(250, 250);
+    const wxPoint unread = view->cursorPixel;
+    wxUIActionSimulator sim;
+    sim.MouseMove(view->canvas->ClientToScreen(a));
+    ASSERT_TRUE(guitest::RunEventsUntil([&] { return view->cursorPixel != unread; }));
+    guitest::SyncWithServer();
+    sim.MouseDown();
+    ASSERT_TRUE(guitest::RunEventsUntil([&] { return view->dragging; }));
+    const wxPoint press = view->pressPixel;
+    for (int step = 1; step <= 4; ++step)
+        sim.MouseMove(view->canvas->ClientToScreen(a + (b - a) * step / 4));
+    ASSERT_TRUE(guitest::RunEventsUntil([&] { return view->dragEnd == origin + b; }));
+    const wxPoint release = view->cursorPixel;
+    sim.MouseUp();
+    ASSERT_TRUE(guitest::RunEventsUntil([&] { return !view->dragging; }));
+    guitest::SyncWithServer();
+    EXPECT_EQ(view->releasePixel, release);
+    EXPECT_GT(release.x, press.x);
+    EXPECT_GT(release.y, press.y);
+    ASSERT_NE(window->Profile(), nullptr) << "drawn by the release";
+    const ProfileGraph drawn = *window->Profile();
+    EXPECT_EQ(view->canvas->CalcUnscrolledPosition(wxPoint(0, 0)), origin) << "a profile drag does not pan";
+
+    // The same pixels through the profile command give the same profile.
+    view->pressPixel = press;
+    view->releasePixel = release;
+    wxCommandEvent unused;
+    view->OnChannelBottomthermalprofile(unused);
+    ASSERT_NE(window->Profile(), nullptr);
+    EXPECT_DOUBLE_EQ(window->Profile()->distance, drawn.distance);
+    EXPECT_DOUBLE_EQ(window->Profile()->course, drawn.course);
+    EXPECT_EQ(window->Profile()->value, drawn.value);
 }
 
 TEST_F(DisplayCommandsTest, GraphWindowFollowsGraphModeAndDrawsTheProfile)

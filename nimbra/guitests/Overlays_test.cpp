@@ -20,9 +20,13 @@
 #include <wx/config.h>
 #include <wx/dcmemory.h>
 #include <wx/docview.h>
+#include <wx/eventfilter.h>
+#include <wx/frame.h>
 #include <wx/pen.h>
+#include <wx/progdlg.h>
 #include <wx/slider.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -245,6 +249,65 @@ TEST_F(OverlaysTest, DepthMapAndContourCommands)
     for (size_t i = 900 * 3; i < 1800 * 3; ++i)
         ASSERT_EQ(model.picture[i], right[i]) << i;
     EXPECT_TRUE(model.undoAvailable);
+}
+
+// Watches every event on its way: what a progress dialog shows while a command runs.
+class ProgressWatch : public wxEventFilter {
+public:
+    explicit ProgressWatch(wxWindow* other) : other(other) { wxEvtHandler::AddFilter(this); }
+    ~ProgressWatch() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override
+    {
+        // Windows on their way out are no longer what they were made as.
+        if (event.GetEventType() == wxEVT_DESTROY)
+            return Event_Skip;
+        auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
+        auto* dialog = window ? dynamic_cast<wxProgressDialog*>(wxGetTopLevelParent(window)) : nullptr;
+        if (dialog && dialog->IsShown()) {
+            seen = true;
+            title = dialog->GetTitle();
+            message = dialog->GetMessage();
+            range = dialog->GetRange();
+            value = std::max(value, dialog->GetValue());
+            otherEnabled = otherEnabled || other->IsEnabled();
+            busy = busy && wxIsBusy();
+        }
+        return Event_Skip;
+    }
+    wxWindow* other;
+    bool seen = false, otherEnabled = false, busy = true;
+    wxString title, message;
+    int range = 0, value = 0;
+};
+
+// The depth map shows its progress while it paints: a dialog over every other window, under a busy
+// cursor, gone when the map is done.
+TEST_F(OverlaysTest, DepthMapShowsItsProgressWhilePainting)
+{
+    doc->model.thermalCalibrated = true;
+    auto* other = new wxFrame(nullptr, wxID_ANY, "other");
+    other->Show();
+    for (int id : {ID_CHANNEL_DEPTH_MAP, ID_CHANNEL_ELEVATION_BLEND}) {
+        SCOPED_TRACE(id);
+        ProgressWatch watch(other);
+        Command(id);
+        ASSERT_TRUE(watch.seen);
+        EXPECT_EQ(watch.title, "Depth / Elevation Map Progress");
+        EXPECT_EQ(watch.message, "Rendering Map - Please Wait ...");
+        EXPECT_EQ(watch.range, 100);
+        // 401 rows: one step every 5 rows.
+        EXPECT_GT(watch.value, 0);
+        EXPECT_LE(watch.value, 80);
+        EXPECT_FALSE(watch.otherEnabled) << "application-modal";
+        EXPECT_TRUE(watch.busy);
+        guitest::FlushEvents();
+        EXPECT_TRUE(other->IsEnabled());
+        EXPECT_FALSE(wxIsBusy());
+        for (wxWindow* w : wxTopLevelWindows)
+            EXPECT_EQ(dynamic_cast<wxProgressDialog*>(w), nullptr) << "gone with the map";
+    }
+    other->Destroy();
+    guitest::FlushEvents();
 }
 
 // The arrow-colour editor, run from the view's command in a real modal window.

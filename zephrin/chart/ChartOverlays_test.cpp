@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -253,6 +255,38 @@ TEST(ChartArrows, CellsStepEastAcrossTheDateLineAndRowsNorth)
     }
 }
 
+// A grid wider or taller than the 500 stored columns or rows draws only those: past them there are
+// no values (a calm mark would show one read anyway).
+TEST(ChartArrows, AtMostFiveHundredColumnsAndRows)
+{
+    const CChartProjection projection(0.5f, 0, 0);
+    struct Case {
+        int columns, rows;
+    } cases[] = {{600, 1}, {1, 600}, {499, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.columns << " columns, " << c.rows << " rows");
+        WindStore wind;
+        wind.AddWind(8, 1, 0.1, true, 10, 20);
+        for (size_t r = 0; r < wind.store->vectorRecords.size(); ++r) {
+            WaveData& record = wind.store->vectorRecords[r];
+            record.ni = c.columns;
+            record.nj = c.rows;
+            record.lon2 = record.lon1 + (c.columns - 1) * record.lonStep;
+            record.lat2 = record.lat1 - (c.rows - 1) * record.latStep;
+            for (int j = 0; j < std::min(c.rows, WAVE_GRID_SIZE); ++j)
+                for (int k = 0; k < std::min(c.columns, WAVE_GRID_SIZE); ++k)
+                    record.grid[j][k] = record.grid[0][0];
+        }
+        CRecordingPainter rec;
+        ASSERT_TRUE(DrawArrows(rec, projection, *wind.store, 0));
+        const auto points = rec.Of(Kind::Point);
+        const int cells = std::min(c.columns, WAVE_GRID_SIZE) * std::min(c.rows, WAVE_GRID_SIZE);
+        EXPECT_EQ(points.size(), 9u * cells);
+        for (const auto& point : points) // no green calm marks
+            ASSERT_EQ(point.pen, ChartPens::kBlue);
+    }
+}
+
 TEST(ChartOverlays, MissingVPartnerSkipsOnlyTheArrows)
 {
     WindStore wind;
@@ -427,6 +461,41 @@ TEST(ChartOverlays, TrackHistoryJoinsLaterRows)
     DrawReportVessels(newest, o, points.data(), 4000);
     EXPECT_EQ(newest.LinesIn(SetColour(0)).size(), 3u);
     EXPECT_EQ(points[2], wxPoint(kVesselPointNone, kVesselPointNone));
+}
+
+// Two reports of a vessel at the same time: the later row is the one drawn, whichever side of it
+// the other vessels' rows lie.
+TEST(ChartOverlays, ReportVesselTieGoesToTheLaterRow)
+{
+    const wxDateTime t0 = UtcInstant(2026, 12, 1, 0);
+    struct Case {
+        const char* idents; // one letter a row
+        int drawn;          // the row of vessel "A" drawn
+    } cases[] = {{"AA", 1}, {"AxA", 2}, {"AAx", 1}, {"xAA", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.idents);
+        CYotreps reports;
+        reports.count = static_cast<int>(std::strlen(c.idents));
+        for (int r = 0; r < reports.count; ++r) {
+            reports.ident[r] = wxString(c.idents[r]);
+            reports.time[r] = t0;
+            reports.lat[r] = r;
+        }
+        ChartOverlays o;
+        o.projection = CChartProjection(5, 0, 0);
+        o.reports = &reports;
+        std::vector<wxPoint> points(4000);
+        CRecordingPainter rec;
+        DrawReportVessels(rec, o, points.data(), 4000);
+        for (int r = 0; r < reports.count; ++r) {
+            if (c.idents[r] != 'A')
+                continue;
+            const wxPoint expected = r == c.drawn ? o.projection.PosToXY(static_cast<float>(r), 0)
+                                                  : wxPoint(kVesselPointNone, kVesselPointNone);
+            EXPECT_EQ(points[r], expected) << r;
+        }
+        EXPECT_EQ(rec.Of(Kind::Line).size(), 3u * (std::strchr(c.idents, 'x') ? 2 : 1)); // one triangle each
+    }
 }
 
 TEST(ChartOverlays, AisTargetsByAgeAndSpeed)

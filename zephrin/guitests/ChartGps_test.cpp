@@ -1,0 +1,165 @@
+// The main frame's GPS switch through its port dialog (a serial port that cannot be opened, a real
+// pseudo-terminal, none) and the chart view's cycle taking, or not taking, the frame's fix.
+#include "kit/Ticker.h"
+#include "kit/testing/GuiTest.h"
+#include "kit/testing/ModalRun.h"
+#include "nav/GPSSel.h"
+#include "platform/Messages.h"
+#include "platform/Settings.h"
+#include "platform/TestChild.h"
+#include "zephrin/WXZephrinApp.h"
+#include "zephrin/WXZephrinDoc.h"
+#include "zephrin/WXZephrinFrame.h"
+#include "zephrin/WXZephrinView.h"
+#include "zephrin/ZephrinServices.h"
+#include "zephrin/testing/ViewAccess.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/choice.h>
+#include <wx/docview.h>
+#include <wx/statusbr.h>
+
+#include <memory>
+
+namespace {
+
+class ChartGps : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        store->Write("Com Port", "NONE");
+        frame = new WXZephrinFrame(&manager, nullptr, "chart", wxDefaultPosition, wxSize(400, 300),
+                                   wxDEFAULT_FRAME_STYLE);
+        // Only the ticks the test makes: the frame's own one at switch-on is counted.
+        frame->ticker->Stop();
+        services.mainFrame = frame;
+        before = InstallServices(&services);
+    }
+
+    void TearDown() override
+    {
+        InstallServices(before);
+        frame->Destroy();
+        guitest::FlushEvents();
+    }
+
+    // Switches GPS on through the port dialog, answered with choice or cancelled.
+    void SwitchOn(const wxString& choice, bool accept = true)
+    {
+        guitest::WhenShown<CGPSSel> answer([&](CGPSSel& dialog) {
+            if (!accept) {
+                dialog.EndModal(wxID_CANCEL);
+                return;
+            }
+            dialog.GetChoice()->SetStringSelection(choice);
+            wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+            ok.SetEventObject(&dialog);
+            dialog.ProcessWindowEvent(ok);
+        });
+        wxCommandEvent command;
+        frame->OnGPS(command);
+        EXPECT_TRUE(answer.seen);
+    }
+
+    wxString Status() const { return frame->GetStatusBar()->GetStatusText(4); }
+
+    ScopedSettingsStore store{ZEPHRIN_SETTINGS};
+    MessageRecorder messages;
+    wxDocManager manager;
+    WXZephrinFrame* frame = nullptr;
+    ZephrinServices services;
+    ZephrinServices* before = nullptr;
+};
+
+TEST_F(ChartGps, SwitchOnOpensTheChosenPortOrSaysItCouldNot)
+{
+    SocatPtyPair pair;
+    ASSERT_TRUE(pair.Ok());
+    store->Write("Serial Device COM2", "/nonexistent/gps-device");
+    store->Write("Serial Device COM3", wxString(pair.B()));
+    struct Case {
+        const char* choice;
+        bool accept;
+        bool on;        // GPS input on afterwards
+        const char* message;
+        const char* stored; // "Com Port" afterwards
+    } cases[] = {
+        {"COM2", false, false, "", "NONE"},                     // cancelled: nothing changes
+        {"COM2", true, false, "GPS Could not be opened", "COM2"}, // the choice is kept all the same
+        {"COM3", true, true, "", "COM3"},
+        {"NONE", true, true, "", "NONE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.choice);
+        frame->gpsOn = false;
+        messages.Clear();
+        const int ticks = frame->tickCount;
+        SwitchOn(c.choice, c.accept);
+        EXPECT_EQ(frame->gpsOn, c.on);
+        EXPECT_EQ(store->Read("Com Port", ""), c.stored);
+        EXPECT_EQ(frame->comPort, c.accept ? wxString(c.choice) : wxString("NONE"));
+        // Switched on, the frame ticks at once.
+        EXPECT_EQ(frame->tickCount, ticks + (c.on ? 1 : 0));
+        if (c.on && frame->comPort != "NONE")
+            EXPECT_TRUE(frame->gps.isOpen);
+        if (*c.message) {
+            ASSERT_EQ(messages.Count(), 1u);
+            EXPECT_EQ(messages.Messages()[0].text, c.message);
+            EXPECT_EQ(messages.Messages()[0].caption, "Message");
+        } else {
+            EXPECT_EQ(messages.Count(), 0u);
+        }
+    }
+}
+
+// Each fifteenth tick of the view takes the frame's fix into the chart, says "*GPS*", or "gps off"
+// without a valid fix and keeps the chart's own position, course and speed.
+TEST_F(ChartGps, ViewCycleTakesAValidFixOrSaysGpsOff)
+{
+    auto* doc = new WXZephrinDoc;
+    std::unique_ptr<WXZephrinView> view(new WXZephrinView);
+    view->SetDocument(doc);
+    struct Case {
+        const char* port;
+        bool fixValid;
+        const char* status;
+        double lat, lon, course, speed; // the chart's afterwards
+    } cases[] = {
+        {"NONE", true, "before", -33.5, 151.25, 45, 5},
+        {"TCP/IP", false, "gps off", -33.5, 151.25, 45, 5},
+        {"COM1", false, "gps off", -33.5, 151.25, 45, 5},
+        {"TCP/IP", true, "*GPS*", 38.25, -20.5, 90, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.port << " fix " << c.fixValid);
+        doc->lat = -33.5;
+        doc->lon = 151.25;
+        doc->course = 45;
+        doc->speed = 5;
+        Inside(view).cogText = "COG: 45.0";
+        frame->SetStatusText("before", 4);
+        frame->comPort = c.port;
+        CGpsi& gps = frame->gps;
+        gps.fixValid = c.fixValid;
+        gps.latDegrees = 38;
+        gps.latMinutes = 15;
+        gps.latHemisphere = "N";
+        gps.lonDegrees = 20;
+        gps.lonMinutes = 30;
+        gps.lonHemisphere = "W";
+        gps.course = 90;
+        gps.speed = 12;
+        Inside(view).stepping.tickCount = 15;
+        view->LiveTick();
+        EXPECT_EQ(Status(), c.status);
+        EXPECT_NEAR(doc->lat, c.lat, 1e-4);
+        EXPECT_NEAR(doc->lon, c.lon, 1e-4);
+        EXPECT_EQ(doc->course, c.course);
+        EXPECT_EQ(doc->speed, c.speed);
+        EXPECT_EQ(Inside(view).cogText, wxString::Format("COG: %3.1f", c.course));
+    }
+    EXPECT_EQ(messages.Count(), 0u);
+}
+
+} // namespace
