@@ -13,7 +13,9 @@ build="${NIMBRA_PACKAGE_BUILD:-$top/build-package}"
 if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 
+# -O2, as Debian builds its packages (CMake's Release default is -O3, slower to build).
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+  -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
   -DNIMBRA_BENCH=OFF -DCMAKE_INSTALL_PREFIX=/usr
 cmake --build "$build" -j "$(nproc)"
 rm -f "$build"/nimbra_*.deb

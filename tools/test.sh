@@ -17,8 +17,12 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CCACHE_BASEDIR="$top"
 status=0
 
+# Line tables are all that the sanitizers' reports need, and much quicker to build and link than
+# full debug information.
+lines_only="-O2 -gline-tables-only -DNDEBUG"
 cmake -S "$top" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="$lines_only" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$lines_only" \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DNIMBRA_SANITIZE=ON -DNIMBRA_FUZZ=ON -DNIMBRA_FUZZ_COVERAGE=OFF -DNIMBRA_BENCH=OFF -DNIMBRA_WERROR=ON \
   -DNIMBRA_COAST_FILES=OFF
@@ -33,6 +37,7 @@ cmake --build "$build" -j "$jobs"
 tsan="$build-tsan"
 cmake -S "$top" -B "$tsan" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="$lines_only" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$lines_only" \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DNIMBRA_SANITIZE=thread -DNIMBRA_FUZZ=OFF -DNIMBRA_BENCH=OFF -DNIMBRA_WERROR=ON
 cmake --build "$tsan" --target nimbra_threads_tests -j "$jobs"
