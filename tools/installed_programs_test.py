@@ -39,7 +39,7 @@ NOAA = os.path.join(HERE, "../passes/testdata/noaa.txt")
 GPS = (48.1173, 11.5167)  # where the simulated receiver's GPS stands
 ELEMENTS_EPOCH = 1716196800  # 2024-05-20 09:20 UTC, a few hours after the test elements' epoch
 COAST = (0, 50, 0)  # the chart's land outlines
-COAST_PIXELS = 60  # the Azores' outlines on the first chart of the sample take some 130
+COAST_PIXELS = 15  # the Azores' anti-aliased outlines on the first chart of the sample: some 40
 SIGNAL_SECONDS = 30  # s of a pass received before it is stopped: about 40 lines after the lead-in
 AOS_AFTER_START = 150  # s: the pass begins this long after the tracker's start, after its self test
 
