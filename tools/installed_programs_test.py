@@ -52,6 +52,7 @@ class Installed:
         # lock or socket of an earlier run stands in for a running program.
         runtime = os.path.join(home, ".runtime-" + name)
         os.makedirs(runtime, mode=0o700, exist_ok=True)
+        self.runtime = runtime
         e = {"HOME": home, "DISPLAY": display, "PATH": "/usr/bin:/bin", "XDG_RUNTIME_DIR": runtime}
         e.update(env or {})
         self.display = display
@@ -67,6 +68,16 @@ class Installed:
             pass
         self.proc.wait()
         self.log.close()
+        # The toolkit starts the session's accessibility bus (at-spi) on its own, outside the
+        # program's process group; a desktop session would end it with the session.
+        for pid in os.listdir("/proc"):
+            try:
+                with open("/proc/%s/environ" % pid, "rb") as f:
+                    ours = b"XDG_RUNTIME_DIR=" + self.runtime.encode() + b"\0" in f.read()
+                if ours:
+                    os.kill(int(pid), signal.SIGKILL)
+            except (OSError, ValueError):
+                pass
 
 
 def xdotool(display, *args):
