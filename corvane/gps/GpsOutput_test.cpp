@@ -192,14 +192,15 @@ TEST(GpsOutput, StalledClientsMakeRoomForAnHonestOne)
     const auto start = std::chrono::steady_clock::now();
     CGPSx gps = WorkedFix();
     GpsStation station;
-    while (!honest.WaitForData(0) && std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
         // Fixes faster than a GPS gives them, so that the stalled clients' buffers fill at once.
         for (int i = 0; i < 20; ++i) {
             gps.fix = true;
             out.Update(gps, station, wxString(dir.Path()) + "/", UtcInstant(2009, 3, 23, 12, 35, 19));
         }
         out.Poll();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (honest.WaitForData(10))
+            break;
     }
     EXPECT_EQ(ReadLine(honest), kExpected) << "served within 10 s";
     EXPECT_EQ(out.Server().DroppedStalled(), 10u);
