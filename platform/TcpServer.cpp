@@ -141,7 +141,25 @@ void TcpServer::Poll()
             Flush(c);
         DropIfStalled(c);
     }
+    MakeRoomForNewcomer();
     Accept();
+}
+
+void TcpServer::MakeRoomForNewcomer()
+{
+    if (listener < 0 || ClientCount() < maxClients)
+        return;
+    pollfd p{listener, POLLIN, 0};
+    if (poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN))
+        return;
+    Client* longest = nullptr;
+    for (Client& c : clients)
+        if (c.fd >= 0 && !c.queue.empty() && (!longest || c.waitingSince < longest->waitingSince))
+            longest = &c;
+    if (!longest)
+        return; // every client takes what it is sent: the newcomer waits for a slot
+    Drop(*longest);
+    ++droppedStalled;
 }
 
 void TcpServer::Flush(Client& c)
@@ -178,4 +196,6 @@ void TcpServer::SendAll(const char* data, size_t size)
         Flush(c);
         DropIfStalled(c);
     }
+    MakeRoomForNewcomer();
+    Accept();
 }

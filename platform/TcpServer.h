@@ -9,8 +9,11 @@
 // - A client is let go, and its slot freed, when it has taken nothing of its queued output for
 //   the stall limit (its socket buffer is full: a peer that never reads), when its queue would
 //   grow beyond the queue limit, or when it has sent more than the input limit (the output is
-//   one way: a peer that talks is no reader). So stalled clients never hold up the caller, nor
-//   keep an honest one out for long.
+//   one way: a peer that talks is no reader). So stalled clients never hold up the caller.
+// - While every slot is taken and a connection waits, the client that has taken nothing for
+//   longest (its socket buffer full) gives its slot up at once, so that stalled peers keep an
+//   honest newcomer out for no longer than it takes to fill their buffers. Clients that take what
+//   they are sent keep their slots; the newcomer then waits for one to leave.
 // - Writes use MSG_NOSIGNAL: a vanished client gives an error, never SIGPIPE.
 #include <wx/string.h>
 
@@ -71,6 +74,9 @@ private:
     void Accept();
     void Flush(Client& c);
     void Drop(Client& c);
+    // Every slot taken and a connection waiting: lets the client go that has taken nothing for
+    // longest, if any has output waiting.
+    void MakeRoomForNewcomer();
     // Lets the client go when it has taken nothing for the stall limit; true when it went.
     bool DropIfStalled(Client& c);
 

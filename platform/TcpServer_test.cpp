@@ -109,13 +109,13 @@ TEST(TcpServer, AStalledClientIsLetGoWithoutHoldingUpTheOthers)
     EXPECT_EQ(tail, "end");
 }
 
-// Ten clients that stop reading hold every slot only until they have taken nothing for the stall
-// limit; a client that talks past the input limit goes at once. An honest client that waited in
-// the backlog is then served.
-TEST(TcpServer, StalledAndTalkingClientsAreLetGoSoThatAnHonestOneIsServed)
+// Ten clients that stop reading, at the real stall limit: as soon as one of them has output
+// waiting (its socket buffer full) it gives its slot to an honest client waiting in the backlog.
+// A client that talks past the input limit goes at once. Only as many go as make room.
+TEST(TcpServer, StalledAndTalkingClientsMakeRoomForAnHonestOne)
 {
     using namespace std::chrono;
-    TcpServer server(10, 48 * 1024, milliseconds(500));
+    TcpServer server(10, 48 * 1024);
     ASSERT_TRUE(server.Listen(0, true));
     std::vector<int> stalled;
     for (int i = 0; i < 9; ++i)
@@ -133,19 +133,58 @@ TEST(TcpServer, StalledAndTalkingClientsAreLetGoSoThatAnHonestOneIsServed)
     ASSERT_TRUE(honest.Connect("127.0.0.1", server.Port(), 2000)); // waits in the backlog
     const std::string sentence = "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230309,,*07\r\n";
     const auto start = steady_clock::now();
-    const bool served = PollUntil(server, [&] {
-        for (int i = 0; i < 20; ++i) // faster than a GPS, so the buffers fill in a moment
-            server.SendAll(sentence);
-        return honest.WaitForData(0);
-    });
+    // Enough to fill the stalled clients' socket buffers, well under the queue limit, so that
+    // only their stalling can free a slot; then sentences as a GPS gives them.
+    for (int i = 0; i < 300; ++i)
+        server.SendAll(sentence);
+    bool served = false;
+    for (int i = 0; i < 100 && !served; ++i) {
+        server.Poll();
+        server.SendAll(sentence);
+        served = honest.WaitForData(50);
+    }
     EXPECT_TRUE(served) << "the honest client was served";
-    EXPECT_LT(steady_clock::now() - start, seconds(10));
-    EXPECT_EQ(server.DroppedStalled(), 10u);
+    EXPECT_LT(steady_clock::now() - start, seconds(10)) << "well inside the 30 s stall limit";
+    EXPECT_EQ(server.DroppedStalled(), 1u);
+    EXPECT_EQ(server.ClientCount(), 10u);
     char first[8] = {};
     EXPECT_EQ(honest.Read(first, 7, 2000), 7u);
     EXPECT_STREQ(first, "$GPRMC,");
     for (int fd : stalled)
         close(fd);
+}
+
+// With nobody waiting, a client that takes nothing keeps its slot for the stall limit, then goes;
+// a reader beside it stays.
+TEST(TcpServer, AClientThatTakesNothingForTheStallLimitIsLetGo)
+{
+    using namespace std::chrono;
+    TcpServer server(10, 64 * 1024, milliseconds(300));
+    ASSERT_TRUE(server.Listen(0, true));
+    const int stalled = NonReader(server.Port());
+    TcpClient reader;
+    ASSERT_TRUE(reader.Connect("127.0.0.1", server.Port(), 2000));
+    ASSERT_TRUE(PollUntil(server, [&] { return server.ClientCount() == 2; }));
+    // More than the two socket buffers hold, less than the queue limit.
+    const std::string chunk(1000, 'a');
+    const auto start = steady_clock::now();
+    for (int i = 0; i < 20; ++i)
+        server.SendAll(chunk);
+    char buf[8192];
+    size_t got = 0;
+    EXPECT_TRUE(PollUntil(server, [&] {
+        while (size_t n = reader.Read(buf, sizeof buf))
+            got += n;
+        return server.DroppedStalled() == 1;
+    }));
+    EXPECT_GE(steady_clock::now() - start, milliseconds(300));
+    EXPECT_EQ(server.ClientCount(), 1u);
+    EXPECT_TRUE(PollUntil(server, [&] {
+        while (size_t n = reader.Read(buf, sizeof buf))
+            got += n;
+        return got == 20 * chunk.size();
+    })) << got;
+    close(stalled);
 }
 
 TEST(TcpServer, AVanishedClientRaisesNoSigpipe)

@@ -169,13 +169,13 @@ TEST(GpsOutput, TcpClientsGetEachFixAndTheServiceSurvivesComingsAndGoings)
     EXPECT_EQ(clients[10]->Read(&b, 1, 100), 0u);
 }
 
-// Ten clients that stopped reading hold the ten slots only until they have taken nothing for the
-// stall limit (short here): a client that connects meanwhile gets the next sentences.
+// Ten clients that stopped reading, at the real stall limit: once their buffers are full, an
+// honest client that connects gets the next sentences within 10 s, in the slot of one of them.
 TEST(GpsOutput, StalledClientsMakeRoomForAnHonestOne)
 {
     ScopedSettingsStore store{"NIMBRAG"};
     TestTempDir dir;
-    GpsOutput out(&*store, std::chrono::milliseconds(1000));
+    GpsOutput out(&*store);
     out.comPort = "TCP/IP";
     out.tcpPort = "0";
     ASSERT_TRUE(out.OpenSocket());
@@ -192,18 +192,25 @@ TEST(GpsOutput, StalledClientsMakeRoomForAnHonestOne)
     const auto start = std::chrono::steady_clock::now();
     CGPSx gps = WorkedFix();
     GpsStation station;
-    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
-        // Fixes faster than a GPS gives them, so that the stalled clients' buffers fill at once.
-        for (int i = 0; i < 20; ++i) {
-            gps.fix = true;
-            out.Update(gps, station, wxString(dir.Path()) + "/", UtcInstant(2009, 3, 23, 12, 35, 19));
-        }
+    const auto fix = [&] {
+        gps.fix = true;
+        out.Update(gps, station, wxString(dir.Path()) + "/", UtcInstant(2009, 3, 23, 12, 35, 19));
+    };
+    // Fixes enough to fill the stalled clients' socket buffers, well under their queue limit, so
+    // that only their stalling can free a slot; then one fix at a time.
+    for (int i = 0; i < 300; ++i)
+        fix();
+    bool served = false;
+    for (int i = 0; i < 100 && !served; ++i) {
         out.Poll();
-        if (honest.WaitForData(10))
-            break;
+        fix();
+        served = honest.WaitForData(50);
     }
+    EXPECT_TRUE(served);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     EXPECT_EQ(ReadLine(honest), kExpected) << "served within 10 s";
-    EXPECT_EQ(out.Server().DroppedStalled(), 10u);
+    EXPECT_EQ(out.Server().DroppedStalled(), 1u);
+    EXPECT_EQ(out.Server().ClientCount(), 10u);
     for (int fd : stalled)
         close(fd);
 }
