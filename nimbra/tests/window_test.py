@@ -179,7 +179,8 @@ def case_pipes(x):
         finally:
             second.cleanup()
         wait_for(lambda: PIPE_REFUSED in first.lines("messages.txt"), 20, "the handed-over pipe refused")
-        check(len(picture_frames(first.dump())) == 1, "the viewer goes on with its picture")
+        # The refused document's own window is destroyed at the next idle time, after the message.
+        wait_for(lambda: len(picture_frames(first.dump())) == 1, 20, "the viewer to go on with its picture alone")
         first.command(ID.ID_FILE_CLOSE_PICTURE)
         wait_for(lambda: first.proc.poll() is not None, 20, "the program to end with its last picture window")
         first.wait_exit()
