@@ -28,6 +28,7 @@ endif()
 function(nimbra_test_program program)
   cmake_parse_arguments(T "" "LABEL" "SOURCES;LIBRARIES" ${ARGN})
   add_executable(${program} ${T_SOURCES})
+  target_compile_options(${program} PRIVATE ${NIMBRA_TEST_CODE_FLAGS})
   target_link_libraries(${program} PRIVATE ${T_LIBRARIES} nimbra_test_main)
   target_compile_definitions(${program} PRIVATE
     NIMBRA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
@@ -130,6 +131,7 @@ function(nimbra_gui_tests name)
   endif()
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIRECTORY}/*.cpp)
   add_executable(${name} ${srcs})
+  target_compile_options(${name} PRIVATE ${NIMBRA_TEST_CODE_FLAGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} nimbra_gui_test_main)
   target_compile_definitions(${name} PRIVATE
     NIMBRA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"

@@ -3,12 +3,13 @@
 # checks it with lintian, installs it with apt-get, runs the installed programs with a fresh home
 # under Xvfb (tools/installed_programs_test.py), removes it and checks that nothing of it is left.
 # usage: install-test.sh TEST_BUILD OUTPUT_DIR
+#        install-test.sh --build-only
 #   TEST_BUILD: the test build, whose tools plan the tracker's pass and write the viewer's picture
 #   OUTPUT_DIR: where the screenshots are kept
+#   --build-only: only builds the programs for the package (tools/test.sh does so beside its
+#                 tests); a later full run finds them built.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
-test_build=$1
-output=$2
 build="${NIMBRA_PACKAGE_BUILD:-$top/build-package}"
 if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
@@ -18,6 +19,11 @@ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=
   -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
   -DNIMBRA_BENCH=OFF -DCMAKE_INSTALL_PREFIX=/usr
 cmake --build "$build" -j "$(nproc)"
+if [ "${1:-}" = "--build-only" ]; then
+  exit 0
+fi
+test_build=$1
+output=$2
 rm -f "$build"/nimbra_*.deb
 (cd "$build" && cpack -G DEB)
 deb=$(ls "$build"/nimbra_*.deb)

@@ -5,8 +5,9 @@
 #     every fuzz target's seeds and saved crash inputs (replay only: the libraries carry no
 #     coverage instrumentation for a search);
 #  2. builds only the thread tests with ThreadSanitizer and runs them (CTest label "threads");
-#  3. builds the Debian package, installs it, runs the installed programs on a fresh home and
-#     removes it again (tools/install-test.sh; screenshots in build-test/install-test-output).
+#  3. builds the Debian package (its programs build beside steps 1 and 2, at the lowest
+#     priority), installs it, runs the installed programs on a fresh home and removes it again
+#     (tools/install-test.sh; screenshots in build-test/install-test-output).
 # The time-boxed fuzz search is tools/fuzz.sh.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,8 +26,16 @@ cmake -S "$top" -B "$build" -G Ninja \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="$lines_only" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$lines_only" \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DNIMBRA_SANITIZE=ON -DNIMBRA_FUZZ=ON -DNIMBRA_FUZZ_COVERAGE=OFF -DNIMBRA_BENCH=OFF -DNIMBRA_WERROR=ON \
-  -DNIMBRA_COAST_FILES=OFF
+  -DNIMBRA_COAST_FILES=OFF -DNIMBRA_TEST_CODE_FLAGS=-O0
 cmake --build "$build" -j "$jobs"
+
+# The package's programs need nothing of the tests: they build beside them at the lowest
+# priority, on the time the tests leave idle (window tests spend much of theirs waiting on a
+# display), and the install test below finds them built.
+package_log="$build/package-build.log"
+nice -n 19 "$top/tools/install-test.sh" --build-only > "$package_log" 2>&1 &
+package_build=$!
+
 (
   export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
   export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
@@ -39,7 +48,8 @@ cmake -S "$top" -B "$tsan" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="$lines_only" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$lines_only" \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DNIMBRA_SANITIZE=thread -DNIMBRA_FUZZ=OFF -DNIMBRA_BENCH=OFF -DNIMBRA_WERROR=ON
+  -DNIMBRA_SANITIZE=thread -DNIMBRA_FUZZ=OFF -DNIMBRA_BENCH=OFF -DNIMBRA_WERROR=ON \
+  -DNIMBRA_TEST_CODE_FLAGS=-O0
 cmake --build "$tsan" --target nimbra_threads_tests -j "$jobs"
 (
   export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$top/tools/tsan.supp}"
@@ -51,6 +61,12 @@ cmake --build "$tsan" --target nimbra_threads_tests -j "$jobs"
   $norandom ctest --output-on-failure -j "$jobs" -L threads
 ) || status=1
 
-"$top/tools/install-test.sh" "$build" "$build/install-test-output" || status=1
+if wait "$package_build"; then
+  "$top/tools/install-test.sh" "$build" "$build/install-test-output" || status=1
+else
+  cat "$package_log"
+  echo "the package's build failed"
+  status=1
+fi
 
 exit $status

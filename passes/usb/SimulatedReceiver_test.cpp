@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <thread>
 
@@ -273,12 +275,16 @@ TEST_F(Simulator, SelfTestLevels)
         Command(command);
         std::vector<int> out;
         for (int r = 0; r < reads; ++r) {
-            uint8_t buffer[4096];
+            uint8_t buffer[4096] = {};
             UsbIsoPacket packets[32];
             ReadOnce(buffer, packets);
-            for (int i = 0; i < 32; ++i)
-                for (int k = 0; k < buffer[128 * i + 2]; k += 2)
+            for (int i = 0; i < 32; ++i) {
+                // Whole samples of what the packet holds, never past it.
+                const int held = packets[i].actual >= 3 ? static_cast<int>(packets[i].actual) - 3 : 0;
+                const int n = std::min<int>(buffer[128 * i + 2], held);
+                for (int k = 0; k + 1 < n; k += 2)
                     out.push_back(Level(buffer + 128 * i + 3 + k));
+            }
         }
         return out;
     };
