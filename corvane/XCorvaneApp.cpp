@@ -43,10 +43,11 @@ const char* const WELCOME = "Welcome to Nimbra 8.43\r\nI will now run a detailed
                             "is properly installed and connected.";
 // The satellites' map icons, seeded into a new data folder.
 const std::vector<wxString> SHIPPED_FILES = {"ico1.ico", "ico2.ico", "ico3.ico", "ico4.ico", "XCorvane.htb"};
-// The widest texts of the status fields while the tracker waits for a pass; the first start makes
-// room for them and for every tool.
-const std::vector<wxString> FIRST_STATUS_TEXTS = {"Double click on map to set position", "GPS SEEK",
-                                                  "DUR 99:59", "-23:59:59"};
+// The widest texts of the status fields (the demodulator's progress while a pass is received, the
+// clock, the pass's duration and the time left); the first start makes room for them and for
+// every tool.
+const std::vector<wxString> WIDEST_STATUS_TEXTS = {"Read: 39690000 Processed 39690000, sync 999.9 EL:90.0",
+                                                   "GPS SEEK", "DUR 99:59", "-23:59:59"};
 
 } // namespace
 
@@ -137,7 +138,7 @@ bool XCorvaneApp::OnInit()
 
     frame->canvas = frame->CreateCanvas(nullptr, frame);
     if (!placement.sizeStored)
-        WidenToShowControls(frame, FIRST_STATUS_TEXTS);
+        WidenToShowControls(frame, WIDEST_STATUS_TEXTS);
     frame->DragAcceptFiles(true); // element files dropped on the window go to the view
     frame->Show(true);
     SetTopWindow(frame);
