@@ -9,6 +9,8 @@
 #include "corvane/station/Startup.h"
 #include "kit/About.h"
 #include "kit/GuiMessages.h"
+#include "kit/MaximiseFrame.h"
+#include "kit/WindowFit.h"
 #include "platform/Folders.h"
 #include "platform/Messages.h"
 #include "platform/SerialPort.h"
@@ -41,6 +43,11 @@ const char* const WELCOME = "Welcome to Nimbra 8.43\r\nI will now run a detailed
                             "is properly installed and connected.";
 // The satellites' map icons, seeded into a new data folder.
 const std::vector<wxString> SHIPPED_FILES = {"ico1.ico", "ico2.ico", "ico3.ico", "ico4.ico", "XCorvane.htb"};
+// The widest texts of the status fields (the demodulator's progress while a pass is received, the
+// clock, the pass's duration and the time left); the first start makes room for them and for
+// every tool.
+const std::vector<wxString> WIDEST_STATUS_TEXTS = {"Read: 39690000 Processed 39690000, sync 999.9 EL:90.0",
+                                                   "GPS SEEK", "DUR 99:59", "-23:59:59"};
 
 } // namespace
 
@@ -113,7 +120,7 @@ bool XCorvaneApp::OnInit()
                                     placement.size, MAIN_FRAME_STYLE);
     services.mainFrame = frame;
     if (placement.maximise)
-        frame->Maximize(true);
+        MaximiseFrame(frame);
 
     wxInitAllImageHandlers();
     wxFileSystem::AddHandler(new wxArchiveFSHandler);
@@ -130,6 +137,8 @@ bool XCorvaneApp::OnInit()
     docManager->FileHistoryAddFilesToMenu();
 
     frame->canvas = frame->CreateCanvas(nullptr, frame);
+    if (!placement.sizeStored)
+        WidenToShowControls(frame, WIDEST_STATUS_TEXTS);
     frame->DragAcceptFiles(true); // element files dropped on the window go to the view
     frame->Show(true);
     SetTopWindow(frame);

@@ -1,5 +1,6 @@
 #include "nimbra/MyCanvas.h"
 
+#include "kit/WindowFit.h"
 #include "nimbra/xnimbraView.h"
 
 #include <wx/frame.h>
@@ -7,9 +8,20 @@
 #include <wx/statusbr.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
-const int STATUS_WIDTHS[] = {-1, 36, 36, 54, 54, 64, 54, 54, 64, 54, 120};
+const std::vector<int> STATUS_WIDTHS = {-1, 36, 36, 54, 54, 64, 54, 54, 64, 54, 120};
+// The widest text of each read-out field: channel, pixel column and row, grey value, temperature,
+// latitude, longitude, depth in feet, range in kilometres and azimuth.
+const std::vector<wxString> WIDEST_READOUTS = {
+    "",         "Ch 3b",   "Ch 3b",    "X=1799",    "Y=2399",           "VAL=255",
+    "-199.9 F", "89:59 N", "179:59 W", "-36089 ft", "Ra 19998Km Az 360"};
+} // namespace
+
+void SetPictureStatusWidths(wxStatusBar* status)
+{
+    SetFittingStatusWidths(status, STATUS_WIDTHS, WIDEST_READOUTS);
 }
 
 MyCanvas::MyCanvas(xnimbraView* view, wxWindow* parent, const wxPoint& pos, const wxSize& size, long style)
@@ -39,7 +51,7 @@ MyCanvas::MyCanvas(xnimbraView* view, wxWindow* parent, const wxPoint& pos, cons
         if (!status)
             status = frame->CreateStatusBar(11, wxSTB_SIZEGRIP | wxFULL_REPAINT_ON_RESIZE, 0);
         if (status->GetFieldsCount() == 11)
-            status->SetStatusWidths(11, STATUS_WIDTHS);
+            SetPictureStatusWidths(status);
         status->SetStatusText(_("Ready"), 0);
     }
 }
@@ -79,18 +91,10 @@ void MyCanvas::OnChar(wxKeyEvent& event)
         return;
     wxCommandEvent command;
     switch (event.GetKeyCode()) {
-    case WXK_LEFT:
-        view->OnImageMouseleft(command);
-        break;
-    case WXK_UP:
-        view->OnImageMouseup(command);
-        break;
-    case WXK_DOWN:
-        view->OnImageMousedown(command);
-        break;
-    case WXK_RIGHT:
-        view->OnImageMouseright(command);
-        break;
+    case WXK_LEFT: view->OnImageMouseleft(command); break;
+    case WXK_UP: view->OnImageMouseup(command); break;
+    case WXK_DOWN: view->OnImageMousedown(command); break;
+    case WXK_RIGHT: view->OnImageMouseright(command); break;
     default:
         // Other keys go on: on GTK the menu shortcuts (Ctrl-Z, Shift-U, ...) are found only for
         // characters the canvas leaves unhandled.

@@ -3,7 +3,12 @@
 // picture window's status bar, and shows the picture's right-click menu.
 #include "kit/MyCanvasBase.h"
 
+class wxStatusBar;
 class xnimbraView;
+
+// The picture window's 11 status fields: the variable field 0, then the read-out's fields, each as
+// wide as the picture window's layout gives it or as its widest read-out needs.
+void SetPictureStatusWidths(wxStatusBar* status);
 
 class MyCanvas : public MyCanvasBase {
 public:

@@ -2,8 +2,10 @@
 
 #include "core/DepthLookup.h"
 #include "kit/About.h"
+#include "kit/GtkToolbar.h"
 #include "kit/GuiMessages.h"
 #include "kit/MyChildFrame.h"
+#include "nimbra/MyCanvas.h"
 #include "nimbra/NimbraIds.h"
 #include "nimbra/NimbraMenus.h"
 #include "nimbra/ToolBox.h"
@@ -45,7 +47,6 @@ namespace {
 // Close box, system menu, minimise and maximise boxes; the frame is never shown.
 constexpr long MAIN_FRAME_STYLE = 0x1E00;
 constexpr int RECENT_KEYS_READ = 6;
-const int STATUS_WIDTHS[] = {-1, 36, 36, 54, 54, 64, 54, 54, 64, 54, 120};
 const std::vector<wxString> SHIPPED_FILES = {"xnimbra.htb"};
 } // namespace
 
@@ -289,7 +290,7 @@ wxDocChildFrame* xnimbraApp::CreateChildFrame(wxDocument* doc, wxView* view, boo
     services.childMenuBar = childMenuBar;
     frame->SetMenuBar(childMenuBar);
     wxStatusBar* status = frame->CreateStatusBar(11, wxSTB_SIZEGRIP | wxFULL_REPAINT_ON_RESIZE, 0);
-    status->SetStatusWidths(11, STATUS_WIDTHS);
+    SetPictureStatusWidths(status);
     status->SetStatusText(_("Ready"), 0);
     // The main frame is hidden: files dropped on a picture window are handled by it.
     frame->DragAcceptFiles(true);
@@ -309,6 +310,7 @@ void xnimbraApp::RecreateToolbar(wxFrame* frame)
     }
     wxToolBar* bar = frame->CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT, wxID_ANY, "ToolBar");
     bar->SetToolBitmapSize(wxSize(24, 24));
+    TightenToolbar(bar); // its forty tools stay on the bar from a 1280-pixel screen up
     MyToolBarFunc(bar);
     MyToolBoxFunc(bar);
     services.toolbarBuilt = true;

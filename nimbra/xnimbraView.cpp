@@ -1,5 +1,6 @@
 #include "nimbra/xnimbraView.h"
 
+#include "kit/MaximiseFrame.h"
 #include "kit/MyChildFrame.h"
 #include "nimbra/MyCanvas.h"
 #include "nimbra/NimbraIds.h"
@@ -137,7 +138,7 @@ bool xnimbraView::OnCreate(wxDocument* doc, long)
                                       wxDEFAULT_FRAME_STYLE);
     SetFrame(childFrame);
     childFrame->SetTitle("Nimbra Picture");
-    childFrame->Maximize(true);
+    MaximiseFrame(childFrame);
     canvas = xnimbraFrame::CreateCanvas(this, childFrame);
     const wxSize size = childFrame->GetSize();
     childFrame->SetSize(-1, -1, size.x, size.y, wxSIZE_AUTO);

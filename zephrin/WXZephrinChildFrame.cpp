@@ -1,5 +1,6 @@
 #include "zephrin/WXZephrinChildFrame.h"
 
+#include "kit/MaximiseFrame.h"
 #include "zephrin/WXZephrinFrame.h"
 #include "zephrin/ZephrinServices.h"
 
@@ -13,6 +14,7 @@ constexpr long CHART_WINDOW_STYLE = wxDEFAULT_FRAME_STYLE | wxMAXIMIZE | wxFULL_
 WXZephrinChildFrame::WXZephrinChildFrame(wxDocument* doc, wxView* view, wxFrame* mainFrame)
     : MyChildFrame(doc, view, mainFrame, "Child Frame", wxPoint(0, 99), wxSize(800, 600), CHART_WINDOW_STYLE)
 {
+    MaximiseFrame(this);
 }
 
 WXZephrinChildFrame::~WXZephrinChildFrame()

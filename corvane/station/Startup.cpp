@@ -40,6 +40,7 @@ FramePlacement ReadFramePlacement(wxConfigBase& config)
     placement.position = wxPoint(int(x), int(y));
     placement.size =
         wxSize(int(config.ReadLong("CX", DEFAULT_WIDTH)), int(config.ReadLong("CY", DEFAULT_HEIGHT)));
+    placement.sizeStored = config.HasEntry("CX");
     return placement;
 }
 

@@ -19,6 +19,7 @@ struct FramePlacement {
     wxPoint position; // PTX (0 to 1280, else 10), PTY (0 to 11024, else 160)
     wxSize size;      // CX, CY, not bounded
     bool maximise;    // MAX is "TRUE"
+    bool sizeStored;  // CX is stored (the user's size of an earlier run), not the first start's
 };
 
 FramePlacement ReadFramePlacement(wxConfigBase& config);

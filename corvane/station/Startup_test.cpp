@@ -59,6 +59,7 @@ TEST(ReadFramePlacement, PositionOutsideItsRangeFallsBack)
         EXPECT_EQ(placement.position, wxPoint(c.wantX, c.wantY)) << c.ptx << "," << c.pty;
         EXPECT_EQ(placement.size, wxSize(5000, 400));
         EXPECT_FALSE(placement.maximise);
+        EXPECT_TRUE(placement.sizeStored);
     }
 }
 
@@ -70,6 +71,7 @@ TEST(ReadFramePlacement, DefaultsWithNothingStored)
     EXPECT_EQ(placement.position, wxPoint(10, 160));
     EXPECT_EQ(placement.size, wxSize(450, 400));
     EXPECT_TRUE(placement.maximise);
+    EXPECT_FALSE(placement.sizeStored);
 }
 
 } // namespace

@@ -173,6 +173,50 @@ def case_first_start(x):
         c.cleanup()
 
 
+def sizes(tree):
+    """The main frame's size and its map canvas's size, from the window tree."""
+    found = {}
+    for line in (main_frames(tree) or [(None, [])])[0][1]:
+        for what in ("window", "canvas"):
+            if line.startswith(what + " screen="):
+                found[what] = tuple(int(v) for v in line.split()[2][len("size="):].split(","))
+    return found.get("window"), found.get("canvas")
+
+
+def first_start_on(screen):
+    """A first start (fresh home) on a screen of that size: the main frame where a first start puts
+    it, wide enough for every tool on its toolbar and every status text within its field, kept as a
+    screenshot; the map canvas then follows the frame when a person makes it larger, and the next
+    start comes back at that size."""
+    def case(x):
+        runtime = private_runtime()
+        c = Corvane(x.display, runtime)
+        try:
+            c.windows()
+            runner.first_window_shown(c, x.display, screen, lambda h: "class=XCorvaneFrame" in h,
+                                      "corvane-first-start-%s.png" % screen, fills_screen=False)
+            frame, canvas = sizes(c.dump())
+            check(frame and frame[1] == 400 and frame[0] >= 450, "the first start's size: %s" % (frame,))
+            c.request("size", "1000 700", "the frame made larger")
+            if frame and canvas:
+                grown = (canvas[0] + 1000 - frame[0], canvas[1] + 700 - frame[1])
+                wait_for(lambda: sizes(c.dump())[1] == grown, 20, "the map canvas to follow the frame to %s: %s"
+                         % (grown, sizes(c.dump())))
+            c.quit()
+            own = read_store(os.path.join(c.home, ".NIMBRAG"))
+            check((own.get("CX"), own.get("CY")) == ("1000", "700"), "the user's size stored: %s" % own)
+        finally:
+            c.cleanup()
+        again = Corvane(x.display, runtime, settings=own)
+        try:
+            again.windows()
+            check(sizes(again.dump())[0] == (1000, 700), "the next start at the stored size: %s" % (sizes(again.dump()),))
+            again.quit()
+        finally:
+            again.cleanup()
+    return runner.on_screen(screen, case)
+
+
 def case_second_start(x):
     """A second start of the same user ends by itself within seconds, shows no window and leaves the
     first running; stored folders are kept and written back."""
@@ -747,4 +791,6 @@ if __name__ == "__main__":
     runner.run({"first_start": case_first_start, "second_start": case_second_start, "report": case_report,
                 "gps_windows": case_gps_windows, "diagnostics": case_diagnostics, "pass": case_pass,
                 "print": case_print, "help": case_help, "no_elements": case_no_elements,
+                "first_start_1280x800": first_start_on("1280x800"),
+                "first_start_1920x1200": first_start_on("1920x1200"),
                 "bad_files": case_bad_files})

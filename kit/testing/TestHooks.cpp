@@ -2,6 +2,7 @@
 
 #include "kit/testing/Controls.h"
 #include "kit/testing/GuiTest.h"
+#include "kit/testing/ShownControls.h"
 #include "kit/testing/ToolkitAsserts.h"
 #include "platform/Messages.h"
 #include "platform/Time.h"
@@ -253,6 +254,7 @@ void DumpFrame(wxString& out, wxFrame* frame)
         for (int i = 0; i < status->GetFieldsCount(); ++i)
             out += wxString::Format("status %d %s\n", i, OneLine(status->GetStatusText(i)));
     }
+    out += DescribeShownControls(frame);
     if (program.describeFrame)
         program.describeFrame(out, frame);
 }
@@ -387,6 +389,21 @@ void CloseWindow()
     Done("close.done");
 }
 
+// The request "size" holds a width and a height: the command window takes that size, as a person
+// sizes it (then DIR/size.done); for tests whose pictures depend on the window's size.
+void ResizeWindow()
+{
+    wxString text;
+    if (!TakeRequest("size", &text))
+        return;
+    long width = 0, height = 0;
+    const wxArrayString words = wxSplit(text.Trim(true).Trim(false), ' ');
+    if (wxFrame* window = CommandWindow();
+        window && words.size() == 2 && words[0].ToLong(&width) && words[1].ToLong(&height))
+        window->SetSize(int(width), int(height));
+    Done("size.done");
+}
+
 // The request "print-dialog" ("cancel", or "file PATH") sets how the toolkit's next print dialog
 // is answered (then DIR/print-dialog.done); once it was, "print dialog|cancel" or
 // "print dialog|file=PATH" goes to dialogs.txt.
@@ -435,6 +452,8 @@ public:
             ChooseMenuItem();
         if (wxFileExists(Dir() + "close"))
             CloseWindow();
+        if (wxFileExists(Dir() + "size"))
+            ResizeWindow();
         if (printAnswer && printAnswer->Answered()) {
             Append("dialogs.txt", "print dialog|" + printAnswerText);
             printAnswer.reset();

@@ -13,8 +13,9 @@
 //   first chooses that file. Every control of such a dialog is written to controls.txt (see
 //   DescribeControls) before the answer is applied;
 // - once the command window is up, the window tree goes to windows.txt (menus, tools, status
-//   fields, what the program adds of a frame, the shown modeless dialogs with their list
-//   controls); a file "dump" asks for it again;
+//   fields, where each frame is, which tools sit in the toolbar's overflow menu and which status
+//   fields cut their text, what the program adds of a frame, the shown modeless dialogs with
+//   their list controls); a file "dump" asks for it again;
 // - the identifiers listed in "command" are issued from the command window (then command.done);
 // - the files listed in "drop" (one path a line) are dropped on the command window through its
 //   own drop target, as a drag from a file manager ends; then drop.done holds "dropped", or
@@ -22,6 +23,7 @@
 // - "tool" (or "menu") holds an identifier: the command window's toolbar tool (or menu item) with
 //   it is pressed (or chosen) as by a click (then tool.done, menu.done); "close" holds a window's
 //   title: that window is closed as by its close box (then close.done);
+// - "size" holds a width and a height: the command window takes that size (then size.done);
 // - "print-dialog" holds "cancel" or "file PATH": the toolkit's next print dialog (a native window
 //   the modal answers above do not reach) is cancelled, or prints to that file through the
 //   dialog's "Print to File" printer (then print-dialog.done); once answered,

@@ -74,10 +74,13 @@ def steady_pixels(display, ready, seconds=20, what="a steady screen"):
 
 
 class Xvfb:
+    def __init__(self, screen="1280x1024"):
+        self.screen = screen
+
     def __enter__(self):
         r, w = os.pipe()
         self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"],
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", self.screen + "x24", "-nolisten", "tcp", "-noreset"],
             pass_fds=(w,), stderr=subprocess.DEVNULL)
         os.close(w)
         with os.fdopen(r) as f:
@@ -480,11 +483,66 @@ def f32(x):
     return struct.unpack("f", struct.pack("f", x))[0]
 
 
+def on_screen(screen, case):
+    """The case, run on a screen of that size ("WIDTHxHEIGHT") instead of the usual 1280 x 1024."""
+    def run_case(x):
+        case(x)
+    run_case.screen = screen
+    return run_case
+
+
+def first_window_shown(program, display, screen, is_window, shot, fills_screen):
+    """A program's first window as a person meets it on a screen of that size ("WIDTHxHEIGHT"):
+    every toolbar tool on the bar (none in its overflow menu), every status text within its field
+    and, when fills_screen, the window over the whole screen (the work area of a display with no
+    window manager). is_window picks the window's header in the window tree; the screen is kept
+    as shot."""
+    width, height = (int(v) for v in screen.split("x"))
+
+    def look():
+        windows = [f for f in frames(program.dump()) if is_window(f[0])]
+        if len(windows) != 1:
+            return ["one such window, got %d" % len(windows)]
+        lines = windows[0][1]
+        problems = [l for l in lines if l.startswith(("toolbar overflow=", "statusbar cut="))
+                    and not l.endswith("=none")]
+        if fills_screen and "window screen=0,0 size=%d,%d" % (width, height) not in lines:
+            problems.append("not over the whole screen: %s" % [l for l in lines if l.startswith("window ")])
+        if not any(l.startswith("toolbar overflow=") for l in lines):
+            problems.append("no toolbar")
+        return problems
+
+    problems = until_right(look, 30)
+    screenshot(display, shot)
+    for problem in problems:
+        check(False, "%s on a %s screen: %s" % (shot, screen, problem))
+    return not problems
+
+
+def first_start_case(screen, start, is_window, fills_screen, prepare=None):
+    """A case that starts the program afresh (start(x) returns the Program) on a screen of that
+    size, lets prepare(program, x) bring it to what a person first looks at, checks its first
+    window with first_window_shown (screenshot PROGRAM-first-start-SCREEN.png) and quits."""
+    def case(x):
+        program = start(x)
+        try:
+            program.windows()
+            if prepare:
+                prepare(program, x)
+            name = os.path.basename(PROGRAM).replace("UnderTest", "").lower()
+            first_window_shown(program, x.display, screen, is_window, "%s-first-start-%s.png" % (name, screen),
+                               fills_screen)
+            program.quit()
+        finally:
+            program.cleanup()
+    return on_screen(screen, case)
+
+
 def run(cases):
     """Runs the case named on the command line on a private display; exit 1 on any failed check."""
     if CASE not in cases:
         sys.exit("usage: %s PROGRAM OUTPUT_DIR CASE (one of %s)" % (sys.argv[0], ", ".join(sorted(cases))))
-    with Xvfb() as x:
+    with Xvfb(getattr(cases[CASE], "screen", "1280x1024")) as x:
         cases[CASE](x)
     if FAILURES:
         print("%d check(s) failed" % len(FAILURES))

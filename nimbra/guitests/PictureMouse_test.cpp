@@ -54,6 +54,8 @@ protected:
         ASSERT_NE(view, nullptr);
         ASSERT_NE(view->canvas, nullptr);
         guitest::RunEventsUntil([&] { return view->childFrame->IsShownOnScreen(); });
+        // The picture window opens maximised; the positions below are those of this size.
+        ASSERT_TRUE(guitest::Resize(view->childFrame, wxSize(1000, 760), view->canvas));
         guitest::SyncWithServer();
     }
     void TearDown() override

@@ -11,6 +11,7 @@
 #include "platform/Settings.h"
 
 #include <gtest/gtest.h>
+#include <wx/display.h>
 #include <wx/dcmemory.h>
 #include <wx/docview.h>
 #include <wx/toplevel.h>
@@ -70,6 +71,11 @@ TEST_F(PictureViewTest, PictureOpensAtHalfSizeAndTheCanvasDrawsItWithTheGrid)
     ASSERT_NE(view->childFrame, nullptr);
     guitest::FlushEvents();
     EXPECT_TRUE(view->childFrame->IsShown());
+    EXPECT_TRUE(view->childFrame->IsMaximized() ||
+                view->childFrame->GetScreenRect() == wxDisplay(0u).GetClientArea())
+        << "the picture window opens maximised";
+    // The drawing below is that of an 800 x 600 window.
+    ASSERT_TRUE(guitest::Resize(view->childFrame, wxSize(800, 600), view->canvas));
     EXPECT_EQ(view->childFrame->GetTitle(), wxString(path));
     EXPECT_EQ(view->zoomMode, 2);
     EXPECT_EQ(view->displayWidth, 900);

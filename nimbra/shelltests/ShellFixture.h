@@ -71,6 +71,8 @@ struct ShellTest : ::testing::Test {
         doc->model.referenceLat = 80; // outside the picture unless a test puts it in
         doc->model.referenceLon = 100;
         view->ShowHalfSize(CPictureModel::kPictureWidth, rows);
+        // The picture window opens maximised; the drawings below are those of an 800 x 600 one.
+        ASSERT_TRUE(guitest::Resize(view->GetFrame(), wxSize(800, 600), view->canvas));
         guitest::FlushEvents();
     }
 

@@ -21,7 +21,7 @@ PICTURE_WRITER = os.path.join(os.path.dirname(os.path.abspath(PROGRAM)), "xnimbr
 GRID = (0, 255, 0)
 
 
-# A band of the picture window (at 0, 99, 800 x 600) below the editor (at 10, 10).
+# A band of the picture window (maximised: from the screen's top left corner) below the editor (at 10, 10).
 BAND_ROWS = range(500, 640)
 BAND_COLUMNS = 760
 

@@ -142,6 +142,30 @@ def case_refused_start(x):
         c.cleanup()
 
 
+def first_start_on(screen):
+    """A first start (fresh home) with a received picture on a screen of that size: the picture
+    window over the whole screen, as a maximised window is, with every tool on its toolbar, and
+    with the pointer over the picture every read-out within its status field; kept as a
+    screenshot."""
+    def start(x):
+        folder = tempfile.mkdtemp(prefix="xnimbra-data-") + "/"
+        with open(os.path.join(folder, "wxcorvane"), "w") as f:
+            f.write(FAKE_TRACKER)
+        os.chmod(os.path.join(folder, "wxcorvane"), 0o755)
+        return Nimbra(x.display, private_runtime(), folder, args=[write_picture(folder, "pass.dib", 1201)])
+
+    def pointer_over_picture(c, x):
+        # as a person reads the picture: every read-out field filled
+        canvas = [l for l in c.dump() if l.startswith("canvas screen=")]
+        check(bool(canvas), "the picture canvas in the window tree")
+        if canvas:
+            left, top = (int(v) for v in canvas[0].split()[1][len("screen="):].split(","))
+            subprocess.run(["xdotool", "mousemove", str(left + 300), str(top + 200)],
+                           env=dict(os.environ, DISPLAY=x.display), check=True)
+            wait_for(lambda: any(l.startswith("status 10 Ra ") for l in c.dump()), 20, "the read-out")
+    return runner.first_start_case(screen, start, lambda h: "class=MyChildFrame" in h, True, pointer_over_picture)
+
+
 PIPE_REFUSED = "Message|Warning - empty Nimbra image\\nIt is a pipe, not a file."
 
 
@@ -189,4 +213,6 @@ def case_pipes(x):
 
 
 if __name__ == "__main__":
-    runner.run({"picture_start": case_picture_start, "refused_start": case_refused_start, "pipes": case_pipes})
+    runner.run({"picture_start": case_picture_start, "refused_start": case_refused_start, "pipes": case_pipes,
+                "first_start_1280x800": first_start_on("1280x800"),
+                "first_start_1920x1200": first_start_on("1920x1200")})

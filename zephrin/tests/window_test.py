@@ -100,6 +100,17 @@ def case_first_start(x):
         z.cleanup()
 
 
+def first_start_on(screen):
+    """A first start (fresh home) on a screen of that size: the chart window over the whole
+    screen, as a maximised window is, with every tool on its toolbar and every status text within
+    its field, kept as a screenshot."""
+    def splash_closed(z, x):
+        wait_for(lambda: not any("class=wxSplashScreen" in f[0] and "shown=1" in f[0] for f in frames(z.dump())),
+                 20, "the splash picture to close")
+    return runner.first_start_case(screen, lambda x: Zephrin(x.display, hooks={"TICK": "10000"}, env={"TZ": "UTC"}),
+                                   lambda h: "class=WXZephrinChildFrame" in h, True, splash_closed)
+
+
 def case_no_ais(x):
     """USEAIS=FALSE: seven menus, no AIS tool, chooser right after Email Grib; no notice."""
     z = Zephrin(x.display, settings={"UTCCHeck": "TRUE", "useais": "FALSE"})
@@ -707,8 +718,12 @@ def case_sample(x):
     z = Zephrin(x.display, settings={"UTCCHeck": "TRUE"}, env={"TZ": "UTC"}, args=[grib])
     try:
         z.windows()
+        # the reference picture was drawn in a chart window of 800 x 600
+        z.request("size", "800 600", "the chart window's size")
 
         def drawn(tree, chart, problems):
+            if "window screen=0,0 size=800,600" not in tree:
+                problems.append("the chart window at 800 x 600: %s" % [l for l in tree if l.startswith("window ")])
             if status_of(tree, 1) != "Mar-01 00:00 Matched overlay.":
                 problems.append("first time: %s" % status_of(tree, 1))
 
@@ -771,7 +786,8 @@ def case_print(x):
 
 
 CASES = {"print": case_print, "chart": case_chart, "sample": case_sample, "gps_tcp_unreachable": case_gps_tcp_unreachable, "notice_closed": case_notice_closed, "close_last": case_close_last, "gps_serial_late": case_gps_serial_late,"first_start": case_first_start, "no_ais": case_no_ais, "routing": case_routing,
-         "gps_tcp": case_gps_tcp, "gps_serial": case_gps_serial}
+         "gps_tcp": case_gps_tcp, "gps_serial": case_gps_serial,
+         "first_start_1280x800": first_start_on("1280x800"), "first_start_1920x1200": first_start_on("1920x1200")}
 
 def main(cases):
     runner.run(cases)

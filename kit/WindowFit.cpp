@@ -1,0 +1,80 @@
+#include "kit/WindowFit.h"
+
+#include <wx/display.h>
+#include <wx/frame.h>
+#include <wx/statusbr.h>
+#include <wx/toolbar.h>
+
+#include <algorithm>
+
+namespace {
+// The status bar's margin between a field's edge and its text, each side.
+constexpr int FIELD_TEXT_MARGIN = 2;
+
+bool UnderSizeGrip(wxStatusBar* status, int field)
+{
+    return field == status->GetFieldsCount() - 1 && status->HasFlag(wxSTB_SIZEGRIP);
+}
+} // namespace
+
+int StatusFieldWidthFor(wxStatusBar* status, int field, const wxString& text)
+{
+    if (text.empty())
+        return 0;
+    int width = status->GetTextExtent(text).x + 2 * FIELD_TEXT_MARGIN + 2 * status->GetBorderX();
+    if (UnderSizeGrip(status, field))
+        width += status->GetBestSize().y; // the grip is as wide as the bar is high
+    return width;
+}
+
+int StatusFieldShortfall(wxStatusBar* status, int field, const wxString& text)
+{
+    wxRect rect;
+    if (text.empty() || !status->GetFieldRect(field, rect))
+        return 0;
+    int room = rect.width - 2 * FIELD_TEXT_MARGIN;
+    if (UnderSizeGrip(status, field))
+        room -= rect.height;
+    const int need = status->GetTextExtent(text).x;
+    return need > room ? need - room : 0;
+}
+
+void SetFittingStatusWidths(wxStatusBar* status, std::vector<int> widths,
+                            const std::vector<wxString>& widestTexts)
+{
+    const int count = int(widths.size());
+    status->SetStatusWidths(count, widths.data()); // the count first: the last field is known
+    for (int i = 0; i < count && i < int(widestTexts.size()); ++i)
+        if (widths[i] >= 0)
+            widths[i] = std::max(widths[i], StatusFieldWidthFor(status, i, widestTexts[i]));
+    status->SetStatusWidths(count, widths.data());
+}
+
+int StatusBarWidthFor(wxStatusBar* status, const std::vector<wxString>& widestTexts)
+{
+    int fixed = 0, shares = 0;
+    for (int i = 0; i < status->GetFieldsCount(); ++i) {
+        const int width = status->GetStatusWidth(i);
+        (width < 0 ? shares : fixed) += width < 0 ? -width : width;
+    }
+    int variable = 0; // what the fixed fields must leave
+    for (int i = 0; i < status->GetFieldsCount() && i < int(widestTexts.size()); ++i)
+        if (const int share = -status->GetStatusWidth(i); share > 0)
+            variable = std::max(
+                variable, (StatusFieldWidthFor(status, i, widestTexts[i]) * shares + share - 1) / share);
+    return fixed + variable;
+}
+
+void WidenToShowControls(wxFrame* frame, const std::vector<wxString>& widestStatusTexts)
+{
+    int client = 0; // the bars span the frame's client area
+    if (wxToolBar* tools = frame->GetToolBar())
+        client = tools->GetBestSize().x; // every tool on the bar, no overflow arrow
+    if (wxStatusBar* status = frame->GetStatusBar())
+        client = std::max(client, StatusBarWidthFor(status, widestStatusTexts));
+    const int display = wxDisplay::GetFromWindow(frame);
+    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
+    const int width = std::min(client + frame->GetSize().x - frame->GetClientSize().x, area.width);
+    if (width > frame->GetSize().x)
+        frame->SetSize(width, frame->GetSize().y);
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Windows that show their controls and read-outs whole on the desktop in use: field widths given
+// in pixels were chosen for another desktop's smaller status font, and a toolbar that finds no room
+// hides its last tools behind an overflow arrow.
+#include <wx/string.h>
+
+#include <vector>
+
+class wxFrame;
+class wxStatusBar;
+
+// The width field i must have to show text whole: the text, its margins and, in the last field of
+// a bar with a size grip, the grip drawn over the field's end.
+int StatusFieldWidthFor(wxStatusBar* status, int field, const wxString& text);
+
+// How much wider field i, as it is laid out now, must be to show text whole (0 when it does).
+int StatusFieldShortfall(wxStatusBar* status, int field, const wxString& text);
+
+// Sets the widths: a variable field (a negative width) as given; a fixed field as given or, where
+// the widest text it shows (widestTexts[i], empty for none) needs more, as wide as that text.
+void SetFittingStatusWidths(wxStatusBar* status, std::vector<int> widths,
+                            const std::vector<wxString>& widestTexts);
+
+// The width of the bar at which each variable field (a share of what the fixed fields leave)
+// shows its widest text whole.
+int StatusBarWidthFor(wxStatusBar* status, const std::vector<wxString>& widestTexts);
+
+// Widens the frame, within the work area of its display, until its toolbar shows every tool on
+// the bar and its status bar each field's widest text.
+void WidenToShowControls(wxFrame* frame, const std::vector<wxString>& widestStatusTexts);

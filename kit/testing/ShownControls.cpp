@@ -1,0 +1,83 @@
+#include "kit/testing/ShownControls.h"
+
+#include "kit/GtkToolbar.h"
+#include "kit/WindowFit.h"
+
+#include <dlfcn.h>
+#include <wx/frame.h>
+#include <wx/statusbr.h>
+#include <wx/toolbar.h>
+
+#include <vector>
+
+namespace testhooks {
+
+namespace {
+template <typename F>
+F Gtk(const char* name)
+{
+    return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
+}
+
+wxString Positions(const std::vector<int>& positions)
+{
+    if (positions.empty())
+        return "none";
+    wxString out;
+    for (int p : positions)
+        out += wxString::Format("%s%d", out.empty() ? "" : ",", p);
+    return out;
+}
+} // namespace
+
+std::vector<int> ToolsInOverflow(wxFrame* frame)
+{
+    using TypeOf = unsigned long (*)();
+    using InstanceIsA = int (*)(void*, unsigned long);
+    using ItemCount = int (*)(void*);
+    using NthItem = void* (*)(void*, int);
+    using ChildVisible = int (*)(void*);
+    static const auto separatorType = Gtk<TypeOf>("gtk_separator_tool_item_get_type");
+    static const auto isA = Gtk<InstanceIsA>("g_type_check_instance_is_a");
+    static const auto count = Gtk<ItemCount>("gtk_toolbar_get_n_items");
+    static const auto nth = Gtk<NthItem>("gtk_toolbar_get_nth_item");
+    static const auto childVisible = Gtk<ChildVisible>("gtk_widget_get_child_visible");
+    std::vector<int> hidden;
+    wxToolBar* tools = frame->GetToolBar();
+    if (!tools)
+        return hidden;
+    void* bar = GtkToolbarWidget(tools);
+    if (!bar || !separatorType || !isA || !count || !nth || !childVisible)
+        return {-1};
+    // GTK keeps the items that do not fit out of the bar (not child-visible) and offers them in
+    // the overflow menu behind the arrow.
+    for (int i = 0; i < count(bar); ++i) {
+        void* item = nth(bar, i);
+        if (item && !isA(item, separatorType()) && !childVisible(item))
+            hidden.push_back(i);
+    }
+    return hidden;
+}
+
+std::vector<int> CutStatusFields(wxFrame* frame)
+{
+    std::vector<int> cut;
+    if (wxStatusBar* status = frame->GetStatusBar())
+        for (int i = 0; i < status->GetFieldsCount(); ++i)
+            if (StatusFieldShortfall(status, i, status->GetStatusText(i)) > 0)
+                cut.push_back(i);
+    return cut;
+}
+
+wxString DescribeShownControls(wxFrame* frame)
+{
+    const wxRect at = frame->GetScreenRect();
+    wxString out = wxString::Format("window screen=%d,%d size=%d,%d\n", at.x, at.y, at.width, at.height);
+    if (frame->GetToolBar())
+        out += "toolbar overflow=" + Positions(ToolsInOverflow(frame)) + "\n";
+    if (frame->GetStatusBar())
+        out += "statusbar cut=" + Positions(CutStatusFields(frame)) + "\n";
+    return out;
+}
+
+} // namespace testhooks

@@ -1,0 +1,21 @@
+#pragma once
+// What a person sees of a frame's toolbar and status bar, for the window tests: the tools that the
+// toolbar has moved into its overflow menu for want of room, and the status fields whose text is
+// wider than the field.
+#include <wx/string.h>
+
+#include <vector>
+
+class wxFrame;
+
+namespace testhooks {
+
+// The positions of the toolbar's tools (separators left out) shown only in its overflow menu;
+// -1 alone when the toolbar is not the desktop's own toolbar widget.
+std::vector<int> ToolsInOverflow(wxFrame* frame);
+// The status fields whose text does not fit in the field.
+std::vector<int> CutStatusFields(wxFrame* frame);
+// "toolbar overflow=..." and "statusbar cut=..." lines ("none" when all is shown).
+wxString DescribeShownControls(wxFrame* frame);
+
+} // namespace testhooks
