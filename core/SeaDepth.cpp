@@ -4,6 +4,7 @@
 #include "platform/Folders.h"
 
 #include <cmath>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -67,6 +68,38 @@ long long GridCellOffset(float lat, float lon, int cellsPerDegree, int rows, int
     return (static_cast<long long>(rowIndex) * columns + column) * cellBytes;
 }
 
+bool GridBlockCache::Read(int file, long long offset, unsigned char* out, int bytes)
+{
+    if (offset < 0 || bytes < 1 || bytes > kBlockBytes)
+        return false;
+    const long long block = offset / kBlockBytes;
+    const int within = int(offset % kBlockBytes);
+    if (within + bytes > kBlockBytes) // across two blocks: cells never are
+        return ::pread(file, out, size_t(bytes), off_t(offset)) == bytes;
+    if (data.empty()) {
+        data.resize(size_t(kSlots) * kBlockBytes);
+        blockOf.assign(kSlots, -1);
+        filled.assign(kSlots, 0);
+    }
+    const int slot = int(block % kSlots);
+    unsigned char* held = &data[size_t(slot) * kBlockBytes];
+    if (blockOf[slot] != block) {
+        const ssize_t got = ::pread(file, held, kBlockBytes, off_t(block * kBlockBytes));
+        blockOf[slot] = got < 0 ? -1 : block;
+        filled[slot] = got < 0 ? 0 : int(got);
+    }
+    if (within + bytes > filled[slot])
+        return false;
+    std::memcpy(out, held + within, size_t(bytes));
+    return true;
+}
+
+void GridBlockCache::Clear()
+{
+    if (!blockOf.empty())
+        blockOf.assign(kSlots, -1);
+}
+
 CSeaDepth::~CSeaDepth()
 {
     Close();
@@ -78,6 +111,7 @@ void CSeaDepth::Close()
         ::close(file);
     file = -1;
     isOpen = false;
+    blocks.Clear();
 }
 
 void CSeaDepth::Init(wxString folder)
@@ -125,7 +159,7 @@ int CSeaDepth::LComputeDepth(float lat, float lon)
         return 0;
     // Western longitudes wrap onto the eastern half.
     const long long offset = GridCellOffset(lat, lon, kCellsPerDegree, kRows, kColumns, 0, kCellBytes);
-    if (offset < 0 || ::pread(file, cell, kCellBytes, off_t(offset)) != kCellBytes)
+    if (!blocks.Read(file, offset, cell, kCellBytes))
         return 0;
     return littleEndian ? LittleEndian32(cell) : BigEndian32(cell);
 }

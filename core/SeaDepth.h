@@ -5,6 +5,27 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <vector>
+
+// The last blocks read from a grid file, for cell lookups. A depth map asks for millions of cells
+// that lie close together, and a read from the file costs far more than a copy: a block once read
+// serves every later cell in it. The file is taken as it was at the first read of a block.
+class GridBlockCache {
+public:
+    // Copies `bytes` bytes at `offset` of the open file into out; false when the file does not
+    // hold them all (past its end, or a failed read, which is tried again next time).
+    bool Read(int file, long long offset, unsigned char* out, int bytes);
+    // Forgets every block (another file, or none).
+    void Clear();
+
+    static constexpr int kBlockBytes = 4096;
+    static constexpr int kSlots = 1024; // 4 MB, taken at the first read
+
+private:
+    std::vector<unsigned char> data;
+    std::vector<long long> blockOf; // block held by each slot, -1 for none
+    std::vector<int> filled;        // bytes of the block the file holds
+};
 
 class CSeaDepth {
 public:
@@ -37,6 +58,7 @@ private:
     int file = -1;
     unsigned char cell[4] = {0, 0, 0, 0};
     bool littleEndian = false;
+    GridBlockCache blocks;
 };
 
 // Shared by both grids: opens a regular file read-only (never blocking on a FIFO) or gives -1.

@@ -22,6 +22,7 @@ void CSeaDepth2::Close()
         ::close(file);
     file = -1;
     isOpen = false;
+    blocks.Clear();
 }
 
 void CSeaDepth2::Init(wxString folder, Edition edition)
@@ -53,7 +54,7 @@ int CSeaDepth2::LComputeDepth(float lat, float lon)
     // -180..180 maps onto columns 0..10799; anything beyond wraps round the globe.
     const long long offset =
         GridCellOffset(lat, lon, kCellsPerDegree, kRows, kColumns, kColumns / 2, kCellBytes);
-    if (offset < 0 || ::pread(file, cell, kCellBytes, off_t(offset)) != kCellBytes)
+    if (!blocks.Read(file, offset, cell, kCellBytes))
         return 0;
     const uint16_t bits =
         littleEndian ? uint16_t(cell[0] | (cell[1] << 8)) : uint16_t((cell[0] << 8) | cell[1]);

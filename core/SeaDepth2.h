@@ -2,6 +2,8 @@
 // The 2-arc-minute ETOPO2 depth and elevation grid: 5400 rows from 90 N southwards, 10800 columns
 // from 180 W eastwards, one signed 16-bit cell of metres each (negative below sea level). The file
 // stays open and each lookup reads one cell.
+#include "core/SeaDepth.h"
+
 #include <wx/string.h>
 
 class CSeaDepth2 {
@@ -37,4 +39,5 @@ private:
     int file = -1;
     unsigned char cell[2] = {0, 0};
     bool littleEndian = false;
+    GridBlockCache blocks;
 };

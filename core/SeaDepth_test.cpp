@@ -172,6 +172,38 @@ TEST_F(GridFolders, ShortTbaseGivesZeroPastItsEnd)
     EXPECT_EQ(depth.LComputeDepth(0, 0), 0);
 }
 
+TEST_F(GridFolders, CellsKeepTheirValuesWhenTheirBlocksAreReadAgainOrDisplaced)
+{
+    // Cell a, its neighbour, and cell b, whose block takes the place of a's among the blocks held.
+    fs::path grid = MakeGrid("data", "ETOPO2.raw.bin", kEtopo2Bytes);
+    const uint64_t a = (uint64_t(1350) * 10800 + 5700) * 2;
+    const uint64_t b = a + uint64_t(GridBlockCache::kSlots) * GridBlockCache::kBlockBytes;
+    ASSERT_EQ(b, (uint64_t(1544) * 10800 + 7652) * 2);
+    WriteBytes(grid, a, {0xFF, 0x38});     // -200
+    WriteBytes(grid, a + 2, {0x00, 0x05}); // 5
+    WriteBytes(grid, b, {0x01, 0x00});     // 256
+    // The middle of a cell: (index + 0.5) / 30 degrees from 90 N and from 180 W.
+    auto lat = [](int row) { return float((2700 - row + 0.5) / 30); };
+    auto lon = [](int column) { return float((column - 5400 + 0.5) / 30); };
+    CSeaDepth2 depth;
+    depth.Init(Data());
+    ASSERT_TRUE(depth.isOpen);
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(depth.LComputeDepth(lat(1350), lon(5700)), -200) << round;
+        EXPECT_EQ(depth.LComputeDepth(lat(1350), lon(5701)), 5) << round;
+        EXPECT_EQ(depth.LComputeDepth(lat(1544), lon(7652)), 256) << round;
+        EXPECT_EQ(depth.LComputeDepth(lat(1544), lon(7653)), 0) << round;
+    }
+    // A grid opened anew is read anew, though the block of cell a was the last read.
+    EXPECT_EQ(depth.LComputeDepth(lat(1350), lon(5700)), -200);
+    fs::create_directories(root / "other");
+    fs::path other = MakeGrid("other", "ETOPO2.raw.bin", kEtopo2Bytes);
+    WriteBytes(other, a, {0x00, 0x2A});
+    depth.Init(wxString((root / "other").string() + "/"));
+    EXPECT_EQ(depth.LComputeDepth(lat(1350), lon(5700)), 42);
+    EXPECT_EQ(depth.LComputeDepth(lat(1544), lon(7652)), 0);
+}
+
 TEST_F(GridFolders, Etopo2RawIsBigEndianFromTheDataFolderOnly)
 {
     fs::path grid = MakeGrid("data", "ETOPO2.raw.bin", kEtopo2Bytes);

@@ -16,6 +16,7 @@
 #include <wx/confbase.h>
 #include <wx/frame.h>
 #include <wx/log.h>
+#include <wx/utils.h>
 
 #include <algorithm>
 
@@ -275,6 +276,8 @@ void XCorvaneDoc::OnSatelliteUpdateelements(wxCommandEvent&)
     bool wasEmpty[CElements::SLOTS];
     for (int slot = 0; slot < CElements::SLOTS; ++slot)
         wasEmpty[slot] = elements[slot].IsEmpty();
+    // A download over a slow link may take many seconds; its messages show the normal pointer.
+    wxBusyCursor busy;
     if (!UpdateElements(elementSets, choice, WorkingFolder(), *config, ElementServiceFromSettings(*config),
                         CorrectedNow()))
         return;

@@ -13,6 +13,7 @@
 #include <wx/slider.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
+#include <wx/utils.h>
 
 namespace {
 
@@ -245,8 +246,10 @@ bool CBlend::SaveBlend(const wxString& path)
 void CBlend::OnApply(wxCommandEvent&)
 {
     SaveSliders();
-    if (doc)
+    if (doc) {
+        wxBusyCursor busy; // a colour mix of every pixel
         doc->model.Blend();
+    }
 }
 
 void CBlend::OnOK(wxCommandEvent& event)

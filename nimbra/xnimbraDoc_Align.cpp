@@ -7,6 +7,7 @@
 #include "platform/Settings.h"
 
 #include <wx/filefn.h>
+#include <wx/utils.h>
 
 #include <memory>
 
@@ -39,6 +40,7 @@ void xnimbraDoc::OnUpdateNoaaRight(wxUpdateUIEvent& event)
 
 void xnimbraDoc::OnNoaaAdd2secondstotime(wxCommandEvent&)
 {
+    wxBusyCursor busy; // the per-row tables from the orbit again
     model.MoveOutlineInTime(2);
     UpdateAllViews();
 }
@@ -50,6 +52,7 @@ void xnimbraDoc::OnUpdateNoaaAdd2secondstotime(wxUpdateUIEvent& event)
 
 void xnimbraDoc::OnNoaaSubtract2seconds(wxCommandEvent&)
 {
+    wxBusyCursor busy; // the per-row tables from the orbit again
     model.MoveOutlineInTime(-2);
     UpdateAllViews();
 }

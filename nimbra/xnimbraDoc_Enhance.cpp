@@ -1,5 +1,7 @@
 // Undo, enhancements and filters: the picture work is the model's; here are the commands, their
-// update rules and the tool box the narrow-band enhancement shows its centre on.
+// update rules and the tool box the narrow-band enhancement shows its centre on. Each command
+// rewrites the whole picture, which takes a while on a full pass: the busy cursor shows it.
+// (The tool box's slider steps do not: a cursor flickering through a drag would say nothing.)
 #include "nimbra/xnimbraDoc.h"
 
 #include "nimbra/NimbraIds.h"
@@ -30,6 +32,7 @@ void xnimbraDoc::PunchPalette(const Palette& colours)
 
 void xnimbraDoc::OnUndo(wxCommandEvent&)
 {
+    wxBusyCursor busy;
     model.OnUndo();
 }
 
@@ -41,6 +44,7 @@ void xnimbraDoc::OnUpdateUndo(wxUpdateUIEvent& event)
 void xnimbraDoc::OnUndoAll(wxCommandEvent&)
 {
     // Back to the received grey picture at half size, as it was opened; the undo copy stays.
+    wxBusyCursor busy;
     if (auto* view = wxDynamicCast(GetFirstView(), xnimbraView))
         view->ShowHalfSize(model.pictureWidth, model.pictureHeight);
     model.RestoreBitmap();
@@ -52,6 +56,7 @@ void xnimbraDoc::OnUpdateUndoAll(wxUpdateUIEvent&)
 
 void xnimbraDoc::OnPictureHisteq(wxCommandEvent&)
 {
+    wxBusyCursor busy;
     model.OnPictureHisteq();
 }
 
@@ -74,6 +79,7 @@ void xnimbraDoc::OnUpdateNoaaSeedpalette(wxUpdateUIEvent& event)
 
 void xnimbraDoc::OnNoaaEnhance(wxCommandEvent&)
 {
+    wxBusyCursor busy;
     ConnectToolBox();
     model.OnNoaaEnhance();
 }
@@ -85,6 +91,7 @@ void xnimbraDoc::OnUpdateNoaaEnhance(wxUpdateUIEvent& event)
 
 void xnimbraDoc::OnNoaaNarrowenhance(wxCommandEvent&)
 {
+    wxBusyCursor busy;
     ConnectToolBox();
     model.OnNoaaNarrowenhance();
 }
@@ -96,6 +103,7 @@ void xnimbraDoc::OnUpdateNoaaNarrowenhance(wxUpdateUIEvent& event)
 
 void xnimbraDoc::OnNoaaIrloenhance(wxCommandEvent&)
 {
+    wxBusyCursor busy;
     ConnectToolBox();
     model.OnNoaaIrloenhance();
 }
@@ -107,6 +115,7 @@ void xnimbraDoc::OnUpdateNoaaIrloenhance(wxUpdateUIEvent& event)
 
 void xnimbraDoc::OnNoaaIrhienhance(wxCommandEvent&)
 {
+    wxBusyCursor busy;
     ConnectToolBox();
     model.OnNoaaIrhienhance();
 }
@@ -118,6 +127,7 @@ void xnimbraDoc::OnUpdateNoaaIrhienhance(wxUpdateUIEvent& event)
 
 void xnimbraDoc::OnNoaaVisibleenhance(wxCommandEvent&)
 {
+    wxBusyCursor busy;
     ConnectToolBox();
     model.OnNoaaVisibleenhance();
 }

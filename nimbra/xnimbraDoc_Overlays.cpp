@@ -82,6 +82,7 @@ void xnimbraDoc::OpenGrib(const wxString& path)
     if (auto* view = wxDynamicCast(GetFirstView(), xnimbraView); view && view->childFrame)
         gribCombo = dynamic_cast<wxItemContainer*>(wxWindow::FindWindowById(ID_GRIB_COMBO, view->childFrame));
 
+    wxBusyCursor busy; // unpacking and decoding the file (a message shows the normal pointer)
     const GribOpenResult result = OpenGribOverlay(model, path, WorkingFolder() + "xnimbra-wkfile.grb");
     if (!result.loaded) {
         // The overlay on show, if any, stays.

@@ -14,6 +14,7 @@
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/statusbr.h>
+#include <wx/utils.h>
 
 #include <algorithm>
 
@@ -315,6 +316,7 @@ void xnimbraView::OnNoaaSwapchannel(wxCommandEvent&)
     xnimbraDoc* doc = Doc();
     if (!doc)
         return;
+    wxBusyCursor busy; // both planes of every row
     doc->model.SwapChannels();
     doc->UpdateAllViews();
     OnMouseMove(0, mousePosition);

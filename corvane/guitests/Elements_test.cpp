@@ -20,6 +20,7 @@
 #include <wx/log.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -95,6 +96,28 @@ struct ElementsFixture : CorvaneFolderFixture {
         RemoveFolder();
     }
 };
+
+// The update may wait long on a download: it runs under the busy cursor, which its message sees
+// (the program's message box shows the normal pointer itself) and which ends with the command.
+TEST_F(ElementsFixture, ElementUpdateRunsUnderTheBusyCursor)
+{
+    std::vector<bool> busyAtMessage;
+    const MessageHandler recorder = SetMessageHandler([&](const wxString&, const wxString&, long, wxWindow*) {
+        busyAtMessage.push_back(wxIsBusy());
+        return wxOK;
+    });
+    guitest::WhenShown<CUpdateEle> answer([&](CUpdateEle& dialog) {
+        dialog.file = folder + "no such elements.txt"; // as the dialog's file chooser leaves it
+        dialog.EndModal(0);
+    });
+    wxCommandEvent update(wxEVT_MENU, ID_UPDATE_ELEMENTS);
+    doc->ProcessEvent(update);
+    SetMessageHandler(recorder);
+    EXPECT_TRUE(answer.seen);
+    ASSERT_EQ(busyAtMessage.size(), 1u) << "the missing file is told";
+    EXPECT_TRUE(busyAtMessage[0]);
+    EXPECT_FALSE(wxIsBusy());
+}
 
 TEST_F(ElementsFixture, PassReportIsTheSeventyTwoHourPlanOfTheCorrectedClock)
 {

@@ -3,6 +3,7 @@
 // arrow-colour editor.
 #include "kit/testing/GuiTest.h"
 #include "kit/testing/ModalRun.h"
+#include "ProgressWatch_testutil.h"
 #include "nimbra/CArrowColor.h"
 #include "nimbra/NimbraIds.h"
 #include "nimbra/NimbraServices.h"
@@ -71,20 +72,10 @@ struct OverlaysTest : PictureFolder {
     // u and v records around the middle of the pass at these UTC times of the pass's day (HHMM).
     std::string Grib(const std::string& name, std::initializer_list<int> times, int dayOffset = 0)
     {
-        const CalendarTime los = UtcFields(doc->model.losTime);
-        const int mid = doc->model.pictureHeight / 2;
-        std::vector<gribfixture::Record> u;
-        for (int t : times) {
-            gribfixture::Record r;
-            r.date = los.year * 10000 + los.month * 100 + los.day + dayOffset;
-            r.time = t;
-            r.value = 12;
-            r.north = static_cast<int>(doc->model.lineLatitude[mid]) + 6;
-            r.west = static_cast<int>(doc->model.lineLongitude[mid]) - 6;
-            u.push_back(r);
-        }
         const std::string path = root.string() + "/" + name;
-        EXPECT_TRUE(gribfixture::Write(path, gribfixture::WindPairs(u, 0)));
+        EXPECT_TRUE(gribfixture::Write(path, gribfixture::WindPairs(gribfixture::WindOverPass(doc->model, times,
+                                                                                              dayOffset),
+                                                                    0)));
         return path;
     }
     void Command(int id)
@@ -250,35 +241,6 @@ TEST_F(OverlaysTest, DepthMapAndContourCommands)
         ASSERT_EQ(model.picture[i], right[i]) << i;
     EXPECT_TRUE(model.undoAvailable);
 }
-
-// Watches every event on its way: what a progress dialog shows while a command runs.
-class ProgressWatch : public wxEventFilter {
-public:
-    explicit ProgressWatch(wxWindow* other) : other(other) { wxEvtHandler::AddFilter(this); }
-    ~ProgressWatch() override { wxEvtHandler::RemoveFilter(this); }
-    int FilterEvent(wxEvent& event) override
-    {
-        // Windows on their way out are no longer what they were made as.
-        if (event.GetEventType() == wxEVT_DESTROY)
-            return Event_Skip;
-        auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
-        auto* dialog = window ? dynamic_cast<wxProgressDialog*>(wxGetTopLevelParent(window)) : nullptr;
-        if (dialog && dialog->IsShown()) {
-            seen = true;
-            title = dialog->GetTitle();
-            message = dialog->GetMessage();
-            range = dialog->GetRange();
-            value = std::max(value, dialog->GetValue());
-            otherEnabled = otherEnabled || other->IsEnabled();
-            busy = busy && wxIsBusy();
-        }
-        return Event_Skip;
-    }
-    wxWindow* other;
-    bool seen = false, otherEnabled = false, busy = true;
-    wxString title, message;
-    int range = 0, value = 0;
-};
 
 // The depth map shows its progress while it paints: a dialog over every other window, under a busy
 // cursor, gone when the map is done.

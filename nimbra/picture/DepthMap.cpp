@@ -30,9 +30,10 @@ void PaintLeftChannel(CPictureModel& model, const CDepthLookup& depths, Paint pa
     int shown = 0;
     for (int y = 0; y < height; ++y) {
         unsigned char* row = &model.picture[y * stride];
+        const CPictureModel::RowTrack track = model.PixtoPosRow(y);
         for (int x = 0; x < columns; ++x) {
             double lat = 0, lon = 0;
-            model.PixtoPos(x, y, lat, lon);
+            model.PixtoPos(track, x, lat, lon);
             const int metres = depths.Depth(static_cast<float>(lat), static_cast<float>(lon));
             const ElevationRGB c = colours.Colour(metres);
             unsigned char* pixel = row + x * 3;

@@ -2,6 +2,9 @@
 // GRIB edition 1 wind files for the overlay tests, made with eccodes' grib_filter from its GRIB1
 // sample: u and v wind (parameters 33 and 34) on a 2-degree grid over the registered test pass
 // (by default 58 N to 32 N, 4 E to 16 E), constant over the grid.
+#include "nimbra/picture/PictureModel.h"
+#include "platform/Time.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -75,6 +78,26 @@ inline std::vector<Record> WindPairs(const std::vector<Record>& uRecords, double
         out.push_back(r);
     }
     return out;
+}
+
+// u records of 12 m/s on a grid around the middle of a registered pass, at these UTC times (HHMM)
+// of the pass's day (moved by dayOffset days).
+inline std::vector<Record> WindOverPass(const CPictureModel& model, std::initializer_list<int> times,
+                                        int dayOffset = 0)
+{
+    const CalendarTime los = UtcFields(model.losTime);
+    const int mid = model.pictureHeight / 2;
+    std::vector<Record> u;
+    for (int t : times) {
+        Record r;
+        r.date = los.year * 10000 + los.month * 100 + los.day + dayOffset;
+        r.time = t;
+        r.value = 12;
+        r.north = static_cast<int>(model.lineLatitude[mid]) + 6;
+        r.west = static_cast<int>(model.lineLongitude[mid]) - 6;
+        u.push_back(r);
+    }
+    return u;
 }
 
 inline bool Compress(const std::string& source, const std::string& target)

@@ -50,9 +50,10 @@ std::vector<MapRecord> MapRecords(const CPictureModel& model, const MapExportPro
             if (progress)
                 progress(value);
         }
+        const CPictureModel::RowTrack track = model.PixtoPosRow(r);
         for (int c = area.firstColumn; c <= area.lastColumn; ++c) {
             double lat, lon;
-            model.PixtoPos(c, r, lat, lon);
+            model.PixtoPos(track, c, lat, lon);
             const unsigned char* p = &model.picture[(size_t(r) * width + size_t(c)) * 3];
             MapRecord record;
             record.lat = float(lat);

@@ -158,6 +158,14 @@ public:
     // Registration: the satellite for one row, pixel to position and back, a plain-sailing step.
     GroundTrackPoint GroundTrack(int row) const;
     void PixtoPos(int x, int y, double& latitude, double& longitude) const;
+    // PixtoPos in two steps for loops over every pixel of a row: what depends on the row only,
+    // then a column of that row (the same position as PixtoPos gives).
+    struct RowTrack {
+        bool onTrack = false; // false: every pixel of the row is at 0, 0
+        double latitude = 0, longitude = 0, scale = 0, course = 0;
+    };
+    RowTrack PixtoPosRow(int y) const;
+    void PixtoPos(const RowTrack& row, int x, double& latitude, double& longitude) const;
     void LatToPix(double latitude, double longitude, PixelPoint& left, PixelPoint& right) const;
     static void PlainSailingProgress(double latitude, double longitude, double course, double distance,
                                      double& newLatitude, double& newLongitude);

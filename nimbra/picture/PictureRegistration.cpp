@@ -51,31 +51,48 @@ GroundTrackPoint CPictureModel::GroundTrack(int row) const
 
 void CPictureModel::PixtoPos(int x, int y, double& latitude, double& longitude) const
 {
-    latitude = 0;
-    longitude = 0;
+    PixtoPos(PixtoPosRow(y), x, latitude, longitude);
+}
+
+CPictureModel::RowTrack CPictureModel::PixtoPosRow(int y) const
+{
+    RowTrack row;
     const int h = pictureHeight;
     if (y < kEdgeRows || y > h - kEdgeRows)
-        return;
-    x -= outlineShift;
+        return row;
     const int r = flipped ? h - y : y;
     // r + 1 is read as the next track point; both stay inside the tables for h <= 2400.
     if (r < 0 || r + 1 >= kMaxRows)
+        return row;
+    row.onTrack = true;
+    row.latitude = lineLatitude[r];
+    row.longitude = lineLongitude[r];
+    row.scale = Scale(lineAltitude[r]);
+    double course, distance;
+    GreatCircle(row.latitude, row.longitude, lineLatitude[r + 1], lineLongitude[r + 1], &course, &distance);
+    const double c = std::cos(row.latitude * kDegToRad);
+    course += southbound ? 2 * c * overlaySlant : c * overlaySlant / 2;
+    course += 90;
+    if (flipped)
+        course -= 180;
+    row.course = course;
+    return row;
+}
+
+void CPictureModel::PixtoPos(const RowTrack& row, int x, double& latitude, double& longitude) const
+{
+    latitude = 0;
+    longitude = 0;
+    if (!row.onTrack)
         return;
-    const double lat0 = lineLatitude[r], lon0 = lineLongitude[r];
-    const double s = Scale(lineAltitude[r]);
+    x -= outlineShift;
     double d;
     if (!flipped)
         d = x > 938 ? 1333 - x : 432 - x;
     else
         d = x > 971 ? 1366 - x : 469 - x;
-    d *= s;
-    double course, distance;
-    GreatCircle(lat0, lon0, lineLatitude[r + 1], lineLongitude[r + 1], &course, &distance);
-    const double c = std::cos(lat0 * kDegToRad);
-    course += southbound ? 2 * c * overlaySlant : c * overlaySlant / 2;
-    course += 90;
-    if (flipped)
-        course -= 180;
+    d *= row.scale;
+    double course = row.course;
     if (d < 0) {
         d = -d;
         course -= 180;
@@ -84,7 +101,7 @@ void CPictureModel::PixtoPos(int x, int y, double& latitude, double& longitude) 
         course -= 360;
     else if (course < 0)
         course += 360;
-    GreatCircleProgress(lat0, lon0, course, d / 60, &latitude, &longitude);
+    GreatCircleProgress(row.latitude, row.longitude, course, d / 60, &latitude, &longitude);
 }
 
 void CPictureModel::LatToPix(double lat, double lon, PixelPoint& left, PixelPoint& right) const

@@ -1,4 +1,4 @@
-// Opening work on a full pass: calibration of 1800 x 2400 pixels, then a palette over all of them.
+// Work on a full pass: calibration of 1800 x 2400 pixels, a palette over all of them, the 3D effect.
 #include "nimbra/picture/PictureModel.h"
 #include "nimbra/picture/SyntheticPass_testutil.h"
 
@@ -57,6 +57,22 @@ void PaletteFullPass(benchmark::State& state)
     }
 }
 BENCHMARK(PaletteFullPass)->Unit(benchmark::kMillisecond);
+
+void ThreeDEffectFullPass(benchmark::State& state)
+{
+    const std::vector<unsigned char> raw = FullPass();
+    CPictureModel model;
+    model.SetPicture(raw.data(), kWidth, CPictureModel::kMaxRows);
+    model.SaveTemp();
+    for (auto _ : state) {
+        state.PauseTiming();
+        model.RestoreBitmap(); // the received grey picture again
+        state.ResumeTiming();
+        model.OnPicture3deffect();
+        benchmark::DoNotOptimize(model.picture.data());
+    }
+}
+BENCHMARK(ThreeDEffectFullPass)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

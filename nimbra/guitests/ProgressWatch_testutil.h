@@ -1,0 +1,37 @@
+#pragma once
+// Progress dialogs as the picture window tests see them.
+#include <wx/eventfilter.h>
+#include <wx/progdlg.h>
+#include <wx/utils.h>
+#include <wx/window.h>
+
+#include <algorithm>
+
+// Watches every event on its way: what a progress dialog shows while a command runs.
+class ProgressWatch : public wxEventFilter {
+public:
+    explicit ProgressWatch(wxWindow* other) : other(other) { wxEvtHandler::AddFilter(this); }
+    ~ProgressWatch() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override
+    {
+        // Windows on their way out are no longer what they were made as.
+        if (event.GetEventType() == wxEVT_DESTROY)
+            return Event_Skip;
+        auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
+        auto* dialog = window ? dynamic_cast<wxProgressDialog*>(wxGetTopLevelParent(window)) : nullptr;
+        if (dialog && dialog->IsShown()) {
+            seen = true;
+            title = dialog->GetTitle();
+            message = dialog->GetMessage();
+            range = dialog->GetRange();
+            value = std::max(value, dialog->GetValue());
+            otherEnabled = otherEnabled || other->IsEnabled();
+            busy = busy && wxIsBusy();
+        }
+        return Event_Skip;
+    }
+    wxWindow* other;
+    bool seen = false, otherEnabled = false, busy = true;
+    wxString title, message;
+    int range = 0, value = 0;
+};
