@@ -1,6 +1,10 @@
 #include "passes/usb/SimulatedReceiver.h"
 
+#include "passes/Passes.h"
+#include "passes/usb/ReceiverLink.h"
 #include "passes/usb/UsbTestSupport_testutil.h"
+#include "platform/TestOutput_testutil.h"
+#include "platform/Time.h"
 
 #include <gtest/gtest.h>
 
@@ -163,6 +167,48 @@ TEST_F(Simulator, AudioPacketsAfterAChannelCommand)
     ASSERT_EQ(1u, sim.Commands().size());
     EXPECT_EQ('3', sim.Commands()[0].byte);
     EXPECT_EQ(0u, sim.Commands()[0].readCount);
+}
+
+// The tracker's simulator plays the test picture until it hears of a pass, then the Earth under it.
+TEST_F(Simulator, PlaysTheEarthOfThePassItIsTold)
+{
+    PlayEarthOnSimulator(sim);
+    sim.SetQuietGap(0);
+    Load(kSimulatorSignature);
+    ASSERT_TRUE(sim.Advance(50));
+    OpenRunning();
+    Command('4');
+    auto play = [&](int reads) { // about a second of samples
+        std::vector<int16_t> samples;
+        for (int r = 0; r < reads; ++r) {
+            uint8_t buffer[4096];
+            UsbIsoPacket packets[32];
+            ReadOnce(buffer, packets);
+            for (int i = 0; i < 32; ++i)
+                for (int k = 0; k < buffer[128 * i + 2]; k += 2)
+                    samples.push_back(static_cast<int16_t>(buffer[128 * i + 3 + k] | buffer[128 * i + 4 + k] << 8));
+        }
+        return samples;
+    };
+    auto pattern = SimulatorSignal();
+    auto expected = [&](size_t count) {
+        std::vector<int16_t> samples(count);
+        pattern->Fill(samples.data(), static_cast<int>(count));
+        return samples;
+    };
+    const std::vector<int16_t> before = play(40);
+    EXPECT_EQ(before, expected(before.size()));
+
+    CElements elements;
+    elements.ScanElements(FileContents(std::string(TEST_SOURCE_DIR) + "/../testdata/noaa.txt"));
+    const wxDateTime now = NowInstant();
+    sim.PassAhead(PassText(55.5, 10.25, elements.elements[2], now, now));
+    const std::vector<int16_t> after = play(40);
+    const std::vector<int16_t> patternAfter = expected(after.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < after.size(); ++i)
+        differing += after[i] != patternAfter[i];
+    EXPECT_GT(differing, after.size() / 2);
 }
 
 TEST_F(Simulator, GpsTextAfterCommand2)
