@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -67,6 +68,20 @@ protected:
     void Command(char c)
     {
         ASSERT_EQ(0, running->WriteByteAsync(2, static_cast<uint8_t>(c), [](int) {}));
+    }
+    // The samples of this many reads, as the unit sends them (little-endian).
+    std::vector<int16_t> Samples(int reads)
+    {
+        std::vector<int16_t> samples;
+        for (int r = 0; r < reads; ++r) {
+            uint8_t buffer[4096];
+            UsbIsoPacket packets[32];
+            ReadOnce(buffer, packets);
+            for (int i = 0; i < 32; ++i)
+                for (int k = 0; k < buffer[128 * i + 2]; k += 2)
+                    samples.push_back(static_cast<int16_t>(buffer[128 * i + 3 + k] | buffer[128 * i + 4 + k] << 8));
+        }
+        return samples;
     }
 
     SimulatedReceiver sim;
@@ -178,32 +193,20 @@ TEST_F(Simulator, PlaysTheEarthOfThePassItIsTold)
     ASSERT_TRUE(sim.Advance(50));
     OpenRunning();
     Command('4');
-    auto play = [&](int reads) { // about a second of samples
-        std::vector<int16_t> samples;
-        for (int r = 0; r < reads; ++r) {
-            uint8_t buffer[4096];
-            UsbIsoPacket packets[32];
-            ReadOnce(buffer, packets);
-            for (int i = 0; i < 32; ++i)
-                for (int k = 0; k < buffer[128 * i + 2]; k += 2)
-                    samples.push_back(static_cast<int16_t>(buffer[128 * i + 3 + k] | buffer[128 * i + 4 + k] << 8));
-        }
-        return samples;
-    };
     auto pattern = SimulatorSignal();
     auto expected = [&](size_t count) {
         std::vector<int16_t> samples(count);
         pattern->Fill(samples.data(), static_cast<int>(count));
         return samples;
     };
-    const std::vector<int16_t> before = play(40);
+    const std::vector<int16_t> before = Samples(40); // over a second
     EXPECT_EQ(before, expected(before.size()));
 
     CElements elements;
     elements.ScanElements(FileContents(std::string(TEST_SOURCE_DIR) + "/../testdata/noaa.txt"));
     const wxDateTime now = NowInstant();
     sim.PassAhead(PassText(55.5, 10.25, elements.elements[2], now, now));
-    const std::vector<int16_t> after = play(40);
+    const std::vector<int16_t> after = Samples(40);
     const std::vector<int16_t> patternAfter = expected(after.size());
     size_t differing = 0;
     for (size_t i = 0; i < after.size(); ++i)
@@ -301,9 +304,9 @@ TEST(NmeaGenerator, SentencesCarryTheirChecksum)
 }
 
 // Level l of the diagnostics is (sample + 32768) / 256.
-int Level(const uint8_t* p)
+int Level(int16_t sample)
 {
-    return (static_cast<int16_t>(p[0] | p[1] << 8) + 32768) / 256;
+    return (sample + 32768) / 256;
 }
 
 TEST_F(Simulator, SelfTestLevels)
@@ -318,14 +321,8 @@ TEST_F(Simulator, SelfTestLevels)
     auto levels = [&](char command, int reads) {
         Command(command);
         std::vector<int> out;
-        for (int r = 0; r < reads; ++r) {
-            uint8_t buffer[4096];
-            UsbIsoPacket packets[32];
-            ReadOnce(buffer, packets);
-            for (int i = 0; i < 32; ++i)
-                for (int k = 0; k < buffer[128 * i + 2]; k += 2)
-                    out.push_back(Level(buffer + 128 * i + 3 + k));
-        }
+        for (int16_t sample : Samples(reads))
+            out.push_back(Level(sample));
         return out;
     };
     levels('1', 1); // channel 2
