@@ -342,6 +342,7 @@ def check_outline_on_coast(n, height):
           % (len(on_edge), len(on_picture), [p for p in on_picture if p not in on_edge][:20]))
     far = [p for p in away if p in located]
     far_edges = [p for p in far if edge(p)]
+    print("places away from the coast with such an edge: %d of %d" % (len(far_edges), len(far)))
     check(len(far) >= 40 and len(far_edges) <= len(far) * 0.1,
           "no land/sea edge away from the coast: %d of %d places show one" % (len(far_edges), len(far)))
     centre = {p: grey.get(located[p], -1) for p in far}
