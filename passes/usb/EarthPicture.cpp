@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <utility>
 
 namespace {
 
@@ -117,11 +119,37 @@ LandMask::LandMask(const std::vector<std::vector<Point>>& rings)
 
 std::vector<std::vector<LandMask::Point>> LandMask::Rings(const CWorldMap::MapPoint* points, int count)
 {
-    std::vector<std::vector<Point>> rings;
+    std::vector<std::vector<Point>> pieces;
     for (int i = 0; i < count; ++i) {
         if (i == 0 || points[i].segment != points[i - 1].segment)
-            rings.emplace_back();
-        rings.back().push_back({points[i].lat, points[i].lon});
+            pieces.emplace_back();
+        pieces.back().push_back({points[i].lat, points[i].lon});
+    }
+    // The coast files come from a tiled export: a coast that crosses a tile's edge is cut there
+    // into pieces, each ending where the next begins (at the date line, on its other side). The
+    // pieces are joined into their rings again.
+    auto key = [](const Point& p) { return std::make_pair(p.lat, p.lon == -180 ? 180.0 : p.lon); };
+    auto open = [&](const std::vector<Point>& piece) { return key(piece.front()) != key(piece.back()); };
+    std::map<std::pair<double, double>, size_t> startOf;
+    for (size_t i = 0; i < pieces.size(); ++i)
+        if (open(pieces[i]))
+            startOf.emplace(key(pieces[i].front()), i);
+    std::vector<char> joined(pieces.size(), 0);
+    std::vector<std::vector<Point>> rings;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (joined[i])
+            continue;
+        joined[i] = 1;
+        std::vector<Point> ring = std::move(pieces[i]);
+        while (open(ring)) {
+            const auto next = startOf.find(key(ring.back()));
+            if (next == startOf.end() || joined[next->second])
+                break; // left open: closed by its chord
+            joined[next->second] = 1;
+            const std::vector<Point>& piece = pieces[next->second];
+            ring.insert(ring.end(), piece.begin() + 1, piece.end());
+        }
+        rings.push_back(std::move(ring));
     }
     return rings;
 }

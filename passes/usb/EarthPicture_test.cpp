@@ -42,19 +42,45 @@ TEST(LandMask, LandLakesIslandsAndTheDateLine)
     EXPECT_FALSE(LandMask({}).Land(45, 5));
 }
 
-TEST(LandMask, RingsEndWhereTheSegmentMarkChanges)
+TEST(LandMask, RingsFromTheCoastTable)
 {
-    CWorldMap::MapPoint points[5] = {};
-    const char marks[] = "11122";
-    for (int i = 0; i < 5; ++i) {
-        points[i].lat = i;
-        points[i].segment = marks[i];
+    // A segment ends where the mark changes; pieces of one coast cut at tile edges (and at the
+    // date line) are joined again, in whatever order they come.
+    const struct {
+        double lat, lon;
+        char mark;
+    } table[] = {
+        {0, 0, '1'},     {1, 1, '1'},     {0, 2, '1'},    {0, 0, '1'}, // a closed ring
+        {12, -175, '2'}, {12, -180, '2'},                             // a coast from 170 E to 170 W,
+        {12, 180, '3'},  {12, 170, '3'},  {10, 170, '3'},             //  cut at 175 W and at the
+        {10, 170, '4'},  {10, 180, '4'},                              //  date line, in an order of
+        {10, -180, '5'}, {10, -170, '5'}, {12, -170, '5'}, {12, -175, '5'}, // its own
+        {20, 0, '6'},    {21, 1, '6'},    {20, 2, '6'},               // open, joined to nothing
+    };
+    std::vector<CWorldMap::MapPoint> points;
+    for (const auto& t : table) {
+        CWorldMap::MapPoint p;
+        p.lat = t.lat;
+        p.lon = t.lon;
+        p.segment = t.mark;
+        points.push_back(p);
     }
-    const auto rings = LandMask::Rings(points, 5);
-    ASSERT_EQ(rings.size(), 2u);
-    EXPECT_EQ(rings[0].size(), 3u);
-    EXPECT_EQ(rings[1].size(), 2u);
-    EXPECT_EQ(rings[1][0].lat, 3);
+    const auto rings = LandMask::Rings(points.data(), static_cast<int>(points.size()));
+    ASSERT_EQ(rings.size(), 3u);
+    EXPECT_EQ(rings[0].size(), 4u);
+    ASSERT_EQ(rings[1].size(), 8u); // 2 + 2 + 1 + 3: each join point once
+    EXPECT_EQ(rings[1].back().lat, rings[1].front().lat);
+    EXPECT_EQ(rings[1].back().lon, rings[1].front().lon);
+    EXPECT_EQ(rings[2].size(), 3u);
+    // The joined coast is one shape across the date line, not the pieces closed by their chords.
+    const LandMask mask(rings);
+    const struct {
+        double lat, lon;
+        bool land;
+    } cases[] = {{11, 175, true},  {11, -175, true}, {11, 179.9, true}, {11, -172, true}, {13, 175, false},
+                 {11, 165, false}, {11, -165, false}, {0.5, 1, true},    {20.5, 1, true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(mask.Land(c.lat, c.lon), c.land) << c.lat << "," << c.lon;
 }
 
 // NOAA 19 of the test elements, seen from Denmark.
