@@ -6,9 +6,11 @@
 #include "platform/Time.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -210,9 +212,14 @@ bool EarthPicture::SetPass(const std::string& passText)
         name = passText.substr(noaa, 7);
     }
     const bool usable = !set.IsEmpty() && set.num[6] > 0;
+    bool readLand;
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        readLand = usable && !land && !landReading.valid();
+    }
     std::shared_ptr<const LandMask> mask;
-    if (usable && !land)
-        mask = LandMask::Shared(); // read before the lock: the simulator goes on meanwhile
+    if (readLand)
+        mask = LandMask::Shared(); // outside the lock: the simulator goes on meanwhile
     std::lock_guard<std::mutex> hold(lock);
     if (mask)
         land = mask;
@@ -221,6 +228,18 @@ bool EarthPicture::SetPass(const std::string& passText)
     slant = SlantOf(name);
     cachedLine = -1;
     return usable;
+}
+
+void EarthPicture::LoadLandMeanwhile()
+{
+    std::lock_guard<std::mutex> hold(lock);
+    if (land || landReading.valid())
+        return;
+    try {
+        landReading = std::async(std::launch::async, [] { return LandMask::Shared(); }).share();
+    } catch (const std::system_error&) {
+        // No thread to be had: the first pass reads it.
+    }
 }
 
 bool EarthPicture::HasPass() const
@@ -326,6 +345,9 @@ bool EarthPicture::GroundPoint(int64_t epochMs, int channel, int column, double*
 void EarthPicture::MakeLine(long line)
 {
     cachedLine = line;
+    if (!land && landReading.valid() &&
+        landReading.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        land = landReading.get();
     Scan scan;
     if (!ScanAt(lineTime(line), scan)) {
         std::fill(words.begin(), words.end(), kSea[0]);

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -49,9 +50,12 @@ public:
     using LineTime = std::function<int64_t(long line)>;
     explicit EarthPicture(LineTime lineTime, std::shared_ptr<const LandMask> land = nullptr);
 
+    // Starts reading the coastline (LandMask::Shared) on a thread of its own, so that the first
+    // pass need not wait for it: until it is read the Earth is all sea.
+    void LoadLandMeanwhile();
     // The pass to show: the station line and element lines of a pass text. False, and the fixed
     // test pattern from then on, when it names no satellite with elements. The land mask is read
-    // here when none was given.
+    // here when none was given or is being read.
     bool SetPass(const std::string& passText);
     bool HasPass() const;
 
@@ -74,6 +78,7 @@ private:
     LineTime lineTime;
     mutable std::mutex lock; // SetPass on the program's thread, Word on the simulator's
     std::shared_ptr<const LandMask> land;
+    std::shared_future<std::shared_ptr<const LandMask>> landReading;
     bool hasPass = false;
     keps elements;
     double slant = 0; // the viewer's overlay slant for the satellite, degrees

@@ -624,6 +624,7 @@ std::shared_ptr<apt::SampleSource> SimulatorSignal()
 void PlayEarthOnSimulator(SimulatedReceiver& sim)
 {
     auto earth = std::make_shared<EarthPicture>([](long) { return EpochMilliseconds(NowInstant()); });
+    earth->LoadLandMeanwhile(); // long before the first pass
     sim.SetAudioSource(std::make_shared<apt::AptSynthesiser>(
         SimulatorSignalSettings(),
         [earth](long line, int channel, int column) { return earth->Word(line, channel, column); }));
