@@ -61,8 +61,10 @@ bool PassCapture::Start(const CaptureStart& start, wxString* error)
         return true;
     passText = start.passText;
     lastChannel = ChannelCommand(start.passText, start.channels, start.diagMode);
-    if (!lastChannel.empty())
+    if (!lastChannel.empty()) {
+        usb.PassAhead(std::string(start.passText.utf8_str()));
         usb.WriteBulk(1, lastChannel);
+    }
     buffers.Allocate();
     apt::PassSetup setup;
     setup.sampleRate = start.sampleRate;

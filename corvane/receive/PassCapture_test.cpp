@@ -93,6 +93,9 @@ TEST(PassCapture, ShortPassOnTheSimulatedReceiver)
     signal.durationSeconds = 14;
     link.sim->SetAudioSource(std::make_shared<apt::AptSynthesiser>(signal));
 
+    std::string passTold; // the simulator hears of the pass, to play it
+    link.sim->SetPassAhead([&](const std::string& text) { passTold = text; });
+
     PassCapture capture(link.usb);
     CaptureStart start;
     start.passText = "NOAA 19 23:10:00 to 23:25:00";
@@ -101,6 +104,7 @@ TEST(PassCapture, ShortPassOnTheSimulatedReceiver)
     start.threaded = false; // the test keeps the receiver's time
     wxString error;
     ASSERT_TRUE(capture.Start(start, &error)) << error;
+    EXPECT_EQ(passTold, "NOAA 19 23:10:00 to 23:25:00");
     // The channel command is pending; the unit takes it with its next reads.
     for (int ms = 0; ms < 2000 && link.LastCommand() != '4'; ms += kPollMs) {
         link.sim->Advance(kPollMs);

@@ -2,7 +2,9 @@
 // tests that need a long picture at once:
 //   wxcorvane_test_pass ELEMENTS FIRMWARE_FOLDER PICTURE_FOLDER LAT LON UNIX_TIME SECONDS
 // The tracker's planner picks the next pass over the station after UNIX_TIME from the element
-// file; the simulated receiver plays SECONDS of the APT synthesiser's signal (after its lead-in)
+// file; the simulated receiver plays the APT synthesiser's signal (after its lead-in) for SECONDS and
+// 3 s more, showing the Earth under that pass as the tracker's simulator does, its virtual clock
+// set to reach the pass's loss of signal at the stop (the coastline from the shared folder),
 // through the link, the capture and the demodulator of the tracker (its PassCapture, one
 // demodulator step a second), and the capture stops at the pass's loss of signal and saves the
 // picture with the pass text. Prints the picture's path, then "AOS LOS" as Unix seconds; with
@@ -12,10 +14,13 @@
 #include "passes/Passes.h"
 #include "passes/apt/AptSynth.h"
 #include "passes/usb/ComWatch.h"
+#include "passes/usb/EarthPicture.h"
 #include "passes/usb/SimulatedReceiver.h"
+#include "platform/Time.h"
 
 #include <wx/init.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -82,9 +87,19 @@ int main(int argc, char** argv)
         usb.text.clear();
     }
 
-    apt::AptSignalSettings signal;
-    signal.durationSeconds = std::atof(argv[7]);
-    sim->SetAudioSource(std::make_shared<apt::AptSynthesiser>(signal));
+    apt::AptSignalSettings signal; // endless: the signal lasts until the stop, as a real one does
+    const int seconds = static_cast<int>(signal.leadInSeconds + std::atof(argv[7])) + 3;
+    // Each line shows the Earth at the instant it is played: the stop, where the picture's last
+    // row is registered, comes at the loss of signal (whole seconds, as the picture text has it).
+    // (The simulator makes its packets under its own lock: its clock is read here, before each step.)
+    const int64_t stopMs = static_cast<int64_t>(sim->NowMs()) + seconds * 1000LL;
+    const int64_t losMs = plan.nextLos.GetTicks() * 1000LL;
+    auto virtualNow = std::make_shared<std::atomic<int64_t>>(static_cast<int64_t>(sim->NowMs()));
+    auto earth = std::make_shared<EarthPicture>(
+        [virtualNow, stopMs, losMs](long) { return losMs - (stopMs - virtualNow->load()); });
+    sim->SetPassAhead([earth](const std::string& passText) { earth->SetPass(passText); });
+    sim->SetAudioSource(std::make_shared<apt::AptSynthesiser>(
+        signal, [earth](long line, int channel, int column) { return earth->Word(line, channel, column); }));
 
     PassCapture capture(usb);
     CaptureStart start;
@@ -94,8 +109,8 @@ int main(int argc, char** argv)
     wxString error;
     if (!capture.Start(start, &error))
         return Fail(error.utf8_str());
-    const int seconds = static_cast<int>(signal.leadInSeconds + signal.durationSeconds) + 3;
     for (int poll = 1; poll <= seconds * 1000 / kPollMs; ++poll) {
+        virtualNow->store(static_cast<int64_t>(sim->NowMs()));
         sim->Advance(kPollMs);
         capture.Poll();
         if (poll % (1000 / kPollMs) == 0 && capture.Step() != apt::CAptDemod::CONTINUE)

@@ -13,6 +13,8 @@
 #include <wx/tokenzr.h>
 #include <wx/toplevel.h>
 
+#include <functional>
+
 namespace {
 
 xnimbraView* PictureView(wxFrame* frame)
@@ -51,12 +53,12 @@ void DescribePicture(wxString& out, wxFrame* frame)
     }
 }
 
-// "locate": lines "LAT LON"; answered in locate.txt by "LAT LON X Y", the left-channel picture
-// pixel of the position (0 or less: off the pass), as the overlays place it.
-void Locate()
+// A request of lines answered line by line about the picture of the last picture window: the
+// request file `name`, the answer in `name`.txt, then `name`.done.
+void AnswerLines(const wxString& name, const std::function<wxString(const CPictureModel&, const wxString&)>& answerLine)
 {
     wxString text;
-    if (!wxFileExists(testhooks::RequestFolder() + "locate") || !testhooks::TakeRequest("locate", &text))
+    if (!wxFileExists(testhooks::RequestFolder() + name) || !testhooks::TakeRequest(name, &text))
         return;
     wxFrame* frame = nullptr;
     for (wxWindow* top : wxTopLevelWindows)
@@ -66,19 +68,43 @@ void Locate()
     xnimbraView* view = frame ? PictureView(frame) : nullptr;
     wxString answer;
     wxStringTokenizer lines(text, "\n");
-    while (view && view->Doc() && lines.HasMoreTokens()) {
-        const wxString line = lines.GetNextToken();
-        double lat = 0, lon = 0;
-        if (!line.BeforeFirst(' ').ToCDouble(&lat) || !line.AfterFirst(' ').ToCDouble(&lon))
-            continue;
-        PixelPoint left, right;
-        view->Doc()->model.LatToPix(lat, lon, left, right);
-        answer += line + wxString::Format(" %d %d\n", left.x, left.y);
-    }
-    wxFile out(testhooks::RequestFolder() + "locate.txt", wxFile::write);
+    while (view && view->Doc() && lines.HasMoreTokens())
+        answer += answerLine(view->Doc()->model, lines.GetNextToken());
+    wxFile out(testhooks::RequestFolder() + name + ".txt", wxFile::write);
     out.Write(answer);
     out.Close();
-    testhooks::Done("locate.done");
+    testhooks::Done(name + ".done");
+}
+
+// "locate": lines "LAT LON"; answered in locate.txt by "LAT LON X Y", the left-channel picture
+// pixel of the position (0 or less: off the pass), as the overlays place it.
+wxString LocateLine(const CPictureModel& model, const wxString& line)
+{
+    double lat = 0, lon = 0;
+    if (!line.BeforeFirst(' ').ToCDouble(&lat) || !line.AfterFirst(' ').ToCDouble(&lon))
+        return {};
+    PixelPoint left, right;
+    model.LatToPix(lat, lon, left, right);
+    return line + wxString::Format(" %d %d\n", left.x, left.y);
+}
+
+// "pixels": lines "X Y"; answered in pixels.txt by "X Y GREY", the picture's grey there as
+// calibration left it (-1 outside the picture).
+wxString PixelLine(const CPictureModel& model, const wxString& line)
+{
+    long x = 0, y = 0;
+    if (!line.BeforeFirst(' ').ToLong(&x) || !line.AfterFirst(' ').ToLong(&y))
+        return {};
+    int grey = -1;
+    if (x >= 0 && x < model.pictureWidth && y >= 0 && y < model.pictureHeight)
+        grey = model.picture[(static_cast<size_t>(y) * model.pictureWidth + x) * 3];
+    return line + wxString::Format(" %d\n", grey);
+}
+
+void AnswerRequests()
+{
+    AnswerLines("locate", LocateLine);
+    AnswerLines("pixels", PixelLine);
 }
 
 class NimbraHooks : public NimbraObserver {
@@ -97,7 +123,7 @@ public:
             return frame && !frame->IsBeingDeleted() ? frame : nullptr;
         };
         hooks.describeFrame = DescribePicture;
-        hooks.poll = Locate;
+        hooks.poll = AnswerRequests;
         testhooks::Start(std::move(hooks));
     }
 

@@ -2,9 +2,11 @@
 """The three programs in one chain, each in a real window of its test build on one Xvfb display:
 - the tracker on the simulated receiver receives a pass in real time and stores its picture; the
   whole pass the image viewer needs (some 600 lines, five minutes of signal) is received at the
-  same time with the tracker's own capture code on the simulator in virtual time;
-- the image viewer opens that picture, calibrated and registered, lays a GRIB wind overlay from an
-  eccodes-made file over it and exports the map file;
+  same time with the tracker's own capture code on the simulator in virtual time; the simulator
+  shows the Earth under the pass, land and sea from the coast files;
+- the image viewer opens that picture, calibrated and registered, and its coastline lies on the
+  picture's coasts; it lays a GRIB wind overlay from an eccodes-made file over it and exports the
+  map file;
 - the chart viewer opens the same GRIB file and paints the map file under its chart: the picture's
   pixels where its projection puts their registered positions, its arrows at the grid points where
   the image viewer drew its own, its coastline where the image viewer drew the same coast.
@@ -54,6 +56,24 @@ U_WIND, V_WIND = -8.0, 6.0
 GRID_NORTH, GRID_SOUTH, GRID_WEST, GRID_EAST = 56, 36, -18, -2
 COAST_LON = -9.0  # a coastline of kind C along this meridian
 COAST_LATS = [40 + i * 0.5 for i in range(25)]
+# The land: a block east of COAST_LON and an island west of it, closed rings with a point every
+# quarter degree. The simulator colours the picture from them, the image viewer draws them.
+LAND_EAST = -5.0
+
+
+def ring(corners, step=0.25):
+    points = []
+    for (a_lat, a_lon), (b_lat, b_lon) in zip(corners, corners[1:] + corners[:1]):
+        n = max(1, int(round(max(abs(b_lat - a_lat), abs(b_lon - a_lon)) / step)))
+        points += [(a_lat + (b_lat - a_lat) * i / n, a_lon + (b_lon - a_lon) * i / n) for i in range(n)]
+    return points + points[:1]
+
+
+CONTINENT = ring([(40.0, COAST_LON), (52.0, COAST_LON), (52.0, LAND_EAST), (40.0, LAND_EAST)])
+ISLAND_CORNERS = [(44.5, -14.0), (46.0, -16.0), (47.5, -14.0), (46.0, -12.0)]
+ISLAND = ring(ISLAND_CORNERS)
+EDGE_RADIUS = 3  # pixels
+EDGE_CONTRAST = 50  # grey steps between the darkest and brightest pixel round a land/sea edge
 RECORD_BYTES = 11
 COAST = (174, 87, 0)  # both programs draw a coast of kind C in this brown
 CHART_ARROW = (255, 0, 255)  # the chart's arrows of this wind
@@ -91,7 +111,8 @@ def make_shared(folder):
     """The shared files of all three: the simulator's firmware and a coastline along COAST_LON."""
     os.makedirs(os.path.join(folder, "simulator"), exist_ok=True)
     shutil.copy(FIRMWARE, os.path.join(folder, "simulator"))
-    lines = "".join("%.1fXX%.1fC1\r\n" % (lat, COAST_LON) for lat in COAST_LATS)
+    lines = "".join("%.4fXX%.4fC%s\r\n" % (lat, lon, mark)
+                    for mark, points in (("1", CONTINENT), ("2", ISLAND)) for lat, lon in points)
     for name in ("locoord.xmp", "medcoord.xmp", "hicoord.xmp"):
         with open(os.path.join(folder, name), "w", newline="") as f:
             f.write(lines)
@@ -199,7 +220,8 @@ def start_long_pass(work, shared):
     os.makedirs(pictures)
     return pictures, subprocess.Popen([PASS_MAKER, NOAA, os.path.join(shared, "simulator") + "/", pictures,
                                        str(STATION[0]), str(STATION[1]), str(START), str(SIGNAL_SECONDS)],
-                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                                      env=dict(os.environ, NIMBRA_SHARED_FILES=shared))  # the coast files
 
 
 def finish_long_pass(maker):
@@ -273,6 +295,66 @@ def screen_of(canvas, px, py):
     return sx + ox + int(px * scale), sy + oy + int(py * scale)
 
 
+def inside(lat, lon, corners):
+    """Whether a point lies inside a polygon of (lat, lon) corners (even-odd)."""
+    result = False
+    for (a_lat, a_lon), (b_lat, b_lon) in zip(corners, corners[1:] + corners[:1]):
+        if (a_lat > lat) != (b_lat > lat) and lon < a_lon + (lat - a_lat) / (b_lat - a_lat) * (b_lon - a_lon):
+            result = not result
+    return result
+
+
+def check_outline_on_coast(n, height):
+    """The viewer's coastline lies on the coasts of the received picture: its outline points
+    (where the overlays place them, left channel) within EDGE_RADIUS pixels of a land/sea edge of
+    the picture as calibrated; away from the coast there is no such edge, and land is the brighter."""
+    coast = CONTINENT[:-1] + ISLAND[:-1]
+    # Places at least 0.4 degrees from every coast, on land and at sea.
+    away = [(lat + 0.25, lon + 0.25) for lat in range(38, 56) for lon in range(-20, 0)
+            if min(abs(lat + 0.25 - c_lat) + abs(lon + 0.25 - c_lon) for c_lat, c_lon in coast) > 0.4]
+    places = coast + away
+    n.request("locate", "".join("%s %s\n" % p for p in places), "the outline positions")
+    located = {}
+    for line in n.lines("locate.txt"):
+        lat, lon, px, py = line.split()
+        if 0 < int(px) < 900 and EDGE_RADIUS + 5 <= int(py) < height - EDGE_RADIUS - 5:
+            located[(float(lat), float(lon))] = (int(px), int(py))
+    windows = {p: [(x + dx, y + dy) for dy in range(-EDGE_RADIUS, EDGE_RADIUS + 1)
+                   for dx in range(-EDGE_RADIUS, EDGE_RADIUS + 1)] for p, (x, y) in located.items()}
+    n.request("pixels", "".join("%d %d\n" % xy for w in windows.values() for xy in w), "the picture's pixels")
+    grey = {}
+    for line in n.lines("pixels.txt"):
+        x, y, g = (int(v) for v in line.split())
+        grey[(x, y)] = g
+
+    def edge(p):
+        values = [grey.get(xy, -1) for xy in windows[p]]
+        values = [v for v in values if v >= 0]
+        return bool(values) and max(values) - min(values) >= EDGE_CONTRAST
+
+    on_picture = [p for p in coast if p in located]
+    on_edge = [p for p in on_picture if edge(p)]
+    share = len(on_edge) / len(on_picture) if on_picture else 0
+    print("outline points within %d px of a land/sea edge: %d of %d (%.1f%%)"
+          % (EDGE_RADIUS, len(on_edge), len(on_picture), 100 * share))
+    check(len(on_picture) >= 40 and share >= 0.9,
+          "the outline on the picture's coasts: %d of %d points, off the edge at %s"
+          % (len(on_edge), len(on_picture), [p for p in on_picture if p not in on_edge][:20]))
+    far = [p for p in away if p in located]
+    far_edges = [p for p in far if edge(p)]
+    print("places away from the coast with such an edge: %d of %d" % (len(far_edges), len(far)))
+    check(len(far) >= 40 and len(far_edges) <= len(far) * 0.1,
+          "no land/sea edge away from the coast: %d of %d places show one" % (len(far_edges), len(far)))
+    centre = {p: grey.get(located[p], -1) for p in far}
+    land = [v for p, v in centre.items() if v >= 0 and (
+        (40 < p[0] < 52 and COAST_LON < p[1] < LAND_EAST) or inside(p[0], p[1], ISLAND_CORNERS))]
+    sea = [v for p, v in centre.items() if v >= 0 and not (
+        (40 < p[0] < 52 and COAST_LON < p[1] < LAND_EAST) or inside(p[0], p[1], ISLAND_CORNERS))]
+    check(len(land) >= 5 and len(sea) >= 5 and min(land) > max(sea) - 60 and
+          sum(land) / len(land) > sum(sea) / len(sea) + EDGE_CONTRAST,
+          "land brighter than sea: land %s, sea %s" % (sorted(land), sorted(sea)))
+
+
 def step_viewer(x, work, shared, picture, grib, grid):
     """Opens the picture (calibrated and registered at the open), lays the GRIB overlay and exports
     the map file. Returns the map file's records and the screen points of the grid and coast."""
@@ -291,6 +373,7 @@ def step_viewer(x, work, shared, picture, grib, grid):
         first = [float(v) for v in track.get("first", "0,0").split(",")]
         last = [float(v) for v in track.get("last", "0,0").split(",")]
         check(first[0] > last[0] + 10, "registered on a southbound pass: %s" % track)
+        check_outline_on_coast(n, int(state.get("height", 0)))
 
         # GRIB Overlay: its file dialog answered with the file
         n.answer("ok|path=" + grib)

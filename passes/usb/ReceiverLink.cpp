@@ -1,5 +1,6 @@
 #include "passes/usb/ReceiverLink.h"
 
+#include "passes/usb/EarthPicture.h"
 #include "passes/usb/IntelHex.h"
 #include "passes/usb/LibusbHost.h"
 #include "passes/usb/SimulatedReceiver.h"
@@ -423,6 +424,12 @@ CUSb::CUSb(std::shared_ptr<UsbHost> host) : host(std::move(host))
     firmwareFolders = FirmwareFolders(DefaultDataFolder(), false);
 }
 
+void CUSb::PassAhead(const std::string& passText)
+{
+    if (host)
+        host->PassAhead(passText);
+}
+
 CUSb::~CUSb()
 {
     CUSb* self = this;
@@ -600,11 +607,28 @@ std::vector<wxString> FirmwareFolders(const wxString& dataFolder, bool simulator
     return folders;
 }
 
-std::shared_ptr<apt::SampleSource> SimulatorSignal()
+namespace {
+apt::AptSignalSettings SimulatorSignalSettings()
 {
     apt::AptSignalSettings settings;
     settings.leadInSeconds = kSimulatorLeadInSeconds;
-    return std::make_shared<apt::AptSynthesiser>(settings);
+    return settings;
+}
+} // namespace
+
+std::shared_ptr<apt::SampleSource> SimulatorSignal()
+{
+    return std::make_shared<apt::AptSynthesiser>(SimulatorSignalSettings());
+}
+
+void PlayEarthOnSimulator(SimulatedReceiver& sim)
+{
+    auto earth = std::make_shared<EarthPicture>([](long) { return EpochMilliseconds(NowInstant()); });
+    earth->LoadLandMeanwhile(); // long before the first pass
+    sim.SetAudioSource(std::make_shared<apt::AptSynthesiser>(
+        SimulatorSignalSettings(),
+        [earth](long line, int channel, int column) { return earth->Word(line, channel, column); }));
+    sim.SetPassAhead([earth](const std::string& passText) { earth->SetPass(passText); });
 }
 
 std::shared_ptr<UsbHost> MakeReceiverHost()
@@ -620,7 +644,7 @@ std::shared_ptr<UsbHost> MakeReceiverHost()
     // Its GPS tells the program's own time, so that the corrected clock stays where it was.
     sim->SetGpsClock([] { return static_cast<time_t>(EpochMilliseconds(NowInstant()) / 1000); });
     if (selection.wavFile.empty()) {
-        sim->SetAudioSource(SimulatorSignal());
+        PlayEarthOnSimulator(*sim);
         return sim;
     }
     auto wav = std::make_shared<apt::WavSource>();

@@ -48,6 +48,7 @@ struct TransferBlock {
 };
 
 class ReceiverDriver;
+class SimulatedReceiver;
 
 class CUSb {
 public:
@@ -73,6 +74,8 @@ public:
     // has sent it to the unit and ended; true when it has (or never ran). Safe in a signal
     // handler: the interrupt signal stops the receiver this way before the process ends.
     bool StopDriver(int timeoutMs);
+    // Tells the receiver which pass it is about to receive (see UsbHost::PassAhead).
+    void PassAhead(const std::string& passText);
     // Takes the oldest finished block: its GPS text into `text`, `packetCount` 32 and
     // `blockData`; `packetCount` 0 when none is ready. Returns 1.
     int ReadISO();
@@ -117,6 +120,9 @@ std::vector<wxString> FirmwareFolders(const wxString& dataFolder, bool simulator
 // What the tracker's simulated receiver plays: the synthesised test picture after half a second of
 // low noise.
 std::shared_ptr<apt::SampleSource> SimulatorSignal();
+// The same signal showing the Earth under the pass the simulator hears of (UsbHost::PassAhead) at
+// the moment each line is played, by the program's clock; the test picture before any pass.
+void PlayEarthOnSimulator(SimulatedReceiver& sim);
 
 // The host NIMBRA_RECEIVER selects: libusb-1.0, or the simulator in real time playing a synthetic
 // pass or the WAV file the setting names (noise, with a message, when the file cannot be played).

@@ -640,6 +640,23 @@ void SimulatedReceiver::SetAudioSource(std::shared_ptr<apt::SampleSource> s)
     std::lock_guard<std::mutex> guard(lock);
     source = s ? std::move(s) : std::make_shared<NoiseSource>(3000.0);
 }
+void SimulatedReceiver::SetPassAhead(std::function<void(const std::string&)> listener)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    passAhead = std::move(listener);
+}
+
+void SimulatedReceiver::PassAhead(const std::string& passText)
+{
+    std::function<void(const std::string&)> listener;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        listener = passAhead;
+    }
+    if (listener) // outside the lock: the listener may take its time (the coastline, once)
+        listener(passText);
+}
+
 void SimulatedReceiver::SetReenumerateDelay(int ms)
 {
     std::lock_guard<std::mutex> g(lock);

@@ -71,6 +71,7 @@ public:
     void Run() override;
     void Stop() override;
     void Shutdown() override;
+    void PassAhead(const std::string& passText) override; // to the listener, if any
 
     // Moves the virtual clock on and completes what falls due, on the run-loop thread (at once
     // when called from it). False when no run loop took the step within 10 s or it has ended.
@@ -91,6 +92,8 @@ public:
     // The GPS time of each new second from this clock (UTC seconds) instead of counting on.
     void SetGpsClock(std::function<time_t()> clock);
     void SetSequence(uint16_t next); // sequence number of the next audio packet
+    // Who hears of the pass about to be received (the source that plays it), on the caller's thread.
+    void SetPassAhead(std::function<void(const std::string&)> listener);
 
     // Faults (any thread; they act from the next frame on).
     void DropPackets(int count);             // made but lost on the way: the sequence jumps
@@ -192,6 +195,7 @@ private:
     std::shared_ptr<apt::SampleSource> source;
     NmeaGenerator gps;
     std::function<time_t()> gpsClock;
+    std::function<void(const std::string&)> passAhead;
     std::string gpsQueue;
     int gpsCredit = 0; // characters a thousand
     int gpsMs = 0;

@@ -1,6 +1,10 @@
 #include "passes/usb/SimulatedReceiver.h"
 
+#include "passes/Passes.h"
+#include "passes/usb/ReceiverLink.h"
 #include "passes/usb/UsbTestSupport_testutil.h"
+#include "platform/TestOutput_testutil.h"
+#include "platform/Time.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +12,7 @@
 
 #include <cstring>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -65,6 +70,24 @@ protected:
     void Command(char c)
     {
         ASSERT_EQ(0, running->WriteByteAsync(2, static_cast<uint8_t>(c), [](int) {}));
+    }
+    // The samples of this many reads, as the unit sends them (little-endian).
+    std::vector<int16_t> Samples(int reads)
+    {
+        std::vector<int16_t> samples;
+        for (int r = 0; r < reads; ++r) {
+            uint8_t buffer[4096] = {};
+            UsbIsoPacket packets[32];
+            ReadOnce(buffer, packets);
+            for (int i = 0; i < 32; ++i) {
+                // Whole samples of what the packet holds, never past it.
+                const int held = packets[i].actual >= 3 ? static_cast<int>(packets[i].actual) - 3 : 0;
+                const int n = std::min<int>(buffer[128 * i + 2], held);
+                for (int k = 0; k + 1 < n; k += 2)
+                    samples.push_back(static_cast<int16_t>(buffer[128 * i + 3 + k] | buffer[128 * i + 4 + k] << 8));
+            }
+        }
+        return samples;
     }
 
     SimulatedReceiver sim;
@@ -167,6 +190,36 @@ TEST_F(Simulator, AudioPacketsAfterAChannelCommand)
     EXPECT_EQ(0u, sim.Commands()[0].readCount);
 }
 
+// The tracker's simulator plays the test picture until it hears of a pass, then the Earth under it.
+TEST_F(Simulator, PlaysTheEarthOfThePassItIsTold)
+{
+    PlayEarthOnSimulator(sim);
+    sim.SetQuietGap(0);
+    Load(kSimulatorSignature);
+    ASSERT_TRUE(sim.Advance(50));
+    OpenRunning();
+    Command('4');
+    auto pattern = SimulatorSignal();
+    auto expected = [&](size_t count) {
+        std::vector<int16_t> samples(count);
+        pattern->Fill(samples.data(), static_cast<int>(count));
+        return samples;
+    };
+    const std::vector<int16_t> before = Samples(40); // over a second
+    EXPECT_EQ(before, expected(before.size()));
+
+    CElements elements;
+    elements.ScanElements(FileContents(std::string(TEST_SOURCE_DIR) + "/../testdata/noaa.txt"));
+    const wxDateTime now = NowInstant();
+    sim.PassAhead(PassText(55.5, 10.25, elements.elements[2], now, now));
+    const std::vector<int16_t> after = Samples(40);
+    const std::vector<int16_t> patternAfter = expected(after.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < after.size(); ++i)
+        differing += after[i] != patternAfter[i];
+    EXPECT_GT(differing, after.size() / 2);
+}
+
 TEST_F(Simulator, GpsTextAfterCommand2)
 {
     sim.SetGpsTime(1700000000); // 2023-11-14 22:13:20 UTC
@@ -257,9 +310,9 @@ TEST(NmeaGenerator, SentencesCarryTheirChecksum)
 }
 
 // Level l of the diagnostics is (sample + 32768) / 256.
-int Level(const uint8_t* p)
+int Level(int16_t sample)
 {
-    return (static_cast<int16_t>(p[0] | p[1] << 8) + 32768) / 256;
+    return (sample + 32768) / 256;
 }
 
 TEST_F(Simulator, SelfTestLevels)
@@ -274,18 +327,8 @@ TEST_F(Simulator, SelfTestLevels)
     auto levels = [&](char command, int reads) {
         Command(command);
         std::vector<int> out;
-        for (int r = 0; r < reads; ++r) {
-            uint8_t buffer[4096] = {};
-            UsbIsoPacket packets[32];
-            ReadOnce(buffer, packets);
-            for (int i = 0; i < 32; ++i) {
-                // Whole samples of what the packet holds, never past it.
-                const int held = packets[i].actual >= 3 ? static_cast<int>(packets[i].actual) - 3 : 0;
-                const int n = std::min<int>(buffer[128 * i + 2], held);
-                for (int k = 0; k + 1 < n; k += 2)
-                    out.push_back(Level(buffer + 128 * i + 3 + k));
-            }
-        }
+        for (int16_t sample : Samples(reads))
+            out.push_back(Level(sample));
         return out;
     };
     levels('1', 1); // channel 2

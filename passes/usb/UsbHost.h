@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 enum UsbResult : int {
     kUsbSuccess = 0,
@@ -112,4 +113,7 @@ public:
     // After Run() returned, on the same thread: cancels every transfer in flight, waits for all
     // their callbacks, releases and closes the devices and ends the watch.
     virtual void Shutdown() = 0;
+    // The pass text of the pass about to be received: a simulated receiver plays that pass, a
+    // real one has no use for it.
+    virtual void PassAhead(const std::string& /*passText*/) {}
 };
