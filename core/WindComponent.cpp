@@ -360,52 +360,35 @@ double CWindComponent::ValueAt(const WaveData* f, double lat, double lon, Fold f
     return Lookup(f, fold)(lat, lon);
 }
 
-double CWindComponent::FieldLookup::operator()(double lat, double lon) const
+CWindComponent::FieldLookup::Column CWindComponent::FieldLookup::ColumnAt(double lon) const
 {
+    Column c;
     const WaveData* f = field;
-    if (!usable || !std::isfinite(lat) || !std::isfinite(lon))
-        return 0;
+    if (!usable || !std::isfinite(lon))
+        return c;
     if (lon > 180)
         lon -= 360;
     const bool insideLon = (a < lon && lon < b) || (a > 0 && b < 0 && (lon > a || lon < b)) || wholeGlobe;
-    const bool insideLat = (f->lat1 <= lat && lat <= f->lat2) || (f->lat2 <= lat && lat <= f->lat1);
-    if (!insideLon || !insideLat)
-        return 0;
-
+    if (!insideLon)
+        return c;
     double x = lon - a;
     if (x < 0)
         x += 360;
     x /= f->lonStep;
-    const double y = std::fabs(lat - f->lat1) / f->latStep;
-    if (!(x < WAVE_GRID_SIZE * 1000.0) || !(y < WAVE_GRID_SIZE * 1000.0) || x < 0)
-        return 0;
+    if (!(x < WAVE_GRID_SIZE * 1000.0) || x < 0)
+        return c;
     int col = static_cast<int>(x);
-    int row = static_cast<int>(y);
     double fx = x - col;
-    double fy = y - row;
     if (fx > 0.5) {
         ++col;
         fx -= 1;
     }
-    if (fy > 0.5) {
-        ++row;
-        fy -= 1;
-    }
     // Around a whole-globe grid, the column after the last is column 0 again.
     if (wholeGlobe && f->ni > 0)
         col %= f->ni;
-    if (row > WAVE_GRID_SIZE - 2 || col > WAVE_GRID_SIZE - 2)
-        return 0;
-    if (row >= f->nj || col >= f->ni)
-        return 0; // a grid whose corners and steps disagree with its size
-
-    const double p = f->grid[row][col];
-    if (IsMissing(p))
-        return missingValue;
-
-    // Neighbours beyond the record's data, or missing, take no part.
-    const int usedCols = std::min(f->ni, WAVE_GRID_SIZE);
-    const int usedRows = std::min(f->nj, WAVE_GRID_SIZE);
+    if (col > WAVE_GRID_SIZE - 2 || col >= f->ni)
+        return c; // beyond the table, or a grid whose corners and steps disagree with its size
+    // The neighbour beyond the record's data takes no part.
     int qCol = col + 1;
     if (fx < 0) {
         qCol = col - 1;
@@ -413,16 +396,61 @@ double CWindComponent::FieldLookup::operator()(double lat, double lon) const
     }
     if (wholeGlobe)
         qCol = (qCol + f->ni) % f->ni;
+    c.inside = true;
+    c.col = col;
+    c.qCol = qCol;
+    c.qUsable = qCol >= 0 && qCol < std::min(f->ni, WAVE_GRID_SIZE);
+    c.fx = fx;
+    return c;
+}
+
+CWindComponent::FieldLookup::Row CWindComponent::FieldLookup::RowAt(double lat) const
+{
+    Row r;
+    const WaveData* f = field;
+    if (!usable || !std::isfinite(lat))
+        return r;
+    const bool insideLat = (f->lat1 <= lat && lat <= f->lat2) || (f->lat2 <= lat && lat <= f->lat1);
+    if (!insideLat)
+        return r;
+    const double y = std::fabs(lat - f->lat1) / f->latStep;
+    if (!(y < WAVE_GRID_SIZE * 1000.0))
+        return r;
+    int row = static_cast<int>(y);
+    double fy = y - row;
+    if (fy > 0.5) {
+        ++row;
+        fy -= 1;
+    }
+    if (row > WAVE_GRID_SIZE - 2 || row >= f->nj)
+        return r;
     int rRow = row + 1;
     if (fy < 0) {
         rRow = row - 1;
         fy = -fy;
     }
+    r.inside = true;
+    r.row = row;
+    r.rRow = rRow;
+    r.rUsable = rRow >= 0 && rRow < std::min(f->nj, WAVE_GRID_SIZE);
+    r.fy = fy;
+    return r;
+}
+
+double CWindComponent::FieldLookup::At(const Row& r, const Column& c) const
+{
+    if (!r.inside || !c.inside)
+        return 0;
+    const WaveData* f = field;
+    const double p = f->grid[r.row][c.col];
+    if (IsMissing(p))
+        return missingValue;
+    // Missing neighbours take no part.
     double result = p;
-    if (qCol >= 0 && qCol < usedCols && !IsMissing(f->grid[row][qCol]))
-        result += fx * (f->grid[row][qCol] - p);
-    if (rRow >= 0 && rRow < usedRows && !IsMissing(f->grid[rRow][col]))
-        result += fy * (f->grid[rRow][col] - p);
+    if (c.qUsable && !IsMissing(f->grid[r.row][c.qCol]))
+        result += c.fx * (f->grid[r.row][c.qCol] - p);
+    if (r.rUsable && !IsMissing(f->grid[r.rRow][c.col]))
+        result += r.fy * (f->grid[r.rRow][c.col] - p);
     return result;
 }
 
