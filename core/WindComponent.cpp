@@ -360,6 +360,32 @@ double CWindComponent::ValueAt(const WaveData* f, double lat, double lon, Fold f
     return Lookup(f, fold)(lat, lon);
 }
 
+namespace {
+// The grid line nearest to a position at (non-negative) x grid steps, the line next to it on the
+// position's side, and that line's share of the value (0 to 0.5).
+struct NearestLine {
+    int line;
+    int toward;
+    double share;
+};
+
+NearestLine Nearest(double x)
+{
+    NearestLine n{static_cast<int>(x), 0, 0};
+    n.share = x - n.line;
+    if (n.share > 0.5) {
+        ++n.line;
+        n.share -= 1;
+    }
+    n.toward = n.line + 1;
+    if (n.share < 0) {
+        n.toward = n.line - 1;
+        n.share = -n.share;
+    }
+    return n;
+}
+} // namespace
+
 CWindComponent::FieldLookup::Column CWindComponent::FieldLookup::ColumnAt(double lon) const
 {
     Column c;
@@ -377,30 +403,22 @@ CWindComponent::FieldLookup::Column CWindComponent::FieldLookup::ColumnAt(double
     x /= f->lonStep;
     if (!(x < WAVE_GRID_SIZE * 1000.0) || x < 0)
         return c;
-    int col = static_cast<int>(x);
-    double fx = x - col;
-    if (fx > 0.5) {
-        ++col;
-        fx -= 1;
-    }
+    const NearestLine nearest = Nearest(x);
+    int col = nearest.line;
     // Around a whole-globe grid, the column after the last is column 0 again.
     if (wholeGlobe && f->ni > 0)
         col %= f->ni;
     if (col > WAVE_GRID_SIZE - 2 || col >= f->ni)
         return c; // beyond the table, or a grid whose corners and steps disagree with its size
-    // The neighbour beyond the record's data takes no part.
-    int qCol = col + 1;
-    if (fx < 0) {
-        qCol = col - 1;
-        fx = -fx;
-    }
+    int qCol = nearest.toward;
     if (wholeGlobe)
         qCol = (qCol + f->ni) % f->ni;
     c.inside = true;
     c.col = col;
     c.qCol = qCol;
+    // The neighbour beyond the record's data takes no part.
     c.qUsable = qCol >= 0 && qCol < std::min(f->ni, WAVE_GRID_SIZE);
-    c.fx = fx;
+    c.fx = nearest.share;
     return c;
 }
 
@@ -416,24 +434,14 @@ CWindComponent::FieldLookup::Row CWindComponent::FieldLookup::RowAt(double lat) 
     const double y = std::fabs(lat - f->lat1) / f->latStep;
     if (!(y < WAVE_GRID_SIZE * 1000.0))
         return r;
-    int row = static_cast<int>(y);
-    double fy = y - row;
-    if (fy > 0.5) {
-        ++row;
-        fy -= 1;
-    }
-    if (row > WAVE_GRID_SIZE - 2 || row >= f->nj)
+    const NearestLine nearest = Nearest(y);
+    if (nearest.line > WAVE_GRID_SIZE - 2 || nearest.line >= f->nj)
         return r;
-    int rRow = row + 1;
-    if (fy < 0) {
-        rRow = row - 1;
-        fy = -fy;
-    }
     r.inside = true;
-    r.row = row;
-    r.rRow = rRow;
-    r.rUsable = rRow >= 0 && rRow < std::min(f->nj, WAVE_GRID_SIZE);
-    r.fy = fy;
+    r.row = nearest.line;
+    r.rRow = nearest.toward;
+    r.rUsable = nearest.toward >= 0 && nearest.toward < std::min(f->nj, WAVE_GRID_SIZE);
+    r.fy = nearest.share;
     return r;
 }
 
