@@ -189,7 +189,8 @@ void BM_WindowAnimationTick(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         theWindow->view->OnTimer(tick);
         SyncDisplay();
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     Inside(theWindow->view).stepping.animating = false;
 }

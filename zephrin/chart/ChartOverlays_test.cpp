@@ -291,7 +291,10 @@ TEST(ChartArrows, AtMostFiveHundredColumnsAndRows)
 // a device context does; told, it answers which rows and columns of the chart can show.
 class WindowPainter : public CRecordingPainter {
 public:
-    WindowPainter(int width, int height, bool tells) : halfWidth(width / 2), halfHeight(height / 2), tells(tells) {}
+    WindowPainter(int width, int height, bool tells)
+        : halfWidth(width / 2), halfHeight(height / 2), tells(tells)
+    {
+    }
     void DrawLine(int x1, int y1, int x2, int y2) override
     {
         if (!Outside(x1, y1, x2, y2))
@@ -344,7 +347,8 @@ TEST(ChartArrows, CellsOffTheWindowAreLeftOutWithoutChangingWhatShows)
         for (int j = 0; j < record.nj; ++j)
             for (int k = 0; k < record.ni; ++k)
                 record.grid[j][k] = (parameter == 33 ? 45 * std::sin(j * 0.3 + k * 0.11)
-                                                     : 45 * std::cos(j * 0.17 - k * 0.23)) / kKnotsPerMs;
+                                                     : 45 * std::cos(j * 0.17 - k * 0.23)) /
+                                    kKnotsPerMs;
         store->vectorRecords.Add(record);
     }
     store->vectorCount = 2;

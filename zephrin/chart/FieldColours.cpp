@@ -164,9 +164,10 @@ void CFieldColours::RenderField(const ScalarFieldKind& kind, const ValueAt& valu
 }
 
 template <class RowPart, class ColumnPart, class Value>
-void CFieldColours::RenderParts(const ScalarFieldKind& kind, const RowPart& rowPart, const ColumnPart& columnPart,
-                                const Value& value, float centreLat, float centreLon, bool showBitmap,
-                                unsigned char* rgb, double (*fieldValues)[kFieldImageHeight])
+void CFieldColours::RenderParts(const ScalarFieldKind& kind, const RowPart& rowPart,
+                                const ColumnPart& columnPart, const Value& value, float centreLat,
+                                float centreLon, bool showBitmap, unsigned char* rgb,
+                                double (*fieldValues)[kFieldImageHeight])
 {
     DrawPalette();
     // A pixel's latitude depends on its row only and its longitude on its column only: both are

@@ -113,7 +113,8 @@ uint32_t CLineBatch::GroupFor(ChartRGB colour, int left, int top, int right, int
 void CLineBatch::AddPoint(ChartRGB colour, int x, int y)
 {
     if (ops.empty() || !ops.back().squares || ops.back().colour != colour)
-        ops.push_back(Op{colour, static_cast<uint32_t>(points.size()), 0, true, ops.empty() ? 0 : ops.back().group + 1});
+        ops.push_back(Op{colour, static_cast<uint32_t>(points.size()), 0, true,
+                         ops.empty() ? 0 : ops.back().group + 1});
     ++ops.back().count;
     points.emplace_back(x, y);
 }
@@ -219,7 +220,8 @@ void CLineBatch::StrokeOps(cairo_t* cr, const Geometry& g, const std::vector<uin
                 const int x = p[i].x + pixels->x0;
                 const int y = p[i].y + pixels->y0;
                 if (x >= 0 && y >= 0 && x < pixels->width && y < pixels->height)
-                    reinterpret_cast<uint32_t*>(pixels->data + static_cast<size_t>(y) * pixels->stride)[x] = value;
+                    reinterpret_cast<uint32_t*>(pixels->data + static_cast<size_t>(y) * pixels->stride)[x] =
+                        value;
             }
             continue;
         }
@@ -350,8 +352,11 @@ bool CLineBatch::Paint(cairo_t* cr, const Geometry& whole) const
         // whole pixels.
         const bool whole = m.xx == 1 && m.yy == 1 && m.xy == 0 && m.yx == 0 && m.x0 == std::floor(m.x0) &&
                            m.y0 == std::floor(m.y0);
-        const Pixels pixels{cairo_image_surface_get_data(surface), stride, width,
-                            std::min(kBandRows, rows - b * kBandRows), static_cast<int>(m.x0),
+        const Pixels pixels{cairo_image_surface_get_data(surface),
+                            stride,
+                            width,
+                            std::min(kBandRows, rows - b * kBandRows),
+                            static_cast<int>(m.x0),
                             static_cast<int>(m.y0)};
         StrokeOps(band, g, &mine, whole ? &pixels : nullptr);
         cairo_destroy(band);

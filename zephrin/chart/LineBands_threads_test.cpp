@@ -45,7 +45,8 @@ CLineBatch MakeBatch()
             const wxPoint shaft[] = {{x, y}, {x + 20, y + 25}, {x + 28, y + 18}};
             batch.AddPolyline(colour, shaft, 3);
             for (int f = 0; f < 3; ++f) {
-                const wxPoint feather[] = {{x + 17 - 4 * f, y + 21 - 5 * f}, {x + 25 - 4 * f, y + 14 - 5 * f}};
+                const wxPoint feather[] = {{x + 17 - 4 * f, y + 21 - 5 * f},
+                                           {x + 25 - 4 * f, y + 14 - 5 * f}};
                 batch.AddPolyline(colour, feather, 2);
             }
             for (int r = 0; r < 3; ++r)
