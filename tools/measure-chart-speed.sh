@@ -7,7 +7,7 @@
 #    and an animation tick in a real 1600 x 1200 window (a tree whose bench has no animation case
 #    shows none), and the record change again on two cores (TWO_CORES);
 #  - tools/measure-record-change.sh: a click on next/previous record to the last change of the
-#    chart on screen, on the sample file and on a global 1-degree file;
+#    chart on screen, on the sample file and on a global 1-degree file (two alternating runs);
 #  - tools/measure-start.sh: start to a drawn chart, and the memory then.
 # Each figure is printed with the load average when it was taken.
 # usage: measure-chart-speed.sh MAIN_TREE BRANCH_TREE [ROUNDS]   (default 3 rounds)
@@ -99,17 +99,21 @@ for n in range(rounds):
             note("window record change, 2 cores", side, v)
         print("round %d %s done (load %.1f)" % (n + 1, side, os.getloadavg()[0]), flush=True)
 
+# Clicks in alternating runs too (the load drifts): each run's median counts.
+for n in range(2):
+    for side in (["main", "branch"] if n % 2 == 0 else ["branch", "main"]):
+        out = subprocess.run(["sh", os.path.join(branch, "tools/measure-record-change.sh"),
+                              os.path.join(sides[side], build), clicks],
+                             env=dict(os.environ, MEASURE_DATA=coast), capture_output=True, text=True)
+        sys.stdout.write("".join(side + " " + line for line in out.stdout.splitlines(True)))
+        if out.returncode != 0:
+            print("measure-record-change.sh on %s failed: %s" % (side, out.stderr[-800:]))
+        for m in re.finditer(r"^(\w+): median ([\d.]+) ms .*load average ([\d.]+)", out.stdout, re.M):
+            figures.setdefault(("click to screen, %s file" % m.group(1), side), []).append(
+                (float(m.group(2)), float(m.group(3))))
+
 for side in ["main", "branch"]:
     tree = sides[side]
-    out = subprocess.run(["sh", os.path.join(branch, "tools/measure-record-change.sh"),
-                          os.path.join(tree, build), clicks],
-                         env=dict(os.environ, MEASURE_DATA=coast), capture_output=True, text=True)
-    sys.stdout.write(out.stdout)
-    if out.returncode != 0:
-        print("measure-record-change.sh on %s failed: %s" % (side, out.stderr[-800:]))
-    for m in re.finditer(r"^(\w+): median ([\d.]+) ms .*load average ([\d.]+)", out.stdout, re.M):
-        figures.setdefault(("click to screen, %s file" % m.group(1), side), []).append(
-            (float(m.group(2)), float(m.group(3))))
     out = subprocess.run(["sh", os.path.join(branch, "tools/measure-start.sh"), os.path.join(tree, build), starts],
                          env=dict(os.environ, MEASURE_DATA=os.path.join(scratch, "start")),
                          capture_output=True, text=True)

@@ -94,7 +94,7 @@ void CLineBatch::AddPolyline(ChartRGB colour, const wxPoint* first, size_t count
 
 uint32_t CLineBatch::GroupFor(ChartRGB colour, int left, int top, int right, int bottom)
 {
-    if (!ops.empty() && !ops.back().squares && ops.back().colour == colour &&
+    if (groupNearbyLines && !ops.empty() && !ops.back().squares && ops.back().colour == colour &&
         std::max(right, groupRight) - std::min(left, groupLeft) <= kGroupSpan &&
         std::max(bottom, groupBottom) - std::min(top, groupTop) <= kGroupSpan) {
         groupLeft = std::min(left, groupLeft);

@@ -1,8 +1,8 @@
 #pragma once
 // Many lines in a solid one-pixel pen, rasterised on a memory picture (a cairo image surface) in
-// horizontal bands on all cores: each band strokes its own rows of the picture, in drawing order.
-// Nearly the pixels of drawing them one by one (where an arrow's feathers cross its shaft, the
-// crossing is shaded once, not twice), in a fraction of the time.
+// horizontal bands on all cores: each band strokes its own rows of the picture as the device
+// context strokes them, in drawing order. The same pixels as drawing them one by one (unless
+// nearby lines are grouped), in a fraction of the time.
 // (A window's lines are shaded by the window system, a little differently: not for windows.)
 #include "kit/ChartPainter.h"
 #include "kit/DcPainter.h"
@@ -15,6 +15,12 @@
 
 class CLineBatch : public CPaintBatch {
 public:
+    // With groupNearbyLines, polylines of one colour that follow one another within a small box
+    // (an arrow's shaft and feathers) are stroked as one path: where they cross, the crossing is
+    // shaded once instead of twice, and the stroke's setup is paid once. Without, every polyline
+    // is stroked on its own, as the device context strokes it.
+    explicit CLineBatch(bool groupNearbyLines = false) : groupNearbyLines(groupNearbyLines) {}
+
     // Lines joined end to start: one stroke.
     void AddPolyline(ChartRGB colour, const wxPoint* points, size_t count) override;
     // A square of one pixel with its top-left corner at the point; a run of them in one colour
@@ -57,8 +63,8 @@ private:
         uint32_t first; // index into points
         uint32_t count;
         bool squares; // points' squares, else a polyline
-        // Polylines of one colour that follow one another within a small box (an arrow's shaft
-        // and feathers) share a group and are stroked as one path, wherever they are drawn.
+        // Polylines grouped (see the constructor) share a group and are stroked as one path,
+        // wherever they are drawn.
         uint32_t group;
     };
     // Pixels that squares are written into straight, as a fill would colour them.
@@ -78,6 +84,7 @@ private:
     // The group of a polyline of this colour within the box added now.
     uint32_t GroupFor(ChartRGB colour, int left, int top, int right, int bottom);
 
+    bool groupNearbyLines;
     // The box of the last group.
     int groupLeft = 0;
     int groupTop = 0;
