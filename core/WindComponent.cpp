@@ -360,69 +360,105 @@ double CWindComponent::ValueAt(const WaveData* f, double lat, double lon, Fold f
     return Lookup(f, fold)(lat, lon);
 }
 
-double CWindComponent::FieldLookup::operator()(double lat, double lon) const
+namespace {
+// The grid line nearest to a position at (non-negative) x grid steps, the line next to it on the
+// position's side, and that line's share of the value (0 to 0.5).
+struct NearestLine {
+    int line;
+    int toward;
+    double share;
+};
+
+NearestLine Nearest(double x)
 {
+    NearestLine n{static_cast<int>(x), 0, 0};
+    n.share = x - n.line;
+    if (n.share > 0.5) {
+        ++n.line;
+        n.share -= 1;
+    }
+    n.toward = n.line + 1;
+    if (n.share < 0) {
+        n.toward = n.line - 1;
+        n.share = -n.share;
+    }
+    return n;
+}
+} // namespace
+
+CWindComponent::FieldLookup::Column CWindComponent::FieldLookup::ColumnAt(double lon) const
+{
+    Column c;
     const WaveData* f = field;
-    if (!usable || !std::isfinite(lat) || !std::isfinite(lon))
-        return 0;
+    if (!usable || !std::isfinite(lon))
+        return c;
     if (lon > 180)
         lon -= 360;
     const bool insideLon = (a < lon && lon < b) || (a > 0 && b < 0 && (lon > a || lon < b)) || wholeGlobe;
-    const bool insideLat = (f->lat1 <= lat && lat <= f->lat2) || (f->lat2 <= lat && lat <= f->lat1);
-    if (!insideLon || !insideLat)
-        return 0;
-
+    if (!insideLon)
+        return c;
     double x = lon - a;
     if (x < 0)
         x += 360;
     x /= f->lonStep;
-    const double y = std::fabs(lat - f->lat1) / f->latStep;
-    if (!(x < WAVE_GRID_SIZE * 1000.0) || !(y < WAVE_GRID_SIZE * 1000.0) || x < 0)
-        return 0;
-    int col = static_cast<int>(x);
-    int row = static_cast<int>(y);
-    double fx = x - col;
-    double fy = y - row;
-    if (fx > 0.5) {
-        ++col;
-        fx -= 1;
-    }
-    if (fy > 0.5) {
-        ++row;
-        fy -= 1;
-    }
+    if (!(x < WAVE_GRID_SIZE * 1000.0) || x < 0)
+        return c;
+    const NearestLine nearest = Nearest(x);
+    int col = nearest.line;
     // Around a whole-globe grid, the column after the last is column 0 again.
     if (wholeGlobe && f->ni > 0)
         col %= f->ni;
-    if (row > WAVE_GRID_SIZE - 2 || col > WAVE_GRID_SIZE - 2)
-        return 0;
-    if (row >= f->nj || col >= f->ni)
-        return 0; // a grid whose corners and steps disagree with its size
-
-    const double p = f->grid[row][col];
-    if (IsMissing(p))
-        return missingValue;
-
-    // Neighbours beyond the record's data, or missing, take no part.
-    const int usedCols = std::min(f->ni, WAVE_GRID_SIZE);
-    const int usedRows = std::min(f->nj, WAVE_GRID_SIZE);
-    int qCol = col + 1;
-    if (fx < 0) {
-        qCol = col - 1;
-        fx = -fx;
-    }
+    if (col > WAVE_GRID_SIZE - 2 || col >= f->ni)
+        return c; // beyond the table, or a grid whose corners and steps disagree with its size
+    int qCol = nearest.toward;
     if (wholeGlobe)
         qCol = (qCol + f->ni) % f->ni;
-    int rRow = row + 1;
-    if (fy < 0) {
-        rRow = row - 1;
-        fy = -fy;
-    }
+    c.inside = true;
+    c.col = col;
+    c.qCol = qCol;
+    // The neighbour beyond the record's data takes no part.
+    c.qUsable = qCol >= 0 && qCol < std::min(f->ni, WAVE_GRID_SIZE);
+    c.fx = nearest.share;
+    return c;
+}
+
+CWindComponent::FieldLookup::Row CWindComponent::FieldLookup::RowAt(double lat) const
+{
+    Row r;
+    const WaveData* f = field;
+    if (!usable || !std::isfinite(lat))
+        return r;
+    const bool insideLat = (f->lat1 <= lat && lat <= f->lat2) || (f->lat2 <= lat && lat <= f->lat1);
+    if (!insideLat)
+        return r;
+    const double y = std::fabs(lat - f->lat1) / f->latStep;
+    if (!(y < WAVE_GRID_SIZE * 1000.0))
+        return r;
+    const NearestLine nearest = Nearest(y);
+    if (nearest.line > WAVE_GRID_SIZE - 2 || nearest.line >= f->nj)
+        return r;
+    r.inside = true;
+    r.row = nearest.line;
+    r.rRow = nearest.toward;
+    r.rUsable = nearest.toward >= 0 && nearest.toward < std::min(f->nj, WAVE_GRID_SIZE);
+    r.fy = nearest.share;
+    return r;
+}
+
+double CWindComponent::FieldLookup::At(const Row& r, const Column& c) const
+{
+    if (!r.inside || !c.inside)
+        return 0;
+    const WaveData* f = field;
+    const double p = f->grid[r.row][c.col];
+    if (IsMissing(p))
+        return missingValue;
+    // Missing neighbours take no part.
     double result = p;
-    if (qCol >= 0 && qCol < usedCols && !IsMissing(f->grid[row][qCol]))
-        result += fx * (f->grid[row][qCol] - p);
-    if (rRow >= 0 && rRow < usedRows && !IsMissing(f->grid[rRow][col]))
-        result += fy * (f->grid[rRow][col] - p);
+    if (c.qUsable && !IsMissing(f->grid[r.row][c.qCol]))
+        result += c.fx * (f->grid[r.row][c.qCol] - p);
+    if (r.rUsable && !IsMissing(f->grid[r.rRow][c.col]))
+        result += r.fy * (f->grid[r.rRow][c.col] - p);
     return result;
 }
 

@@ -36,7 +36,28 @@ public:
     // field as it is and must not outlive it.
     class FieldLookup {
     public:
-        double operator()(double lat, double lon) const;
+        double operator()(double lat, double lon) const { return At(RowAt(lat), ColumnAt(lon)); }
+
+        // What a lookup works out from the longitude alone and from the latitude alone: a grid
+        // of positions (a picture's columns and rows) asks each once, and At gives the same
+        // value as operator() for the pair.
+        struct Column {
+            bool inside = false; // within the field's grid
+            int col = 0;         // nearest grid column
+            int qCol = 0;        // the column toward the position
+            bool qUsable = false;
+            double fx = 0; // share of qCol
+        };
+        struct Row {
+            bool inside = false;
+            int row = 0;
+            int rRow = 0;
+            bool rUsable = false;
+            double fy = 0;
+        };
+        Column ColumnAt(double lon) const;
+        Row RowAt(double lat) const;
+        double At(const Row& row, const Column& column) const;
 
     private:
         friend class CWindComponent;

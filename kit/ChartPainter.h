@@ -85,4 +85,11 @@ public:
         (void)margin;
         return true;
     }
+    // The same for chart column x.
+    virtual bool ColumnMayShow(int x, int margin) const
+    {
+        (void)x;
+        (void)margin;
+        return true;
+    }
 };

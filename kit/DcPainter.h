@@ -64,6 +64,10 @@ public:
     {
         return y >= visibleTop - margin && y <= visibleBottom + margin;
     }
+    bool ColumnMayShow(int x, int margin) const override
+    {
+        return x >= visibleLeft - margin && x <= visibleRight + margin;
+    }
     using CChartPainter::DrawLine;
 
     // Lines and points held back go to the context now, before the caller draws on it directly.

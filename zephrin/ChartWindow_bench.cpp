@@ -1,6 +1,6 @@
 // The chart window of a document, 1600 by 1200, as the user sees it: an expose or scroll with
-// nothing changed, a repaint after a change that needs no new field, and a change of the shown
-// record; each timed from the start of the view's paint until the X server has done its part
+// nothing changed, a repaint after a change that needs no new field, a change of the shown
+// record and a tick of the forecast animation; each timed from the start of the view's paint until the X server has done its part
 // (the toolkit's wait for the next frame is not counted). The document holds global 1-degree pressure and wind at two forecast times; the
 // coastline is medcoord.xmp from the folder in NIMBRA_BENCH_COAST (tools/make-coast-files.sh)
 // when set. Needs a display of at least
@@ -177,6 +177,24 @@ void BM_WindowRecordChange(benchmark::State& state)
     }
 }
 BENCHMARK(BM_WindowRecordChange)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A tick of the forecast animation: the next record drawn at once on the window, outside a
+// paint. Its time bounds the records a second the animation can show (the tick that steps it
+// comes once a second in the program).
+void BM_WindowAnimationTick(benchmark::State& state)
+{
+    Inside(theWindow->view).stepping.animating = true;
+    wxUpdateUIEvent tick;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        theWindow->view->OnTimer(tick);
+        SyncDisplay();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    Inside(theWindow->view).stepping.animating = false;
+}
+BENCHMARK(BM_WindowAnimationTick)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -82,6 +82,30 @@ double ShaftArc(double len, double f)
     return 10 * f / 60;
 }
 
+// Columns an arrow of a cell at (lat, lon) may reach on either side of the cell, or -1 when it
+// may reach any: the arrow stays within the arc of kArrowReachRows rows of its cell, along which
+// the longitude moves at most asin(sin arc / cos lat), unless the arc passes a pole; the columns
+// follow the longitude unless a point passes the meridian opposite the centre (the chart's
+// left and right edges meet there).
+int ArrowReachColumns(const CChartProjection& projection, double centreCosine, double lat, double lon)
+{
+    const double arc = kArrowReachRows * projection.scale / 120.0;
+    const double sinArc = std::sin(arc * kChartDegToRad);
+    const double cosLat = std::cos(lat * kChartDegToRad);
+    if (cosLat <= sinArc)
+        return -1;
+    const double lonReach = std::asin(sinArc / cosLat) / kChartDegToRad;
+    double fromCentre = std::fmod(lon - projection.centreLon, 360.0);
+    if (fromCentre > 180)
+        fromCentre -= 360;
+    if (fromCentre < -180)
+        fromCentre += 360;
+    // A degree to spare for the rounding of float positions.
+    if (std::fabs(fromCentre) + lonReach + 1 >= 180)
+        return -1;
+    return static_cast<int>(std::ceil((lonReach + 1) * 120 * centreCosine / projection.scale));
+}
+
 void DrawArrowCell(CChartPainter& painter, const CChartProjection& projection, double centreCosine,
                    CWindComponent& store, int u, int row, int col, double lat, double lon)
 {
@@ -92,6 +116,9 @@ void DrawArrowCell(CChartPainter& painter, const CChartProjection& projection, d
     // An arrow with its barbs reaches at most about 5.3 f degrees of latitude from its cell,
     // that is 212 rows (f at most scale / 3): cells further off the window are not worked out.
     if (!painter.RowMayShow(p.y, kArrowReachRows))
+        return;
+    const int columns = ArrowReachColumns(projection, centreCosine, lat, lon);
+    if (columns >= 0 && !painter.ColumnMayShow(p.x, columns))
         return;
     const double direction = store.ComputeWindDirection(u, row, col);
     double speed = store.ComputeWindSpeed(u, row, col);
@@ -158,6 +185,7 @@ public:
     void DrawText(const wxString&, int, int) override {}
     void DrawImage(const wxImage*, const wxRect&, const wxRect&) override {}
     bool RowMayShow(int y, int margin) const override { return target.RowMayShow(y, margin); }
+    bool ColumnMayShow(int x, int margin) const override { return target.ColumnMayShow(x, margin); }
 
 private:
     const CChartPainter& target;

@@ -287,6 +287,94 @@ TEST(ChartArrows, AtMostFiveHundredColumnsAndRows)
     }
 }
 
+// Keeps the lines and points that touch a window of width by height round the chart centre, as
+// a device context does; told, it answers which rows and columns of the chart can show.
+class WindowPainter : public CRecordingPainter {
+public:
+    WindowPainter(int width, int height, bool tells)
+        : halfWidth(width / 2), halfHeight(height / 2), tells(tells)
+    {
+    }
+    void DrawLine(int x1, int y1, int x2, int y2) override
+    {
+        if (!Outside(x1, y1, x2, y2))
+            CRecordingPainter::DrawLine(x1, y1, x2, y2);
+    }
+    void DrawPoint(int x, int y) override
+    {
+        if (!Outside(x, y, x, y))
+            CRecordingPainter::DrawPoint(x, y);
+    }
+    bool RowMayShow(int y, int margin) const override
+    {
+        return !tells || (y >= -halfHeight - margin && y <= halfHeight + margin);
+    }
+    bool ColumnMayShow(int x, int margin) const override
+    {
+        return !tells || (x >= -halfWidth - margin && x <= halfWidth + margin);
+    }
+    using CRecordingPainter::DrawLine;
+
+private:
+    bool Outside(int x1, int y1, int x2, int y2) const
+    {
+        return (x1 < -halfWidth && x2 < -halfWidth) || (x1 > halfWidth && x2 > halfWidth) ||
+               (y1 < -halfHeight && y2 < -halfHeight) || (y1 > halfHeight && y2 > halfHeight);
+    }
+    int halfWidth;
+    int halfHeight;
+    bool tells;
+};
+
+// Cells whose arrows cannot reach the window are left out, whatever the latitude (longitudes
+// stretch toward the poles), near the meridian where the chart's edges meet, and when the
+// window shows the whole globe: the window gets the same lines and points as from every cell.
+TEST(ChartArrows, CellsOffTheWindowAreLeftOutWithoutChangingWhatShows)
+{
+    // A global one-degree grid of winds from calm to 90 knots in every direction (pennants too).
+    auto store = std::make_unique<CWindComponent>();
+    WaveData record;
+    record.validTime = UtcInstant(2026, 12, 14, 12);
+    record.lat1 = 90;
+    record.lon1 = 0;
+    record.lat2 = -90;
+    record.lon2 = 359;
+    record.latStep = record.lonStep = 1;
+    record.ni = 360;
+    record.nj = 181;
+    for (int parameter : {33, 34}) {
+        record.parameter = parameter;
+        for (int j = 0; j < record.nj; ++j)
+            for (int k = 0; k < record.ni; ++k)
+                record.grid[j][k] = (parameter == 33 ? 45 * std::sin(j * 0.3 + k * 0.11)
+                                                     : 45 * std::cos(j * 0.17 - k * 0.23)) /
+                                    kKnotsPerMs;
+        store->vectorRecords.Add(record);
+    }
+    store->vectorCount = 2;
+
+    const struct {
+        float scale, lat, lon;
+    } views[] = {{5, 45, -30}, {5, 75, 170}, {5, -80, -179}, {10, 0, 0}, {2, 60, 120}, {75, 0, 0}};
+    for (const auto& v : views) {
+        SCOPED_TRACE(testing::Message() << v.scale << " " << v.lat << " " << v.lon);
+        const CChartProjection projection(v.scale, v.lat, v.lon);
+        WindowPainter everyCell(1600, 1200, false);
+        WindowPainter told(1600, 1200, true);
+        ASSERT_TRUE(DrawArrows(everyCell, projection, *store, 0));
+        ASSERT_TRUE(DrawArrows(told, projection, *store, 0));
+        ASSERT_GT(everyCell.ops.size(), 100u);
+        ASSERT_EQ(told.ops.size(), everyCell.ops.size());
+        for (size_t n = 0; n < told.ops.size(); ++n) {
+            const CRecordingPainter::Op& a = told.ops[n];
+            const CRecordingPainter::Op& b = everyCell.ops[n];
+            ASSERT_TRUE(a.kind == b.kind && a.pen == b.pen && a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 &&
+                        a.y2 == b.y2)
+                << n;
+        }
+    }
+}
+
 TEST(ChartOverlays, MissingVPartnerSkipsOnlyTheArrows)
 {
     WindStore wind;

@@ -51,7 +51,8 @@ private:
 
     wxBitmap bitmap;
     std::unique_ptr<wxMemoryDC> dc;
-    CLineBatch batch;
+    // The chart's many small arrows: each one stroke.
+    CLineBatch batch{true};
     bool complete = false;
     // The picture in the window system's own kind of surface, and whether it holds this drawing.
     std::shared_ptr<cairo_surface_t> windowCopy;

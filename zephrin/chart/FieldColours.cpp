@@ -157,19 +157,39 @@ void CFieldColours::RenderField(const ScalarFieldKind& kind, const ValueAt& valu
                                 float centreLon, bool showBitmap, unsigned char* rgb,
                                 double (*fieldValues)[kFieldImageHeight])
 {
+    const auto same = [](float degrees) { return degrees; };
+    RenderParts(
+        kind, same, same, [&](float lat, float lon) { return valueAt(lat, lon); }, centreLat, centreLon,
+        showBitmap, rgb, fieldValues);
+}
+
+template <class RowPart, class ColumnPart, class Value>
+void CFieldColours::RenderParts(const ScalarFieldKind& kind, const RowPart& rowPart,
+                                const ColumnPart& columnPart, const Value& value, float centreLat,
+                                float centreLon, bool showBitmap, unsigned char* rgb,
+                                double (*fieldValues)[kFieldImageHeight])
+{
     DrawPalette();
     // A pixel's latitude depends on its row only and its longitude on its column only: both are
     // worked out once, exactly as CChartProjection::PixToPos does for each pixel.
     const CChartProjection projection(kFieldImageScale, centreLat, centreLon);
-    std::vector<float> rowLat(kFieldImageHeight);
-    std::vector<float> columnLon(kFieldImageWidth);
+    using RowType = decltype(rowPart(0.0f));
+    using ColumnType = decltype(columnPart(0.0f));
+    std::vector<RowType> rows;
+    std::vector<ColumnType> columns;
+    rows.reserve(kFieldImageHeight);
+    columns.reserve(kFieldImageWidth);
     for (int y = 0; y < kFieldImageHeight; ++y) {
+        float lat = 0;
         float lon = 0;
-        projection.PixToPos(wxPoint(0, y - kFieldImageHeight / 2), &rowLat[y], &lon);
+        projection.PixToPos(wxPoint(0, y - kFieldImageHeight / 2), &lat, &lon);
+        rows.push_back(rowPart(lat));
     }
     for (int x = 0; x < kFieldImageWidth; ++x) {
         float lat = 0;
-        projection.PixToPos(wxPoint(x - kFieldImageWidth / 2, 0), &lat, &columnLon[x]);
+        float lon = 0;
+        projection.PixToPos(wxPoint(x - kFieldImageWidth / 2, 0), &lat, &lon);
+        columns.push_back(columnPart(lon));
     }
 
     // Bands of rows on all cores. Each band notes the last geopotential choice it made, so that
@@ -182,9 +202,9 @@ void CFieldColours::RenderField(const ScalarFieldKind& kind, const ValueAt& valu
         const int yEnd = std::min(kFieldImageHeight, (band + 1) * kBandRows);
         for (int y = band * kBandRows; y < yEnd; ++y) {
             unsigned char* cursor = rgb + static_cast<size_t>(y) * kFieldImageWidth * 3;
-            const float lat = rowLat[y];
+            const RowType& row = rows[static_cast<size_t>(y)];
             for (int x = 0; x < kFieldImageWidth; ++x) {
-                const double v = valueAt(lat, columnLon[x]);
+                const double v = value(row, columns[static_cast<size_t>(x)]);
                 fieldValues[x][y] = v;
                 PaletteColour colour;
                 if (showBitmap) {
@@ -268,8 +288,14 @@ void RenderRecord(CFieldColours& colours, CWindComponent& store, WaveData* recor
                   float centreLat, float centreLon, bool showBitmap, unsigned char* rgb,
                   double (*fieldValues)[kFieldImageHeight])
 {
-    colours.RenderField(
-        ScalarFieldKindOf(store, *record, thyrFile),
-        [lookup = store.PressureLookup(record)](double lat, double lon) { return lookup(lat, lon); }, centreLat,
-        centreLon, showBitmap, rgb, fieldValues);
+    // The field store's lookup, its longitude and latitude parts worked out once for each column
+    // and row: the same values as asking it for each pixel.
+    const CWindComponent::FieldLookup lookup = store.PressureLookup(record);
+    colours.RenderParts(
+        ScalarFieldKindOf(store, *record, thyrFile), [&](float lat) { return lookup.RowAt(lat); },
+        [&](float lon) { return lookup.ColumnAt(lon); },
+        [&](const CWindComponent::FieldLookup::Row& row, const CWindComponent::FieldLookup::Column& column) {
+            return lookup.At(row, column);
+        },
+        centreLat, centreLon, showBitmap, rgb, fieldValues);
 }

@@ -91,6 +91,16 @@ public:
     bool geopotentialScale = false;
 
 private:
+    friend void RenderRecord(CFieldColours&, CWindComponent&, WaveData*, bool, float, float, bool,
+                             unsigned char*, double (*)[kFieldImageHeight]);
+    // RenderField's work with a pixel's value made of a part that depends on its row's latitude
+    // only (rowPart(lat)) and one that depends on its column's longitude only (columnPart(lon)),
+    // each worked out once: value(rowPart, columnPart).
+    template <class RowPart, class ColumnPart, class Value>
+    void RenderParts(const ScalarFieldKind& kind, const RowPart& rowPart, const ColumnPart& columnPart,
+                     const Value& value, float centreLat, float centreLon, bool showBitmap,
+                     unsigned char* rgb, double (*fieldValues)[kFieldImageHeight]);
+
     enum class GeopotentialChoice { Unchanged, Pressure, Geopotential };
     // PalettePosition without touching the object: the scale a pressure-kind value chose goes
     // to *choice.

@@ -19,6 +19,9 @@ constexpr int kBandRows = 128;
 constexpr size_t kSmallestBandedBatch = 200;
 // Room round an op's points for the pen's width and smoothing, device pixels.
 constexpr double kReach = 3;
+// Widest and tallest box of a group of polylines, user units: a stroke's cost grows with its
+// box, so only lines close together (an arrow's) share one.
+constexpr int kGroupSpan = 48;
 
 struct SurfaceDeleter {
     void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
@@ -74,14 +77,44 @@ void CLineBatch::AddPolyline(ChartRGB colour, const wxPoint* first, size_t count
 {
     if (count < 2)
         return;
-    ops.push_back(Op{colour, static_cast<uint32_t>(points.size()), static_cast<uint32_t>(count), false});
+    int left = first[0].x;
+    int right = left;
+    int top = first[0].y;
+    int bottom = top;
+    for (size_t i = 1; i < count; ++i) {
+        left = std::min(left, first[i].x);
+        right = std::max(right, first[i].x);
+        top = std::min(top, first[i].y);
+        bottom = std::max(bottom, first[i].y);
+    }
+    ops.push_back(Op{colour, static_cast<uint32_t>(points.size()), static_cast<uint32_t>(count), false,
+                     GroupFor(colour, left, top, right, bottom)});
     points.insert(points.end(), first, first + count);
+}
+
+uint32_t CLineBatch::GroupFor(ChartRGB colour, int left, int top, int right, int bottom)
+{
+    if (groupNearbyLines && !ops.empty() && !ops.back().squares && ops.back().colour == colour &&
+        std::max(right, groupRight) - std::min(left, groupLeft) <= kGroupSpan &&
+        std::max(bottom, groupBottom) - std::min(top, groupTop) <= kGroupSpan) {
+        groupLeft = std::min(left, groupLeft);
+        groupRight = std::max(right, groupRight);
+        groupTop = std::min(top, groupTop);
+        groupBottom = std::max(bottom, groupBottom);
+        return ops.back().group;
+    }
+    groupLeft = left;
+    groupRight = right;
+    groupTop = top;
+    groupBottom = bottom;
+    return ops.empty() ? 0 : ops.back().group + 1;
 }
 
 void CLineBatch::AddPoint(ChartRGB colour, int x, int y)
 {
     if (ops.empty() || !ops.back().squares || ops.back().colour != colour)
-        ops.push_back(Op{colour, static_cast<uint32_t>(points.size()), 0, true});
+        ops.push_back(Op{colour, static_cast<uint32_t>(points.size()), 0, true,
+                         ops.empty() ? 0 : ops.back().group + 1});
     ++ops.back().count;
     points.emplace_back(x, y);
 }
@@ -162,7 +195,8 @@ bool CLineBatch::CopyImage(cairo_t* cr, const wxImage& image, const wxRect& sour
     return true;
 }
 
-void CLineBatch::StrokeOps(cairo_t* cr, const Geometry& g, const std::vector<uint32_t>* only) const
+void CLineBatch::StrokeOps(cairo_t* cr, const Geometry& g, const std::vector<uint32_t>* only,
+                           const Pixels* pixels) const
 {
     cairo_set_antialias(cr, g.antialias);
     cairo_set_tolerance(cr, g.tolerance);
@@ -174,14 +208,28 @@ void CLineBatch::StrokeOps(cairo_t* cr, const Geometry& g, const std::vector<uin
     bool coloured = false;
     ChartRGB colour;
     const size_t count = only ? only->size() : ops.size();
+    const auto opAt = [&](size_t n) -> const Op& { return ops[only ? (*only)[n] : n]; };
     for (size_t n = 0; n < count; ++n) {
-        const Op& op = ops[only ? (*only)[n] : n];
+        const Op& op = opAt(n);
+        const wxPoint* p = points.data() + op.first;
+        if (op.squares && pixels) {
+            // Whole pixels in one opaque colour: what a fill of their squares leaves.
+            const uint32_t value = 0xff000000u | (uint32_t{op.colour.red} << 16) |
+                                   (uint32_t{op.colour.green} << 8) | op.colour.blue;
+            for (uint32_t i = 0; i < op.count; ++i) {
+                const int x = p[i].x + pixels->x0;
+                const int y = p[i].y + pixels->y0;
+                if (x >= 0 && y >= 0 && x < pixels->width && y < pixels->height)
+                    reinterpret_cast<uint32_t*>(pixels->data + static_cast<size_t>(y) * pixels->stride)[x] =
+                        value;
+            }
+            continue;
+        }
         if (!coloured || op.colour != colour) {
             cairo_set_source_rgb(cr, op.colour.red / 255.0, op.colour.green / 255.0, op.colour.blue / 255.0);
             colour = op.colour;
             coloured = true;
         }
-        const wxPoint* p = points.data() + op.first;
         if (op.squares) {
             // Whole pixels in one opaque colour: filled together as one by one.
             for (uint32_t i = 0; i < op.count; ++i)
@@ -189,9 +237,16 @@ void CLineBatch::StrokeOps(cairo_t* cr, const Geometry& g, const std::vector<uin
             cairo_fill(cr);
             continue;
         }
-        cairo_move_to(cr, p[0].x + g.lineOffset, p[0].y + g.lineOffset);
-        for (uint32_t i = 1; i < op.count; ++i)
-            cairo_line_to(cr, p[i].x + g.lineOffset, p[i].y + g.lineOffset);
+        for (;;) {
+            const Op& line = opAt(n);
+            const wxPoint* q = points.data() + line.first;
+            cairo_move_to(cr, q[0].x + g.lineOffset, q[0].y + g.lineOffset);
+            for (uint32_t i = 1; i < line.count; ++i)
+                cairo_line_to(cr, q[i].x + g.lineOffset, q[i].y + g.lineOffset);
+            if (n + 1 == count || opAt(n + 1).group != op.group)
+                break;
+            ++n;
+        }
         cairo_stroke(cr);
     }
 }
@@ -293,7 +348,17 @@ bool CLineBatch::Paint(cairo_t* cr, const Geometry& whole) const
         m.x0 -= g.left;
         m.y0 -= g.top + b * kBandRows;
         cairo_set_matrix(band, &m);
-        StrokeOps(band, g, &mine);
+        // Squares go straight into the band's pixels when user space is the device moved by
+        // whole pixels.
+        const bool whole = m.xx == 1 && m.yy == 1 && m.xy == 0 && m.yx == 0 && m.x0 == std::floor(m.x0) &&
+                           m.y0 == std::floor(m.y0);
+        const Pixels pixels{cairo_image_surface_get_data(surface),
+                            stride,
+                            width,
+                            std::min(kBandRows, rows - b * kBandRows),
+                            static_cast<int>(m.x0),
+                            static_cast<int>(m.y0)};
+        StrokeOps(band, g, &mine, whole ? &pixels : nullptr);
         cairo_destroy(band);
         cairo_surface_flush(surface);
     });

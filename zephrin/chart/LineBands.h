@@ -1,8 +1,8 @@
 #pragma once
 // Many lines in a solid one-pixel pen, rasterised on a memory picture (a cairo image surface) in
 // horizontal bands on all cores: each band strokes its own rows of the picture as the device
-// context strokes them, in drawing order. The same pixels as drawing them one by one, in a
-// fraction of the time.
+// context strokes them, in drawing order. The same pixels as drawing them one by one (unless
+// nearby lines are grouped), in a fraction of the time.
 // (A window's lines are shaded by the window system, a little differently: not for windows.)
 #include "kit/ChartPainter.h"
 #include "kit/DcPainter.h"
@@ -15,6 +15,12 @@
 
 class CLineBatch : public CPaintBatch {
 public:
+    // With groupNearbyLines, polylines of one colour that follow one another within a small box
+    // (an arrow's shaft and feathers) are stroked as one path: where they cross, the crossing is
+    // shaded once instead of twice, and the stroke's setup is paid once. Without, every polyline
+    // is stroked on its own, as the device context strokes it.
+    explicit CLineBatch(bool groupNearbyLines = false) : groupNearbyLines(groupNearbyLines) {}
+
     // Lines joined end to start: one stroke.
     void AddPolyline(ChartRGB colour, const wxPoint* points, size_t count) override;
     // A square of one pixel with its top-left corner at the point; a run of them in one colour
@@ -57,9 +63,33 @@ private:
         uint32_t first; // index into points
         uint32_t count;
         bool squares; // points' squares, else a polyline
+        // Polylines grouped (see the constructor) share a group and are stroked as one path,
+        // wherever they are drawn.
+        uint32_t group;
     };
-    // The ops listed, in drawing order, one stroke each.
-    void StrokeOps(cairo_t* cr, const Geometry& geometry, const std::vector<uint32_t>* only) const;
+    // Pixels that squares are written into straight, as a fill would colour them.
+    struct Pixels {
+        unsigned char* data;
+        int stride;
+        int width;
+        int height;
+        // Device pixel of user (0, 0).
+        int x0;
+        int y0;
+    };
+    // The ops listed, in drawing order: a group's polylines in one stroke, each run of squares
+    // in one fill (or into pixels when given).
+    void StrokeOps(cairo_t* cr, const Geometry& geometry, const std::vector<uint32_t>* only,
+                   const Pixels* pixels = nullptr) const;
+    // The group of a polyline of this colour within the box added now.
+    uint32_t GroupFor(ChartRGB colour, int left, int top, int right, int bottom);
+
+    bool groupNearbyLines;
+    // The box of the last group.
+    int groupLeft = 0;
+    int groupTop = 0;
+    int groupRight = 0;
+    int groupBottom = 0;
 
     std::vector<Op> ops;
     std::vector<wxPoint> points;

@@ -1,5 +1,6 @@
-// A batch of lines rasterised in bands on all cores against the same batch stroked in one piece
-// on this thread: byte for byte the same picture, whatever crosses the bands' edges. Under a clip
+// A batch of lines and points rasterised in bands on all cores against the same batch stroked in
+// one piece on this thread: byte for byte the same picture, whatever crosses the bands' edges
+// (a group of lines stroked as one path, points written straight into a band's pixels). Under a clip
 // the bands leave the picture alone.
 #include "zephrin/chart/LineBands.h"
 
@@ -20,7 +21,7 @@ const ChartRGB kColours[] = {ChartPens::kRed, ChartPens::kBlue, ChartPens::kDark
 // Long wavy lines across many bands and short strokes, some past the edges.
 CLineBatch MakeBatch()
 {
-    CLineBatch batch;
+    CLineBatch batch(true);
     for (int line = 0; line < 40; ++line) {
         std::vector<wxPoint> points;
         for (int step = 0; step <= 120; ++step) {
@@ -34,6 +35,23 @@ CLineBatch MakeBatch()
         for (int x = 0; x < kWidth; x += 14) {
             const wxPoint stroke[] = {{x, y}, {x + 11, y + 5}};
             batch.AddPolyline(kColours[(x + y) % 4], stroke, 2);
+        }
+    }
+    // Arrows: a shaft and feathers of one colour (one group), then the mark at the foot in
+    // points; many cross the edge of a band.
+    for (int y = 100; y < kHeight; y += 37) {
+        for (int x = 10; x < kWidth; x += 45) {
+            const ChartRGB colour = kColours[(x / 45 + y / 37) % 4];
+            const wxPoint shaft[] = {{x, y}, {x + 20, y + 25}, {x + 28, y + 18}};
+            batch.AddPolyline(colour, shaft, 3);
+            for (int f = 0; f < 3; ++f) {
+                const wxPoint feather[] = {{x + 17 - 4 * f, y + 21 - 5 * f},
+                                           {x + 25 - 4 * f, y + 14 - 5 * f}};
+                batch.AddPolyline(colour, feather, 2);
+            }
+            for (int r = 0; r < 3; ++r)
+                for (int dx = -1; dx <= 1; ++dx)
+                    batch.AddPoint(colour, x + dx - r, y - r);
         }
     }
     return batch;

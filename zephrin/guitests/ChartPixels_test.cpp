@@ -106,6 +106,7 @@ public:
         to.DrawImage(image, source, dest);
     }
     bool RowMayShow(int y, int margin) const override { return to.RowMayShow(y, margin); }
+    bool ColumnMayShow(int x, int margin) const override { return to.ColumnMayShow(x, margin); }
     using CChartPainter::DrawLine;
 
     bool dropped = false;
