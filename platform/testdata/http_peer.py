@@ -61,6 +61,8 @@ def respond(conn, mode, body, target):
         conn.sendall(b'HTTP/1.0 200 OK\r\nContent-Length: 99999999999999\r\n\r\n' + body)
     elif mode == 'trickle':
         conn.sendall(b'HTTP/1.0 200 OK\r\nContent-Length: %d\r\n\r\n' % len(body))
+        # A server that sends a byte a second: the slowness is what the client is tested against,
+        # so this peer waits on purpose; the test waits on the client's answer.
         for i in range(len(body)):
             conn.sendall(body[i:i + 1])
             time.sleep(1)
