@@ -256,12 +256,7 @@ CalibrationResult CPictureModel::OnNoaaCalibrate(const CalibrationServices& serv
     thermalCalibrated = true;
     MirrorRows();
 
-    if (satelliteName == "NOAA 14" || satelliteName == "NOAA-14")
-        overlaySlant = 1.5f;
-    else if (satelliteName == "NOAA 18" || satelliteName == "NOAA-18")
-        overlaySlant = 3.5f;
-    else
-        overlaySlant = -3.0f;
+    overlaySlant = registration::OverlaySlant(satelliteName.ToStdString());
 
     ProcessFlip();
     return CalibrationResult::Calibrated;

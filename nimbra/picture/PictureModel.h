@@ -6,6 +6,7 @@
 #include "core/WindComponent.h"
 #include "core/WorldMap.h"
 #include "passes/Elements.h"
+#include "passes/ScanGeometry.h"
 
 #include <wx/datetime.h>
 #include <wx/string.h>
@@ -84,7 +85,8 @@ public:
     static constexpr int kPictureWidth = 1800; // two channels of 900 columns
     static constexpr int kMaxRows = 2400;      // 20 minutes at two rows a second
     static constexpr int kMaxLandPoints = 70000;
-    static constexpr int kAlignShift = 884; // columns every row is rotated left by calibration
+    static constexpr int kAlignShift =
+        registration::kAlignShift; // columns every row is rotated left by calibration
 
     // Reads the ramp colours, "TempCorr" and "Units" of the store NIMBRA.
     CPictureModel();

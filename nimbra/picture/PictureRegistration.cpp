@@ -4,25 +4,16 @@
 
 #include "kit/Geodesy.h"
 #include "passes/SatPos.h"
+#include "passes/ScanGeometry.h"
 #include "platform/Time.h"
 
 #include <cmath>
 
 namespace {
 
-constexpr double kEarthRadiusKm = 6378.16;
-constexpr double kKmPerMile = 1.85;
-constexpr double kScanAngle = 0.48345641; // radians, half the swath seen from the satellite
-constexpr double kHalfSwathPixels = 430;
 constexpr double kDegToRad = 0.0174533;
 constexpr int kEdgeRows = 5;          // rows at either end without a usable track direction
 constexpr double kMaxRowOffset = 400; // pixels ahead of the track point
-
-// Nautical miles per pixel across the track at an altitude in km.
-double Scale(double altitude)
-{
-    return altitude / kKmPerMile / std::tan(kScanAngle) / kHalfSwathPixels;
-}
 
 } // namespace
 
@@ -43,7 +34,7 @@ GroundTrackPoint CPictureModel::GroundTrack(int row) const
         return point;
     point.latitude = latitude;
     point.longitude = longitude;
-    point.altitude = radius - kEarthRadiusKm;
+    point.altitude = radius - registration::kEarthRadiusKm;
     point.elevation = elevation;
     point.azimuth = azimuth;
     return point;
@@ -67,7 +58,7 @@ CPictureModel::RowTrack CPictureModel::PixtoPosRow(int y) const
     row.onTrack = true;
     row.latitude = lineLatitude[r];
     row.longitude = lineLongitude[r];
-    row.scale = Scale(lineAltitude[r]);
+    row.scale = registration::MilesPerPixel(lineAltitude[r]);
     double course, distance;
     GreatCircle(row.latitude, row.longitude, lineLatitude[r + 1], lineLongitude[r + 1], &course, &distance);
     const double c = std::cos(row.latitude * kDegToRad);
@@ -86,12 +77,7 @@ void CPictureModel::PixtoPos(const RowTrack& row, int x, double& latitude, doubl
     if (!row.onTrack)
         return;
     x -= outlineShift;
-    double d;
-    if (!flipped)
-        d = x > 938 ? 1333 - x : 432 - x;
-    else
-        d = x > 971 ? 1366 - x : 469 - x;
-    d *= row.scale;
+    double d = registration::NadirPixels(x, flipped) * row.scale;
     double course = row.course;
     if (d < 0) {
         d = -d;
@@ -130,7 +116,7 @@ void CPictureModel::LatToPix(double lat, double lon, PixelPoint& left, PixelPoin
     }
     if (i == h || i == 0)
         return;
-    const double s = Scale(lineAltitude[i]);
+    const double s = registration::MilesPerPixel(lineAltitude[i]);
     double bearing, distance;
     GreatCircle(la[i], lineLongitude[i], lat, lon, &bearing, &distance);
     double track, unused;

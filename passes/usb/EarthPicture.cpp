@@ -1,6 +1,7 @@
 #include "passes/usb/EarthPicture.h"
 
 #include "passes/SatPos.h"
+#include "passes/ScanGeometry.h"
 #include "passes/apt/AptSynth.h"
 #include "platform/Folders.h"
 #include "platform/Time.h"
@@ -17,19 +18,11 @@ namespace {
 
 constexpr double kDeg = M_PI / 180;
 
-// The image viewer's registration: the picture is 1800 columns of two channels, every row turned
-// left by 884 columns at calibration; a column's distance from the nadir column of its channel
-// times the scale of the row's altitude is its distance across the track, to the right of the
-// direction of travel for a southbound pass. Other passes are turned by half a turn, with nadir
-// columns of their own.
-constexpr double kPictureColumns = 1800;
-constexpr double kAlignShift = 884;
-constexpr double kEarthRadiusKm = 6378.16;
-constexpr double kKmPerMile = 1.85;
-constexpr double kScanAngle = 0.48345641;
-constexpr double kHalfSwathPixels = 430;
-constexpr double kRightStarts = 938, kLeftNadir = 432, kRightNadir = 1333;
-constexpr double kTurnedRightStarts = 971, kTurnedLeftNadir = 469, kTurnedRightNadir = 1366;
+// The image viewer's registration (passes/ScanGeometry.h): a column's distance from the nadir
+// column of its channel times the scale of the row's altitude is its distance across the track,
+// to the right of the direction of travel for a southbound pass; other passes are turned by half
+// a turn.
+constexpr double kPictureColumns = registration::kPictureColumns;
 constexpr int kNameFieldChars = 11;
 
 // Words of the ground, channel A (visible) and B (infrared).
@@ -37,16 +30,6 @@ constexpr int kLand[2] = {200, 170};
 constexpr int kSea[2] = {40, 70};
 constexpr int kCloud = 250;
 constexpr double kCloudCover = 0.4; // at most: a coast under a cloud keeps most of its contrast
-
-// The overlay slant the viewer gives the satellite after calibration.
-double SlantOf(const std::string& name)
-{
-    if (name == "NOAA 18" || name == "NOAA-18")
-        return 3.5;
-    if (name == "NOAA 14" || name == "NOAA-14")
-        return 1.5;
-    return -3.0;
-}
 
 // How much cloud lies over a place: bands a few tenths of a degree wide running south-west to
 // north-east, every 9 degrees.
@@ -70,8 +53,8 @@ double Course(double lat1, double lon1, double lat2, double lon2)
 {
     const double dl = (lon2 - lon1) * kDeg;
     const double y = std::sin(dl) * std::cos(lat2 * kDeg);
-    const double x =
-        std::cos(lat1 * kDeg) * std::sin(lat2 * kDeg) - std::sin(lat1 * kDeg) * std::cos(lat2 * kDeg) * std::cos(dl);
+    const double x = std::cos(lat1 * kDeg) * std::sin(lat2 * kDeg) -
+                     std::sin(lat1 * kDeg) * std::cos(lat2 * kDeg) * std::cos(dl);
     return std::atan2(y, x) / kDeg;
 }
 
@@ -185,14 +168,14 @@ bool LandMask::Land(double lat, double lon) const
 }
 
 struct EarthPicture::Scan {
-    Vec point;         // the track point
-    Vec along;         // unit tangent there in the direction of travel
-    Vec across;        // unit tangent there, the course of increasing nadir distance
-    double lat;        // of the track point
-    double scale;      // degrees of arc per pixel across the track
-    double rowArc;     // degrees of arc the track point moves in a row (half a second)
-    double rowLat;     // degrees of latitude it moves in a row
-    bool turned;       // the viewer turns this pass by half a turn
+    Vec point;     // the track point
+    Vec along;     // unit tangent there in the direction of travel
+    Vec across;    // unit tangent there, the course of increasing nadir distance
+    double lat;    // of the track point
+    double scale;  // degrees of arc per pixel across the track
+    double rowArc; // degrees of arc the track point moves in a row (half a second)
+    double rowLat; // degrees of latitude it moves in a row
+    bool turned;   // the viewer turns this pass by half a turn
 };
 
 EarthPicture::EarthPicture(LineTime t, std::shared_ptr<const LandMask> mask)
@@ -225,7 +208,7 @@ bool EarthPicture::SetPass(const std::string& passText)
         land = mask;
     hasPass = usable;
     elements = set;
-    slant = SlantOf(name);
+    slant = registration::OverlaySlant(name);
     cachedLine = -1;
     return usable;
 }
@@ -271,12 +254,13 @@ bool EarthPicture::ScanAt(int64_t epochMs, Scan& scan) const
     const double c = std::cos(p0.lat * 0.0174533);
     const double track = Course(p0.lat, p0.lon, p1.lat, p1.lon);
     const double course = track + (scan.turned ? c * slant / 2 - 90 : 2 * c * slant + 90);
-    const double altitude = p0.radius - kEarthRadiusKm;
-    scan.scale = altitude / kKmPerMile / std::tan(kScanAngle) / kHalfSwathPixels / 60;
+    const double altitude = p0.radius - registration::kEarthRadiusKm;
+    scan.scale = registration::MilesPerPixel(altitude) / 60;
     scan.lat = p0.lat;
     scan.point = Unit(p0.lat, p0.lon);
     const Vec q = Unit(p1.lat, p1.lon);
-    scan.rowArc = std::acos(std::clamp(scan.point.x * q.x + scan.point.y * q.y + scan.point.z * q.z, -1.0, 1.0)) / kDeg;
+    scan.rowArc =
+        std::acos(std::clamp(scan.point.x * q.x + scan.point.y * q.y + scan.point.z * q.z, -1.0, 1.0)) / kDeg;
     scan.rowLat = p1.lat - p0.lat;
     const Vec north = {-std::sin(p0.lat * kDeg) * std::cos(p0.lon * kDeg),
                        -std::sin(p0.lat * kDeg) * std::sin(p0.lon * kDeg), std::cos(p0.lat * kDeg)};
@@ -296,13 +280,11 @@ namespace {
 double NadirPixels(int channel, int column, bool turned)
 {
     const double word = (channel == 0 ? apt::IMAGE_A_START : apt::IMAGE_B_START) + column;
-    double x = (word - EarthPicture::DEMOD_WORD_OFFSET) * kPictureColumns / apt::WORDS_PER_LINE - kAlignShift;
+    double x = (word - EarthPicture::DEMOD_WORD_OFFSET) * kPictureColumns / apt::WORDS_PER_LINE -
+               registration::kAlignShift;
     if (x < 0)
         x += kPictureColumns;
-    if (!turned)
-        return (x > kRightStarts ? kRightNadir : kLeftNadir) - x;
-    const double t = kPictureColumns - 1 - x;
-    return (t > kTurnedRightStarts ? kTurnedRightNadir : kTurnedLeftNadir) - t;
+    return registration::NadirPixels(turned ? kPictureColumns - 1 - x : x, turned);
 }
 
 Vec Along(const Vec& p, const Vec& u, double arcDegrees)
@@ -370,5 +352,6 @@ int EarthPicture::Word(long line, int channel, int column)
         return apt::TestPictureWord(line, channel, column);
     if (line != cachedLine)
         MakeLine(line);
-    return words[static_cast<size_t>(channel * apt::IMAGE_WORDS + std::clamp(column, 0, apt::IMAGE_WORDS - 1))];
+    return words[static_cast<size_t>(channel * apt::IMAGE_WORDS +
+                                     std::clamp(column, 0, apt::IMAGE_WORDS - 1))];
 }
