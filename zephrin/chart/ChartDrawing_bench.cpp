@@ -68,7 +68,7 @@ void BM_LayerArrows(benchmark::State& state)
     wxBitmap bitmap(1600, 1200);
     wxMemoryDC dc(bitmap);
     CDcPainter painter(dc);
-    CLineBatch batch(true); // as the chart window's picture groups them
+    CLineBatch batch(CLineBatch::Grouping::nearbyLines); // as the chart window's picture groups them
     painter.SetBatch(&batch);
     painter.SetLayout(LayoutChart(1600, 1200, false));
     for (auto _ : state) {

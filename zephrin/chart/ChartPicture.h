@@ -52,7 +52,7 @@ private:
     wxBitmap bitmap;
     std::unique_ptr<wxMemoryDC> dc;
     // The chart's many small arrows: each one stroke.
-    CLineBatch batch{true};
+    CLineBatch batch{CLineBatch::Grouping::nearbyLines};
     bool complete = false;
     // The picture in the window system's own kind of surface, and whether it holds this drawing.
     std::shared_ptr<cairo_surface_t> windowCopy;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include "/tmp/tprobe.h"
+#include <chrono>
 
 namespace {
 
@@ -94,7 +96,10 @@ void CLineBatch::AddPolyline(ChartRGB colour, const wxPoint* first, size_t count
 
 uint32_t CLineBatch::GroupFor(ChartRGB colour, int left, int top, int right, int bottom)
 {
-    if (groupNearbyLines && !ops.empty() && !ops.back().squares && ops.back().colour == colour &&
+    const bool sameColour = !ops.empty() && !ops.back().squares && ops.back().colour == colour;
+    if (sameColour && grouping == Grouping::colourRuns)
+        return ops.back().group;
+    if (sameColour && grouping == Grouping::nearbyLines &&
         std::max(right, groupRight) - std::min(left, groupLeft) <= kGroupSpan &&
         std::max(bottom, groupBottom) - std::min(top, groupTop) <= kGroupSpan) {
         groupLeft = std::min(left, groupLeft);
@@ -338,6 +343,8 @@ bool CLineBatch::Paint(cairo_t* cr, const Geometry& whole) const
         return bandOps[static_cast<size_t>(x)].size() > bandOps[static_cast<size_t>(y)].size();
     });
     ForEachBand(bandCount, [&](int taken) {
+        auto t0 = std::chrono::steady_clock::now();
+        struct Z{std::chrono::steady_clock::time_point t; int b; ~Z(){ if(getenv("TPROBE")) fprintf(stderr,"bandtime%d %.2f\n", b, std::chrono::duration<double,std::milli>(std::chrono::steady_clock::now()-t).count());}} z{t0, order[static_cast<size_t>(taken)]};
         const int b = order[static_cast<size_t>(taken)];
         const std::vector<uint32_t>& mine = bandOps[static_cast<size_t>(b)];
         if (mine.empty())

@@ -2,7 +2,7 @@
 // Many lines in a solid one-pixel pen, rasterised on a memory picture (a cairo image surface) in
 // horizontal bands on all cores: each band strokes its own rows of the picture as the device
 // context strokes them, in drawing order. The same pixels as drawing them one by one (unless
-// nearby lines are grouped), in a fraction of the time.
+// lines are grouped), in a fraction of the time.
 // (A window's lines are shaded by the window system, a little differently: not for windows.)
 #include "kit/ChartPainter.h"
 #include "kit/DcPainter.h"
@@ -15,11 +15,19 @@
 
 class CLineBatch : public CPaintBatch {
 public:
-    // With groupNearbyLines, polylines of one colour that follow one another within a small box
-    // (an arrow's shaft and feathers) are stroked as one path: where they cross, the crossing is
-    // shaded once instead of twice, and the stroke's setup is paid once. Without, every polyline
-    // is stroked on its own, as the device context strokes it.
-    explicit CLineBatch(bool groupNearbyLines = false) : groupNearbyLines(groupNearbyLines) {}
+    // Which polylines are stroked together as one path: where they cross or meet, the crossing
+    // is shaded once instead of twice, and the stroke's setup (most of a short line's cost) is
+    // paid once.
+    enum class Grouping {
+        // Every polyline on its own, as the device context strokes it.
+        eachLine,
+        // Polylines of one colour that follow one another within a small box (an arrow's shaft
+        // and feathers).
+        nearbyLines,
+        // Every run of polylines of one colour (isobars traced a segment at a time).
+        colourRuns,
+    };
+    explicit CLineBatch(Grouping grouping = Grouping::eachLine) : grouping(grouping) {}
 
     // Lines joined end to start: one stroke.
     void AddPolyline(ChartRGB colour, const wxPoint* points, size_t count) override;
@@ -84,7 +92,7 @@ private:
     // The group of a polyline of this colour within the box added now.
     uint32_t GroupFor(ChartRGB colour, int left, int top, int right, int bottom);
 
-    bool groupNearbyLines;
+    Grouping grouping;
     // The box of the last group.
     int groupLeft = 0;
     int groupTop = 0;

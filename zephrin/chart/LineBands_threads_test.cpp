@@ -21,7 +21,7 @@ const ChartRGB kColours[] = {ChartPens::kRed, ChartPens::kBlue, ChartPens::kDark
 // Long wavy lines across many bands and short strokes, some past the edges.
 CLineBatch MakeBatch()
 {
-    CLineBatch batch(true);
+    CLineBatch batch(CLineBatch::Grouping::nearbyLines);
     for (int line = 0; line < 40; ++line) {
         std::vector<wxPoint> points;
         for (int step = 0; step <= 120; ++step) {

@@ -1,8 +1,12 @@
 // Contour lines drawn into a memory picture in bands on all cores, against the same lines drawn
-// one by one through a painter: byte for byte the same, with labels that later lines cross, lines
-// past the edges, and on a picture that cannot take the bands.
+// one by one through a painter: the same as a person sees them (the segments go down as one path
+// a band, so where they meet the edge is shaded once), with labels that later lines cross, lines
+// past the edges, and on a picture that cannot take the bands. The bands come out byte for byte
+// the same on any number of cores.
 #include "kit/DcPainter.h"
+#include "kit/testing/PictureNeighbourhood.h"
 #include "zephrin/chart/ContourBands.h"
+#include "zephrin/chart/ParallelBands.h"
 
 #include <gtest/gtest.h>
 #include <wx/bitmap.h>
@@ -12,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -51,7 +56,7 @@ wxImage Picture(const std::function<void(wxDC&)>& draw, double userScale = 1)
     return bitmap.ConvertToImage();
 }
 
-TEST(ContourBands, TheSamePixelsAsLineByLine)
+TEST(ContourBands, WhatThePainterDrawsLineByLine)
 {
     for (double scale : {1.0, 0.75}) {
         SCOPED_TRACE(scale);
@@ -63,16 +68,29 @@ TEST(ContourBands, TheSamePixelsAsLineByLine)
                 Trace(sink);
             },
             scale);
-        ASSERT_EQ(banded.GetWidth(), oneByOne.GetWidth());
-        const size_t bytes = 3u * kWidth * kHeight;
-        EXPECT_EQ(std::memcmp(banded.GetData(), oneByOne.GetData(), bytes), 0);
+        const NeighbourhoodComparison c = CompareNeighbourhoods(banded, oneByOne);
+        EXPECT_TRUE(c.Passes()) << c.drawingOutside << " and " << c.referenceOutside << " of " << c.pixels;
         // Lines were drawn: dark pixels on the green ground.
+        const size_t bytes = 3u * kWidth * kHeight;
         long dark = 0;
         for (size_t b = 0; b < bytes; b += 3)
             if (banded.GetData()[b] < 60 && banded.GetData()[b + 1] < 60)
                 ++dark;
         EXPECT_GT(dark, 5000);
     }
+}
+
+TEST(ContourBands, OneTwoAndEightCoresDrawTheSamePicture)
+{
+    std::vector<wxImage> pictures;
+    for (int threads : {1, 2, 8}) {
+        LimitBandThreads(threads);
+        pictures.push_back(Picture([](wxDC& dc) { DrawContourLines(dc, Trace); }));
+    }
+    LimitBandThreads(0);
+    const size_t bytes = 3u * kWidth * kHeight;
+    EXPECT_EQ(std::memcmp(pictures[0].GetData(), pictures[1].GetData(), bytes), 0);
+    EXPECT_EQ(std::memcmp(pictures[0].GetData(), pictures[2].GetData(), bytes), 0);
 }
 
 } // namespace
