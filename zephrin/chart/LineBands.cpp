@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <memory>
-#include "/tmp/tprobe.h"
-#include <chrono>
 
 namespace {
 
@@ -16,8 +16,8 @@ namespace {
 // of the stroke's outline in and near that row, so a stroke cut at a band's or tile's edge comes
 // out a little differently.
 constexpr int kBandRows = 128;
-// Below this many ops the helpers' start and the bands' overlap cost more than they save: the
-// batch is stroked in one piece on the calling thread.
+// Below this many ops the helpers' start costs more than it saves: the bands are drawn on the
+// calling thread.
 constexpr size_t kSmallestBandedBatch = 200;
 // Room round an op's points for the pen's width and smoothing, device pixels.
 constexpr double kReach = 3;
@@ -48,6 +48,144 @@ struct Extent {
         Add(e.left, e.top);
         Add(e.right, e.bottom);
     }
+};
+
+// How a pixel's square, centred on 0, spreads over a direction at cosine c and sine s to it: a
+// trapezoid of area 1, of half-width (c + s) / 2 with a flat top of half-width |c - s| / 2.
+struct Spread {
+    Spread(double c, double s) : outer((c + s) / 2), inner(std::fabs(c - s) / 2), height(1 / (outer + inner)) {}
+    // The share of the square between from and to.
+    double Within(double from, double to) const { return std::max(0.0, Below(to) - Below(from)); }
+    // The share of the square below v.
+    double Below(double v) const
+    {
+        if (v <= -outer)
+            return 0;
+        if (v >= outer)
+            return 1;
+        if (v < -inner)
+            return height * (v + outer) * (v + outer) / (2 * (outer - inner));
+        if (v <= inner)
+            return height * (outer - inner) / 2 + height * (v + inner);
+        return 1 - height * (outer - v) * (outer - v) / (2 * (outer - inner));
+    }
+    double outer;
+    double inner;
+    double height;
+};
+
+// The one-pixel lines of a path laid over 32-bit pixels without cairo: a stroke's setup and
+// tessellation cost far more than the few pixels a short line covers. A pixel is covered by the
+// share of its square that the line (one pixel wide, its ends carried on by half a pixel) covers,
+// worked out across and along the line on their own: a line along a row or a column covers its
+// own pixels wholly and none beside them, as cairo's stroke does, and a slanted one is shaded
+// much as cairo shades it. The segments of one path cover a pixel once (by the most), as one
+// stroke does. Ends lie on pixel centres, as the lines' half-pixel offset puts them.
+class ThinPath {
+public:
+    // A round end covers the area of a half disc of diameter 1: as much as the line carried on
+    // by pi / 8.
+    static constexpr double kCapReach = 0.39269908169872414;
+    // Where segments join, each is carried on by half a pixel, so that the joint is covered.
+    static constexpr double kJoinReach = 0.5;
+
+    ThinPath(unsigned char* data, int stride, int width, int height)
+        : data(data), stride(stride), width(width), height(height),
+          cover(static_cast<size_t>(width) * static_cast<size_t>(height)),
+          left(static_cast<size_t>(height), width), right(static_cast<size_t>(height), -1)
+    {
+    }
+
+    // The segment between the centres of pixels (ax, ay) and (bx, by), carried on past each end
+    // by so much: kCapReach where a line ends, kJoinReach where it goes on in another segment.
+    void Segment(int ax, int ay, int bx, int by, double startReach, double endReach)
+    {
+        const double dx = bx - ax;
+        const double dy = by - ay;
+        const double length = std::hypot(dx, dy);
+        // Unit vectors along and across the line (any for a dot).
+        const double ux = length > 0 ? dx / length : 1;
+        const double uy = length > 0 ? dy / length : 0;
+        // A pixel's square seen across (or along) the line: a trapezoid of half-width outer with a
+        // flat top of half-width inner.
+        const Spread spread(std::fabs(ux), std::fabs(uy));
+        // No pixel further than this from the line is touched.
+        const double reach = std::max({0.5, startReach, endReach}) + spread.outer;
+        const int rowFrom = std::max(0, static_cast<int>(std::floor(std::min(ay, by) - reach)));
+        const int rowTo = std::min(height - 1, static_cast<int>(std::ceil(std::max(ay, by) + reach)));
+        for (int y = rowFrom; y <= rowTo; ++y) {
+            int from = static_cast<int>(std::floor(std::min(ax, bx) - reach));
+            int to = static_cast<int>(std::ceil(std::max(ax, bx) + reach));
+            if (std::fabs(uy) > 1e-9) {
+                const double centre = ax + (y - ay) * dx / dy;
+                const double across = reach / std::fabs(uy);
+                from = std::max(from, static_cast<int>(std::floor(centre - across)));
+                to = std::min(to, static_cast<int>(std::ceil(centre + across)));
+            }
+            from = std::max(from, 0);
+            to = std::min(to, width - 1);
+            unsigned char* row = cover.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
+            for (int x = from; x <= to; ++x) {
+                const double px = x - ax;
+                const double py = y - ay;
+                const double along = px * ux + py * uy;
+                const double acrossLine = py * ux - px * uy;
+                const double share = spread.Within(-0.5 - acrossLine, 0.5 - acrossLine) *
+                                     spread.Within(-startReach - along, length + endReach - along);
+                const auto c = static_cast<unsigned char>(std::lround(share * 255));
+                if (c == 0)
+                    continue;
+                if (c > row[x])
+                    row[x] = c;
+                left[static_cast<size_t>(y)] = std::min(left[static_cast<size_t>(y)], x);
+                right[static_cast<size_t>(y)] = std::max(right[static_cast<size_t>(y)], x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+
+    // The path in this opaque colour over the pixels, as cairo lays a stroke (OVER), and the path
+    // cleared for the next.
+    void LayOver(ChartRGB colour)
+    {
+        const unsigned channels[3] = {colour.blue, colour.green, colour.red};
+        for (int y = top; y <= bottom; ++y) {
+            const size_t r = static_cast<size_t>(y);
+            unsigned char* row = cover.data() + r * static_cast<size_t>(width);
+            auto* pixel = reinterpret_cast<uint32_t*>(data + r * static_cast<size_t>(stride));
+            for (int x = left[r]; x <= right[r]; ++x) {
+                const unsigned a = row[x];
+                if (a == 0)
+                    continue;
+                row[x] = 0;
+                uint32_t value = 0xff000000u;
+                for (int c = 0; c < 3; ++c) {
+                    const unsigned under = (pixel[x] >> (8 * c)) & 0xff;
+                    // (colour * a + under * (255 - a)) / 255, rounded
+                    const unsigned sum = channels[c] * a + under * (255 - a) + 128;
+                    value |= ((sum + (sum >> 8)) >> 8) << (8 * c);
+                }
+                pixel[x] = value;
+            }
+            left[r] = width;
+            right[r] = -1;
+        }
+        top = height;
+        bottom = -1;
+    }
+
+private:
+    unsigned char* data;
+    int stride;
+    int width;
+    int height;
+    std::vector<unsigned char> cover;
+    // The columns and rows the path covers.
+    std::vector<int> left;
+    std::vector<int> right;
+    int top = std::numeric_limits<int>::max();
+    int bottom = -1;
 };
 
 // True when drawing on the target's pixels gives what drawing through cr gives: no device
@@ -141,7 +279,7 @@ void CLineBatch::PaintOnto(cairo_t* cr)
     }
     g.antialias = cairo_get_antialias(cr);
     g.tolerance = cairo_get_tolerance(cr);
-    if (ops.size() < kSmallestBandedBatch || !Paint(cr, g))
+    if (!Paint(cr, g))
         Stroke(cr, g);
     Clear();
 }
@@ -203,6 +341,11 @@ bool CLineBatch::CopyImage(cairo_t* cr, const wxImage& image, const wxRect& sour
 void CLineBatch::StrokeOps(cairo_t* cr, const Geometry& g, const std::vector<uint32_t>* only,
                            const Pixels* pixels) const
 {
+    // Lines go straight into the pixels too where they are 32-bit pixels without alpha and the
+    // lines are smoothed with their half-pixel offset.
+    std::unique_ptr<ThinPath> thin;
+    if (pixels && pixels->opaque && g.antialias != CAIRO_ANTIALIAS_NONE && g.lineOffset == 0.5)
+        thin = std::make_unique<ThinPath>(pixels->data, pixels->stride, pixels->width, pixels->height);
     cairo_set_antialias(cr, g.antialias);
     cairo_set_tolerance(cr, g.tolerance);
     cairo_set_line_width(cr, 1);
@@ -240,6 +383,16 @@ void CLineBatch::StrokeOps(cairo_t* cr, const Geometry& g, const std::vector<uin
             for (uint32_t i = 0; i < op.count; ++i)
                 cairo_rectangle(cr, p[i].x, p[i].y, 1, 1);
             cairo_fill(cr);
+            continue;
+        }
+        if (thin) {
+            // Each polyline laid down on its own, as the device context strokes them: grouping
+            // only saves cairo's setup.
+            for (uint32_t i = 1; i < op.count; ++i)
+                thin->Segment(p[i - 1].x + pixels->x0, p[i - 1].y + pixels->y0, p[i].x + pixels->x0,
+                              p[i].y + pixels->y0, i == 1 ? ThinPath::kCapReach : ThinPath::kJoinReach,
+                              i + 1 == op.count ? ThinPath::kCapReach : ThinPath::kJoinReach);
+            thin->LayOver(op.colour);
             continue;
         }
         for (;;) {
@@ -342,9 +495,7 @@ bool CLineBatch::Paint(cairo_t* cr, const Geometry& whole) const
     std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
         return bandOps[static_cast<size_t>(x)].size() > bandOps[static_cast<size_t>(y)].size();
     });
-    ForEachBand(bandCount, [&](int taken) {
-        auto t0 = std::chrono::steady_clock::now();
-        struct Z{std::chrono::steady_clock::time_point t; int b; ~Z(){ if(getenv("TPROBE")) fprintf(stderr,"bandtime%d %.2f\n", b, std::chrono::duration<double,std::milli>(std::chrono::steady_clock::now()-t).count());}} z{t0, order[static_cast<size_t>(taken)]};
+    const std::function<void(int)> drawBand = [&](int taken) {
         const int b = order[static_cast<size_t>(taken)];
         const std::vector<uint32_t>& mine = bandOps[static_cast<size_t>(b)];
         if (mine.empty())
@@ -355,8 +506,8 @@ bool CLineBatch::Paint(cairo_t* cr, const Geometry& whole) const
         m.x0 -= g.left;
         m.y0 -= g.top + b * kBandRows;
         cairo_set_matrix(band, &m);
-        // Squares go straight into the band's pixels when user space is the device moved by
-        // whole pixels.
+        // Squares (and lines, see StrokeOps) go straight into the band's pixels when user space is
+        // the device moved by whole pixels.
         const bool whole = m.xx == 1 && m.yy == 1 && m.xy == 0 && m.yx == 0 && m.x0 == std::floor(m.x0) &&
                            m.y0 == std::floor(m.y0);
         const Pixels pixels{cairo_image_surface_get_data(surface),
@@ -364,11 +515,18 @@ bool CLineBatch::Paint(cairo_t* cr, const Geometry& whole) const
                             width,
                             std::min(kBandRows, rows - b * kBandRows),
                             static_cast<int>(m.x0),
-                            static_cast<int>(m.y0)};
+                            static_cast<int>(m.y0),
+                            format == CAIRO_FORMAT_RGB24};
         StrokeOps(band, g, &mine, whole ? &pixels : nullptr);
         cairo_destroy(band);
         cairo_surface_flush(surface);
-    });
+    };
+    if (ops.size() < kSmallestBandedBatch) {
+        for (int b = 0; b < bandCount; ++b)
+            drawBand(b);
+    } else {
+        ForEachBand(bandCount, drawBand);
+    }
     cairo_surface_mark_dirty_rectangle(target, g.left, g.top, width, rows);
     return true;
 }

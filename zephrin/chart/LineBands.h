@@ -84,6 +84,8 @@ private:
         // Device pixel of user (0, 0).
         int x0;
         int y0;
+        // Pixels without alpha (RGB24).
+        bool opaque;
     };
     // The ops listed, in drawing order: a group's polylines in one stroke, each run of squares
     // in one fill (or into pixels when given).

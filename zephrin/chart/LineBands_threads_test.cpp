@@ -1,13 +1,18 @@
 // A batch of lines and points rasterised in bands on all cores against the same batch stroked in
-// one piece on this thread: byte for byte the same picture, whatever crosses the bands' edges
-// (a group of lines stroked as one path, points written straight into a band's pixels). Under a clip
-// the bands leave the picture alone.
+// one piece by cairo on this thread, whatever crosses the bands' edges (a group of lines stroked as
+// one path, points written straight into a band's pixels). On pixels with alpha the bands stroke
+// with cairo too: byte for byte the same picture. On pixels without, they lay the lines down
+// themselves: the same picture as a person sees it, and byte for byte the same on any number of
+// cores. Under a clip the bands leave the picture alone.
+#include "kit/testing/PictureNeighbourhood.h"
 #include "zephrin/chart/LineBands.h"
+#include "zephrin/chart/ParallelBands.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -58,9 +63,10 @@ CLineBatch MakeBatch()
 }
 
 // The picture's pixels after the batch; clipped draws through a clip that leaves out a corner.
-std::vector<unsigned char> Draw(bool inBands, bool clipped)
+std::vector<unsigned char> Draw(bool inBands, bool clipped, cairo_format_t format = CAIRO_FORMAT_RGB24,
+                                const CLineBatch& batch = MakeBatch())
 {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
+    cairo_surface_t* surface = cairo_image_surface_create(format, kWidth, kHeight);
     cairo_t* cr = cairo_create(surface);
     cairo_set_source_rgb(cr, 0.4, 0.6, 0.8);
     cairo_paint(cr);
@@ -73,7 +79,6 @@ std::vector<unsigned char> Draw(bool inBands, bool clipped)
     cairo_matrix_init_identity(&g.userToDevice);
     g.right = kWidth;
     g.bottom = kHeight;
-    const CLineBatch batch = MakeBatch();
     if (inBands)
         EXPECT_EQ(batch.Paint(cr, g), !clipped);
     else
@@ -87,13 +92,92 @@ std::vector<unsigned char> Draw(bool inBands, bool clipped)
     return pixels;
 }
 
-TEST(LineBandsThreads, BandsDrawTheSamePictureAsOneStroke)
+// 32-bit pixels (a stride of 4 * kWidth) as three bytes a pixel, red first.
+std::vector<unsigned char> Rgb(const std::vector<unsigned char>& pixels)
 {
-    const std::vector<unsigned char> banded = Draw(true, false);
-    const std::vector<unsigned char> whole = Draw(false, false);
+    std::vector<unsigned char> rgb;
+    for (size_t p = 0; p + 3 < pixels.size(); p += 4) {
+        uint32_t value = 0;
+        std::memcpy(&value, &pixels[p], 4);
+        rgb.push_back(static_cast<unsigned char>(value >> 16));
+        rgb.push_back(static_cast<unsigned char>(value >> 8));
+        rgb.push_back(static_cast<unsigned char>(value));
+    }
+    return rgb;
+}
+
+TEST(LineBandsThreads, WithAlphaBandsDrawTheSamePictureAsOneStroke)
+{
+    const std::vector<unsigned char> banded = Draw(true, false, CAIRO_FORMAT_ARGB32);
+    const std::vector<unsigned char> whole = Draw(false, false, CAIRO_FORMAT_ARGB32);
     ASSERT_EQ(banded.size(), whole.size());
     EXPECT_TRUE(banded == whole);
-    EXPECT_FALSE(std::equal(whole.begin(), whole.end(), Draw(true, true).begin())) << "something was drawn";
+    EXPECT_FALSE(whole == Draw(true, true, CAIRO_FORMAT_ARGB32)) << "something was drawn";
+}
+
+TEST(LineBandsThreads, WithoutAlphaBandsLookLikeOneStroke)
+{
+    const std::vector<unsigned char> banded = Rgb(Draw(true, false));
+    const std::vector<unsigned char> whole = Rgb(Draw(false, false));
+    ASSERT_EQ(banded.size(), whole.size());
+    const long allowed = static_cast<long>(kMaxFailingShare * kWidth * kHeight);
+    EXPECT_LE(PixelsOutsideNeighbourhoods(banded.data(), whole.data(), kWidth, kHeight), allowed);
+    EXPECT_LE(PixelsOutsideNeighbourhoods(whole.data(), banded.data(), kWidth, kHeight), allowed);
+    // The rule sees a line added.
+    const wxPoint extra[] = {{5, 5}, {495, 395}};
+    CLineBatch more = MakeBatch();
+    more.AddPolyline(ChartPens::kRed, extra, 2);
+    const std::vector<unsigned char> withExtra = Rgb(Draw(true, false, CAIRO_FORMAT_RGB24, more));
+    EXPECT_GT(PixelsOutsideNeighbourhoods(withExtra.data(), whole.data(), kWidth, kHeight), allowed);
+}
+
+TEST(LineBandsThreads, OneTwoAndEightCoresDrawTheSamePicture)
+{
+    std::vector<std::vector<unsigned char>> pictures;
+    for (int threads : {1, 2, 8}) {
+        LimitBandThreads(threads);
+        pictures.push_back(Draw(true, false));
+    }
+    LimitBandThreads(0);
+    EXPECT_TRUE(pictures[0] == pictures[1]);
+    EXPECT_TRUE(pictures[0] == pictures[2]);
+}
+
+// Lines along a row, a column and a slant, each on its own: a line along a row or column covers
+// its own pixels in its colour and none beside them; its round ends cover most of the end pixels
+// and none beyond; a slanted line leaves no gap.
+TEST(LineBandsThreads, ThinLinesCoverTheirPixels)
+{
+    CLineBatch batch;
+    const wxPoint row[] = {{10, 10}, {60, 10}};
+    const wxPoint column[] = {{100, 20}, {100, 90}};
+    const wxPoint slant[] = {{150, 20}, {200, 60}};
+    batch.AddPolyline(ChartPens::kRed, row, 2);
+    batch.AddPolyline(ChartPens::kRed, column, 2);
+    batch.AddPolyline(ChartPens::kRed, slant, 2);
+    const std::vector<unsigned char> rgb = Rgb(Draw(true, false, CAIRO_FORMAT_RGB24, batch));
+    const auto at = [&](int x, int y) { return rgb.data() + (static_cast<size_t>(y) * kWidth + x) * 3; };
+    const auto red = [&](int x, int y) { return at(x, y)[0] == 255 && at(x, y)[1] == 0 && at(x, y)[2] == 0; };
+    const auto ground = [&](int x, int y) {
+        return at(x, y)[0] == at(0, 399)[0] && at(x, y)[1] == at(0, 399)[1] && at(x, y)[2] == at(0, 399)[2];
+    };
+    const auto mostlyRed = [&](int x, int y) { return at(x, y)[0] > 220 && at(x, y)[1] < 40 && !red(x, y); };
+    for (int x = 10; x <= 60; ++x) {
+        EXPECT_TRUE(x == 10 || x == 60 ? mostlyRed(x, 10) : red(x, 10)) << x;
+        EXPECT_TRUE(ground(x, 9) && ground(x, 11)) << x;
+    }
+    for (int y = 20; y <= 90; ++y) {
+        EXPECT_TRUE(y == 20 || y == 90 ? mostlyRed(100, y) : red(100, y)) << y;
+        EXPECT_TRUE(ground(99, y) && ground(101, y)) << y;
+    }
+    EXPECT_TRUE(ground(9, 10) && ground(61, 10) && ground(100, 19) && ground(100, 91));
+    // Every column of the slant has a pixel mostly red.
+    for (int x = 150; x <= 200; ++x) {
+        int reddest = 0;
+        for (int y = 15; y <= 65; ++y)
+            reddest = std::max(reddest, at(x, y)[0] - at(x, y)[2]);
+        EXPECT_GT(reddest, 150) << x;
+    }
 }
 
 TEST(LineBandsThreads, UnderAClipTheBatchIsLeftToTheCaller)
