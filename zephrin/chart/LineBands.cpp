@@ -53,7 +53,9 @@ struct Extent {
 // How a pixel's square, centred on 0, spreads over a direction at cosine c and sine s to it: a
 // trapezoid of area 1, of half-width (c + s) / 2 with a flat top of half-width |c - s| / 2.
 struct Spread {
-    Spread(double c, double s) : outer((c + s) / 2), inner(std::fabs(c - s) / 2), height(1 / (outer + inner)) {}
+    Spread(double c, double s) : outer((c + s) / 2), inner(std::fabs(c - s) / 2), height(1 / (outer + inner))
+    {
+    }
     // The share of the square between from and to.
     double Within(double from, double to) const { return std::max(0.0, Below(to) - Below(from)); }
     // The share of the square below v.
@@ -96,9 +98,10 @@ public:
     {
     }
 
-    // The segment between the centres of pixels (ax, ay) and (bx, by), carried on past each end
-    // by so much: kCapReach where a line ends, kJoinReach where it goes on in another segment.
-    void Segment(int ax, int ay, int bx, int by, double startReach, double endReach)
+    // The segment between the centres of pixels (ax, ay) and (bx, by) (whole numbers), carried on
+    // past each end by so much: kCapReach where a line ends, kJoinReach where it goes on in
+    // another segment.
+    void Segment(double ax, double ay, double bx, double by, double startReach, double endReach)
     {
         const double dx = bx - ax;
         const double dy = by - ay;
@@ -111,21 +114,24 @@ public:
         const Spread spread(std::fabs(ux), std::fabs(uy));
         // No pixel further than this from the line is touched.
         const double reach = std::max({0.5, startReach, endReach}) + spread.outer;
-        const int rowFrom = std::max(0, static_cast<int>(std::floor(std::min(ay, by) - reach)));
-        const int rowTo = std::min(height - 1, static_cast<int>(std::ceil(std::max(ay, by) + reach)));
+        // Rows and columns within the pixels only, whatever the line's ends.
+        const auto row = [&](double v) { return static_cast<int>(std::clamp(v, -1.0, double(height))); };
+        const auto column = [&](double v) { return static_cast<int>(std::clamp(v, -1.0, double(width))); };
+        const int rowFrom = std::max(0, row(std::floor(std::min(ay, by) - reach)));
+        const int rowTo = std::min(height - 1, row(std::ceil(std::max(ay, by) + reach)));
         for (int y = rowFrom; y <= rowTo; ++y) {
-            int from = static_cast<int>(std::floor(std::min(ax, bx) - reach));
-            int to = static_cast<int>(std::ceil(std::max(ax, bx) + reach));
+            double from = std::floor(std::min(ax, bx) - reach);
+            double to = std::ceil(std::max(ax, bx) + reach);
             if (std::fabs(uy) > 1e-9) {
                 const double centre = ax + (y - ay) * dx / dy;
                 const double across = reach / std::fabs(uy);
-                from = std::max(from, static_cast<int>(std::floor(centre - across)));
-                to = std::min(to, static_cast<int>(std::ceil(centre + across)));
+                from = std::max(from, std::floor(centre - across));
+                to = std::min(to, std::ceil(centre + across));
             }
-            from = std::max(from, 0);
-            to = std::min(to, width - 1);
-            unsigned char* row = cover.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
-            for (int x = from; x <= to; ++x) {
+            const int first = std::max(column(from), 0);
+            const int last = std::min(column(to), width - 1);
+            unsigned char* covered = cover.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
+            for (int x = first; x <= last; ++x) {
                 const double px = x - ax;
                 const double py = y - ay;
                 const double along = px * ux + py * uy;
@@ -135,8 +141,8 @@ public:
                 const auto c = static_cast<unsigned char>(std::lround(share * 255));
                 if (c == 0)
                     continue;
-                if (c > row[x])
-                    row[x] = c;
+                if (c > covered[x])
+                    covered[x] = c;
                 left[static_cast<size_t>(y)] = std::min(left[static_cast<size_t>(y)], x);
                 right[static_cast<size_t>(y)] = std::max(right[static_cast<size_t>(y)], x);
                 top = std::min(top, y);
@@ -389,8 +395,9 @@ void CLineBatch::StrokeOps(cairo_t* cr, const Geometry& g, const std::vector<uin
             // Each polyline laid down on its own, as the device context strokes them: grouping
             // only saves cairo's setup.
             for (uint32_t i = 1; i < op.count; ++i)
-                thin->Segment(p[i - 1].x + pixels->x0, p[i - 1].y + pixels->y0, p[i].x + pixels->x0,
-                              p[i].y + pixels->y0, i == 1 ? ThinPath::kCapReach : ThinPath::kJoinReach,
+                thin->Segment(double(p[i - 1].x) + pixels->x0, double(p[i - 1].y) + pixels->y0,
+                              double(p[i].x) + pixels->x0, double(p[i].y) + pixels->y0,
+                              i == 1 ? ThinPath::kCapReach : ThinPath::kJoinReach,
                               i + 1 == op.count ? ThinPath::kCapReach : ThinPath::kJoinReach);
             thin->LayOver(op.colour);
             continue;

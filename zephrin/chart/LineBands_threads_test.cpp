@@ -145,7 +145,7 @@ TEST(LineBandsThreads, OneTwoAndEightCoresDrawTheSamePicture)
 
 // Lines along a row, a column and a slant, each on its own: a line along a row or column covers
 // its own pixels in its colour and none beside them; its round ends cover most of the end pixels
-// and none beyond; a slanted line leaves no gap.
+// and none beyond; a slanted line leaves no gap; a line with ends far off is drawn across.
 TEST(LineBandsThreads, ThinLinesCoverTheirPixels)
 {
     CLineBatch batch;
@@ -155,6 +155,9 @@ TEST(LineBandsThreads, ThinLinesCoverTheirPixels)
     batch.AddPolyline(ChartPens::kRed, row, 2);
     batch.AddPolyline(ChartPens::kRed, column, 2);
     batch.AddPolyline(ChartPens::kRed, slant, 2);
+    // Ends far off the picture, as a projection can put them.
+    const wxPoint far[] = {{-2000000000, 200}, {2000000000, 200}};
+    batch.AddPolyline(ChartPens::kRed, far, 2);
     const std::vector<unsigned char> rgb = Rgb(Draw(true, false, CAIRO_FORMAT_RGB24, batch));
     const auto at = [&](int x, int y) { return rgb.data() + (static_cast<size_t>(y) * kWidth + x) * 3; };
     const auto red = [&](int x, int y) { return at(x, y)[0] == 255 && at(x, y)[1] == 0 && at(x, y)[2] == 0; };
@@ -171,6 +174,8 @@ TEST(LineBandsThreads, ThinLinesCoverTheirPixels)
         EXPECT_TRUE(ground(99, y) && ground(101, y)) << y;
     }
     EXPECT_TRUE(ground(9, 10) && ground(61, 10) && ground(100, 19) && ground(100, 91));
+    for (int x = 0; x < kWidth; ++x)
+        EXPECT_TRUE(red(x, 200) && ground(x, 199) && ground(x, 201)) << x;
     // Every column of the slant has a pixel mostly red.
     for (int x = 150; x <= 200; ++x) {
         int reddest = 0;
