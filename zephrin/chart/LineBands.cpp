@@ -78,11 +78,12 @@ struct Spread {
 
 // The one-pixel lines of a path laid over 32-bit pixels without cairo: a stroke's setup and
 // tessellation cost far more than the few pixels a short line covers. A pixel is covered by the
-// share of its square that the line (one pixel wide, its ends carried on by half a pixel) covers,
+// share of its square that the line (one pixel wide, carried on a little past its ends) covers,
 // worked out across and along the line on their own: a line along a row or a column covers its
-// own pixels wholly and none beside them, as cairo's stroke does, and a slanted one is shaded
-// much as cairo shades it. The segments of one path cover a pixel once (by the most), as one
-// stroke does. Ends lie on pixel centres, as the lines' half-pixel offset puts them.
+// own pixels wholly and none beside them, as cairo's stroke does, and a slanted one or a round
+// end is shaded much as cairo shades it. The segments of one path cover a pixel once (by the
+// most), as one stroke does. Ends lie on pixel centres, as the lines' half-pixel offset puts
+// them.
 class ThinPath {
 public:
     // A round end covers the area of a half disc of diameter 1: as much as the line carried on

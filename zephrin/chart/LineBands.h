@@ -1,8 +1,10 @@
 #pragma once
 // Many lines in a solid one-pixel pen, rasterised on a memory picture (a cairo image surface) in
-// horizontal bands on all cores: each band strokes its own rows of the picture as the device
-// context strokes them, in drawing order. The same pixels as drawing them one by one (unless
-// lines are grouped), in a fraction of the time.
+// horizontal bands on all cores: each band draws its own rows of the picture in drawing order.
+// On pixels without alpha at unit scale the bands lay the lines down themselves, shaded a little
+// differently from cairo at their edges; otherwise they stroke them with cairo as the device
+// context does, the same pixels as drawing them one by one (unless lines are grouped). Either way
+// in a fraction of the time, and the same pixels on any number of cores.
 // (A window's lines are shaded by the window system, a little differently: not for windows.)
 #include "kit/ChartPainter.h"
 #include "kit/DcPainter.h"
@@ -15,9 +17,9 @@
 
 class CLineBatch : public CPaintBatch {
 public:
-    // Which polylines are stroked together as one path: where they cross or meet, the crossing
+    // Which polylines cairo strokes together as one path: where they cross or meet, the crossing
     // is shaded once instead of twice, and the stroke's setup (most of a short line's cost) is
-    // paid once.
+    // paid once. (Lines the bands lay down themselves go down one polyline at a time.)
     enum class Grouping {
         // Every polyline on its own, as the device context strokes it.
         eachLine,
@@ -57,12 +59,13 @@ public:
         double lineOffset = 0.5;
     };
 
-    // The batch drawn onto cr (in device space) in bands computed on all cores; cr's state is
-    // kept. Returns false, drawing nothing, unless cr draws on an image surface of 32-bit pixels
+    // The batch drawn onto cr (in device space) in bands computed on all cores (a small batch's
+    // on this thread); cr's state is kept. Returns false, drawing nothing, unless cr draws on an image surface of 32-bit pixels
     // without device offset or clip, or when a band's surface cannot be made.
     bool Paint(cairo_t* cr, const Geometry& geometry) const;
 
-    // The batch drawn in one piece onto cr, on this thread (what the bands must equal).
+    // The batch stroked by cairo in one piece onto cr, on this thread (what the bands must equal,
+    // or look like where they lay the lines down themselves).
     void Stroke(cairo_t* cr, const Geometry& geometry) const;
 
 private:
