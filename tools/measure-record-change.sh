@@ -33,9 +33,9 @@ SAMPLE_AREA=global sh "$top/tools/make-sample-grib.sh" "$scratch/global.grb"
 import os, statistics, subprocess, sys, time
 
 program, rounds, scratch, coast = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
-# The chart window's frame at (0, 99) with no window manager; its toolbar's previous-record and
-# next-record buttons (the two after the record chooser), and the chart area below the toolbar.
-FRAME_WIDTH, FRAME_HEIGHT = 1600, 1290
+# The chart window's frame, put at (0, 99); its toolbar's previous-record and next-record buttons
+# (the two after the record chooser), and the chart area below the toolbar.
+FRAME_X, FRAME_Y, FRAME_WIDTH, FRAME_HEIGHT = 0, 99, 1600, 1290
 buttons = os.environ.get("RECORD_BUTTONS", "899 145 861 145").split()
 NEXT, PREVIOUS = (int(buttons[0]), int(buttons[1])), (int(buttons[2]), int(buttons[3]))
 CHART_AREA = "0,165,1600,1195"
@@ -67,8 +67,18 @@ def run(name):
                                env=env, capture_output=True, text=True, timeout=60).stdout.split()
         if not found:
             sys.exit("%s: no chart window" % name)
+        # With no window manager the chart window takes the whole screen itself: put it where the
+        # button positions above expect it, and check that it is there (a click beside the
+        # buttons would land on the chart and move it, and time that instead).
         subprocess.run(["xdotool", "windowsize", found[0], str(FRAME_WIDTH), str(FRAME_HEIGHT)], env=env, check=True)
+        subprocess.run(["xdotool", "windowmove", found[0], str(FRAME_X), str(FRAME_Y)], env=env, check=True)
         time.sleep(3)  # the first drawing at the new size, the help book read after it
+        geometry = dict(line.split("=", 1) for line in subprocess.run(
+            ["xdotool", "getwindowgeometry", "--shell", found[0]], env=env, capture_output=True, text=True,
+            check=True).stdout.split())
+        placed = tuple(int(geometry[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+        if placed != (FRAME_X, FRAME_Y, FRAME_WIDTH, FRAME_HEIGHT):
+            sys.exit("%s: the chart window is at %s, not where the buttons are expected" % (name, placed))
         load = os.getloadavg()[0]
         out = subprocess.run([os.path.join(scratch, "damage-timer"), str(NEXT[0]), str(NEXT[1]), str(rounds), "1000",
                               str(PREVIOUS[0]), str(PREVIOUS[1])], env=dict(env, DT_REGION=CHART_AREA),

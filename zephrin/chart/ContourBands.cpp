@@ -170,7 +170,7 @@ void DrawContourLines(wxDC& dc, const std::function<void(CContourSink&)>& trace)
 
     const wxColour colour = pen.GetColour();
     const ChartRGB rgb{colour.Red(), colour.Green(), colour.Blue()};
-    CLineBatch batch(CLineBatch::Grouping::colourRuns);
+    CLineBatch batch;
     for (const Item& item : recorded.items)
         if (!item.text && !item.held)
             batch.AddPolyline(rgb, recorded.points.data() + item.first, item.count);

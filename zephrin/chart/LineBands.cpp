@@ -93,10 +93,16 @@ public:
     static constexpr double kJoinReach = 0.5;
 
     ThinPath(unsigned char* data, int stride, int width, int height)
-        : data(data), stride(stride), width(width), height(height),
-          cover(static_cast<size_t>(width) * static_cast<size_t>(height)),
-          left(static_cast<size_t>(height), width), right(static_cast<size_t>(height), -1)
+        : data(data), stride(stride), width(width), height(height), cover(Scratch().cover),
+          left(Scratch().left), right(Scratch().right)
     {
+        const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+        if (cover.size() < pixels)
+            cover.resize(pixels);
+        if (left.size() < static_cast<size_t>(height)) {
+            left.resize(static_cast<size_t>(height), kNoColumn);
+            right.resize(static_cast<size_t>(height), -1);
+        }
     }
 
     // The segment between the centres of pixels (ax, ay) and (bx, by) (whole numbers), carried on
@@ -175,7 +181,7 @@ public:
                 }
                 pixel[x] = value;
             }
-            left[r] = width;
+            left[r] = kNoColumn;
             right[r] = -1;
         }
         top = height;
@@ -183,14 +189,29 @@ public:
     }
 
 private:
+    static constexpr int kNoColumn = std::numeric_limits<int>::max();
+    // A thread's coverage and its rows' spans, kept from path to path and drawing to drawing, and
+    // all clear between paths (LayOver clears what it used): a path needs no clearing and no
+    // fresh memory, whose pages cost far more than a few short lines.
+    struct Spans {
+        std::vector<unsigned char> cover;
+        std::vector<int> left;
+        std::vector<int> right;
+    };
+    static Spans& Scratch()
+    {
+        thread_local Spans spans;
+        return spans;
+    }
+
     unsigned char* data;
     int stride;
     int width;
     int height;
-    std::vector<unsigned char> cover;
+    std::vector<unsigned char>& cover;
     // The columns and rows the path covers.
-    std::vector<int> left;
-    std::vector<int> right;
+    std::vector<int>& left;
+    std::vector<int>& right;
     int top = std::numeric_limits<int>::max();
     int bottom = -1;
 };
@@ -241,10 +262,8 @@ void CLineBatch::AddPolyline(ChartRGB colour, const wxPoint* first, size_t count
 
 uint32_t CLineBatch::GroupFor(ChartRGB colour, int left, int top, int right, int bottom)
 {
-    const bool sameColour = !ops.empty() && !ops.back().squares && ops.back().colour == colour;
-    if (sameColour && grouping == Grouping::colourRuns)
-        return ops.back().group;
-    if (sameColour && grouping == Grouping::nearbyLines &&
+    if (grouping == Grouping::nearbyLines && !ops.empty() && !ops.back().squares &&
+        ops.back().colour == colour &&
         std::max(right, groupRight) - std::min(left, groupLeft) <= kGroupSpan &&
         std::max(bottom, groupBottom) - std::min(top, groupTop) <= kGroupSpan) {
         groupLeft = std::min(left, groupLeft);

@@ -26,8 +26,6 @@ public:
         // Polylines of one colour that follow one another within a small box (an arrow's shaft
         // and feathers).
         nearbyLines,
-        // Every run of polylines of one colour (isobars traced a segment at a time).
-        colourRuns,
     };
     explicit CLineBatch(Grouping grouping = Grouping::eachLine) : grouping(grouping) {}
 

@@ -1,6 +1,6 @@
 // Contour lines drawn into a memory picture in bands on all cores, against the same lines drawn
-// one by one through a painter: the same as a person sees them (the segments go down as one path
-// a band, so where they meet the edge is shaded once), with labels that later lines cross, lines
+// one by one through a painter: the same as a person sees them (the bands lay the lines down
+// themselves, their edges shaded a little differently), with labels that later lines cross, lines
 // past the edges, and on a picture that cannot take the bands. The bands come out byte for byte
 // the same on any number of cores.
 #include "kit/DcPainter.h"
