@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -138,6 +139,8 @@ public:
             const int first = std::max(column(from), 0);
             const int last = std::min(column(to), width - 1);
             unsigned char* covered = cover.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
+            int rowLeft = kNoColumn;
+            int rowRight = -1;
             for (int x = first; x <= last; ++x) {
                 const double px = x - ax;
                 const double py = y - ay;
@@ -150,11 +153,15 @@ public:
                     continue;
                 if (c > covered[x])
                     covered[x] = c;
-                left[static_cast<size_t>(y)] = std::min(left[static_cast<size_t>(y)], x);
-                right[static_cast<size_t>(y)] = std::max(right[static_cast<size_t>(y)], x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
+                rowLeft = std::min(rowLeft, x);
+                rowRight = x;
             }
+            if (rowRight < 0)
+                continue;
+            left[static_cast<size_t>(y)] = std::min(left[static_cast<size_t>(y)], rowLeft);
+            right[static_cast<size_t>(y)] = std::max(right[static_cast<size_t>(y)], rowRight);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
         }
     }
 
@@ -184,12 +191,13 @@ public:
             left[r] = kNoColumn;
             right[r] = -1;
         }
-        top = height;
+        top = kNoRow;
         bottom = -1;
     }
 
 private:
     static constexpr int kNoColumn = std::numeric_limits<int>::max();
+    static constexpr int kNoRow = std::numeric_limits<int>::max();
     // A thread's coverage and its rows' spans, kept from path to path and drawing to drawing, and
     // all clear between paths (LayOver clears what it used): a path needs no clearing and no
     // fresh memory, whose pages cost far more than a few short lines.
@@ -212,7 +220,7 @@ private:
     // The columns and rows the path covers.
     std::vector<int>& left;
     std::vector<int>& right;
-    int top = std::numeric_limits<int>::max();
+    int top = kNoRow;
     int bottom = -1;
 };
 
@@ -369,9 +377,9 @@ void CLineBatch::StrokeOps(cairo_t* cr, const Geometry& g, const std::vector<uin
 {
     // Lines go straight into the pixels too where they are 32-bit pixels without alpha and the
     // lines are smoothed with their half-pixel offset.
-    std::unique_ptr<ThinPath> thin;
+    std::optional<ThinPath> thin;
     if (pixels && pixels->opaque && g.antialias != CAIRO_ANTIALIAS_NONE && g.lineOffset == 0.5)
-        thin = std::make_unique<ThinPath>(pixels->data, pixels->stride, pixels->width, pixels->height);
+        thin.emplace(pixels->data, pixels->stride, pixels->width, pixels->height);
     cairo_set_antialias(cr, g.antialias);
     cairo_set_tolerance(cr, g.tolerance);
     cairo_set_line_width(cr, 1);
