@@ -76,7 +76,8 @@ TEST_F(BusyCommandsTest, GribOverlayLoadsUnderTheBusyCursor)
     if (!gribfixture::ToolsPresent())
         GTEST_SKIP() << "eccodes tools or bzip2 missing";
     const std::string path = (root / "wind.grb").string();
-    ASSERT_TRUE(gribfixture::Write(path, gribfixture::WindPairs(gribfixture::WindOverPass(doc->model, {600}))));
+    ASSERT_TRUE(
+        gribfixture::Write(path, gribfixture::WindPairs(gribfixture::WindOverPass(doc->model, {600}))));
     UpdateWatch watch(doc);
     doc->OpenGrib(path);
     EXPECT_TRUE(doc->model.gribLoaded);
@@ -102,12 +103,8 @@ TEST_F(BusyCommandsTest, MapExportShowsItsProgress)
         EXPECT_FALSE(watch.otherEnabled) << "application-modal";
         EXPECT_TRUE(watch.busy);
     }
-    guitest::FlushEvents();
+    ExpectProgressOver(other, "the export");
     EXPECT_TRUE(std::filesystem::exists(root / "100.ZMP"));
-    EXPECT_TRUE(other->IsEnabled());
-    EXPECT_FALSE(wxIsBusy());
-    for (wxWindow* w : wxTopLevelWindows)
-        EXPECT_EQ(dynamic_cast<wxProgressDialog*>(w), nullptr) << "gone with the export";
     other->Destroy();
     guitest::FlushEvents();
 }

@@ -262,11 +262,7 @@ TEST_F(OverlaysTest, DepthMapShowsItsProgressWhilePainting)
         EXPECT_LE(watch.value, 80);
         EXPECT_FALSE(watch.otherEnabled) << "application-modal";
         EXPECT_TRUE(watch.busy);
-        guitest::FlushEvents();
-        EXPECT_TRUE(other->IsEnabled());
-        EXPECT_FALSE(wxIsBusy());
-        for (wxWindow* w : wxTopLevelWindows)
-            EXPECT_EQ(dynamic_cast<wxProgressDialog*>(w), nullptr) << "gone with the map";
+        ExpectProgressOver(other, "the map");
     }
     other->Destroy();
     guitest::FlushEvents();

@@ -1,5 +1,8 @@
 #pragma once
 // Progress dialogs as the picture window tests see them.
+#include "kit/testing/GuiTest.h"
+
+#include <gtest/gtest.h>
 #include <wx/eventfilter.h>
 #include <wx/progdlg.h>
 #include <wx/utils.h>
@@ -35,3 +38,14 @@ public:
     wxString title, message;
     int range = 0, value = 0;
 };
+
+// Once the command is done and its events are handled: no progress dialog left (what was running
+// names it), the other window usable again and the cursor normal.
+inline void ExpectProgressOver(const wxWindow* other, const char* what)
+{
+    guitest::FlushEvents();
+    EXPECT_TRUE(other->IsEnabled());
+    EXPECT_FALSE(wxIsBusy());
+    for (wxWindow* w : wxTopLevelWindows)
+        EXPECT_EQ(dynamic_cast<wxProgressDialog*>(w), nullptr) << "gone with " << what;
+}
