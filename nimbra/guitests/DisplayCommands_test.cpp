@@ -326,9 +326,19 @@ TEST_F(DisplayCommandsTest, GraphModeDragDrawsTheProfileOnRelease)
     sim.MouseDown();
     ASSERT_TRUE(guitest::RunEventsUntil([&] { return view->dragging; }));
     const wxPoint press = view->pressPixel;
-    for (int step = 1; step <= 4; ++step)
-        sim.MouseMove(view->canvas->ClientToScreen(a + (b - a) * step / 4));
-    ASSERT_TRUE(guitest::RunEventsUntil([&] { return view->dragEnd == origin + b; }));
+    // Step by step, each seen by the view before the next: moves sent all at once could leave
+    // the last one unread by the toolkit (once in a few dozen runs).
+    for (int step = 1; step <= 4; ++step) {
+        const wxPoint to = a + (b - a) * step / 4;
+        sim.MouseMove(view->canvas->ClientToScreen(to));
+        guitest::SyncWithServer();
+        ASSERT_TRUE(guitest::RunEventsUntil([&] { return view->mousePosition == origin + to; })) << step;
+    }
+    ASSERT_TRUE(guitest::RunEventsUntil([&] { return view->dragEnd == origin + b; }))
+        << "drag ended at " << view->dragEnd.x << "," << view->dragEnd.y << ", mouse at "
+        << view->mousePosition.x << "," << view->mousePosition.y << ", origin now "
+        << view->canvas->CalcUnscrolledPosition(wxPoint(0, 0)).x << ","
+        << view->canvas->CalcUnscrolledPosition(wxPoint(0, 0)).y << ", dragging " << view->dragging;
     const wxPoint release = view->cursorPixel;
     sim.MouseUp();
     ASSERT_TRUE(guitest::RunEventsUntil([&] { return !view->dragging; }));
