@@ -226,7 +226,10 @@ void xnimbraView::OnDraw(wxDC* dcp)
     // Overlay lines in their own colours, one pixel wide, not blended into the picture.
     if (wxGraphicsContext* gc = dc.GetGraphicsContext())
         gc->SetAntialiasMode(wxANTIALIAS_NONE);
-    dragStart = wxPoint(0, 0);
+    // A repaint during a drag (one queued by a zoom or pan just before the press) keeps the
+    // band's anchor: the band is drawn from where the press was.
+    if (!dragging)
+        dragStart = wxPoint(0, 0);
     releasePoint = wxPoint(0, 0);
     const double s = DisplayScale();
     int cw = 0, ch = 0, ox = 0, oy = 0;

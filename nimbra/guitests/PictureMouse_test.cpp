@@ -191,6 +191,19 @@ TEST_F(PictureMouseTest, DragPansThePictureAndDrawsTheBandMeanwhile)
     guitest::SyncWithServer();
     sim.MouseDown();
     ASSERT_TRUE(guitest::RunEventsUntil([&] { return view->dragging; }));
+    // A repaint handled after the press (one the zoom or the scroll queued may come this late, or
+    // not): forced here, so that the band's anchor is checked in the later order on every machine.
+    int paints = 0;
+    const auto countPaint = [&paints](wxPaintEvent& event) {
+        ++paints;
+        event.Skip();
+    };
+    view->canvas->Bind(wxEVT_PAINT, countPaint);
+    view->canvas->Refresh();
+    const bool painted = guitest::RunEventsUntil([&] { return paints > 0; });
+    view->canvas->Unbind(wxEVT_PAINT, countPaint);
+    ASSERT_TRUE(painted);
+    EXPECT_EQ(view->dragStart, origin + a) << "a repaint during the drag keeps the band's anchor";
     // Each move is handled before the next.
     for (int step = 1; step <= 6; ++step) {
         const wxPoint to = a + (b - a) * step / 6;
