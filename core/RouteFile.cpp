@@ -184,13 +184,7 @@ int CRouteFile::Parse(std::string_view text, double* lat, double* lon, int capac
 
 wxString CRouteFile::TrackerDataFolder()
 {
-    wxString folder;
-    if (wxConfigBase* store = SettingsStore("NIMBRA"))
-        folder = store->Read("WD", "NOWD");
-    // The tracker counts a value holding "NOWD" as unset and then works in the default folder.
-    if (folder.empty() || folder.Contains("NOWD"))
-        folder = DefaultDataFolder();
-    return folder;
+    return StoredDataFolder(SettingsStore("NIMBRA"));
 }
 
 wxString CRouteFile::Locate()

@@ -68,9 +68,9 @@ void xnimbraApp::OpenStores()
     // "NOWD" means not set.
     services.workingFolder = config->Read("WD", "NOWD");
     services.pictureFolder = config->Read("DefaultDirectory", "NOWD");
-    if (services.workingFolder == "NOWD")
+    if (FolderUnset(services.workingFolder))
         services.workingFolder = DefaultDataFolder();
-    if (services.pictureFolder == "NOWD")
+    if (FolderUnset(services.pictureFolder))
         services.pictureFolder = services.workingFolder;
     PrepareDataFolder(services.workingFolder,
                       ShippedFolder("nimbra", wxString::FromUTF8(NIMBRA_INSTALLED_SHIPPED_DIR)),
@@ -83,7 +83,7 @@ void xnimbraApp::OpenStores()
     const std::unique_ptr<wxConfigBase> chart =
         OpenSettingsFile(CHART_VIEWER_SETTINGS, SettingsFilePath(CHART_VIEWER_SETTINGS));
     services.chartViewerFolder = chart ? chart->Read("WD", "NOWD") : wxString("NOWD");
-    if (services.chartViewerFolder == "NOWD")
+    if (FolderUnset(services.chartViewerFolder))
         services.chartViewerFolder = services.workingFolder;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/Folders.h"
 
+#include <wx/confbase.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -51,6 +52,17 @@ wxString DefaultDataFolder()
         return WithTrailingSlash(wxString::FromUTF8(xdg)) + "nimbra/data/";
     const char* home = std::getenv("HOME");
     return WithTrailingSlash(wxString::FromUTF8(home ? home : "")) + ".local/share/nimbra/data/";
+}
+
+bool FolderUnset(const wxString& stored)
+{
+    return stored.empty() || stored.Contains(UNSET_FOLDER);
+}
+
+wxString StoredDataFolder(const wxConfigBase* store, const wxString& fallback)
+{
+    const wxString stored = store ? store->Read("WD", UNSET_FOLDER) : wxString(UNSET_FOLDER);
+    return FolderUnset(stored) ? fallback : stored;
 }
 
 bool PrepareDataFolder(const wxString& folder, const wxString& shippedFolder,

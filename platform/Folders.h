@@ -5,12 +5,24 @@
 
 #include <vector>
 
+class wxConfigBase;
+
 // The install's shared coast- and depth-file folder ("<prefix>/share/nimbrafiles/").
 // NIMBRA_SHARED_FILES in the environment points it elsewhere (tests, uninstalled builds).
 wxString SharedFilesFolder();
 
 // The default per-user data folder: $XDG_DATA_HOME/nimbra/data/, else ~/.local/share/nimbra/data/.
 wxString DefaultDataFolder();
+
+// What the programs store for a folder they were never given ("WD", "DefaultDirectory").
+inline const char* const UNSET_FOLDER = "NOWD";
+
+// Whether a stored folder value names no folder: it holds "NOWD" anywhere (the tracker's rule; the
+// image viewer reads the same store, and "NOWD" alone is the case of every program) or is empty.
+bool FolderUnset(const wxString& stored);
+
+// The data folder "WD" of a settings store, or fallback when it is unset or there is no store.
+wxString StoredDataFolder(const wxConfigBase* store, const wxString& fallback = DefaultDataFolder());
 
 // Appends "/" when the folder does not end with one.
 wxString WithTrailingSlash(const wxString& folder);

@@ -1,5 +1,7 @@
 #include "platform/Folders.h"
 
+#include "platform/Settings.h"
+
 #include <gtest/gtest.h>
 #include <wx/dir.h>
 #include <wx/ffile.h>
@@ -83,6 +85,27 @@ TEST(ExecutableFolder, TheFolderOfTheRunningProgram)
     ASSERT_FALSE(folder.empty());
     EXPECT_FALSE(folder.EndsWith("/"));
     EXPECT_TRUE(wxFileName::IsFileExecutable(folder + "/platform_tests")) << folder;
+}
+
+// "NOWD" anywhere in a stored folder (or nothing at all) means it was never set, in every program.
+TEST(StoredDataFolder, UnsetValuesGiveTheFallbackAndFoldersStay)
+{
+    const struct {
+        const char* stored; // nullptr: not in the store
+        const char* want;
+    } cases[] = {
+        {nullptr, "/fallback/"},      {"NOWD", "/fallback/"},   {"/old/NOWD/x/", "/fallback/"},
+        {"xNOWDx", "/fallback/"},     {"", "/fallback/"},       {"/srv/wx/", "/srv/wx/"},
+        {"/srv/nowd/", "/srv/nowd/"}, {"relative/", "relative/"},
+    };
+    for (const auto& c : cases) {
+        ScopedSettingsStore store("FOLDERTEST");
+        if (c.stored)
+            store->Write("WD", c.stored);
+        EXPECT_EQ(StoredDataFolder(&*store, "/fallback/"), c.want) << (c.stored ? c.stored : "(none)");
+        EXPECT_EQ(FolderUnset(store->Read("WD", UNSET_FOLDER)), wxString(c.want) == "/fallback/");
+    }
+    EXPECT_EQ(StoredDataFolder(nullptr, "/fallback/"), "/fallback/");
 }
 
 } // namespace

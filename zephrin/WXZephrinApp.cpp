@@ -1,15 +1,13 @@
 #include "zephrin/WXZephrinApp.h"
 
 #include "kit/GuiMessages.h"
-#include "platform/CaseBlindFileConfig.h"
 #include "platform/Folders.h"
 #include "platform/Messages.h"
 #include "platform/Settings.h"
+#include "platform/SingleInstance.h"
 #include "platform/Time.h"
-#include "zephrin/MyBitmapsFunc.h"
 #include "zephrin/MyCanvas.h"
 #include "zephrin/MyMenuBarFunc.h"
-#include "zephrin/MyToolBarFunc.h"
 #include "zephrin/TZDlg.h"
 #include "zephrin/WXZephrinChildFrame.h"
 #include "zephrin/WXZephrinDoc.h"
@@ -27,14 +25,15 @@
 #include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/splash.h>
-#include <wx/statusbr.h>
-#include <wx/toolbar.h>
 #include <wx/utils.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <vector>
+
+#include <unistd.h>
 
 wxBEGIN_EVENT_TABLE(WXZephrinApp, wxApp)
     EVT_MENU(ID_UTC, WXZephrinApp::UTCDisp)
@@ -89,6 +88,18 @@ wxString ZephrinShippedFolder()
 
 int ZephrinMain(int argc, char** argv)
 {
+    // Two chart viewers on one settings file would each write their own copy at exit.
+    SingleInstance instance(wxString::Format("WxZephrin%lu", static_cast<unsigned long>(getuid())));
+    if (instance.IsAnotherRunning()) {
+        std::setlocale(LC_CTYPE, ""); // file names in the user's encoding, as the toolkit reads them
+        wxArrayString arguments;
+        for (int i = 0; i < argc; ++i)
+            arguments.push_back(wxString(argv[i], wxConvLocal));
+        if (instance.HandOver(JoinedCommandLine(arguments)))
+            return 0;
+        std::fprintf(stderr, "WxZephrin: the running chart viewer did not answer; nothing was opened.\n");
+        return 1;
+    }
     // Drawing outside paint events needs X11; the user's own choice wins.
     setenv("GDK_BACKEND", "x11", 0);
     // Nothing here draws through OpenGL: the toolkit need not load the GL driver at start to
@@ -96,13 +107,17 @@ int ZephrinMain(int argc, char** argv)
     glProbeSkipped = !std::getenv("GDK_GL");
     if (glProbeSkipped)
         setenv("GDK_GL", "disable", 0);
-    wxApp::SetInstance(new WXZephrinApp);
+    auto* app = new WXZephrinApp;
+    app->instance = &instance;
+    wxApp::SetInstance(app);
     return wxEntry(argc, argv);
 }
 
 WXZephrinApp::WXZephrinApp() : commandEvent(wxEVT_NULL, 0)
 {
 }
+
+WXZephrinApp::~WXZephrinApp() = default;
 
 bool WXZephrinApp::OnInit()
 {
@@ -123,15 +138,15 @@ bool WXZephrinApp::OnInit()
 
     docManager = new wxDocManager;
 
-    SetSettingsStore(ZEPHRIN_SETTINGS, std::make_unique<CaseBlindFileConfig>(
-                                           ZEPHRIN_SETTINGS, "", SettingsFilePath(ZEPHRIN_SETTINGS), "",
-                                           wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE));
+    // Read once, bounded; a file that is refused (too large, not a file) leaves the program on its
+    // defaults with a warning, and is not written over at exit.
+    SetSettingsStore(ZEPHRIN_SETTINGS,
+                     OpenSettingsFile(ZEPHRIN_SETTINGS, SettingsFilePath(ZEPHRIN_SETTINGS)));
     config = SettingsStore(ZEPHRIN_SETTINGS);
-    config->SetExpandEnvVars(false); // values are plain text: a "$" in a path stays a "$"
-    services.workingFolder = config->Read("WD", "NOWD");
+    services.workingFolder = config->Read("WD", UNSET_FOLDER);
 
     // The desktop file type of GRIB files is registered by the install, not at every start.
-    if (services.workingFolder == "NOWD") {
+    if (FolderUnset(services.workingFolder)) {
         services.workingFolder = DefaultDataFolder();
         PrepareDataFolder(services.workingFolder, ZephrinShippedFolder(), SHIPPED_FILES);
     }
@@ -200,8 +215,22 @@ bool WXZephrinApp::OnInit()
 
     docManager->CreateDocument("", wxDOC_NEW); // one template: no question asked
     HandOverCoastline();
+    if (instance && instance->Listen([this](const wxString& file) { OpenRequested(file); }))
+        requestTimer = std::make_unique<InstanceRequestTimer>(*instance);
     Observer().Started();
     return true;
+}
+
+void WXZephrinApp::OpenRequested(const wxString& file)
+{
+    if (!docManager)
+        return;
+    if (!file.empty()) {
+        MacOpenFile(file);
+        return;
+    }
+    if (wxView* view = docManager->GetCurrentView(); view && view->GetFrame())
+        view->GetFrame()->Raise();
 }
 
 void WXZephrinApp::HandOverCoastline()
@@ -219,6 +248,7 @@ void WXZephrinApp::HandOverCoastline()
 
 int WXZephrinApp::OnExit()
 {
+    requestTimer.reset();
     if (docManager && config) {
         wxFileHistory* history = docManager->GetFileHistory();
         for (size_t i = 0; history && i < history->GetCount(); ++i) {
@@ -250,32 +280,7 @@ void WXZephrinApp::MacOpenFile(const wxString& path)
 
 wxDocChildFrame* WXZephrinApp::CreateChildFrame(wxDocument* doc, wxView* view, bool)
 {
-    auto* frame = new WXZephrinChildFrame(doc, view, services.mainFrame);
-    frame->DragAcceptFiles(true);
-
-    wxMenuBar* bar = MyMenuBarFunc();
-    frame->SetMenuBar(bar);
-    docManager->FileHistoryAddFilesToMenu(bar->GetMenu(0));
-    const bool aisOn = services.useAis != "FALSE";
-    if (!aisOn)
-        delete bar->Remove(AIS_MENU_POSITION);
-
-    wxIcon icon; // the sailing-boat picture stands for the "Zephrin" icon resource
-    icon.CopyFromBitmap(MyBitmapsFunc(21));
-    frame->SetIcon(icon);
-
-    wxStatusBar* status = frame->CreateStatusBar(4);
-    frame->SetStatusText(_("Ready"), 1);
-    const int widths[] = {-3, -1, -1, -1};
-    status->SetStatusWidths(4, widths);
-
-    if (services.mainFrame && services.mainFrame->GetToolBar()) {
-        wxToolBar* old = services.mainFrame->GetToolBar();
-        services.mainFrame->SetToolBar(nullptr);
-        old->Destroy();
-    }
-    MyToolBarFunc(frame, ToolbarLayout::ChartWindow, aisOn);
-    return frame;
+    return MakeChartWindow(doc, view, services.mainFrame, docManager, services.useAis != "FALSE");
 }
 
 void WXZephrinApp::ChartWindowClosed()

@@ -15,7 +15,10 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <memory>
 
+class InstanceRequestTimer;
+class SingleInstance;
 class WXZephrinFrame;
 class wxConfigBase;
 class wxDocManager;
@@ -38,12 +41,15 @@ int64_t UtcOffsetSecondsAt(const wxDateTime& instant);
 // Where the shipped files of the chart viewer lie (NIMBRA_ZEPHRIN_SHIPPED overrides).
 wxString ZephrinShippedFolder();
 
-// Runs the chart viewer (the entry of the program and of its test build).
+// Runs the chart viewer (the entry of the program and of its test build). One runs per user: a
+// second start hands the file it was given to the running one, which opens it in a new chart
+// window, and ends (0; 1 when the running one did not take it).
 int ZephrinMain(int argc, char** argv);
 
 class WXZephrinApp : public wxApp {
 public:
     WXZephrinApp();
+    ~WXZephrinApp() override;
 
     bool OnInit() override;
     int OnExit() override;
@@ -81,8 +87,14 @@ public:
     // What documents and views reach of the program (installed while the program runs): the main
     // frame, data folder, UTC offset, file to open, AIS switch, print settings and the databases.
     ZephrinServices services;
+    // The lock of the running chart viewer (held by ZephrinMain); requests of later starts come
+    // through it once start-up is done.
+    SingleInstance* instance = nullptr;
 
 private:
+    // A later start's request: its file in a new chart window, or the current chart to the front.
+    void OpenRequested(const wxString& file);
+    std::unique_ptr<InstanceRequestTimer> requestTimer;
     void SetResolution(const wxString& value);
     // Waits for the coastline read at start-up and gives it to the chart views.
     void HandOverCoastline();

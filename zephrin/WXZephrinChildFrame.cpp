@@ -1,14 +1,44 @@
 #include "zephrin/WXZephrinChildFrame.h"
 
 #include "kit/MaximiseFrame.h"
+#include "zephrin/MyBitmapsFunc.h"
+#include "zephrin/MyMenuBarFunc.h"
+#include "zephrin/MyToolBarFunc.h"
 #include "zephrin/WXZephrinFrame.h"
+#include "zephrin/ZephrinIds.h"
 #include "zephrin/ZephrinServices.h"
+
+#include <wx/intl.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+#include <wx/toolbar.h>
+
+#include <memory>
+#include <vector>
 
 wxIMPLEMENT_CLASS(WXZephrinChildFrame, MyChildFrame);
 
 namespace {
 // Default frame style plus maximised and full repaint on resize.
 constexpr long CHART_WINDOW_STYLE = wxDEFAULT_FRAME_STYLE | wxMAXIMIZE | wxFULL_REPAINT_ON_RESIZE;
+
+void CollectAltAccelerators(wxMenu* menu, std::vector<wxAcceleratorEntry>& entries)
+{
+    for (wxMenuItem* item : menu->GetMenuItems()) {
+        if (item->IsSubMenu()) {
+            CollectAltAccelerators(item->GetSubMenu(), entries);
+            continue;
+        }
+        const std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
+        if (!accel || !(accel->GetFlags() & wxACCEL_ALT))
+            continue;
+        // A key press names a letter key by its capital ("Alt-h" is Alt with the H key).
+        int key = accel->GetKeyCode();
+        if (key >= 'a' && key <= 'z')
+            key += 'A' - 'a';
+        entries.emplace_back(accel->GetFlags(), key, item->GetId());
+    }
+}
 } // namespace
 
 WXZephrinChildFrame::WXZephrinChildFrame(wxDocument* doc, wxView* view, wxFrame* mainFrame)
@@ -21,4 +51,44 @@ WXZephrinChildFrame::~WXZephrinChildFrame()
 {
     if (ZephrinServices* services = Services(); services && services->chartWindowClosed)
         services->chartWindowClosed();
+}
+
+wxAcceleratorTable AltAccelerators(wxMenuBar* bar)
+{
+    std::vector<wxAcceleratorEntry> entries;
+    for (size_t i = 0; bar && i < bar->GetMenuCount(); ++i)
+        CollectAltAccelerators(bar->GetMenu(i), entries);
+    return wxAcceleratorTable(int(entries.size()), entries.data());
+}
+
+wxDocChildFrame* MakeChartWindow(wxDocument* doc, wxView* view, WXZephrinFrame* mainFrame,
+                                 wxDocManager* manager, bool aisOn)
+{
+    auto* frame = new WXZephrinChildFrame(doc, view, mainFrame);
+    frame->DragAcceptFiles(true);
+
+    wxMenuBar* bar = MyMenuBarFunc();
+    frame->SetMenuBar(bar);
+    if (manager)
+        manager->FileHistoryAddFilesToMenu(bar->GetMenu(0));
+    if (!aisOn)
+        delete bar->Remove(AIS_MENU_POSITION);
+    frame->SetAcceleratorTable(AltAccelerators(bar));
+
+    wxIcon icon; // the sailing-boat picture stands for the "Zephrin" icon resource
+    icon.CopyFromBitmap(MyBitmapsFunc(21));
+    frame->SetIcon(icon);
+
+    wxStatusBar* status = frame->CreateStatusBar(4);
+    frame->SetStatusText(_("Ready"), 1);
+    const int widths[] = {-3, -1, -1, -1};
+    status->SetStatusWidths(4, widths);
+
+    if (mainFrame && mainFrame->GetToolBar()) {
+        wxToolBar* old = mainFrame->GetToolBar();
+        mainFrame->SetToolBar(nullptr);
+        old->Destroy();
+    }
+    MyToolBarFunc(frame, ToolbarLayout::ChartWindow, aisOn);
+    return frame;
 }

@@ -4,6 +4,12 @@
 // last one gone the program ends.
 #include "kit/MyChildFrame.h"
 
+#include <wx/accel.h>
+
+class WXZephrinFrame;
+class wxDocManager;
+class wxMenuBar;
+
 class WXZephrinChildFrame : public MyChildFrame {
     wxDECLARE_CLASS(WXZephrinChildFrame);
 
@@ -11,3 +17,14 @@ public:
     WXZephrinChildFrame(wxDocument* doc, wxView* view, wxFrame* mainFrame);
     ~WXZephrinChildFrame() override;
 };
+
+// Makes the chart window of a new view with everything it shows: menu bar (without the AIS menu
+// when AIS is off, with the recent files of the manager), icon, four status fields and toolbar.
+// The main frame's toolbar goes: the chart window has its own.
+wxDocChildFrame* MakeChartWindow(wxDocument* doc, wxView* view, WXZephrinFrame* mainFrame,
+                                 wxDocManager* manager, bool aisOn);
+
+// The Alt accelerators of a menu bar as a window's own accelerator table. GTK gives Alt with a
+// letter to the menu title of that mnemonic ("&Tools" takes Alt-T) before any menu accelerator;
+// the window's own table is looked at before both.
+wxAcceleratorTable AltAccelerators(wxMenuBar* bar);

@@ -81,7 +81,7 @@ WXZephrinDoc::WXZephrinDoc()
         workingFolder = services->workingFolder;
     } else {
         utcOffset = wxTimeSpan::Seconds(UtcMinusLocalSeconds(NowInstant()));
-        workingFolder = config ? config->Read("WD", DefaultDataFolder()) : DefaultDataFolder();
+        workingFolder = StoredDataFolder(config);
     }
 
     windData.hasWind = windData.hasCurrent = windData.waveDirectionMode = false;

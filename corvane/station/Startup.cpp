@@ -1,5 +1,7 @@
 #include "corvane/station/Startup.h"
 
+#include "platform/Folders.h"
+
 #include <wx/confbase.h>
 
 namespace {
@@ -9,7 +11,7 @@ constexpr long DEFAULT_WIDTH = 450, DEFAULT_HEIGHT = 400;
 
 bool Unset(const wxString& folder)
 {
-    return folder.Contains("NOWD");
+    return FolderUnset(folder);
 }
 } // namespace
 

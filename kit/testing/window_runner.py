@@ -119,7 +119,8 @@ class Program:
     store is the settings store the program reads ("RIRAV1" is ~/.RIRAV1, filled from settings);
     env_prefix names the hooks' environment (PREFIX_TEST_DIR, PREFIX_TEST_TICK_MS and the
     PREFIX_TEST_<NAME> of hooks); with keyring the program runs on a session bus of its own with
-    an unlocked gnome-keyring; cwd is the program's working folder (default: its private root)."""
+    an unlocked gnome-keyring; cwd is the program's working folder (default: its private root); its
+    runtime folder (XDG_RUNTIME_DIR) is a private one of its own unless env names another."""
 
     def __init__(self, display, program, store, env_prefix, settings=None, env=None, args=None, shared=None,
                  hooks=None, tick_ms=50, keyring=False, cwd=None):
@@ -145,6 +146,12 @@ class Program:
                   "LSAN_OPTIONS": "suppressions=%s:print_suppressions=0" % LSAN_SUPP})
         e.update({self.hook_name(k): v for k, v in (hooks or {}).items()})
         command = [program] + (args or [])
+        if not keyring:
+            # A runtime folder of its own (instance locks and their sockets), unless env names one:
+            # runs side by side never take each other for a running program.
+            runtime = os.path.join(self.root, "runtime")
+            os.makedirs(runtime, mode=0o700)
+            e["XDG_RUNTIME_DIR"] = runtime
         if keyring:
             self.work = os.path.join(self.root, "keyring")
             runtime = os.path.join(self.work, "runtime")

@@ -1,15 +1,25 @@
-// The chart viewer's menu bar, toolbars, canvas and canvas pop-up in real windows.
+// The chart viewer's menu bar, toolbars, canvas and canvas pop-up in real windows; the menu
+// accelerators typed into a chart window.
+#include "kit/Ticker.h"
 #include "kit/testing/GuiTest.h"
 #include "kit/testing/MenuCheck.h"
+#include "platform/Messages.h"
+#include "platform/Settings.h"
 #include "zephrin/MyCanvas.h"
 #include "zephrin/MyMenuBarFunc.h"
 #include "zephrin/MyToolBarFunc.h"
+#include "zephrin/WXZephrinApp.h"
+#include "zephrin/WXZephrinChildFrame.h"
+#include "zephrin/WXZephrinDoc.h"
+#include "zephrin/WXZephrinFrame.h"
 #include "zephrin/chart/PointerTools.h"
 #include "zephrin/WXZephrinView.h"
 #include "zephrin/ZephrinIds.h"
+#include "zephrin/ZephrinServices.h"
 #include "zephrin/testing/ViewAccess.h"
 
 #include <gtest/gtest.h>
+#include <wx/docview.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
@@ -315,6 +325,111 @@ TEST_F(CanvasTest, WithoutViewNothingPaintsOrReacts)
     EXPECT_EQ(view.draws, 0);
     EXPECT_EQ(Field(0), "");
     EXPECT_EQ(Field(1), "Ready");
+}
+
+// Every command that reaches a window, kept there (none runs: Open, Print and Speed and Course
+// would show their dialogs).
+class CommandLog : public wxEvtHandler {
+public:
+    CommandLog() { Bind(wxEVT_MENU, [this](wxCommandEvent& event) { ids.push_back(event.GetId()); }); }
+    std::vector<int> ids;
+};
+
+// A chart window as the program makes it (its menu bar, toolbar, status bar and canvas) on a
+// chart view of a document manager, with the keyboard on the chart.
+class ChartWindowKeys : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        new wxDocTemplate(&manager, "Grib Files", "*.GRB; *.BZ2", "", "", "grb;bz2", "Grib file",
+                          CLASSINFO(WXZephrinDoc), CLASSINFO(WXZephrinView), wxTEMPLATE_VISIBLE);
+        mainFrame = new WXZephrinFrame(&manager, nullptr, ZEPHRIN_MAIN_TITLE, wxPoint(0, 18), wxSize(860, 80),
+                                       wxDEFAULT_FRAME_STYLE);
+        mainFrame->ticker->Stop();
+        services.mainFrame = mainFrame;
+        services.createChildFrame = [this](wxDocument* doc, wxView* view) {
+            return MakeChartWindow(doc, view, mainFrame, &manager, true);
+        };
+        before = InstallServices(&services);
+        doc = wxDynamicCast(manager.CreateDocument("", wxDOC_NEW), WXZephrinDoc);
+        ASSERT_NE(doc, nullptr);
+        view = wxDynamicCast(doc->GetFirstView(), WXZephrinView);
+        ASSERT_TRUE(view && Inside(view).childFrame && Inside(view).canvas);
+        frame = Inside(view).childFrame;
+        // Records to step through: Next and Previous are enabled.
+        doc->gribLoaded = true;
+        doc->vectorLabelCount = 2;
+        ASSERT_TRUE(guitest::RunEventsUntil([&] {
+            return frame->IsShownOnScreen() && frame->GetMenuBar()->IsEnabled(ID_NEXTGRIB) &&
+                   frame->GetMenuBar()->IsEnabled(ID_PREVGRIB);
+        }));
+        frame->Raise();
+        Inside(view).canvas->SetFocus();
+        ASSERT_TRUE(guitest::RunEventsUntil([&] { return wxWindow::FindFocus() == Inside(view).canvas; }));
+        guitest::SyncWithServer();
+        frame->PushEventHandler(&log);
+    }
+    void TearDown() override
+    {
+        if (frame)
+            frame->RemoveEventHandler(&log);
+        manager.CloseDocuments(true);
+        InstallServices(before);
+        mainFrame->Destroy();
+        guitest::FlushEvents();
+    }
+
+    ScopedSettingsStore store{ZEPHRIN_SETTINGS};
+    MessageRecorder messages;
+    wxDocManager manager;
+    ZephrinServices services;
+    ZephrinServices* before = nullptr;
+    WXZephrinFrame* mainFrame = nullptr;
+    WXZephrinDoc* doc = nullptr;
+    WXZephrinView* view = nullptr;
+    wxFrame* frame = nullptr;
+    CommandLog log;
+};
+
+// Real key presses while the chart has the keyboard: each of the twelve accelerators the menus name
+// runs its command once. The menu bar's mnemonics ("&Tools", "&Help") take Alt with their letter
+// first, and the chart's input method would swallow the Shift letters.
+TEST_F(ChartWindowKeys, EachMenuAcceleratorRunsItsCommandOnce)
+{
+    const struct {
+        const char* accelerator;
+        int key;
+        int modifiers;
+        int id;
+    } keys[] = {
+        {"Ctrl-N", 'n', wxMOD_CONTROL, wxID_NEW},
+        {"Ctrl-O", 'o', wxMOD_CONTROL, ID_OPENGRIB},
+        {"Ctrl-P", 'p', wxMOD_CONTROL, wxID_PRINT},
+        {"Ctrl-R", 'r', wxMOD_CONTROL, ID_RENDER},
+        {"Alt-T", 't', wxMOD_ALT, ID_TRACK},
+        {"Shift-C", 'C', wxMOD_SHIFT, ID_COGSOG},
+        {"Ctrl-+", '+', wxMOD_CONTROL | wxMOD_SHIFT, ID_NEXTGRIB}, // "+" is Shift with "=" here
+        {"Ctrl--", '-', wxMOD_CONTROL, ID_PREVGRIB},
+        {"Shift-A", 'A', wxMOD_SHIFT, ID_AISSTATUS},
+        {"Alt-h", 'h', wxMOD_ALT, ID_YOTTRACK},
+        {"Shift-I", 'I', wxMOD_SHIFT, ID_ZOOMIN},
+        {"Shift-O", 'O', wxMOD_SHIFT, ID_ZOOMOUT},
+    };
+    wxUIActionSimulator sim;
+    for (const auto& k : keys) {
+        log.ids.clear();
+        sim.Char(k.key, k.modifiers);
+        guitest::SyncWithServer();
+        const bool ran = guitest::RunEventsUntil([&] { return !log.ids.empty(); }, 3000);
+        guitest::SyncWithServer(); // a second run of the same key would be queued by now
+        EXPECT_TRUE(ran && log.ids == std::vector<int>{k.id})
+            << k.accelerator << ": commands " << ::testing::PrintToString(log.ids) << ", expected " << k.id;
+        if (!ran) {
+            sim.Char(WXK_ESCAPE); // closes a menu the key opened instead
+            guitest::SyncWithServer();
+        }
+        EXPECT_EQ(wxWindow::FindFocus(), Inside(view).canvas) << k.accelerator << ": the chart kept the keyboard";
+    }
 }
 
 } // namespace

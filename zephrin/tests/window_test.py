@@ -29,9 +29,10 @@ class Zephrin(runner.Program):
     are the chart viewer's WXZEPHRIN_TEST_<NAME> settings, keyring a session bus and unlocked
     gnome-keyring of its own."""
 
-    def __init__(self, display, settings=None, env=None, args=None, shared=None, hooks=None, keyring=False):
+    def __init__(self, display, settings=None, env=None, args=None, shared=None, hooks=None, keyring=False,
+                 cwd=None):
         super().__init__(display, PROGRAM, "RIRAV1", "WXZEPHRIN", settings=settings, env=env, args=args,
-                         shared=shared, hooks=hooks, keyring=keyring)
+                         shared=shared, hooks=hooks, keyring=keyring, cwd=cwd)
 
 
 def KeyringZephrin(display, settings):
@@ -355,6 +356,87 @@ def case_close_last(x):
         check(z.settings().get("WD", "").endswith("/nimbra/data/"), "settings written at exit")
     finally:
         z.cleanup()
+
+
+def case_second_start(x):
+    """A second start with a forecast (named relative to its folder) hands it to the running chart
+    viewer and ends at once with 0, showing nothing and leaving the settings file alone; the running
+    one opens the forecast in a chart window of its own beside its blank chart."""
+    work = tempfile.mkdtemp(prefix="zephrin-second-")
+    grib = os.path.join(work, "atlantic.grb")
+    make_chart_grib(grib)
+    first = Zephrin(x.display, settings={"UTCCHeck": "TRUE"})
+    store = os.path.join(first.home, ".RIRAV1")
+    try:
+        check(len(chart_windows(first.windows())) == 1, "one blank chart")
+        with open(store) as f:
+            stored = f.read()
+        second = Zephrin(x.display, env={"HOME": first.home, "XDG_RUNTIME_DIR": os.path.join(first.root, "runtime")},
+                         args=["atlantic.grb"], cwd=work)
+        try:
+            wait_for(lambda: second.proc.poll() is not None, 20, "the second start to end")
+            check(second.proc.poll() == 0, "the second start ends with 0: %s" % second.proc.poll())
+            check(not os.path.exists(second.path("windows.txt")), "the second start showed no window")
+        finally:
+            second.cleanup()
+        with open(store) as f:
+            check(f.read() == stored, "the second start left the settings file alone")
+        check(first.proc.poll() is None, "the first chart viewer runs on")
+        wait_for(lambda: len(chart_windows(first.dump())) == 2, 20, "the handed-over forecast's chart window")
+        titles = [h for h, _ in chart_windows(first.dump())]
+        check(len([t for t in titles if grib in t]) == 1, "one chart of the forecast: %s" % titles)
+        check(first.lines("messages.txt") == [], "no message: %s" % first.lines("messages.txt"))
+        first.quit()
+    finally:
+        first.cleanup()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+# Far past what a settings file may hold (1 MiB); sparse, so it costs no disk.
+OVERSIZED_SETTINGS = 300 * 1024 * 1024
+
+
+def case_settings_refused(x):
+    """A settings file the chart viewer cannot take does not stop it: one of 300 MB is refused with a
+    warning that names it, the program runs on its defaults (the time-zone notice comes) and leaves
+    the file as it was; a line without a name ("=value") is passed over with a warning and the rest
+    of the file is read and written back."""
+    home = tempfile.mkdtemp(prefix="zephrin-home-")
+    store = os.path.join(home, ".RIRAV1")
+    try:
+        with open(store, "w") as f:
+            f.write("UTCCHeck=TRUE\nRES=HI\n")
+            f.truncate(OVERSIZED_SETTINGS)
+        with open(store, "rb") as f:
+            head = f.read(64)
+        z = Zephrin(x.display, env={"HOME": home})
+        try:
+            check(len(chart_windows(z.windows())) == 1, "the chart window comes")
+            check(any("The settings file %s is not read: It is larger than" % store in l for l in z.lines("log.txt")),
+                  "the refusal named in the log: %s" % z.lines("log.txt"))
+            check([d.split("|")[0] for d in z.lines("dialogs.txt")] == ["Time Zone Display"],
+                  "on the defaults, the notice comes: %s" % z.lines("dialogs.txt"))
+            z.quit()
+            with open(store, "rb") as f:
+                check(os.path.getsize(store) == OVERSIZED_SETTINGS and f.read(64) == head,
+                      "the refused file left as it was")
+        finally:
+            z.cleanup()
+
+        z = Zephrin(x.display, settings={"": "value", "UTCCHeck": "TRUE", "RES": "HI"})
+        try:
+            check(len(chart_windows(z.windows())) == 1, "the chart window comes")
+            check(any("line 1: a setting without a name is ignored." in l for l in z.lines("log.txt")),
+                  "the line named in the log: %s" % z.lines("log.txt"))
+            check(z.lines("dialogs.txt") == [], "the rest read: no notice: %s" % z.lines("dialogs.txt"))
+            z.quit()
+            s = z.settings()
+            check(s.get("UTCCHeck") == "TRUE" and s.get("RES") == "HI" and s.get("WD", "").endswith("/nimbra/data/"),
+                  "the settings written back: %s" % s)
+        finally:
+            z.cleanup()
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
 
 
 def case_gps_serial_late(x):
@@ -786,7 +868,8 @@ def case_print(x):
 
 
 CASES = {"print": case_print, "chart": case_chart, "sample": case_sample, "gps_tcp_unreachable": case_gps_tcp_unreachable, "notice_closed": case_notice_closed, "close_last": case_close_last, "gps_serial_late": case_gps_serial_late,"first_start": case_first_start, "no_ais": case_no_ais, "routing": case_routing,
-         "gps_tcp": case_gps_tcp, "gps_serial": case_gps_serial,
+         "gps_tcp": case_gps_tcp, "gps_serial": case_gps_serial, "second_start": case_second_start,
+         "settings_refused": case_settings_refused,
          "first_start_1280x800": first_start_on("1280x800"), "first_start_1920x1200": first_start_on("1920x1200")}
 
 def main(cases):
