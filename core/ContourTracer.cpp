@@ -21,7 +21,8 @@ bool SegmentPixel(double value, int* pixel)
 } // namespace
 
 void TraceContours(const ContourGrid& grid, int ilb, int iub, int jlb, int jub, const double* x,
-                   const double* y, int nc, const double* z, CContourSink& sink, const ContourLabel& label)
+                   const double* y, int nc, const double* z, CContourSink& sink, const ContourLabel& label,
+                   int maxLevelsPerCell)
 {
     if (nc <= 0 || !grid.values)
         return;
@@ -58,6 +59,9 @@ void TraceContours(const ContourGrid& grid, int ilb, int iub, int jlb, int jub, 
             const double dmin = std::min(std::min(c1, c2), std::min(c3, c4));
             const double dmax = std::max(std::max(c1, c2), std::max(c3, c4));
             if (dmax < z[0] || dmin > z[nc - 1])
+                continue;
+            if (maxLevelsPerCell > 0 &&
+                std::upper_bound(z, z + nc, dmax) - std::lower_bound(z, z + nc, dmin) > maxLevelsPerCell)
                 continue;
             for (int k = 0; k < nc; ++k) {
                 if (z[k] < dmin || z[k] > dmax)

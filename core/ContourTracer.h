@@ -38,7 +38,10 @@ using ContourLabel = std::function<wxString(int k, double level)>;
 // x has one position for each grid column, y one for each row, z holds nc ascending levels.
 // Cells with a corner that is not a finite number are passed over; bounds reaching outside the
 // grid are brought inside it. With a label function a segment is labelled now and then (never
-// at the lowest level) at its first end.
+// at the lowest level) at its first end. With maxLevelsPerCell above 0 a cell between whose
+// corners more levels lie is passed over as well: so many lines in one cell cannot be told apart
+// and are a cliff (a missing-value marker or garbage beside the field), not isolines, and tracing
+// every level through every such cell would take seconds.
 void TraceContours(const ContourGrid& grid, int ilb, int iub, int jlb, int jub, const double* x,
                    const double* y, int nc, const double* z, CContourSink& sink,
-                   const ContourLabel& label = ContourLabel());
+                   const ContourLabel& label = ContourLabel(), int maxLevelsPerCell = 0);

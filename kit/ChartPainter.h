@@ -59,6 +59,12 @@ public:
     virtual void DrawEllipse(int x, int y, int width, int height) = 0;
     // Text with its top-left corner at (x, y).
     virtual void DrawText(const wxString& text, int x, int y) = 0;
+    // Width and height of a text in the font in force; 0 by 0 where nothing can be measured.
+    virtual wxSize TextExtent(const wxString& text) const
+    {
+        (void)text;
+        return wxSize(0, 0);
+    }
     // Copies the part source of the image, scaled to the size of dest, to dest (plain copy).
     virtual void DrawImage(const wxImage* image, const wxRect& source, const wxRect& dest) = 0;
 

@@ -266,6 +266,11 @@ void CDcPainter::DrawText(const wxString& text, int x, int y)
     dc.DrawText(text, x, y);
 }
 
+wxSize CDcPainter::TextExtent(const wxString& text) const
+{
+    return dc.GetTextExtent(text);
+}
+
 void CDcPainter::DrawImage(const wxImage* image, const wxRect& source, const wxRect& dest)
 {
     Flush();

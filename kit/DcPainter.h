@@ -59,6 +59,7 @@ public:
     void DrawIcon(const wxImage* image, int x, int y, int width, int height) override;
     void DrawEllipse(int x, int y, int width, int height) override;
     void DrawText(const wxString& text, int x, int y) override;
+    wxSize TextExtent(const wxString& text) const override;
     void DrawImage(const wxImage* image, const wxRect& source, const wxRect& dest) override;
     bool RowMayShow(int y, int margin) const override
     {

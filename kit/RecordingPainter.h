@@ -45,6 +45,8 @@ public:
     }
     void DrawEllipse(int x, int y, int w, int h) override { Add(Kind::Ellipse, x, y, w, h); }
     void DrawText(const wxString& text, int x, int y) override { Add(Kind::Text, x, y, 0, 0).text = text; }
+    // Every text measures textExtent (nothing by default).
+    wxSize TextExtent(const wxString&) const override { return textExtent; }
     void DrawImage(const wxImage*, const wxRect& source, const wxRect& dest) override
     {
         Add(Kind::Image, dest.x, dest.y, dest.width, dest.height).source = source;
@@ -60,6 +62,8 @@ public:
         return out;
     }
     // Lines drawn with a pen colour.
+    wxSize textExtent{0, 0};
+
     std::vector<Op> LinesIn(ChartRGB colour) const
     {
         std::vector<Op> out;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -115,8 +116,8 @@ CYotreps::~CYotreps() = default;
 
 void CYotreps::ParseData(wxString report)
 {
-    text = report;
-    const wxString& t = report;
+    text = std::move(report); // kept without a copy: a track file may hold megabytes
+    const wxString& t = text;
     const bool plain = t.Left(7) == "YOTREPS";
 
     size_t pos = 0;

@@ -7,11 +7,14 @@
 #include "zephrin/ZephrinIds.h"
 #include "zephrin/ZephrinServices.h"
 #include "platform/FileBytes.h"
+#include "platform/Messages.h"
 
 #include <wx/confbase.h>
 #include <wx/filefn.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 wxIMPLEMENT_DYNAMIC_CLASS(WXZephrinDoc, wxDocument);
 
@@ -178,17 +181,61 @@ wxString WXZephrinDoc::WorkFilePath() const
     return workingFolder + "wxzephrin-wkfile.grb";
 }
 
+namespace {
+
+// The part of a track file the report table can use: the lines up to the row titles' line of
+// dashes and as many lines after it as the table has rows (and a few to spare), each cut to
+// kMaxTrackLineBytes. The table reads the same rows from it as from the whole file, while a
+// file of megabytes (a long table, or one endless line) costs no more than the table holds.
+std::string TrackTableText(const std::string& bytes)
+{
+    constexpr size_t kMaxTrackLineBytes = 4096;
+    // Where the table's reader looks for the dashes: past the first line of a plain report.
+    size_t from = 0;
+    if (bytes.compare(0, 7, "YOTREPS") == 0) {
+        const size_t lf = bytes.find('\n');
+        from = lf == std::string::npos ? bytes.size() : lf + 2;
+    }
+    const size_t dashes = from < bytes.size() ? bytes.find("\n--", from) : std::string::npos;
+    const size_t headLines =
+        dashes == std::string::npos ? 0 : size_t(std::count(bytes.begin(), bytes.begin() + dashes, '\n')) + 1;
+    const size_t keptLines = headLines + size_t(CYotreps::maxRows) + 5;
+    std::string kept;
+    size_t pos = 0;
+    for (size_t n = 0; n < keptLines && pos < bytes.size(); ++n) {
+        const size_t lf = bytes.find('\n', pos);
+        const size_t end = lf == std::string::npos ? bytes.size() : lf;
+        kept.append(bytes, pos, std::min(end - pos, kMaxTrackLineBytes));
+        if (lf == std::string::npos)
+            break;
+        kept += '\n';
+        pos = lf + 1;
+    }
+    return kept;
+}
+
+} // namespace
+
 void WXZephrinDoc::OpenYotreps(wxString path)
 {
-    if (wxFileExists(path)) {
-        // A report file is a few KB of text; anything but a plain file is refused at once.
-        constexpr size_t kMaxReportFileBytes = 16 << 20;
-        std::string bytes;
-        if (ReadPlainFile(path, bytes, kMaxReportFileBytes) != PlainFileProblem::None)
-            return;
-        reports.count = 0;
-        reports.ParseData(wxString::From8BitData(bytes.data(), bytes.size()));
+    // A report file is a few KB of text; anything but a plain file is refused at once.
+    constexpr size_t kMaxReportFileBytes = 16 << 20;
+    std::string bytes;
+    wxString whyNot;
+    const PlainFileProblem problem = ReadPlainFile(path, bytes, kMaxReportFileBytes, &whyNot);
+    if (problem != PlainFileProblem::None && problem != PlainFileProblem::Missing) {
+        // Nothing changes, but the person learns which file was refused and why.
+        ShowMessage(MessageWithCause(wxString::Format("Could not read the track file %s", path), whyNot),
+                    "Message", wxOK | wxICON_ERROR);
+        return;
     }
+    if (problem == PlainFileProblem::None) {
+        reports.count = 0;
+        const std::string table = TrackTableText(bytes);
+        std::string().swap(bytes);
+        reports.ParseData(wxString::From8BitData(table.data(), table.size()));
+    }
+    // A file that is not there shows the table as it was.
     showReports = true;
     UpdateAllViews();
 }

@@ -8,6 +8,8 @@
 #include <wx/filename.h>
 
 #include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <memory>
 #include <string>
 
@@ -141,6 +143,85 @@ TEST_F(VesselReportsTest, TrackFilesReplaceAndToggle)
     doc->OpenYotreps(folder + "/gone.trk");
     EXPECT_TRUE(doc->showReports);
     EXPECT_EQ(doc->reports.count, 1);
+    EXPECT_TRUE(messages.Messages().empty());
+}
+
+// A track file that cannot be read is refused with a message naming it and why; the table, its
+// switch and the chart stay as they were.
+TEST_F(VesselReportsTest, RefusedTrackFilesSayWhy)
+{
+    doc->OpenYotreps(WriteTrack("first.trk", "  1|ONE      |12/03/2007|1230|12 34 N 123 45 W|180| 6.5|\r\n"));
+    ASSERT_EQ(doc->reports.count, 1);
+    const wxString pipe = folder + "/pipe.trk";
+    ASSERT_EQ(mkfifo(pipe.fn_str(), 0600), 0);
+    const wxString big = folder + "/big.trk";
+    ASSERT_EQ(truncate(WriteTrack("big.trk", "").fn_str(), (16 << 20) + 1), 0);
+    const wxString unreadable = WriteTrack("unreadable.trk", "");
+    ASSERT_EQ(chmod(unreadable.fn_str(), 0), 0);
+    struct Case {
+        wxString path;
+        const char* cause; // a word of the second line
+    } cases[] = {
+        {pipe, "pipe"}, {"/dev/zero", "device"}, {folder, "folder"}, {big, "larger than"},
+        {unreadable, "may not read"}, // not refused when the tests run as root
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        if (c.path == unreadable && geteuid() == 0)
+            continue;
+        messages.Clear();
+        view->updates = 0;
+        doc->showReports = false;
+        doc->OpenYotreps(c.path);
+        ASSERT_EQ(messages.Messages().size(), 1u);
+        const wxString text = messages.Messages()[0].text;
+        EXPECT_TRUE(text.StartsWith("Could not read the track file " + c.path + "\n")) << text;
+        EXPECT_TRUE(text.AfterFirst('\n').Contains(c.cause)) << text;
+        EXPECT_EQ(doc->reports.count, 1);
+        EXPECT_EQ(doc->reports.ident[0], "ONE      ");
+        EXPECT_FALSE(doc->showReports);
+        EXPECT_EQ(view->updates, 0);
+    }
+}
+
+// A track file of megabytes is read as far as the table reaches: the rows are those of the whole
+// text, and neither the kept text nor the time grows with what lies beyond them. A line of
+// megabytes is read as far as a line of the table can need.
+TEST_F(VesselReportsTest, LargeTrackFilesAreReadAsFarAsTheTableReaches)
+{
+    std::string rows;
+    for (int i = 0; i < CYotreps::maxRows + 100; ++i)
+        rows += wxString::Format("%5i|BOAT%-5i|12/03/2007|%02i%02i|%02i 30 N %03i 15 W|%3i| 6.5|\r\n", i, i,
+                                 i % 24, i % 60, i % 90, i % 180, i % 360)
+                    .ToStdString();
+    // The rows the table can hold, then fifteen megabytes more.
+    std::string more;
+    while (more.size() < (15u << 20))
+        more += rows;
+    doc->OpenYotreps(WriteTrack("long.trk", rows + more));
+    ASSERT_EQ(doc->reports.count, CYotreps::maxRows);
+    CYotreps whole;
+    whole.ParseData(wxString(kHead) + wxString::From8BitData(rows.data(), rows.size()));
+    ASSERT_EQ(whole.count, CYotreps::maxRows);
+    for (int i : {0, 1, 2345, CYotreps::maxRows - 1}) {
+        EXPECT_EQ(doc->reports.ident[i], whole.ident[i]) << i;
+        EXPECT_EQ(doc->reports.lat[i], whole.lat[i]) << i;
+        EXPECT_EQ(doc->reports.lon[i], whole.lon[i]) << i;
+        EXPECT_EQ(doc->reports.time[i], whole.time[i]) << i;
+        EXPECT_EQ(doc->reports.course[i], whole.course[i]) << i;
+    }
+    EXPECT_LT(doc->reports.text.length(), 1u << 20);
+    EXPECT_TRUE(doc->reports.text.StartsWith(kHead));
+
+    // One line of fifteen megabytes, then a row: both read, the long one cut.
+    const std::string endless = "  1|" + std::string(15u << 20, 'X') + "\r\n";
+    doc->OpenYotreps(WriteTrack("endless.trk", endless + "  2|TWO      |12/03/2007|1230|12 34 N 123 45 W|180| 6.5|\r\n"));
+    ASSERT_EQ(doc->reports.count, 2);
+    EXPECT_TRUE(doc->reports.ident[0].StartsWith("XXXX"));
+    EXPECT_LT(doc->reports.ident[0].length(), 4096u);
+    EXPECT_EQ(doc->reports.ident[1], "TWO      ");
+    EXPECT_NEAR(doc->reports.lat[1], 12 + 34 / 60.0, 1e-9);
+    EXPECT_LT(doc->reports.text.length(), 8192u);
     EXPECT_TRUE(messages.Messages().empty());
 }
 

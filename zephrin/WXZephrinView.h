@@ -100,6 +100,9 @@ public:
     void OnUpdateReadSat(wxUpdateUIEvent& event);
     // Paints the map files of the data folder into the field image at scale 5.
     void DrawSat();
+    // Paints the map files over the field image as it stands (a field just rendered into it
+    // stays where no picture lies).
+    void PaintMosaicOver();
     void Drop(wxDropFilesEvent& event);
 
     // Drawing helpers (bodies in the drawing files).

@@ -92,12 +92,17 @@ void WXZephrinView::DrawChart(wxDC* dc, bool keyOnWindow)
     const wxPoint profileOwnPosition = profileShown ? PosToXY(doc->lat, doc->lon) : wxPoint();
     SetCentre();
 
-    // The picture mosaic is painted once after it is switched on, before the weather field.
-    if (display.showMosaic && field.mosaicDirty && place.scale > 0.99)
+    // The picture mosaic is painted once after it is switched on: onto white when no field is
+    // shown, else over the field rendered anew (as every later rendering paints it too).
+    const bool fieldWanted = (doc->showBitmap || doc->showContours) && place.scale > 0.99;
+    const bool mosaicDue = display.showMosaic && field.mosaicDirty && place.scale > 0.99;
+    if (mosaicDue && !fieldWanted)
         DrawSat();
-
-    if (doc->renderImage && (doc->showBitmap || doc->showContours) && place.scale > 0.99)
+    if (fieldWanted && (doc->renderImage || mosaicDue)) {
+        if (mosaicDue)
+            place.scale = 5; // the mosaic's own scale, as DrawSat sets it
         DrawPressMap();
+    }
     field.busyDrawing = false;
 
     CDcPainter painter(*dc, &fonts.normal, &fonts.small, &fonts.label);

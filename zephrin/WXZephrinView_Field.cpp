@@ -69,6 +69,9 @@ void WXZephrinView::DrawPressMap()
         RenderRecord(field.colours, doc->windData, record, doc->thyrFile, place.centreLat, place.centreLon,
                      doc->showBitmap, rgb, field.Columns());
     }
+    // Every new field image carries the mosaic while it is on.
+    if (display.showMosaic)
+        PaintMosaicOver();
 }
 
 void WXZephrinView::DrawKey(wxCommandEvent&)

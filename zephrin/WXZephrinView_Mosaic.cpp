@@ -60,6 +60,15 @@ void WXZephrinView::DrawSat()
         field.busyDrawing = true;
 }
 
+void WXZephrinView::PaintMosaicOver()
+{
+    field.mosaicDirty = false;
+    field.contoursInImage = false;
+    MarkChartStale();
+    if (field.image.IsOk())
+        CMapMosaic::Paint(MapFolder(Doc()), place.centreLat, place.centreLon, field.image.GetData());
+}
+
 void WXZephrinView::Drop(wxDropFilesEvent& event)
 {
     wxMilliSleep(kDropWaitMs);

@@ -131,6 +131,8 @@ void WXZephrinView::OnLButtonUp(unsigned int, wxPoint point, wxMouseEvent&)
         doc->plotPoints[doc->plotCount + 1].lat = lat;
         doc->plotPoints[doc->plotCount + 1].lon = lon;
         doc->plotCount += 2;
+        // The kept painting lacks the line: the next paint draws the chart with it.
+        MarkChartStale();
     }
 }
 

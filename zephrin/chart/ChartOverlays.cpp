@@ -496,6 +496,8 @@ void DrawColourKey(CChartPainter& painter, const CFieldColours& colours, const S
     }
     painter.SetPen(ChartPens::kBlack);
     painter.SetFont(ChartFont::Label);
-    for (const KeyLabel& label : colours.KeyLayout(kind).labels)
+    ColourKeyLayout key = colours.KeyLayout(kind);
+    key.KeepReadable([&](const wxString& text) { return painter.TextExtent(text); });
+    for (const KeyLabel& label : key.labels)
         painter.DrawText(label.text, label.x, label.y);
 }

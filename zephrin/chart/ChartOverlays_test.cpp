@@ -702,4 +702,15 @@ TEST(ChartOverlays, ColourKeyOfAPressureField)
     EXPECT_EQ(first->font, ChartFont::Label);
     EXPECT_EQ(rec.FindText(" 960 hp")->y1, 270);
     EXPECT_EQ(rec.Of(Kind::Text).size(), 39u);
+
+    // In a font taller than the labels' spacing every other label is left out, so that none
+    // overlaps the next.
+    CRecordingPainter tall;
+    tall.textExtent = wxSize(70, 16);
+    DrawColourKey(tall, *colours, kind);
+    const auto texts = tall.Of(Kind::Text);
+    ASSERT_EQ(texts.size(), 20u);
+    EXPECT_EQ(texts.front().text, "1035 hp");
+    for (size_t i = 1; i < texts.size(); ++i)
+        EXPECT_GE(texts[i].y1 - texts[i - 1].y1, 16) << texts[i].text;
 }

@@ -50,7 +50,7 @@ void DrawFieldImage(CChartPainter& painter, const wxImage* image, float scale)
     painter.DrawImage(image, place.source, place.dest);
 }
 
-void DrawGrid(CChartPainter& painter, float scale, double docLat, double docLon, int top)
+void DrawGrid(CChartPainter& painter, float scale, double docLat, double docLon, int top, int right)
 {
     const float k = scale / kFieldImageScale;
     painter.SetPen(ChartPens::kGrid);
@@ -60,7 +60,7 @@ void DrawGrid(CChartPainter& painter, float scale, double docLat, double docLon,
         const int y = static_cast<int>(2 * i / k);
         painter.DrawLine(-2400, y, 2400, y);
     }
-    // Meridians 5 degrees apart, counted from the centre, with their labels near the left.
+    // Meridians 5 degrees apart, counted from the centre, with their labels across the chart.
     const int cw = DegreeWidth(docLat);
     const int n = cw == 0 ? 0 : 20 * (1024 / cw + 2);
     int label = ChartPixel(docLon - n);
@@ -69,7 +69,7 @@ void DrawGrid(CChartPainter& painter, float scale, double docLat, double docLon,
         const int xs = static_cast<int>(x / k);
         painter.DrawLine(xs, -400, xs, 2400);
         const int tx = static_cast<int>(11 + x / k);
-        if (tx <= 199) {
+        if (tx < right) {
             if (label > 180)
                 label -= 360;
             else if (label < -180)
@@ -195,7 +195,7 @@ wxPoint DrawChartSheet(CChartPainter& painter, const ChartSheet& sheet)
     if ((sheet.showMosaic || sheet.showBitmap || sheet.showContours) && scale > 0.99)
         DrawFieldImage(painter, sheet.fieldImage, scale);
     if (scale > 0.5)
-        DrawGrid(painter, scale, sheet.docLat, sheet.docLon, top);
+        DrawGrid(painter, scale, sheet.docLat, sheet.docLon, top, -left); // the origin is the centre
 
     painter.SetFont(ChartFont::Normal);
     painter.DrawText(sheet.recordText, -320, top + 15);

@@ -47,7 +47,9 @@ wxPoint DrawChartSheet(CChartPainter& painter, const ChartSheet& sheet);
 
 // The layers on their own (each selects its own pen and font).
 void DrawFieldImage(CChartPainter& painter, const wxImage* image, float scale);
-void DrawGrid(CChartPainter& painter, float scale, double docLat, double docLon, int top);
+// The longitude labels run along the top edge (chart row top) up to the right edge (chart
+// column right, not included).
+void DrawGrid(CChartPainter& painter, float scale, double docLat, double docLon, int top, int right);
 void DrawCoastline(CChartPainter& painter, const CChartProjection& projection, const CWorldMap& map,
                    double docLat, double docLon);
 void DrawSoundings(CChartPainter& painter, const CChartProjection& projection,

@@ -7,6 +7,7 @@
 #include <wx/filename.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -154,7 +155,7 @@ TEST(ChartSheet, FieldImageIsScaledAroundTheCentre)
 TEST(ChartSheet, GridLinesFiveDegreesApartWithLongitudeLabels)
 {
     CRecordingPainter rec;
-    DrawGrid(rec, 5, 0, 0, -480);
+    DrawGrid(rec, 5, 0, 0, -480, 200);
     const auto lines = rec.LinesIn(ChartPens::kGrid);
     // The axis, 35 parallels (-1080..960 by 60) and 241 meridians (n = 200: j = -40..200).
     ASSERT_EQ(lines.size(), 1u + 35u + 241u);
@@ -170,7 +171,7 @@ TEST(ChartSheet, GridLinesFiveDegreesApartWithLongitudeLabels)
     EXPECT_EQ(meridian0.y1, -400);
     EXPECT_EQ(meridian0.y2, 2400);
     EXPECT_EQ(lines[1 + 35 + 41].x1, 120);
-    // Labels only for label positions up to 199, brought into -180..180.
+    // Labels only for label positions left of the right edge, brought into -180..180.
     const CRecordingPainter::Op* zero = rec.FindText("0");
     ASSERT_NE(zero, nullptr);
     EXPECT_EQ(zero->x1, 11);
@@ -183,9 +184,45 @@ TEST(ChartSheet, GridLinesFiveDegreesApartWithLongitudeLabels)
     EXPECT_EQ(rec.FindText("-180"), nullptr);
     // At scale 10 the lines stay but no label is written; at 60 N a degree is 60 pixels wide.
     CRecordingPainter far;
-    DrawGrid(far, 10, 60.5, 0, -480);
+    DrawGrid(far, 10, 60.5, 0, -480, 200);
     EXPECT_TRUE(far.Of(Kind::Text).empty());
     EXPECT_EQ(far.LinesIn(ChartPens::kGrid)[1 + 35 + 1].x1 - far.LinesIn(ChartPens::kGrid)[1 + 35].x1, 30);
+}
+
+// The longitude labels run along the top of the whole chart, on the screen and on paper: the
+// last one lies within a meridian's spacing of the right edge.
+TEST(ChartSheet, LongitudeLabelsSpanTheWholeChart)
+{
+    struct Case {
+        int width, height;
+        bool printing;
+        float scale;
+        double lat;
+    } cases[] = {
+        {800, 600, false, 5, 45.9},  {1920, 1200, false, 5, 0}, {1280, 960, false, 2, 30},
+        {3300, 2550, true, 5, 45.9}, {2550, 3300, true, 1, -20},
+    };
+    for (const Case& c : cases) {
+        ChartSheet sheet = Sheet(c.scale, c.lat, -12.6);
+        sheet.width = c.width;
+        sheet.height = c.height;
+        sheet.printing = c.printing;
+        CRecordingPainter rec;
+        DrawChartSheet(rec, sheet);
+        const ChartLayout layout = LayoutChart(c.width, c.height, c.printing);
+        const int right = -layout.left;
+        // The meridians' spacing, from the grid lines (after the axis and the 35 parallels).
+        const auto lines = rec.LinesIn(ChartPens::kGrid);
+        ASSERT_GT(lines.size(), 1u + 35u + 1u);
+        const int spacing = lines[1 + 35 + 1].x1 - lines[1 + 35].x1;
+        int rightmost = layout.left;
+        for (const auto& text : rec.Of(Kind::Text))
+            if (text.y1 == layout.top + 35)
+                rightmost = std::max(rightmost, text.x1);
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " scale " << c.scale);
+        EXPECT_LT(rightmost, right);
+        EXPECT_GE(rightmost, right - spacing - 1);
+    }
 }
 
 namespace {

@@ -13,13 +13,16 @@ std::vector<double> CContours::Levels(const ScalarFieldKind& kind, bool geopoten
     } else if (kind.isLayerField) {
         // Whole-number levels from the low end of the range in steps of a 200th of the span.
         // A step that truncates to nothing advances by one unit, so that the list always grows
-        // toward its end and the loop ends within the room of the list.
+        // toward its end and the loop ends within the room of the list. They run up to the top
+        // of the range: a field whose low end lies at or above its span (salinity 30..38) gets
+        // its levels too; where the span reaches further (a range below zero) they run to it.
         float span = static_cast<float>(kind.maxValue - kind.minValue);
         if (kind.maxValue == 1)
             span = 1;
         const float step = span / 200;
+        const float end = std::max(span, static_cast<float>(kind.maxValue));
         int level = kind.minValue;
-        while (static_cast<int>(z.size()) < kMaxLayerLevels && level < span) {
+        while (static_cast<int>(z.size()) < kMaxLayerLevels && level < end) {
             z.push_back(level);
             int next = static_cast<int>(level + step);
             if (next <= level)
@@ -79,6 +82,7 @@ void CContours::Contour(const double (*d)[kGridRows], int ilb, int iub, int jlb,
                         bool geopotentialScale, CContourSink& sink)
 {
     const ContourGrid grid{&d[0][0], kGridColumns, kGridRows};
-    TraceContours(grid, ilb, iub, jlb, jub, x, y, nc, z, sink,
-                  [&](int, double level) { return LevelLabel(kind, geopotentialScale, level); });
+    TraceContours(
+        grid, ilb, iub, jlb, jub, x, y, nc, z, sink,
+        [&](int, double level) { return LevelLabel(kind, geopotentialScale, level); }, kMaxLevelsPerCell);
 }

@@ -21,6 +21,10 @@ public:
     static constexpr int kMaxLevels = 360;
     // Levels formed for a layer field (depth, height, salinity) from its value range.
     static constexpr int kMaxLayerLevels = 200;
+    // A cell of kGridStep pixels crossed by more levels than this (four lines to a pixel) lies
+    // on a cliff: the store's missing-point marker or garbage values beside the field. It is
+    // passed over, which bounds the segments of any field to a few for each cell and level.
+    static constexpr int kMaxLevelsPerCell = 4 * kGridStep;
 
     // The ascending contour levels of a field kind, in the units of the raw values.
     static std::vector<double> Levels(const ScalarFieldKind& kind, bool geopotentialScale);
@@ -34,7 +38,8 @@ public:
 
     // The CONREC tracer over cells ilb..iub-1 by jlb..jub-1 of grid [i][j] with positions x[i],
     // y[j] and nc ascending levels z; cells with a corner that is not a finite number are
-    // passed over. Labels every now and then, texts made by LevelLabel.
+    // passed over, and so are cells crossed by more than kMaxLevelsPerCell levels. Labels every
+    // now and then, texts made by LevelLabel.
     static void Contour(const double (*grid)[kGridRows], int ilb, int iub, int jlb, int jub, const double* x,
                         const double* y, int nc, const double* z, const ScalarFieldKind& kind,
                         bool geopotentialScale, CContourSink& sink);

@@ -73,7 +73,8 @@ TEST(Contours, LevelsByFieldKind)
 }
 
 // A layer range whose 200th part truncates to nothing used to leave the level where it was, so
-// the list never ended; one whose step truncates to whole units could outgrow the list.
+// the list never ended; one whose step truncates to whole units could outgrow the list; one
+// whose low end lies at or above its span (salinity 30..38) used to get no level at all.
 TEST(Contours, LayerLevelsEndAscendingWithinTheirList)
 {
     struct Case {
@@ -85,7 +86,8 @@ TEST(Contours, LayerLevelsEndAscendingWithinTheirList)
         {0, 500, {0, 2, 4, 6}}, // step 2.5 truncates to 2: 250 levels wanted
         {-5000, 15000, {-5000, -4900}},
         {-20000, 19999, {-20000, -19800}},
-        {30, 38, {}}, // levels stop below the span, as they always did
+        {30, 38, {30, 31, 32, 33, 34, 35, 36, 37}}, // a low end above the span: the whole range
+        {1000, 1400, {1000, 1002, 1004}},
         {20000, -20000, {}},
     };
     for (const Case& c : cases) {
@@ -97,6 +99,8 @@ TEST(Contours, LayerLevelsEndAscendingWithinTheirList)
         ASSERT_GE(z.size(), c.expectedStart.size());
         EXPECT_TRUE(std::equal(c.expectedStart.begin(), c.expectedStart.end(), z.begin()))
             << c.minValue << ".." << c.maxValue;
+        if (!z.empty())
+            EXPECT_LT(z.back(), std::max(c.maxValue, c.maxValue - c.minValue)) << c.minValue << ".." << c.maxValue;
     }
 }
 
@@ -185,6 +189,30 @@ TEST(Contours, CellsWithoutANumberOrWithHugeValuesAreSafe)
         EXPECT_TRUE(s.x1 >= 0 && s.x1 <= 1600 && s.x2 >= 0 && s.x2 <= 1600);
         EXPECT_TRUE(s.y1 >= 0 && s.y1 <= 1200 && s.y2 >= 0 && s.y2 <= 1200);
     }
+}
+
+// A cell between a field and the store's missing-point marker (or garbage) crosses every level
+// above the field's value: its lines all fell on the field's edge, a blot traced level by level,
+// seconds long for a field of such cells. It is passed over; steep real fields are traced whole.
+TEST(Contours, CellsOnACliffArePassedOver)
+{
+    const FieldValues cliff = MakeField([](int x, int) { return x < 800 ? 280.0 - (800 - x) / 100.0 : 1e30; });
+    RecordingSink sink;
+    CContours::DrawContours(cliff.get(), Kind(&ScalarFieldKind::isTemperatureField), false, sink);
+    ASSERT_FALSE(sink.lines.empty()); // the field's own isotherms, 100 pixels apart
+    for (const Segment& s : sink.lines)
+        EXPECT_LT(std::max(s.x1, s.x2), 790) << "a segment in the cells beside the marker";
+
+    // Three kelvin a pixel: thirty isotherms in each cell, every one of them drawn.
+    const FieldValues steep = MakeField([](int x, int) { return 3.0 * x; });
+    RecordingSink steepSink;
+    CContours::DrawContours(steep.get(), Kind(&ScalarFieldKind::isTemperatureField), false, steepSink);
+    std::vector<bool> seen(360, false);
+    for (const Segment& s : steepSink.lines)
+        if (s.x1 == s.x2 && 3 * s.x1 < 360)
+            seen[static_cast<size_t>(3 * s.x1)] = true;
+    for (int level = 60; level <= 357; level += 3)
+        EXPECT_TRUE(seen[static_cast<size_t>(level)]) << level;
 }
 
 TEST(Contours, NoLevelsDrawNothing)

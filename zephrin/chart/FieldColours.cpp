@@ -223,6 +223,19 @@ void CFieldColours::RenderParts(const ScalarFieldKind& kind, const RowPart& rowP
             geopotentialScale = choice == GeopotentialChoice::Geopotential;
 }
 
+void ColourKeyLayout::KeepReadable(const std::function<wxSize(const wxString&)>& extentOf)
+{
+    std::vector<KeyLabel> kept;
+    int freeFrom = 0; // the first row below the last kept label
+    for (KeyLabel& label : labels) {
+        if (!kept.empty() && label.y < freeFrom)
+            continue;
+        freeFrom = label.y + extentOf(label.text).GetHeight();
+        kept.push_back(std::move(label));
+    }
+    labels = std::move(kept);
+}
+
 ColourKeyLayout CFieldColours::KeyLayout(const ScalarFieldKind& kind) const
 {
     ColourKeyLayout key;

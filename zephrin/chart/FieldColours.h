@@ -45,6 +45,10 @@ struct ColourKeyLayout {
     // Palette entry shown by bar row y (0..399).
     static constexpr int BarEntry(int y) { return kEntriesPerRow * y; }
     std::vector<KeyLabel> labels;
+
+    // Leaves out the labels that would overlap the one kept above them (labels are 10 pixels
+    // apart, a text is taller), so that each one can be read; extentOf measures a text.
+    void KeepReadable(const std::function<wxSize(const wxString&)>& extentOf);
 };
 
 class CFieldColours {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cmath>
@@ -209,6 +210,37 @@ TEST_F(FieldColoursTest, PressureAndGeopotentialKeys)
     // The bar shows every 50th entry, the last row entry 19950.
     EXPECT_EQ(colours->Entry(ColourKeyLayout::BarEntry(399)), Entry(19950));
     EXPECT_EQ(colours->Entry(ColourKeyLayout::BarEntry(400)), Entry(19999));
+}
+
+// Labels 10 pixels apart in a taller font overlapped into an unreadable column: those that would
+// overlap the label kept above them are left out, the rest keep their texts and places.
+TEST_F(FieldColoursTest, KeyLabelsKeptReadable)
+{
+    struct Case {
+        ScalarFieldKind kind;
+        int textHeight;
+        size_t kept;
+    } cases[] = {
+        {Pressure(), 0, 39},  {Pressure(), 10, 39},   {Pressure(), 11, 20},    {Pressure(), 17, 20},
+        {Pressure(), 21, 13}, {Temperature(), 16, 20}, {Cloud(), 16, 7},       {Pressure(), 500, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "text height " << c.textHeight);
+        const ColourKeyLayout all = colours->KeyLayout(c.kind);
+        ColourKeyLayout key = all;
+        key.KeepReadable([&](const wxString& text) { return wxSize(7 * int(text.length()), c.textHeight); });
+        ASSERT_EQ(key.labels.size(), c.kept);
+        EXPECT_EQ(key.labels.front().text, all.labels.front().text);
+        for (size_t i = 1; i < key.labels.size(); ++i)
+            EXPECT_GE(key.labels[i].y - key.labels[i - 1].y, c.textHeight) << key.labels[i].text;
+        for (const KeyLabel& label : key.labels) {
+            const auto same = std::find_if(all.labels.begin(), all.labels.end(),
+                                           [&](const KeyLabel& a) { return a.y == label.y; });
+            ASSERT_NE(same, all.labels.end());
+            EXPECT_EQ(same->text, label.text);
+            EXPECT_EQ(same->x, label.x);
+        }
+    }
 }
 
 TEST_F(FieldColoursTest, OtherAndLayerKeys)

@@ -108,6 +108,12 @@ CMapMosaic::Result CMapMosaic::Draw(const wxString& folder, float centreLat, flo
                                     unsigned char* rgb)
 {
     std::memset(rgb, 255, size_t(kFieldImageWidth) * kFieldImageHeight * 3);
+    return Paint(folder, centreLat, centreLon, rgb);
+}
+
+CMapMosaic::Result CMapMosaic::Paint(const wxString& folder, float centreLat, float centreLon,
+                                     unsigned char* rgb)
+{
     Result result;
     const std::vector<wxString> files = FindMapFiles(folder);
     result.filesFound = int(files.size());

@@ -58,4 +58,6 @@ public:
     // Paints the mosaic: the image goes white, then every map file of the folder is painted
     // into it in turn. Files that cannot be opened are skipped without a message.
     static Result Draw(const wxString& folder, float centreLat, float centreLon, unsigned char* rgb);
+    // The same over the image as it stands, without making it white first.
+    static Result Paint(const wxString& folder, float centreLat, float centreLon, unsigned char* rgb);
 };

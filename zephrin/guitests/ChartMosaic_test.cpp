@@ -1,5 +1,6 @@
 // The picture mosaic in the chart view: the command and its item, and the map files of the data
 // folder painted into the field image by the chart pass, on a real document and view.
+#include "core/GribWriter_testutil.h"
 #include "kit/testing/GuiTest.h"
 #include "platform/Messages.h"
 #include "platform/Settings.h"
@@ -14,11 +15,14 @@
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -237,6 +241,57 @@ TEST_F(ChartMosaic, BusyOnlyWhileThereAreMapFiles)
     view->DrawSat();
     EXPECT_TRUE(Inside(view).field.busyDrawing);
     EXPECT_EQ(Pixel(800, 600), kWhite);
+    EXPECT_EQ(messages.Count(), 0u);
+}
+
+// A field image drawn anew (switched on, the next record, the field switched off and on)
+// shows the weather field with the map pictures painted over it.
+TEST_F(ChartMosaic, EveryNewFieldImageHoldsTheMosaic)
+{
+    const Rgb red{200, 10, 10};
+    std::vector<unsigned char> map;
+    PutRecord(map, 45, 10, red);
+    Write("100.ZMP", map);
+    std::vector<std::string> records;
+    for (int hours : {0, 6}) {
+        gribtest::GribRecordSpec s = gribtest::LatLonSpec(
+            60, -10, 30, 30, 1, [](double lat, double lon) { return 100500 + 300 * std::sin(lat + lon); });
+        s.parameter = 2;
+        s.levelType = 102;
+        s.year = 2026;
+        s.month = 3;
+        s.day = 5;
+        s.p1 = hours;
+        records.push_back(gribtest::EncodeGribRecord(s));
+    }
+    const std::string grib = (root / "field.grb").string();
+    ASSERT_TRUE(gribtest::WriteGribFile(grib, records));
+    ASSERT_TRUE(doc->OpenGrib(grib));
+    ASSERT_TRUE(doc->showBitmap);
+    Draw();
+
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"mosaic switched on", [&] { view->ReadSat(command); }},
+        {"next record", [&] { doc->OnPlotNextgribrecord(command); }},
+        {"field off and on",
+         [&] {
+             doc->OnPlotBitmap(command);
+             doc->OnPlotBitmap(command);
+         }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        Draw();
+        EXPECT_EQ(PixelOf(45, 10), red) << "the picture";
+        const Rgb field = PixelOf(50, 0);
+        EXPECT_FALSE(field == kWhite || field == red) << "the field beside it: " << field;
+    }
+    EXPECT_EQ(Inside(view).place.scale, 5.0f);
+    EXPECT_FALSE(Inside(view).field.mosaicDirty);
     EXPECT_EQ(messages.Count(), 0u);
 }
 

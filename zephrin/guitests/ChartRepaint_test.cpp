@@ -97,6 +97,23 @@ protected:
         }));
     }
 
+    // A drag with the plotter or the divider, from press to release, as the canvas hands it on.
+    void Drag(bool plotter, wxPoint from, wxPoint to)
+    {
+        doc->pointerMode = false;
+        doc->plotterMode = plotter;
+        doc->dividerMode = !plotter;
+        view->OnLButtonDown(0, from);
+        wxMouseEvent move(wxEVT_MOTION);
+        move.m_leftDown = true;
+        view->OnMouseMove(0, to, move); // the first after a paint only ends the paint's mark
+        view->OnMouseMove(0, to, move);
+        wxMouseEvent up(wxEVT_LEFT_UP);
+        const int plotted = doc->plotCount;
+        view->OnLButtonUp(0, to, up);
+        ASSERT_EQ(doc->plotCount, plotted + 2) << "the line is kept in the plotted course";
+    }
+
     ScopedSettingsStore store{"RIRAV1"};
     ScopedSettingsStore tracker{"NIMBRA"};
     ScopedTimeZone utc{"UTC0"};
@@ -150,6 +167,8 @@ TEST_F(ChartRepaintTest, EveryChangeOfTheChartDrawsItAnew)
         {"key", [&] { view->OnKey(command); }},
         {"route", [&] { view->OnTrack(command); }},
         {"animation", [&] { view->OnAnimate(command); }},
+        {"plotted line", [&] { Drag(true, wxPoint(100, 100), wxPoint(300, 200)); }},
+        {"divided line", [&] { Drag(false, wxPoint(120, 300), wxPoint(400, 250)); }},
         {"window size",
          [&] {
              ASSERT_TRUE(guitest::Resize(frame, wxSize(700, 500), canvas)) << "the canvas follows the frame";
