@@ -14,7 +14,7 @@
 
 namespace {
 
-// Octets read at a time while searching for a record; progress is told once each.
+// The most octets read at a time while searching for a record; progress is told once a piece.
 constexpr size_t scanChunk = 1 << 18;
 
 // Octets of the fixed part of each section.
@@ -292,12 +292,14 @@ bool CGribFile::StillWanted(FILE* fp)
 
 int CGribFile::FindRecordStart(FILE* fp, unsigned char* window, size_t kept)
 {
-    // Read in large pieces: octet by octet, gigabytes of junk before the first record took many
-    // seconds. The last three octets of a piece go with the next, where "GRIB" may end.
-    std::vector<char> buffer(scanChunk + 3);
+    // Read in pieces that grow to a large size: octet by octet, gigabytes of junk before the
+    // first record took many seconds, while a little junk between records costs little. The
+    // last three octets of a piece go with the next, where "GRIB" may end.
+    size_t chunk = 4096;
+    std::vector<char> buffer(chunk + 3);
     std::memcpy(buffer.data(), window, kept);
     for (;;) {
-        const size_t got = std::fread(buffer.data() + kept, 1, scanChunk, fp);
+        const size_t got = std::fread(buffer.data() + kept, 1, chunk, fp);
         const size_t have = kept + got;
         const std::string_view piece(buffer.data(), have);
         const size_t at = piece.find("GRIB");
@@ -314,6 +316,10 @@ int CGribFile::FindRecordStart(FILE* fp, unsigned char* window, size_t kept)
             return -1;
         kept = std::min<size_t>(3, have);
         std::memmove(buffer.data(), buffer.data() + have - kept, kept);
+        if (chunk < scanChunk) {
+            chunk *= 2;
+            buffer.resize(chunk + 3);
+        }
         if (!StillWanted(fp))
             return -1;
     }

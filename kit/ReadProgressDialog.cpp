@@ -1,5 +1,6 @@
 #include "kit/ReadProgressDialog.h"
 
+#include <wx/app.h>
 #include <wx/filename.h>
 
 #include <algorithm>
@@ -26,7 +27,9 @@ ReadProgress ReadProgressDialog::Callback()
 bool ReadProgressDialog::Tell(ReadStage stage, uint64_t done, uint64_t total)
 {
     const long now = clock.Time();
-    if (!dialog && now < kShowAfter)
+    // No window to show it in (a tool or fuzz target without the toolkit's display): the read
+    // just goes on.
+    if (!dialog && (now < kShowAfter || !wxTheApp || !wxTheApp->IsGUI()))
         return true;
     if (dialog && now - shownAt < kUpdateEvery)
         return true;
