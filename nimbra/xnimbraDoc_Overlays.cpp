@@ -83,9 +83,9 @@ void xnimbraDoc::OpenGrib(const wxString& path)
     if (auto* view = wxDynamicCast(GetFirstView(), xnimbraView); view && view->childFrame)
         gribCombo = dynamic_cast<wxItemContainer*>(wxWindow::FindWindowById(ID_GRIB_COMBO, view->childFrame));
 
+    wxBusyCursor busy; // unpacking and decoding the file (a message shows the normal pointer)
     GribOpenResult result;
     {
-        wxBusyCursor busy; // unpacking and decoding the file (a message shows the normal pointer)
         ReadProgressDialog progress("Opening a Grib File", path);
         result = OpenGribOverlay(model, path, WorkingFolder() + "xnimbra-wkfile.grb", progress.Callback());
     }
