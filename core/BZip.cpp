@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 int CBZip::Decompress(const wxString& source, const wxString& destination)
 {
     problem.clear();
@@ -25,9 +28,17 @@ wxString SizeText(unsigned long long octets)
     return wxString::Format("%llu octets", octets);
 }
 
+// Output is told to progress at least this often, so that a small file that unpacks to a great
+// deal keeps the window answering too.
+constexpr unsigned long long progressEvery = 1ULL << 20;
+
 class Unpacker {
 public:
-    Unpacker(FILE* in, FILE* out, unsigned long long limit) : in(in), out(out), limit(limit) {}
+    Unpacker(FILE* in, FILE* out, unsigned long long limit, const ReadProgress& progress,
+             unsigned long long inputSize)
+        : in(in), out(out), limit(limit), progress(progress), inputSize(inputSize)
+    {
+    }
     ~Unpacker()
     {
         if (streamOpen)
@@ -35,6 +46,11 @@ public:
     }
 
     wxString problem;
+    bool overLimit = false;
+    bool cancelled = false;
+    // Octets written whose blocks passed their check; what follows them may be damaged.
+    unsigned long long verified = 0;
+    unsigned long long written = 0;
 
     bool Run()
     {
@@ -71,7 +87,10 @@ private:
     {
         if (stream.avail_in > 0 || atEnd)
             return true;
+        if (!StillWanted())
+            return false;
         size_t got = std::fread(input.data(), 1, input.size(), in);
+        consumed += got;
         if (got == 0) {
             if (std::ferror(in)) {
                 std::perror("Read error");
@@ -82,6 +101,16 @@ private:
         }
         stream.next_in = input.data();
         stream.avail_in = static_cast<unsigned>(got);
+        return true;
+    }
+
+    bool StillWanted()
+    {
+        if (progress && !progress(ReadStage::Unpacking, consumed, inputSize)) {
+            cancelled = true;
+            problem = "was not unpacked: the unpacking was stopped";
+            return false;
+        }
         return true;
     }
 
@@ -102,6 +131,7 @@ private:
                 if (written + produced > limit) {
                     std::fprintf(stderr, "Error: unpacked data passes %llu octets\n", limit);
                     problem = "unpacks to more than the limit of " + SizeText(limit);
+                    overLimit = true;
                     std::fwrite(output.data(), 1, static_cast<size_t>(limit - written), out);
                     return failed;
                 }
@@ -111,7 +141,16 @@ private:
                     return failed;
                 }
                 written += produced;
+                if (written - toldAt >= progressEvery) {
+                    toldAt = written;
+                    if (!StillWanted())
+                        return failed;
+                }
             }
+            // A block's output is checked once it is all out; the decoder stops short of filling
+            // the output only once the block in hand is out and checked (it then wants input).
+            if (rc == BZ_STREAM_END || (rc == BZ_OK && stream.avail_out > 0))
+                verified = written;
             if (rc == BZ_STREAM_END) {
                 streamStart = written;
                 return streamEnded;
@@ -132,10 +171,13 @@ private:
     FILE* in;
     FILE* out;
     unsigned long long limit;
+    const ReadProgress& progress;
+    unsigned long long inputSize;
+    unsigned long long consumed = 0;
+    unsigned long long toldAt = 0;
     bz_stream stream{};
     bool streamOpen = false;
     bool atEnd = false;
-    unsigned long long written = 0;
     unsigned long long streamStart = 0;
     std::vector<char> input = std::vector<char>(1 << 16);
     std::vector<char> output = std::vector<char>(1 << 16);
@@ -146,6 +188,16 @@ private:
 int CBZip::DecompressWithLimit(const wxString& source, const wxString& destination,
                                unsigned long long outputLimit, wxString* whyNot)
 {
+    const UnpackOutcome outcome = Unpack(source, destination, outputLimit, ReadProgress());
+    if (whyNot)
+        *whyNot = outcome.problem;
+    return outcome.ok ? 1 : 0;
+}
+
+CBZip::UnpackOutcome CBZip::Unpack(const wxString& source, const wxString& destination,
+                                   unsigned long long outputLimit, const ReadProgress& progress)
+{
+    UnpackOutcome outcome;
     wxString why;
     FILE* out = std::fopen(destination.fn_str(), "wb");
     // Only a regular file: a pipe would block the open until someone writes to it.
@@ -154,9 +206,21 @@ int CBZip::DecompressWithLimit(const wxString& source, const wxString& destinati
         why = "cannot be unpacked: the work file cannot be created";
     bool ok = false;
     if (in && out) {
-        Unpacker unpacker(in, out, outputLimit);
+        struct stat status {};
+        const unsigned long long size =
+            ::fstat(fileno(in), &status) == 0 ? static_cast<unsigned long long>(status.st_size) : 0;
+        Unpacker unpacker(in, out, outputLimit, progress, size);
         ok = unpacker.Run();
         why = unpacker.problem;
+        outcome.overLimit = unpacker.overLimit;
+        outcome.cancelled = unpacker.cancelled;
+        outcome.written = unpacker.written;
+        // Damaged data: only what passed its check stays, so that no garbled record is read.
+        if (!ok && !unpacker.overLimit && unpacker.verified < unpacker.written) {
+            std::fflush(out);
+            if (::ftruncate(fileno(out), static_cast<off_t>(unpacker.verified)) == 0)
+                outcome.written = unpacker.verified;
+        }
     }
     if (in)
         std::fclose(in);
@@ -164,7 +228,7 @@ int CBZip::DecompressWithLimit(const wxString& source, const wxString& destinati
         ok = false;
         why = "cannot be unpacked: the work file cannot be written";
     }
-    if (whyNot)
-        *whyNot = ok ? wxString() : why.empty() ? wxString("cannot be unpacked") : why;
-    return ok ? 1 : 0;
+    outcome.ok = ok;
+    outcome.problem = ok ? wxString() : why.empty() ? wxString("cannot be unpacked") : why;
+    return outcome;
 }

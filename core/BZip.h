@@ -1,5 +1,7 @@
 #pragma once
 // Unpacks a bzip2-compressed file into a plain file.
+#include "core/ReadProgress.h"
+
 #include <wx/string.h>
 
 class CBZip {
@@ -21,6 +23,19 @@ public:
     // Decompress with another output bound; why it failed into *whyNot when given.
     static int DecompressWithLimit(const wxString& source, const wxString& destination,
                                    unsigned long long outputLimit, wxString* whyNot = nullptr);
+
+    struct UnpackOutcome {
+        bool ok = false;
+        bool overLimit = false;          // stopped at the output bound
+        bool cancelled = false;          // stopped by progress
+        unsigned long long written = 0;  // octets the destination holds
+        wxString problem;                // why it failed, as for Decompress
+    };
+    // DecompressWithLimit telling progress how much of the source it has read. Data cut short or
+    // damaged part-way leave in the destination the blocks before the fault that passed their
+    // check (a damaged block is not kept), so that the records in them can still be read.
+    static UnpackOutcome Unpack(const wxString& source, const wxString& destination,
+                                unsigned long long outputLimit, const ReadProgress& progress);
 
     // Why the last Decompress failed, as words that follow the source's name ("not found",
     // "unpacks to more than ..."); empty after a success.

@@ -7,8 +7,15 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <vector>
+
+#include <sys/stat.h>
 
 namespace {
+
+// The most octets read at a time while searching for a record; progress is told once a piece.
+constexpr size_t scanChunk = 1 << 18;
 
 // Octets of the fixed part of each section.
 constexpr int isOctets = 8;
@@ -101,7 +108,12 @@ bool CGribFile::OpenFile(const wxString& path)
     CleanUp(&record);
     CloseFile();
     problem.clear();
+    cancelled = false;
+    fileSize = 0;
     file = OpenRegularFile(path, &problem);
+    struct stat status {};
+    if (file && ::fstat(fileno(file), &status) == 0)
+        fileSize = static_cast<unsigned long long>(status.st_size);
     return file != nullptr;
 }
 
@@ -149,8 +161,9 @@ bool CGribFile::ReadRecordBody(FILE* fp, unsigned char* into, size_t count)
 // edition 1 records around them still load.
 int CGribFile::SkipEdition0(FILE* fp, const unsigned char* head)
 {
-    auto cutShort = [] {
+    auto cutShort = [this] {
         std::fputs("Error: edition 0 record cut short\n", stderr);
+        problem = "ends early: its last record is cut short";
         return 1;
     };
     unsigned char pds[24];
@@ -168,7 +181,7 @@ int CGribFile::SkipEdition0(FILE* fp, const unsigned char* head)
         long octets = (long(length[0]) << 16) | (long(length[1]) << 8) | length[2];
         if (octets < 3) {
             std::fputs("Error: edition 0 record with a section shorter than its length octets\n", stderr);
-            return 1;
+            return Damaged("a GRIB edition 0 record with a section shorter than its length octets");
         }
         if (std::fseek(fp, octets - 3, SEEK_CUR) != 0)
             return cutShort();
@@ -191,20 +204,20 @@ int CGribFile::unpackIS(FILE* fp, GRIBRecord* r)
 
     unsigned char head[8];
     for (;;) {
+        if (!StillWanted(fp))
+            return -1;
         size_t got = std::fread(head, 1, 4, fp);
         if (got == 0)
             return -1;
         if (got < 4)
             return 1;
 
-        // Slide over anything that is not a record until "GRIB", keeping a 'G' that may start it.
-        while (std::memcmp(head, "GRIB", 4) != 0) {
-            size_t keep = head[1] == 'G' ? 3 : head[2] == 'G' ? 2 : head[3] == 'G' ? 1 : 0;
-            std::memmove(head, head + 4 - keep, keep);
-            size_t want = 4 - keep;
-            // A short read at the end of the file cannot complete "GRIB": no further record.
-            if (std::fread(head + keep, 1, want, fp) != want)
+        // Anything that is not a record is passed over until "GRIB"; the end of the file before
+        // one means no further record.
+        if (std::memcmp(head, "GRIB", 4) != 0) {
+            if (FindRecordStart(fp, head + 1, 3) != 0)
                 return -1;
+            std::memcpy(head, "GRIB", 4);
         }
 
         if (std::fread(head + 4, 1, 4, fp) != 4) {
@@ -243,6 +256,7 @@ int CGribFile::unpackIS(FILE* fp, GRIBRecord* r)
             ownedWords = ownsBuffer ? words : 0;
             if (!ownedBuffer) {
                 std::fprintf(stderr, "Error: cannot allocate %d octets for a record\n", length);
+                problem = wxString::Format("holds a record of %d octets, more than there is memory for", length);
                 return 1;
             }
         }
@@ -263,6 +277,58 @@ int CGribFile::unpackIS(FILE* fp, GRIBRecord* r)
         r->buffer = buf;
         return 0;
     }
+}
+
+bool CGribFile::StillWanted(FILE* fp)
+{
+    if (!progress || cancelled)
+        return !cancelled;
+    const long at = std::ftell(fp);
+    const bool own = fp == file;
+    if (!progress(ReadStage::Reading, at > 0 ? static_cast<uint64_t>(at) : 0, own ? fileSize : 0))
+        cancelled = true;
+    return !cancelled;
+}
+
+int CGribFile::FindRecordStart(FILE* fp, unsigned char* window, size_t kept)
+{
+    // Read in pieces that grow to a large size: octet by octet, gigabytes of junk before the
+    // first record took many seconds, while a little junk between records costs little. The
+    // last three octets of a piece go with the next, where "GRIB" may end.
+    size_t chunk = 4096;
+    std::vector<char> buffer(chunk + 3);
+    std::memcpy(buffer.data(), window, kept);
+    for (;;) {
+        const size_t got = std::fread(buffer.data() + kept, 1, chunk, fp);
+        const size_t have = kept + got;
+        const std::string_view piece(buffer.data(), have);
+        const size_t at = piece.find("GRIB");
+        if (at != std::string_view::npos) {
+            // Back to just after it: the record is read from there.
+            const long after = static_cast<long>(have - at - 4);
+            if (after > 0 && std::fseek(fp, -after, SEEK_CUR) != 0) {
+                problem = wxString("cannot be read: ") + wxString(std::strerror(errno)).Lower();
+                return -1;
+            }
+            return 0;
+        }
+        if (got == 0)
+            return -1;
+        kept = std::min<size_t>(3, have);
+        std::memmove(buffer.data(), buffer.data() + have - kept, kept);
+        if (chunk < scanChunk) {
+            chunk *= 2;
+            buffer.resize(chunk + 3);
+        }
+        if (!StillWanted(fp))
+            return -1;
+    }
+}
+
+int CGribFile::Damaged(const wxString& why)
+{
+    problem = "holds a damaged record: " + why;
+    return 1;
 }
 
 void CGribFile::byteSwap(unsigned char* octets, unsigned long length, unsigned long step)
@@ -307,7 +373,7 @@ int CGribFile::unpackPDS(GRIBRecord* r)
     if (isOctets + pdsStandardOctets > r->totalLength) {
         std::fprintf(stderr, "Error: record of %d octets is too short for its product definition\n",
                      r->totalLength);
-        return 1;
+        return Damaged("too short for its product definition");
     }
     // Octet n of the PDS starts at bit 64 + 8 (n - 1) of the record.
     auto octet = [&](int n, int count = 1) {
@@ -321,7 +387,7 @@ int CGribFile::unpackPDS(GRIBRecord* r)
         std::fprintf(stderr,
                      "Error: product definition section of %d octets overruns the record of %d octets\n",
                      r->pdsLength, r->totalLength);
-        return 1;
+        return Damaged("its product definition overruns it");
     }
     r->tableVersion = octet(4);
     r->centre = octet(5);
@@ -373,6 +439,7 @@ int CGribFile::unpackPDS(GRIBRecord* r)
         r->pdsExtension = static_cast<unsigned char*>(std::malloc(count > 0 ? count : 1));
         if (!r->pdsExtension) {
             std::fprintf(stderr, "Error: cannot allocate a PDS extension of %d octets\n", count);
+            problem = "cannot be read: there is not enough memory";
             return 1;
         }
         for (int i = 0; i < count; ++i)
@@ -388,7 +455,7 @@ int CGribFile::unpackGDS(GRIBRecord* r)
     const int start = r->bitCursor / 8; // octet index of the section's first octet
     if (start + 6 > r->totalLength) {
         std::fputs("Error: grid description section lies beyond the end of the record\n", stderr);
-        return 1;
+        return Damaged("its grid description lies beyond its end");
     }
     auto field = [&](int n, int count = 1) {
         int v = 0;
@@ -402,7 +469,7 @@ int CGribFile::unpackGDS(GRIBRecord* r)
         std::fprintf(stderr,
                      "Error: grid description section of %d octets does not fit the record of %d octets\n",
                      r->gdsLength, r->totalLength);
-        return 1;
+        return Damaged("its grid description does not fit in it");
     }
     r->gridType = field(6);
     switch (r->gridType) {
@@ -419,7 +486,7 @@ int CGribFile::unpackGDS(GRIBRecord* r)
     if (r->gdsLength < gdsStandardOctets) {
         std::fprintf(stderr, "Error: grid description section of %d octets is too short for grid type %d\n",
                      r->gdsLength, r->gridType);
-        return 1;
+        return Damaged(wxString::Format("its grid description is too short for grid type %d", r->gridType));
     }
     r->ni = field(7, 2);
     r->nj = field(9, 2);
@@ -544,6 +611,7 @@ bool CGribFile::ReadBitmapSection(GRIBRecord* r, Bitmap* bitmap)
     const long start = r->bitCursor / 8;
     if (start + bmsHeaderOctets > r->totalLength) {
         std::fputs("Error: bit-map section lies beyond the end of the record\n", stderr);
+        Damaged("its bit-map lies beyond its end");
         return false;
     }
     const int length = BitsAt(*r, r->bitCursor, 24);
@@ -552,6 +620,7 @@ bool CGribFile::ReadBitmapSection(GRIBRecord* r, Bitmap* bitmap)
     if (length < bmsHeaderOctets || start + length > r->totalLength) {
         std::fprintf(stderr, "Error: bit-map section of %d octets does not fit the record of %d octets\n",
                      length, r->totalLength);
+        Damaged("its bit-map does not fit in it");
         return false;
     }
     if (table != 0) {
@@ -562,6 +631,7 @@ bool CGribFile::ReadBitmapSection(GRIBRecord* r, Bitmap* bitmap)
     const long bits = 8L * length - unused - 8 * bmsHeaderOctets;
     if (bits < 0) {
         std::fprintf(stderr, "Error: bit-map section of %d octets with %d unused bits\n", length, unused);
+        Damaged("its bit-map has more unused bits than bits");
         return false;
     }
     bitmap->present = true;
@@ -576,6 +646,7 @@ bool CGribFile::ReadPackingHeader(GRIBRecord* r, Packing* packing)
     const long start = r->bitCursor / 8;
     if (start + bdsHeaderOctets > r->totalLength) {
         std::fputs("Error: binary data section lies beyond the end of the record\n", stderr);
+        Damaged("its data lie beyond its end");
         return false;
     }
     const unsigned long at = static_cast<unsigned long>(r->bitCursor);
@@ -583,6 +654,7 @@ bool CGribFile::ReadPackingHeader(GRIBRecord* r, Packing* packing)
     if (r->bdsLength < bdsHeaderOctets || start + r->bdsLength > r->totalLength) {
         std::fprintf(stderr, "Error: binary data section of %d octets does not fit the record of %d octets\n",
                      r->bdsLength, r->totalLength);
+        Damaged("its data do not fit in it");
         return false;
     }
     const int flagOctet = BitsAt(*r, at + 24, 8);
@@ -600,6 +672,8 @@ bool CGribFile::ReadPackingHeader(GRIBRecord* r, Packing* packing)
     }
     if (r->bitsPerValue > 32) {
         std::fprintf(stderr, "Error: unpacking %d bits into a %d-bit field\n", r->bitsPerValue, 32);
+        problem = wxString::Format("packs its values in %d bits, more than the 32 that can be read",
+                                   r->bitsPerValue);
         return false;
     }
     r->bitCursor += 8 * bdsHeaderOctets;
@@ -631,6 +705,7 @@ bool CGribFile::GridFitsItsData(const GRIBRecord& r, const Bitmap& bitmap, const
     const unsigned long long points = GridPoints(r);
     if (points > maxGridPoints) {
         std::fprintf(stderr, "Error: grid of %d x %d points is too large\n", ni, nj);
+        problem = wxString::Format("holds a grid of %d x %d points, more than can be read", ni, nj);
         return false;
     }
     // The grid must be no larger than what the bit-map and the packed data can fill.
@@ -639,6 +714,7 @@ bool CGribFile::GridFitsItsData(const GRIBRecord& r, const Bitmap& bitmap, const
         if (bitmap.bits < points) {
             std::fprintf(stderr, "Error: grid of %d x %d points has a bit-map of only %llu points\n", ni, nj,
                          bitmap.bits);
+            Damaged("its bit-map is shorter than its grid");
             return false;
         }
         needed = 0;
@@ -648,6 +724,7 @@ bool CGribFile::GridFitsItsData(const GRIBRecord& r, const Bitmap& bitmap, const
     if (packing.bitsPerValue > 0 && needed > packing.available) {
         std::fprintf(stderr, "Error: grid of %d x %d points needs %llu values, the packed data holds %llu\n",
                      ni, nj, needed, packing.available);
+        Damaged("its grid needs more values than it holds");
         return false;
     }
     return true;
@@ -666,6 +743,7 @@ bool CGribFile::PlaceRows(GRIBRecord* r)
         std::free(rows);
         std::free(block);
         std::fprintf(stderr, "Error: cannot allocate a grid of %d x %d points\n", ni, nj);
+        problem = wxString::Format("holds a grid of %d x %d points, more than there is memory for", ni, nj);
         return false;
     }
     for (int j = 0; j < nj; ++j)

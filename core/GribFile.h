@@ -3,7 +3,10 @@
 //
 // A record is read whole with one read, its octets from octet 5 on are turned into 32-bit words in
 // host order, and every field is read as a bit field at an absolute bit position counted from the
-// record's first octet. Diagnostics go to standard error only; the caller decides what the user sees.
+// record's first octet. Warnings and the details of a failure go to standard error; why a file did
+// not load, or loaded only in part, is returned in problem for the caller to show.
+#include "core/ReadProgress.h"
+
 #include <wx/string.h>
 
 #include <cstdint>
@@ -77,12 +80,13 @@ public:
     // Closes the file opened by OpenFile; returns 1.
     int CloseFile();
 
-    // Decodes the next record of the file: 0 decoded, -1 end of data, 1 truncated or undecodable.
+    // Decodes the next record of the file: 0 decoded, -1 end of data (or the read was stopped:
+    // cancelled), 1 truncated or undecodable (problem then says why when it is known).
     int unpackgrib(FILE* file, GRIBRecord* record);
     // Finds the next record and reads it into record->buffer; results as for unpackgrib.
     int unpackIS(FILE* file, GRIBRecord* record);
     // Decode one section each from record->buffer at record->bitCursor and leave the cursor at the
-    // next section: 0 done, 1 the record cannot be decoded (reason written to standard error).
+    // next section: 0 done, 1 the record cannot be decoded (problem says why).
     int unpackPDS(GRIBRecord* record);
     int unpackGDS(GRIBRecord* record);
     int unpackBDS(GRIBRecord* record);
@@ -112,9 +116,15 @@ public:
     int rowTableStride = 0;
     int rowTableRows = 0;
     FILE* file = nullptr;            // the file opened by OpenFile
+    unsigned long long fileSize = 0; // its size in octets when it was opened
     // Why the last OpenFile failed or the last record could not be read, as words that follow
     // the file's name ("not found", "is GRIB edition 2, ..."); empty when the cause is not known.
     wxString problem;
+    // Told how far the search for records has come in the file opened by OpenFile, as often as a
+    // window needs to stay answering; when it returns false the load ends as at the end of the
+    // file, with cancelled set. Empty: nothing is told.
+    ReadProgress progress;
+    bool cancelled = false; // the last load was stopped by progress
 
 private:
     // The stages of unpackBDS, in order: the bit-map section, the packing of the binary data
@@ -131,6 +141,13 @@ private:
     int BitsAt(const GRIBRecord& record, unsigned long bit, int count);
 
     int SkipEdition0(FILE* file, const unsigned char* head);
+    // Finds the next "GRIB" at or after the file's position, the first kept octets of window
+    // standing before it, and leaves the position just after it: 0 found, -1 none (or stopped).
+    int FindRecordStart(FILE* file, unsigned char* window, size_t kept);
+    // Tells progress where the read stands; false when it says stop.
+    bool StillWanted(FILE* file);
+    // A record that cannot be decoded: why, as words that follow the file's name; returns 1.
+    int Damaged(const wxString& why);
     bool ReadRecordBody(FILE* file, unsigned char* into, size_t count);
     void ReleaseRows(GRIBRecord* record);
 };

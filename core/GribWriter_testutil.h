@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -347,6 +348,49 @@ inline bool WriteGribFile(const std::string& path, const std::vector<std::string
     for (const std::string& r : records)
         ok = ok && std::fwrite(r.data(), 1, r.size(), f) == r.size();
     return std::fclose(f) == 0 && ok;
+}
+
+// Wind pairs (parameters 33 and 34) 6 hours apart from 2026-03-05 00 UTC on a 0.5-degree grid, with
+// values varied enough that bzip2 in 100 kB blocks spreads a few pairs over several blocks.
+inline std::vector<std::string> VariedWindRecords(int pairs)
+{
+    std::vector<std::string> out;
+    for (int k = 0; k < pairs; ++k)
+        for (int parameter : {33, 34}) {
+            GribRecordSpec s = LatLonSpec(60, -40, 30, 0, 0.5, [k, parameter](double lat, double lon) {
+                return std::sin(lat * 0.37 + k) * 12 + std::cos(lon * 0.053 * parameter + k) * 7;
+            });
+            s.parameter = parameter;
+            s.year = 2026;
+            s.month = 3;
+            s.day = 5;
+            s.p1 = 6 * k;
+            out.push_back(EncodeGribRecord(s));
+        }
+    return out;
+}
+
+// Compresses plain with the bzip2 tool in 100 kB blocks into compressed, then cuts the result at
+// the share at of its length (cut), or changes the octet there (damaged part-way).
+inline bool CompressAndDamage(const std::string& plain, const std::string& compressed, double at, bool cut)
+{
+    const std::string command = "/usr/bin/bzip2 -1 -c '" + plain + "' > '" + compressed + "'";
+    if (std::system(command.c_str()) != 0)
+        return false;
+    FILE* f = std::fopen(compressed.c_str(), "rb");
+    if (!f)
+        return false;
+    std::string bytes;
+    char piece[65536];
+    for (size_t got; (got = std::fread(piece, 1, sizeof piece, f)) > 0;)
+        bytes.append(piece, got);
+    std::fclose(f);
+    const size_t where = static_cast<size_t>(bytes.size() * at);
+    if (cut)
+        bytes.resize(where);
+    else
+        bytes[where] = static_cast<char>(bytes[where] ^ 0x5A);
+    return WriteGribFile(compressed, {bytes});
 }
 
 } // namespace gribtest

@@ -18,6 +18,10 @@ struct MapRecord {
 class CMapFile {
 public:
     static constexpr size_t kRecordBytes = 11;
+    // The most records a map file of this system holds: one for each pixel of the widest and
+    // longest picture (1800 by 2400), more than any export writes. Readers stop there, so that a
+    // file of gigabytes costs no more than the largest real one.
+    static constexpr size_t kMaxRecords = size_t(1800) * 2400;
 
     // Whole records in a file of that many bytes; bytes after the last whole record are ignored.
     static constexpr size_t RecordCount(size_t bytes) { return bytes / kRecordBytes; }

@@ -127,6 +127,13 @@ public:
     WaveData& Item(size_t index) { return *items[index]; }
     const WaveData& Item(size_t index) const { return *items[index]; }
     size_t size() const { return items.size(); }
+    void Swap(WaveDataArray& other) { items.swap(other.items); }
+    // Drops the records from index count on.
+    void KeepFirst(size_t count)
+    {
+        if (count < items.size())
+            items.resize(count);
+    }
     void Empty() { items.clear(); }
     void Clear() { items.clear(); }
     // Sorts by the comparator (negative: a before b). Stable: records that compare equal keep

@@ -1,8 +1,10 @@
 #include "core/WindComponent.h"
 
+#include "core/BZip.h"
 #include "core/GribParameters.h"
-#include "platform/Messages.h"
 #include "platform/Time.h"
+
+#include <wx/filefn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -67,9 +69,120 @@ bool InStoredGrid(int row, int col)
 }
 } // namespace
 
+const char* const GRID_CUT_NOTICE = "More than 500x500 grid points. Only the first 500x500 will be displayed";
+
 CWindComponent::CWindComponent() = default;
 
 CWindComponent::~CWindComponent() = default;
+
+wxString PartialLoadText(const wxString& path, const GribLoadResult& result)
+{
+    const int n = result.recordsRead;
+    return wxString::Format("%s %s\nOnly the %d record%s before it %s read.", path, result.problem, n,
+                            n == 1 ? "" : "s", n == 1 ? "was" : "were");
+}
+
+void CWindComponent::SwapFields(CWindComponent& other)
+{
+    vectorRecords.Swap(other.vectorRecords);
+    scalarRecords.Swap(other.scalarRecords);
+    rainRecords.Swap(other.rainRecords);
+    std::swap(vectorCount, other.vectorCount);
+    std::swap(scalarCount, other.scalarCount);
+    std::swap(rainCount, other.rainCount);
+    std::swap(maxValue, other.maxValue);
+    std::swap(minValue, other.minValue);
+    std::swap(loadScalars, other.loadScalars);
+    std::swap(hasWind, other.hasWind);
+    std::swap(hasCurrent, other.hasCurrent);
+    std::swap(waveDirectionMode, other.waveDirectionMode);
+    std::swap(isPressureField, other.isPressureField);
+    std::swap(isTemperatureField, other.isTemperatureField);
+    std::swap(isCloudField, other.isCloudField);
+    std::swap(isLayerField, other.isLayerField);
+    std::swap(isOtherScalarField, other.isOtherScalarField);
+    std::swap(hasScatterometerTime, other.hasScatterometerTime);
+    std::swap(recordsRead, other.recordsRead);
+    std::swap(endedEarly, other.endedEarly);
+    std::swap(gridCut, other.gridCut);
+    WaveData header;
+    header.CopyHeader(workRecord);
+    workRecord.CopyHeader(other.workRecord);
+    other.workRecord.CopyHeader(header);
+}
+
+void CWindComponent::ClearKinds()
+{
+    hasWind = hasCurrent = waveDirectionMode = false;
+    isPressureField = isTemperatureField = isCloudField = false;
+    isLayerField = isOtherScalarField = hasScatterometerTime = false;
+}
+
+GribLoadResult CWindComponent::Load(const wxString& path, const GribLoadOptions& options)
+{
+    GribLoadResult result;
+    if (options.start == GribLoadStart::Fresh)
+        ClearKinds();
+    if (options.start != GribLoadStart::Append)
+        vectorCount = scalarCount = rainCount = 0;
+    loadScalars = options.scalars;
+    const int counts[3] = {vectorCount, scalarCount, rainCount};
+    const size_t sizes[3] = {vectorRecords.size(), scalarRecords.size(), rainRecords.size()};
+
+    wxString source = path;
+    if (options.compressed) {
+        const CBZip::UnpackOutcome unpacked =
+            CBZip::Unpack(path, options.workFile, CBZip::maxOutputSize, options.progress);
+        result.unpackFailed = !unpacked.ok;
+        result.problem = unpacked.problem;
+        result.cancelled = unpacked.cancelled;
+        // Data cut short or damaged part-way leave their whole records before the fault to read; a
+        // file that unpacks beyond the bound is refused.
+        if (!unpacked.ok && (unpacked.cancelled || unpacked.overLimit || unpacked.written == 0)) {
+            wxRemoveFile(options.workFile);
+            return result;
+        }
+        source = options.workFile;
+    }
+
+    result.opened = OpenFile(source);
+    // The open file stays readable without its name: the copy does not stay in the data folder.
+    if (options.compressed)
+        wxRemoveFile(options.workFile);
+    if (!result.opened) {
+        if (!result.unpackFailed)
+            result.problem = problem;
+        return result;
+    }
+    progress = options.progress;
+    UnpackWaveData();
+    progress = nullptr;
+    CloseFile();
+
+    result.recordsRead = recordsRead;
+    result.gridCut = gridCut;
+    if (cancelled) {
+        // Nothing of a stopped load stays: the lists are as they were, or empty.
+        result.cancelled = true;
+        vectorCount = counts[0];
+        scalarCount = counts[1];
+        rainCount = counts[2];
+        if (options.start == GribLoadStart::Append) {
+            vectorRecords.KeepFirst(sizes[0]);
+            scalarRecords.KeepFirst(sizes[1]);
+            rainRecords.KeepFirst(sizes[2]);
+        } else if (options.start == GribLoadStart::Fresh) {
+            ClearKinds();
+        }
+        return result;
+    }
+    result.stored = vectorCount != counts[0] || scalarCount != counts[1];
+    result.endedEarly = endedEarly || result.unpackFailed;
+    // The cause of a partial unpacking comes first: what the work file then lacks follows from it.
+    if (!result.unpackFailed)
+        result.problem = problem;
+    return result;
+}
 
 bool CWindComponent::UnpackWaveData()
 {
@@ -94,6 +207,8 @@ bool CWindComponent::UnpackWaveData()
                 FileRecord();
             } catch (const std::bad_alloc&) {
                 std::fprintf(stderr, "Error: out of memory, the rest of the file is not loaded\n");
+                problem = "cannot be read whole: there is not enough memory";
+                result = 1;
                 break;
             }
         }
@@ -105,9 +220,7 @@ bool CWindComponent::UnpackWaveData()
     // Tables of the lists this load replaced and did not use again go back to the system; the
     // decoder's table stays for the next load (as the record being built always stayed).
     spareRecords.clear();
-    if (workRecord.ni > WAVE_GRID_SIZE || workRecord.nj > WAVE_GRID_SIZE)
-        ShowMessage("More than 500x500 grid points. Only the first 500x500 will be displayed", "Message",
-                    wxOK | wxCENTRE);
+    gridCut = workRecord.ni > WAVE_GRID_SIZE || workRecord.nj > WAVE_GRID_SIZE;
     return vectorCount > 0 || scalarCount > 0;
 }
 

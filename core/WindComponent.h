@@ -3,19 +3,62 @@
 // ones it understands, as fixed 500 by 500 copies, into the vector, scalar and rain-flag lists;
 // answers questions about the stored fields (wind pairs, speed, direction, values at a position).
 #include "core/GribFile.h"
+#include "core/ReadProgress.h"
 #include "core/WaveData.h"
 
 #include <memory>
 #include <vector>
+
+// What the store holds before a load.
+enum class GribLoadStart {
+    Fresh,        // no records and no kind flags
+    RestartLists, // no records; the kind flags stay (a stacked open that starts the stack again)
+    Append,       // the records stored stay and this file's follow them (a stacked open)
+};
+
+struct GribLoadOptions {
+    GribLoadStart start = GribLoadStart::Fresh;
+    bool scalars = true;     // keep scalar records; without, only vector and rain records
+    bool compressed = false; // a bzip2 file: unpacked into workFile first, removed once open
+    wxString workFile;
+    ReadProgress progress; // told how the unpacking and the search for records go; may stop them
+};
+
+struct GribLoadResult {
+    bool stored = false;       // vector or scalar records of this file went into the store
+    bool opened = false;       // the file, or what was unpacked of it, could be read
+    bool cancelled = false;    // stopped through progress: nothing of this file stays
+    bool unpackFailed = false; // a compressed file did not unpack whole (problem says why)
+    bool endedEarly = false;   // the file stopped at something it could not read
+    int recordsRead = 0;       // records decoded before the load stopped
+    bool gridCut = false;      // a stored record has more than 500 columns or rows
+    // Why nothing was stored or the load stopped early, as words that follow the file's name
+    // ("not found", "ends early: ..."); empty when the file just held nothing to store.
+    wxString problem;
+};
+
+// What a caller shows when a load cut a grid to the 500 by 500 points stored.
+extern const char* const GRID_CUT_NOTICE;
+// What a caller shows when a load stopped part-way, after the file's name: the cause and how many
+// records were read before it.
+wxString PartialLoadText(const wxString& path, const GribLoadResult& result);
 
 class CWindComponent : public CGribFile {
 public:
     CWindComponent();
     ~CWindComponent() override;
 
-    // Reads every record of the file opened with OpenFile into the lists. Before it the caller sets
-    // the three counts (0 to start empty lists, the current counts to append), loadScalars and
-    // whichever kind flags it wants fresh. True when a vector or scalar record is stored.
+    // The one way a document loads a file: sets up the store as options.start says, unpacks a
+    // compressed file, reads every record and closes the file. Nothing is shown: the result says
+    // what happened, for the caller to tell.
+    GribLoadResult Load(const wxString& path, const GribLoadOptions& options);
+    // Exchanges the records, counts, kind flags and value range with another store (a file loaded
+    // on the side takes the place of what was shown).
+    void SwapFields(CWindComponent& other);
+
+    // Reads every record of the file opened with OpenFile into the lists, with the counts, kind
+    // flags and loadScalars as they stand (Load sets them). True when a vector or scalar record is
+    // stored.
     bool UnpackWaveData();
 
     // Index of the V record that belongs to the U record at index u, or -1. The record itself in
@@ -89,6 +132,7 @@ public:
     int rainCount = 0;
     int recordsRead = 0;               // records the last UnpackWaveData decoded
     bool endedEarly = false;           // the last UnpackWaveData stopped at a record it could not read
+    bool gridCut = false;              // after UnpackWaveData: the last record stored is over 500x500
     bool hasWind = false;              // a wind U record (33 or 190) was loaded
     bool isPressureField = false;      // last scalar: sea-level pressure (2) or geopotential (7)
     bool isCloudField = false;         // last scalar: total cloud cover (71)
@@ -111,6 +155,7 @@ private:
     const WaveData* VectorRecord(int index);
 
     std::unique_ptr<WaveData> SpareOrNewRecord();
+    void ClearKinds();
 
     // Records of the lists the current load replaces, their tables to be filled again.
     std::vector<std::unique_ptr<WaveData>> spareRecords;

@@ -11,9 +11,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 using gribtest::GribRecordSpec;
 
@@ -411,10 +415,10 @@ TEST_F(FieldStoreTest, GridsBeyond500AreCutAndWarnedOnce)
         EXPECT_EQ(w.nj, 361);
         EXPECT_NEAR(w.grid[0][499], std::fmod(249.5, 10.0), 0.05);
         EXPECT_NEAR(w.grid[360][499], 100 + std::fmod(249.5, 10.0), 0.05);
-        ASSERT_EQ(messages.Count(), 1u);
-        EXPECT_EQ(messages.Messages()[0].text, OVER_500_TEXT);
-        EXPECT_EQ(messages.Messages()[0].caption, "Message");
-        EXPECT_TRUE(messages.Messages()[0].style & wxOK);
+        // The store says so; the document shows it.
+        EXPECT_TRUE(store.gridCut);
+        EXPECT_EQ(GRID_CUT_NOTICE, std::string(OVER_500_TEXT));
+        EXPECT_EQ(messages.Count(), 0u);
     }
     messages.Clear();
     {
@@ -426,6 +430,7 @@ TEST_F(FieldStoreTest, GridsBeyond500AreCutAndWarnedOnce)
         CWindComponent store;
         ASSERT_TRUE(Load(store, {s}));
         EXPECT_NEAR(store.vectorRecords[0].grid[499][499], 99.8, 0.01);
+        EXPECT_FALSE(store.gridCut);
         EXPECT_EQ(messages.Count(), 0u);
     }
 }
@@ -809,4 +814,208 @@ TEST_F(FieldStoreTest, ReloadedListsHoldOnlyTheNewValues)
     EXPECT_NEAR(store.scalarRecords[0].grid[0][0], 99000, 1);
     EXPECT_EQ(store.scalarRecords[0].grid[30][50], 0);
     EXPECT_EQ(store.minValue, 20000) << "pressures lie outside the key's range";
+}
+
+namespace {
+// Loads into the store through the one load call; the file is written by LoadBytes' rule.
+class LoadTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        folder = std::string(TEST_BINARY_DIR) + "/load_" + info->name() + "/";
+        std::system(("rm -rf '" + folder + "' && mkdir -p '" + folder + "'").c_str());
+        work = folder + "work.grb";
+    }
+    void TearDown() override { std::system(("rm -rf '" + folder + "'").c_str()); }
+
+    std::string Write(const std::string& name, const std::vector<GribRecordSpec>& records)
+    {
+        std::vector<std::string> encoded;
+        for (const GribRecordSpec& s : records)
+            encoded.push_back(gribtest::EncodeGribRecord(s));
+        EXPECT_TRUE(gribtest::WriteGribFile(folder + name, encoded));
+        return folder + name;
+    }
+    GribLoadResult Load(CWindComponent& store, const std::string& path,
+                        GribLoadStart start = GribLoadStart::Fresh, const ReadProgress& progress = ReadProgress())
+    {
+        GribLoadOptions options;
+        options.start = start;
+        options.compressed = path.size() > 4 && path.substr(path.size() - 4) == ".bz2";
+        options.workFile = work;
+        options.progress = progress;
+        return store.Load(path, options);
+    }
+
+    std::string folder;
+    std::string work;
+    MessageRecorder messages;
+};
+} // namespace
+
+// Each load starts from what its start asks for, whatever the loads before it left: a wind file
+// after a wave-direction file is wind, with its speed from U and V.
+TEST_F(LoadTest, EachStartLeavesNothingOfEarlierLoadsButWhatItKeeps)
+{
+    const std::string waves = Write("waves.grb", {SmallRecord(101, 270), SmallRecord(2)});
+    const std::string wind = Write("wind.grb", {SmallRecord(33, 3), SmallRecord(34, 4)});
+    const std::string pressure = Write("pressure.grb", {SmallRecord(2)});
+    struct Case {
+        GribLoadStart start;
+        bool scalars;
+        int vectors, scalarsKept;
+        bool waveDirection, pressureKind;
+    } cases[] = {
+        {GribLoadStart::Fresh, true, 2, 0, false, false},
+        {GribLoadStart::Fresh, false, 2, 0, false, false},
+        {GribLoadStart::RestartLists, true, 2, 0, true, true},
+        {GribLoadStart::Append, true, 3, 1, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.start));
+        CWindComponent store;
+        ASSERT_TRUE(Load(store, waves).stored);
+        ASSERT_TRUE(store.waveDirectionMode);
+        GribLoadOptions options;
+        options.start = c.start;
+        options.scalars = c.scalars;
+        const GribLoadResult result = store.Load(wind, options);
+        EXPECT_TRUE(result.stored);
+        EXPECT_EQ(store.loadScalars, c.scalars);
+        EXPECT_EQ(store.vectorCount, c.vectors);
+        EXPECT_EQ(store.scalarCount, c.scalarsKept);
+        EXPECT_EQ(store.waveDirectionMode, c.waveDirection);
+        EXPECT_EQ(store.isPressureField, c.pressureKind);
+        EXPECT_TRUE(store.hasWind);
+        if (!c.waveDirection) {
+            EXPECT_NEAR(store.ComputeWindSpeed(0, 1, 1), 9.7192, 1e-3);
+            EXPECT_NEAR(store.ComputeWindDirection(0, 1, 1), 216.87, 0.01);
+        }
+        EXPECT_EQ(store.file, nullptr);
+    }
+    // Only records of the file itself make a stacked load a success.
+    CWindComponent store;
+    ASSERT_TRUE(Load(store, pressure).stored);
+    std::ofstream(folder + "text.grb") << "no GRIB here";
+    const GribLoadResult none = Load(store, folder + "text.grb", GribLoadStart::Append);
+    EXPECT_FALSE(none.stored);
+    EXPECT_TRUE(none.opened);
+    EXPECT_EQ(none.recordsRead, 0);
+    EXPECT_EQ(store.scalarCount, 1);
+    EXPECT_EQ(messages.Count(), 0u);
+}
+
+// A compressed file cut short or damaged part-way loads the whole records before the fault, each
+// as it was written; nothing of a damaged block is read.
+TEST_F(LoadTest, CompressedFileCutOrDamagedLoadsTheRecordsBeforeTheFault)
+{
+    if (!std::ifstream("/usr/bin/bzip2").good())
+        GTEST_SKIP() << "bzip2 missing";
+    const std::vector<std::string> records = gribtest::VariedWindRecords(40);
+    const std::string plain = folder + "plain.grb";
+    ASSERT_TRUE(gribtest::WriteGribFile(plain, records));
+    CWindComponent whole;
+    ASSERT_TRUE(Load(whole, plain).stored);
+    ASSERT_EQ(whole.vectorCount, 80);
+    struct Case {
+        const char* name;
+        double at;
+        bool cut;
+        const char* problem;
+    } cases[] = {
+        {"cut.grb.bz2", 0.6, true, "ends early: its bzip2 data is cut short"},
+        {"damaged.grb.bz2", 0.6, false, "holds corrupt bzip2 data"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string compressed = folder + c.name;
+        ASSERT_TRUE(gribtest::CompressAndDamage(plain, compressed, c.at, c.cut));
+        CWindComponent store;
+        ::testing::internal::CaptureStderr();
+        const GribLoadResult result = Load(store, compressed);
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(result.stored);
+        EXPECT_TRUE(result.unpackFailed);
+        EXPECT_TRUE(result.endedEarly);
+        EXPECT_EQ(result.problem, c.problem);
+        EXPECT_GT(store.vectorCount, 10);
+        EXPECT_LT(store.vectorCount, 70);
+        EXPECT_EQ(result.recordsRead, store.vectorCount);
+        for (int k = 0; k < store.vectorCount; ++k)
+            for (int row : {0, 30, 60})
+                for (int col : {0, 40, 80})
+                    ASSERT_EQ(store.vectorRecords[k].grid[row][col], whole.vectorRecords[k].grid[row][col])
+                        << "record " << k << " at " << row << "," << col;
+        EXPECT_EQ(PartialLoadText("f.bz2", result),
+                  wxString::Format("f.bz2 %s\nOnly the %d records before it were read.", c.problem,
+                                   store.vectorCount));
+        EXPECT_FALSE(std::ifstream(work).good()) << "the work file does not stay";
+    }
+}
+
+// A long search for records and a long unpacking tell how far they are and stop when told; nothing
+// of a stopped load stays in the store.
+TEST_F(LoadTest, ProgressIsToldAndAStoppedLoadKeepsNothing)
+{
+    // 64 MiB of junk before one record, made sparse so that it costs no disk.
+    const std::string junk = folder + "junk.grb";
+    {
+        std::ofstream(junk, std::ios::binary).close();
+        ASSERT_EQ(::truncate(junk.c_str(), 64 << 20), 0);
+        std::ofstream(junk, std::ios::binary | std::ios::app) << gribtest::EncodeGribRecord(SmallRecord(33, 2));
+    }
+    const std::string bomb = folder + "zeros.grb.bz2";
+    ASSERT_EQ(std::system(("head -c 67108864 /dev/zero | bzip2 > '" + bomb + "'").c_str()), 0);
+    struct Case {
+        std::string path;
+        ReadStage stage;
+    } cases[] = {{junk, ReadStage::Reading}, {bomb, ReadStage::Unpacking}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        // Told all the way through: steadily forward, within the file.
+        struct Told {
+            ReadStage stage;
+            uint64_t done, total;
+        };
+        std::vector<Told> told;
+        CWindComponent store;
+        const GribLoadResult result =
+            Load(store, c.path, GribLoadStart::Fresh, [&](ReadStage stage, uint64_t done, uint64_t total) {
+                told.push_back({stage, done, total});
+                return true;
+            });
+        EXPECT_FALSE(result.cancelled);
+        std::vector<Told> ofStage;
+        for (const Told& t : told)
+            if (t.stage == c.stage)
+                ofStage.push_back(t);
+        ASSERT_GT(ofStage.size(), 10u) << "told often enough to keep a window answering";
+        for (size_t i = 1; i < ofStage.size(); ++i) {
+            EXPECT_GE(ofStage[i].done, ofStage[i - 1].done);
+            EXPECT_LE(ofStage[i].done, ofStage[i].total);
+        }
+
+        // Stopped part-way, on top of a loaded file: it stays as it was.
+        CWindComponent loaded;
+        ASSERT_TRUE(Load(loaded, Write("pressure.grb", {SmallRecord(2)})).stored);
+        for (GribLoadStart start : {GribLoadStart::Append, GribLoadStart::Fresh}) {
+            int calls = 0;
+            const GribLoadResult stopped =
+                Load(loaded, c.path, start, [&](ReadStage stage, uint64_t, uint64_t) {
+                    return stage != c.stage || ++calls < 3;
+                });
+            EXPECT_TRUE(stopped.cancelled);
+            EXPECT_FALSE(stopped.stored);
+            EXPECT_EQ(calls, 3);
+            EXPECT_EQ(loaded.vectorCount, 0);
+            EXPECT_EQ(loaded.vectorRecords.size(), 0u);
+            EXPECT_EQ(loaded.scalarCount, start == GribLoadStart::Append ? 1 : 0);
+            EXPECT_FALSE(std::ifstream(work).good());
+        }
+    }
+    // Read whole, the record after the junk is there.
+    CWindComponent store;
+    EXPECT_TRUE(Load(store, junk).stored);
+    EXPECT_EQ(store.vectorCount, 1);
 }

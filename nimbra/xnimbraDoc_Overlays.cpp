@@ -2,6 +2,7 @@
 #include "nimbra/xnimbraDoc.h"
 
 #include "core/DepthLookup.h"
+#include "kit/ReadProgressDialog.h"
 #include "nimbra/NimbraIds.h"
 #include "nimbra/NimbraServices.h"
 #include "nimbra/picture/DepthMap.h"
@@ -83,12 +84,21 @@ void xnimbraDoc::OpenGrib(const wxString& path)
         gribCombo = dynamic_cast<wxItemContainer*>(wxWindow::FindWindowById(ID_GRIB_COMBO, view->childFrame));
 
     wxBusyCursor busy; // unpacking and decoding the file (a message shows the normal pointer)
-    const GribOpenResult result = OpenGribOverlay(model, path, WorkingFolder() + "xnimbra-wkfile.grb");
+    GribOpenResult result;
+    {
+        ReadProgressDialog progress("Opening a Grib File", path);
+        result = OpenGribOverlay(model, path, WorkingFolder() + "xnimbra-wkfile.grb", progress.Callback());
+    }
+    if (!result.notice.empty())
+        ShowMessage(result.notice, "Message", wxOK | wxCENTRE);
     if (!result.loaded) {
         // The overlay on show, if any, stays.
-        ShowMessage(result.problem, "Message", wxOK | wxCENTRE | wxICON_ERROR);
+        if (!result.cancelled)
+            ShowMessage(result.problem, "Message", wxOK | wxCENTRE | wxICON_ERROR);
         return;
     }
+    if (!result.warning.empty())
+        ShowMessage(result.warning, "Message", wxOK | wxICON_WARNING);
     if (gribCombo) {
         gribCombo->Clear();
         for (const wxString& label : model.gribEntryLabels)

@@ -140,9 +140,10 @@ private:
     void FindRecordCombo();
     void AddToFileHistory(const wxString& path);
     void SelectComboEntry(int index);
-    // Before an open: a replacing open empties the chooser and the store; a stacked open adds to
-    // the loaded records, unless the open before it already joined a vector and a scalar file.
-    void StartOpen();
+    // Before an open: a replacing open empties the chooser and starts the store fresh; a stacked
+    // open adds to the loaded records, unless the open before it already joined a vector and a
+    // scalar file. Says how the store starts.
+    GribLoadStart StartOpen();
     // The label tables and the chooser entries of an open.
     void TakeLabels(const RecordLabels& labels);
     void ChooseTool(bool* tool);

@@ -3,6 +3,7 @@
 // and does the window's part: the chooser, the messages and the layer switches.
 #include "zephrin/WXZephrinDoc.h"
 
+#include "kit/ReadProgressDialog.h"
 #include "platform/Messages.h"
 #include "zephrin/WXZephrinFrame.h"
 #include "zephrin/ZephrinIds.h"
@@ -78,20 +79,19 @@ void WXZephrinDoc::SelectComboEntry(int index)
         recordCombo->SetSelection(index);
 }
 
-void WXZephrinDoc::StartOpen()
+GribLoadStart WXZephrinDoc::StartOpen()
 {
     if (stackGribs) {
-        if (openCount > 1) {
-            openCount = 0;
-            EmptyRecordLists(windData);
-        }
-    } else {
-        if (recordCombo)
-            recordCombo->Clear();
-        StartFreshLoad(windData);
-        showBitmap = false;
+        if (openCount <= 1)
+            return GribLoadStart::Append;
         openCount = 0;
+        return GribLoadStart::RestartLists;
     }
+    if (recordCombo)
+        recordCombo->Clear();
+    showBitmap = false;
+    openCount = 0;
+    return GribLoadStart::Fresh;
 }
 
 void WXZephrinDoc::TakeLabels(const RecordLabels& labels)
@@ -118,7 +118,7 @@ bool WXZephrinDoc::OpenGrib(wxString path)
     ++openCount;
 
     CWindComponent& store = windData;
-    StartOpen();
+    const GribLoadStart start = StartOpen();
 
     const wxString previousPath = gribPath;
     gribPath = path;
@@ -126,7 +126,8 @@ bool WXZephrinDoc::OpenGrib(wxString path)
     // A failed open must not leave the earlier chart on show under the new name: with records
     // still counted the name goes back, without any the GRIB layers go off.
     auto failed = [&](const wxString& message) {
-        ShowMessage(message, "Bad Data", wxOK | wxICON_ERROR);
+        if (!message.empty())
+            ShowMessage(message, "Bad Data", wxOK | wxICON_ERROR);
         if (store.vectorCount > 0 || store.scalarCount > 0) {
             gribPath = previousPath;
         } else {
@@ -136,12 +137,15 @@ bool WXZephrinDoc::OpenGrib(wxString path)
         return false;
     };
 
-    const GribSource source = UnpackIntoWorkFile(path, WorkFilePath());
-    if (!source.error.empty())
-        return failed(source.error);
-    const DecodeOutcome decoded = DecodeIntoStore(store, source, path);
+    DecodeOutcome decoded;
+    {
+        ReadProgressDialog progress("Opening a Grib File", path);
+        decoded = OpenIntoStore(store, path, WorkFilePath(), start, progress.Callback());
+    }
+    if (!decoded.notice.empty())
+        ShowMessage(decoded.notice, "Message", wxOK | wxCENTRE);
     if (!decoded.decoded)
-        return failed(decoded.error);
+        return failed(decoded.cancelled ? wxString() : decoded.error);
     if (!decoded.warning.empty())
         ShowMessage(decoded.warning, "Message", wxOK | wxICON_WARNING);
 

@@ -351,7 +351,7 @@ TEST_F(ChartDocTest, FailedOpensShowNothingStaleUnderTheNewName)
         const char* name;
         wxString message;
     } cases[] = {
-        {"text.grb", "Could not find valid GRIB data in file"},
+        {"text.grb", "Could not find valid GRIB data in file\n" + folder + "/text.grb holds no GRIB records"},
         {"broken.bz2",
          "Could not unpack the compressed file\n" + folder + "/broken.bz2 holds corrupt bzip2 data"},
         {"empty.bz2", "Could not unpack the compressed file\n" + folder +

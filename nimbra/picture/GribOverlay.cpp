@@ -1,11 +1,7 @@
 // Loading the GRIB wind overlay and choosing its record.
 #include "nimbra/picture/GribOverlay.h"
 
-#include "core/BZip.h"
-#include "platform/Messages.h"
 #include "platform/Time.h"
-
-#include <wx/filefn.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -16,22 +12,6 @@ namespace {
 constexpr int kUWind = 33;
 constexpr int kMaxEntries = 100; // the decoder keeps at most 100 vector records
 constexpr int64_t kMsPerHour = 3600 * 1000;
-
-// Opens and decodes path into store; false when it could not be opened or stored nothing.
-bool Decode(CWindComponent& store, const wxString& path, wxString& problem)
-{
-    if (!store.OpenFile(path)) {
-        problem = store.problem;
-        return false;
-    }
-    const bool stored = store.UnpackWaveData();
-    store.CloseFile();
-    if (!stored || store.vectorCount == 0) {
-        problem = store.problem;
-        return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -64,65 +44,43 @@ GribEntryList ListGribEntries(const CWindComponent& store, const wxDateTime& pas
     return list;
 }
 
-GribOpenResult OpenGribOverlay(CPictureModel& model, const wxString& path, const wxString& workFile)
+GribOpenResult OpenGribOverlay(CPictureModel& model, const wxString& path, const wxString& workFile,
+                               const ReadProgress& progress)
 {
     GribOpenResult result;
-    wxString source = path;
-    const bool compressed = path.Upper().Right(3) == "BZ2";
-    if (compressed) {
-        CBZip unpacker;
-        if (!unpacker.Decompress(path, workFile)) {
-            wxRemoveFile(workFile);
-            result.problem = "Could not unpack the compressed file\n" + path + " " + unpacker.problem;
-            return result;
-        }
-        source = workFile;
-    }
-    auto removeWorkFile = [&] {
-        if (compressed)
-            wxRemoveFile(workFile);
-    };
-
-    // The store forgets its records as soon as a new file is decoded into it, so the file is first
-    // decoded on the side: a file that holds nothing leaves the overlay on show as it was. The
-    // decoder's own notes are given once, by the load that counts.
-    {
-        auto probe = std::make_unique<CWindComponent>();
-        probe->loadScalars = false;
-        wxString problem;
-        const MessageHandler before = SetMessageHandler(
-            [](const wxString&, const wxString&, long, wxWindow*) { return static_cast<int>(wxOK); });
-        const bool ok = Decode(*probe, source, problem);
-        SetMessageHandler(before);
-        if (!ok) {
-            removeWorkFile();
-            if (problem.empty())
-                result.problem = "Could not find GRIB wind data in file\n" + path;
-            else
-                result.problem = path + " " + problem;
-            return result;
-        }
-    }
-
-    CWindComponent& store = model.windData;
-    store.hasWind = store.isLayerField = store.isTemperatureField = false;
-    store.isPressureField = store.isCloudField = false;
-    store.vectorCount = store.scalarCount = 0;
-    store.loadScalars = false;
-    wxString problem;
-    const bool ok = Decode(store, source, problem);
-    removeWorkFile();
-    if (!ok) {
-        // The file changed between the two reads: nothing valid is left to draw.
-        model.gribLoaded = false;
-        model.gribEntryLabels.clear();
-        model.gribEntryRecord.clear();
-        model.gribEntry = -1;
-        model.gribRecord = -1;
-        result.problem = path + " " + problem;
+    // The file is loaded on the side, into a store that starts empty: one that holds nothing
+    // leaves the overlay on show as it was, and no kind of an earlier file carries over.
+    auto fresh = std::make_unique<CWindComponent>();
+    GribLoadOptions options;
+    options.start = GribLoadStart::Fresh;
+    options.scalars = false;
+    options.compressed = path.Upper().Right(3) == "BZ2";
+    options.workFile = workFile;
+    options.progress = progress;
+    const GribLoadResult loaded = fresh->Load(path, options);
+    if (loaded.cancelled) {
+        result.cancelled = true;
         return result;
     }
+    if (loaded.opened && loaded.gridCut)
+        result.notice = GRID_CUT_NOTICE;
+    if (!loaded.stored) {
+        if (loaded.unpackFailed)
+            result.problem = "Could not unpack the compressed file\n" + path + " " + loaded.problem;
+        else if (!loaded.opened)
+            result.problem = path + " " + loaded.problem;
+        else if (!loaded.problem.empty())
+            result.problem = "Could not find GRIB wind data in file\n" + path + " " + loaded.problem;
+        else
+            result.problem = "Could not find GRIB wind data in file\n" + path +
+                             (loaded.recordsRead == 0 ? " holds no GRIB records" : " holds no wind records");
+        return result;
+    }
+    if (loaded.endedEarly && !loaded.problem.empty())
+        result.warning = PartialLoadText(path, loaded);
 
+    CWindComponent& store = model.windData;
+    store.SwapFields(*fresh);
     GribEntryList list = ListGribEntries(store, model.losTime);
     model.gribEntryLabels = std::move(list.labels);
     model.gribEntryRecord = std::move(list.records);

@@ -17,16 +17,21 @@ GribEntryList ListGribEntries(const CWindComponent& store, const wxDateTime& pas
 
 struct GribOpenResult {
     bool loaded = false;
-    bool current = true; // the chosen record lies within 6 hours of the pass
-    wxString problem;    // why the file was not loaded, for the user
+    bool cancelled = false; // stopped by the person: nothing to say
+    bool current = true;    // the chosen record lies within 6 hours of the pass
+    wxString problem;       // why the file was not loaded, for the user
+    wxString warning;       // the file ended early: what was read before it
+    wxString notice;        // a grid was cut to the 500 by 500 points shown
 };
 
-// Loads a GRIB file as the model's overlay. A name ending in "bz2" (any case) is unpacked into
-// workFile first; the unpacked copy is deleted once read. On success the store holds the file's
-// vector records, the entries are listed, the nearest one is shown and gribLoaded is set. On
-// failure (unpacking, opening, or no vector record in the file) the model keeps its previous
-// overlay, records and list unchanged.
-GribOpenResult OpenGribOverlay(CPictureModel& model, const wxString& path, const wxString& workFile);
+// Loads a GRIB file as the model's overlay, read once and from a clean store. A name ending in
+// "bz2" (any case) is unpacked into workFile first; the unpacked copy is deleted once open, and
+// one cut short or damaged part-way loads the whole records before the fault. On success the
+// store holds the file's vector records, the entries are listed, the nearest one is shown and
+// gribLoaded is set. On failure (unpacking, opening, no vector record in the file, or stopped
+// through progress) the model keeps its previous overlay, records and list unchanged.
+GribOpenResult OpenGribOverlay(CPictureModel& model, const wxString& path, const wxString& workFile,
+                               const ReadProgress& progress = ReadProgress());
 
 // Shows entry n of the list when it exists; false (nothing changed) otherwise.
 bool SelectGribEntry(CPictureModel& model, int entry);

@@ -2,6 +2,7 @@
 // nearest the pass in every time zone, plain and compressed files, failures that keep the overlay.
 #include "nimbra/picture/GribOverlay.h"
 
+#include "core/GribWriter_testutil.h"
 #include "kit/RecordingPainter.h"
 #include "nimbra/picture/GribTestFiles_testutil.h"
 #include "nimbra/picture/PassPicture_testutil.h"
@@ -229,6 +230,50 @@ TEST_F(GribOverlayTest, SelectingAnEntryStaysWithinTheList)
     EXPECT_EQ(model->gribRecord, 0);
     EXPECT_FALSE(SelectGribEntry(*model, -1));
     EXPECT_EQ(model->gribEntry, 0);
+}
+
+} // namespace
+
+namespace {
+
+// Nothing of an earlier file carries over to the next: wind after a wave-direction file is drawn
+// from its own U and V, not at the wave arrows' fixed speed with U taken as the direction.
+TEST_F(GribOverlayTest, WindAfterAWaveDirectionFileIsWind)
+{
+    Record wave;
+    wave.parameter = 101;
+    wave.value = 90;
+    ASSERT_TRUE(OpenGribOverlay(*model, Make("waves.grb", {wave}), work).loaded);
+    ASSERT_TRUE(model->windData.waveDirectionMode);
+
+    Record u;
+    u.time = 1200;
+    u.value = 3;
+    ASSERT_TRUE(OpenGribOverlay(*model, Make("wind.grb", gribfixture::WindPairs({u}, 4)), work).loaded);
+    CWindComponent& store = model->windData;
+    EXPECT_FALSE(store.waveDirectionMode);
+    ASSERT_EQ(model->gribRecord, 0);
+    EXPECT_NEAR(store.ComputeWindSpeed(0, 2, 2), 9.7192, 1e-3);
+    EXPECT_NEAR(store.ComputeWindDirection(0, 2, 2), 216.87, 0.01);
+}
+
+// A compressed file cut short loads its whole records before the cut and says how many.
+TEST_F(GribOverlayTest, CompressedFileCutShortLoadsTheRecordsBeforeTheCut)
+{
+    const std::string plain = root.string() + "/forecast.grb";
+    ASSERT_TRUE(gribtest::WriteGribFile(plain, gribtest::VariedWindRecords(40)));
+    const std::string cut = root.string() + "/forecast.grb.bz2";
+    ASSERT_TRUE(gribtest::CompressAndDamage(plain, cut, 0.6, true));
+    const GribOpenResult result = OpenGribOverlay(*model, cut, work);
+    ASSERT_TRUE(result.loaded) << result.problem;
+    const int records = model->windData.vectorCount;
+    EXPECT_GT(records, 10);
+    EXPECT_LT(records, 70);
+    EXPECT_EQ(result.warning, wxString::Format("%s ends early: its bzip2 data is cut short\nOnly the %d records "
+                                               "before it were read.",
+                                               cut, records));
+    EXPECT_EQ(model->gribEntryRecord.size(), static_cast<size_t>((records + 1) / 2));
+    EXPECT_FALSE(wxFileExists(work));
 }
 
 } // namespace

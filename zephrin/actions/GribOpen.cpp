@@ -1,10 +1,7 @@
 #include "zephrin/actions/GribOpen.h"
 
-#include "core/BZip.h"
 #include "core/GribParameters.h"
 #include "platform/Time.h"
-
-#include <wx/filefn.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -30,20 +27,6 @@ int StoredCount(int count, const WaveDataArray& list)
 
 } // namespace
 
-void StartFreshLoad(CWindComponent& store)
-{
-    store.hasWind = store.hasCurrent = store.waveDirectionMode = false;
-    store.isPressureField = store.isTemperatureField = store.isCloudField = false;
-    store.isLayerField = store.isOtherScalarField = store.hasScatterometerTime = false;
-    store.loadScalars = true;
-    EmptyRecordLists(store);
-}
-
-void EmptyRecordLists(CWindComponent& store)
-{
-    store.vectorCount = store.scalarCount = store.rainCount = 0;
-}
-
 bool IsCompressedGribName(const wxString& path)
 {
     wxString upper = path.Upper();
@@ -51,51 +34,39 @@ bool IsCompressedGribName(const wxString& path)
     return upper.Right(3) == "BZ2";
 }
 
-GribSource UnpackIntoWorkFile(const wxString& path, const wxString& workFile)
+DecodeOutcome OpenIntoStore(CWindComponent& store, const wxString& path, const wxString& workFile,
+                            GribLoadStart start, const ReadProgress& progress)
 {
-    GribSource source;
-    if (!IsCompressedGribName(path)) {
-        source.file = path;
-        return source;
-    }
-    CBZip unpacker;
-    if (!unpacker.Decompress(path, workFile)) {
-        wxRemoveFile(workFile);
-        source.error = "Could not unpack the compressed file\n" + path + " " + unpacker.problem;
-        return source;
-    }
-    source.file = workFile;
-    source.unpacked = true;
-    return source;
-}
+    GribLoadOptions options;
+    options.start = start;
+    options.scalars = true;
+    options.compressed = IsCompressedGribName(path);
+    options.workFile = workFile;
+    options.progress = progress;
+    const GribLoadResult loaded = store.Load(path, options);
 
-DecodeOutcome DecodeIntoStore(CWindComponent& store, const GribSource& source, const wxString& path)
-{
     DecodeOutcome outcome;
-    const bool opened = store.OpenFile(source.file);
-    // The open file stays readable without its name.
-    if (source.unpacked)
-        wxRemoveFile(source.file);
-    if (!opened) {
-        outcome.error = path + " " + store.problem;
+    outcome.cancelled = loaded.cancelled;
+    if (loaded.cancelled)
+        return outcome;
+    if (loaded.opened && loaded.gridCut)
+        outcome.notice = GRID_CUT_NOTICE;
+    if (!loaded.stored) {
+        if (loaded.unpackFailed)
+            outcome.error = "Could not unpack the compressed file\n" + path + " " + loaded.problem;
+        else if (!loaded.opened)
+            outcome.error = path + " " + loaded.problem;
+        else if (!loaded.problem.empty())
+            outcome.error = "Could not find valid GRIB data in file\n" + path + " " + loaded.problem;
+        else
+            outcome.error = "Could not find valid GRIB data in file\n" + path +
+                            (loaded.recordsRead == 0 ? " holds no GRIB records"
+                                                     : " holds no field that a chart shows");
         return outcome;
     }
-    const int vectorsBefore = store.vectorCount;
-    const int scalarsBefore = store.scalarCount;
-    if (!store.UnpackWaveData() ||
-        (store.vectorCount == vectorsBefore && store.scalarCount == scalarsBefore)) {
-        store.CloseFile();
-        outcome.error = "Could not find valid GRIB data in file";
-        if (!store.problem.empty())
-            outcome.error += "\n" + path + " " + store.problem;
-        return outcome;
-    }
-    store.CloseFile();
     outcome.decoded = true;
-    if (store.endedEarly && !store.problem.empty())
-        outcome.warning = wxString::Format(
-            "%s %s\nOnly the %d record%s before it %s read.", path, store.problem, store.recordsRead,
-            store.recordsRead == 1 ? "" : "s", store.recordsRead == 1 ? "was" : "were");
+    if (loaded.endedEarly && !loaded.problem.empty())
+        outcome.warning = PartialLoadText(path, loaded);
     return outcome;
 }
 

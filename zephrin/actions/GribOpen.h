@@ -1,8 +1,9 @@
 #pragma once
-// Opening a GRIB file into a chart's field store, as the stages run: unpack a bzip2 file into the
-// work file, decode every record into the store, sort by valid time, join stacked files, label
-// the records for the chooser and work out where to centre. No stage shows anything: each returns
-// what the document tells the user and puts into its chooser.
+// Opening a GRIB file into a chart's field store, as the stages run: load the file (a bzip2 file
+// through the work file) into the store, sort by valid time, join stacked files, label the records
+// for the chooser and work out where to centre. No stage shows anything: each returns what the
+// document tells the user and puts into its chooser.
+#include "core/ReadProgress.h"
 #include "core/WindComponent.h"
 
 #include <wx/string.h>
@@ -11,34 +12,23 @@
 #include <optional>
 #include <vector>
 
-// Before a load that replaces the chart: no records and no field kinds; scalars are loaded.
-void StartFreshLoad(CWindComponent& store);
-// Before a load that starts the stacked lists again: no records, the kind flags kept.
-void EmptyRecordLists(CWindComponent& store);
-
 // A file whose name ends in "bz2" (any case; blanks around the name ignored) is bzip2-compressed.
 bool IsCompressedGribName(const wxString& path);
 
-// Where the records are read from.
-struct GribSource {
-    wxString file;         // the file itself, or the work file it was unpacked into
-    bool unpacked = false; // file is the work file, removed once opened
-    wxString error;        // why it could not be unpacked (nothing to read then)
-};
-// A compressed file is unpacked into workFile; any other file is read where it is. The work file
-// may still hold an earlier file, so an unpack that fails removes it.
-GribSource UnpackIntoWorkFile(const wxString& path, const wxString& workFile);
-
 struct DecodeOutcome {
-    bool decoded = false; // records of this file went into the store
-    wxString error;       // why nothing was decoded
-    wxString warning;     // the file ended early: what was read before it
+    bool decoded = false;   // records of this file went into the store
+    bool cancelled = false; // stopped by the person: nothing of the file stays, nothing to say
+    wxString error;         // why nothing was decoded
+    wxString warning;       // the file ended early: what was read before it
+    wxString notice;        // a grid was cut to the 500 by 500 points shown
 };
-// Decodes every record of the source into the store, with the counts and flags the caller set.
-// The unpacked work file is removed as soon as it is open (the copy, up to the size limit, does not
-// stay behind in the data folder). When stacking onto loaded records the store answers for them
-// too: only records of this file make it a success. path is the name the user chose.
-DecodeOutcome DecodeIntoStore(CWindComponent& store, const GribSource& source, const wxString& path);
+// Loads the file at path into the store (scalars kept), starting as start says: a compressed file
+// is unpacked into workFile, which is removed as soon as it is open (the copy, up to the size
+// limit, does not stay behind in the data folder). A compressed file cut short or damaged
+// part-way loads the whole records before the fault, with the warning a plain file cut short
+// gets. When stacking onto loaded records only records of this file make it a success.
+DecodeOutcome OpenIntoStore(CWindComponent& store, const wxString& path, const wxString& workFile,
+                            GribLoadStart start, const ReadProgress& progress = ReadProgress());
 
 // The three lists, earliest valid time first (records of the same time keep their order).
 void SortByValidTime(CWindComponent& store);

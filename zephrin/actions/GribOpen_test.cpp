@@ -63,8 +63,7 @@ protected:
     // Unpacks and decodes path into the store, as a fresh load.
     DecodeOutcome Load(CWindComponent& store, const wxString& path)
     {
-        StartFreshLoad(store);
-        return DecodeIntoStore(store, UnpackIntoWorkFile(path, workFile), path);
+        return OpenIntoStore(store, path, workFile, GribLoadStart::Fresh);
     }
 
     MessageRecorder messages;
@@ -89,20 +88,26 @@ TEST(GribOpen, CompressedByTheLastThreeLettersOfTheName)
 TEST_F(GribOpenTest, UnpackReadsPlainFilesWhereTheyAreAndUnpacksCompressedOnes)
 {
     const wxString plain = coreData + "multi.grb";
-    const GribSource asIs = UnpackIntoWorkFile(plain, workFile);
-    EXPECT_EQ(asIs.file, plain);
-    EXPECT_FALSE(asIs.unpacked);
-    EXPECT_TRUE(asIs.error.empty());
+    CWindComponent asIs;
+    ASSERT_TRUE(Load(asIs, plain).decoded);
     EXPECT_FALSE(wxFileExists(workFile));
+    EXPECT_TRUE(wxFileExists(plain));
 
-    // One stream and two concatenated streams unpack to the same file.
+    // One stream and two concatenated streams unpack to the same records.
     for (const char* name : {"multi.grb.bz2", "multistream.grb.bz2"}) {
         SCOPED_TRACE(name);
-        const GribSource unpacked = UnpackIntoWorkFile(coreData + name, workFile);
-        EXPECT_EQ(unpacked.file, workFile);
-        EXPECT_TRUE(unpacked.unpacked);
-        EXPECT_TRUE(unpacked.error.empty());
-        EXPECT_EQ(Contents(workFile), Contents(plain));
+        CWindComponent unpacked;
+        const DecodeOutcome outcome = Load(unpacked, coreData + name);
+        EXPECT_TRUE(outcome.decoded);
+        EXPECT_TRUE(outcome.error.empty());
+        EXPECT_TRUE(outcome.warning.empty());
+        ASSERT_EQ(unpacked.vectorCount, asIs.vectorCount);
+        ASSERT_EQ(unpacked.scalarCount, asIs.scalarCount);
+        for (int k = 0; k < asIs.vectorCount; ++k)
+            EXPECT_EQ(unpacked.vectorRecords[k].grid[1][1], asIs.vectorRecords[k].grid[1][1]);
+        for (int k = 0; k < asIs.scalarCount; ++k)
+            EXPECT_EQ(unpacked.scalarRecords[k].grid[1][1], asIs.scalarRecords[k].grid[1][1]);
+        EXPECT_FALSE(wxFileExists(workFile));
     }
 }
 
@@ -113,11 +118,13 @@ TEST_F(GribOpenTest, FailedUnpackLeavesNoEarlierWorkFileToRead)
     for (const wxString& path : {coreData + "corrupt.grb.bz2", notCompressed, missing}) {
         SCOPED_TRACE(path);
         Write("work.grb", Contents(coreData + "multi.grb")); // left by an earlier open
-        const GribSource source = UnpackIntoWorkFile(path, workFile);
-        EXPECT_TRUE(source.file.empty());
-        EXPECT_TRUE(source.error.StartsWith("Could not unpack the compressed file\n" + path + " "))
-            << source.error;
-        EXPECT_GT(source.error.length(), ("Could not unpack the compressed file\n" + path + " ").length());
+        CWindComponent store;
+        const DecodeOutcome outcome = Load(store, path);
+        EXPECT_FALSE(outcome.decoded);
+        EXPECT_TRUE(outcome.error.StartsWith("Could not unpack the compressed file\n" + path + " "))
+            << outcome.error;
+        EXPECT_GT(outcome.error.length(), ("Could not unpack the compressed file\n" + path + " ").length());
+        EXPECT_EQ(store.vectorCount + store.scalarCount, 0);
         EXPECT_FALSE(wxFileExists(workFile));
     }
 }
@@ -138,7 +145,7 @@ TEST_F(GribOpenTest, DecodeFillsTheStoreAndNamesWhatWentWrong)
         {coreData + "truncated.grb", true, 3, 1, "",
          coreData + "truncated.grb ends early: its last record is cut short\nOnly the 4 records before it "
                     "were read."},
-        {junk, false, 0, 0, "Could not find valid GRIB data in file", ""},
+        {junk, false, 0, 0, "Could not find valid GRIB data in file\n" + junk + " holds no GRIB records", ""},
         {missing, false, 0, 0, missing + " not found", ""},
     };
     for (const Case& c : cases) {
@@ -163,12 +170,12 @@ TEST_F(GribOpenTest, StackedDecodeSucceedsOnlyWithRecordsOfItsOwn)
     // Stacking keeps the counts: a file without records of its own is no success even though
     // the store still holds records.
     const wxString junk = Write("junk.grb", "no GRIB in here");
-    const DecodeOutcome none = DecodeIntoStore(store, UnpackIntoWorkFile(junk, workFile), junk);
+    const DecodeOutcome none = OpenIntoStore(store, junk, workFile, GribLoadStart::Append);
     EXPECT_FALSE(none.decoded);
-    EXPECT_EQ(none.error, "Could not find valid GRIB data in file");
+    EXPECT_EQ(none.error, "Could not find valid GRIB data in file\n" + junk + " holds no GRIB records");
 
     const wxString pressure = WriteGrib("press.grb", {Record(2, 0), Record(2, 6)});
-    EXPECT_TRUE(DecodeIntoStore(store, UnpackIntoWorkFile(pressure, workFile), pressure).decoded);
+    EXPECT_TRUE(OpenIntoStore(store, pressure, workFile, GribLoadStart::Append).decoded);
     EXPECT_EQ(store.vectorCount, 6);
     EXPECT_EQ(store.scalarCount, 6);
 }
@@ -337,6 +344,50 @@ TEST(GribOpen, CentreOnTheShownRecordZeroWithItsDateLineFixed)
     stale.scalarRecords.Add(crossing(2));
     EXPECT_FALSE(CentreOnRecords(stale, true, true).has_value());
     EXPECT_DOUBLE_EQ(stale.scalarRecords[0].lon1, 170);
+}
+
+} // namespace
+
+namespace {
+
+// A compressed file cut short or damaged part-way loads its whole records before the fault, with
+// the warning a plain file cut short gets.
+TEST_F(GribOpenTest, CompressedFileCutOrDamagedLoadsWithThePartialLoadWarning)
+{
+    const std::string plain = std::string(folder.utf8_str()) + "/forecast.grb";
+    ASSERT_TRUE(gribtest::WriteGribFile(plain, gribtest::VariedWindRecords(40)));
+    struct Case {
+        const char* name;
+        bool cut;
+        const char* cause;
+    } cases[] = {{"cut.grb.bz2", true, "ends early: its bzip2 data is cut short"},
+                 {"damaged.grb.bz2", false, "holds corrupt bzip2 data"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const wxString path = folder + "/" + c.name;
+        ASSERT_TRUE(gribtest::CompressAndDamage(plain, std::string(path.utf8_str()), 0.6, c.cut));
+        CWindComponent store;
+        const DecodeOutcome outcome = Load(store, path);
+        ASSERT_TRUE(outcome.decoded) << outcome.error;
+        EXPECT_GT(store.vectorCount, 10);
+        EXPECT_EQ(outcome.warning, wxString::Format("%s %s\nOnly the %d records before it were read.", path,
+                                                    c.cause, store.vectorCount));
+        EXPECT_FALSE(wxFileExists(workFile));
+    }
+}
+
+TEST_F(GribOpenTest, GridCutTo500PointsIsNoticed)
+{
+    gribtest::GribRecordSpec wide =
+        gribtest::LatLonSpec(10, 0, 0, 60.1, 0.1, [](double lat, double lon) { return lat + lon; });
+    wide.parameter = 2;
+    ASSERT_GT(wide.ni, 500);
+    CWindComponent store;
+    const DecodeOutcome cut = Load(store, WriteGrib("wide.grb", {gribtest::EncodeGribRecord(wide)}));
+    EXPECT_TRUE(cut.decoded);
+    EXPECT_EQ(cut.notice, "More than 500x500 grid points. Only the first 500x500 will be displayed");
+    EXPECT_TRUE(Load(store, WriteGrib("small.grb", {Record(2, 0)})).notice.empty());
+    EXPECT_EQ(messages.Count(), 0u);
 }
 
 } // namespace

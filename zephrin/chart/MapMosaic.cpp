@@ -58,7 +58,8 @@ bool CMosaicPainter::PaintDescriptor(int fd, size_t chunkBytes)
     chunkBytes = std::max(chunkBytes, CMapFile::kRecordBytes);
     std::vector<unsigned char> buffer(chunkBytes + CMapFile::kRecordBytes);
     size_t held = 0; // bytes of a record cut by the previous read
-    for (;;) {
+    size_t left = CMapFile::kMaxRecords;
+    while (left > 0) {
         const ssize_t got = ::read(fd, buffer.data() + held, chunkBytes);
         if (got < 0) {
             if (errno == EINTR)
@@ -68,11 +69,14 @@ bool CMosaicPainter::PaintDescriptor(int fd, size_t chunkBytes)
         if (got == 0)
             return true; // a cut record at the end is ignored
         held += size_t(got);
-        const size_t whole = CMapFile::RecordCount(held) * CMapFile::kRecordBytes;
+        const size_t records = std::min(CMapFile::RecordCount(held), left);
+        const size_t whole = records * CMapFile::kRecordBytes;
         PaintRecords(buffer.data(), whole);
+        left -= records;
         std::memmove(buffer.data(), buffer.data() + whole, held - whole);
         held -= whole;
     }
+    return true; // what lies beyond the largest map file there can be is not read
 }
 
 bool CMosaicPainter::PaintFile(const wxString& path, size_t chunkBytes)

@@ -26,8 +26,9 @@ public:
     size_t PaintRecords(const unsigned char* data, size_t size);
 
     // Paints a map file as it is read, chunkBytes at a time (a record cut by a chunk is joined
-    // to the next). Anything but a regular file is refused, so a pipe cannot stall the chart.
-    // False when the file cannot be opened or read.
+    // to the next), up to the most records a map file holds (CMapFile::kMaxRecords). Anything but
+    // a regular file is refused, so a pipe cannot stall the chart. False when the file cannot be
+    // opened or read.
     bool PaintFile(const wxString& path, size_t chunkBytes = kDefaultChunkBytes);
     // The same from an open descriptor (not closed here).
     bool PaintDescriptor(int fd, size_t chunkBytes = kDefaultChunkBytes);

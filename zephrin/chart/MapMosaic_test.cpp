@@ -187,6 +187,25 @@ TEST(MosaicPainter, ReadSizeDoesNotChangeThePicture)
     }
 }
 
+// A file of gigabytes costs a draw no more than the largest map file there can be: what lies
+// beyond it is not read.
+TEST_F(MapFolder, NothingBeyondTheLargestMapFileIsRead)
+{
+    const fs::path big = root / "100.ZMP";
+    std::ofstream(big, std::ios::binary).close();
+    // Records at 0 N 0 E, off the image, made sparse so that they cost no disk.
+    fs::resize_file(big, CMapFile::kMaxRecords * CMapFile::kRecordBytes);
+    std::vector<unsigned char> beyond;
+    PutRecord(beyond, kLat, kLon, 1, 2, 3);
+    std::ofstream(big, std::ios::binary | std::ios::app)
+        .write(reinterpret_cast<const char*>(beyond.data()), std::streamsize(beyond.size()));
+    FieldImage image;
+    CMosaicPainter painter(kLat, kLon, image.data());
+    ASSERT_TRUE(painter.PaintFile(wxString(big.string())));
+    EXPECT_EQ(painter.recordsRead, long(CMapFile::kMaxRecords));
+    EXPECT_EQ(image.At(800, 600), (Rgb{7, 7, 7}));
+}
+
 TEST_F(MapFolder, FixtureFolderPaintsTwoPixelsOnWhite)
 {
     fs::copy_file(kFixture, root / "100.ZMP");

@@ -148,7 +148,7 @@ def case_drop(x):
                  "the dropped track file's reports: %s" % z.lines("dialogs.txt"))
 
         drop(z, notes)
-        wt.check(z.lines("messages.txt") == ["Bad Data|Could not find valid GRIB data in file"],
+        wt.check(z.lines("messages.txt") == ["Bad Data|Could not find valid GRIB data in file\\n%s holds no GRIB records" % notes],
                  "a dropped file without GRIB data reports once: %s" % z.lines("messages.txt"))
 
         # A pipe nobody writes to is refused at once, not waited on.
