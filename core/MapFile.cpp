@@ -57,15 +57,8 @@ std::vector<unsigned char> CMapFile::Encode(const std::vector<MapRecord>& record
     return bytes;
 }
 
-bool CMapFile::Write(const wxString& path, const std::vector<MapRecord>& records)
+bool CMapFile::Write(const wxString& path, const std::vector<MapRecord>& records, wxString* whyNot)
 {
-    const int fd = ::open(path.fn_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return false;
     const std::vector<unsigned char> bytes = Encode(records);
-    const bool written = WriteAll(fd, bytes.data(), bytes.size());
-    const bool ok = ::close(fd) == 0 && written;
-    if (!ok)
-        ::unlink(path.fn_str());
-    return ok;
+    return WriteWholeFile(path, std::string(bytes.begin(), bytes.end()), whyNot) == FileWriteProblem::None;
 }

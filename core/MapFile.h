@@ -32,8 +32,8 @@ public:
     // The bytes of a whole file of these records.
     static std::vector<unsigned char> Encode(const std::vector<MapRecord>& records);
 
-    // Writes the records as the file at path (created or truncated, read and write for all less
-    // the creation mask). False when it cannot be created or written; a file that could not be
-    // written whole is removed, so no file with a cut record is left behind.
-    static bool Write(const wxString& path, const std::vector<MapRecord>& records);
+    // Writes the records as the whole file at path (WriteWholeFile: a new file read and write for
+    // all less the creation mask). False when it cannot be created or written, with whyNot saying
+    // why; the old file is then whole, and no file with a cut record is left behind.
+    static bool Write(const wxString& path, const std::vector<MapRecord>& records, wxString* whyNot = nullptr);
 };

@@ -1,4 +1,5 @@
 #include "core/MapFile.h"
+#include "platform/TestChild.h"
 
 #include <gtest/gtest.h>
 #include <wx/filename.h>
@@ -71,6 +72,18 @@ TEST(MapFile, FileThatCannotBeCreatedIsReported)
         std::filesystem::path(TEST_BINARY_DIR) / "no-such-folder" / "100.ZMP";
     EXPECT_FALSE(CMapFile::Write(wxString(missing.string()), {MapRecord()}));
     EXPECT_FALSE(std::filesystem::exists(missing));
+
+    // A write that fails part-way (a full disk) leaves the old map file whole and says why.
+    const std::filesystem::path path = std::filesystem::path(TEST_BINARY_DIR) / "mapfile_full.ZMP";
+    ASSERT_TRUE(CMapFile::Write(wxString(path.string()), {MapRecord()}));
+    wxString whyNot;
+    {
+        TestFileSizeLimit limit(1000);
+        EXPECT_FALSE(CMapFile::Write(wxString(path.string()), std::vector<MapRecord>(1000), &whyNot));
+    }
+    EXPECT_EQ(whyNot, "It cannot be written: File too large.");
+    EXPECT_EQ(std::filesystem::file_size(path), CMapFile::kRecordBytes);
+    std::filesystem::remove(path);
 }
 
 TEST(MapFile, CutRecordsAreNotCounted)

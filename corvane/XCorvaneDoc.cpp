@@ -79,7 +79,10 @@ XCorvaneDoc::XCorvaneDoc()
     yellowFreq = config->Read("YellowFreq", "1");
     greenFreq = config->Read("GreenFreq", "4");
 
-    ReadStation(*config, &stationLat, &stationLon);
+    wxString stationRefused;
+    ReadStation(*config, &stationLat, &stationLon, &stationRefused);
+    if (!stationRefused.empty())
+        ShowMessage(stationRefused, "Message", wxOK);
     bool routeUnreadable = false;
     routeCount = LoadRouteFile(WorkingFolder() + "route.txt", routeLat, routeLon, ROUTE_POINTS, &routeUnreadable);
     if (routeUnreadable)

@@ -218,10 +218,14 @@ bool CBlend::LoadBlend(const wxString& path)
 {
     BlendGains gains;
     wxString whyNot;
-    if (!ReadBlendFile(path, gains, &whyNot)) {
+    int fields = 0;
+    if (!ReadBlendFile(path, gains, &whyNot, &fields)) {
         ShowMessage(MessageWithCause("File open error", whyNot), "Message", wxOK);
         return false;
     }
+    if (fields < 6)
+        ShowMessage(wxString::Format("The blend file %s is cut short: it holds %d of the 6 gains.", path, fields),
+                    "Message", wxOK);
     lRed = gains.lRed;
     lGreen = gains.lGreen;
     lBlue = gains.lBlue;
@@ -236,8 +240,9 @@ bool CBlend::LoadBlend(const wxString& path)
 
 bool CBlend::SaveBlend(const wxString& path)
 {
-    if (!WriteBlendFile(path, {lRed, lGreen, lBlue, rRed, rGreen, rBlue})) {
-        ShowMessage("File open error", "Message", wxOK);
+    wxString whyNot;
+    if (!WriteBlendFile(path, {lRed, lGreen, lBlue, rRed, rGreen, rBlue}, &whyNot)) {
+        ShowMessage(MessageWithCause("File open error", whyNot), "Message", wxOK);
         return false;
     }
     return true;

@@ -707,20 +707,18 @@ bool CSeed::SavePaletteFile(const wxString& path)
 {
     if (!doc)
         return false;
-    const int fd = ::open(path.fn_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        ShowMessage("File open error", "Message", wxOK, this);
-        return false;
-    }
-    const std::string text = FormatPaletteFile(doc->model.palette);
-    const bool written = WriteAll(fd, text.data(), text.size());
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed) {
+    wxString whyNot;
+    // Written beside the old file and renamed over it: a failed save leaves the old palette whole.
+    switch (WriteWholeFile(path, FormatPaletteFile(doc->model.palette), &whyNot)) {
+    case FileWriteProblem::None: return true;
+    case FileWriteProblem::NotCreated:
+    case FileWriteProblem::Taken: ShowMessage(MessageWithCause("File open error", whyNot), "Message", wxOK, this); break;
+    case FileWriteProblem::NotWritten:
         // A full disc must not pass for a saved palette.
-        ShowMessage("File write error", "Message", wxOK, this);
-        return false;
+        ShowMessage(MessageWithCause("File write error", whyNot), "Message", wxOK, this);
+        break;
     }
-    return true;
+    return false;
 }
 
 bool CSeed::LoadPaletteFile(const wxString& path)
@@ -739,6 +737,17 @@ bool CSeed::LoadPaletteFile(const wxString& path)
         ShowMessage(MessageWithCause("File open error", whyNot), "Message", wxOK, this);
         return false;
     }
+    const int values = PaletteFileValues(text);
+    if (values == 0) {
+        // Nothing to take: read as the format reads it, it would make the palette black.
+        ShowMessage(MessageWithCause("File open error", wxString::Format("%s is empty.", path)), "Message", wxOK,
+                    this);
+        return false;
+    }
+    if (values < kPaletteFileValues)
+        ShowMessage(wxString::Format("The palette file %s is cut short: it holds %d of the %d values.", path, values,
+                                     kPaletteFileValues),
+                    "Message", wxOK, this);
     seed.Load(text, doc->model.palette);
     GetRefslide()->SetValue(127);
     GetSpreadslide()->SetValue(0);

@@ -13,6 +13,7 @@
 #include "nimbra/xnimbraFrame.h"
 #include "nimbra/xnimbraView.h"
 #include "platform/Folders.h"
+#include "platform/Messages.h"
 #include "platform/ProgramLauncher.h"
 #include "platform/Settings.h"
 #include "platform/SingleInstance.h"
@@ -31,6 +32,7 @@
 #include <wx/utils.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -94,7 +96,7 @@ bool xnimbraApp::FirstInstance()
     secondInstance = instanceChecker->IsAnotherRunning();
     if (secondInstance) {
         // The running viewer opens the file (or comes forward); this start ends.
-        instanceChecker->HandOver(fileToOpen);
+        handedOver = instanceChecker->HandOver(fileToOpen);
         return false;
     }
     instanceChecker->Listen([this](const wxString& file) {
@@ -142,7 +144,9 @@ bool xnimbraApp::OnInit()
         SetSettingsStore(NIMBRA_SETTINGS, nullptr); // writes the store
         config = nullptr;
         InstallServices(nullptr);
-        return false;
+        // On to OnRun, which ends this start with the hand-over's result (OnInit's false would
+        // report a failure for a hand-over that worked).
+        return true;
     }
 
     StartTracker();
@@ -220,6 +224,16 @@ bool xnimbraApp::OnInit()
     return true;
 }
 
+int xnimbraApp::OnRun()
+{
+    if (!secondInstance)
+        return wxApp::OnRun();
+    if (!handedOver)
+        std::fprintf(stderr, "xnimbra: the running image viewer did not take %s\n",
+                     static_cast<const char*>(fileToOpen.utf8_str()));
+    return handedOver ? 0 : 1;
+}
+
 int xnimbraApp::OnExit()
 {
     requestTimer.reset();
@@ -255,9 +269,20 @@ void xnimbraApp::MacOpenFile(const wxString& path)
 
 void xnimbraApp::OpenPicture(const wxString& path)
 {
-    if (docManager)
+    if (!docManager)
+        return;
+    if (!docManager->FindTemplateForPath(path)) {
+        // The framework would only say it cannot tell the format; the viewer says what it opens.
+        ShowMessage(MessageWithCause("Warning - Not a valid Nimbra image",
+                                     wxString::Format("%s is not a Nimbra image file (*.dib).", path)),
+                    "Message", wxOK);
+    } else {
         docManager->CreateDocument(path, wxDOC_SILENT);
-    wxMilliSleep(1);
+        wxMilliSleep(1);
+    }
+    // Nothing opened and nothing open: the hidden main frame must not run on unseen.
+    if (docManager->GetDocumentsVector().empty())
+        PictureWindowClosed();
 }
 
 void xnimbraApp::PictureWindowClosed()

@@ -28,6 +28,8 @@ public:
     ~xnimbraApp() override;
 
     bool OnInit() override;
+    // A second start ends here, with 0 when the running viewer took its file.
+    int OnRun() override;
     int OnExit() override;
     // A desktop open request (also how a second start's file arrives).
     void MacOpenFile(const wxString& path);
@@ -50,6 +52,7 @@ public:
     NimbraServices services;
     wxString fileToOpen;
     bool secondInstance = false;
+    bool handedOver = false; // a second start's file was taken by the running viewer
     std::unique_ptr<SingleInstance> instanceChecker;
     std::unique_ptr<InstanceRequestTimer> requestTimer;
     wxConfigBase* config = nullptr;

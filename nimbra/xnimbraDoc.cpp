@@ -107,8 +107,7 @@ bool xnimbraDoc::OnOpenDocument(const wxString& path)
         if (!model.OpenPicture(path, services ? services->coast : nullptr))
             return false;
     }
-    if (!model.ReadTrack(WorkingFolder()))
-        return false;
+    model.ReadTrack(WorkingFolder());
     SetFilename(path, true);
     SetTitle(wxFileNameFromPath(path));
     Modify(false);

@@ -7,20 +7,13 @@
 #include "nimbra/NimbraServices.h"
 #include "nimbra/WhenDestroyed.h"
 #include "nimbra/xnimbraFrame.h"
+#include "nimbra/picture/PassDetails.h"
 #include "platform/CLocale.h"
-
-#include <cstdlib>
+#include "platform/Messages.h"
 
 namespace {
 
 const char* const kPassTimeFormat = "%Y/%m/%d %H:%M:%S";
-
-// Like C's atof in the C locale: a text that is no number gives 0.
-double TextToNumber(const wxString& text)
-{
-    const wxScopedCharBuffer bytes = text.utf8_str();
-    return strtod_l(bytes.data(), nullptr, CLocale());
-}
 
 } // namespace
 
@@ -36,7 +29,11 @@ void xnimbraDoc::OnViewSatellitepassdetails(wxCommandEvent&)
     dialog.vehicleText = model.satelliteName;
     if (dialog.ShowModal() != wxID_OK)
         return;
-    model.overlaySlant = static_cast<float>(TextToNumber(dialog.slantText));
+    wxString whyNot;
+    if (!SlantFromText(dialog.slantText, model.overlaySlant, &whyNot)) {
+        ShowMessage(whyNot, "Message", wxOK);
+        return;
+    }
     UpdateAllViews();
 }
 

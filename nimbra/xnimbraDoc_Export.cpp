@@ -40,7 +40,7 @@ void xnimbraDoc::OnFileExporttomapfile(wxCommandEvent&)
     progress.reset();
     const wxString message = MapExportMessage(outcome.result);
     if (!message.empty())
-        ShowMessage(message, "Message", wxOK);
+        ShowMessage(MessageWithCause(message, outcome.why), "Message", wxOK);
 }
 
 void xnimbraDoc::OnFileLanchmapfileviewer(wxCommandEvent&)

@@ -17,11 +17,17 @@ void Dms(double value, char positive, char negative, int& degrees, double& minut
 {
     if (!(std::fabs(value) < 1e6)) // not a position: keeps the conversion to int defined
         value = 0;
-    degrees = static_cast<int>(std::trunc(value));
-    minutes = (value - degrees) * 60;
-    letter = (degrees < 0 || minutes < 0) ? negative : positive;
-    degrees = std::abs(degrees);
-    minutes = std::fabs(minutes);
+    letter = value < 0 ? negative : positive;
+    const double magnitude = std::fabs(value);
+    degrees = static_cast<int>(std::trunc(magnitude));
+    // Minutes are shown to a tenth: rounded here, so that 59.96 carries into the degrees instead
+    // of showing as 60.0.
+    double tenths = std::round((magnitude - degrees) * 600);
+    if (tenths >= 600) {
+        ++degrees;
+        tenths -= 600;
+    }
+    minutes = tenths / 10;
 }
 } // namespace
 

@@ -35,6 +35,18 @@ TEST(PassReport, PositionText)
     EXPECT_EQ(PositionText(-33.5, 174.75), "33 30.0 S   174 45.0 E   ");
     EXPECT_EQ(PositionText(-0.5, -0.25), "0 30.0 S   0 15.0 W   ");
     EXPECT_EQ(PositionText(51.5, -120.0), "51 30.0 N   120  0.0 W   ");
+    // Minutes shown to a tenth never read 60.0: they carry into the degrees.
+    const struct {
+        double lat, lon;
+        const char* text;
+    } rounded[] = {
+        {89.9999999, -179.99999, "90  0.0 N   180  0.0 W   "},
+        {10.99999, 0.9999, "11  0.0 N   1  0.0 E   "},
+        {-45.9999, 20.9990, "46  0.0 S   20 59.9 E   "},
+        {0.00001, -0.00001, "0  0.0 N   0  0.0 W   "},
+    };
+    for (const auto& c : rounded)
+        EXPECT_EQ(PositionText(c.lat, c.lon), c.text) << c.lat << " " << c.lon;
 }
 
 TEST(PassReport, HeaderAndOneLinePerPass)

@@ -79,12 +79,18 @@ std::string PassText(double stationLat, double stationLon, const keps& set, cons
     return text;
 }
 
-void CheckStation(double& stationLat, double& stationLon)
+std::string CheckStation(double& stationLat, double& stationLon)
 {
-    if (!(stationLat >= -90 && stationLat <= 90)) {
+    std::string why;
+    if (!(stationLat >= -90 && stationLat <= 90))
+        why = FormatC("The station's latitude %g is not between -90 and 90 degrees.", stationLat, 0);
+    else if (!(stationLon >= -180 && stationLon <= 360))
+        why = FormatC("The station's longitude %g is not between -180 and 360 degrees.", stationLon, 0);
+    if (!why.empty()) {
         stationLat = 0;
         stationLon = 0;
     }
+    return why;
 }
 
 double ElevationAt(const keps& set, const PassSearch& search, const wxDateTime& t)

@@ -41,8 +41,10 @@ CalendarTime GMT(const wxDateTime& t, int backlogSeconds);
 std::string PassText(double stationLat, double stationLon, const keps& set, const wxDateTime& aos,
                      const wxDateTime& los);
 
-// The station check: a latitude outside -90..90 (or not a number) resets the station to 0, 0.
-void CheckStation(double& stationLat, double& stationLon);
+// The station check: a latitude outside -90..90 or a longitude outside -180..360 (or either not a
+// finite number) resets the station to 0, 0. Returns why it was reset, for a message; empty when
+// the station is kept.
+std::string CheckStation(double& stationLat, double& stationLon);
 
 // Follows a pass found at t (elevation strictly above the minimum): walks back 60 s and forward
 // to the first second at or above the minimum (AOS), then on by seconds while above it, at most

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -72,17 +73,29 @@ TEST(GroundTrack, AnEmptySlotLeavesTheOutputsAlone)
 
 TEST(CheckStation, LatitudesOutsideThePolesResetTheStation)
 {
+    const double inf = std::numeric_limits<double>::infinity();
     const struct {
         double lat, lon, wantLat, wantLon;
+        const char* why; // "": kept
     } cases[] = {
-        {91, 10, 0, 0},       {-91, 10, 0, 0},    {90, 10, 90, 10},
-        {-90, -10, -90, -10}, {45, 179, 45, 179}, {std::nan(""), 5, 0, 0},
+        {91, 10, 0, 0, "The station's latitude 91 is not between -90 and 90 degrees."},
+        {-91, 10, 0, 0, "The station's latitude -91 is not between -90 and 90 degrees."},
+        {90, 10, 90, 10, ""},
+        {-90, -10, -90, -10, ""},
+        {45, 179, 45, 179, ""},
+        {45, 359, 45, 359, ""},
+        {std::nan(""), 5, 0, 0, "The station's latitude nan is not between -90 and 90 degrees."},
+        {inf, 5, 0, 0, "The station's latitude inf is not between -90 and 90 degrees."},
+        {45, inf, 0, 0, "The station's longitude inf is not between -180 and 360 degrees."},
+        {45, 1e308, 0, 0, "The station's longitude 1e+308 is not between -180 and 360 degrees."},
+        {45, std::nan(""), 0, 0, "The station's longitude nan is not between -180 and 360 degrees."},
+        {45, -180.5, 0, 0, "The station's longitude -180.5 is not between -180 and 360 degrees."},
     };
     for (const auto& c : cases) {
         double lat = c.lat, lon = c.lon;
-        CheckStation(lat, lon);
-        EXPECT_EQ(lat, c.wantLat) << c.lat;
-        EXPECT_EQ(lon, c.wantLon) << c.lat;
+        EXPECT_EQ(CheckStation(lat, lon), c.why) << c.lat << " " << c.lon;
+        EXPECT_EQ(lat, c.wantLat) << c.lat << " " << c.lon;
+        EXPECT_EQ(lon, c.wantLon) << c.lat << " " << c.lon;
     }
 }
 

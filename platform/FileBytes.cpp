@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -192,22 +193,165 @@ PlainFileProblem ReadPlainFile(const std::string& path, std::string& bytes, size
     return problem;
 }
 
-bool ReplaceFile(const std::string& path, const std::string& bytes, mode_t mode)
+namespace {
+
+// Writes the bytes into a new hidden temporary file in folder, synced, with mode; its name in
+// temp. NotCreated when the file cannot be made, NotWritten (the file removed) when the bytes do
+// not go in; errno tells why.
+FileWriteProblem WriteTemporary(const std::string& folder, const std::string& base, const std::string& bytes,
+                                mode_t mode, std::string& temp)
 {
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::string temp = folder + "/." + base + ".XXXXXX";
+    temp = folder + "/." + base + ".XXXXXX";
     const int fd = mkostemp(&temp[0], O_CLOEXEC);
     if (fd < 0)
-        return false;
+        return FileWriteProblem::NotCreated;
     bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
-    ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
     if (!ok) {
         const int saved = errno;
         ::unlink(temp.c_str());
         errno = saved;
+        return FileWriteProblem::NotWritten;
     }
-    return ok;
+    return FileWriteProblem::None;
+}
+
+void SplitPath(const std::string& path, std::string& folder, std::string& base)
+{
+    const size_t slash = path.rfind('/');
+    folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    base = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Read and write for all, less the file-creation mask (read from the process's status: asking
+// umask() would change it for a moment under other threads).
+mode_t NewFileMode()
+{
+    mode_t mask = 022;
+    if (FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned value = 0;
+        while (std::fgets(line, sizeof line, status))
+            if (std::sscanf(line, "Umask: %o", &value) == 1) {
+                mask = static_cast<mode_t>(value & 0777);
+                break;
+            }
+        std::fclose(status);
+    }
+    return 0666 & ~mask;
+}
+
+FileWriteProblem Failed(FileWriteProblem problem, wxString* whyNot, const wxString& why)
+{
+    if (whyNot)
+        *whyNot = why;
+    return problem;
+}
+
+// The failure of WriteTemporary or of putting the file in place, in words, from errno.
+FileWriteProblem FailedWithErrno(FileWriteProblem problem, wxString* whyNot, const char* what)
+{
+    return Failed(problem, whyNot, wxString::Format("%s: %s.", what, std::strerror(errno)));
+}
+
+const char* const kNoTemporary = "No file can be made in its folder";
+const char* const kNotWritten = "It cannot be written";
+
+// An existing target that is not a plain file, in words; empty when it may be written.
+wxString RefusedTarget(const struct stat& st)
+{
+    if (S_ISDIR(st.st_mode))
+        return PlainFileRefusal(PlainFileProblem::Folder);
+    if (!S_ISREG(st.st_mode))
+        return PlainFileRefusal(PlainFileProblem::NotPlain, st.st_mode & S_IFMT);
+    return wxString();
+}
+
+} // namespace
+
+bool ReplaceFile(const std::string& path, const std::string& bytes, mode_t mode)
+{
+    std::string folder, base, temp;
+    SplitPath(path, folder, base);
+    if (WriteTemporary(folder, base, bytes, mode, temp) != FileWriteProblem::None)
+        return false;
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        const int saved = errno;
+        ::unlink(temp.c_str());
+        errno = saved;
+        return false;
+    }
+    return true;
+}
+
+FileWriteProblem WriteWholeFile(const std::string& path, const std::string& bytes, wxString* whyNot)
+{
+    if (whyNot)
+        whyNot->clear();
+    std::string target = path;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        // The file the link names is the one saved over; the link stays.
+        if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+            target = resolved;
+            std::free(resolved);
+        }
+    }
+    mode_t mode = 0;
+    if (::stat(target.c_str(), &st) == 0) {
+        if (const wxString refused = RefusedTarget(st); !refused.empty())
+            return Failed(FileWriteProblem::NotCreated, whyNot, refused);
+        mode = st.st_mode & 07777;
+    } else {
+        mode = NewFileMode();
+    }
+    std::string folder, base, temp;
+    SplitPath(target, folder, base);
+    const FileWriteProblem written = WriteTemporary(folder, base, bytes, mode, temp);
+    if (written != FileWriteProblem::None)
+        return FailedWithErrno(written, whyNot, written == FileWriteProblem::NotCreated ? kNoTemporary : kNotWritten);
+    if (std::rename(temp.c_str(), target.c_str()) != 0) {
+        const int saved = errno;
+        ::unlink(temp.c_str());
+        errno = saved;
+        return FailedWithErrno(FileWriteProblem::NotWritten, whyNot, "It cannot be put in place");
+    }
+    return FileWriteProblem::None;
+}
+
+FileWriteProblem WriteNewFile(const std::string& path, const std::string& bytes, wxString* whyNot)
+{
+    if (whyNot)
+        whyNot->clear();
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0)
+        return Failed(FileWriteProblem::Taken, whyNot, "Another file has its name.");
+    std::string folder, base, temp;
+    SplitPath(path, folder, base);
+    const FileWriteProblem written = WriteTemporary(folder, base, bytes, NewFileMode(), temp);
+    if (written != FileWriteProblem::None)
+        return FailedWithErrno(written, whyNot, written == FileWriteProblem::NotCreated ? kNoTemporary : kNotWritten);
+    // A hard link takes the name only while it is free, and the file is whole when it does.
+    int linked = ::link(temp.c_str(), path.c_str());
+    int error = linked == 0 ? 0 : errno;
+    if (linked != 0 && error != EEXIST) {
+        // A file system without hard links (a FAT memory stick): hold the name with an empty file
+        // made only if it is free, then rename the whole one over it.
+        const int held = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        error = held < 0 ? errno : 0;
+        if (held >= 0) {
+            ::close(held);
+            linked = std::rename(temp.c_str(), path.c_str());
+            error = linked == 0 ? 0 : errno;
+            if (linked != 0)
+                ::unlink(path.c_str());
+        }
+    }
+    ::unlink(temp.c_str()); // after a link, the name stays with the file
+    errno = error;
+    if (error == EEXIST)
+        return Failed(FileWriteProblem::Taken, whyNot, "Another file has its name.");
+    if (error != 0)
+        return FailedWithErrno(FileWriteProblem::NotWritten, whyNot, "It cannot be put in place");
+    return FileWriteProblem::None;
 }

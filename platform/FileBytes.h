@@ -88,3 +88,30 @@ inline bool ReplaceFile(const wxString& path, const std::string& bytes, mode_t m
 {
     return ReplaceFile(std::string(path.fn_str()), bytes, mode);
 }
+
+// How a whole-file write ended.
+enum class FileWriteProblem {
+    None,
+    NotCreated, // the target is a folder, pipe or device, or no file can be made in its folder
+    NotWritten, // the bytes could not be written or put in place (a full disk, a size limit)
+    Taken,      // WriteNewFile: another file has the name
+};
+
+// The one writer of whole files a person saves or a program keeps (pictures, palettes, blends,
+// map files, reports): the bytes go to a temporary file beside the target that is renamed over
+// it (ReplaceFile), so a failure or a kill leaves the old file whole, or no file. A target that
+// exists and is not a plain file (a folder, pipe or device) is refused, not replaced; through a
+// symbolic link the file it names is replaced. An existing file keeps its permissions; a new one
+// gets read and write for all, less the file-creation mask. whyNot gets the failure as one
+// sentence ("It is a pipe, not a file.", "It cannot be written: File too large."), empty on
+// success.
+FileWriteProblem WriteWholeFile(const std::string& path, const std::string& bytes, wxString* whyNot = nullptr);
+inline FileWriteProblem WriteWholeFile(const wxString& path, const std::string& bytes, wxString* whyNot = nullptr)
+{
+    return WriteWholeFile(std::string(path.fn_str()), bytes, whyNot);
+}
+
+// As WriteWholeFile, but never replaces anything: the complete file appears under its name only
+// if no other file has it (Taken otherwise, and nothing is left behind). Two writers racing for
+// one name never both succeed.
+FileWriteProblem WriteNewFile(const std::string& path, const std::string& bytes, wxString* whyNot = nullptr);

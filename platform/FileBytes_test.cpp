@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -63,6 +65,120 @@ TEST(FileBytes, FailuresLeaveNothingBehind)
     ASSERT_EQ(mkdir((dir.Path() + "/taken").c_str(), 0700), 0);
     EXPECT_FALSE(ReplaceFile(dir.Path() + "/taken", "text"));
     EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"taken"});
+}
+
+std::string Content(const std::string& path)
+{
+    std::string bytes;
+    ReadPlainFile(path, bytes, 1 << 20);
+    return bytes;
+}
+
+mode_t Mode(const std::string& path)
+{
+    struct stat st {};
+    stat(path.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+TEST(FileBytes, WholeFileWriterLeavesTheOldFileWholeOrRefuses)
+{
+    TestTempDir dir;
+    const std::string old = dir.Path() + "/old.txt";
+    ASSERT_TRUE(ReplaceFile(old, "old text", 0640));
+    const std::string link = dir.Path() + "/link.txt";
+    ASSERT_EQ(symlink("old.txt", link.c_str()), 0);
+    const std::string folder = dir.Path() + "/folder";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    const std::string pipe = dir.Path() + "/pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+
+    struct Case {
+        const char* what;
+        std::string path;
+        std::string bytes;
+        rlim_t sizeLimit; // 0: none
+        FileWriteProblem problem;
+        const char* whyNot;
+        std::string oldText; // what old.txt holds afterwards
+    } cases[] = {
+        {"a full disk part-way", old, std::string(10000, 'n'), 4096, FileWriteProblem::NotWritten,
+         "It cannot be written: File too large.", "old text"},
+        {"no such folder", dir.Path() + "/none/x.txt", "x", 0, FileWriteProblem::NotCreated,
+         "No file can be made in its folder: No such file or directory.", "old text"},
+        {"a folder", folder, "x", 0, FileWriteProblem::NotCreated, "It is a folder, not a file.", "old text"},
+        {"a pipe", pipe, "x", 0, FileWriteProblem::NotCreated, "It is a pipe, not a file.", "old text"},
+        {"a device", "/dev/null", "x", 0, FileWriteProblem::NotCreated, "It is a device, not a file.",
+         "old text"},
+        {"replaced", old, "new text", 0, FileWriteProblem::None, "", "new text"},
+        {"through a link", link, "linked", 0, FileWriteProblem::None, "", "linked"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        wxString whyNot = "left from before";
+        FileWriteProblem problem;
+        {
+            std::unique_ptr<TestFileSizeLimit> limit;
+            if (c.sizeLimit)
+                limit = std::make_unique<TestFileSizeLimit>(c.sizeLimit);
+            problem = WriteWholeFile(c.path, c.bytes, &whyNot);
+        }
+        EXPECT_EQ(problem, c.problem);
+        EXPECT_EQ(whyNot, c.whyNot);
+        EXPECT_EQ(Content(old), c.oldText);
+        EXPECT_EQ(Mode(old), 0640u) << "an existing file keeps its permissions";
+    }
+    struct stat st {};
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
+    ASSERT_EQ(lstat(pipe.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    std::vector<std::string> names = Names(dir.Path());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"folder", "link.txt", "old.txt", "pipe"}))
+        << "no temporary file left";
+
+    // A new file: read and write for all, less the creation mask.
+    const mode_t mask = umask(027);
+    EXPECT_EQ(WriteWholeFile(dir.Path() + "/new.txt", "n"), FileWriteProblem::None);
+    umask(mask);
+    EXPECT_EQ(Mode(dir.Path() + "/new.txt"), 0640u);
+}
+
+TEST(FileBytes, NewFileNeverReplacesAndOneOfManyRacersGetsTheName)
+{
+    TestTempDir dir;
+    const std::string path = dir.Path() + "/picture.dib";
+    ASSERT_TRUE(ReplaceFile(path, "first"));
+    wxString whyNot;
+    EXPECT_EQ(WriteNewFile(path, "second", &whyNot), FileWriteProblem::Taken);
+    EXPECT_EQ(whyNot, "Another file has its name.");
+    EXPECT_EQ(Content(path), "first");
+    {
+        TestFileSizeLimit limit(4096);
+        EXPECT_EQ(WriteNewFile(dir.Path() + "/cut.dib", std::string(10000, 'c'), &whyNot),
+                  FileWriteProblem::NotWritten);
+    }
+    EXPECT_EQ(whyNot, "It cannot be written: File too large.");
+
+    // Writers racing for one free name: exactly one has it, whole, and nothing else is left.
+    const std::string raced = dir.Path() + "/raced.dib";
+    std::vector<std::future<FileWriteProblem>> racers;
+    for (int i = 0; i < 8; ++i)
+        racers.push_back(std::async(std::launch::async, [&raced, i] {
+            return WriteNewFile(raced, std::string(50000, static_cast<char>('a' + i)));
+        }));
+    int won = 0;
+    for (auto& r : racers) {
+        const FileWriteProblem problem = r.get();
+        EXPECT_TRUE(problem == FileWriteProblem::None || problem == FileWriteProblem::Taken);
+        won += problem == FileWriteProblem::None;
+    }
+    EXPECT_EQ(won, 1);
+    const std::string text = Content(raced);
+    ASSERT_EQ(text.size(), 50000u);
+    EXPECT_EQ(text.find_first_not_of(text[0]), std::string::npos);
+    EXPECT_EQ(Names(dir.Path()).size(), 2u) << "no temporary file left";
 }
 
 TEST(PlainFile, ReadsOnlyWholePlainFilesWithinTheirLimit)

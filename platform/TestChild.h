@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -110,6 +111,33 @@ public:
 
 private:
     std::string path;
+};
+
+// A limit on the size of files the process writes, for the lifetime of the object: a write past
+// it fails with EFBIG (SIGXFSZ ignored meanwhile), as on a full disk, even for root.
+class TestFileSizeLimit {
+public:
+    explicit TestFileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit small = old;
+        small.rlim_cur = bytes;
+        oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        ok = setrlimit(RLIMIT_FSIZE, &small) == 0;
+    }
+    ~TestFileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+    TestFileSizeLimit(const TestFileSizeLimit&) = delete;
+    TestFileSizeLimit& operator=(const TestFileSizeLimit&) = delete;
+    bool Ok() const { return ok; }
+
+private:
+    rlimit old{};
+    void (*oldHandler)(int) = nullptr;
+    bool ok = false;
 };
 
 // Two connected pseudo-terminals made by socat: what is written at A is read at B and back.

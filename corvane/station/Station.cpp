@@ -57,11 +57,13 @@ double CDecimal(const std::string& text)
     return value;
 }
 
-void ReadStation(wxConfigBase& config, double* lat, double* lon)
+void ReadStation(wxConfigBase& config, double* lat, double* lon, wxString* whyNot)
 {
     *lat = CDecimal(config.Read("Lat", "0").ToStdString());
     *lon = CDecimal(config.Read("Lon", "0").ToStdString());
-    CheckStation(*lat, *lon);
+    const std::string why = CheckStation(*lat, *lon);
+    if (whyNot)
+        *whyNot = why.empty() ? wxString() : wxString(why) + " The station is set to 0, 0.";
 }
 
 int LoadRouteFile(const wxString& path, float* lat, float* lon, int capacity, bool* unreadable)

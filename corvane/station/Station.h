@@ -52,8 +52,9 @@ constexpr int ELEMENT_AGE_LIMIT_DAYS = 25;
 // A satellite is tracked when its key reads exactly "TRUE" and its slot holds a set.
 bool SatelliteActive(const wxString& keyValue, const keps& slot);
 
-// The station from the keys Lat and Lon (default 0); a latitude outside -90..90 resets both to 0.
-void ReadStation(wxConfigBase& config, double* lat, double* lon);
+// The station from the keys Lat and Lon (default 0); a position CheckStation refuses resets both
+// to 0, and whyNot (when given) then says why for a message (empty otherwise).
+void ReadStation(wxConfigBase& config, double* lat, double* lon, wxString* whyNot = nullptr);
 
 // The leading decimal number of a text in the C form (0 when there is none).
 double CDecimal(const std::string& text);

@@ -154,6 +154,9 @@ TEST(ReadStation, LatitudeOutsideItsRangeResetsTheStation)
         {"-33.5", "151.25", -33.5, 151.25},
         {"90", "-180", 90, -180},
         {"", "", 0, 0},
+        {"45", "1e308", 0, 0}, // the longitude is checked too
+        {"45", "-181", 0, 0},
+        {"1e308", "10", 0, 0},
     };
     for (const StationCase& c : cases) {
         ScopedSettingsStore store("NIMBRAG");
@@ -162,9 +165,13 @@ TEST(ReadStation, LatitudeOutsideItsRangeResetsTheStation)
         if (*c.lon)
             store->Write("Lon", c.lon);
         double lat = 1, lon = 1;
-        ReadStation(*store, &lat, &lon);
+        wxString whyNot = "left from before";
+        ReadStation(*store, &lat, &lon, &whyNot);
         EXPECT_DOUBLE_EQ(lat, c.wantLat) << c.lat;
         EXPECT_DOUBLE_EQ(lon, c.wantLon) << c.lat;
+        // A refused position says so; a kept one (0, 0 included) says nothing.
+        const bool refused = (c.wantLat != std::atof(c.lat)) || (c.wantLon != std::atof(c.lon));
+        EXPECT_EQ(whyNot.empty(), !refused) << c.lat << " " << c.lon << ": " << whyNot;
     }
 }
 

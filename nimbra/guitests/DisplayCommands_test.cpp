@@ -248,18 +248,26 @@ TEST_F(DisplayCommandsTest, BlendFilesLoadAndSave)
     struct Case {
         const char* text;
         BlendGains gains;
+        int fields; // fewer than 6: the file is cut short, and the load says so
     };
     const Case cases[] = {
-        {"100,", {100, 0, 0, 0, 0, 0}},
-        {"7", {7, 7, 7, 7, 7, 7}},
-        {"", {0, 0, 0, 0, 0, 0}},
-        {"-20,30,-1,300,5,6,", {0, 30, 0, 300, 5, 6}}, // negative gains stop at 0
-        {"0,0,54,163,152,0,", BlendGains()},
+        {"100,", {100, 0, 0, 0, 0, 0}, 1},
+        {"7", {7, 7, 7, 7, 7, 7}, 1},
+        {"-20,30,-1,300,5,6,", {0, 30, 0, 300, 5, 6}, 6}, // negative gains stop at 0
+        {"0,0,54,163,152,0,", BlendGains(), 6},
     };
     for (const Case& c : cases) {
         const fs::path file = root / "case.ble";
         std::ofstream(file, std::ios::binary) << c.text;
+        messages.Clear();
         ASSERT_TRUE(dialog->LoadBlend(file.string())) << c.text;
+        if (c.fields < 6) {
+            ASSERT_EQ(messages.Count(), 1u) << c.text;
+            EXPECT_EQ(messages.Messages()[0].text,
+                      wxString::Format("The blend file %s is cut short: it holds %d of the 6 gains.",
+                                       file.string(), c.fields));
+            messages.Clear();
+        }
         const BlendGains got{dialog->lRed, dialog->lGreen, dialog->lBlue,
                              dialog->rRed, dialog->rGreen, dialog->rBlue};
         EXPECT_EQ(got, c.gains) << c.text;
@@ -281,13 +289,17 @@ TEST_F(DisplayCommandsTest, BlendFilesLoadAndSave)
     // A pipe is refused at once, not waited on.
     const std::string pipe = (root / "pipe.ble").string();
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::string empty = (root / "empty.ble").string();
+    std::ofstream(empty, std::ios::binary).flush();
     EXPECT_FALSE(dialog->LoadBlend((root / "missing.ble").string()));
     EXPECT_FALSE(dialog->LoadBlend(pipe));
     EXPECT_FALSE(dialog->SaveBlend((root / "no folder" / "x.ble").string()));
-    const char* const texts[] = {"File open error\nIt does not exist.",
-                                 "File open error\nIt is a pipe, not a file.", "File open error"};
-    ASSERT_EQ(messages.Count(), 3u);
-    for (size_t i = 0; i < 3; ++i) {
+    EXPECT_FALSE(dialog->LoadBlend(empty));
+    const wxString texts[] = {"File open error\nIt does not exist.", "File open error\nIt is a pipe, not a file.",
+                              "File open error\nNo file can be made in its folder: No such file or directory.",
+                              "File open error\n" + empty + " is empty."};
+    ASSERT_EQ(messages.Count(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(messages.Messages()[i].text, texts[i]);
         EXPECT_EQ(messages.Messages()[i].caption, "Message");
     }

@@ -15,6 +15,7 @@
 #include "nimbra/xnimbraView.h"
 #include "platform/Messages.h"
 #include "platform/Settings.h"
+#include "platform/TestChild.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -415,15 +416,20 @@ TEST_F(PaletteToolsTest, PaletteFilesSaveLoadAndReportFailures)
     struct Case {
         const char* name;
         std::function<bool()> act;
-        const char* message;
+        wxString message;
     };
+    const std::string empty = (root / "empty.pal").string();
+    std::ofstream(empty).flush();
     const std::string large = (root / "large.pal").string();
     std::ofstream(large) << std::string(kMaxPaletteFileBytes + 1, '1');
     std::vector<Case> cases = {
         {"missing file", [&] { return editor->LoadPaletteFile((root / "none.pal").string()); },
          "File open error\nIt does not exist."},
         {"folder not writable", [&] { return editor->SavePaletteFile((root / "no/such.pal").string()); },
-         "File open error"},
+         "File open error\nNo file can be made in its folder: No such file or directory."},
+        {"empty file", [&] { return editor->LoadPaletteFile(empty); }, "File open error\n" + empty + " is empty."},
+        {"a device", [&] { return editor->SavePaletteFile("/dev/null"); },
+         "File open error\nIt is a device, not a file."},
         {"oversized file", [&] { return editor->LoadPaletteFile(large); },
          "Not a palette file: it is too large"},
     };
@@ -432,13 +438,9 @@ TEST_F(PaletteToolsTest, PaletteFilesSaveLoadAndReportFailures)
     if (mkfifo(pipe.c_str(), 0600) == 0) {
         cases.push_back({"pipe to read", [&] { return editor->LoadPaletteFile(pipe); },
                          "File open error\nIt is a pipe, not a file."});
-        cases.push_back({"pipe to write", [&] { return editor->SavePaletteFile(pipe); }, "File open error"});
+        cases.push_back({"pipe to write", [&] { return editor->SavePaletteFile(pipe); },
+                         "File open error\nIt is a pipe, not a file."});
     }
-    // A write that fails after the open, where the system has the device for it.
-    struct stat full {};
-    if (stat("/dev/full", &full) == 0 && S_ISCHR(full.st_mode))
-        cases.push_back(
-            {"full disc", [&] { return editor->SavePaletteFile("/dev/full"); }, "File write error"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         messages.Clear();
@@ -448,6 +450,29 @@ TEST_F(PaletteToolsTest, PaletteFilesSaveLoadAndReportFailures)
         EXPECT_EQ(messages.Messages()[0].text, c.message);
         EXPECT_EQ(doc->model.palette, before);
     }
+
+    // A save that fails part-way (a full disc) says so and leaves the saved file whole.
+    messages.Clear();
+    {
+        TestFileSizeLimit limit(1024);
+        EXPECT_FALSE(editor->SavePaletteFile(path));
+    }
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "File write error\nIt cannot be written: File too large.");
+    {
+        std::ifstream in(path);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
+    }
+
+    // A file cut short is read as the format reads it, and the load says how much it held.
+    messages.Clear();
+    const std::string cut = (root / "cut.pal").string();
+    std::ofstream(cut) << "255,0,0,253,";
+    ASSERT_TRUE(editor->LoadPaletteFile(cut));
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text,
+              wxString::Format("The palette file %s is cut short: it holds 4 of the 765 values.", cut));
+    EXPECT_EQ(doc->model.palette[0], (PictureColour{255, 0, 0}));
 }
 
 TEST_F(PaletteToolsTest, CorrectionIsStoredAndShownWithTheUnits)

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -83,22 +84,34 @@ std::string FormatBlendText(const BlendGains& gains)
     return text;
 }
 
-bool ReadBlendFile(const wxString& path, BlendGains& gains, wxString* whyNot)
+int BlendTextFields(const char* data, size_t size)
+{
+    const char* end = std::find(data, data + size, '\0');
+    const int commas = static_cast<int>(std::count(data, end, ','));
+    const char* last = std::find(std::reverse_iterator<const char*>(end), std::reverse_iterator<const char*>(data), ',').base();
+    const bool lastField = std::any_of(last, end, [](char c) { return c != ' ' && (c < '\t' || c > '\r'); });
+    return commas + (lastField ? 1 : 0);
+}
+
+bool ReadBlendFile(const wxString& path, BlendGains& gains, wxString* whyNot, int* fields)
 {
     std::string text;
     if (ReadPlainFile(path, text, kMaxBlendFileBytes, whyNot) != PlainFileProblem::None)
         return false;
+    const int held = BlendTextFields(text.data(), text.size());
+    if (fields)
+        *fields = held;
+    if (held == 0) {
+        // Nothing to take: read as the format reads it, it would set every gain to 0.
+        if (whyNot)
+            *whyNot = wxString::Format("%s is empty.", path);
+        return false;
+    }
     gains = ParseBlendText(text.data(), text.size());
     return true;
 }
 
-bool WriteBlendFile(const wxString& path, const BlendGains& gains)
+bool WriteBlendFile(const wxString& path, const BlendGains& gains, wxString* whyNot)
 {
-    FILE* f = std::fopen(path.fn_str(), "wb");
-    if (!f)
-        return false;
-    const std::string text = FormatBlendText(gains);
-    // A full disk is a failure too, not a saved file.
-    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    return std::fclose(f) == 0 && written;
+    return WriteWholeFile(path, FormatBlendText(gains), whyNot) == FileWriteProblem::None;
 }

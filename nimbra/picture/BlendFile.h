@@ -32,8 +32,13 @@ void WriteBlendSettings(const BlendGains& gains);
 BlendGains ParseBlendText(const char* data, size_t size);
 std::string FormatBlendText(const BlendGains& gains);
 
-// False when the file cannot be opened or is no blend file (too long); gains are then unchanged
-// and whyNot, when given, says why in words for a message.
-bool ReadBlendFile(const wxString& path, BlendGains& gains, wxString* whyNot = nullptr);
-// False when the file cannot be created or written.
-bool WriteBlendFile(const wxString& path, const BlendGains& gains);
+// How many of the six gains a .ble text holds: its comma-ended fields and a last field with
+// anything but blanks in it (0 for an empty file). Fewer than six: the file was cut short.
+int BlendTextFields(const char* data, size_t size);
+
+// False when the file cannot be opened, is no blend file (too long) or is empty; gains are then
+// unchanged and whyNot, when given, says why in words for a message. A file cut short is read
+// (the last field fills the rest); fields, when given, gets how many gains it held.
+bool ReadBlendFile(const wxString& path, BlendGains& gains, wxString* whyNot = nullptr, int* fields = nullptr);
+// False when the file cannot be created or written, the old file then whole; whyNot says why.
+bool WriteBlendFile(const wxString& path, const BlendGains& gains, wxString* whyNot = nullptr);

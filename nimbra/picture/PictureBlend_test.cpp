@@ -3,6 +3,7 @@
 #include "nimbra/picture/Picture_testutil.h"
 
 #include "platform/Settings.h"
+#include "platform/TestChild.h"
 
 #include <gtest/gtest.h>
 #include <wx/filename.h>
@@ -121,7 +122,45 @@ TEST(BlendFile, RoundTripAndBadFiles)
     EXPECT_EQ(loaded, before);
     EXPECT_FALSE(WriteBlendFile(folder + "/no/such/folder.ble", saved));
     if (wxFileExists("/dev/full"))
-        EXPECT_FALSE(WriteBlendFile("/dev/full", saved)); // opens, but the write fails
+        EXPECT_FALSE(WriteBlendFile("/dev/full", saved)); // a device is no blend file
+
+    // A save that fails part-way (a full disk) leaves the old file whole and says why.
+    {
+        wxString whyNot;
+        TestFileSizeLimit limit(8);
+        EXPECT_FALSE(WriteBlendFile(path, BlendGains{100, 200, 255, 100, 200, 255}, &whyNot));
+        EXPECT_EQ(whyNot, "It cannot be written: File too large.");
+    }
+    ASSERT_TRUE(ReadBlendFile(path, loaded));
+    EXPECT_EQ(loaded, saved);
+
+    // An empty file is refused, naming it; a cut one is read, and says how much it held.
+    struct Case {
+        const char* text;
+        bool read;
+        int fields;
+    } cases[] = {
+        {"", false, 0},
+        {" \n", false, 0},
+        {"7", true, 1},
+        {"100,", true, 1},
+        {"1,2,3,4,5,\n", true, 5},
+        {"1,2,3,4,5,6,", true, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const wxString file = folder + "/case.ble";
+        std::ofstream(file.ToStdString(), std::ios::binary) << c.text;
+        BlendGains gains = before;
+        wxString whyNot;
+        int fields = -1;
+        EXPECT_EQ(ReadBlendFile(file, gains, &whyNot, &fields), c.read);
+        EXPECT_EQ(fields, c.fields);
+        if (!c.read) {
+            EXPECT_EQ(whyNot, file + " is empty.");
+            EXPECT_EQ(gains, before);
+        }
+    }
 
     wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
 }

@@ -1,9 +1,11 @@
 #include "nimbra/picture/PictureExport.h"
 
+#include "platform/FileBytes.h"
 #include "platform/ProgramLauncher.h"
 
 #include <wx/dir.h>
 #include <wx/filefn.h>
+#include <wx/filename.h>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -71,39 +73,42 @@ MapExportOutcome ExportMapFile(const CPictureModel& model, const wxString& chart
                                const MapExportProgress& progress)
 {
     MapExportOutcome outcome;
-    // The first name that does not exist, taken at once so that no other export can have it.
-    int fd = -1;
-    for (int i = kFirstMapNumber; i <= kLastMapNumber && fd < 0; ++i) {
-        outcome.path = chartViewerFolder + wxString::Format("%i.ZMP", i);
-        fd = ::open(outcome.path.fn_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) {
-            outcome.result = MapExportResult::CannotCreate;
-            return outcome;
-        }
-    }
-    if (fd < 0) {
-        outcome.path.clear();
+    auto nameOf = [&](int i) { return chartViewerFolder + wxString::Format("%i.ZMP", i); };
+    bool anyFree = false;
+    for (int i = kFirstMapNumber; i <= kLastMapNumber && !anyFree; ++i)
+        anyFree = !wxFileName::Exists(nameOf(i), wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW);
+    if (!anyFree) {
         outcome.result = MapExportResult::TooManyFiles;
         return outcome;
     }
-    ::close(fd);
-
-    bool written = false;
+    std::string bytes;
+    std::vector<MapRecord> records;
     try {
-        const std::vector<MapRecord> records = MapRecords(model, progress);
-        written = CMapFile::Write(outcome.path, records);
-        if (written)
-            outcome.records = records.size();
+        records = MapRecords(model, progress);
+        const std::vector<unsigned char> encoded = CMapFile::Encode(records);
+        bytes.assign(encoded.begin(), encoded.end());
     } catch (const std::bad_alloc&) {
-        written = false;
-    }
-    if (!written) {
-        // The chart viewer would draw whatever is left; the name is freed for the next export.
-        ::unlink(outcome.path.fn_str());
         outcome.result = MapExportResult::WriteFailed;
+        outcome.why = "There is not enough memory for it.";
         return outcome;
     }
-    outcome.result = MapExportResult::Written;
+    // The first free name, taken only by the whole file: two exports never share a name, and the
+    // chart viewer never finds a cut or empty map file.
+    for (int i = kFirstMapNumber; i <= kLastMapNumber; ++i) {
+        outcome.path = nameOf(i);
+        switch (WriteNewFile(std::string(outcome.path.fn_str()), bytes, &outcome.why)) {
+        case FileWriteProblem::None:
+            outcome.result = MapExportResult::Written;
+            outcome.records = records.size();
+            return outcome;
+        case FileWriteProblem::Taken: continue;
+        case FileWriteProblem::NotCreated: outcome.result = MapExportResult::CannotCreate; return outcome;
+        case FileWriteProblem::NotWritten: outcome.result = MapExportResult::WriteFailed; return outcome;
+        }
+    }
+    outcome.path.clear();
+    outcome.why.clear();
+    outcome.result = MapExportResult::TooManyFiles;
     return outcome;
 }
 

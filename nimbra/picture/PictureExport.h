@@ -32,17 +32,19 @@ enum class MapExportResult {
     Written,      // no message
     TooManyFiles, // all four names taken: nothing written
     CannotCreate, // the file could not be created: nothing written
-    WriteFailed,  // created but not written whole (or no memory for the records): removed again
+    WriteFailed,  // not written whole (or no memory for the records): no file left
 };
 
 struct MapExportOutcome {
     MapExportResult result = MapExportResult::CannotCreate;
     wxString path;      // the map file written (or the one that failed)
     size_t records = 0; // records written
+    wxString why;       // why it failed, one sentence for a message's second line
 };
 
 // Writes the picture into the first free name of the folder (ending with its separator). The
-// name is taken by an exclusive create, so two exports never share a file.
+// name is taken only by the whole file, and only while it is free, so two exports never share a
+// file and a failed one leaves none.
 MapExportOutcome ExportMapFile(const CPictureModel& model, const wxString& chartViewerFolder,
                                const MapExportProgress& progress = {});
 

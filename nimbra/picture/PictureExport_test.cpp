@@ -253,6 +253,7 @@ TEST_F(PictureExportTest, FailuresAreReportedAndLeaveNoFile)
     const MapExportOutcome missing = ExportMapFile(model, Folder() + "missing/");
     EXPECT_EQ(missing.result, MapExportResult::CannotCreate);
     EXPECT_EQ(MapExportMessage(missing.result), " No Open out");
+    EXPECT_EQ(missing.why, "No file can be made in its folder: No such file or directory.");
     EXPECT_FALSE(fs::exists(root / "missing"));
 
     // A file system that takes only part of the records.
@@ -267,6 +268,7 @@ TEST_F(PictureExportTest, FailuresAreReportedAndLeaveNoFile)
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_EQ(cut.result, MapExportResult::WriteFailed);
     EXPECT_FALSE(MapExportMessage(cut.result).empty());
+    EXPECT_EQ(cut.why, "It cannot be written: File too large.");
     EXPECT_EQ(Entries(), std::vector<std::string>{}); // no cut file, and the name is free again
 
     const MapExportOutcome again = ExportMapFile(model, Folder());

@@ -98,9 +98,9 @@ public:
     // (may be null) and fills the grey plane. False, with the model unchanged, when refused.
     bool OpenPicture(const wxString& path, const CWorldMap* coast = nullptr);
     // Reads the vessel track from "route.txt" in the data folder (ending with its separator): a
-    // missing, unreadable or empty file gives an empty track. False (with its message) only when
-    // no memory can be had for the file.
-    bool ReadTrack(const wxString& dataFolder);
+    // missing, unreadable, oversized or empty file gives an empty track (the log says why for any
+    // but a missing one); the picture opens either way.
+    void ReadTrack(const wxString& dataFolder);
     // Parses the pass text block of the picture into the station, name, elements and pass times.
     void ReadEle();
     // The services calibration uses, wired to this model's text block reader, orbit model and the

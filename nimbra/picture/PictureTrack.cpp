@@ -3,7 +3,8 @@
 
 #include "core/RouteFile.h"
 #include "platform/FileBytes.h"
-#include "platform/Messages.h"
+
+#include <wx/log.h>
 
 #include <string>
 
@@ -15,23 +16,22 @@ constexpr RouteReading kTrackReading{RouteReading::Fields::RunOnIntoNextLines, R
 
 } // namespace
 
-bool CPictureModel::ReadTrack(const wxString& dataFolder)
+void CPictureModel::ReadTrack(const wxString& dataFolder)
 {
     const wxString path = dataFolder + "route.txt";
     std::string text;
     wxString whyNot;
     switch (ReadPlainFile(path, text, CRouteFile::kMaxFileBytes, &whyNot)) {
     case PlainFileProblem::None: break;
-    case PlainFileProblem::TooLarge:
-    case PlainFileProblem::ReadFailed:
-        ShowMessage(MessageWithCause("Memory exception reading route", whyNot));
-        return false;
-    default: return true; // no route to show
+    case PlainFileProblem::Missing: return; // no route to show
+    default:
+        // The picture matters more than the track: it opens without one.
+        wxLogMessage("%s is not read, the picture shows no track: %s", path, whyNot);
+        return;
     }
     if (text.empty())
-        return true;
+        return;
 
     trackCount = CRouteFile::Parse(text, trackLat.data(), trackLon.data(), kMaxTrackPoints, kTrackReading);
     UpdateAllViews();
-    return true;
 }

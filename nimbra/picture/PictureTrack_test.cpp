@@ -1,12 +1,15 @@
 #include "nimbra/picture/PassPicture_testutil.h"
 #include "nimbra/picture/PictureModel.h"
 
+#include "core/RouteFile.h"
+#include "nav/TestLogCapture.h"
 #include "platform/Messages.h"
 #include "platform/Settings.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -55,7 +58,7 @@ TEST_F(TrackTest, PointsNewestFirst)
     for (const Case& c : cases) {
         CPictureModel m;
         WriteRoute(c.text);
-        EXPECT_TRUE(m.ReadTrack(Folder())) << c.what;
+        m.ReadTrack(Folder());
         ASSERT_EQ(m.trackCount, c.count) << c.what;
         if (c.count) {
             EXPECT_NEAR(m.trackLat[0], c.firstLat, 1e-6) << c.what;
@@ -67,15 +70,43 @@ TEST_F(TrackTest, PointsNewestFirst)
 
 TEST_F(TrackTest, MissingFileGivesAnEmptyTrack)
 {
-    EXPECT_TRUE(model.ReadTrack(Folder()));
+    model.ReadTrack(Folder());
     EXPECT_EQ(model.trackCount, 0);
     std::filesystem::create_directory(root / "route.txt"); // not a readable file
-    EXPECT_TRUE(model.ReadTrack(Folder()));
+    model.ReadTrack(Folder());
     EXPECT_EQ(model.trackCount, 0);
     std::filesystem::remove(root / "route.txt");
     ASSERT_EQ(mkfifo((root / "route.txt").c_str(), 0600), 0); // refused at once, not waited on
-    EXPECT_TRUE(model.ReadTrack(Folder()));
+    model.ReadTrack(Folder());
     EXPECT_EQ(model.trackCount, 0);
+    EXPECT_EQ(messages.Count(), 0u);
+}
+
+TEST_F(TrackTest, UnreadableOrOversizedRouteOpensWithAnEmptyTrackAndALogLine)
+{
+    const std::string route = (root / "route.txt").string();
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* cause;
+    } cases[] = {
+        {"over 16 MB", [&] { std::ofstream(route) << std::string(CRouteFile::kMaxFileBytes + 1, '1'); },
+         "It is larger than 16 MB"},
+        {"a folder", [&] { std::filesystem::create_directory(route); }, "It is a folder, not a file."},
+        {"a pipe", [&] { mkfifo(route.c_str(), 0600); }, "It is a pipe, not a file."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(route);
+        c.make();
+        CPictureModel m;
+        TestLogCapture log;
+        m.ReadTrack(Folder());
+        EXPECT_EQ(m.trackCount, 0);
+        EXPECT_TRUE(log.Contains(wxString(route) + " is not read, the picture shows no track: " + c.cause))
+            << log.All();
+    }
+    std::filesystem::remove_all(route);
     EXPECT_EQ(messages.Count(), 0u);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/CLocale.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -119,6 +120,14 @@ void ParsePaletteFile(std::string_view text, Palette& palette)
         const unsigned char blue = next();
         palette[i] = {red, green, blue};
     }
+}
+
+int PaletteFileValues(std::string_view text)
+{
+    const size_t lastComma = text.rfind(',');
+    const std::string_view last = lastComma == std::string_view::npos ? text : text.substr(lastComma + 1);
+    const bool lastField = last.find_first_not_of(" \t\n\v\f\r") != std::string_view::npos;
+    return static_cast<int>(std::count(text.begin(), text.end(), ',')) + (lastField ? 1 : 0);
 }
 
 std::string FormatPaletteFile(const Palette& palette)

@@ -47,6 +47,11 @@ struct CSeedPalette {
 void ParsePaletteFile(std::string_view text, Palette& palette);
 // Entries 0..254 as "%i," red, green and blue.
 std::string FormatPaletteFile(const Palette& palette);
+// The number of values a palette file is written with (red, green and blue of entries 0..254).
+constexpr int kPaletteFileValues = 3 * kSeedEntries;
+// How many values a palette file's text holds: its comma-ended fields and a last field with
+// anything but blanks in it (0 for an empty file). Fewer than kPaletteFileValues: cut short.
+int PaletteFileValues(std::string_view text);
 
 // The reference temperature as the editor shows it: "%2.1f " of the converted temperature plus
 // the correction, then "F" or "C".

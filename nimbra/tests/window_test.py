@@ -95,6 +95,7 @@ def case_picture_start(x):
         try:
             wait_for(lambda: second.proc.poll() is not None, 20, "the second start to end")
             check(not os.path.exists(second.path("windows.txt")), "the second start showed no window")
+            check(second.proc.poll() == 0, "a hand-over that worked ends with 0: %s" % second.proc.poll())
         finally:
             second.cleanup()
         check(first.proc.poll() is None, "the first viewer runs on")
@@ -140,6 +141,30 @@ def case_refused_start(x):
               "the refusal's message: %s" % c.lines("messages.txt"))
     finally:
         c.cleanup()
+
+
+def case_unknown_format(x):
+    """A file named on the command line that is no Nimbra image file (a device, another picture
+    format) gives the viewer's own refusal, not the toolkit's, and the program ends as it does with
+    its last picture window instead of running on unseen."""
+    runtime = private_runtime()
+    folder = tempfile.mkdtemp(prefix="xnimbra-data-") + "/"
+    with open(os.path.join(folder, "wxcorvane"), "w") as f:
+        f.write(FAKE_TRACKER)
+    os.chmod(os.path.join(folder, "wxcorvane"), 0o755)
+    png = os.path.join(folder, "x.png")
+    with open(png, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n")
+    for path in ["/dev/zero", png]:
+        c = Nimbra(x.display, runtime, folder, args=[path])
+        try:
+            wait_for(lambda: c.proc.poll() is not None, 30, "the program to end after " + path)
+            c.wait_exit()
+            check(c.lines("messages.txt")[:1] ==
+                  ["Message|Warning - Not a valid Nimbra image\\n%s is not a Nimbra image file (*.dib)." % path],
+                  "the refusal of %s: %s" % (path, c.lines("messages.txt")))
+        finally:
+            c.cleanup()
 
 
 def first_start_on(screen):
@@ -213,6 +238,7 @@ def case_pipes(x):
 
 
 if __name__ == "__main__":
-    runner.run({"picture_start": case_picture_start, "refused_start": case_refused_start, "pipes": case_pipes,
+    runner.run({"picture_start": case_picture_start, "refused_start": case_refused_start,
+                "unknown_format": case_unknown_format, "pipes": case_pipes,
                 "first_start_1280x800": first_start_on("1280x800"),
                 "first_start_1920x1200": first_start_on("1920x1200")})

@@ -1,6 +1,7 @@
 #include "passes/diag/Diagnostics.h"
 
 #include "platform/CLocale.h"
+#include "platform/FileBytes.h"
 #include "platform/Messages.h"
 #include "platform/Time.h"
 
@@ -173,14 +174,10 @@ void CReceiverDiagnostics::SelfTest()
 
 bool CReceiverDiagnostics::WriteDump(const wxString& path) const
 {
-    FILE* out = std::fopen(path.fn_str(), "wb");
-    if (!out)
-        return false;
-    bool written = true;
+    std::string bytes;
     if (store && storeReadCount > 1)
-        written = std::fwrite(store.get() + 1, 1, static_cast<size_t>(storeReadCount - 1), out) ==
-                  static_cast<size_t>(storeReadCount - 1);
-    return std::fclose(out) == 0 && written;
+        bytes.assign(reinterpret_cast<const char*>(store.get() + 1), static_cast<size_t>(storeReadCount - 1));
+    return WriteWholeFile(path, bytes) == FileWriteProblem::None;
 }
 
 float CReceiverDiagnostics::Level(long n) const
@@ -295,12 +292,9 @@ void CReceiverDiagnostics::Report()
         hooks.showReport(diagReport);
     mapMessage.clear();
 
-    FILE* out = std::fopen((info.pictureFolder + "diag.txt").fn_str(), "wb");
-    if (!out) {
-        ShowMessage(" No Open out", "Message", wxOK);
-        return;
-    }
+    const wxString path = info.pictureFolder + "diag.txt";
     const wxScopedCharBuffer bytes = diagReport.mb_str(wxConvISO8859_1);
-    std::fwrite(bytes.data(), 1, bytes.length(), out);
-    std::fclose(out);
+    wxString whyNot;
+    if (WriteWholeFile(path, std::string(bytes.data(), bytes.length()), &whyNot) != FileWriteProblem::None)
+        ShowMessage(MessageWithCause(" No Open out", path + ": " + whyNot), "Message", wxOK);
 }

@@ -220,7 +220,23 @@ TEST_F(ReportFixture, SatellitesUsedAndTheReportFile)
     messages.Clear();
     d.Report();
     ASSERT_GE(messages.Count(), 1u);
-    EXPECT_EQ(messages.Messages().back().text, " No Open out");
+    EXPECT_EQ(messages.Messages().back().text, " No Open out\n" + info.pictureFolder +
+                                                   "diag.txt: No file can be made in its folder: No such file or "
+                                                   "directory.");
+
+    // A write that fails part-way (a full disk) leaves the last report whole.
+    info.pictureFolder = wxString(dir.Path()) + "/";
+    const std::string before = FileContents(dir.Path() + "/diag.txt");
+    info.active = {true, true, true, true};
+    messages.Clear();
+    {
+        TestFileSizeLimit limit(16);
+        d.Report();
+    }
+    ASSERT_GE(messages.Count(), 1u);
+    EXPECT_TRUE(messages.Messages().back().text.EndsWith("diag.txt: It cannot be written: File too large."))
+        << messages.Messages().back().text;
+    EXPECT_EQ(FileContents(dir.Path() + "/diag.txt"), before);
 }
 
 // The self test end to end on the simulated receiver in virtual time: the simulator's audio and

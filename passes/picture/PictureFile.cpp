@@ -128,33 +128,42 @@ std::vector<unsigned char> EncodePictureFile(const unsigned char* pixels, int wi
     return out;
 }
 
+namespace {
+
+wxString PictureWriteError(const wxString& path, FileWriteProblem problem, const wxString& why)
+{
+    return wxString::Format(problem == FileWriteProblem::NotCreated ? "Could not create the picture file %s: %s"
+                                                                    : "Could not write the picture file %s: %s",
+                            path, why);
+}
+
+} // namespace
+
 bool WritePictureFile(const wxString& path, const unsigned char* pixels, int width, int lines,
                       wxString* error)
 {
     const std::vector<unsigned char> bytes = EncodePictureFile(pixels, width, lines);
-    FILE* f = std::fopen(path.fn_str(), "wb");
-    if (!f) {
-        if (error)
-            *error = wxString::Format("Could not create the picture file %s: %s", path,
-                                      wxString(std::strerror(errno)));
-        return false;
-    }
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    int err = ok ? 0 : errno;
-    if (std::fclose(f) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok) {
-        struct stat st;
-        if (stat(path.fn_str(), &st) == 0 && S_ISREG(st.st_mode))
-            std::remove(path.fn_str());
-        if (error)
-            *error = wxString::Format("Could not write the picture file %s: %s", path,
-                                      wxString(std::strerror(err)));
-    }
-    return ok;
+    wxString why;
+    // Never a cut picture under its final name: the viewer would refuse it.
+    const FileWriteProblem problem =
+        WriteWholeFile(path, std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &why);
+    if (problem != FileWriteProblem::None && error)
+        *error = PictureWriteError(path, problem, why);
+    return problem == FileWriteProblem::None;
 }
+
+namespace {
+
+// The pass text block into the last line, then the file's bytes.
+std::string PassPictureBytes(const PassPicture& pass, const std::tm& losUtc)
+{
+    WriteTextBlock(pass.pixels + static_cast<size_t>(pass.lines - 1) * PICTURE_WIDTH, PICTURE_WIDTH,
+                   pass.passText, losUtc);
+    const std::vector<unsigned char> bytes = EncodePictureFile(pass.pixels, PICTURE_WIDTH, pass.lines);
+    return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+} // namespace
 
 PictureSaveResult SavePassPicture(const wxString& folder, int serial, const PassPicture& pass)
 {
@@ -170,6 +179,36 @@ PictureSaveResult SavePassPicture(const wxString& folder, int serial, const Pass
     WriteTextBlock(pass.pixels + static_cast<size_t>(pass.lines - 1) * PICTURE_WIDTH, PICTURE_WIDTH,
                    pass.passText, utc);
     result.saved = WritePictureFile(result.path, pass.pixels, PICTURE_WIDTH, pass.lines, &result.message);
+    return result;
+}
+
+PictureSaveResult SaveNewPassPicture(const wxString& folder, int firstSerial, const PassPicture& pass)
+{
+    PictureSaveResult result;
+    std::tm local{}, utc{};
+    localtime_r(&pass.now, &local);
+    gmtime_r(&pass.los, &utc);
+    if (!pass.pixels || pass.lines <= 0) {
+        result.path = folder + PictureFileName(firstSerial, pass.passText, local);
+        result.message = "No picture lines to save.";
+        return result;
+    }
+    const std::string bytes = PassPictureBytes(pass, utc);
+    for (int serial = std::max(1, firstSerial); serial <= MAX_SERIAL; ++serial) {
+        result.path = folder + PictureFileName(serial, pass.passText, local);
+        wxString why;
+        const FileWriteProblem problem = WriteNewFile(std::string(result.path.fn_str()), bytes, &why);
+        if (problem == FileWriteProblem::None) {
+            result.saved = true;
+            return result;
+        }
+        if (problem != FileWriteProblem::Taken) {
+            result.message = PictureWriteError(result.path, problem, why);
+            return result;
+        }
+    }
+    result.message = wxString::Format("Could not create the picture file %s: every serial number up to %d is taken.",
+                                      result.path, MAX_SERIAL);
     return result;
 }
 

@@ -48,7 +48,8 @@ int WriteTextBlock(unsigned char* line, int width, const std::string& passText, 
 // The whole file image for `lines` lines of `width` bytes, line 0 first in `pixels`.
 std::vector<unsigned char> EncodePictureFile(const unsigned char* pixels, int width, int lines);
 
-// Writes the file; false with a message saying what went wrong (a partial file is removed).
+// Writes the file whole over any file of that name (a temporary file renamed into place: never a
+// cut picture under the name); false with a message saying what went wrong.
 bool WritePictureFile(const wxString& path, const unsigned char* pixels, int width, int lines,
                       wxString* error);
 
@@ -69,6 +70,10 @@ struct PictureSaveResult {
 
 // Names, marks and writes the picture of a pass in `folder` (ending with its separator).
 PictureSaveResult SavePassPicture(const wxString& folder, int serial, const PassPicture& pass);
+
+// As SavePassPicture, but never over another file: the first serial from firstSerial up whose
+// name no file has (taken at once, so that two savers at the same second get two pictures).
+PictureSaveResult SaveNewPassPicture(const wxString& folder, int firstSerial, const PassPicture& pass);
 
 // A decoded picture: rows top-down, each pixel as R, G, B.
 struct PictureImage {

@@ -1,4 +1,5 @@
 #include "passes/picture/PictureFile.h"
+#include "platform/TestChild.h"
 #include "platform/TestOutput_testutil.h"
 
 #include <gtest/gtest.h>
@@ -6,11 +7,13 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <wx/filefn.h>
+#include <wx/filename.h>
 
 #include <csignal>
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 
@@ -188,6 +191,17 @@ TEST(PictureFile, FailuresReportedAndNotSaved)
         EXPECT_FALSE(written);
         EXPECT_TRUE(error.Contains("Could not write the picture file")) << error;
         EXPECT_FALSE(wxFileExists(path));
+
+        // Over a picture already there, a failed write leaves that picture whole.
+        ASSERT_TRUE(WritePictureFile(path, pixels.data(), PICTURE_WIDTH, 1, &error)) << error;
+        const std::vector<unsigned char> before = FileBytes(path);
+        {
+            TestFileSizeLimit limit(4096);
+            EXPECT_FALSE(WritePictureFile(path, pixels.data(), PICTURE_WIDTH, 6, &error));
+        }
+        EXPECT_EQ(error, wxString("Could not write the picture file " + path + ": It cannot be written: File too large."));
+        EXPECT_EQ(FileBytes(path), before);
+        std::remove(path.c_str());
     }
 
     PassPicture pass;
@@ -203,6 +217,37 @@ TEST(PictureFile, FailuresReportedAndNotSaved)
     EXPECT_TRUE(saved.saved) << saved.message;
     EXPECT_TRUE(saved.path.StartsWith(wxString(OutputFolder()) + "5 NOAA 19 ")) << saved.path;
     EXPECT_EQ(FileBytes(std::string(saved.path.fn_str())).size(), 1078u + 10800u);
+}
+
+TEST(PictureFile, NewPicturesNeverReplaceOneAnother)
+{
+    const std::string folder = OutputFolder() + "new_pictures/";
+    wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
+    ASSERT_TRUE(wxFileName::Mkdir(folder));
+    std::vector<unsigned char> pixels = Pattern(6);
+    PassPicture pass;
+    pass.pixels = pixels.data();
+    pass.lines = 6;
+    pass.passText = PASS_TEXT;
+    pass.now = pass.los = 1772719620; // the same second for all three
+
+    // The name of serial 2 taken by another file already: 1, then 3, then 4.
+    const wxString other = folder + PictureFileName(2, PASS_TEXT, *std::localtime(&pass.now));
+    ASSERT_TRUE(WritePictureFile(other, pixels.data(), PICTURE_WIDTH, 1, nullptr));
+    const std::vector<unsigned char> otherBytes = FileBytes(std::string(other.fn_str()));
+    const char* const serials[] = {"1 NOAA 19 ", "3 NOAA 19 ", "4 NOAA 19 "};
+    for (const char* serial : serials) {
+        const PictureSaveResult saved = SaveNewPassPicture(folder, 1, pass);
+        ASSERT_TRUE(saved.saved) << saved.message;
+        EXPECT_TRUE(saved.path.AfterLast('/').StartsWith(serial)) << saved.path;
+        EXPECT_EQ(FileBytes(std::string(saved.path.fn_str())).size(), 1078u + 10800u);
+    }
+    EXPECT_EQ(FileBytes(std::string(other.fn_str())), otherBytes);
+
+    const PictureSaveResult missing = SaveNewPassPicture(folder + "missing/", 1, pass);
+    EXPECT_FALSE(missing.saved);
+    EXPECT_TRUE(missing.message.StartsWith("Could not create the picture file")) << missing.message;
+    wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
 }
 
 TEST(PictureFile, TextBlockReadsNonAsciiAsX)

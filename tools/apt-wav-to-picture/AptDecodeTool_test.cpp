@@ -181,12 +181,25 @@ TEST(AptDecodeTool, RecordedPassBecomesARegisteredPicture)
     apttest::WriteWav(folder + "/pass.wav", samples, 22050);
     const double seconds = double(samples.size()) / 22050;
 
-    const RunResult r = RunTool(folder, {folder + "/pass.wav", folder, "--satellite", "NOAA 18", "--elements",
-                                         NIMBRA_SOURCE_DIR "/passes/testdata/noaa.txt", "--station",
-                                         "55.5,10.25", "--start", "2024-05-21T12:00:20Z"});
+    const std::vector<std::string> args = {folder + "/pass.wav", folder, "--satellite", "NOAA 18", "--elements",
+                                           NIMBRA_SOURCE_DIR "/passes/testdata/noaa.txt", "--station",
+                                           "55.5,10.25", "--start", "2024-05-21T12:00:20Z"};
+    const RunResult r = RunTool(folder, args);
     ASSERT_EQ(0, r.status) << r.err;
     const wxString path = wxString::FromUTF8(r.out.substr(0, r.out.find('\n')));
     EXPECT_TRUE(path.AfterLast('/').StartsWith("1 NOAA 18 ")) << path;
+    const std::string firstBytes = ReadAll(std::string(path.utf8_str()));
+
+    // The same recording again names its picture to the same second: it takes the next serial
+    // number instead of writing over the first picture.
+    const RunResult again = RunTool(folder, args);
+    ASSERT_EQ(0, again.status) << again.err;
+    const wxString second = wxString::FromUTF8(again.out.substr(0, again.out.find('\n')));
+    EXPECT_EQ(second.AfterLast('/'), "2" + path.AfterLast('/').Mid(1));
+    EXPECT_EQ(ReadAll(std::string(path.utf8_str())), firstBytes);
+    wxArrayString pictures;
+    wxDir::GetAllFiles(folder, &pictures, "*.dib");
+    EXPECT_EQ(pictures.size(), 2u);
 
     ScopedSettingsStore settings{SharedSettingsName};
     MessageRecorder messages;
@@ -234,6 +247,10 @@ TEST(AptDecodeTool, BadInputIsAClearError)
         {{"/dev/zero", folder}, 1, "It is a device, not a file."},
         {{folder + "/noise.wav", folder + "/no such folder"}, 1, "is not a folder"},
         {{folder + "/noise.wav", folder}, 2, "no APT signal was locked"},
+        {{folder + "/noise.wav", folder, "--satellite", "NOAA 18", "--elements", folder + "/none.txt",
+          "--station", "55.5,10.25", "--start", "2024-05-21T12:00:20Z"},
+         1,
+         "none.txt cannot be read. It does not exist."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -244,4 +261,10 @@ TEST(AptDecodeTool, BadInputIsAClearError)
     wxArrayString files;
     wxDir::GetAllFiles(folder, &files, "*.dib");
     EXPECT_TRUE(files.empty());
+
+    // Asked for, the usage is the answer, not an error.
+    const RunResult help = RunTool(folder, {"--help"});
+    EXPECT_EQ(0, help.status);
+    EXPECT_EQ(help.out.rfind("usage: nimbra-apt-decode", 0), 0u) << help.out;
+    EXPECT_EQ(help.err, "");
 }

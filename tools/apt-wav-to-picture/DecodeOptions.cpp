@@ -72,6 +72,11 @@ bool ParseDecodeOptions(const std::vector<std::string>& args, DecodeOptions& opt
     };
     std::vector<std::string> positional;
     std::string stationText, startText;
+    for (const std::string& a : args)
+        if (a == "--help" || a == "-h") {
+            options.help = true;
+            return true;
+        }
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a.rfind("--", 0) != 0) {

@@ -17,6 +17,7 @@ struct DecodeOptions {
     bool hasStation = false;
     double stationLat = 0, stationLon = 0;
     wxDateTime start; // the recording's first sample, a true instant; invalid when not given
+    bool help = false; // --help (or -h): the usage is all that is wanted
 
     // All of elements, station and start were given: the picture can be registered.
     bool Registered() const { return !elementsFile.empty(); }
@@ -24,7 +25,8 @@ struct DecodeOptions {
 
 // Reads the arguments after the program name. False with the reason in error on anything it
 // cannot take: an unknown option, a value that does not read, or only some of --elements,
-// --station and --start (a registered picture needs all three, and a satellite name).
+// --station and --start (a registered picture needs all three, and a satellite name). --help
+// anywhere sets help and takes nothing else.
 bool ParseDecodeOptions(const std::vector<std::string>& args, DecodeOptions& options, std::string* error);
 
 // "YYYY-MM-DDTHH:MM:SS" in UTC (a blank instead of the "T", a trailing "Z" taken); invalid else.

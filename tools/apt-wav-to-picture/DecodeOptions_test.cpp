@@ -37,6 +37,8 @@ TEST(DecodeOptions, CommandLines)
         {{"in.wav", "out", "NOAA 18", "--satellite", "NOAA 19"}, "two satellite names"},
         {{"in.wav", "out", "--colour", "red"}, "unknown option --colour"},
         {{"in.wav", "out", "--satellite"}, "--satellite needs a value"},
+        {{"--help"}, nullptr},
+        {{"in.wav", "out", "--satellite", "-h"}, nullptr},
         {{"in.wav", "out", "--satellite", "NOAA 19", "--station", "55.5"}, "is not LAT,LON"},
         {{"in.wav", "out", "--satellite", "NOAA 19", "--station", "95,10"}, "is not LAT,LON"},
         {{"in.wav", "out", "--satellite", "NOAA 19", "--station", "55,1e"}, "is not LAT,LON"},

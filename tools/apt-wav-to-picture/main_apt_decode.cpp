@@ -22,7 +22,8 @@ namespace {
 constexpr size_t kMaxElementBytes = 4 * 1024 * 1024;                // element files are a few kilobytes
 constexpr double kBytesPerSecond = 2.0 * apt::WavSource::UNIT_RATE; // 16-bit samples at the unit's rate
 
-int Usage(const std::string& why)
+// The usage, on standard output when asked for (status 0), else after the reason on standard error.
+int Usage(const std::string& why, bool asked = false)
 {
     if (!why.empty())
         std::fprintf(stderr, "nimbra-apt-decode: %s\n", why.c_str());
@@ -32,9 +33,10 @@ int Usage(const std::string& why)
         "Decodes the APT pass in input.wav (mono, 16-bit PCM, any sample rate) and writes its\n"
         "picture file into output-folder. With the element file, the satellite, the station\n"
         "(degrees, north and east positive) and the recording's start (2024-05-21T12:00:20Z) the\n"
-        "picture carries the pass text the tracker writes, and the image viewer registers it.\n",
-        stderr);
-    return 1;
+        "picture carries the pass text the tracker writes, and the image viewer registers it.\n"
+        "A picture never replaces another: when its name is taken, the next serial number is used.\n",
+        asked ? stdout : stderr);
+    return asked ? 0 : 1;
 }
 
 } // namespace
@@ -50,14 +52,18 @@ int main(int argc, char** argv)
     std::string why;
     if (!ParseDecodeOptions(std::vector<std::string>(argv + 1, argv + argc), options, &why))
         return Usage(why);
+    if (options.help)
+        return Usage("", true);
     const std::string& input = options.input;
     const wxString folder = wxString::FromUTF8(options.folder.c_str());
     const std::string& satellite = options.satellite;
     keps set;
     if (options.Registered()) {
         std::string elementText;
-        if (ReadPlainFile(options.elementsFile, elementText, kMaxElementBytes) != PlainFileProblem::None) {
-            std::fprintf(stderr, "nimbra-apt-decode: %s cannot be read\n", options.elementsFile.c_str());
+        wxString whyNot;
+        if (ReadPlainFile(options.elementsFile, elementText, kMaxElementBytes, &whyNot) != PlainFileProblem::None) {
+            std::fprintf(stderr, "nimbra-apt-decode: %s cannot be read. %s\n", options.elementsFile.c_str(),
+                         static_cast<const char*>(whyNot.utf8_str()));
             return 1;
         }
         if (!FindElementSet(elementText, satellite, set)) {
@@ -112,7 +118,7 @@ int main(int argc, char** argv)
         pass.passText = satellite.empty() ? std::string() : satellite + "\n";
         pass.now = pass.los = NowInstant().GetTicks();
     }
-    const picture::PictureSaveResult saved = picture::SavePassPicture(WithTrailingSlash(folder), 1, pass);
+    const picture::PictureSaveResult saved = picture::SaveNewPassPicture(WithTrailingSlash(folder), 1, pass);
     if (!saved.saved) {
         std::fprintf(stderr, "nimbra-apt-decode: %s\n", static_cast<const char*>(saved.message.utf8_str()));
         return 1;

@@ -1,0 +1,21 @@
+#include "nimbra/picture/PassDetails.h"
+
+#include "platform/CLocale.h"
+
+#include <cmath>
+#include <cstdlib>
+
+bool SlantFromText(const wxString& text, float& slant, wxString* whyNot)
+{
+    const wxScopedCharBuffer bytes = text.utf8_str();
+    const double value = strtod_l(bytes.data(), nullptr, CLocale());
+    if (!std::isfinite(value) || std::fabs(value) > kMaxOverlaySlant) {
+        if (whyNot)
+            *whyNot = wxString::Format("The slant must be a number of degrees from %g to %g: \"%s\" is not. "
+                                       "The slant stays %f.",
+                                       -kMaxOverlaySlant, kMaxOverlaySlant, text, slant);
+        return false;
+    }
+    slant = static_cast<float>(value);
+    return true;
+}
