@@ -371,7 +371,7 @@ void XCorvaneView::DiagnosticsTick(XCorvaneDoc& doc)
     if (!diagnostics.remoteTest)
         doc.showScope = true;
     if (doc.showScope && doc.scopeFrame && !doc.scopeFrame->IsShown())
-        doc.scopeFrame->Show();
+        doc.ShowScope();
     diagnostics.showScope = doc.showScope;
     // A self test started during a pass takes that reception over from the demodulator.
     if (!diagnostics.Receiving())
@@ -392,7 +392,7 @@ void XCorvaneView::DemodulatorTick(XCorvaneDoc& doc, const wxDateTime& now)
     SetStatus(capture->demod.StatusText(elevation), 0);
     // The View toggle reaches the demodulator: it draws the scope only while the frame shows.
     if (doc.showScope && doc.scopeFrame && !doc.scopeFrame->IsShown())
-        doc.scopeFrame->Show();
+        doc.ShowScope();
     capture->demod.showScope = doc.showScope && doc.scopeFrame;
     CLiveDrawing drawing(canvas, doc.showScope ? doc.scopeFrame : nullptr);
     if (capture->Step(&drawing) != apt::CAptDemod::CONTINUE)

@@ -272,7 +272,7 @@ TEST_F(HeartbeatFixture, MovingIconsLeaveNoTrailWhileReceiving)
         shown[slot] = view->map.iconShown[slot];
         before[slot] = view->map.iconPos[slot];
     }
-    SetTestClockOffset(20 * 60 * 1000); // a fifth of an orbit on
+    SetTestClockOffset(clockOffsetMs + 20 * 60 * 1000); // a fifth of an orbit on
     view->RefreshIcons(*doc);
     canvas->Update();
     guitest::SyncWithServer();
