@@ -3,6 +3,7 @@
 #include "corvane/CorvaneServices.h"
 #include "corvane/MyMenuBarFunc.h"
 #include "corvane/XCorvaneFrame.h"
+#include "corvane/XCorvaneDoc.h"
 #include "corvane/XCorvaneView.h"
 
 #include <memory>
@@ -47,6 +48,7 @@ void MyCanvas::OnPointer(Pointer action, const wxPoint& point, wxMouseEvent& eve
 
 void MyCanvas::ShowDContextMenu(const wxPoint& point)
 {
-    std::unique_ptr<wxMenu> menu(SatellitePopupMenu());
+    const XCorvaneDoc* doc = view ? wxDynamicCast(view->GetDocument(), XCorvaneDoc) : nullptr;
+    std::unique_ptr<wxMenu> menu(SatellitePopupMenu(doc ? doc->elements : nullptr));
     PopupMenu(menu.get(), point);
 }

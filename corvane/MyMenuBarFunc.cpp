@@ -3,8 +3,12 @@
 #include "corvane/CorvaneIds.h"
 #include "corvane/MyBitmapsFunc.h"
 #include "kit/MenuAccelerators.h"
+#include "passes/PassReport.h"
+
+#include <wx/toolbar.h>
 
 namespace {
+const int SLOT_IDS[CElements::SLOTS] = {ID_BLUE_ACTIVE, ID_YELLOW_ACTIVE, ID_GREEN_ACTIVE, ID_RED_ACTIVE};
 
 const char* const MORE_HELP = "Show more image outlines over world map";
 const char* const LESS_HELP = "Show less image outlines over world map";
@@ -105,7 +109,7 @@ wxMenuBar* MyMenuBarFunc()
     return bar;
 }
 
-wxMenu* SatellitePopupMenu()
+wxMenu* SatellitePopupMenu(const keps* sets)
 {
     auto* menu = new wxMenu;
     // The help text holds a backslash and an "n", not a line break.
@@ -118,5 +122,28 @@ wxMenu* SatellitePopupMenu()
     menu->Append(ID_YELLOW_ACTIVE, _("&Yellow (NOAA 17 ) active"), _(YELLOW_HELP), wxITEM_CHECK);
     menu->Append(ID_GREEN_ACTIVE, _("&Green (NOAA 18 ) active"), _(GREEN_HELP), wxITEM_CHECK);
     menu->Append(ID_RED_ACTIVE, _("&Red (NOAA 19 ) active"), _(RED_HELP), wxITEM_CHECK);
+    if (sets)
+        for (int slot = 0; slot < CElements::SLOTS; ++slot)
+            menu->SetLabel(SLOT_IDS[slot], SatelliteItemLabel(slot, sets[slot]));
     return menu;
+}
+
+wxString SatelliteItemLabel(int slot, const keps& set)
+{
+    return "&" + wxString(SlotColour(slot)) + " (" + wxString::FromUTF8(SlotSetName(set)) + " ) active";
+}
+
+void ShowSlotNames(wxMenuBar* bar, wxToolBar* toolBar, const keps* sets)
+{
+    if (!sets)
+        return;
+    for (int slot = 0; slot < CElements::SLOTS; ++slot) {
+        const int id = SLOT_IDS[slot];
+        const wxString item = SatelliteItemLabel(slot, sets[slot]);
+        if (bar && bar->FindItem(id) && bar->GetLabel(id) != item)
+            bar->SetLabel(id, item);
+        const wxString tip = wxString::FromUTF8(SlotLabel(slot, sets[slot]));
+        if (toolBar && toolBar->FindById(id) && toolBar->GetToolShortHelp(id) != tip)
+            toolBar->SetToolShortHelp(id, tip);
+    }
 }

@@ -151,6 +151,29 @@ CalendarTime XCorvaneDoc::GMT(const wxDateTime& t) const
     return ::GMT(t, backlogSeconds);
 }
 
+wxPoint ScopePlace(const wxRect& main, const wxSize& scope, const wxRect& display)
+{
+    const int x = std::clamp(main.x, display.x, std::max(display.x, display.GetRight() + 1 - scope.x));
+    const int y = std::clamp(main.y, display.y, std::max(display.y, display.GetBottom() + 1 - scope.y));
+    const wxPoint candidates[] = {{x, main.GetBottom() + 1},
+                                  {x, main.y - scope.y},
+                                  {main.GetRight() + 1, y},
+                                  {main.x - scope.x, y}};
+    for (const wxPoint& at : candidates)
+        if (display.Contains(wxRect(at, scope)))
+            return at;
+    return {x, std::max(display.y, display.GetBottom() + 1 - scope.y)}; // no room: the bottom edge
+}
+
+void XCorvaneDoc::ShowScope()
+{
+    if (!scopeFrame)
+        return;
+    if (const wxFrame* main = MainFrame(); main && main != scopeFrame)
+        scopeFrame->Move(ScopePlace(main->GetRect(), scopeFrame->GetSize(), wxGetClientDisplayRect()));
+    scopeFrame->Show();
+}
+
 void XCorvaneDoc::OnViewTuningscope(wxCommandEvent&)
 {
     if (showScope) {
@@ -159,8 +182,7 @@ void XCorvaneDoc::OnViewTuningscope(wxCommandEvent&)
             scopeFrame->Hide();
     } else if (receiving) {
         showScope = true;
-        if (scopeFrame)
-            scopeFrame->Show();
+        ShowScope();
     }
 }
 

@@ -18,6 +18,10 @@
 class wxFrame;
 class wxImage;
 
+// Where the tuning scope goes: below the main frame, else above it, else to its right, else
+// left of it, inside the display; it never covers the frame's menu bar.
+wxPoint ScopePlace(const wxRect& mainFrame, const wxSize& scope, const wxRect& display);
+
 class XCorvaneDoc : public wxDocument {
     wxDECLARE_DYNAMIC_CLASS(XCorvaneDoc);
 
@@ -102,6 +106,8 @@ public:
     int maxLines = 2400;
     bool showScope = true;
     wxFrame* scopeFrame = nullptr;
+    // Shows the scope clear of the main frame.
+    void ShowScope();
     bool receiving = false;
     bool passPlanned = true;
     int passSat = 0;

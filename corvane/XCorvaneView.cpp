@@ -6,6 +6,7 @@
 #include "corvane/GPSTest.h"
 #include "corvane/LiveDrawing.h"
 #include "corvane/MyCanvas.h"
+#include "corvane/MyMenuBarFunc.h"
 #include "corvane/Position.h"
 #include "corvane/XCorvaneDoc.h"
 #include "corvane/XCorvaneFrame.h"
@@ -13,6 +14,7 @@
 #include "kit/Report.h"
 #include "kit/Ticker.h"
 #include "corvane/station/Station.h"
+#include "passes/PassReport.h"
 #include "passes/diag/FrequencySettings.h"
 #include "platform/Messages.h"
 
@@ -25,6 +27,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 wxIMPLEMENT_DYNAMIC_CLASS(XCorvaneView, wxView);
@@ -112,6 +115,8 @@ bool XCorvaneView::OnCreate(wxDocument*, long)
     gpsTest->GetStatus()->Clear();
     gpsDiagShown = false;
     LoadMap();
+    if (const XCorvaneDoc* doc = Doc())
+        ShowSlotNames(*doc);
     Activate(true);
     return true;
 }
@@ -180,8 +185,18 @@ void XCorvaneView::RefreshIcons(XCorvaneDoc& doc)
     layout.originX = width / 2;
     layout.originY = height / 2;
     painter.SetLayout(layout);
-    // Old icons stay until the next full drawing.
+    // While a pass is received no full drawing comes to erase them: where an icon stood is drawn
+    // anew from the map (the paint draws the icons where they are now).
+    wxRect before[CElements::SLOTS];
+    for (int slot = 0; slot < CElements::SLOTS; ++slot)
+        if (map.iconShown[slot])
+            before[slot] = wxRect(map.iconPos[slot] + wxPoint(layout.originX, layout.originY),
+                                  wxSize(CTrackerMap::ICON_WIDTH, CTrackerMap::ICON_HEIGHT));
     map.DrawIcons(painter, MapInput(doc, width, height));
+    for (int slot = 0; slot < CElements::SLOTS; ++slot)
+        if (!before[slot].IsEmpty() &&
+            before[slot].GetPosition() != map.iconPos[slot] + wxPoint(layout.originX, layout.originY))
+            canvas->RefreshRect(before[slot], false);
 }
 
 void XCorvaneView::ChangeMap()
@@ -336,6 +351,8 @@ void XCorvaneView::ConnectDiagnostics()
             info.elementAgeDays = doc->elementSets.RateElements(doc->CorrectedNow());
             info.active = {doc->blueActive, doc->yellowActive, doc->greenActive, doc->redActive};
             info.codes = {doc->blueFreq, doc->yellowFreq, doc->greenFreq, doc->redFreq};
+            for (int slot = 0; slot < CElements::SLOTS; ++slot)
+                info.names[slot] = SlotSetName(doc->elementSets.elements[slot]);
         }
         info.pictureFolder = Services() ? Services()->pictureFolder : WorkingFolder();
         return info;
@@ -354,15 +371,18 @@ void XCorvaneView::DiagnosticsTick(XCorvaneDoc& doc)
     if (!diagnostics.remoteTest)
         doc.showScope = true;
     if (doc.showScope && doc.scopeFrame && !doc.scopeFrame->IsShown())
-        doc.scopeFrame->Show();
+        doc.ShowScope();
     diagnostics.showScope = doc.showScope;
     // A self test started during a pass takes that reception over from the demodulator.
     if (!diagnostics.Receiving())
         diagnostics.BeginReception();
     if (capture)
         diagnostics.Diagnose(capture->buffers);
-    if (diagnostics.selfTestRunning)
+    if (diagnostics.selfTestRunning) {
         diagnostics.SelfTest();
+        if (diagnostics.selfTestRunning)
+            SetTickInterval(diagnostics.NextSelfTestTickMs());
+    }
 }
 
 void XCorvaneView::DemodulatorTick(XCorvaneDoc& doc, const wxDateTime& now)
@@ -372,7 +392,7 @@ void XCorvaneView::DemodulatorTick(XCorvaneDoc& doc, const wxDateTime& now)
     SetStatus(capture->demod.StatusText(elevation), 0);
     // The View toggle reaches the demodulator: it draws the scope only while the frame shows.
     if (doc.showScope && doc.scopeFrame && !doc.scopeFrame->IsShown())
-        doc.scopeFrame->Show();
+        doc.ShowScope();
     capture->demod.showScope = doc.showScope && doc.scopeFrame;
     CLiveDrawing drawing(canvas, doc.showScope ? doc.scopeFrame : nullptr);
     if (capture->Step(&drawing) != apt::CAptDemod::CONTINUE)
@@ -675,6 +695,14 @@ TickState XCorvaneView::State(const XCorvaneDoc& doc, const wxDateTime& now) con
     return state;
 }
 
+namespace {
+int64_t SteadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+} // namespace
+
 void XCorvaneView::Probe(XCorvaneDoc& doc, const wxDateTime& now)
 {
     if (XCorvaneFrame* frame = MainFrame())
@@ -688,16 +716,30 @@ void XCorvaneView::Probe(XCorvaneDoc& doc, const wxDateTime& now)
     doc.gpsSearchStart = now;
     // InitUSB leaves the stream command "2" pending.
     hardwareFound = usb->InitUSB() == 1;
-    if (!hardwareFound)
-        OfferToStop();
+    // Whether a receiver answers is seen on later ticks: the window is not held up meanwhile.
+    receiverWatch.Started(SteadyMs(), hardwareFound);
+    AskWithoutReceiver();
     diagnostics.remoteTest = false;
     usb->StartISO();
+}
+
+void XCorvaneView::ShowSlotNames(const XCorvaneDoc& doc)
+{
+    if (XCorvaneFrame* frame = MainFrame())
+        ::ShowSlotNames(frame->GetMenuBar(), frame->GetToolBar(), doc.elements);
+}
+
+void XCorvaneView::AskWithoutReceiver()
+{
+    if (receiverWatch.AskNow(SteadyMs(), usb && usb->ReceiverSeen(), usb && usb->DriverRunning()))
+        OfferToStop();
 }
 
 void XCorvaneView::OfferToStop()
 {
     const int answer = ShowMessage(_("Nimbra USB receiver not detected.\nPlease stop this program - Connect the "
-                                     "Nimbra USB unit and restart.\nWould you like me to stop the program ?"),
+                                     "Nimbra USB unit and restart.\nWould you like me to stop the program ?") +
+                                       "\n" + RECEIVER_NOT_DETECTED_HELP,
                                    _("Confirm"), wxYES_NO | wxCANCEL);
     if (answer != wxYES)
         return;
@@ -778,11 +820,15 @@ void XCorvaneView::OnTimer(wxUpdateUIEvent&)
     if (!doc)
         return;
     const wxDateTime now = doc->CorrectedNow();
+    // Any update of the elements (dialog, drop, command file) shows in the labels at the next tick.
+    ShowSlotNames(*doc);
     const TickBegin begin = heartbeat.Begin();
     if (begin.refreshIcons)
         RefreshIcons(*doc);
     if (begin.probe)
         Probe(*doc, now);
+    else
+        AskWithoutReceiver();
     if (!doc->receiving && !IdleTick(*doc, now))
         return;
     const TickState state = State(*doc, now);
@@ -856,13 +902,22 @@ void XCorvaneView::OnFaxReceivefax(wxCommandEvent&)
     wxConfigBase* config = CorvaneSettings();
     CaptureStart start;
     start.passText = doc->passText;
+    const wxDateTime startedAt = doc->CorrectedNow();
+    // Started by hand with no planned pass in view: tuned to the next pass's satellite, but stored
+    // with the times it was received, not as that pass.
+    const bool manual = !PassCapture::PassInView(doc->passPlanned, doc->nextAos, doc->nextLos, startedAt);
+    if (manual) {
+        start.channelText = doc->passText;
+        start.passText = PassCapture::ManualPassText(doc->stationLat, doc->stationLon, startedAt);
+    }
     start.channels.blue = doc->blueFreq;
     start.channels.yellow = doc->yellowFreq;
     start.channels.green = doc->greenFreq;
     start.channels.red = doc->redFreq;
     start.diagMode = diagnostics.diagMode;
     start.sampleRate = static_cast<int>(config->ReadLong("Frequency", 22050));
-    start.lineLimit = static_cast<int>(2 * (doc->nextLos - doc->nextAos).GetSeconds().ToLong());
+    start.lineLimit = manual ? doc->maxLines
+                             : static_cast<int>(2 * (doc->nextLos - doc->nextAos).GetSeconds().ToLong());
     doc->showScope = saturationMode;
     if (!capture)
         capture = std::make_unique<PassCapture>(*usb);
@@ -874,6 +929,7 @@ void XCorvaneView::OnFaxReceivefax(wxCommandEvent&)
         ShowMessage(error, "Message", wxOK);
         return;
     }
+    capture->manual = manual;
     if (diagnostics.diagMode)
         diagnostics.BeginReception();
     config->Write("Satellite Visible", "TRUE");
@@ -901,6 +957,8 @@ void XCorvaneView::OnFaxStop(wxCommandEvent&)
     if (capture) {
         // The serial is used up only for a picture that will be written.
         stop.serial = capture->demod.LineNumber() > 5 && !saturationMode ? doc->TakePictureSerial() : 0;
+        if (capture->manual)
+            capture->passText += PassCapture::ReceivedUntil(now);
         result = capture->Stop(stop); // the thread is stopped and joined here
     }
     if (diagDump && !diagnostics.WriteDump(stop.pictureFolder + "samples.dmp"))

@@ -22,6 +22,11 @@ class CGPSTest;
 class MyCanvas;
 class XCorvaneDoc;
 
+// The line under the "receiver not detected" question: where the help book tells how to try the
+// tracker without a receiver.
+inline const char* const RECEIVER_NOT_DETECTED_HELP =
+    "To try the tracker without a receiver, see \"Trying the tracker without a receiver\" in Help > Index.";
+
 class XCorvaneView : public wxView {
     wxDECLARE_DYNAMIC_CLASS(XCorvaneView);
 
@@ -108,11 +113,14 @@ public:
     void OnFaxStop(wxCommandEvent& event);
     void OnUpdateFaxReceivefax(wxUpdateUIEvent& event);
     void OnUpdateFaxStop(wxUpdateUIEvent& event);
+    // The icons' step of the tick: drawn on the canvas as it stands, where they stood erased.
+    void RefreshIcons(XCorvaneDoc& doc);
 
     std::unique_ptr<CUSb> usb;
     std::unique_ptr<PassCapture> capture;
     Heartbeat heartbeat;
-    bool hardwareFound = false;
+    bool hardwareFound = false; // the link started (a receiver may still be missing)
+    ReceiverWatch receiverWatch;
     wxString serialText;
     bool snrMode = false, saturationMode = false; // diagnostic mode is diagnostics.diagMode
     CommandFile mail;
@@ -145,8 +153,6 @@ private:
     void DemodulatorTick(XCorvaneDoc& doc, const wxDateTime& now);
     void LoadMap();
     TrackerMapInput MapInput(const XCorvaneDoc& doc, int width, int height);
-    // The icons' step of the tick: drawn on the canvas as it stands.
-    void RefreshIcons(XCorvaneDoc& doc);
     void ReceiverCommand(const char* command);
     void OnUpdateReceiverCommand(wxUpdateUIEvent& event);
     void ChangeMap();
@@ -157,6 +163,10 @@ private:
     void Probe(XCorvaneDoc& doc, const wxDateTime& now);
     // No link to the receiver: asks whether to stop the program, and on Yes closes it.
     void OfferToStop();
+    // Asks OfferToStop's question once no receiver has answered the link within its wait.
+    void AskWithoutReceiver();
+    // The satellite items of the menu bar and toolbar name the sets the slots hold.
+    void ShowSlotNames(const XCorvaneDoc& doc);
     // The idle part of a tick; false when the tick ends there.
     bool IdleTick(XCorvaneDoc& doc, const wxDateTime& now);
     // A batch of GPS text to the reader, the fix state and the diagnostics window.

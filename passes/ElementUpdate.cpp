@@ -82,8 +82,11 @@ wxString ElementServiceUrl(const wxString& hostSetting)
     return url;
 }
 
-bool InternetUpdate(const wxString& workingFolder, const ElementService& service, wxString* cause)
+bool InternetUpdate(const wxString& workingFolder, const ElementService& service, wxString* cause,
+                    bool* unreachable)
 {
+    if (unreachable)
+        *unreachable = false;
     const wxString url = ElementServiceUrl(service.host);
     if (url.empty())
         return DownloadFailed("\"" + service.host + "\"", "not a usable element service address", cause);
@@ -94,9 +97,8 @@ bool InternetUpdate(const wxString& workingFolder, const ElementService& service
     options.maxBody = ELEMENT_DOWNLOAD_MAX_BYTES;
     const HttpResponse response = HttpGet(url, options);
     if (response.outcome != HttpResponse::Outcome::Ok) {
-        if (!response.connected)
-            ShowMessage("Your Internet connection does not seem to be working\n" + response.error, "Message",
-                        wxOK | wxCENTRE);
+        if (unreachable)
+            *unreachable = !response.connected;
         return DownloadFailed(url, response.error, cause);
     }
     // A body without an announced length is judged by what arrived.
@@ -108,8 +110,6 @@ bool InternetUpdate(const wxString& workingFolder, const ElementService& service
         FileError(OPEN_OUTPUT_FAILED);
         return DownloadFailed(url, "cannot write " + WithTrailingSlash(workingFolder) + DOWNLOAD_FILE, cause);
     }
-    if (!CElements::LooksLikeElements(response.body))
-        return DownloadFailed(url, "the answer holds no NOAA element sets", cause);
     return true;
 }
 
@@ -140,28 +140,52 @@ bool UpdateElements(CElements& elements, const ElementUpdateChoice& choiceIn, co
     } else if (!choice.internet) {
         source = folder + ELEMENT_FILE;
     }
+    wxString invalidCause; // what the download's answer was, when it holds no element sets
     if (choice.internet) {
         config.Write(ELEMENT_DISK_KEY, "FALSE");
         wxString cause;
-        if (!InternetUpdate(folder, service, &cause)) {
-            ShowMessage("Elements were not updated !\n" + cause, "Message", wxOK | wxCENTRE);
+        bool unreachable = false;
+        if (!InternetUpdate(folder, service, &cause, &unreachable)) {
+            // One box says it all: the network, then the cause.
+            ShowMessage(wxString(unreachable ? "Your Internet connection does not seem to be working\n" : "") +
+                            "Elements were not updated !\n" + cause,
+                        "Message", wxOK | wxCENTRE);
             return false;
         }
         source = folder + DOWNLOAD_FILE;
+        invalidCause = "The answer of " + ElementServiceUrl(service.host) + " holds no NOAA element sets.";
     } else {
         config.Write(ELEMENT_DISK_KEY, "TRUE");
     }
 
+    std::vector<wxString> roots = choice.searchRoots;
+    if (choice.file.empty() && !choice.internet) {
+        if (roots.empty())
+            roots = ElementSearchRoots(wxString());
+        struct stat st;
+        // The data folder first; without a weather.txt there, the newest element file elsewhere.
+        if (::stat(source.fn_str(), &st) != 0) {
+            const wxString found = FindMostRecentElements(roots);
+            if (!found.empty())
+                source = found;
+        }
+    }
+    wxString notFound = "Error - elements file not found";
+    if (choice.file.empty()) {
+        notFound = "Error - Weather.txt file not found\nPlease ensure that a file: WEATHER.TXT\nis in the data "
+                   "folder " +
+                   folder +
+                   "\nor that a weather.txt or noaa.txt is in your home folder or the top folder of a "
+                   "removable disk,\nand apply update again. Looked in:\n" +
+                   folder;
+        for (const wxString& root : roots)
+            notFound += "\n" + root;
+    }
     std::string text;
-    if (!ReadElementFile(source, text,
-                         !choice.file.empty()
-                             ? wxString("Error - elements file not found")
-                             : wxString("Error - Weather.txt file not found\nPlease ensure that a file: "
-                                        "WEATHER.TXT\nis in the root or top folder of one your disks and "
-                                        "apply update again.")))
+    if (!ReadElementFile(source, text, notFound))
         return false;
     if (!CElements::LooksLikeElements(text)) {
-        FileError(INVALID_FILE);
+        FileError(invalidCause.empty() ? wxString(INVALID_FILE) : wxString(INVALID_FILE) + "\n" + invalidCause);
         return false;
     }
     elements.refused.clear();

@@ -37,21 +37,26 @@ ElementService ElementServiceFromSettings(wxConfigBase& config);
 wxString ElementServiceUrl(const wxString& host);
 
 // Downloads the element text into weather.new in the working folder (written whole, then
-// renamed into place). False when it failed, with the cause (certificate check, time-out, too
-// large, cut short, not element sets...) in *cause and on standard error; only a server that
-// could not be reached at all is reported to the user here ("Your Internet connection does not
-// seem to be working").
-bool InternetUpdate(const wxString& workingFolder, const ElementService& service, wxString* cause = nullptr);
+// renamed into place); whether it holds element sets is the reader's question. False when it
+// failed, with the cause (certificate check, time-out, too large, cut short...) in *cause and on
+// standard error; *unreachable tells a server that could not be reached at all (the network is
+// suspect) from one that answered badly. Shows no message but a failed write of weather.new.
+bool InternetUpdate(const wxString& workingFolder, const ElementService& service, wxString* cause = nullptr,
+                    bool* unreachable = nullptr);
 
 // What the update dialog returned.
 struct ElementUpdateChoice {
     wxString file; // chosen with Advanced; empty otherwise
     bool internet = false;
     bool disk = true;
+    // Where a disk update looks when the data folder holds no weather.txt; empty: the roots of
+    // ElementSearchRoots (home and removable media).
+    std::vector<wxString> searchRoots;
 };
 
 // The update command after its dialog closed with Update (or a file chosen): reads the chosen
-// source, checks it, scans it into the slots and, when it is good (no set refused by
+// source (a disk update: weather.txt of the data folder, or else the newest element file in the
+// search roots), checks it, scans it into the slots and, when it is good (no set refused by
 // ElementSetFault at `now`) and not older than what was loaded (anything is newer than no
 // elements), writes it to weather.txt and says so. A failure puts the former sets back and says
 // why. True when the elements were updated.

@@ -110,7 +110,6 @@ TEST_F(ElementUpdateFixture, FailedDownloadsChangeNothingAndSayWhy)
     HttpPeer shortBody("short", good);
     HttpPeer absurd("absurd", good);
     HttpPeer endless("huge", good);
-    HttpPeer page("ok", "<html><body>" + std::string(300, ' ') + "Service moved</body></html>");
     HttpPeer trickle("trickle", good);
     HttpPeer silent("silent", good);
     HttpPeer missing("notfound", good);
@@ -124,7 +123,6 @@ TEST_F(ElementUpdateFixture, FailedDownloadsChangeNothingAndSayWhy)
         {shortBody.port, false, "cut short after 495 of the 995 bytes announced"},
         {absurd.port, false, "too large: 99999999999999 bytes announced"},
         {endless.port, false, "too large: more than 1048576 bytes"},
-        {page.port, false, "the answer holds no NOAA element sets"},
         {trickle.port, false, "timed out after"},
         {silent.port, false, "timed out waiting for the answer"},
         {missing.port, false, "server answered 404"},
@@ -142,16 +140,17 @@ TEST_F(ElementUpdateFixture, FailedDownloadsChangeNothingAndSayWhy)
         EXPECT_NE(log.find("Download from " + url + " failed: "), std::string::npos) << log;
         EXPECT_NE(log.find(c.cause), std::string::npos) << log;
 
-        ASSERT_EQ(messages.Count(), c.unreachable ? 2u : 1u) << c.cause;
-        if (c.unreachable)
-            EXPECT_TRUE(messages.Messages()[0].text.StartsWith(
-                "Your Internet connection does not seem to be working\n"));
-        EXPECT_TRUE(LastText().StartsWith("Elements were not updated !\nDownload from " + url + " failed: "))
+        // One box, the cause once.
+        ASSERT_EQ(messages.Count(), 1u) << c.cause;
+        EXPECT_TRUE(LastText().StartsWith(
+            wxString(c.unreachable ? "Your Internet connection does not seem to be working\n" : "") +
+            "Elements were not updated !\nDownload from " + url + " failed: "))
             << LastText();
         EXPECT_TRUE(LastText().Contains(c.cause)) << LastText();
+        EXPECT_EQ(LastText().Find(c.cause), LastText().rfind(c.cause)) << LastText();
+        EXPECT_EQ(LastCaption(), "Message");
         EXPECT_EQ(File("weather.txt"), "");
-        if (std::string(c.cause) != "the answer holds no NOAA element sets")
-            EXPECT_EQ(File("weather.new"), "") << c.cause;
+        EXPECT_EQ(File("weather.new"), "") << c.cause;
         EXPECT_EQ(elements.elements[1].line[1], before.elements[1].line[1]);
         EXPECT_EQ(store->Read("ELEDISK", ""), "FALSE");
     }
@@ -163,6 +162,50 @@ TEST_F(ElementUpdateFixture, FailedDownloadsChangeNothingAndSayWhy)
     EXPECT_EQ(LastText(),
               "Elements were not updated !\nDownload from \"example.org/other\" failed: not a usable "
               "element service address");
+}
+
+// A download of 100 bytes or more is a file to read: one without element sets is an invalid file.
+TEST_F(ElementUpdateFixture, ADownloadWithoutElementSetsIsAnInvalidFile)
+{
+    HttpPeer page("ok", "<html><body>" + std::string(300, ' ') + "Service moved</body></html>");
+    const CElements before = elements;
+    EXPECT_FALSE(UpdateElements(elements, Internet(), folder, *store, Service(page.port), NOW));
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(LastCaption(), "FILE READ ERROR");
+    EXPECT_EQ(LastText(), "Invalid file: Elements were not updated !\nThe answer of http://127.0.0.1:" +
+                              std::to_string(page.port) + "/NORAD/elements/noaa.txt holds no NOAA element sets.");
+    EXPECT_EQ(File("weather.txt"), "");
+    EXPECT_EQ(elements.elements[1].line[1], before.elements[1].line[1]);
+}
+
+// A disk update reads weather.txt of the data folder; without one, the newest element file of the
+// other folders; with none, the message names every folder it looked in.
+TEST_F(ElementUpdateFixture, DiskUpdateLooksInTheDataFolderThenTheOtherFolders)
+{
+    TestTempDir home, stick;
+    const wxString homeRoot = wxString(home.Path()) + "/", stickRoot = wxString(stick.Path()) + "/";
+    ElementUpdateChoice disk;
+    disk.searchRoots = {homeRoot, stickRoot};
+
+    EXPECT_FALSE(UpdateElements(elements, disk, folder, *store, ElementService(), NOW));
+    EXPECT_EQ(LastCaption(), "FILE READ ERROR");
+    EXPECT_TRUE(LastText().StartsWith("Error - Weather.txt file not found\nPlease ensure that a file: WEATHER.TXT\n"
+                                      "is in the data folder " +
+                                      folder))
+        << LastText();
+    EXPECT_TRUE(LastText().EndsWith("Looked in:\n" + folder + "\n" + homeRoot + "\n" + stickRoot)) << LastText();
+    EXPECT_FALSE(LastText().Contains("one your disks"));
+
+    const std::string onStick = TestElementSet("NOAA 19") + TestElementSet("NOAA-15");
+    std::ofstream(stick.Path() + "/noaa.txt") << onStick;
+    EXPECT_TRUE(UpdateElements(elements, disk, folder, *store, ElementService(), NOW)) << LastText();
+    EXPECT_EQ(File("weather.txt"), onStick) << "kept in the data folder";
+
+    // Now the data folder has one: it is read first.
+    const std::string inFolder = TestElementSet("NOAA 18") + TestElementSet("NOAA-15");
+    Put("weather.txt", inFolder);
+    EXPECT_TRUE(UpdateElements(elements, disk, folder, *store, ElementService(), NOW)) << LastText();
+    EXPECT_EQ(elements.elements[0].text[0], "NOAA 18");
 }
 
 TEST_F(ElementUpdateFixture, HttpsServiceWithItsCertificate)
@@ -232,6 +275,7 @@ TEST_F(ElementUpdateFixture, DiskUpdatesAndTheirRefusals)
         choice.disk = !c.internetTicked;
         if (*c.file)
             choice.file = folder + c.file;
+        choice.searchRoots = {folder}; // not the home folder of whoever runs the test
         const CElements before = elements;
         EXPECT_EQ(UpdateElements(elements, choice, folder, *store, ElementService(), NOW), c.ok) << c.file;
         ASSERT_EQ(messages.Count(), 1u) << c.file;

@@ -36,6 +36,26 @@ const char* SatelliteLabel(int slot)
     return slot >= 0 && slot < CElements::SLOTS ? LABELS[slot] : "";
 }
 
+const char* SlotColour(int slot)
+{
+    static const char* const COLOURS[CElements::SLOTS] = {"Blue", "Yellow", "Green", "Red"};
+    return slot >= 0 && slot < CElements::SLOTS ? COLOURS[slot] : "";
+}
+
+std::string SlotSetName(const keps& set)
+{
+    const std::string& name = set.text[0];
+    const size_t first = name.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return "EMPTY";
+    return name.substr(first, name.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+std::string SlotLabel(int slot, const keps& set)
+{
+    return std::string(SlotColour(slot)) + "-" + SlotSetName(set);
+}
+
 std::vector<PredictedPass> PredictPasses(const PassSearch& search, const wxDateTime& now)
 {
     std::vector<PredictedPass> passes;
@@ -58,6 +78,7 @@ std::vector<PredictedPass> PredictPasses(const PassSearch& search, const wxDateT
             if (coarse[slot].Above(t)) {
                 PredictedPass found;
                 found.slot = slot;
+                found.label = SlotLabel(slot, search.elements[slot]);
                 FollowPass(models[slot], search.minElevation, t, found.pass);
                 passes.push_back(found);
             }
@@ -97,7 +118,8 @@ wxString PassReportText(double stationLat, double stationLon, int elementAge, co
                       static_cast<int>(seconds % 60));
         const std::string elevation = CFormat("%2.1f\t", p.pass.maxElevation);
         text += FormatLocal(p.pass.aos, "%H:%M %S\t\t") + duration + elevation +
-                FormatLocal(p.pass.aos, "%A ") + SatelliteLabel(p.slot) + CRLF;
+                FormatLocal(p.pass.aos, "%A ") + (p.label.empty() ? wxString(SatelliteLabel(p.slot)) : wxString(p.label)) +
+                CRLF;
         ++lines;
     }
     text += CRLF;

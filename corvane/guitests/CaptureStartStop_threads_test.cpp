@@ -220,4 +220,70 @@ TEST_F(CaptureFixture, PictureTimesAndSerialNumbers)
     }
 }
 
+// Started by hand an hour before the planned pass: tuned to the pass's satellite, but stored with
+// the times it was received and a text that names no satellite, so the image viewer does not place
+// it on that pass's orbit. Started within the pass, it is the pass.
+TEST_F(CaptureFixture, ReceptionByHandWithNoPassInView)
+{
+    apt::AptSignalSettings signal;
+    signal.leadInSeconds = 1;
+    const struct {
+        const char* what;
+        int aosMinutes; // from now
+        bool inView;
+    } cases[] = {{"an hour before the pass", 60, false}, {"within the pass", -1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        wxArrayString old;
+        wxDir::GetAllFiles(folder, &old, "*.dib", wxDIR_FILES);
+        for (const wxString& f : old)
+            wxRemoveFile(f);
+        sim->SetAudioSource(std::make_shared<apt::AptSynthesiser>(signal));
+        const wxDateTime now = doc->CorrectedNow();
+        doc->passText = "NOAA 18 12:00:00 to 12:10:00"; // the stop plans anew
+        doc->passPlanned = true;
+        doc->nextAos = now + wxTimeSpan::Minutes(c.aosMinutes);
+        doc->nextLos = doc->nextAos + wxTimeSpan::Minutes(10);
+        const size_t sent = sim->Commands().size();
+        const int64_t started = EpochMilliseconds(NowInstant()) / 1000;
+        view->OnFaxReceivefax(command);
+        ASSERT_TRUE(doc->receiving);
+        EXPECT_TRUE(CommandTaken('4', sent)) << "tuned to the planned pass's satellite";
+        EXPECT_EQ(view->capture->demod.lineLimit, c.inView ? 2 * 600 : doc->maxLines);
+        ReceivingTicks(600, [&] { return doc->receiving && view->capture->demod.LineNumber() < 8; });
+        ASSERT_GT(view->capture->demod.LineNumber(), 5);
+        view->OnFaxStop(command);
+        const int64_t stopped = EpochMilliseconds(NowInstant()) / 1000;
+        ExpectStopped();
+
+        wxArrayString pictures;
+        wxDir::GetAllFiles(folder, &pictures, "*.dib", wxDIR_FILES);
+        ASSERT_EQ(pictures.size(), 1u);
+        picture::PictureImage image;
+        wxString error;
+        ASSERT_TRUE(picture::ReadPictureFile(pictures[0], image, &error)) << error;
+        const std::string block = picture::PictureTextBlock(image);
+        if (c.inView) {
+            EXPECT_NE(block.find("NOAA 18 12:00:00 to 12:10:00"), std::string::npos) << block;
+            continue;
+        }
+        EXPECT_EQ(block.find("NOAA"), std::string::npos) << block;
+        EXPECT_NE(block.find("STATION="), std::string::npos) << block;
+        EXPECT_NE(block.find("no satellite pass was in view"), std::string::npos) << block;
+        int y, mo, d, h, mi, sec;
+        const size_t aos = block.find("AOS=");
+        ASSERT_NE(aos, std::string::npos) << block;
+        ASSERT_EQ(std::sscanf(block.c_str() + aos, "AOS=%d,%d,%d.%d,%d,%d", &y, &mo, &d, &h, &mi, &sec), 6);
+        const int64_t aosTime = EpochMilliseconds(UtcInstant(y, mo, d, h, mi, sec)) / 1000;
+        EXPECT_GE(aosTime, started - 1);
+        EXPECT_LE(aosTime, stopped);
+        const size_t los = block.find(" LOS=");
+        ASSERT_NE(los, std::string::npos) << block;
+        ASSERT_EQ(std::sscanf(block.c_str() + los, " LOS=%d,%d,%d.%d,%d,%d", &y, &mo, &d, &h, &mi, &sec), 6);
+        const int64_t losTime = EpochMilliseconds(UtcInstant(y, mo, d, h, mi, sec)) / 1000;
+        EXPECT_GE(losTime, aosTime);
+        EXPECT_LE(losTime, stopped + 1);
+    }
+}
+
 } // namespace

@@ -239,7 +239,7 @@ TEST_F(ViewFixture, SelfTestReportShowsTheDialogAndWritesTheFile)
         }
         const wxString report = view->diagnostics.diagReport;
         EXPECT_TRUE(report.Contains("Min SatElevation = 10 Degrees"));
-        EXPECT_TRUE(report.EndsWith("Satellites Used= NOAA 15 (Blue) CH=0 NOAA 18 (Green) CH=3\r\n"))
+        EXPECT_TRUE(report.EndsWith("Satellites Used= NOAA 15 (Blue) CH=0 NOAA 19 (Green) CH=3\r\n"))
             << report;
         if (!remote) {
             EXPECT_EQ(title, "Nimbra Hardware Diagnostics");

@@ -159,6 +159,30 @@ TEST_F(DocumentFixture, StationOutOfRangeAndTheClockCorrection)
     EXPECT_EQ(doc->utcOffset, UtcMinusLocalSeconds(NowInstant()));
 }
 
+TEST(ScopePlace, ClearOfTheMainFrameAndOnTheDisplay)
+{
+    const wxRect display(0, 0, 1280, 1024);
+    const wxSize scope(450, 130);
+    const struct {
+        wxRect main;
+        wxPoint want;
+    } cases[] = {
+        {{10, 160, 665, 400}, {10, 560}},     // below
+        {{10, 500, 665, 500}, {10, 370}},     // no room below: above
+        {{0, 0, 665, 1024}, {665, 0}},        // the whole height: right of it
+        {{700, 0, 580, 1024}, {250, 0}},      // the whole height at the right: left of it
+        {{0, 0, 1280, 1024}, {0, 894}},       // the whole display: the bottom edge
+        {{-100, 160, 665, 400}, {0, 560}},    // partly off the display: kept on it
+    };
+    for (const auto& c : cases) {
+        const wxPoint at = ScopePlace(c.main, scope, display);
+        EXPECT_EQ(at, c.want) << c.main.x << "," << c.main.y;
+        EXPECT_TRUE(display.Contains(wxRect(at, scope)));
+        if (c.main != display)
+            EXPECT_FALSE(wxRect(at, scope).Intersects(c.main)) << c.main.x << "," << c.main.y;
+    }
+}
+
 TEST_F(DocumentFixture, TuningScopeOnlyShowsWhileReceiving)
 {
     const auto doc = Make();

@@ -131,8 +131,11 @@ TEST_F(ElementsFixture, PassReportIsTheSeventyTwoHourPlanOfTheCorrectedClock)
         << text;
     EXPECT_TRUE(text.Contains("Elements:1 days old.")) << text;
     EXPECT_TRUE(text.Contains("Blue-NOAA 15")) << text;
-    EXPECT_TRUE(text.Contains("Yellow-NOAA 17")) << text; // slot 1 holds the file's second set
-    EXPECT_FALSE(text.Contains("Red-NOAA 19")) << text;   // slot 3 is empty
+    // Slot 1 holds the file's second set, slot 2 its third; slot 3 is empty.
+    EXPECT_TRUE(text.Contains("Yellow-NOAA 18")) << text;
+    EXPECT_TRUE(text.Contains("Green-NOAA 19")) << text;
+    EXPECT_FALSE(text.Contains("NOAA 17")) << text;
+    EXPECT_FALSE(text.Contains("Red-")) << text;
 
     // The same search and text as the planner's, from the corrected clock.
     PassSearch search;

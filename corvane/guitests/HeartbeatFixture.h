@@ -36,6 +36,7 @@ struct HeartbeatFixture : CorvaneFolderFixture {
         sim = std::make_shared<SimulatedReceiver>(SimulatedReceiver::Clock::Virtual);
         view->usb = std::make_unique<CUSb>(sim);
         view->usb->SetFirmwareFolders({wxString(NIMBRA_SOURCE_DIR) + "/data/corvane/simulator/"});
+        QuietClock();
         view->OnTimer(tick); // the probe
         for (int ms = 0; ms < 10000 && !sim->Programmed(); ms += kBlockMs)
             sim->Advance(kBlockMs);
@@ -47,6 +48,21 @@ struct HeartbeatFixture : CorvaneFolderFixture {
         doc.release(); // a document deletes itself when its last view goes
         SetTestClockOffset(0);
         RemoveFolder();
+    }
+    // The clock moved on from now, in steps of 10 minutes, until the sample elements' next pass is
+    // 45 minutes away or more: no pass starts a capture by itself during a test, whatever the hour.
+    int64_t clockOffsetMs = 0;
+    void QuietClock()
+    {
+        for (clockOffsetMs = 0; clockOffsetMs < 2 * 86400 * 1000LL; clockOffsetMs += 600 * 1000) {
+            SetTestClockOffset(clockOffsetMs);
+            CPassPlanner planner;
+            PassPlan plan;
+            const wxDateTime now = doc->CorrectedNow();
+            planner.ActivateTimer(doc->Search(), now, plan);
+            if (EpochMilliseconds(plan.nextAos) - EpochMilliseconds(now) > 45 * 60 * 1000)
+                return;
+        }
     }
     // The view goes as at the end of the program, the receiver's clock running meanwhile: the
     // view waits for the driver thread to send the stop command.

@@ -55,7 +55,7 @@ TEST_F(HeartbeatFixture, GpsDiagnosticsWindowIsFedWhileShown)
     window->GetStatus()->Clear();
     view->gpsDiagShown = true;
     window->Show();
-    SetTestClockOffset(5000); // the search for a fix has taken 5 s
+    SetTestClockOffset(clockOffsetMs + 5000); // the search for a fix has taken 5 s
     for (int i = 0; i < 2000 && !doc->gpsFixFound; ++i)
         IdleTicks(1);
     ASSERT_TRUE(doc->gpsFixFound);

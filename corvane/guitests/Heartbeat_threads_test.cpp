@@ -46,7 +46,7 @@ TEST_F(HeartbeatFixture, OnePassFromAosToPicture)
     EXPECT_GT(view->capture->demod.LineNumber(), 5);
 
     // Loss of signal: the clock passes the planned LOS.
-    SetTestClockOffset(11 * 60 * 1000);
+    SetTestClockOffset(clockOffsetMs + 11 * 60 * 1000);
     ReceivingTicks(200, [&] { return doc->receiving; });
     ASSERT_FALSE(doc->receiving);
     EXPECT_FALSE(view->capture->Running());

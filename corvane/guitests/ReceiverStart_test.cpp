@@ -5,6 +5,7 @@
 #include "corvane/XCorvaneView.h"
 #include "corvane/guitests/CorvaneFixture.h"
 #include "kit/Ticker.h"
+#include "passes/usb/SimulatedReceiver.h"
 
 #include <wx/app.h>
 #include <wx/docview.h>
@@ -67,7 +68,8 @@ struct ReceiverStartTest : CorvaneFolderFixture {
     size_t Questions() const
     {
         return Shown("Confirm", "Nimbra USB receiver not detected.\nPlease stop this program - Connect the Nimbra "
-                                "USB unit and restart.\nWould you like me to stop the program ?");
+                                "USB unit and restart.\nWould you like me to stop the program ?\n" +
+                                    wxString(RECEIVER_NOT_DETECTED_HELP));
     }
 };
 
@@ -101,6 +103,49 @@ TEST_F(ReceiverStartTest, YesStopsTheProgram)
     EXPECT_TRUE(services.stopRequested);
     // The main frame closes once the tick is over.
     EXPECT_TRUE(guitest::RunEventsUntil([&] { return services.mainFrame == nullptr; }));
+}
+
+// A link that starts while no receiver is plugged in: the first tick does not wait for one, later
+// ticks ask once the wait is over. A receiver that is there is not asked about.
+TEST_F(ReceiverStartTest, NoReceiverPresentIsAskedAboutAfterTheWait)
+{
+    for (const bool present : {false, true}) {
+        SCOPED_TRACE(present ? "receiver present" : "no receiver");
+        messages.Clear();
+        auto sim = std::make_shared<SimulatedReceiver>(SimulatedReceiver::Clock::Virtual);
+        if (!present)
+            sim->Unplug();
+        view->usb = std::make_unique<CUSb>(sim);
+        view->usb->SetConsole([](const wxString&) {});
+        view->receiverWatch.waitMs = present ? 60000 : 300;
+        view->heartbeat = Heartbeat(); // the probe comes again
+        messages.Answer(wxOK); // the serial output's complaint
+        messages.Answer(wxNO);
+        wxUpdateUIEvent tick;
+        view->OnTimer(tick); // the probe
+        EXPECT_TRUE(view->hardwareFound) << "the link itself started";
+        EXPECT_EQ(Questions(), 0u) << "the probe does not wait for the receiver";
+        if (present) {
+            ASSERT_TRUE(guitest::RunEventsUntil([&] {
+                sim->Advance(32);
+                return view->usb->ReceiverSeen();
+            }));
+            view->receiverWatch.waitMs = 0;
+            view->OnTimer(tick);
+            EXPECT_EQ(Questions(), 0u);
+        } else {
+            EXPECT_TRUE(guitest::RunEventsUntil([&] {
+                view->OnTimer(tick);
+                return Questions() > 0;
+            }));
+            EXPECT_FALSE(view->usb->ReceiverSeen());
+            for (int i = 0; i < 5; ++i)
+                view->OnTimer(tick);
+            EXPECT_EQ(Questions(), 1u) << "asked once";
+            EXPECT_FALSE(services.stopRequested);
+        }
+        view->usb.reset(); // stops the driver thread
+    }
 }
 
 } // namespace

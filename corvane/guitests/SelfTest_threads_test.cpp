@@ -2,11 +2,14 @@
 // started by the first run or by the command file, one diagnostics step a receiving tick with the
 // capture thread polling in real time, the report in its dialog and in diag.txt.
 #include "corvane/guitests/HeartbeatFixture.h"
+#include "corvane/XCorvaneFrame.h"
 #include "kit/Report.h"
+#include "kit/Ticker.h"
 #include "kit/testing/ModalRun.h"
 
 #include <wx/textctrl.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -134,9 +137,9 @@ TEST_F(SelfTestFixture, FirstRunTestsTheReceiverAndReportsInTheDialogAndFile)
     EXPECT_EQ(Line("A/D Rise"), "A/D Rise result 250.500");
     EXPECT_EQ(Line("BUS VOLTAGE"),
               "BUS VOLTAGE: 3.677V 125.500 (a/d counts) Receiver control Voltage out of specs.");
-    // The element file has no NOAA 19: it is switched off.
+    // The element file's three sets fill slots 0 to 2; the empty Red slot is switched off.
     EXPECT_TRUE(
-        r.EndsWith("\r\nSatellites Used= NOAA 15 (Blue) CH=0 NOAA 17 (Yellow) CH=1 NOAA 18 (Green) CH=4\r\n"))
+        r.EndsWith("\r\nSatellites Used= NOAA 15 (Blue) CH=0 NOAA 18 (Yellow) CH=1 NOAA 19 (Green) CH=4\r\n"))
         << r;
 
     // The samples the diagnostics took, without the first byte.
@@ -232,6 +235,53 @@ TEST_F(SelfTestFixture, SelfTestDuringAPassTakesTheReceptionOver)
     EXPECT_FALSE(doc->receiving);
     EXPECT_GT(view->diagnostics.selfTestCount, 1000);
     EXPECT_TRUE(wxFileExists(folder + "diag.txt"));
+}
+
+// The simulated receiver as the tracker makes it (its own levels and pauses) passes its own self
+// test: every channel within 0.5 V of what its receiver voltage expects, the bus at 5 V, the rise
+// seen. The main frame's ticker starts each interval after a tick's work: here 60 ms of it a tick.
+TEST_F(HeartbeatFixture, TheSimulatorPassesItsOwnSelfTest)
+{
+    wxDocManager manager;
+    auto* frame = new XCorvaneFrame(&manager, nullptr, CORVANE_MAIN_TITLE, wxPoint(10, 160), wxSize(450, 400),
+                                    wxCAPTION | wxSYSTEM_MENU | wxRESIZE_BORDER);
+    frame->ticker->Stop(); // the test ticks at the interval the view sets
+    services.mainFrame = frame;
+    view->diagnostics.hooks.wait = [](int) {};
+    view->diagnostics.hooks.showReport = [](const wxString&) {};
+    view->diagnostics.hooks.clockMs = [this] { return static_cast<int64_t>(sim->NowMs()); };
+    sim->SetAudioSource(SimulatorSignal());
+    wxCommandEvent event;
+    view->OnAdvancedDiagRoutine(event);
+    ASSERT_TRUE(view->diagnostics.selfTestRunning);
+    constexpr int64_t kWorkMs = 60;
+    int64_t nextTickMs = static_cast<int64_t>(sim->NowMs()) + frame->ticker->interval;
+    for (int block = 0; block < 31 * 45 && view->diagnostics.selfTestRunning; ++block) {
+        CapturedBlock();
+        if (static_cast<int64_t>(sim->NowMs()) >= nextTickMs) {
+            view->OnTimer(tick);
+            nextTickMs = static_cast<int64_t>(sim->NowMs()) + kWorkMs + frame->ticker->interval;
+        }
+    }
+    ASSERT_FALSE(view->diagnostics.selfTestRunning);
+    const wxString r = view->diagnostics.diagReport;
+    EXPECT_FALSE(r.Contains("out of specs")) << r;
+    EXPECT_FALSE(r.Contains("less than USB Specs")) << r;
+    EXPECT_TRUE(r.Contains("A/D Tristate Rise test PASS")) << r;
+    const int at = r.Find("DIFF: \r\n");
+    ASSERT_NE(at, wxNOT_FOUND) << r;
+    double d[4];
+    ASSERT_EQ(std::sscanf(r.Mid(static_cast<size_t>(at)).utf8_str(),
+                          "DIFF: \r\nCh1 (137.5) %lfV, Ch2 (137.62) %lfV, Ch3 (137.1) %lfV, Ch4 (137.9125) %lfV", &d[0],
+                          &d[1], &d[2], &d[3]),
+              4)
+        << r;
+    for (double diff : d)
+        EXPECT_LE(std::fabs(diff), 0.5) << r;
+    EXPECT_EQ(messages.Count(), 0u);
+    services.mainFrame = nullptr;
+    frame->Destroy();
+    guitest::FlushEvents();
 }
 
 } // namespace

@@ -5,11 +5,14 @@
 #include "corvane/MyBitmapsFunc.h"
 #include "corvane/MyCanvas.h"
 #include "corvane/MyMenuBarFunc.h"
+#include "corvane/MyToolBarFunc.h"
 #include "corvane/XCorvaneFrame.h"
 #include "kit/Report.h"
 #include "kit/Ticker.h"
 #include "kit/testing/GuiTest.h"
 #include "kit/testing/MenuCheck.h"
+#include "passes/Elements.h"
+#include "platform/FileBytes.h"
 #include "platform/Messages.h"
 #include "platform/Settings.h"
 
@@ -158,6 +161,41 @@ TEST(MyMenuBarFunc, CanvasPopup)
 {
     std::unique_ptr<wxMenu> popup(SatellitePopupMenu());
     ExpectItems(popup.get(), SATELLITE_POPUP, "canvas pop-up");
+}
+
+// Slots fill in the element file's order: with the sample's NOAA 15, 18 and 19 each satellite item
+// names the set its slot holds, and the empty slot says so.
+TEST(MyMenuBarFunc, SatelliteItemsNameTheSetsTheSlotsHold)
+{
+    std::string sample;
+    ASSERT_EQ(ReadPlainFile(std::string(NIMBRA_SOURCE_DIR "/data/corvane/weather-sample.txt"), sample, 1 << 20),
+              PlainFileProblem::None);
+    CElements elements;
+    ASSERT_EQ(elements.ScanElements(sample), 3);
+    const char* const items[] = {"&Blue (NOAA 15 ) active", "&Yellow (NOAA 18 ) active", "&Green (NOAA 19 ) active",
+                                 "&Red (EMPTY ) active"};
+    const char* const tips[] = {"Blue-NOAA 15", "Yellow-NOAA 18", "Green-NOAA 19", "Red-EMPTY"};
+    const int ids[] = {ID_BLUE_ACTIVE, ID_YELLOW_ACTIVE, ID_GREEN_ACTIVE, ID_RED_ACTIVE};
+
+    std::unique_ptr<wxMenu> popup(SatellitePopupMenu(elements.elements));
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "slots");
+    wxMenuBar* bar = MyMenuBarFunc();
+    frame->SetMenuBar(bar);
+    wxToolBar* tools = frame->CreateToolBar();
+    MyToolBarFunc(tools);
+    ShowSlotNames(bar, tools, elements.elements);
+    for (int slot = 0; slot < CElements::SLOTS; ++slot) {
+        EXPECT_EQ(popup->GetLabel(ids[slot]), items[slot]);
+        EXPECT_EQ(bar->GetLabel(ids[slot]), items[slot]);
+        EXPECT_EQ(tools->GetToolShortHelp(ids[slot]), tips[slot]);
+    }
+    // A later update of the elements shows at the next call.
+    elements.Clear();
+    ShowSlotNames(bar, tools, elements.elements);
+    EXPECT_EQ(bar->GetLabel(ID_YELLOW_ACTIVE), "&Yellow (EMPTY ) active");
+    EXPECT_EQ(tools->GetToolShortHelp(ID_YELLOW_ACTIVE), "Yellow-EMPTY");
+    frame->Destroy();
+    guitest::FlushEvents();
 }
 
 TEST(MyBitmapsFunc, PicturesOfTheTableAndNullOtherwise)

@@ -5,7 +5,10 @@
 #include "corvane/guitests/HeartbeatFixture.h"
 #include "kit/testing/ModalRun.h"
 
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
+#include <wx/imagbmp.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
@@ -222,8 +225,85 @@ TEST_F(HeartbeatFixture, CanvasHandsTheMouseToTheViewAndPopsUpTheSatellites)
     EXPECT_EQ(chosen, ID_MORE_OUTLINES);
     ASSERT_EQ(items.size(), 8u);
     EXPECT_EQ(items[0], "&More Image Outlines");
-    EXPECT_EQ(items[7], "&Red (NOAA 19 ) active");
+    EXPECT_EQ(items[7], "&Red (EMPTY ) active") << "the sample's three sets leave the Red slot empty";
 
+    view->canvas = nullptr;
+    frame->Destroy();
+    guitest::FlushEvents();
+}
+
+wxImage CanvasPixels(wxWindow* canvas)
+{
+    const wxSize size = canvas->GetClientSize();
+    wxBitmap shot(size);
+    {
+        wxClientDC client(canvas);
+        wxMemoryDC memory(shot);
+        memory.Blit(0, 0, size.x, size.y, &client, 0, 0);
+    }
+    return shot.ConvertToImage();
+}
+
+// While a pass is received the map is not drawn whole: icons that moved are erased where they
+// stood (the map is drawn there anew), so that they leave no trail across it.
+TEST_F(HeartbeatFixture, MovingIconsLeaveNoTrailWhileReceiving)
+{
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "map", wxPoint(0, 0));
+    frame->SetClientSize(800, 600);
+    auto* canvas = new MyCanvas(view.get(), frame, wxPoint(0, 0), wxSize(800, 600), 0);
+    view->canvas = canvas;
+    static const char* const files[CElements::SLOTS] = {"ico3.ico", "ico4.ico", "ico2.ico", "ico1.ico"};
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_ICO))
+        wxImage::AddHandler(new wxICOHandler);
+    for (int slot = 0; slot < CElements::SLOTS; ++slot)
+        ASSERT_TRUE(view->satIcon[slot].LoadFile(NIMBRA_SOURCE_DIR "/data/corvane/icons/" + wxString(files[slot]),
+                                                 wxBITMAP_TYPE_ICO));
+    frame->Show();
+    guitest::RunEventsUntil([&] { return frame->IsShownOnScreen(); });
+    guitest::SyncWithServer();
+    canvas->Refresh();
+    canvas->Update();
+    doc->redraw = false;
+    doc->receiving = true; // no planning, no whole drawing from the ticks
+    view->RefreshIcons(*doc);
+    bool shown[CElements::SLOTS];
+    wxPoint before[CElements::SLOTS];
+    for (int slot = 0; slot < CElements::SLOTS; ++slot) {
+        shown[slot] = view->map.iconShown[slot];
+        before[slot] = view->map.iconPos[slot];
+    }
+    SetTestClockOffset(clockOffsetMs + 20 * 60 * 1000); // a fifth of an orbit on
+    view->RefreshIcons(*doc);
+    canvas->Update();
+    guitest::SyncWithServer();
+    const wxImage ticked = CanvasPixels(canvas);
+    const wxSize size = canvas->GetClientSize();
+    int checked = 0;
+    for (int slot = 0; slot < CElements::SLOTS; ++slot) {
+        const wxImage& icon = view->satIcon[slot];
+        if (!shown[slot] || !icon.IsOk() || view->map.iconPos[slot] == before[slot])
+            continue;
+        // The icon's opaque pixels where it stood: still there unless erased.
+        const wxPoint at = before[slot] + wxPoint(size.x / 2, size.y / 2);
+        int opaque = 0, left = 0;
+        for (int y = 0; y < icon.GetHeight(); ++y)
+            for (int x = 0; x < icon.GetWidth(); ++x) {
+                const int cx = at.x + x, cy = at.y + y;
+                if (cx < 0 || cy < 0 || cx >= ticked.GetWidth() || cy >= ticked.GetHeight())
+                    continue;
+                if ((icon.HasAlpha() && icon.GetAlpha(x, y) < 255) || (icon.HasMask() && icon.IsTransparent(x, y)))
+                    continue;
+                ++opaque;
+                left += ticked.GetRed(cx, cy) == icon.GetRed(x, y) && ticked.GetGreen(cx, cy) == icon.GetGreen(x, y) &&
+                        ticked.GetBlue(cx, cy) == icon.GetBlue(x, y);
+            }
+        ASSERT_GT(opaque, 20) << slot;
+        EXPECT_LT(left, opaque / 4) << "slot " << slot << ": " << left << " of its " << opaque
+                                    << " pixels left at " << at.x << "," << at.y;
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+    doc->receiving = false;
     view->canvas = nullptr;
     frame->Destroy();
     guitest::FlushEvents();

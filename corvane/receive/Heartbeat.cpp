@@ -101,7 +101,8 @@ WorkActions Heartbeat::Work(const TickState& state)
             work.step = WorkActions::DIAGNOSTICS_STEP;
             return work;
         }
-        work.stopAtLos = state.nextLos.IsValid() && state.now > state.nextLos;
+        // Only a planned pass ends at its LOS: a capture whose plan was dropped runs until stopped.
+        work.stopAtLos = state.passPlanned && state.nextLos.IsValid() && state.now > state.nextLos;
         work.step = WorkActions::DEMODULATOR_STEP;
         return work;
     }

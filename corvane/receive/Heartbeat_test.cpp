@@ -221,6 +221,8 @@ TEST(Heartbeat, WorkOfAFullTick)
          WorkActions::DEMODULATOR_STEP, false, false, false, false},
         {"past LOS: the demodulator ends the pass", false, true, true, false, false, true, -660, -60,
          WorkActions::DEMODULATOR_STEP, true, false, false, false},
+        {"past LOS with the plan dropped: the pass goes on", false, true, true, false, false, false, -660, -60,
+         WorkActions::DEMODULATOR_STEP, false, false, false, false},
         {"diagnostic mode: one diagnostics step", false, true, true, true, false, true, -660, -60,
          WorkActions::DIAGNOSTICS_STEP, false, false, false, false},
         {"SNR mode takes the demodulator", false, true, true, true, true, true, -60, 600,

@@ -1,5 +1,8 @@
 #include "corvane/receive/PassCapture.h"
 
+#include "passes/Passes.h"
+#include "platform/CLocale.h"
+
 #include <algorithm>
 
 #include <wx/file.h>
@@ -55,14 +58,40 @@ wxString PassCapture::ChannelCommand(const wxString& passText, const ChannelSett
     return command;
 }
 
+namespace {
+wxString PassTimeFields(const wxDateTime& t)
+{
+    const CalendarTime f = GMT(t, 0);
+    return wxString::Format("%04d,%02d,%02d.%02d,%02d,%02d", f.year, f.month, f.day, f.hour, f.minute, f.second);
+}
+} // namespace
+
+bool PassCapture::PassInView(bool passPlanned, const wxDateTime& aos, const wxDateTime& los, const wxDateTime& now)
+{
+    return passPlanned && aos.IsValid() && los.IsValid() && now >= aos && now <= los;
+}
+
+wxString PassCapture::ManualPassText(double stationLat, double stationLon, const wxDateTime& started)
+{
+    return wxString::FromUTF8(CFormat("STATION=%f,%f\n", stationLat, stationLon)) +
+           "Received by hand: no satellite pass was in view, the picture has no place on the map.\n" +
+           "AOS=" + PassTimeFields(started) + " ";
+}
+
+wxString PassCapture::ReceivedUntil(const wxDateTime& stopped)
+{
+    return "LOS=" + PassTimeFields(stopped) + " ";
+}
+
 bool PassCapture::Start(const CaptureStart& start, wxString* error)
 {
     if (watch)
         return true;
     passText = start.passText;
-    lastChannel = ChannelCommand(start.passText, start.channels, start.diagMode);
+    const wxString& tuneTo = start.channelText.empty() ? start.passText : start.channelText;
+    lastChannel = ChannelCommand(tuneTo, start.channels, start.diagMode);
     if (!lastChannel.empty()) {
-        usb.PassAhead(std::string(start.passText.utf8_str()));
+        usb.PassAhead(std::string(tuneTo.utf8_str()));
         usb.WriteBulk(1, lastChannel);
     }
     buffers.Allocate();

@@ -8,6 +8,7 @@
 #include "passes/usb/ComWatch.h"
 #include "passes/usb/ReceiverLink.h"
 
+#include <wx/datetime.h>
 #include <wx/string.h>
 
 #include <ctime>
@@ -19,7 +20,8 @@ struct ChannelSettings {
 };
 
 struct CaptureStart {
-    wxString passText;
+    wxString passText;    // stored with the picture
+    wxString channelText; // names the satellite to tune to; empty: passText
     ChannelSettings channels;
     bool diagMode = false;
     int sampleRate = 22050;
@@ -56,6 +58,15 @@ public:
     // NOAA 17, 18, 19, 15 (tested in that order) that the pass text names; empty for none.
     static wxString ChannelCommand(const wxString& passText, const ChannelSettings& channels, bool diagMode);
 
+    // A pass the planner did not see in view: tuned to `channelText` but stored as received by hand,
+    // not in a pass.
+    static bool PassInView(bool passPlanned, const wxDateTime& aos, const wxDateTime& los, const wxDateTime& now);
+    // The pass text of a reception started by hand with no pass in view: the station, a line that
+    // says so and names no satellite (the image viewer then leaves the picture unregistered), and
+    // the time it started; ReceivedUntil adds the time it ended.
+    static wxString ManualPassText(double stationLat, double stationLon, const wxDateTime& started);
+    static wxString ReceivedUntil(const wxDateTime& stopped);
+
     // Sends the channel command and starts the capture; false with a message and nothing left
     // running or allocated when the capture cannot start.
     bool Start(const CaptureStart& start, wxString* error);
@@ -77,6 +88,7 @@ public:
     wxString packetLog;
     wxString lastChannel;
     wxString passText;
+    bool manual = false; // received by hand with no pass in view: its stop time goes into the text
 
 private:
     CUSb& usb;

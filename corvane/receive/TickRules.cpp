@@ -127,3 +127,24 @@ wxString GpsCollector::Take()
     batch.swap(text);
     return batch;
 }
+
+void ReceiverWatch::Started(int64_t nowMs, bool up)
+{
+    watching = true;
+    linkUp = up;
+    startMs = nowMs;
+}
+
+bool ReceiverWatch::AskNow(int64_t nowMs, bool receiverSeen, bool driverRunning)
+{
+    if (!watching)
+        return false;
+    if (receiverSeen) {
+        watching = false; // it answered: nothing more to ask
+        return false;
+    }
+    if (linkUp && driverRunning && nowMs - startMs < waitMs)
+        return false;
+    watching = false;
+    return true;
+}

@@ -3,6 +3,7 @@
 // text collected from the receiver's idle stream.
 #include <wx/string.h>
 
+#include <cstdint>
 #include <string>
 
 // What a command file asks for; keywords anywhere in the text, case-sensitive.
@@ -23,6 +24,22 @@ public:
 
 private:
     bool failureReported = false;
+};
+
+// Whether a receiver answered the link: a started link waits for its receiver's arrival (the bus
+// reports one already plugged in at once, a polling host within a second), then the tracker asks
+// once whether to stop. A link that could not start, or whose driver ended, is asked about at once.
+class ReceiverWatch {
+public:
+    int waitMs = 5000;
+    void Started(int64_t nowMs, bool linkUp);
+    // True once, at the first call that finds no receiver within the wait.
+    bool AskNow(int64_t nowMs, bool receiverSeen, bool driverRunning);
+
+private:
+    bool watching = false;
+    bool linkUp = false;
+    int64_t startMs = 0;
 };
 
 // Route points of the station: one for each move of more than 1 and less than 300 nautical miles

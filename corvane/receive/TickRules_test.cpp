@@ -233,3 +233,29 @@ TEST(GpsCollector, BatchesAndWatchdog)
 }
 
 } // namespace
+
+TEST(ReceiverWatch, AsksOnceWhenNoReceiverAnswersWithinTheWait)
+{
+    const struct {
+        const char* name;
+        bool linkUp;
+        bool seen;
+        bool driverRunning;
+        int64_t atMs; // after the start
+        bool asks;
+    } rows[] = {
+        {"the link could not start: at once", false, false, false, 0, true},
+        {"waiting for the receiver", true, false, true, 4999, false},
+        {"none within the wait", true, false, true, 5000, true},
+        {"the receiver answered", true, true, true, 60000, false},
+        {"the driver ended (no USB host): at once", true, false, false, 0, true},
+    };
+    for (const auto& row : rows) {
+        ReceiverWatch watch;
+        EXPECT_FALSE(watch.AskNow(0, false, false)) << row.name << ": nothing started yet";
+        watch.Started(1000, row.linkUp);
+        EXPECT_EQ(watch.AskNow(1000 + row.atMs, row.seen, row.driverRunning), row.asks) << row.name;
+        // Later: asked once at most, and a receiver that answered is not asked about.
+        EXPECT_EQ(watch.AskNow(1000 + row.atMs + 10000, row.seen, true), !row.asks && !row.seen) << row.name;
+    }
+}

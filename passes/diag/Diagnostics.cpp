@@ -5,6 +5,8 @@
 #include "platform/Messages.h"
 #include "platform/Time.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -45,12 +47,27 @@ void CReceiverDiagnostics::StartSelfTest()
     selfTestStep = 0;
     selfTestCount = 0;
     selfTestActivity.clear();
+    selfTestStartMs = ClockMs();
     if (hooks.command)
         hooks.command("0");
     if (hooks.startReception)
         hooks.startReception();
     if (hooks.command)
         hooks.command("4");
+}
+
+int64_t CReceiverDiagnostics::ClockMs() const
+{
+    if (hooks.clockMs)
+        return hooks.clockMs();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+int CReceiverDiagnostics::NextSelfTestTickMs() const
+{
+    const int64_t due = selfTestStartMs + int64_t(selfTestStep + 1) * 1000;
+    return static_cast<int>(std::clamp<int64_t>(due - ClockMs(), 1, 1000));
 }
 
 wxString CReceiverDiagnostics::StatusText() const
@@ -280,11 +297,10 @@ void CReceiverDiagnostics::Report()
     r +=
         CFormat("Min SatElevation = %i Degrees  Element Age = %i Days\r\nSatellites Used=", info.minElevation,
                 info.elementAgeDays);
-    static const char* const names[4] = {
-        " NOAA 15 (Blue) CH=", " NOAA 17 (Yellow) CH=", " NOAA 18 (Green) CH=", " NOAA 19 (Red) CH="};
+    static const char* const colours[4] = {"Blue", "Yellow", "Green", "Red"};
     for (int s = 0; s < 4; ++s)
         if (info.active[s])
-            r += names[s] + info.codes[s];
+            r += " " + info.names[s] + " (" + colours[s] + ") CH=" + info.codes[s];
     r += "\r\n";
     diagReport = r;
 

@@ -31,8 +31,10 @@ public:
         wxString serialText;
         int minElevation = 0;
         int elementAgeDays = 0;
-        std::array<bool, 4> active{{true, true, true, true}}; // NOAA 15, 17, 18, 19
+        std::array<bool, 4> active{{true, true, true, true}}; // slots 0 to 3 (Blue, Yellow, Green, Red)
         std::array<wxString, 4> codes;                        // their channel codes
+        // The names of the sets the slots hold (they fill in the element file's order).
+        std::array<wxString, 4> names{{"NOAA 15", "NOAA 17", "NOAA 18", "NOAA 19"}};
         wxString pictureFolder;                               // ends with its separator
     };
 
@@ -46,6 +48,7 @@ public:
         std::function<void(int scopeX)> scopeBlock;      // a scope point was measured
         std::function<ReportInfo()> reportInfo;
         std::function<wxDateTime()> now; // default: the computer clock
+        std::function<int64_t()> clockMs; // the receiver's running time; default: a steady clock
     };
 
     CReceiverDiagnostics();
@@ -65,6 +68,10 @@ public:
     bool Diagnose(CaptureBuffers& buffers);
     // One heartbeat tick of the self test: its command for this tick, and at the end the report.
     void SelfTest();
+    // The wait until the next self-test tick, so that step n comes n seconds after the start
+    // however long each tick's work took: the report looks back fixed stretches of the record for
+    // the levels of the steps, one second apart.
+    int NextSelfTestTickMs() const;
     // Builds diagReport from this test's record, shows it and writes diag.txt.
     void Report();
 
@@ -94,6 +101,8 @@ public:
     std::array<int, kScopeWidth + 1> scopeLevel{};
 
 private:
+    int64_t ClockMs() const;
+    int64_t selfTestStartMs = 0;
     void EvaluateBlock();
     wxDateTime Now() const;
 

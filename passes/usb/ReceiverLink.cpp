@@ -155,6 +155,7 @@ void ReceiverDriver::RawDeviceAdded(const std::shared_ptr<UsbDevice>& dev)
     Log("Raw device added.\n");
     if (!OpenConfigured(dev, kReceiverBootProduct))
         return;
+    link.NoteReceiverSeen();
     const int rc = DownloadToAnchorDevice(*dev, kReceiverVendor, kReceiverBootProduct);
     if (rc != 0)
         Log(wxString::Format("unable to download to device: %08x\n", static_cast<unsigned>(rc)));
@@ -171,6 +172,7 @@ void ReceiverDriver::BulkTestDeviceAdded(const std::shared_ptr<UsbDevice>& dev)
     Log("Bulk test device added.\n");
     if (!OpenConfigured(dev, kReceiverRunningProduct))
         return;
+    link.NoteReceiverSeen();
     const int rc = FindInterfaces(dev);
     if (rc != 0) {
         Log(wxString::Format("unable to find interfaces on device: %08x\n", static_cast<unsigned>(rc)));

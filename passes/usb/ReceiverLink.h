@@ -89,6 +89,9 @@ public:
 
     // The driver thread has been started and has not ended yet.
     bool DriverRunning() const { return driverRunning.load(); }
+    // A receiver (boot loader or running unit) has arrived and could be opened since InitUSB.
+    bool ReceiverSeen() const { return receiverSeen.load(); }
+    void NoteReceiverSeen() { receiverSeen.store(true); }
     void Console(const wxString& line) const;
 
     TransferBlock* transfer = nullptr;
@@ -106,6 +109,7 @@ private:
     std::unique_ptr<ReceiverDriver> driver;
     std::thread driverThread;
     std::atomic<bool> driverRunning{false};
+    std::atomic<bool> receiverSeen{false};
     std::array<unsigned char, kBlockBytes> blockCopy{};
     std::array<uint8_t, kPacketsPerBlock> lengthCopy{};
 };

@@ -13,6 +13,10 @@ constexpr int kGpsCharsPerSecond = 480;
 constexpr int kGpsChunk = 24;      // characters sent together
 constexpr int kMaxTextLength = 60; // per packet
 constexpr int kRiseBlocks = 5;     // "C" climbs over this many level blocks
+// The multiplexer settles far sooner than a channel's PLL: the pause before the "C" rise is at most
+// this. The self test's report looks back a fixed time from the rise for the Ch1 level, which a
+// longer pause would push past the end of that level.
+constexpr int kMuxSettleMs = 25;
 constexpr int kLevelBlockSamples = 138;
 constexpr int kRealTimeStepMs = 32; // one read of 32 frames
 constexpr double kChannelVoltsPerLevel = 0.047852;
@@ -516,7 +520,7 @@ int SimulatedReceiver::DeviceWrite(uint64_t gen, int pipe, uint8_t byte, UsbDevi
         break;
     case 'C':
         mode = Mode::LevelC;
-        gapSamples = gap;
+        gapSamples = std::min(gap, kMuxSettleMs * kReceiverSampleRate / 1000);
         riseSamples = 0;
         break;
     case '9': mode = Mode::Stopped; break;
