@@ -73,10 +73,18 @@ TEST(GpsDecode, SentenceAloneIsDecodedButAShortTailIsLost)
     CGpsi gps;
     Decode(gps, kRmc); // 67 characters from "RMC"
     EXPECT_TRUE(gps.fixValid);
+    // A whole sentence with a good checksum, no longer than the 63 characters left undecoded.
+    const std::string shortRmc = Nmea("GPRMC,123519,A,4807.038,N,01131.000,E,,,230394,,");
+    ASSERT_LE(shortRmc.size(), 63u);
     CGpsi other;
-    Decode(other, "$GPRMC,123519,A,4807.038,N,01131.000,E,,,230394,,*6A\r\n");
+    Decode(other, shortRmc);
     EXPECT_FALSE(other.fixValid);
     EXPECT_EQ(other.latDegrees, 0);
+    // With more text behind it the same sentence gives its fix.
+    CGpsi padded;
+    Decode(padded, shortRmc + kPad);
+    EXPECT_TRUE(padded.fixValid);
+    EXPECT_EQ(padded.latDegrees, 48);
 }
 
 // Checksums are checked with the sentence's own talker; bad ones change nothing.
