@@ -5,15 +5,18 @@
 #include "platform/Settings.h"
 #include "platform/Time.h"
 
+#include <wx/app.h>
+#include <wx/utils.h>
+
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <vector>
 
 namespace {
 
 constexpr int kAisBaud = 38400;
-constexpr unsigned kConnectDelayMs = 1000;
 constexpr int kConnectTimeoutMs = 5000;
 
 // Single-fragment sentences taken as position reports (types 1 to 3) and base-station reports
@@ -117,10 +120,16 @@ int CAIS::Open()
         connected = false;
         host = config->Read("AIS IP", "127.0.0.1");
         tcpPort = config->Read("AIS IPPort", "2114");
-        sleepms(kConnectDelayMs);
         long port = 0;
-        if (tcpPort.ToLong(&port) && port > 0 && port < 65536 &&
-            socket.Connect(host, int(port), kConnectTimeoutMs)) {
+        bool linked = false;
+        if (tcpPort.ToLong(&port) && port > 0 && port < 65536) {
+            // The connect waits on the window's thread (at most its time-out): show that it does.
+            std::optional<wxBusyCursor> busy;
+            if (wxApp::GetGUIInstance())
+                busy.emplace();
+            linked = socket.Connect(host, int(port), kConnectTimeoutMs);
+        }
+        if (linked) {
             connected = true;
             return 0;
         }

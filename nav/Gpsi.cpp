@@ -4,6 +4,7 @@
 #include "platform/Messages.h"
 #include "platform/SerialPort.h"
 #include "platform/Settings.h"
+#include "platform/Time.h"
 
 #include <charconv>
 #include <cmath>
@@ -22,7 +23,6 @@ constexpr size_t kSkipXTE = 16;
 constexpr size_t kSkipRMCGGA = 40;
 
 constexpr int kGpsBaud = 4800;
-constexpr unsigned kOpenDelayMs = 1000; // gives a USB adapter time to settle
 
 // Formats a value with the given significant digits in the C locale, whatever the user's.
 template <size_t N>
@@ -218,6 +218,16 @@ void CGpsi::ReportUnsupportedPort(const wxString& name)
 
 int CGpsi::Open()
 {
+    const int result = OpenPort();
+    lastOpenTryMs = EpochMilliseconds(NowInstant());
+    openTried = true;
+    if (result == 1)
+        absenceSaid = true; // the caller reports it
+    return result;
+}
+
+int CGpsi::OpenPort()
+{
     wxConfigBase* config = SettingsStore("RIRAV1");
     const wxString port = config ? config->Read("Com Port", "NONE") : wxString("NONE");
     if (port == "NONE" || port == "Nimbra USB" || port == "TCP/IP")
@@ -229,8 +239,11 @@ int CGpsi::Open()
     }
     // A path that does not fit is not cut down to some other device's name: it cannot be opened.
     const wxScopedCharBuffer bytes = path.utf8_str();
-    if (bytes.length() >= sizeof devicePath)
+    if (bytes.length() >= sizeof devicePath) {
+        openProblem = wxString::Format("%s is longer than the %zu characters of a device path", path,
+                                       sizeof devicePath - 1);
         return 1;
+    }
     std::memcpy(devicePath, bytes.data(), bytes.length() + 1);
 
     wxSerialPort_DCS dcs;
@@ -238,23 +251,45 @@ int CGpsi::Open()
     dcs.wordlen = 8;
     dcs.stopbits = 1;
     dcs.rtscts = false;
-    sleepms(kOpenDelayMs);
-    if (serialPort->Open(devicePath, &dcs) < 0)
+    // No wait before the open: the port is opened without blocking and a receiver that is still
+    // settling only costs the first sentences, which their checksums refuse.
+    if (serialPort->Open(devicePath, &dcs) < 0) {
+        openProblem = path + " " + serialPort->OpenError();
         return 1;
+    }
     serialPort->SetBaudRate(kGpsBaud);
     if (serialPort->GetSettingsAsString(settingsText, sizeof settingsText) == -1)
         return -1;
     isOpen = true;
+    absenceSaid = false;
     return 0;
 }
 
 void CGpsi::ReadGps()
 {
-    if (!isOpen)
-        Open();
+    if (!isOpen) {
+        // An absent port is tried again calmly; a clock set back does not hold the retry off.
+        const long long now = EpochMilliseconds(NowInstant());
+        if (openTried && now >= lastOpenTryMs && now - lastOpenTryMs < RetryIntervalMs)
+            return;
+        openTried = true;
+        lastOpenTryMs = now;
+        if (OpenPort() == 1 && !absenceSaid) {
+            absenceSaid = true;
+            ShowMessage(MessageWithCause("GPS Could not be opened", openProblem), "Message", wxOK | wxCENTRE);
+        }
+        if (!isOpen)
+            return;
+    }
     const int count = serialPort->Read(readBuffer, ReadBufferSize);
-    if (count > 0)
+    if (count > 0) {
         receivedText += wxString::From8BitData(readBuffer, size_t(count));
+    } else if (count < 0 || serialPort->HasGone()) {
+        // The device went (an unplugged USB receiver): it is looked for again from the next try.
+        serialPort->Close();
+        isOpen = false;
+        openTried = false;
+    }
 }
 
 bool CGpsi::CheckSum(const wxString& sentence, const wxString& talker) const

@@ -4,12 +4,14 @@
 #include "platform/SerialPort.h"
 #include "platform/Settings.h"
 #include "platform/TcpClient.h"
+#include "platform/Time.h"
 #include "platform/TestChild.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -395,6 +397,73 @@ TEST(GpsSerial, SentencesThroughAPseudoTerminal)
     EXPECT_TRUE(gps.isOpen);
     EXPECT_TRUE(gps.receivedText.empty());
     EXPECT_EQ(messages.Count(), 0u);
+}
+
+// A chosen port that is not there (an unplugged USB receiver): the tick's read says so once and
+// tries again only after the retry interval; a receiver that goes away is looked for again.
+TEST(GpsSerial, AnAbsentPortIsSaidOnceAndTriedAgainCalmly)
+{
+    TestTempDir dir;
+    const std::string path = dir.Path() + "/gps";
+    ScopedSettingsStore store("RIRAV1");
+    store->Write("Com Port", "COM1");
+    store->Write("Serial Device COM1", wxString(path));
+    MessageRecorder messages;
+    struct ClockBack {
+        ~ClockBack() { SetTestClockOffset(0); }
+    } clockBack;
+    long long ahead = 0;
+    auto later = [&] {
+        ahead += CGpsi::RetryIntervalMs;
+        SetTestClockOffset(ahead);
+    };
+
+    CGpsi gps;
+    for (int i = 0; i < 5; ++i)
+        gps.ReadGps();
+    EXPECT_FALSE(gps.isOpen);
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "GPS Could not be opened\n" + path + " not found");
+    EXPECT_EQ(messages.Messages()[0].caption, "Message");
+
+    // Plugged in: taken at the next try, not at every tick.
+    auto pair = std::make_unique<SocatPtyPair>();
+    ASSERT_TRUE(pair->Ok());
+    ASSERT_EQ(symlink(pair->B().c_str(), path.c_str()), 0);
+    gps.ReadGps();
+    EXPECT_FALSE(gps.isOpen) << "tried again before the retry interval";
+    later();
+    gps.ReadGps();
+    ASSERT_TRUE(gps.isOpen);
+    ASSERT_TRUE(pair->WriteA(kRmc));
+    for (int i = 0; i < 200 && gps.receivedText.empty(); ++i) {
+        gps.serialPort->WaitReadable(10);
+        gps.ReadGps();
+    }
+    EXPECT_EQ(Latin1Bytes(gps.receivedText), kRmc);
+    EXPECT_EQ(messages.Count(), 1u);
+
+    // Unplugged again: the read fails, the port is let go and its absence said once more.
+    pair.reset();
+    for (int i = 0; i < 200 && gps.isOpen; ++i) {
+        gps.serialPort->WaitReadable(10);
+        gps.ReadGps();
+    }
+    EXPECT_FALSE(gps.isOpen);
+    for (int i = 0; i < 3; ++i) {
+        later();
+        gps.ReadGps();
+    }
+    EXPECT_FALSE(gps.isOpen);
+    ASSERT_EQ(messages.Count(), 2u);
+    EXPECT_EQ(messages.Messages()[1].text, "GPS Could not be opened\n" + path + " not found");
+
+    // The owner's own Open reports its failure itself: the tick adds no message for it.
+    CGpsi other;
+    EXPECT_EQ(other.Open(), 1);
+    later();
+    other.ReadGps();
+    EXPECT_EQ(messages.Count(), 2u);
 }
 
 // GPS sentences from a server on 127.0.0.1, appended to receivedText as the main frame does.
