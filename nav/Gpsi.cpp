@@ -1,6 +1,7 @@
 #include "nav/Gpsi.h"
 
 #include "nav/nmea/NmeaScan.h"
+#include "nav/nmea/Rmc.h"
 #include "platform/Messages.h"
 #include "platform/SerialPort.h"
 #include "platform/Settings.h"
@@ -58,114 +59,6 @@ bool CoordinateOk(bool hasValue, double value, bool hasLetter, char letter, int 
     return minutes < 60 && degrees + minutes / 60 <= maxDegrees;
 }
 
-// The fields of an RMC sentence. Every form scans into the same fields; only fields that some form
-// scanned are kept.
-struct RmcFields {
-    char time[6] = {};
-    bool timeChars = false;
-    double timeNumber = 0;
-    bool hasTimeNumber = false;
-    char status = 0;
-    double lat = 0, lon = 0;
-    bool hasLat = false, hasLon = false;
-    char latH = 0, lonH = 0;
-    bool hasLatH = false, hasLonH = false;
-    double speed = 0, course = 0;
-    char day[2] = {}, month[2] = {}, year[2] = {};
-    bool hasDay = false, hasMonth = false, hasYear = false;
-};
-
-enum class RmcTime { Characters, Number };
-
-// The type, the time and the fields up to the speed, alike in the three forms.
-void ScanRmcThroughSpeed(NmeaScan& s, RmcFields& f, RmcTime time)
-{
-    s.Type();
-    s.Lit(',');
-    if (time == RmcTime::Characters) {
-        if (s.Chars(f.time, 6))
-            f.timeChars = true;
-    } else if (s.Number(&f.timeNumber)) {
-        f.hasTimeNumber = true;
-    }
-    s.Lit(',');
-    s.Char(&f.status);
-    s.Lit(',');
-    if (s.Number(&f.lat))
-        f.hasLat = true;
-    s.Lit(',');
-    if (s.Char(&f.latH))
-        f.hasLatH = true;
-    s.Lit(',');
-    if (s.Number(&f.lon))
-        f.hasLon = true;
-    s.Lit(',');
-    if (s.Char(&f.lonH))
-        f.hasLonH = true;
-    s.Lit(',');
-    s.Number(&f.speed);
-}
-
-void ScanRmcDate(NmeaScan& s, RmcFields& f)
-{
-    if (s.Chars(f.day, 2))
-        f.hasDay = true;
-    if (s.Chars(f.month, 2))
-        f.hasMonth = true;
-    if (s.Chars(f.year, 2))
-        f.hasYear = true;
-}
-
-void ScanRmcCourseAndDate(NmeaScan& s, RmcFields& f)
-{
-    s.Lit(',');
-    s.Number(&f.course);
-    s.Lit(',');
-    ScanRmcDate(s, f);
-}
-
-// Every empty field (",,") becomes ",0.00,".
-std::string FillEmptyFields(const char* window, size_t length)
-{
-    std::string filled;
-    for (size_t i = 0; i < length; ++i) {
-        if (window[i] == ',' && i + 1 < length && window[i + 1] == ',') {
-            filled += ",0.00,";
-            ++i;
-        } else {
-            filled += window[i];
-        }
-    }
-    return filled;
-}
-
-// Splits an RMC sentence into its fields. Three forms are tried in turn, each while the one
-// before it stored no more than 10 fields: A without a course (",,"), B with a course, C with
-// the empty fields filled and the time as a number (fractional seconds).
-RmcFields ScanRmc(const char* window, size_t length)
-{
-    RmcFields f;
-    NmeaScan a(window, length);
-    ScanRmcThroughSpeed(a, f, RmcTime::Characters);
-    a.Lit(',');
-    a.Lit(',');
-    ScanRmcDate(a, f);
-    if (a.Items() > 10)
-        return f;
-
-    NmeaScan b(window, length);
-    ScanRmcThroughSpeed(b, f, RmcTime::Characters);
-    ScanRmcCourseAndDate(b, f);
-    if (b.Items() > 10)
-        return f;
-
-    const std::string filled = FillEmptyFields(window, length);
-    NmeaScan c(filled.data(), filled.size());
-    ScanRmcThroughSpeed(c, f, RmcTime::Number);
-    ScanRmcCourseAndDate(c, f);
-    return f;
-}
-
 // A position off the globe, a wrong or missing hemisphere letter or a negative motion marks a
 // broken sentence: none of it is taken. A comma read as the letter is an empty field (a sentence
 // without a fix, whose empty position reads as 0), not a wrong letter; it is dropped here.
@@ -179,17 +72,6 @@ bool RmcUsable(RmcFields* f)
 }
 
 } // namespace
-
-std::string Latin1Bytes(const wxString& text)
-{
-    std::string out;
-    out.reserve(text.length());
-    for (wxString::const_iterator it = text.begin(); it != text.end(); ++it) {
-        const wxUint32 c = (*it).GetValue();
-        out.push_back(c > 255 ? '?' : char(c));
-    }
-    return out;
-}
 
 CGpsi::dev_settings::dev_settings()
     : baud(9600), device("/dev/cua0"), parity(0), wordLength(8), stopBits(1), rtsCts(false)

@@ -1,6 +1,8 @@
 #pragma once
 // The chart viewer's GPS receiver: collects NMEA 0183 text from a serial port (or from the
 // frame's TCP link, which appends to receivedText) and decodes its GLL, RMC and GGA sentences.
+#include "nav/nmea/Latin1.h"
+
 #include <wx/string.h>
 
 #include <climits>
@@ -90,6 +92,3 @@ private:
     bool openTried = false;
     long long lastOpenTryMs = 0;
 };
-
-// The bytes of a text holding 8-bit data (Latin-1); characters above 255 become '?'.
-std::string Latin1Bytes(const wxString& text);
