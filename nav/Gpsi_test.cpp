@@ -1,4 +1,5 @@
 #include "nav/Gpsi.h"
+#include "nav/GpsCorpus_testutil.h"
 
 #include "platform/Messages.h"
 #include "platform/SerialPort.h"
@@ -87,6 +88,40 @@ TEST(GpsDecode, SentenceAloneIsDecodedButAShortTailIsLost)
     Decode(padded, shortRmc + kPad);
     EXPECT_TRUE(padded.fixValid);
     EXPECT_EQ(padded.latDegrees, 48);
+}
+
+// Logs as real receivers send them: each gives the fix of its last good RMC sentence.
+TEST(GpsDecode, ReceiverLogsGiveTheirFixes)
+{
+    const auto logs = ReadGpsCorpus(std::string(TEST_SOURCE_DIR) + "/testdata/gps_corpus.nmea");
+    ASSERT_GE(logs.size(), 5u);
+    for (const GpsCorpusLog& log : logs) {
+        SCOPED_TRACE(log.name);
+        CGpsi gps;
+        Decode(gps, log.text);
+        const auto& fix = log.fix;
+        EXPECT_EQ(gps.fixValid, fix.at("valid") == "A");
+        for (const char* key : {"lat", "lon"}) {
+            if (!fix.count(key))
+                continue;
+            char hemisphere = 0;
+            const double value = CorpusCoordinate(fix.at(key), &hemisphere);
+            const bool lat = std::string(key) == "lat";
+            EXPECT_EQ(lat ? gps.latDegrees : gps.lonDegrees, int(value / 100)) << key;
+            EXPECT_NEAR(lat ? gps.latMinutes : gps.lonMinutes, value - 100 * int(value / 100), 1e-3) << key;
+            EXPECT_EQ(lat ? gps.latHemisphere : gps.lonHemisphere, wxString(hemisphere)) << key;
+        }
+        if (fix.count("time"))
+            EXPECT_EQ(Field(gps.fixTime, 6), CorpusTime(fix.at("time")));
+        if (fix.count("date")) {
+            const std::string date = fix.at("date");
+            EXPECT_EQ(Field(gps.fixDay, 2) + Field(gps.fixMonth, 2) + Field(gps.fixYear + 2, 2), date);
+        }
+        if (fix.count("speed"))
+            EXPECT_NEAR(gps.speed, std::stod(fix.at("speed")), 1e-4);
+        if (fix.count("course"))
+            EXPECT_NEAR(gps.course, std::stod(fix.at("course")), 1e-4);
+    }
 }
 
 // Checksums are checked with the sentence's own talker; bad ones change nothing.
