@@ -102,7 +102,7 @@ public:
     wxString portName;
     wxSerialPort* serialPort = nullptr;
     char settingsText[80] = {};
-    char devicePath[PATH_MAX] = {}; // stable names under /dev/serial/by-id/ are long
+    char devicePath[PATH_MAX] = {};  // stable names under /dev/serial/by-id/ are long
     std::unique_ptr<AISLog[]> ships; // MaxShips records, on the heap
     unsigned char* symbols = nullptr;
 

@@ -87,8 +87,8 @@ private:
     void WriteFixTime(double time);
     int OpenPort();
     wxString lastUnsupportedName;
-    wxString openProblem;           // the device and why it did not open, for the message
-    bool absenceSaid = false;       // the user knows the port did not open
+    wxString openProblem;     // the device and why it did not open, for the message
+    bool absenceSaid = false; // the user knows the port did not open
     bool openTried = false;
     long long lastOpenTryMs = 0;
 };

@@ -219,8 +219,7 @@ bool CSMTPConnection::SendMessagex(CSMTPMessage message)
     }
 
     if (!SendCommand(wxString::Format("MAIL FROM:<%s>\r\n", message.from.address))) {
-        LogLine("Failed in call to send MAIL command, GetLastError returns: %d\n",
-                   socket.socket.LastError());
+        LogLine("Failed in call to send MAIL command, GetLastError returns: %d\n", socket.socket.LastError());
         return false;
     }
     if (!ReadCommandResponse(250)) {
@@ -239,8 +238,7 @@ bool CSMTPConnection::SendMessagex(CSMTPMessage message)
             return false;
 
     if (!SendCommand("DATA\r\n")) {
-        LogLine("Failed in call to send DATA command, GetLastError returns: %d\n",
-                   socket.socket.LastError());
+        LogLine("Failed in call to send DATA command, GetLastError returns: %d\n", socket.socket.LastError());
         return false;
     }
     if (!ReadCommandResponse(354)) {
@@ -249,19 +247,19 @@ bool CSMTPConnection::SendMessagex(CSMTPMessage message)
     }
 
     if (!SendCommand(message.GetHeader())) {
-        LogLine("Failed in call to send the header, GetLastError returns: %d\n",
-                   socket.socket.LastError());
+        LogLine("Failed in call to send the header, GetLastError returns: %d\n", socket.socket.LastError());
         return false;
     }
     const bool mime = message.GetNumberOfAttachments() > 0;
     // The body goes as it is, not quoted-printable: the part says so, and which characters it holds.
-    const char* bodyPart = message.BodyIsAscii() ? "\r\n--#BOUNDARY#\r\nContent-Type: text/plain; charset=us-ascii\r\n"
-                                                   "Content-Transfer-Encoding: 7bit\r\n\r\n"
-                                                 : "\r\n--#BOUNDARY#\r\nContent-Type: text/plain; charset=utf-8\r\n"
-                                                   "Content-Transfer-Encoding: 8bit\r\n\r\n";
+    const char* bodyPart = message.BodyIsAscii()
+                               ? "\r\n--#BOUNDARY#\r\nContent-Type: text/plain; charset=us-ascii\r\n"
+                                 "Content-Transfer-Encoding: 7bit\r\n\r\n"
+                               : "\r\n--#BOUNDARY#\r\nContent-Type: text/plain; charset=utf-8\r\n"
+                                 "Content-Transfer-Encoding: 8bit\r\n\r\n";
     if (mime && !SendCommand(bodyPart)) {
         LogLine("Failed in call to send the body header, GetLastError returns: %d\n",
-                   socket.socket.LastError());
+                socket.socket.LastError());
         return false;
     }
     // The body as stored: CR LF line ends, dot-stuffed, sent as its UTF-8 bytes.
@@ -277,23 +275,23 @@ bool CSMTPConnection::SendMessagex(CSMTPMessage message)
                                  "filename=%s\r\n\r\n",
                                  a.GetFilename(), a.GetTitle()))) {
             LogLine("Failed in call to send Mime attachment header, GetLastError returns: %d\n",
-                       socket.socket.LastError());
+                    socket.socket.LastError());
             return false;
         }
         if (a.GetEncodedBuffer() && !socket.Send(a.GetEncodedBuffer(), a.GetEncodedSize())) {
             LogLine("Failed in call to send the attachment, GetLastError returns: %d\n",
-                       socket.socket.LastError());
+                    socket.socket.LastError());
             return false;
         }
     }
     if (mime && !SendCommand("\r\n--#BOUNDARY#--")) {
         LogLine("Failed in call to send Mime attachment header, GetLastError returns: %d\n",
-                   socket.socket.LastError());
+                socket.socket.LastError());
         return false;
     }
     if (!SendCommand("\r\n.\r\n")) {
         LogLine("Failed in call to send end of message indicator, GetLastError returns: %d\n",
-                   socket.socket.LastError());
+                socket.socket.LastError());
         return false;
     }
     if (!ReadCommandResponse(250)) {
@@ -306,8 +304,7 @@ bool CSMTPConnection::SendMessagex(CSMTPMessage message)
 bool CSMTPConnection::SendRCPTForRecipient(CSMTPAddress& address)
 {
     if (!SendCommand(wxString::Format("RCPT TO:<%s>\r\n", address.address))) {
-        LogLine("Failed in call to send RCPT command, GetLastError returns: %d\n",
-                   socket.socket.LastError());
+        LogLine("Failed in call to send RCPT command, GetLastError returns: %d\n", socket.socket.LastError());
         return false;
     }
     if (!ReadCommandResponse(250)) {
@@ -326,7 +323,7 @@ bool CSMTPConnection::Disconnect()
         } else {
             if (!SendCommand("QUIT\r\n"))
                 LogLine("Failed in call to send QUIT command, GetLastError returns: %d\n",
-                           socket.socket.LastError());
+                        socket.socket.LastError());
             result = ReadCommandResponse(221);
             if (!result)
                 LogLine("An unexpected QUIT response was received\n");

@@ -72,9 +72,9 @@ private:
         std::string queue;
         Clock::time_point waitingSince; // last progress while output is queued
         size_t received = 0;
-        unsigned long long written = 0;    // bytes handed to the system for this client
+        unsigned long long written = 0; // bytes handed to the system for this client
         unsigned long long acknowledged = 0;
-        bool unacknowledged = false;       // the system holds bytes the peer has not acknowledged
+        bool unacknowledged = false;           // the system holds bytes the peer has not acknowledged
         Clock::time_point unacknowledgedSince; // since then no byte was acknowledged
     };
     // Reads how far the peer has acknowledged what it was sent.
