@@ -1,19 +1,24 @@
 #include "nav/AIS.h"
 
+#include "nav/nmea/NmeaScan.h"
+
 #include "platform/Messages.h"
 #include "platform/SerialPort.h"
 #include "platform/Settings.h"
 #include "platform/Time.h"
 
+#include <wx/app.h>
+#include <wx/utils.h>
+
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <vector>
 
 namespace {
 
 constexpr int kAisBaud = 38400;
-constexpr unsigned kConnectDelayMs = 1000;
 constexpr int kConnectTimeoutMs = 5000;
 
 // Single-fragment sentences taken as position reports (types 1 to 3) and base-station reports
@@ -60,11 +65,8 @@ bool AisChecksumOk(const std::string& text)
     if (text.empty() || text[0] != '!' || text.find('*') == std::string::npos)
         return false;
     const size_t stop = text.find_first_of("*\r\n", 1);
-    unsigned char sum = 0;
-    for (size_t i = 1; i < stop; ++i)
-        sum ^= (unsigned char)text[i];
-    static const char hex[] = "0123456789ABCDEF";
-    return stop + 2 < text.size() && text[stop + 1] == hex[sum >> 4] && text[stop + 2] == hex[sum & 15];
+    const std::string hex = NmeaXorHex(text.data() + 1, stop - 1);
+    return stop + 2 < text.size() && text[stop + 1] == hex[0] && text[stop + 2] == hex[1];
 }
 
 // The time service's instant in whole seconds, as the table has always kept it (the clock a
@@ -89,8 +91,8 @@ wxString AtsToBlanks(wxString text)
 
 CAIS::CAIS()
     : serialBuffer(new char[SerialBufferSize]), callSignText(new wxString), nameText(new wxString),
-      destinationText(new wxString), tcpBuffer(new char[TcpBufferSize]), ships(new AISLog[MaxShips]),
-      symbols(new unsigned char[SymbolBufferSize]())
+      destinationText(new wxString), tcpBuffer(new char[TcpBufferSize]), serialPort(new wxSerialPort),
+      ships(new AISLog[MaxShips]), symbols(new unsigned char[SymbolBufferSize]())
 {
     ClearAIS();
 }
@@ -104,6 +106,7 @@ CAIS::~CAIS()
     delete callSignText;
     delete nameText;
     delete destinationText;
+    delete serialPort;
 }
 
 int CAIS::Open()
@@ -117,10 +120,16 @@ int CAIS::Open()
         connected = false;
         host = config->Read("AIS IP", "127.0.0.1");
         tcpPort = config->Read("AIS IPPort", "2114");
-        sleepms(kConnectDelayMs);
         long port = 0;
-        if (tcpPort.ToLong(&port) && port > 0 && port < 65536 &&
-            socket.Connect(host, int(port), kConnectTimeoutMs)) {
+        bool linked = false;
+        if (tcpPort.ToLong(&port) && port > 0 && port < 65536) {
+            // The connect waits on the window's thread (at most its time-out): show that it does.
+            std::optional<wxBusyCursor> busy;
+            if (wxApp::GetGUIInstance())
+                busy.emplace();
+            linked = socket.Connect(host, int(port), kConnectTimeoutMs);
+        }
+        if (linked) {
             connected = true;
             return 0;
         }

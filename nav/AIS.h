@@ -2,16 +2,20 @@
 // The AIS receiver and its table of ships: "!AIVDM" sentences from a serial port or a TCP server
 // are checked, the two halves of a static-data report joined, and message types 1 to 5 decoded
 // into up to 300 ship records.
-#include "nav/Gpsi.h"
+#include "nav/nmea/Latin1.h"
 #include "platform/TcpClient.h"
 
 #include <wx/datetime.h>
 #include <wx/string.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 
-class CAIS : public CGpsi {
+class wxSerialPort;
+
+// Owns its port or socket and hands the sentences to the decoders below.
+class CAIS {
 public:
     // One ship. Positions in 1/10000 minute of arc (degrees = value / 600000), north and east
     // positive.
@@ -48,7 +52,9 @@ public:
     static constexpr size_t TcpBufferSize = TcpReadSize + 1;
 
     CAIS();
-    ~CAIS() override;
+    ~CAIS();
+    CAIS(const CAIS&) = delete;
+    CAIS& operator=(const CAIS&) = delete;
 
     // Opens the source named by "AIS Port": 0 open, -1 failed (after a message).
     int Open();
@@ -94,6 +100,9 @@ public:
     char* tcpBuffer = nullptr;
     bool connected = false;
     wxString portName;
+    wxSerialPort* serialPort = nullptr;
+    char settingsText[80] = {};
+    char devicePath[PATH_MAX] = {};  // stable names under /dev/serial/by-id/ are long
     std::unique_ptr<AISLog[]> ships; // MaxShips records, on the heap
     unsigned char* symbols = nullptr;
 

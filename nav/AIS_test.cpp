@@ -274,7 +274,11 @@ TEST(AisTable, WhichSentencesCount)
 {
     const std::string pos = PositionPayload(244000001, 100, 200);
     const std::string good = Sentence("AIVDM,1,1,,A," + pos + ",0");
-    std::string lower = Sentence("AIVDM,1,1,,B," + PositionPayload(244000001, 100, 201) + ",0");
+    // A checksum with a hex letter in it counts in upper case and is refused in lower case.
+    std::string upper;
+    for (int lon = 201; upper.find_first_of("ABCDEF", upper.find('*')) == std::string::npos; ++lon)
+        upper = Sentence("AIVDM,1,1,,B," + PositionPayload(244000001, 100, lon) + ",0");
+    std::string lower = upper;
     for (size_t i = lower.find('*'); i < lower.size(); ++i)
         lower[i] = char(std::tolower((unsigned char)lower[i]));
     struct Case {
@@ -283,7 +287,8 @@ TEST(AisTable, WhichSentencesCount)
     } cases[] = {
         {good, 1},
         {good.substr(0, good.size() - 1) + (good.back() == '0' ? "1" : "0"), 0}, // wrong checksum
-        {lower.find_first_of("abcdef", lower.find('*')) != std::string::npos ? lower : "x", 0},
+        {upper, 1},
+        {lower, 0},
         {Sentence("AIVDM,1,1,3,B," + pos + ",0"), 0},     // single fragment with a sequence number
         {Sentence("AIVDO,1,1,,A," + pos + ",0"), 0},      // own ship
         {Sentence("AIVDM,1,1,,C," + pos + ",0"), 0},      // unknown channel

@@ -90,6 +90,29 @@ TEST(Expect, SendvRetriesAndAborts)
     EXPECT_EQ(abortCalls, 0);
 }
 
+// Sendv makes as many attempts as Retry allows, and no more: a device that is busy twice and then
+// answers is reached with three attempts and not with two.
+TEST(Expect, SendvCountsItsAttempts)
+{
+    struct Case {
+        int attempts;
+        int result;
+        const char* lastAnswer;
+    } cases[] = {{3, 1, "CONNECT"}, {2, -1, "BUSY"}, {1, -1, "BUSY"}};
+    for (const Case& c : cases) {
+        Device device("busy", 9600, "answer", "BUSY|BUSY|CONNECT");
+        ASSERT_TRUE(device.ok);
+        wxSerialPort port;
+        wxSerialPort_DCS dcs;
+        dcs.baud = 9600;
+        ASSERT_GE(port.Open(device.link.c_str(), &dcs), 0);
+        Expect expect(&port);
+        expect.Retry("BUSY", c.attempts);
+        EXPECT_EQ(expect.Sendv("ATD\r", "[ABCDEFGHIJKLMNOPQRSTUVWXYZ]+"), c.result) << c.attempts;
+        EXPECT_EQ(expect.Received(), c.lastAnswer) << c.attempts;
+    }
+}
+
 // The scan finds the one rate at which the device answers.
 TEST(PortScan, FindsThePortAndRate)
 {

@@ -1,9 +1,11 @@
 #include "nav/Gpsi.h"
 
 #include "nav/nmea/NmeaScan.h"
+#include "nav/nmea/Rmc.h"
 #include "platform/Messages.h"
 #include "platform/SerialPort.h"
 #include "platform/Settings.h"
+#include "platform/Time.h"
 
 #include <charconv>
 #include <cmath>
@@ -22,7 +24,6 @@ constexpr size_t kSkipXTE = 16;
 constexpr size_t kSkipRMCGGA = 40;
 
 constexpr int kGpsBaud = 4800;
-constexpr unsigned kOpenDelayMs = 1000; // gives a USB adapter time to settle
 
 // Formats a value with the given significant digits in the C locale, whatever the user's.
 template <size_t N>
@@ -58,114 +59,6 @@ bool CoordinateOk(bool hasValue, double value, bool hasLetter, char letter, int 
     return minutes < 60 && degrees + minutes / 60 <= maxDegrees;
 }
 
-// The fields of an RMC sentence. Every form scans into the same fields; only fields that some form
-// scanned are kept.
-struct RmcFields {
-    char time[6] = {};
-    bool timeChars = false;
-    double timeNumber = 0;
-    bool hasTimeNumber = false;
-    char status = 0;
-    double lat = 0, lon = 0;
-    bool hasLat = false, hasLon = false;
-    char latH = 0, lonH = 0;
-    bool hasLatH = false, hasLonH = false;
-    double speed = 0, course = 0;
-    char day[2] = {}, month[2] = {}, year[2] = {};
-    bool hasDay = false, hasMonth = false, hasYear = false;
-};
-
-enum class RmcTime { Characters, Number };
-
-// The type, the time and the fields up to the speed, alike in the three forms.
-void ScanRmcThroughSpeed(NmeaScan& s, RmcFields& f, RmcTime time)
-{
-    s.Type();
-    s.Lit(',');
-    if (time == RmcTime::Characters) {
-        if (s.Chars(f.time, 6))
-            f.timeChars = true;
-    } else if (s.Number(&f.timeNumber)) {
-        f.hasTimeNumber = true;
-    }
-    s.Lit(',');
-    s.Char(&f.status);
-    s.Lit(',');
-    if (s.Number(&f.lat))
-        f.hasLat = true;
-    s.Lit(',');
-    if (s.Char(&f.latH))
-        f.hasLatH = true;
-    s.Lit(',');
-    if (s.Number(&f.lon))
-        f.hasLon = true;
-    s.Lit(',');
-    if (s.Char(&f.lonH))
-        f.hasLonH = true;
-    s.Lit(',');
-    s.Number(&f.speed);
-}
-
-void ScanRmcDate(NmeaScan& s, RmcFields& f)
-{
-    if (s.Chars(f.day, 2))
-        f.hasDay = true;
-    if (s.Chars(f.month, 2))
-        f.hasMonth = true;
-    if (s.Chars(f.year, 2))
-        f.hasYear = true;
-}
-
-void ScanRmcCourseAndDate(NmeaScan& s, RmcFields& f)
-{
-    s.Lit(',');
-    s.Number(&f.course);
-    s.Lit(',');
-    ScanRmcDate(s, f);
-}
-
-// Every empty field (",,") becomes ",0.00,".
-std::string FillEmptyFields(const char* window, size_t length)
-{
-    std::string filled;
-    for (size_t i = 0; i < length; ++i) {
-        if (window[i] == ',' && i + 1 < length && window[i + 1] == ',') {
-            filled += ",0.00,";
-            ++i;
-        } else {
-            filled += window[i];
-        }
-    }
-    return filled;
-}
-
-// Splits an RMC sentence into its fields. Three forms are tried in turn, each while the one
-// before it stored no more than 10 fields: A without a course (",,"), B with a course, C with
-// the empty fields filled and the time as a number (fractional seconds).
-RmcFields ScanRmc(const char* window, size_t length)
-{
-    RmcFields f;
-    NmeaScan a(window, length);
-    ScanRmcThroughSpeed(a, f, RmcTime::Characters);
-    a.Lit(',');
-    a.Lit(',');
-    ScanRmcDate(a, f);
-    if (a.Items() > 10)
-        return f;
-
-    NmeaScan b(window, length);
-    ScanRmcThroughSpeed(b, f, RmcTime::Characters);
-    ScanRmcCourseAndDate(b, f);
-    if (b.Items() > 10)
-        return f;
-
-    const std::string filled = FillEmptyFields(window, length);
-    NmeaScan c(filled.data(), filled.size());
-    ScanRmcThroughSpeed(c, f, RmcTime::Number);
-    ScanRmcCourseAndDate(c, f);
-    return f;
-}
-
 // A position off the globe, a wrong or missing hemisphere letter or a negative motion marks a
 // broken sentence: none of it is taken. A comma read as the letter is an empty field (a sentence
 // without a fix, whose empty position reads as 0), not a wrong letter; it is dropped here.
@@ -179,17 +72,6 @@ bool RmcUsable(RmcFields* f)
 }
 
 } // namespace
-
-std::string Latin1Bytes(const wxString& text)
-{
-    std::string out;
-    out.reserve(text.length());
-    for (wxString::const_iterator it = text.begin(); it != text.end(); ++it) {
-        const wxUint32 c = (*it).GetValue();
-        out.push_back(c > 255 ? '?' : char(c));
-    }
-    return out;
-}
 
 CGpsi::dev_settings::dev_settings()
     : baud(9600), device("/dev/cua0"), parity(0), wordLength(8), stopBits(1), rtsCts(false)
@@ -218,6 +100,16 @@ void CGpsi::ReportUnsupportedPort(const wxString& name)
 
 int CGpsi::Open()
 {
+    const int result = OpenPort();
+    lastOpenTryMs = EpochMilliseconds(NowInstant());
+    openTried = true;
+    if (result == 1)
+        absenceSaid = true; // the caller reports it
+    return result;
+}
+
+int CGpsi::OpenPort()
+{
     wxConfigBase* config = SettingsStore("RIRAV1");
     const wxString port = config ? config->Read("Com Port", "NONE") : wxString("NONE");
     if (port == "NONE" || port == "Nimbra USB" || port == "TCP/IP")
@@ -229,8 +121,11 @@ int CGpsi::Open()
     }
     // A path that does not fit is not cut down to some other device's name: it cannot be opened.
     const wxScopedCharBuffer bytes = path.utf8_str();
-    if (bytes.length() >= sizeof devicePath)
+    if (bytes.length() >= sizeof devicePath) {
+        openProblem = wxString::Format("%s is longer than the %zu characters of a device path", path,
+                                       sizeof devicePath - 1);
         return 1;
+    }
     std::memcpy(devicePath, bytes.data(), bytes.length() + 1);
 
     wxSerialPort_DCS dcs;
@@ -238,23 +133,45 @@ int CGpsi::Open()
     dcs.wordlen = 8;
     dcs.stopbits = 1;
     dcs.rtscts = false;
-    sleepms(kOpenDelayMs);
-    if (serialPort->Open(devicePath, &dcs) < 0)
+    // No wait before the open: the port is opened without blocking and a receiver that is still
+    // settling only costs the first sentences, which their checksums refuse.
+    if (serialPort->Open(devicePath, &dcs) < 0) {
+        openProblem = path + " " + serialPort->OpenError();
         return 1;
+    }
     serialPort->SetBaudRate(kGpsBaud);
     if (serialPort->GetSettingsAsString(settingsText, sizeof settingsText) == -1)
         return -1;
     isOpen = true;
+    absenceSaid = false;
     return 0;
 }
 
 void CGpsi::ReadGps()
 {
-    if (!isOpen)
-        Open();
+    if (!isOpen) {
+        // An absent port is tried again calmly; a clock set back does not hold the retry off.
+        const long long now = EpochMilliseconds(NowInstant());
+        if (openTried && now >= lastOpenTryMs && now - lastOpenTryMs < RetryIntervalMs)
+            return;
+        openTried = true;
+        lastOpenTryMs = now;
+        if (OpenPort() == 1 && !absenceSaid) {
+            absenceSaid = true;
+            ShowMessage(MessageWithCause("GPS Could not be opened", openProblem), "Message", wxOK | wxCENTRE);
+        }
+        if (!isOpen)
+            return;
+    }
     const int count = serialPort->Read(readBuffer, ReadBufferSize);
-    if (count > 0)
+    if (count > 0) {
         receivedText += wxString::From8BitData(readBuffer, size_t(count));
+    } else if (count < 0 || serialPort->HasGone()) {
+        // The device went (an unplugged USB receiver): it is looked for again from the next try.
+        serialPort->Close();
+        isOpen = false;
+        openTried = false;
+    }
 }
 
 bool CGpsi::CheckSum(const wxString& sentence, const wxString& talker) const

@@ -1,6 +1,8 @@
 #pragma once
 // The chart viewer's GPS receiver: collects NMEA 0183 text from a serial port (or from the
 // frame's TCP link, which appends to receivedText) and decodes its GLL, RMC and GGA sentences.
+#include "nav/nmea/Latin1.h"
+
 #include <wx/string.h>
 
 #include <climits>
@@ -28,10 +30,14 @@ public:
     CGpsi& operator=(const CGpsi&) = delete;
 
     // Opens the port named by "Com Port": 0 open, 1 the device cannot be opened, -1 nothing to
-    // open here ("NONE", "TCP/IP", "Nimbra USB") or its settings cannot be read back.
+    // open here ("NONE", "TCP/IP", "Nimbra USB") or its settings cannot be read back. Never waits:
+    // it runs on the window's thread. A failure is the caller's to report.
     int Open();
-    // Appends what the port holds to receivedText, trying to open the port first when needed.
+    // Appends what the port holds to receivedText. A port that is not open (absent, or gone with
+    // its device, as an unplugged USB receiver) is tried again at most every RetryIntervalMs, and
+    // "GPS Could not be opened" is said once until it opens.
     void ReadGps();
+    static constexpr int RetryIntervalMs = 10000;
     // Checks the NMEA checksum of a sentence given without "$" and its talker (for example
     // "RMC,...*6A\r\n"); talker is the sentence's own two-letter talker.
     bool CheckSum(const wxString& sentence, const wxString& talker = "GP") const;
@@ -79,8 +85,10 @@ private:
     // False, taking nothing, for a position DecodeRMC would refuse.
     bool ScanPosition(NmeaScan& s);
     void WriteFixTime(double time);
+    int OpenPort();
     wxString lastUnsupportedName;
+    wxString openProblem;     // the device and why it did not open, for the message
+    bool absenceSaid = false; // the user knows the port did not open
+    bool openTried = false;
+    long long lastOpenTryMs = 0;
 };
-
-// The bytes of a text holding 8-bit data (Latin-1); characters above 255 become '?'.
-std::string Latin1Bytes(const wxString& text);

@@ -1,15 +1,18 @@
 #include "nav/Gpsi.h"
+#include "nav/GpsCorpus_testutil.h"
 
 #include "platform/Messages.h"
 #include "platform/SerialPort.h"
 #include "platform/Settings.h"
 #include "platform/TcpClient.h"
+#include "platform/Time.h"
 #include "platform/TestChild.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -73,10 +76,52 @@ TEST(GpsDecode, SentenceAloneIsDecodedButAShortTailIsLost)
     CGpsi gps;
     Decode(gps, kRmc); // 67 characters from "RMC"
     EXPECT_TRUE(gps.fixValid);
+    // A whole sentence with a good checksum, no longer than the 63 characters left undecoded.
+    const std::string shortRmc = Nmea("GPRMC,123519,A,4807.038,N,01131.000,E,,,230394,,");
+    ASSERT_LE(shortRmc.size(), 63u);
     CGpsi other;
-    Decode(other, "$GPRMC,123519,A,4807.038,N,01131.000,E,,,230394,,*6A\r\n");
+    Decode(other, shortRmc);
     EXPECT_FALSE(other.fixValid);
     EXPECT_EQ(other.latDegrees, 0);
+    // With more text behind it the same sentence gives its fix.
+    CGpsi padded;
+    Decode(padded, shortRmc + kPad);
+    EXPECT_TRUE(padded.fixValid);
+    EXPECT_EQ(padded.latDegrees, 48);
+}
+
+// Logs as real receivers send them: each gives the fix of its last good RMC sentence.
+TEST(GpsDecode, ReceiverLogsGiveTheirFixes)
+{
+    const auto logs = ReadGpsCorpus(std::string(TEST_SOURCE_DIR) + "/testdata/gps_corpus.nmea");
+    ASSERT_GE(logs.size(), 5u);
+    for (const GpsCorpusLog& log : logs) {
+        SCOPED_TRACE(log.name);
+        CGpsi gps;
+        Decode(gps, log.text);
+        const auto& fix = log.fix;
+        EXPECT_EQ(gps.fixValid, fix.at("valid") == "A");
+        for (const char* key : {"lat", "lon"}) {
+            if (!fix.count(key))
+                continue;
+            char hemisphere = 0;
+            const double value = CorpusCoordinate(fix.at(key), &hemisphere);
+            const bool lat = std::string(key) == "lat";
+            EXPECT_EQ(lat ? gps.latDegrees : gps.lonDegrees, int(value / 100)) << key;
+            EXPECT_NEAR(lat ? gps.latMinutes : gps.lonMinutes, value - 100 * int(value / 100), 1e-3) << key;
+            EXPECT_EQ(lat ? gps.latHemisphere : gps.lonHemisphere, wxString(hemisphere)) << key;
+        }
+        if (fix.count("time"))
+            EXPECT_EQ(Field(gps.fixTime, 6), CorpusTime(fix.at("time")));
+        if (fix.count("date")) {
+            const std::string date = fix.at("date");
+            EXPECT_EQ(Field(gps.fixDay, 2) + Field(gps.fixMonth, 2) + Field(gps.fixYear + 2, 2), date);
+        }
+        if (fix.count("speed"))
+            EXPECT_NEAR(gps.speed, std::stod(fix.at("speed")), 1e-4);
+        if (fix.count("course"))
+            EXPECT_NEAR(gps.course, std::stod(fix.at("course")), 1e-4);
+    }
 }
 
 // Checksums are checked with the sentence's own talker; bad ones change nothing.
@@ -387,6 +432,73 @@ TEST(GpsSerial, SentencesThroughAPseudoTerminal)
     EXPECT_TRUE(gps.isOpen);
     EXPECT_TRUE(gps.receivedText.empty());
     EXPECT_EQ(messages.Count(), 0u);
+}
+
+// A chosen port that is not there (an unplugged USB receiver): the tick's read says so once and
+// tries again only after the retry interval; a receiver that goes away is looked for again.
+TEST(GpsSerial, AnAbsentPortIsSaidOnceAndTriedAgainCalmly)
+{
+    TestTempDir dir;
+    const std::string path = dir.Path() + "/gps";
+    ScopedSettingsStore store("RIRAV1");
+    store->Write("Com Port", "COM1");
+    store->Write("Serial Device COM1", wxString(path));
+    MessageRecorder messages;
+    struct ClockBack {
+        ~ClockBack() { SetTestClockOffset(0); }
+    } clockBack;
+    long long ahead = 0;
+    auto later = [&] {
+        ahead += CGpsi::RetryIntervalMs;
+        SetTestClockOffset(ahead);
+    };
+
+    CGpsi gps;
+    for (int i = 0; i < 5; ++i)
+        gps.ReadGps();
+    EXPECT_FALSE(gps.isOpen);
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "GPS Could not be opened\n" + path + " not found");
+    EXPECT_EQ(messages.Messages()[0].caption, "Message");
+
+    // Plugged in: taken at the next try, not at every tick.
+    auto pair = std::make_unique<SocatPtyPair>();
+    ASSERT_TRUE(pair->Ok());
+    ASSERT_EQ(symlink(pair->B().c_str(), path.c_str()), 0);
+    gps.ReadGps();
+    EXPECT_FALSE(gps.isOpen) << "tried again before the retry interval";
+    later();
+    gps.ReadGps();
+    ASSERT_TRUE(gps.isOpen);
+    ASSERT_TRUE(pair->WriteA(kRmc));
+    for (int i = 0; i < 200 && gps.receivedText.empty(); ++i) {
+        gps.serialPort->WaitReadable(10);
+        gps.ReadGps();
+    }
+    EXPECT_EQ(Latin1Bytes(gps.receivedText), kRmc);
+    EXPECT_EQ(messages.Count(), 1u);
+
+    // Unplugged again: the read fails, the port is let go and its absence said once more.
+    pair.reset();
+    for (int i = 0; i < 200 && gps.isOpen; ++i) {
+        gps.serialPort->WaitReadable(10);
+        gps.ReadGps();
+    }
+    EXPECT_FALSE(gps.isOpen);
+    for (int i = 0; i < 3; ++i) {
+        later();
+        gps.ReadGps();
+    }
+    EXPECT_FALSE(gps.isOpen);
+    ASSERT_EQ(messages.Count(), 2u);
+    EXPECT_EQ(messages.Messages()[1].text, "GPS Could not be opened\n" + path + " not found");
+
+    // The owner's own Open reports its failure itself: the tick adds no message for it.
+    CGpsi other;
+    EXPECT_EQ(other.Open(), 1);
+    later();
+    other.ReadGps();
+    EXPECT_EQ(messages.Count(), 2u);
 }
 
 // GPS sentences from a server on 127.0.0.1, appended to receivedText as the main frame does.

@@ -2,13 +2,13 @@
 
 #include "platform/Messages.h"
 
-#include <wx/log.h>
 #include <wx/utils.h>
 
 #include <openssl/crypto.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -23,6 +23,17 @@ bool HasLineBreakOrNul(const wxString& s)
 bool IsUnsafeMailbox(const wxString& s)
 {
     return s.find_first_of(wxString("\r\n\0<>", 5)) != wxString::npos;
+}
+
+// The dialogue's failures go to the program's log (standard error), never to a message box:
+// the caller shows the one message a person needs.
+template <typename... Args>
+void LogLine(const wxFormatString& format, Args... args)
+{
+    wxString text = wxString::Format(format, args...);
+    if (!text.EndsWith("\n"))
+        text += "\n";
+    std::fputs(("SMTP: " + text).utf8_str().data(), stderr);
 }
 
 } // namespace
@@ -47,16 +58,16 @@ bool CSMTPConnection::SendCommand(const wxString& command)
 void CSMTPConnection::Refuse(const wxString& reason)
 {
     lastResponse = reason;
-    wxLogError("%s\n", reason);
+    LogLine("%s\n", reason);
 }
 
 bool CSMTPConnection::Connect(const wxString& host, int port, const wxString& user, const wxString& password)
 {
+    connectCause.clear();
     if (HasLineBreakOrNul(host)) {
         ShowMessage("Could not connect to the SMTP server\n", "Message", wxOK);
         return false;
     }
-    wxMilliSleep(1000);
     if (!socket.Connect(host, port, static_cast<int>(timeout > 0 && timeout < (1L << 30) ? timeout : 5000))) {
         ShowMessage("Could not connect to the SMTP server\n", "Message", wxOK);
         return false;
@@ -68,9 +79,9 @@ bool CSMTPConnection::Connect(const wxString& host, int port, const wxString& us
         // No login has been tried yet: say what the server did instead of greeting. A closed
         // link or an endless reply has been logged where it was read.
         if (readEnd == ReadEnd::Reply)
-            wxLogError("The SMTP server refused the connection: %s\n", lastResponse);
+            LogLine("The SMTP server refused the connection: %s\n", lastResponse);
         else if (readEnd == ReadEnd::TimedOut)
-            wxLogError("The SMTP server sent no greeting within %ld ms\n", timeout);
+            LogLine("The SMTP server sent no greeting within %ld ms\n", timeout);
         Disconnect();
         return false;
     }
@@ -78,12 +89,12 @@ bool CSMTPConnection::Connect(const wxString& host, int port, const wxString& us
     if (user.empty()) {
         if (!SendCommand(wxString::Format("HELO %s\r\n", host))) {
             Disconnect();
-            wxLogError("An unexpected error occurred while sending the HELO command\n");
+            LogLine("An unexpected error occurred while sending the HELO command\n");
             return false;
         }
         if (!ReadCommandResponse(250)) {
             Disconnect();
-            wxLogError("An unexpected HELO response was received\n");
+            LogLine("An unexpected HELO response was received\n");
             return false;
         }
         return true;
@@ -98,12 +109,12 @@ bool CSMTPConnection::Login(const wxString& host, const wxString& user, const wx
     auto ehlo = [&]() {
         if (!SendCommand(wxString::Format("EHLO %s\r\n", host))) {
             Disconnect();
-            wxLogError("An unexpected error occurred while sending the EHLO command\n");
+            LogLine("An unexpected error occurred while sending the EHLO command\n");
             return false;
         }
         if (!ReadCommandResponse(250)) {
             Disconnect();
-            wxLogError("An unexpected EHLO response was received\n");
+            LogLine("An unexpected EHLO response was received\n");
             return false;
         }
         return true;
@@ -114,12 +125,12 @@ bool CSMTPConnection::Login(const wxString& host, const wxString& user, const wx
     if (EhloKeywords(lastResponse).Index("STARTTLS") != wxNOT_FOUND) {
         if (!SendCommand("STARTTLS\r\n")) {
             Disconnect();
-            wxLogError("An unexpected error occurred while sending the STARTTLS command\n");
+            LogLine("An unexpected error occurred while sending the STARTTLS command\n");
             return false;
         }
         if (!ReadCommandResponse(220)) {
             Disconnect();
-            wxLogError("An unexpected STARTTLS response was received\n");
+            LogLine("An unexpected STARTTLS response was received\n");
             return false;
         }
         if (!socket.socket.StartTls(host, static_cast<int>(timeout))) {
@@ -128,6 +139,7 @@ bool CSMTPConnection::Login(const wxString& host, const wxString& user, const wx
             linkBroken = true;
             Disconnect();
             Refuse(reason);
+            connectCause = lastResponse;
             return false;
         }
         if (!ehlo())
@@ -137,6 +149,7 @@ bool CSMTPConnection::Login(const wxString& host, const wxString& user, const wx
     if (!socket.socket.IsTls() && !socket.socket.PeerIsLoopback()) {
         Disconnect();
         Refuse("The SMTP server offers no encryption (STARTTLS): the password is not sent");
+        connectCause = lastResponse;
         return false;
     }
 
@@ -147,6 +160,7 @@ bool CSMTPConnection::Login(const wxString& host, const wxString& user, const wx
         std::memchr(u.data(), 0, u.length()) || std::memchr(p.data(), 0, p.length())) {
         Disconnect();
         Refuse("The user name or the password is too long or holds a NUL character");
+        connectCause = lastResponse;
         return false;
     }
     std::vector<char> credential;
@@ -172,12 +186,12 @@ bool CSMTPConnection::Login(const wxString& host, const wxString& user, const wx
     OPENSSL_cleanse(const_cast<char*>(p.data()), p.length());
     if (!sent) {
         Disconnect();
-        wxLogError("An unexpected error occurred while sending the AUTH command\n");
+        LogLine("An unexpected error occurred while sending the AUTH command\n");
         return false;
     }
     if (!ReadCommandResponse(235)) {
         Disconnect();
-        wxLogError("An unexpected AUTH response was received\n");
+        LogLine("An unexpected AUTH response was received\n");
         return false;
     }
     return true;
@@ -205,12 +219,11 @@ bool CSMTPConnection::SendMessagex(CSMTPMessage message)
     }
 
     if (!SendCommand(wxString::Format("MAIL FROM:<%s>\r\n", message.from.address))) {
-        wxLogError("Failed in call to send MAIL command, GetLastError returns: %d\n",
-                   socket.socket.LastError());
+        LogLine("Failed in call to send MAIL command, GetLastError returns: %d\n", socket.socket.LastError());
         return false;
     }
     if (!ReadCommandResponse(250)) {
-        wxLogError("An unexpected MAIL response was received\n");
+        LogLine("An unexpected MAIL response was received\n");
         return false;
     }
 
@@ -225,30 +238,33 @@ bool CSMTPConnection::SendMessagex(CSMTPMessage message)
             return false;
 
     if (!SendCommand("DATA\r\n")) {
-        wxLogError("Failed in call to send DATA command, GetLastError returns: %d\n",
-                   socket.socket.LastError());
+        LogLine("Failed in call to send DATA command, GetLastError returns: %d\n", socket.socket.LastError());
         return false;
     }
     if (!ReadCommandResponse(354)) {
-        wxLogError("An unexpected DATA response was received\n");
+        LogLine("An unexpected DATA response was received\n");
         return false;
     }
 
     if (!SendCommand(message.GetHeader())) {
-        wxLogError("Failed in call to send the header, GetLastError returns: %d\n",
-                   socket.socket.LastError());
+        LogLine("Failed in call to send the header, GetLastError returns: %d\n", socket.socket.LastError());
         return false;
     }
     const bool mime = message.GetNumberOfAttachments() > 0;
-    if (mime && !SendCommand("\r\n--#BOUNDARY#\r\nContent-Type: text/plain; charset=us-ascii\r\n"
-                             "Content-Transfer-Encoding: quoted-printable\r\n\r\n")) {
-        wxLogError("Failed in call to send the body header, GetLastError returns: %d\n",
-                   socket.socket.LastError());
+    // The body goes as it is, not quoted-printable: the part says so, and which characters it holds.
+    const char* bodyPart = message.BodyIsAscii()
+                               ? "\r\n--#BOUNDARY#\r\nContent-Type: text/plain; charset=us-ascii\r\n"
+                                 "Content-Transfer-Encoding: 7bit\r\n\r\n"
+                               : "\r\n--#BOUNDARY#\r\nContent-Type: text/plain; charset=utf-8\r\n"
+                                 "Content-Transfer-Encoding: 8bit\r\n\r\n";
+    if (mime && !SendCommand(bodyPart)) {
+        LogLine("Failed in call to send the body header, GetLastError returns: %d\n",
+                socket.socket.LastError());
         return false;
     }
     // The body as stored: CR LF line ends, dot-stuffed, sent as its UTF-8 bytes.
     if (!SendCommand(message.GetBody())) {
-        wxLogError("Failed in call to send the body, GetLastError returns: %d\n", socket.socket.LastError());
+        LogLine("Failed in call to send the body, GetLastError returns: %d\n", socket.socket.LastError());
         return false;
     }
     for (size_t i = 0; i < message.attachments.GetCount(); ++i) {
@@ -258,28 +274,28 @@ bool CSMTPConnection::SendMessagex(CSMTPMessage message)
                                  "Content-Transfer-Encoding: base64\r\nContent-Disposition: attachment; "
                                  "filename=%s\r\n\r\n",
                                  a.GetFilename(), a.GetTitle()))) {
-            wxLogError("Failed in call to send Mime attachment header, GetLastError returns: %d\n",
-                       socket.socket.LastError());
+            LogLine("Failed in call to send Mime attachment header, GetLastError returns: %d\n",
+                    socket.socket.LastError());
             return false;
         }
         if (a.GetEncodedBuffer() && !socket.Send(a.GetEncodedBuffer(), a.GetEncodedSize())) {
-            wxLogError("Failed in call to send the attachment, GetLastError returns: %d\n",
-                       socket.socket.LastError());
+            LogLine("Failed in call to send the attachment, GetLastError returns: %d\n",
+                    socket.socket.LastError());
             return false;
         }
     }
     if (mime && !SendCommand("\r\n--#BOUNDARY#--")) {
-        wxLogError("Failed in call to send Mime attachment header, GetLastError returns: %d\n",
-                   socket.socket.LastError());
+        LogLine("Failed in call to send Mime attachment header, GetLastError returns: %d\n",
+                socket.socket.LastError());
         return false;
     }
     if (!SendCommand("\r\n.\r\n")) {
-        wxLogError("Failed in call to send end of message indicator, GetLastError returns: %d\n",
-                   socket.socket.LastError());
+        LogLine("Failed in call to send end of message indicator, GetLastError returns: %d\n",
+                socket.socket.LastError());
         return false;
     }
     if (!ReadCommandResponse(250)) {
-        wxLogError("An unexpected end of message response was received\n");
+        LogLine("An unexpected end of message response was received\n");
         return false;
     }
     return true;
@@ -288,12 +304,11 @@ bool CSMTPConnection::SendMessagex(CSMTPMessage message)
 bool CSMTPConnection::SendRCPTForRecipient(CSMTPAddress& address)
 {
     if (!SendCommand(wxString::Format("RCPT TO:<%s>\r\n", address.address))) {
-        wxLogError("Failed in call to send RCPT command, GetLastError returns: %d\n",
-                   socket.socket.LastError());
+        LogLine("Failed in call to send RCPT command, GetLastError returns: %d\n", socket.socket.LastError());
         return false;
     }
     if (!ReadCommandResponse(250)) {
-        wxLogError("An unexpected RCPT response was received\n");
+        LogLine("An unexpected RCPT response was received\n");
         return false;
     }
     return true;
@@ -307,15 +322,15 @@ bool CSMTPConnection::Disconnect()
             // Out of step or closed: a QUIT reply could not be told from a late earlier one.
         } else {
             if (!SendCommand("QUIT\r\n"))
-                wxLogError("Failed in call to send QUIT command, GetLastError returns: %d\n",
-                           socket.socket.LastError());
+                LogLine("Failed in call to send QUIT command, GetLastError returns: %d\n",
+                        socket.socket.LastError());
             result = ReadCommandResponse(221);
             if (!result)
-                wxLogError("An unexpected QUIT response was received\n");
+                LogLine("An unexpected QUIT response was received\n");
         }
         connected = false;
     } else {
-        wxLogError("Already disconnected from SMTP server, doing nothing\n");
+        LogLine("Already disconnected from SMTP server, doing nothing\n");
     }
     socket.Close();
     return result;
@@ -398,7 +413,7 @@ bool CSMTPConnection::ReadResponse(char* buffer, int bufferSize, const char* ter
                 lastResponse = wxString::From8BitData(data, length);
                 linkBroken = true;
                 readEnd = ReadEnd::TooLong;
-                wxLogError("The SMTP server's reply is too long\n");
+                LogLine("The SMTP server's reply is too long\n");
                 return false;
             }
             // The reply outgrew the buffer: continue in a heap buffer that holds the whole text.
@@ -419,7 +434,7 @@ bool CSMTPConnection::ReadResponse(char* buffer, int bufferSize, const char* ter
             lastResponse += wxString::From8BitData(data, length);
             linkBroken = true;
             readEnd = ReadEnd::Closed;
-            wxLogError("The SMTP server closed the connection\n");
+            LogLine("The SMTP server closed the connection\n");
             return false;
         }
         length += got;

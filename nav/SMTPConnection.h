@@ -28,6 +28,9 @@ public:
     bool SendMessagex(CSMTPMessage message);
     bool Disconnect();
     wxString GetLastCommandResponse() const { return lastResponse; }
+    // Why the last Connect failed, in words for the user, when this side gave up (no encryption
+    // offered for a login, a secure connection that failed, credentials too long); else empty.
+    wxString ConnectCause() const { return connectCause; }
 
     // True when the received bytes end with the terminator and their last line is a final
     // reply line (its fourth character is not "-").
@@ -57,6 +60,7 @@ private:
     // Set when a reply did not come in time or the server closed the link: the dialogue is out
     // of step, so Disconnect closes without waiting for a QUIT reply.
     bool linkBroken = false;
+    wxString connectCause;
     // How the last ReadResponse ended, so that a failure is logged for what it was.
     enum class ReadEnd { Reply, TimedOut, Closed, TooLong };
     ReadEnd readEnd = ReadEnd::Reply;

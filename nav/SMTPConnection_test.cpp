@@ -170,7 +170,7 @@ CSMTPMessage RequestMessage()
 TEST(SMTPConnection, HeloWithoutLoginSendsOneCommand)
 {
     ScriptedServer server(Say("220 test.smtp ESMTP\r\n"));
-    TestLogCapture log;
+    TestStderrCapture log;
     CSMTPConnection c;
     EXPECT_EQ(c.GetLastCommandResponse(), "");
     EXPECT_FALSE(c.connected);
@@ -212,7 +212,7 @@ TEST(SMTPConnection, FailedGreetingSaysWhatHappened)
         SCOPED_TRACE(k.name);
         ScriptedServer server(k.greeting);
         MessageRecorder boxes;
-        TestLogCapture log;
+        TestStderrCapture log;
         CSMTPConnection c;
         c.SetTimeout(400);
         EXPECT_FALSE(c.Connect("127.0.0.1", server.port, "", ""));
@@ -312,13 +312,51 @@ TEST(SMTPConnection, PositiveButUnexpectedRcptReplyFails)
         return line.rfind("RCPT", 0) == 0 ? Say("251 User not local; will forward\r\n")
                                           : ScriptedServer::Standard(line);
     });
-    TestLogCapture log;
+    TestStderrCapture log;
     CSMTPConnection c;
     ASSERT_TRUE(c.Connect("127.0.0.1", server.port, "", ""));
     EXPECT_FALSE(c.SendMessagex(RequestMessage()));
     EXPECT_TRUE(log.Contains("An unexpected RCPT response was received\n"));
     EXPECT_EQ(c.GetLastCommandResponse(), "251 User not local; will forward");
     EXPECT_TRUE(server.Commands("DATA").empty());
+}
+
+// Refusals during and after the connect go to the program's log, none to the toolkit's (whose
+// target in the programs is a message box): the caller shows the one message a person needs.
+TEST(SMTPConnection, RefusalsAreLoggedWithoutTheToolkitsBox)
+{
+    struct Case {
+        const char* name;
+        const char* refused; // the command the server refuses
+        const char* user;
+        const char* logged;
+    } cases[] = {
+        {"greeting", "", "", "The SMTP server refused the connection: 554 go away\n"},
+        {"login", "AUTH", "skipper", "An unexpected AUTH response was received\n"},
+        {"recipient", "RCPT", "", "An unexpected RCPT response was received\n"},
+        {"data", "DATA", "", "An unexpected DATA response was received\n"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const std::string refused = k.refused;
+        ScriptedServer server(Say(refused.empty() ? "554 go away\r\n" : "220 ready\r\n"),
+                              [refused](const std::string& line) {
+                                  return line.rfind(refused, 0) == 0 && line.rfind("QUIT", 0) != 0
+                                             ? Say("554 go away\r\n")
+                                             : ScriptedServer::Standard(line);
+                              });
+        MessageRecorder boxes;
+        TestLogCapture toolkit;
+        TestStderrCapture log;
+        CSMTPConnection c;
+        if (c.Connect("127.0.0.1", server.port, k.user, "pw")) {
+            EXPECT_FALSE(c.SendMessagex(RequestMessage()));
+            c.Disconnect();
+        }
+        EXPECT_TRUE(log.Contains(k.logged)) << log.All();
+        EXPECT_TRUE(toolkit.lines.empty()) << toolkit.All();
+        EXPECT_EQ(boxes.Count(), 0u);
+    }
 }
 
 TEST(SMTPConnection, SilentServerFailsAfterTheTimeout)
@@ -346,14 +384,14 @@ TEST(SMTPConnection, SilentServerFailsAfterTheTimeout)
     for (const Case& k : cases) {
         ScriptedServer server(Say("220 ready\r\n"), k.responder);
         MessageRecorder boxes;
-        TestLogCapture log;
+        TestStderrCapture log;
         CSMTPConnection c;
         c.SetTimeout(400);
         auto t0 = Clock::now();
         EXPECT_FALSE(c.Connect("127.0.0.1", server.port, "", "")) << k.name;
         auto ms = MillisecondsSince(t0);
-        EXPECT_LT(ms, 1000 + 400 + 800) << k.name; // the 1 s pause before connecting, then the time-out
-        EXPECT_GE(ms, 1000 + 350) << k.name;
+        EXPECT_LT(ms, 1000 + 400 + 800) << k.name; // no pause before connecting, then the time-out
+        EXPECT_GE(ms, 350) << k.name;
         ASSERT_EQ(boxes.Count(), 1u) << k.name;
         EXPECT_EQ(boxes.Messages()[0].text, "TIMEOUT READ");
         EXPECT_EQ(boxes.Messages()[0].caption, "Sending -----");
@@ -375,7 +413,7 @@ TEST(SMTPConnection, CloseInMidReplyEndsTheWaitAtOnce)
         return ScriptedServer::Standard(line);
     });
     MessageRecorder boxes;
-    TestLogCapture log;
+    TestStderrCapture log;
     CSMTPConnection c;
     c.SetTimeout(5000);
     ASSERT_TRUE(c.Connect("127.0.0.1", server.port, "", ""));
@@ -415,13 +453,13 @@ TEST(SMTPConnection, UnsafeValuesAreRefusedBeforeSending)
     CSMTPConnection c;
     ASSERT_TRUE(c.Connect("127.0.0.1", server.port, "", ""));
     for (const Case& k : cases) {
-        TestLogCapture log;
+        TestStderrCapture log;
         CSMTPMessage m = RequestMessage();
         k.spoil(m);
         EXPECT_FALSE(c.SendMessagex(m)) << k.name;
         // The caller shows this reply: it must give the refusal's reason, not the HELO reply.
         EXPECT_TRUE(c.GetLastCommandResponse().Contains("not sent")) << k.name;
-        EXPECT_FALSE(log.lines.empty()) << k.name;
+        EXPECT_FALSE(log.Lines().empty()) << k.name;
     }
     EXPECT_TRUE(c.Disconnect());
     EXPECT_TRUE(server.Commands("MAIL").empty());
@@ -458,7 +496,7 @@ TEST(SMTPConnection, LoginUsesEhloAndTheWholeCredential)
     for (const Case& k : cases) {
         ScriptedServer server(Say("220 ready\r\n"));
         MessageRecorder boxes;
-        TestLogCapture log;
+        TestStderrCapture log;
         CSMTPConnection c;
         wxString user = wxString::FromUTF8(k.user), password = wxString::FromUTF8(k.password);
         EXPECT_EQ(c.Connect("127.0.0.1", server.port, user, password), k.sent) << k.user;
@@ -474,7 +512,7 @@ TEST(SMTPConnection, LoginUsesEhloAndTheWholeCredential)
         EXPECT_EQ(DecodeAuthPlain(auth[0]),
                   std::string(1, '\0') + k.user + std::string(1, '\0') + k.password);
         // The password shows in no log line and no box.
-        for (const wxString& l : log.lines)
+        for (const wxString& l : log.Lines())
             EXPECT_FALSE(l.Contains(password));
         EXPECT_EQ(boxes.Count(), 0u);
         c.Disconnect();
@@ -487,12 +525,13 @@ TEST(SMTPConnection, NoPasswordOverAPlainLinkToAnotherHost)
     if (address.empty())
         GTEST_SKIP() << "no non-loopback IPv4 address on this machine";
     ScriptedServer server(Say("220 ready\r\n"), ScriptedServer::Standard, address.c_str());
-    TestLogCapture log;
+    TestStderrCapture log;
     CSMTPConnection c;
     EXPECT_FALSE(c.Connect(wxString(address), server.port, "user", "secret-pw"));
     EXPECT_TRUE(server.Commands("AUTH").empty());
     EXPECT_EQ(server.Commands("QUIT").size(), 1u);
     EXPECT_TRUE(c.GetLastCommandResponse().Contains("password is not sent"));
+    EXPECT_EQ(c.ConnectCause(), c.GetLastCommandResponse()) << "the caller's message says why";
     EXPECT_FALSE(log.All().Contains("secret-pw"));
     // Without a login the same server is used as before.
     ScriptedServer server2(Say("220 ready\r\n"), ScriptedServer::Standard, address.c_str());
@@ -576,6 +615,7 @@ TEST(SMTPConnectionAiosmtpd, RequestMailArrivesWhole)
     EXPECT_EQ(JsonRaw(mail, "bcc"), "null");
     EXPECT_EQ(JsonRaw(mail, "tls"), "false");
     EXPECT_EQ(JsonString(JsonRaw(mail, "content")).find("hidden@"), std::string::npos);
+    EXPECT_EQ(JsonString(JsonRaw(mail, "charset")), "utf-8") << "the header declares what is sent";
     std::string body = JsonString(JsonRaw(mail, "body"));
     EXPECT_EQ(body.substr(0, body.find_last_not_of("\r\n") + 1),
               "Gr\xc3\xbc\xc3\x9f"
@@ -593,7 +633,7 @@ TEST(SMTPConnectionAiosmtpd, LoginAfterStartTls)
     ASSERT_GT(port, 0);
 
     ScopedTrust trust(dir + "/cert.pem");
-    TestLogCapture log;
+    TestStderrCapture log;
     CSMTPConnection c;
     ASSERT_TRUE(c.Connect("127.0.0.1", port, "skipper", "pw")) << c.GetLastCommandResponse() << log.All();
     EXPECT_TRUE(c.socket.socket.IsTls());
@@ -618,7 +658,7 @@ TEST(SMTPConnectionAiosmtpd, UntrustedCertificateGetsNoPassword)
     ASSERT_GT(port, 0);
 
     ScopedTrust trust(trusted + "/cert.pem"); // a different certificate: the server's is not trusted
-    TestLogCapture log;
+    TestStderrCapture log;
     CSMTPConnection c;
     EXPECT_FALSE(c.Connect("127.0.0.1", port, "skipper", "pw"));
     EXPECT_TRUE(c.GetLastCommandResponse().Contains("secure connection")) << c.GetLastCommandResponse();
@@ -638,7 +678,7 @@ TEST(SMTPConnection, EndlessReplyIsGivenUp)
     ScriptedServer server(Say("220 ready\r\n"), [&](const std::string& line) {
         return line.rfind("HELO", 0) == 0 ? flood : ScriptedServer::Standard(line);
     });
-    TestLogCapture log;
+    TestStderrCapture log;
     CSMTPConnection c;
     EXPECT_FALSE(c.Connect("127.0.0.1", server.port, "", ""));
     EXPECT_TRUE(log.Contains("The SMTP server's reply is too long\n")) << log.All();

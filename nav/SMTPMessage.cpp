@@ -194,7 +194,17 @@ wxString CSMTPMessage::GetHeader() const
     if (attachments.GetCount() > 0)
         header += "MIME-Version: 1.0\r\nContent-type: multipart/mixed; boundary=\"#BOUNDARY#\"\r\n";
     else
-        header += "MIME-Version: 1.0\r\nContent-type: text/plain; charset=US-ASCII\r\n";
+        header += BodyIsAscii() ? "MIME-Version: 1.0\r\nContent-type: text/plain; charset=US-ASCII\r\n"
+                                : "MIME-Version: 1.0\r\nContent-type: text/plain; charset=UTF-8\r\n"
+                                  "Content-Transfer-Encoding: 8bit\r\n";
     header += "\r\n";
     return header;
+}
+
+bool CSMTPMessage::BodyIsAscii() const
+{
+    for (wxString::const_iterator it = body.begin(); it != body.end(); ++it)
+        if ((*it).GetValue() > 127)
+            return false;
+    return true;
 }

@@ -52,6 +52,8 @@ public:
 
     // The header block, ending with the empty line before the body.
     virtual wxString GetHeader() const;
+    // The body is sent as its UTF-8 bytes: plain ASCII, or text the header declares as UTF-8.
+    bool BodyIsAscii() const;
 
     CSMTPAddress from;
     wxString subject;

@@ -280,6 +280,18 @@ bool wxSerialPort::WaitReadable(int timeoutMs)
     return PollFd(fd, POLLIN, timeoutMs);
 }
 
+bool wxSerialPort::HasGone() const
+{
+    if (fd < 0)
+        return false;
+    pollfd p{fd, 0, 0};
+    int r;
+    do
+        r = poll(&p, 1, 0);
+    while (r < 0 && errno == EINTR);
+    return r > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL));
+}
+
 bool wxSerialPort::WaitWritable(int timeoutMs)
 {
     return PollFd(fd, POLLOUT, timeoutMs);

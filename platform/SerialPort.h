@@ -90,6 +90,9 @@ public:
     bool WaitWritable(int timeoutMs) override;
 
     const wxString& DeviceName() const { return device; }
+    // True when the open device has gone (a USB adapter unplugged, the far end of a
+    // pseudo-terminal closed): reads then give nothing for ever. Never waits.
+    bool HasGone() const;
 
 private:
     bool Apply(const wxSerialPort_DCS& dcs);

@@ -1,11 +1,14 @@
 #include "platform/TcpServer.h"
 
 #include <arpa/inet.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <linux/sockios.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -83,11 +86,35 @@ void TcpServer::Drop(Client& c)
     c.fd = -1;
     c.queue.clear();
     c.received = 0;
+    c.written = 0;
+    c.acknowledged = 0;
+    c.unacknowledged = false;
+}
+
+void TcpServer::WatchAcknowledged(Client& c)
+{
+    int held = 0;
+    if (c.fd < 0 || ioctl(c.fd, SIOCOUTQ, &held) != 0 || held <= 0) {
+        c.unacknowledged = false;
+        return;
+    }
+    // What the system no longer holds, the peer has acknowledged.
+    const unsigned long long acknowledged = c.written - std::min<unsigned long long>(c.written, held);
+    if (!c.unacknowledged || acknowledged > c.acknowledged)
+        c.unacknowledgedSince = Clock::now();
+    c.unacknowledged = true;
+    c.acknowledged = acknowledged;
 }
 
 bool TcpServer::DropIfStalled(Client& c)
 {
-    if (c.fd < 0 || c.queue.empty() || Clock::now() - c.waitingSince < stallLimit)
+    if (c.fd < 0)
+        return false;
+    WatchAcknowledged(c);
+    const Clock::time_point now = Clock::now();
+    const bool queueStuck = !c.queue.empty() && now - c.waitingSince >= stallLimit;
+    const bool unacknowledgedTooLong = c.unacknowledged && now - c.unacknowledgedSince >= stallLimit;
+    if (!queueStuck && !unacknowledgedTooLong)
         return false;
     Drop(c);
     ++droppedStalled;
@@ -111,6 +138,9 @@ void TcpServer::Accept()
         c.fd = fd;
         c.queue.clear();
         c.received = 0;
+        c.written = 0;
+        c.acknowledged = 0;
+        c.unacknowledged = false;
     }
     // All slots taken: further connections wait in the backlog until one is freed.
 }
@@ -168,6 +198,7 @@ void TcpServer::Flush(Client& c)
         const ssize_t w = send(c.fd, c.queue.data(), c.queue.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (w > 0) {
             c.queue.erase(0, static_cast<size_t>(w));
+            c.written += static_cast<unsigned long long>(w);
             c.waitingSince = Clock::now();
             continue;
         }

@@ -6,10 +6,12 @@
 //   listen backlog), reads and drops what clients send, frees the slot of a client that has
 //   gone and moves queued output on.
 // - SendAll() queues the bytes for every client and writes what each one takes now.
-// - A client is let go, and its slot freed, when it has taken nothing of its queued output for
-//   the stall limit (its socket buffer is full: a peer that never reads), when its queue would
-//   grow beyond the queue limit, or when it has sent more than the input limit (the output is
-//   one way: a peer that talks is no reader). So stalled clients never hold up the caller.
+// - A client is let go, and its slot freed, when bytes sent to it stay unacknowledged for the
+//   stall limit (the system's send queue for it, SIOCOUTQ, holds bytes and none of them is
+//   acknowledged meanwhile: a peer whose receive buffer is full), when it has taken nothing of
+//   its queued output for the stall limit, when its queue would grow beyond the queue limit, or
+//   when it has sent more than the input limit (the output is one way: a peer that talks is no
+//   reader). So stalled clients never hold up the caller.
 // - While every slot is taken and a connection waits, the client that has taken nothing for
 //   longest (its socket buffer full) gives its slot up at once, so that stalled peers keep an
 //   honest newcomer out for no longer than it takes to fill their buffers. Clients that take what
@@ -70,7 +72,13 @@ private:
         std::string queue;
         Clock::time_point waitingSince; // last progress while output is queued
         size_t received = 0;
+        unsigned long long written = 0; // bytes handed to the system for this client
+        unsigned long long acknowledged = 0;
+        bool unacknowledged = false;           // the system holds bytes the peer has not acknowledged
+        Clock::time_point unacknowledgedSince; // since then no byte was acknowledged
     };
+    // Reads how far the peer has acknowledged what it was sent.
+    void WatchAcknowledged(Client& c);
     void Accept();
     void Flush(Client& c);
     void Drop(Client& c);

@@ -187,6 +187,31 @@ TEST(TcpServer, AClientThatTakesNothingForTheStallLimitIsLetGo)
     close(stalled);
 }
 
+// Ten clients that never read, with room in the system's buffers so that nothing is queued here:
+// what was sent stays unacknowledged (their receive windows are shut), which is a stall too, so
+// they go after the stall limit and a client waiting in the backlog gets the next sentence.
+TEST(TcpServer, ClientsWhoseBytesStayUnacknowledgedAreLetGo)
+{
+    using namespace std::chrono;
+    TcpServer server(10, 64 * 1024, milliseconds(300));
+    ASSERT_TRUE(server.Listen(0, true));
+    std::vector<int> stalled;
+    for (int i = 0; i < 10; ++i)
+        stalled.push_back(NonReader(server.Port()));
+    ASSERT_TRUE(PollUntil(server, [&] { return server.ClientCount() == 10; }));
+    TcpClient waiting;
+    ASSERT_TRUE(waiting.Connect("127.0.0.1", server.Port(), 2000)); // in the backlog
+    // More than their tiny receive windows take, far less than the send buffers hold.
+    server.SendAll(std::string(2500, 'a'));
+    EXPECT_TRUE(PollUntil(server, [&] { return server.DroppedStalled() == 10; })) << server.DroppedStalled();
+    ASSERT_TRUE(PollUntil(server, [&] { return server.ClientCount() == 1; }));
+    const std::string sentence = "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230309,,*07\r\n";
+    server.SendAll(sentence);
+    EXPECT_EQ(ReadExactly(waiting, sentence.size()), sentence);
+    for (int fd : stalled)
+        close(fd);
+}
+
 TEST(TcpServer, AVanishedClientRaisesNoSigpipe)
 {
     TcpServer server;

@@ -1,7 +1,9 @@
 #include "corvane/gps/GPSx.h"
 
 #include "nav/nmea/NmeaScan.h"
+#include "nav/nmea/Rmc.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -10,21 +12,6 @@
 namespace {
 
 constexpr size_t kWindow = 80;
-
-// The XOR of "GP" + body up to the first '*', CR or LF, as two upper-case hex digits; `stop`
-// gets the index (in "GP" + body) where the span ended.
-std::string SpanSum(const std::string& text, size_t* stop)
-{
-    const size_t end = std::min(text.find_first_of("*\r\n"), text.size());
-    unsigned char sum = 0;
-    for (size_t i = 0; i < end; ++i)
-        sum ^= static_cast<unsigned char>(text[i]);
-    if (stop)
-        *stop = end;
-    char hex[3];
-    std::snprintf(hex, sizeof hex, "%02X", sum);
-    return hex;
-}
 
 // ddmm.mmmm to degrees, in single precision as the reader has always done it.
 float Degrees(float raw)
@@ -35,17 +22,6 @@ float Degrees(float raw)
 }
 
 } // namespace
-
-std::string Latin1Bytes(const wxString& text)
-{
-    std::string out;
-    out.reserve(text.length());
-    for (wxString::const_iterator it = text.begin(); it != text.end(); ++it) {
-        const wxUniChar::value_type v = (*it).GetValue();
-        out += v <= 0xFF ? static_cast<char>(v) : '?';
-    }
-    return out;
-}
 
 bool CGPSx::CheckSum(const wxString& body)
 {
@@ -58,7 +34,7 @@ wxString CGPSx::gCheckSum(const wxString& body)
     const std::string text = "GP" + Latin1Bytes(body);
     if (text.find('*') == std::string::npos)
         return wxString();
-    return wxString(SpanSum(text, nullptr));
+    return wxString(NmeaXorHex(text.data(), std::min(text.find_first_of("*\r\n"), text.size())));
 }
 
 void CGPSx::ReadGps(wxString text)
@@ -83,69 +59,38 @@ void CGPSx::ReadGps(wxString text)
             continue;
         }
 
-        char status = 0;
-        double lat = 0, lon = 0, number = 0;
-        // Each pattern stores what it reads as it goes, as a formatted scan does.
-        auto readFix = [&](NmeaScan& s, bool timeAsNumber, bool withCourse) {
-            s.Type();
-            s.Lit(',');
-            if (timeAsNumber) {
-                if (s.Number(&number))
-                    timeWork = static_cast<float>(number);
-            } else {
-                s.Chars(fixTime, sizeof fixTime);
-            }
-            s.Lit(',');
-            s.Char(&status);
-            s.Lit(',');
-            if (s.Number(&lat))
-                latitude = static_cast<float>(lat);
-            s.Lit(',');
-            s.Char(&latHemisphere);
-            s.Lit(',');
-            if (s.Number(&lon))
-                longitude = static_cast<float>(lon);
-            s.Lit(',');
-            s.Char(&lonHemisphere);
-            s.Lit(',');
-            if (s.Number(&number))
-                speedWork = static_cast<float>(number);
-            s.Lit(',');
-            if (withCourse) {
-                if (s.Number(&number))
-                    courseWork = static_cast<float>(number);
-            }
-            s.Lit(',');
-            s.Chars(fixDay, sizeof fixDay);
-            s.Chars(fixMonth, sizeof fixMonth);
-            s.Chars(fixYear, 2);
-            return s.Items() > 10;
-        };
-
-        bool complete = true;
-        NmeaScan first(window.data(), window.size());
-        if (!readFix(first, false, false)) {
-            NmeaScan second(window.data(), window.size());
-            if (!readFix(second, false, true)) {
-                // Empty fields become "0.00" in one pass that does not look at what it put in,
-                // so in a run of empty fields every second one stays empty.
-                std::string filled;
-                for (size_t i = 0; i < window.size();) {
-                    if (window.compare(i, 2, ",,") == 0) {
-                        filled += ",0.00,";
-                        i += 2;
-                    } else {
-                        filled += window[i++];
-                    }
-                }
-                NmeaScan third(filled.data(), filled.size());
-                complete = readFix(third, true, true);
-                // "%6i" of the whole seconds; a number wider than six places keeps its first six.
-                char digits[16];
-                std::snprintf(digits, sizeof digits, "%6i", static_cast<int>(timeWork));
-                std::memcpy(fixTime, digits, sizeof fixTime);
-            }
+        // The fields as the sentence gave them; each kept only where some form read it.
+        const RmcFields f = ScanRmc(window.data(), window.size());
+        if (f.timeChars)
+            std::memcpy(fixTime, f.time, sizeof fixTime);
+        if (f.hasLat)
+            latitude = static_cast<float>(f.lat);
+        if (f.hasLatH)
+            latHemisphere = f.latH;
+        if (f.hasLon)
+            longitude = static_cast<float>(f.lon);
+        if (f.hasLonH)
+            lonHemisphere = f.lonH;
+        if (f.hasSpeed)
+            speedWork = static_cast<float>(f.speed);
+        if (f.hasCourse)
+            courseWork = static_cast<float>(f.course);
+        if (f.hasDay)
+            std::memcpy(fixDay, f.day, sizeof fixDay);
+        if (f.hasMonth)
+            std::memcpy(fixMonth, f.month, sizeof fixMonth);
+        if (f.hasYear)
+            std::memcpy(fixYear, f.year, 2);
+        if (f.form == 3) {
+            if (f.hasTimeNumber)
+                timeWork = static_cast<float>(f.timeNumber);
+            // "%6i" of the whole seconds; a number wider than six places keeps its first six.
+            char digits[16];
+            std::snprintf(digits, sizeof digits, "%6i", static_cast<int>(timeWork));
+            std::memcpy(fixTime, digits, sizeof fixTime);
         }
+        const char status = f.status;
+        const bool complete = f.complete;
         // A sentence read only in part carries no position to rely on: never a valid fix.
         fix = status == 'A' && complete;
         pos += 40;

@@ -5,6 +5,8 @@
 //
 // The time and date fields are fixed-width characters without terminators, as they were
 // received; the year is widened to four digits (80-99 are 1980-1999, 00-79 are 2000-2079).
+#include "nav/nmea/Latin1.h"
+
 #include <wx/string.h>
 
 class CGPSx {
@@ -39,6 +41,3 @@ public:
     float course = 0;
     float speed = 0;
 };
-
-// Latin-1 bytes of a text (characters beyond Latin-1 become '?').
-std::string Latin1Bytes(const wxString& text);

@@ -1,5 +1,6 @@
 #include "corvane/gps/GPSx.h"
 #include "corvane/gps/NmeaSentence_testutil.h"
+#include "nav/GpsCorpus_testutil.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,42 @@ TEST(CGPSx, WorkedExampleIsReadInFull)
     EXPECT_STREQ(gps.lonText, "1131");
     EXPECT_EQ(gps.latHemisphere, 'N');
     EXPECT_EQ(gps.lonHemisphere, 'E');
+}
+
+// Logs as real receivers send them: each gives the fix of its last good RMC sentence.
+TEST(CGPSx, ReceiverLogsGiveTheirFixes)
+{
+    const auto logs = ReadGpsCorpus(std::string(TEST_SOURCE_DIR) + "/../../nav/testdata/gps_corpus.nmea");
+    ASSERT_GE(logs.size(), 5u);
+    for (const GpsCorpusLog& log : logs) {
+        SCOPED_TRACE(log.name);
+        CGPSx gps;
+        gps.ReadGps(wxString::From8BitData(log.text.data(), log.text.size()));
+        const auto& fix = log.fix;
+        EXPECT_EQ(gps.fix, fix.at("valid") == "A");
+        for (const char* key : {"lat", "lon"}) {
+            if (!fix.count(key))
+                continue;
+            char hemisphere = 0;
+            const double value = CorpusCoordinate(fix.at(key), &hemisphere);
+            const int whole = int(value / 100);
+            const double degrees =
+                (whole + (value - 100 * whole) / 60) * (hemisphere == 'S' || hemisphere == 'W' ? -1 : 1);
+            const bool lat = std::string(key) == "lat";
+            EXPECT_NEAR(lat ? gps.latitude : gps.longitude, degrees, 1e-4) << key;
+            EXPECT_NEAR(lat ? gps.rawLatitude : gps.rawLongitude, value, 1e-2) << key;
+            EXPECT_EQ(lat ? gps.latHemisphere : gps.lonHemisphere, hemisphere) << key;
+        }
+        if (fix.count("time"))
+            EXPECT_EQ(Field(gps.fixTime, 6), CorpusTime(fix.at("time")));
+        if (fix.count("date"))
+            EXPECT_EQ(Field(gps.fixDay, 2) + Field(gps.fixMonth, 2) + Field(gps.fixYear + 2, 2),
+                      fix.at("date"));
+        if (fix.count("speed"))
+            EXPECT_NEAR(gps.speed, std::stod(fix.at("speed")), 1e-4);
+        if (fix.count("course"))
+            EXPECT_NEAR(gps.course, std::stod(fix.at("course")), 1e-4);
+    }
 }
 
 TEST(CGPSx, SentenceTable)

@@ -1,6 +1,7 @@
 #include "corvane/gps/GpsMonitor.h"
 
 #include "corvane/gps/GPSx.h"
+#include "nav/nmea/NmeaScan.h"
 
 #include <cstdio>
 #include <string>
@@ -49,11 +50,8 @@ bool GpsMonitor::CheckSum(const wxString& sentence)
     const size_t star = s.find('*');
     if (star == std::string::npos)
         return false;
-    unsigned char sum = 0;
-    for (size_t i = 1; i < star; ++i)
-        sum ^= static_cast<unsigned char>(s[i]);
-    char hex[3];
-    std::snprintf(hex, sizeof hex, "%02X", sum);
+    // The span is everything between "$" and "*".
+    const std::string hex = NmeaXorHex(s.data() + 1, star > 0 ? star - 1 : 0);
     if (s.size() - star - 1 < 2)
         return false;
     return s[star + 1] == hex[0] && s[star + 2] == hex[1];

@@ -98,10 +98,16 @@ bool NmeaChecksumOk(const std::string& talker, const char* sentence, size_t leng
     if (text.find('*') == std::string::npos || text.find_first_of("\r\n") == std::string::npos)
         return false;
     const size_t stop = text.find_first_of("*\r\n");
+    const std::string hex = NmeaXorHex(text.data(), stop);
+    return stop + 2 < text.size() && text[stop + 1] == hex[0] && text[stop + 2] == hex[1];
+}
+
+std::string NmeaXorHex(const char* text, size_t length)
+{
     unsigned char sum = 0;
-    for (size_t i = 0; i < stop; ++i)
+    for (size_t i = 0; i < length; ++i)
         sum ^= (unsigned char)text[i];
     char hex[3];
     std::snprintf(hex, sizeof hex, "%02X", sum);
-    return stop + 2 < text.size() && text[stop + 1] == hex[0] && text[stop + 2] == hex[1];
+    return hex;
 }

@@ -42,3 +42,7 @@ private:
 // (CR or LF), and the two characters after the stop character must be the XOR in upper-case
 // hexadecimal.
 bool NmeaChecksumOk(const std::string& talker, const char* sentence, size_t length);
+
+// The XOR of the length bytes at text, as two upper-case hexadecimal digits: the checksum of
+// NMEA and AIS sentences, each reader choosing the span it covers.
+std::string NmeaXorHex(const char* text, size_t length);

@@ -5,7 +5,8 @@ slave's settings):
 
     pty_responder.py LINK BAUD answer TEXT   answers every command line (ending in CR) with
                                              TEXT CR LF at BAUD, and with line noise at any
-                                             other rate, as a device at a wrong rate seems to
+                                             other rate, as a device at a wrong rate seems to;
+                                             TEXT "A|B|C" answers A, then B, then C from then on
     pty_responder.py LINK BAUD emit TEXT     sends TEXT CR LF every 100 ms while set to BAUD
 """
 import os
@@ -22,6 +23,7 @@ tmp = link + ".tmp"
 os.symlink(os.ttyname(slave), tmp)
 os.rename(tmp, link)
 pending = b""
+answers = text.split("|")
 while True:
     ready, _, _ = select.select([master], [], [], 0.1)
     right_rate = termios.tcgetattr(master)[5] == wanted
@@ -37,6 +39,7 @@ while True:
     while b"\r" in pending:
         _, pending = pending.split(b"\r", 1)
         if termios.tcgetattr(master)[5] == wanted:
-            os.write(master, text.encode("latin-1") + b"\r\n")
+            answer = answers.pop(0) if len(answers) > 1 else answers[0]
+            os.write(master, answer.encode("latin-1") + b"\r\n")
         else:
             os.write(master, b"\xf8\x80\x1e\xfe")

@@ -4,7 +4,8 @@
 Prints "PORT <n>" once it listens, then one JSON line per event on standard output:
   {"event": "auth", "mechanism": ..., "login": ..., "password": ..., "tls": bool, "ok": bool}
   {"event": "mail", "mail_from": ..., "rcpt_tos": [...], "content": <latin-1 text of the bytes>,
-   "tls": bool, "subject": ..., "from": ..., "to": ..., "bcc": ..., "body": ...}
+   "tls": bool, "subject": ..., "from": ..., "to": ..., "bcc": ..., "charset": ...,
+   "body": <the body read in its declared charset>}
 Arguments: --user U --password P   the one login accepted
            --cert FILE --key FILE   offer STARTTLS with this certificate
            --require-tls            require STARTTLS before mail and AUTH
@@ -40,7 +41,9 @@ class Handler:
             "to": msg.get("To"),
             "bcc": msg.get("Bcc"),
             "reply_to": msg.get("Reply-To"),
-            "body": body.decode("utf-8", "replace"),
+            # Read as a mail reader does: in the character set the message declares.
+            "charset": msg.get_content_charset(),
+            "body": body.decode(msg.get_content_charset() or "us-ascii", "replace"),
         })
         return "250 Message accepted for delivery"
 

@@ -56,7 +56,9 @@ bool SendRequest(const wxString& host, const wxString& portText, const wxString&
     CSMTPConnection connection;
     connection.SetTimeout(MailReplyTimeoutMs);
     if (!connection.Connect(host, SmtpPortNumber(portText), user, password)) {
-        ShowMessage("Verify your SMTP mail setting is correct.", "Send Mail failed.", wxOK | wxCENTRE);
+        // Where this side gave up (no encryption for the password, ...), the reason follows.
+        ShowMessage(MessageWithCause("Verify your SMTP mail setting is correct.", connection.ConnectCause()),
+                    "Send Mail failed.", wxOK | wxCENTRE);
         return false;
     }
     CSMTPMessage message;

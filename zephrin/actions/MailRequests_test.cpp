@@ -272,6 +272,19 @@ TEST_F(MailRequest, RefusalsShowTheirMessages)
         messages.Clear();
     }
     {
+        // This side refuses to log in: the message says why on its second line.
+        ScriptedServer server(Say("220 ready\r\n"));
+        wxString smtpHost;
+        EXPECT_FALSE(SubmitGribRequest(Grib(server.port, wxString(256, 'u'), "pw"), 1, 1, smtpHost));
+        ASSERT_EQ(messages.Count(), 1u);
+        EXPECT_EQ(messages.Messages()[0].caption, "Send Mail failed.");
+        EXPECT_EQ(messages.Messages()[0].text, "Verify your SMTP mail setting is correct.\n"
+                                               "The user name or the password is too long or holds a NUL "
+                                               "character");
+        EXPECT_TRUE(server.Commands("AUTH").empty());
+        messages.Clear();
+    }
+    {
         // The robot's mailbox is refused: the server's reply is shown, no "Mail Sent".
         ScriptedServer server(Say("220 ready\r\n"), [](const std::string& line) {
             if (line.rfind("RCPT", 0) == 0)
