@@ -140,15 +140,18 @@ TEST_F(CoastThread, LoadsOnce)
     EXPECT_EQ(map->pointCount, 10);
 }
 
-// A map given up while its thread still reads waits for it (no read into freed memory).
+// A map given up while its thread still reads waits for it. Without the wait the thread goes on
+// parsing into the freed table and the pending plan, which the sanitizers of every test build
+// (address and thread) report as a use after free; the test needs the thread to be running.
 TEST_F(CoastThread, DestroyedWhileLoading)
 {
     Write("data", "hicoord.xmp", XmpLines(400000, 0));
     for (int i = 0; i < 3; ++i) {
         auto map = Map("HI");
         map->StartLoading("VARIABLE", 1);
+        ASSERT_TRUE(map->Loading()) << "read on the calling thread: nothing to wait for";
+        ASSERT_FALSE(map->loaded);
     }
-    SUCCEED();
 }
 
 // The table's entries past those read are zero, as value-initialised points are.

@@ -2,6 +2,7 @@
 
 #include "core/GribWriter_testutil.h"
 #include "platform/Messages.h"
+#include "platform/PeerTools_testutil.h"
 #include "platform/Settings.h"
 #include "platform/TimeZone_testutil.h"
 #include "zephrin/ZephrinIds.h"
@@ -232,8 +233,7 @@ TEST_F(ChartDocTest, LabelsFollowTheLocalZone)
 
 TEST_F(ChartDocTest, LabelsMatchEccodesValidityTimes)
 {
-    if (!wxFileExists("/usr/bin/grib_get"))
-        GTEST_SKIP() << "eccodes tools missing";
+    NIMBRA_NEED_PEER(wxFileExists("/usr/bin/grib_get"), "eccodes tools missing");
     const wxString path = Write("pressure.grb", {Record(2, 18), Record(2, 0), Record(2, 42)});
     const std::string command =
         "/usr/bin/grib_get -p validityDate,validityTime '" + std::string(path.utf8_str()) + "' | sort";
@@ -261,8 +261,7 @@ TEST_F(ChartDocTest, SampleForecastMadeByEccodes)
     const wxString plain = folder + "/sample.grb";
     const std::string command = "SAMPLE_DATE=20260314 sh '" + std::string(TEST_SOURCE_DIR) +
                                 "/../tools/make-sample-grib.sh' '" + std::string(plain.utf8_str()) + "'";
-    if (!wxFileExists("/usr/bin/grib_filter"))
-        GTEST_SKIP() << "eccodes tools missing";
+    NIMBRA_NEED_PEER(wxFileExists("/usr/bin/grib_filter"), "eccodes tools missing");
     ASSERT_EQ(std::system(command.c_str()), 0);
     Compress(plain, folder + "/sample.grb.bz2");
     for (const wxString& path : {plain, folder + "/sample.grb.bz2"}) {

@@ -3,6 +3,7 @@
 
 #include "platform/Loopback_testutil.h"
 #include "platform/Messages.h"
+#include "platform/PeerTools_testutil.h"
 #include "platform/Settings.h"
 #include "platform/TcpClient.h"
 #include "platform/TestChild.h"
@@ -317,11 +318,11 @@ TEST(GpsOutput, GpsdReadsTheServedStreamAsAPosition)
     ASSERT_TRUE(f.ServeTcp());
     const std::string gpsdPort = std::to_string(FreePort());
     TestChild gpsd;
-    if (!gpsd.Start({"gpsd", "-N", "-n", "-S", gpsdPort, "tcp://127.0.0.1:" + std::to_string(f.Port())}))
-        GTEST_SKIP() << "gpsd cannot be started (package gpsd)";
+    NIMBRA_NEED_PEER(
+        gpsd.Start({"gpsd", "-N", "-n", "-S", gpsdPort, "tcp://127.0.0.1:" + std::to_string(f.Port())}),
+        "gpsd cannot be started (package gpsd)");
     f.PollUntilClients(1);
-    if (f.out.Server().ClientCount() != 1)
-        GTEST_SKIP() << "gpsd started but never connected to the service";
+    NIMBRA_NEED_PEER(f.out.Server().ClientCount() == 1, "gpsd started but never connected to the service");
 
     const std::string json = f.dir.Path() + "/gpspipe.json";
     TestChild pipe({"sh", "-c", "exec gpspipe -w -n 12 localhost:" + gpsdPort + " > '" + json + "'"});

@@ -27,6 +27,8 @@ import zipfile
 # The test build to run, where screenshots go, and the case, from the script's command line.
 PROGRAM, OUTPUT, CASE = (sys.argv[1:4] + [None, None, None])[:3]
 LSAN_SUPP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp")
+# The tests' own fonts (DejaVu alone), whatever else the machine has installed.
+FONTS_CONF = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fonts.conf")
 FAILURES = []
 
 
@@ -139,6 +141,7 @@ class Program:
         e = dict(os.environ)
         e.pop("XDG_DATA_HOME", None)
         e.update({"HOME": self.home, "DISPLAY": display, "GDK_BACKEND": "x11", "NO_AT_BRIDGE": "1",
+                  "FONTCONFIG_FILE": FONTS_CONF,
                   self.hook_name("DIR"): self.hooks, self.hook_name("TICK_MS"): str(tick_ms),
                   "NIMBRA_SHARED_FILES": shared or os.path.join(self.root, "shared"),
                   # leaks checked, except the toolkit's own known ones

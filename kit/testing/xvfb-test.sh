@@ -40,6 +40,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 DISPLAY=":$(head -n 1 "$dir/display")"
 GDK_BACKEND=x11
 NO_AT_BRIDGE=1
+# The tests' own fonts (DejaVu alone): pictures and text extents do not change with the fonts
+# a machine has installed beside the test packages.
+FONTCONFIG_FILE="$here/fonts.conf"
 LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-export DISPLAY GDK_BACKEND NO_AT_BRIDGE LSAN_OPTIONS
+export DISPLAY GDK_BACKEND NO_AT_BRIDGE FONTCONFIG_FILE LSAN_OPTIONS
 "$@"

@@ -6,6 +6,7 @@
 #include "nimbra/CBlend.h"
 #include "nimbra/NimbraIds.h"
 #include "nimbra/picture/GribTestFiles_testutil.h"
+#include "platform/PeerTools_testutil.h"
 
 #include <wx/frame.h>
 
@@ -73,8 +74,7 @@ TEST_F(BusyCommandsTest, PictureCommandsRunUnderTheBusyCursor)
 
 TEST_F(BusyCommandsTest, GribOverlayLoadsUnderTheBusyCursor)
 {
-    if (!gribfixture::ToolsPresent())
-        GTEST_SKIP() << "eccodes tools or bzip2 missing";
+    NIMBRA_NEED_PEER(gribfixture::ToolsPresent(), "eccodes tools or bzip2 missing");
     const std::string path = (root / "wind.grb").string();
     ASSERT_TRUE(
         gribfixture::Write(path, gribfixture::WindPairs(gribfixture::WindOverPass(doc->model, {600}))));

@@ -125,6 +125,7 @@ TEST_F(DisplayCommandsTest, PassDetailsShowTheTimesAndTakeTheSlant)
                           {"north", wxID_OK, 0.0f},
                           {" -1.5e0x", wxID_OK, -1.5f}};
     bool first = true;
+    wxString slantBefore = "3.500000";
     for (const Case& c : cases) {
         std::vector<guitest::Child> shown;
         guitest::WhenShown<CPassStat> answer([&](CPassStat& dialog) {
@@ -135,8 +136,21 @@ TEST_F(DisplayCommandsTest, PassDetailsShowTheTimesAndTakeTheSlant)
                 EXPECT_EQ(dialog.GetEndtime()->GetValue(), "2024/03/01 10:20:00");
                 EXPECT_EQ(dialog.GetVehicle()->GetValue(), "NOAA 18");
                 EXPECT_EQ(dialog.GetSlant()->GetValue(), "3.500000");
-                EXPECT_FALSE(dialog.GetStarttime()->IsEditable());
-                EXPECT_TRUE(dialog.GetSlant()->IsEditable());
+                // Three read-only light grey fields, the slant editable on the default background.
+                const struct {
+                    wxTextCtrl* field;
+                    int width;
+                    bool editable;
+                } fields[] = {{dialog.GetStarttime(), 110, false},
+                              {dialog.GetEndtime(), 110, false},
+                              {dialog.GetVehicle(), 80, false},
+                              {dialog.GetSlant(), 80, true}};
+                for (const auto& f : fields) {
+                    EXPECT_EQ(f.field->IsEditable(), f.editable) << f.field->GetId();
+                    EXPECT_EQ(f.field->GetSize().x, f.width) << f.field->GetId();
+                    EXPECT_EQ(f.field->GetBackgroundColour() == *wxLIGHT_GREY, !f.editable)
+                        << f.field->GetId();
+                }
             }
             dialog.GetSlant()->SetValue(c.typed);
             guitest::Press(&dialog, c.button);
@@ -144,6 +158,22 @@ TEST_F(DisplayCommandsTest, PassDetailsShowTheTimesAndTakeTheSlant)
         Command(doc, ID_VIEW_PASS_DETAILS);
         EXPECT_TRUE(answer.seen);
         EXPECT_FLOAT_EQ(doc->model.overlaySlant, c.slant) << c.typed;
+
+        // The labels, fields and buttons in their rows' order, the fields as the dialog showed them
+        // (the slant the document had before this answer).
+        const std::vector<guitest::Child> expected = {
+            {10002, "text", "Start"},         {ID_PASS_START, "field", "2024/03/01 10:00:00"},
+            {10002, "text", "End"},           {ID_PASS_END, "field", "2024/03/01 10:20:00"},
+            {10002, "text", "Vehicle"},       {ID_PASS_VEHICLE, "field", "NOAA 18"},
+            {10002, "text", "Overlay Slant"}, {ID_PASS_SLANT, "field", slantBefore},
+            {wxID_OK, "button", "&OK"},       {wxID_CANCEL, "button", "&Cancel"}};
+        ASSERT_EQ(shown.size(), expected.size()) << c.typed;
+        for (size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(shown[i].id, expected[i].id) << "child " << i << ", " << c.typed;
+            EXPECT_EQ(shown[i].kind, expected[i].kind) << "child " << i << ", " << c.typed;
+            EXPECT_EQ(shown[i].text, expected[i].text) << "child " << i << ", " << c.typed;
+        }
+        slantBefore = wxString::Format("%f", c.slant);
         first = false;
     }
 

@@ -12,6 +12,7 @@
 #include "nimbra/xnimbraDoc.h"
 #include "nimbra/xnimbraView.h"
 #include "platform/Messages.h"
+#include "platform/PeerTools_testutil.h"
 #include "platform/Settings.h"
 #include "platform/Time.h"
 
@@ -113,8 +114,7 @@ struct OverlaysTest : PictureFolder {
 
 TEST_F(OverlaysTest, GribOverlayFillsTheRecordComboAndItsCommandsStepThroughIt)
 {
-    if (!gribfixture::ToolsPresent())
-        GTEST_SKIP() << "eccodes tools or bzip2 missing";
+    NIMBRA_NEED_PEER(gribfixture::ToolsPresent(), "eccodes tools or bzip2 missing");
     // Without a toolbar combo the overlay works all the same.
     doc->OpenGrib(Grib("nocombo.grb", {600, 1200}));
     EXPECT_TRUE(doc->model.gribLoaded);

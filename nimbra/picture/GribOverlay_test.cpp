@@ -9,6 +9,7 @@
 #include "nimbra/picture/RegisteredModel_testutil.h"
 #include "nimbra/picture/WindArrows.h"
 #include "platform/Messages.h"
+#include "platform/PeerTools_testutil.h"
 #include "platform/Settings.h"
 #include "platform/Time.h"
 #include "platform/TimeZone_testutil.h"
@@ -39,8 +40,7 @@ protected:
     void SetUp() override
     {
         PictureFolder::SetUp();
-        if (!gribfixture::ToolsPresent())
-            GTEST_SKIP() << "eccodes tools or bzip2 missing";
+        NIMBRA_NEED_PEER(gribfixture::ToolsPresent(), "eccodes tools or bzip2 missing");
         model = std::make_unique<CPictureModel>();
         RegisterAlongMeridian(*model);
         model->losTime = PassEnd();

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 const PictureColour kGreen{0, 255, 0};
@@ -171,6 +174,122 @@ TEST_F(BurnInTest, NothingBeforeCalibrationOrWithTheSwitchesOff)
     }
     EXPECT_EQ(red, 2 * 21);
     EXPECT_EQ(green, 0);
+}
+
+// Where the grid or the outline breaks: a node or point without a pixel (x = 0) is joined to
+// neither neighbour, while the meridians run on into each other.
+TEST_F(BurnInTest, GridBreaksAtANodeWithoutAPixelAndJoinsTheMeridiansAcross)
+{
+    model.showLandOutline = false;
+    PixelPoint top, middle, bottom, below, unused;
+    model.LatToPix(55, 10, top, unused);
+    model.LatToPix(45, 10, bottom, unused);
+    model.LatToPix(40, 10, below, unused);
+    // The row nearest 50 N without a scale: every node at 50 N gets x = 0.
+    model.lineAltitude[334] = 0;
+    model.LatToPix(50, 10, middle, unused);
+    ASSERT_EQ(middle.x, 0);
+    ASSERT_GT(top.x, 0);
+    model.ReOverlay();
+    struct Stretch {
+        const char* what;
+        int fromY, toY;
+        bool green;
+    } stretches[] = {{"55 N to the broken node", top.y + 3, (top.y + bottom.y) / 2, false},
+                     {"the broken node to 45 N", (top.y + bottom.y) / 2, bottom.y - 3, false},
+                     {"45 N to 40 N goes on", bottom.y + 1, below.y, true}};
+    for (const Stretch& s : stretches)
+        for (int y = s.fromY; y < s.toY; y += 7)
+            for (int x : {432, 1332})
+                EXPECT_EQ(Drawn(x, y) == kGreen, s.green) << s.what << ": " << x << ", " << y;
+
+    // A track over 100 degrees of latitude (0.1 degree a row): every meridian's last node
+    // (45 N) lies within the 800-pixel limit above the next meridian's first (30 S), and the two
+    // are joined.
+    for (int y = 0; y < 1000; ++y)
+        model.lineLatitude[y] = 60 - 0.1 * y;
+    model.lineAltitude[334] = 850;
+    std::fill(model.picture.begin(), model.picture.end(), 128);
+    model.ReOverlay(); // the middle row is at 10 N: m = 10, n = 10
+    int joined = 0;
+    for (int o = -50; o < 65; o += 5) {
+        PixelPoint lastLeft, lastRight, firstLeft, firstRight;
+        model.LatToPix(45, o, lastLeft, lastRight);
+        model.LatToPix(-30, o + 5, firstLeft, firstRight);
+        if (lastLeft.x <= 0 || lastRight.x <= 0 || firstLeft.x <= 0 || firstRight.x <= 0)
+            continue;
+        for (auto [from, to] : {std::pair{lastLeft, firstLeft}, std::pair{lastRight, firstRight}}) {
+            // Half way down the steep line, one pixel a row; past 800 rows down the line is
+            // refused.
+            const int y = (from.y + to.y) / 2;
+            const int x = from.x + (to.x - from.x) * (y - from.y) / (to.y - from.y);
+            bool green = false;
+            for (int c = x - 2; c <= x + 2; ++c)
+                green = green || Drawn(c, y) == kGreen;
+            EXPECT_EQ(green, to.y - from.y <= 800) << "meridian " << o << " to " << o + 5 << " at " << x
+                                                   << ", " << y << ", " << to.y - from.y << " rows";
+            joined += green;
+        }
+    }
+    EXPECT_GE(joined, 6);
+}
+
+// Outline points without a pixel in a channel, or at 0 or below, break the outline in that
+// channel only. Kind 'C' is never broken by a jump, so only the rule for 0 keeps it from the
+// corner.
+TEST_F(BurnInTest, OutlineBreaksAtPointsAtZeroOrBelowInEachChannel)
+{
+    model.showGrid = false;
+    PixelPoint l, r;
+    // North of the track: no pixel in either channel, (0, 0).
+    CWorldMap::MapPoint north = Land(210, 300, 'C', 1);
+    north.lat = 70;
+    model.LatToPix(north.lat, north.lon, l, r);
+    ASSERT_TRUE(l.x == 0 && l.y == 0 && r.x == 0 && r.y == 0);
+    // West of the left channel: a negative left column, the right column set to 0.
+    const CWorldMap::MapPoint west = Land(-20, 500, 'C', 2);
+    model.LatToPix(west.lat, west.lon, l, r);
+    ASSERT_LT(l.x, 0);
+    ASSERT_EQ(r.x, 0);
+    // On the left channel's edge: left column 0, right column 900 (a pixel).
+    CWorldMap::MapPoint edge;
+    bool found = false;
+    for (int x = -3; x <= 3 && !found; ++x) {
+        edge = Land(x, 700, 'A', 3);
+        model.LatToPix(edge.lat, edge.lon, l, r);
+        found = l.x == 0 && r.x == 900;
+    }
+    ASSERT_TRUE(found);
+    const int edgeRow = r.y;
+
+    auto& land = model.landPoints;
+    int n = 0;
+    for (const CWorldMap::MapPoint& p : {Land(200, 300, 'C', 1), north, Land(230, 300, 'C', 1), //
+                                         Land(30, 500, 'C', 2), west, Land(60, 500, 'C', 2),    //
+                                         Land(20, 700, 'A', 3), edge, Land(25, 700, 'A', 3),    //
+                                         Land(300, 800, 'C', 4), Land(340, 800, 'C', 4)})
+        land[n++] = p;
+    model.landPointCount = n;
+    model.ReOverlay();
+    auto count = [&](const PictureColour& colour, int x0, int x1) {
+        int found = 0;
+        for (int y = 0; y < model.pictureHeight; ++y)
+            for (int x = x0; x < x1; ++x)
+                found += PixelAt(model, x, y) == colour;
+        return found;
+    };
+    // Only the last segment's yellow line in each channel: nothing towards the corner or the
+    // zeroed column, nothing across a break.
+    EXPECT_EQ(count(kYellow, 0, 900), 41);
+    EXPECT_EQ(count(kYellow, 900, 1800), 41);
+    // The left channel breaks at its edge point; the right one goes on through column 900.
+    EXPECT_EQ(count(kRed, 0, 900), 0);
+    EXPECT_GT(count(kRed, 900, 1800), 40);
+    PixelPoint unused, before, after;
+    model.LatToPix(land[6].lat, land[6].lon, unused, before);
+    model.LatToPix(land[8].lat, land[8].lon, unused, after);
+    for (const PixelPoint& p : {before, PixelPoint{900, edgeRow}, after})
+        EXPECT_EQ(Drawn(p.x, p.y), kRed) << p.x << ", " << p.y;
 }
 
 } // namespace

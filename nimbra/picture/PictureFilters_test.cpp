@@ -155,16 +155,38 @@ TEST_F(FilterTest, SmoothingAveragesRightAndBelowInPlace)
     EXPECT_EQ(PixelAt(model, 0, 1), Grey(31)); // last row
 }
 
+// Without a picture every loop is empty: no byte and no size changes, while the undo flag and the
+// repaints follow the same rules as on a picture (each filter takes an undo copy, Undo gives it
+// back, Undo All Changes leaves the flag).
 TEST_F(FilterTest, FiltersOnAnEmptyModelDoNothing)
 {
     CPictureModel empty;
-    empty.OnPictureHisteq();
-    empty.OnNoaaChannelequalization();
-    empty.OnPicture3deffect();
-    empty.OnPictureSmooth();
-    empty.OnUndo();
-    empty.RestoreBitmap();
-    EXPECT_TRUE(empty.picture.empty());
+    int emptyRepaints = 0;
+    empty.updateAllViews = [&] { ++emptyRepaints; };
+    const struct {
+        const char* name;
+        void (CPictureModel::*command)();
+        bool undoAfter;
+    } steps[] = {{"histogram", &CPictureModel::OnPictureHisteq, true},
+                 {"undo", &CPictureModel::OnUndo, false},
+                 {"channel histogram", &CPictureModel::OnNoaaChannelequalization, true},
+                 {"undo all", &CPictureModel::RestoreBitmap, true},
+                 {"3D", &CPictureModel::OnPicture3deffect, true},
+                 {"undo", &CPictureModel::OnUndo, false},
+                 {"smooth", &CPictureModel::OnPictureSmooth, true},
+                 {"undo all", &CPictureModel::RestoreBitmap, true}};
+    int step = 0;
+    for (const auto& s : steps) {
+        (empty.*s.command)();
+        ++step;
+        EXPECT_EQ(empty.pictureWidth, CPictureModel::kPictureWidth) << s.name;
+        EXPECT_EQ(empty.pictureHeight, 0) << s.name;
+        EXPECT_TRUE(empty.picture.empty()) << s.name;
+        EXPECT_TRUE(empty.undoBuffer.empty()) << s.name;
+        EXPECT_TRUE(empty.monoPlane.empty()) << s.name;
+        EXPECT_EQ(empty.undoAvailable, s.undoAfter) << s.name;
+        EXPECT_EQ(emptyRepaints, step) << s.name;
+    }
 }
 
 } // namespace

@@ -95,23 +95,27 @@ TEST(Readout, ElevationInMetresOrFeet)
 TEST(Readout, TemperatureOfEachChannel)
 {
     CPictureModel model;
+    // The two channels' references differ by 60 grey values in every case, so that the other
+    // channel's reference would give another text.
     struct Case {
-        uint32_t reference;
+        uint32_t leftReference, rightReference;
         int value, column;
         const char* satellite;
         const char* units;
         double correction;
         const char* text;
     } cases[] = {
-        {120, 100, 100, "NOAA 15", "NAUTICAL", 0, " 32.0 C"},
-        {120, 100, 100, "NOAA-15", "METUS", 0, " 89.6 F"},
-        {100, 120, 900, "NOAA 18", "MET", 0, " -1.0 C"}, // column 900 is the left channel: x 0.7
-        {100, 120, 901, "NOAA 18", "MET", 0, "  1.0 C"}, // the right channel's cold factor is 0.6
-        {120, 100, 100, "NOAA 18", "NAUTICALUS", 0, " 68.0 F"},
-        {120, 100, 1000, "NOAA 19", "METRIC", -2.5, " 17.5 C"},
+        {120, 60, 100, 100, "NOAA 15", "NAUTICAL", 0, " 32.0 C"},
+        {120, 180, 100, 100, "NOAA-15", "METUS", 0, " 89.6 F"},
+        {100, 160, 120, 900, "NOAA 18", "MET", 0, " -1.0 C"}, // column 900 is the left channel: x 0.7
+        {160, 100, 120, 901, "NOAA 18", "MET", 0, "  1.0 C"}, // the right channel's cold factor is 0.6
+        {120, 60, 100, 100, "NOAA 18", "NAUTICALUS", 0, " 68.0 F"},
+        {60, 120, 100, 1700, "NOAA 18", "NAUTICALUS", 0, " 68.0 F"},
+        {180, 120, 100, 1000, "NOAA 19", "METRIC", -2.5, " 17.5 C"},
     };
     for (const Case& c : cases) {
-        model.leftReference = model.rightReference = c.reference;
+        model.leftReference = c.leftReference;
+        model.rightReference = c.rightReference;
         model.satelliteName = c.satellite;
         model.tempCorrection = c.correction;
         model.leftChannelName = "Ch 4";
@@ -251,13 +255,17 @@ TEST_F(ReadPixelTest, CalibratedPictureShowsTheTemperature)
 {
     model.thermalCalibrated = true;
     model.leftReference = 157;
-    model.rightReference = 157;
+    model.rightReference = 97;
     model.satelliteName = "NOAA 18";
     model.leftChannelName = "Ch 4";
-    model.rightChannelName = "Ch 2";
+    model.rightChannelName = "Ch 3";
+    model.monoPlane[100 * 1800 + 1332] = 77;
     ReadPixel(model, {432, 100}, "NAUTICAL", nullptr, texts, lat, lon);
     EXPECT_EQ(texts.temperatureText, " 41.0 C"); // (157 - 77) x 0.35 + 13
     EXPECT_EQ(texts.depthText, "0 m") << "no elevation grid";
+    ReadPixel(model, {1332, 100}, "NAUTICAL", nullptr, texts, lat, lon);
+    EXPECT_EQ(texts.temperatureText, " 20.0 C"); // (97 - 77) x 0.35 + 13
+    model.rightChannelName = "Ch 2";
     ReadPixel(model, {1332, 100}, "NAUTICAL", nullptr, texts, lat, lon);
     EXPECT_EQ(texts.temperatureText, "VISIBLE");
 }

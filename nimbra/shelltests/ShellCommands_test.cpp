@@ -7,6 +7,7 @@
 #include "nimbra/picture/PassPicture_testutil.h"
 #include "nimbra/shelltests/ShellFixture.h"
 #include "nimbra/xnimbraFrame.h"
+#include "platform/PeerTools_testutil.h"
 #include "platform/Time.h"
 #include "zephrin/chart/MapMosaic.h"
 
@@ -238,8 +239,7 @@ TEST_F(MainFrameTest, ToolbarToggleBuildsTheToolbarForWhatIsCurrentAndRemovesIt)
 
 TEST_F(MainFrameTest, DroppedGribFileIsOpenedAsTheCurrentDocumentsOverlay)
 {
-    if (!gribfixture::ToolsPresent())
-        GTEST_SKIP() << "eccodes tools or bzip2 missing";
+    NIMBRA_NEED_PEER(gribfixture::ToolsPresent(), "eccodes tools or bzip2 missing");
     OpenRegistered();
     doc->model.losTime = UtcInstant(2026, 3, 5, 5, 0, 0);
     // The record combo, as the picture window's toolbar holds it.

@@ -247,3 +247,121 @@ TEST(AptPassEnd, StatusText)
     demod.locked = true;
     EXPECT_EQ(demod.StatusText(5), "Read: 0 Processed 0, LOCKED El:5.0          ");
 }
+
+namespace {
+
+// What the tuning scope is told, call by call.
+class ScopeRecorder : public DemodObserver {
+public:
+    void ScopeLevel(int scopeX, unsigned /*previous*/, unsigned /*level*/) override
+    {
+        ++levels;
+        if (scopeX == 0)
+            ++traces;
+        levelsBeforeHistogram = histograms.empty() ? levels : levelsBeforeHistogram;
+    }
+    void ScopeHistogram(const AmplitudeHistogram& histogram, int levelMeter) override
+    {
+        histograms.push_back(histogram);
+        meters.push_back(levelMeter);
+    }
+    int levels = 0, traces = 0, levelsBeforeHistogram = 0;
+    std::vector<AmplitudeHistogram> histograms;
+    std::vector<int> meters;
+};
+
+// Feeds full capture buffers (55120 samples, 2.5 s) of samples sample(n), each taken on one
+// tick and demodulated on the next, as the tracker does; before() runs before the first sample.
+void Demodulate(CAptDemod& demod, int fullBuffers, int16_t (*sample)(long long n), DemodObserver* observer,
+                const std::function<void()>& before = nullptr)
+{
+    CaptureBuffers buffers;
+    buffers.Allocate();
+    std::vector<int16_t> samples(CaptureBuffers::FULL_BYTES / 2);
+    long long n = 0;
+    bool first = true;
+    for (int b = 0; b < fullBuffers; ++b) {
+        for (int16_t& s : samples)
+            s = sample(n++);
+        std::vector<unsigned char> bytes;
+        AppendCaptureBytes(samples.data(), static_cast<int>(samples.size()), bytes);
+        buffers.Append(bytes.data(), static_cast<int>(bytes.size()));
+        ASSERT_EQ(demod.Step(buffers, observer), CAptDemod::CONTINUE); // takes the buffer
+        if (first && before)
+            before();
+        first = false;
+        ASSERT_EQ(demod.Step(buffers, observer), CAptDemod::CONTINUE);
+    }
+    buffers.Free();
+}
+
+int16_t Square100(long long n)
+{
+    return static_cast<int16_t>(n % 2 ? 100 * 256 + 10 : -(100 * 256 + 10)); // bin 100 either way
+}
+
+int16_t Carrier(long long n)
+{
+    return static_cast<int16_t>(12000 *
+                                std::sin(2 * M_PI * CARRIER_HZ * static_cast<double>(n) / NOMINAL_RATE_HZ));
+}
+
+} // namespace
+
+// While searching, every quarter second of samples (more than 5511 counted) the scope gets the
+// histogram of the sample magnitudes and the level meter, halved towards the mean bin of the
+// highest 25 samples each time; no trace. Nothing at all with the scope hidden.
+TEST(AptScope, HistogramAndLevelMeterWhileSearching)
+{
+    for (bool shown : {true, false}) {
+        CAptDemod demod;
+        PassSetup setup;
+        setup.showScope = shown;
+        demod.StartPass(setup);
+        ScopeRecorder scope;
+        Demodulate(demod, 4, Square100, &scope);
+        EXPECT_FALSE(demod.locked);
+        EXPECT_EQ(scope.levels, 0);
+        if (!shown) {
+            EXPECT_TRUE(scope.histograms.empty());
+            continue;
+        }
+        // 220480 samples: one report a little after every 5512 samples.
+        ASSERT_GE(scope.histograms.size(), 39u);
+        ASSERT_LE(scope.histograms.size(), 40u);
+        const std::vector<int> meters = {50, 75, 87, 93, 96, 98, 99, 99, 99};
+        for (size_t i = 0; i < meters.size(); ++i)
+            EXPECT_EQ(scope.meters[i], meters[i]) << "report " << i;
+        for (const AmplitudeHistogram& h : scope.histograms) {
+            // A fresh histogram each time: every sample since the last report, all in bin 100.
+            EXPECT_GT(h.count, AmplitudeHistogram::REPORT_SAMPLES);
+            EXPECT_LT(h.count, AmplitudeHistogram::REPORT_SAMPLES + 20);
+            EXPECT_EQ(h.bins[100], h.count);
+            EXPECT_EQ(std::count(h.bins.begin(), h.bins.end(), 0.0), AmplitudeHistogram::BINS - 1);
+        }
+    }
+}
+
+// A lock without the line sync: a clean carrier keeps the oscillator locked, but no sync is seen
+// at the end of a line, so the lock is lost when the second such line ends. The scope shows the
+// trace of each locked line and the histogram from then on.
+TEST(AptScope, LockIsLostAfterTwoLinesWithoutSync)
+{
+    CAptDemod demod;
+    PassSetup setup;
+    setup.showScope = true;
+    setup.lineLimit = 1000;
+    demod.StartPass(setup);
+    ScopeRecorder scope;
+    bool wasLocked = false;
+    Demodulate(demod, 2, Carrier, &scope, [&] {
+        demod.locked = demod.pictureStarted = true;
+        wasLocked = true;
+    });
+    ASSERT_TRUE(wasLocked);
+    EXPECT_FALSE(demod.locked);
+    EXPECT_EQ(scope.traces, 2);
+    EXPECT_EQ(scope.levelsBeforeHistogram, 2 * PICTURE_WIDTH);
+    EXPECT_EQ(scope.levels, scope.levelsBeforeHistogram) << "no trace after the loss";
+    EXPECT_FALSE(scope.histograms.empty());
+}

@@ -223,3 +223,45 @@ TEST(Contours, NoLevelsDrawNothing)
     EXPECT_TRUE(sink.lines.empty());
     EXPECT_TRUE(sink.texts.empty());
 }
+
+// Label spacing on a small field falling 1 a column eastward, traced over cells 2..99 by 2..59
+// (labels only for 60 < i < 80 and j < 40, rows from the bottom up): a label needs more than 20
+// cells (that were not skipped as out of every level) and more than 5 rows since the last one,
+// and a segment of the first level that meets the rule resets both counts without a label.
+TEST(Contours, LabelsAreSpacedByCellsAndRowsFromTheBottomUp)
+{
+    auto grid = std::make_unique<double[][CContours::kGridRows]>(CContours::kGridColumns);
+    double x[CContours::kGridColumns], y[CContours::kGridRows];
+    for (int i = 0; i < CContours::kGridColumns; ++i) {
+        x[i] = 10 * i;
+        for (int j = 0; j < CContours::kGridRows; ++j)
+            grid[i][j] = 140 - i;
+    }
+    for (int j = 0; j < CContours::kGridRows; ++j)
+        y[j] = 10 * j;
+    // 70.5 crosses cell 69 and 69.5 cell 70, each with two segments down the cell's middle.
+    const struct {
+        const char* what;
+        std::vector<double> levels;
+        std::vector<int> labelledRows;
+    } cases[] = {
+        // Only cells 69 and 70 lie within the levels: two cells a row. The first level's segment
+        // in cell 70 meets the rule one row before cell 69 would and resets the counts.
+        {"two cells a row: the cells decide", {69.5, 70.5}, {39, 18}},
+        // Cells 69..99 lie within the levels: 31 cells a row.
+        {"31 cells a row: the rows decide", {0.5, 70.5}, {39, 33, 27, 21, 15, 9, 3}},
+    };
+    const ScalarFieldKind kind = Kind(&ScalarFieldKind::isOtherScalarField);
+    for (const auto& c : cases) {
+        RecordingSink sink;
+        CContours::Contour(grid.get(), 2, 100, 2, 60, x, y, static_cast<int>(c.levels.size()),
+                           c.levels.data(), kind, false, sink);
+        ASSERT_EQ(sink.texts.size(), c.labelledRows.size()) << c.what;
+        for (size_t n = 0; n < sink.texts.size(); ++n) {
+            // At the start of the label's segment: the centre of cell (69, j).
+            EXPECT_EQ(sink.texts[n].text, CContours::LevelLabel(kind, false, 70.5)) << c.what;
+            EXPECT_EQ(sink.texts[n].x, 695) << c.what;
+            EXPECT_EQ(sink.texts[n].y, 10 * c.labelledRows[n] + 5) << c.what << ", label " << n;
+        }
+    }
+}

@@ -191,15 +191,23 @@ TEST_F(DepthProfileRows, SeaIsBlueAndTheMastStandsOnTheOwnPosition)
     EXPECT_TRUE(away.LinesOf(ProfilePen::Red).empty());
 }
 
-// Above scale 1 one pixel of height is (scale / 3) x 40 metres: at scale 3, 40 metres.
+// Above scale 1 one pixel of height is (scale / 3) x 40 metres: at scale 3, 40 metres, as below
+// scale 1; at scale 6, 80 metres; at scale 1.5, 20 metres. A sea level cell is 9000 metres above
+// the base.
 TEST_F(DepthProfileRows, HeightsFollowTheScaleAboveOne)
 {
     MakeEtopo2();
     CSeaDepth2 grid;
     grid.Init(Data());
     const CDepthLookup lookup(nullptr, &grid);
-    RecordingSink sink;
-    CDepthProfile::Draw(ProfileSide::Right, CChartProjection(3, 45, 10), lookup, kNowhere, sink);
-    ASSERT_FALSE(sink.lines.empty());
-    EXPECT_EQ(sink.lines.front().y1, 14 - 225 + 200);
+    const struct {
+        float scale;
+        int height;
+    } cases[] = {{3, 225}, {6, 112}, {1.5f, 450}, {1, 225}};
+    for (const auto& c : cases) {
+        RecordingSink sink;
+        CDepthProfile::Draw(ProfileSide::Right, CChartProjection(c.scale, 45, 10), lookup, kNowhere, sink);
+        ASSERT_FALSE(sink.lines.empty()) << c.scale;
+        EXPECT_EQ(sink.lines.front().y1, 14 - c.height + 200) << c.scale;
+    }
 }
