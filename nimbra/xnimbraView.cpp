@@ -391,16 +391,13 @@ void xnimbraView::DrawLandOutline(wxDC& dc, double s)
     dc.SetPen(*redPen);
     if (!model.showLandOutline || !model.aligned || !outlineEnabled)
         return;
-    double lat0 = 0, lon0 = 0;
-    model.PixtoPos(200, 200, lat0, lon0);
+    // Calibration kept the points on the picture: every one of them is drawn, however far it
+    // lies from the picture's top.
     wxPoint previous(0, 0);
     char segment = 0;
     const int count = std::min(model.landPointCount, static_cast<int>(model.landPoints.size()));
     for (int i = 0; i < count; ++i) {
         const CWorldMap::MapPoint& point = model.landPoints[i];
-        const double dLat = point.lat - lat0, dLon = point.lon - lon0;
-        if (!(dLat > -30 && dLat < 30 && dLon > -50 && dLon < 50))
-            continue;
         PixelPoint left, right;
         model.LatToPix(point.lat, point.lon, left, right);
         if (!(right.x > 0 && right.x <= 2599 && right.y > 0 && right.y <= 2399))

@@ -115,6 +115,24 @@ TEST_F(ShellTest, LandOutlineJoinsPointsOfOneLineInTheColourOfItsKind)
     EXPECT_EQ(CountColour(Draw(900, 500), ORANGE), 0);
 }
 
+// Every land point on the picture is drawn, however far down a long pass it lies from the
+// picture's top (here 70 degrees of latitude from 60 N).
+TEST_F(ShellTest, LandOutlineIsDrawnDownTheWholePicture)
+{
+    OpenRegistered(2400);
+    doc->model.showGrid = false;
+    for (double lat : {58.0, 30.0, 0.0, -10.0})
+        AddLand(doc->model, {{lat, 9.0}, {lat, 9.3}}, 'A', static_cast<char>(lat + 20));
+    view->displayWidth = 900;
+    view->displayHeight = 1200;
+    const wxImage drawn = Draw(900, 1200);
+    for (double lat : {58.0, 30.0, 0.0, -10.0}) {
+        const wxPoint middle = Middle(At(lat, 9.0), At(lat, 9.3));
+        ASSERT_GT(middle.x, 0) << lat;
+        EXPECT_TRUE(NearColour(drawn, middle, ORANGE)) << lat << " at " << middle.x << "," << middle.y;
+    }
+}
+
 TEST_F(ShellTest, ReferenceCrossInBothChannels)
 {
     OpenRegistered();
