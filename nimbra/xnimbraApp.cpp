@@ -1,6 +1,7 @@
 #include "nimbra/xnimbraApp.h"
 
 #include "core/DepthLookup.h"
+#include "nimbra/picture/DepthMap.h"
 #include "kit/About.h"
 #include "kit/GtkToolbar.h"
 #include "kit/GuiMessages.h"
@@ -174,11 +175,7 @@ bool xnimbraApp::OnInit()
     }
 
     // At most one depth grid is open; the 2-minute one wins.
-    seaDepth2.Init(services.workingFolder);
-    if (seaDepth2.isOpen)
-        seaDepth.isOpen = false;
-    else
-        seaDepth.Init(services.workingFolder);
+    OpenViewerDepthGrids(services.workingFolder, seaDepth, seaDepth2);
 
     // The coastline once for the whole run; missing files leave it empty.
     {

@@ -38,7 +38,10 @@ void xnimbraDoc::OnFileExporttomapfile(wxCommandEvent&)
             progress->Update(value);
     });
     progress.reset();
-    const wxString message = MapExportMessage(outcome.result);
+    // A written file is named, so that the person knows the export is done and where it went.
+    const wxString message = outcome.result == MapExportResult::Written
+                                 ? wxString::Format("Map file saved as %s", outcome.path)
+                                 : MapExportMessage(outcome.result);
     if (!message.empty())
         ShowMessage(MessageWithCause(message, outcome.why), "Message", wxOK);
 }

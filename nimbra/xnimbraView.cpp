@@ -5,6 +5,7 @@
 #include "nimbra/MyCanvas.h"
 #include "nimbra/NimbraIds.h"
 #include "nimbra/NimbraServices.h"
+#include "nimbra/picture/ViewZoom.h"
 #include "nimbra/xnimbraDoc.h"
 #include "nimbra/xnimbraFrame.h"
 
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 wxIMPLEMENT_DYNAMIC_CLASS(xnimbraView, wxView);
 
@@ -245,36 +247,30 @@ void xnimbraView::OnDraw(wxDC* dcp)
     const int w = work.GetWidth();
     const int h = work.GetHeight();
 
+    std::optional<wxDCClipper> page;
     if (printing && cw > 0) {
-        // The part of the picture visible in the window, scaled to the page width.
+        // The part of the picture visible in the window, fitted to the page and centred on it;
+        // nothing of what lies beside the window.
         int pw = 0, ph = 0;
         dc.GetSize(&pw, &ph);
-        const double f = (1.0 / cw) * pw;
-        dc.SetUserScale(f, f);
-        dc.SetDeviceOrigin(-static_cast<int>(ox * f), -static_cast<int>(oy * f));
+        PixelPoint shown{cw, ch};
+        if (displayWidth > 0 && displayHeight > 0)
+            shown = {std::min(cw, displayWidth - ox), std::min(ch, displayHeight - oy)};
+        const PageFit fit = FitOnPage({ox, oy}, shown, {pw, ph});
+        dc.SetUserScale(fit.scale, fit.scale);
+        dc.SetDeviceOrigin(fit.deviceOrigin.x, fit.deviceOrigin.y);
+        page.emplace(dc, wxRect(ox, oy, std::max(shown.x, 1), std::max(shown.y, 1)));
     }
 
-    if (s >= 1 && h * s > ch && w * s > cw) {
-        // Larger than the window both ways: only the visible part is cut out and scaled.
-        wxRect cut(static_cast<int>(ox / s), static_cast<int>(oy / s), static_cast<int>(cw / s),
-                   static_cast<int>(ch / s));
-        cut.Intersect(wxRect(0, 0, w, h));
-        if (!cut.IsEmpty()) {
-            wxImage part = work.GetSubImage(cut);
-            part.Rescale(cw, ch, wxIMAGE_QUALITY_NORMAL);
-            dc.DrawBitmap(wxBitmap(part), ox, oy, false);
-        }
-    } else if (s > 1 && (h * s > ch || w * s > cw)) {
-        // Larger than the window one way only (a short picture zoomed in): the visible part is
-        // scaled alone as well, so that no zoom step makes an image of the whole display.
-        const int x0 = std::max(static_cast<int>(ox / s), 0), y0 = std::max(static_cast<int>(oy / s), 0);
-        const int x1 = std::min(static_cast<int>((ox + cw) / s) + 1, w);
-        const int y1 = std::min(static_cast<int>((oy + ch) / s) + 1, h);
-        if (x1 > x0 && y1 > y0) {
-            wxImage part = work.GetSubImage(wxRect(x0, y0, x1 - x0, y1 - y0));
-            const int left = static_cast<int>(x0 * s), top = static_cast<int>(y0 * s);
-            part.Rescale(static_cast<int>(x1 * s) - left, static_cast<int>(y1 * s) - top, wxIMAGE_QUALITY_NORMAL);
-            dc.DrawBitmap(wxBitmap(part), left, top, false);
+    if ((s >= 1 && h * s > ch && w * s > cw) || (s > 1 && (h * s > ch || w * s > cw))) {
+        // Larger than the window: only the visible part is scaled, so that no zoom step makes an
+        // image of the whole display, and it lies where the overlays put its pixels.
+        const VisiblePart part = VisiblePicturePart(s, {ox, oy}, {cw, ch}, w, h);
+        if (part.size.x > 0 && part.size.y > 0) {
+            wxImage cut = work.GetSubImage(
+                wxRect(part.first.x, part.first.y, part.end.x - part.first.x, part.end.y - part.first.y));
+            cut.Rescale(part.size.x, part.size.y, wxIMAGE_QUALITY_NORMAL);
+            dc.DrawBitmap(wxBitmap(cut), part.topLeft.x, part.topLeft.y, false);
         }
     } else if (displayWidth > 0 && displayHeight > 0) {
         if (displayWidth != w || displayHeight != h)
@@ -398,16 +394,13 @@ void xnimbraView::DrawLandOutline(wxDC& dc, double s)
     dc.SetPen(*redPen);
     if (!model.showLandOutline || !model.aligned || !outlineEnabled)
         return;
-    double lat0 = 0, lon0 = 0;
-    model.PixtoPos(200, 200, lat0, lon0);
+    // Calibration kept the points on the picture: every one of them is drawn, however far it
+    // lies from the picture's top.
     wxPoint previous(0, 0);
     char segment = 0;
     const int count = std::min(model.landPointCount, static_cast<int>(model.landPoints.size()));
     for (int i = 0; i < count; ++i) {
         const CWorldMap::MapPoint& point = model.landPoints[i];
-        const double dLat = point.lat - lat0, dLon = point.lon - lon0;
-        if (!(dLat > -30 && dLat < 30 && dLon > -50 && dLon < 50))
-            continue;
         PixelPoint left, right;
         model.LatToPix(point.lat, point.lon, left, right);
         if (!(right.x > 0 && right.x <= 2599 && right.y > 0 && right.y <= 2399))

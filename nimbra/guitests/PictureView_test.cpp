@@ -112,6 +112,59 @@ TEST_F(PictureViewTest, PictureOpensAtHalfSizeAndTheCanvasDrawsItWithTheGrid)
     EXPECT_GT(green, 100) << "the grid is drawn";
 }
 
+// Zoomed in 16 times and scrolled to a point between picture pixels, the canvas shows each picture
+// pixel over the 16 x 16 canvas units where the grid and the outline put it.
+TEST_F(PictureViewTest, ZoomedInThePicturePixelsLieWhereTheOverlaysPutThem)
+{
+    PassPictureLayout layout;
+    layout.rows = 1201;
+    auto* doc = wxDynamicCast(manager->CreateDocument(Write("pass.dib", layout), wxDOC_SILENT), xnimbraDoc);
+    ASSERT_NE(doc, nullptr);
+    auto* view = wxDynamicCast(doc->GetFirstView(), xnimbraView);
+    ASSERT_NE(view, nullptr);
+    guitest::FlushEvents();
+    ASSERT_TRUE(guitest::Resize(view->childFrame, wxSize(800, 600), view->canvas));
+    while (view->displayWidth < 1800 * 16)
+        ASSERT_TRUE(view->OnZoom2x());
+    ASSERT_EQ(view->displayWidth, 1800 * 16);
+    const wxPoint target(16 * 700 + 7, 16 * 400 + 9);
+    view->canvas->Scroll(target.x, target.y);
+    ASSERT_TRUE(guitest::RunEventsUntil([&] { return view->canvas->CalcUnscrolledPosition(wxPoint(0, 0)) == target; }));
+    int cw = 0, ch = 0;
+    view->canvas->GetClientSize(&cw, &ch);
+    ASSERT_GT(cw, 100);
+    ASSERT_GT(ch, 100);
+
+    // Every picture pixel its own colour; no grid over it.
+    CPictureModel& model = doc->model;
+    model.showGrid = false;
+    for (int y = 0; y < model.pictureHeight; ++y)
+        for (int x = 0; x < model.pictureWidth; ++x) {
+            unsigned char* p = &model.picture[(static_cast<size_t>(y) * model.pictureWidth + x) * 3];
+            p[0] = static_cast<unsigned char>(x);
+            p[1] = static_cast<unsigned char>(y);
+            p[2] = static_cast<unsigned char>((x >> 8) * 16 + (y >> 8));
+        }
+    wxBitmap bitmap(cw, ch, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxBLACK_BRUSH);
+        dc.Clear();
+        dc.SetDeviceOrigin(-target.x, -target.y);
+        view->OnDraw(&dc);
+    }
+    const wxImage drawn = bitmap.ConvertToImage();
+    int same = 0;
+    for (int y = 0; y < ch; ++y)
+        for (int x = 0; x < cw; ++x) {
+            const int px = (x + target.x) / 16, py = (y + target.y) / 16;
+            const unsigned char* p = &model.picture[(static_cast<size_t>(py) * model.pictureWidth + px) * 3];
+            same += drawn.GetRed(x, y) == p[0] && drawn.GetGreen(x, y) == p[1] && drawn.GetBlue(x, y) == p[2];
+        }
+    // The reference cross may lie over a few of them.
+    EXPECT_GT(same, cw * ch * 99 / 100) << "of " << cw * ch;
+}
+
 TEST_F(PictureViewTest, RefusedPictureGivesItsMessageAndNoWindow)
 {
     PassPictureLayout layout;

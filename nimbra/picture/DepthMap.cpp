@@ -3,6 +3,8 @@
 
 #include "core/ContourTracer.h"
 #include "core/DepthLookup.h"
+#include "core/SeaDepth.h"
+#include "core/SeaDepth2.h"
 #include "nimbra/picture/ElevationColours.h"
 
 #include <algorithm>
@@ -127,4 +129,13 @@ void MakeDepthMap(CPictureModel& model, const CDepthLookup& depths, const DepthP
 void MakeElevationBlend(CPictureModel& model, const CDepthLookup& depths, const DepthProgress& progress)
 {
     PaintLeftChannel(model, depths, Paint::Blend, progress);
+}
+
+void OpenViewerDepthGrids(const wxString& dataFolder, CSeaDepth& fiveMinute, CSeaDepth2& twoMinute)
+{
+    twoMinute.Init(dataFolder, CSeaDepth2::Edition::Dos);
+    if (twoMinute.isOpen)
+        fiveMinute.isOpen = false;
+    else
+        fiveMinute.Init(dataFolder);
 }

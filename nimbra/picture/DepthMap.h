@@ -5,9 +5,13 @@
 // exchanged, without grid or contours.
 #include "nimbra/picture/PictureModel.h"
 
+#include <wx/string.h>
+
 #include <functional>
 
 class CDepthLookup;
+class CSeaDepth;
+class CSeaDepth2;
 
 // Told the progress, 1 to 100, about a hundred times a run.
 using DepthProgress = std::function<void(int value)>;
@@ -27,3 +31,8 @@ void TraceDepthContours(CPictureModel& model);
 // The depth grid's size: one column per left-channel pixel, one row per possible picture row.
 constexpr int kDepthGridColumns = CPictureModel::kPictureWidth / 2;
 constexpr int kDepthGridRows = CPictureModel::kMaxRows;
+
+// The image viewer's depth grids at start-up: the 2-minute grid in the viewer's own edition
+// ("ETOPO2.dos.bin", the shared folder's copy before the data folder's), else the 5-minute grid;
+// at most one of the two is left open.
+void OpenViewerDepthGrids(const wxString& dataFolder, CSeaDepth& fiveMinute, CSeaDepth2& twoMinute);

@@ -111,8 +111,7 @@ TEST_F(DepthMapTest, EveryEditionPaintsTheLeftChannelAndFillsTheDepthGrid)
         // The image viewer's lookup: its own edition, else the other one, else the 5-minute grid.
         CSeaDepth tbaseGrid;
         CSeaDepth2 etopo;
-        tbaseGrid.Init(Data());
-        etopo.Init(Data(), CSeaDepth2::Edition::Dos);
+        OpenViewerDepthGrids(Data(), tbaseGrid, etopo);
         const CDepthLookup depths(&tbaseGrid, &etopo);
         ASSERT_TRUE(depths.IsOpen());
 
@@ -147,6 +146,61 @@ TEST_F(DepthMapTest, EveryEditionPaintsTheLeftChannelAndFillsTheDepthGrid)
             model->RestoreBuffer();
             EXPECT_EQ(model->picture, before);
         }
+    }
+}
+
+// Which grid the image viewer opens at start-up, from grids that each hold their own value at
+// 45 N 10 E: its own edition (the shared copy first) over the chart viewer's, whatever the chart
+// viewer's file in the data folder is; the 5-minute grid only without a 2-minute one.
+TEST_F(DepthMapTest, TheViewerOpensItsOwnEditionFirst)
+{
+    namespace fs = std::filesystem;
+    enum Grid { None, Good, Unreadable };
+    struct Case {
+        const char* what;
+        Grid rawData, dosData, dosShared, tbaseData;
+        int metres;
+        bool twoMinuteOpen;
+    };
+    // Raw in the data folder -100, Dos there -200, Dos in the shared folder -300, tbase -400.
+    const Case cases[] = {
+        {"own edition in the shared folder", Good, None, Good, None, -300, true},
+        {"own edition in the data folder", Good, Good, None, None, -200, true},
+        {"shared copy before the data folder's", Good, Good, Good, None, -300, true},
+        {"unreadable chart edition", Unreadable, None, Good, Good, -300, true},
+        {"only the chart edition", Good, None, None, Good, -100, true},
+        {"only the 5-minute grid", None, None, None, Good, -400, false},
+        {"unreadable chart edition alone", Unreadable, None, None, Good, -400, false},
+    };
+    const unsigned char raw[2] = {0xFF, 0x9C}, dosData[2] = {0x38, 0xFF}, dosShared[2] = {0xD4, 0xFE};
+    const unsigned char tbaseCell[4] = {0xFF, 0xFF, 0xFE, 0x70};
+    auto make = [&](Grid grid, const fs::path& path, uint64_t size, const unsigned char* cell, size_t n,
+                    uint64_t offset) {
+        if (grid == Good) {
+            std::FILE* f = std::fopen(path.c_str(), "wb");
+            ASSERT_NE(f, nullptr);
+            std::fclose(f);
+            fs::resize_file(path, size);
+            Write(path, offset, cell, n);
+        } else if (grid == Unreadable) {
+            fs::create_directories(path); // a folder by the grid's name: no grid file (even for root)
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const fs::path& folder : {root / "data", root / "shared"})
+            for (const char* name : {"ETOPO2.raw.bin", "ETOPO2.dos.bin", "tbase.int"})
+                fs::remove_all(folder / name);
+        make(c.rawData, root / "data" / "ETOPO2.raw.bin", kEtopo2Bytes, raw, 2, Etopo2Offset(45, 10));
+        make(c.dosData, root / "data" / "ETOPO2.dos.bin", kEtopo2Bytes, dosData, 2, Etopo2Offset(45, 10));
+        make(c.dosShared, root / "shared" / "ETOPO2.dos.bin", kEtopo2Bytes, dosShared, 2, Etopo2Offset(45, 10));
+        make(c.tbaseData, root / "data" / "tbase.int", kTbaseBytes, tbaseCell, 4, TbaseOffset(45, 10));
+        CSeaDepth fiveMinute;
+        CSeaDepth2 twoMinute;
+        OpenViewerDepthGrids(Data(), fiveMinute, twoMinute);
+        EXPECT_EQ(twoMinute.isOpen, c.twoMinuteOpen);
+        EXPECT_EQ(fiveMinute.isOpen, !c.twoMinuteOpen) << "at most one grid is open";
+        EXPECT_EQ(CDepthLookup(&fiveMinute, &twoMinute).Depth(45, 10), c.metres);
     }
 }
 

@@ -5,6 +5,8 @@
 #include "platform/Messages.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -23,6 +25,9 @@ constexpr int kRightWedgeFirst = 1732;
 constexpr int kWedgeRows = 8; // rows of one telemetry wedge
 constexpr uint32_t kZeroModulationMax = 30;
 constexpr int kLastFrameMargin = 200; // a frame must start at least this many rows above the end
+// Coast points this many pixels beyond the picture are kept too, for lines that run off its edge
+// and for the outline moved by the alignment commands.
+constexpr int kLandMarginPixels = 100;
 
 int Grey(const std::vector<unsigned char>& picture, int width, int column, int row)
 {
@@ -74,23 +79,80 @@ void CPictureModel::ProcessFlip()
 void CPictureModel::CopyLandPoints(const CalibrationServices& services)
 {
     landPointCount = 0;
-    if (!services.coastPoints || pictureHeight < 1)
+    const int h = std::min(pictureHeight, kMaxRows);
+    if (!services.coastPoints || h < 2)
         return;
-    const double latM = lineLatitude[pictureHeight / 2];
-    const double lonM = lineLongitude[pictureHeight / 2];
-    const double lonA = lonM > 160 ? -170 : lonM < -160 ? 170 : lonM;
-    auto scan = [&](double lonCentre, double lonHalfWidth) {
-        for (int i = 0; i < services.coastPointCount && landPointCount < kMaxLandPoints; ++i) {
-            const CWorldMap::MapPoint& p = services.coastPoints[i];
-            if (p.lat > latM - 25 && p.lat < latM + 25 && p.lon > lonCentre - lonHalfWidth &&
-                p.lon < lonCentre + lonHalfWidth)
-                landPoints[landPointCount++] = p;
+    // The pass's reach, so that most of the coast table is passed over without a position lookup:
+    // a point gets a row only at the latitudes the ground track covers, and a column within the
+    // picture and its margin only within that many pixels of the track point at its latitude
+    // (with a fifth to spare). The track's longitudes are kept for bands of latitude, each with
+    // its neighbours', as offsets from the middle row's.
+    const double lonM = lineLongitude[h / 2];
+    double minLat = lineLatitude[0], maxLat = lineLatitude[0], altitude = 0;
+    for (int y = 0; y < h; ++y) {
+        minLat = std::min(minLat, lineLatitude[y]);
+        maxLat = std::max(maxLat, lineLatitude[y]);
+        altitude = std::max(altitude, lineAltitude[y]);
+    }
+    constexpr double kBand = 0.25; // degrees of latitude
+    constexpr double kRadians = M_PI / 180;
+    if (!(maxLat - minLat >= 0 && maxLat - minLat <= 180))
+        return; // no track
+    const int bands = static_cast<int>((maxLat - minLat) / kBand) + 1;
+    std::vector<double> westmost(bands, 360), eastmost(bands, -360);
+    for (int y = 0; y < h; ++y) {
+        const int band = static_cast<int>((lineLatitude[y] - minLat) / kBand);
+        const double offset = std::remainder(lineLongitude[y] - lonM, 360.0);
+        for (int b = std::max(band - 1, 0); b <= std::min(band + 1, bands - 1); ++b) {
+            westmost[b] = std::min(westmost[b], offset);
+            eastmost[b] = std::max(eastmost[b], offset);
         }
+    }
+    const double reach =
+        1.2 * (kPictureWidth / 4 + kLandMarginPixels) * registration::MilesPerPixel(altitude) / 60 * kRadians;
+    auto withinReach = [&](const CWorldMap::MapPoint& p) {
+        if (!(p.lat >= minLat && p.lat <= maxLat))
+            return false;
+        const int band = std::clamp(static_cast<int>((p.lat - minLat) / kBand), 0, bands - 1);
+        const double offset = std::remainder(p.lon - lonM, 360.0);
+        double apart = offset < westmost[band] ? westmost[band] - offset
+                       : offset > eastmost[band] ? offset - eastmost[band]
+                                                 : 0;
+        apart = std::min(apart, 360 - apart);
+        // The great-circle arc between two points of one latitude that far apart.
+        const double arc = 2 * std::asin(std::min(1.0, std::cos(p.lat * kRadians) * std::sin(apart * kRadians / 2)));
+        return arc <= reach;
     };
-    scan(lonM, 50);
-    // Near the date line the other side of it is searched as well.
-    if (lonA != lonM)
-        scan(lonA, 40);
+    // Every point that falls on the picture or within the margin around it, in coastline order;
+    // a point on the same pixels as the one kept before it, in the same line, adds nothing.
+    PixelPoint lastLeft, lastRight;
+    char lastSegment = 0;
+    bool kept = false;
+    for (int i = 0; i < services.coastPointCount; ++i) {
+        const CWorldMap::MapPoint& p = services.coastPoints[i];
+        if (!withinReach(p))
+            continue;
+        PixelPoint left, right;
+        LatToPix(p.lat, p.lon, left, right);
+        if (left.x == 0 && right.x == 0)
+            continue; // no row of the pass
+        const int column = right.x != 0 ? right.x - kPictureWidth / 2 : left.x; // within a channel
+        if (column <= -kLandMarginPixels || column > kPictureWidth / 2 + kLandMarginPixels ||
+            left.y < -kLandMarginPixels || left.y >= h + kLandMarginPixels)
+            continue;
+        if (kept && p.segment == lastSegment && left.x == lastLeft.x && left.y == lastLeft.y &&
+            right.x == lastRight.x && right.y == lastRight.y)
+            continue;
+        if (landPointCount < static_cast<int>(landPoints.size()))
+            landPoints[landPointCount] = p;
+        else
+            landPoints.push_back(p);
+        ++landPointCount;
+        lastLeft = left;
+        lastRight = right;
+        lastSegment = p.segment;
+        kept = true;
+    }
 }
 
 // Row of the aligned, mirrored picture where a telemetry frame starts, or -1.

@@ -258,36 +258,58 @@ TEST_F(CalibrationTest, OverlaySlantFollowsTheSatellite)
     }
 }
 
-TEST_F(CalibrationTest, LandPointsNearThePictureAcrossTheDateLine)
+// Near the date line the points on either side of it are kept, one a pixel of each line, and
+// those beside the swath or beyond the pass's latitudes are not.
+TEST_F(CalibrationTest, LandPointsOnThePictureAcrossTheDateLine)
 {
     const std::vector<CWorldMap::MapPoint> coast = {
-        {50, 126, 'A', 1},  {50, 124, 'A', 1}, {50, -179, 'B', 2}, {50, 179, 'A', 3}, {50, -131, 'C', 4},
-        {50, -129, 'A', 5}, {73, 170, 'A', 6}, {21, 170, 'A', 7},  {45, 225, 'A', 8},
+        {47, 179.95, 'A', 1},   {47, -179.95, 'B', 1},     {47, -179.9499999, 'B', 1}, // the same pixel
+        {47, -179.9499999, 'B', 2},                                                         // a new line there
+        {47, 150, 'A', 3},      {47, -150, 'A', 4},        {52, 179.9, 'A', 5},           // off the picture
+        {46, 180.5, 'C', 6},
     };
-    CalibrationServices services = Track(true, 175.0);
+    CalibrationServices services = Track(true, 179.9);
     services.coastPoints = coast.data();
     services.coastPointCount = static_cast<int>(coast.size());
     ASSERT_EQ(Run(SyntheticPass{}, services), CalibrationResult::Calibrated);
-    // Middle row latitude: 50 - 3 = 47. First pass 125..225, then -210..-130.
-    const std::vector<std::pair<double, char>> expected = {{126, 1}, {179, 3}, {-179, 2}, {-131, 4}};
-    ASSERT_EQ(model.landPointCount, 4);
+    // The pass runs from 50 N to 44 N down 179.9 E.
+    const std::vector<std::pair<double, char>> expected = {{179.95, 1}, {-179.95, 1}, {-179.9499999, 2}, {180.5, 6}};
+    ASSERT_EQ(model.landPointCount, static_cast<int>(expected.size()));
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(model.landPoints[i].lon, expected[i].first) << i;
         EXPECT_EQ(model.landPoints[i].segment, expected[i].second) << i;
     }
 }
 
-TEST_F(CalibrationTest, LandPointTableStopsAt70000)
+// The outline covers the whole picture however much coast lies on it: every point on the picture
+// is kept, in coastline order, and none of the many near it that are not.
+TEST_F(CalibrationTest, LandPointsAreEveryPointOnThePictureHoweverMany)
 {
-    std::vector<CWorldMap::MapPoint> coast(70005);
-    for (size_t i = 0; i < coast.size(); ++i)
-        coast[i] = {45.0, 10.0 + i * 1e-5, 'A', static_cast<char>(i % 100)};
+    std::vector<CWorldMap::MapPoint> coast;
+    for (int i = 0; i < 80000; ++i) // 40 degrees east of the pass: off the picture
+        coast.push_back({40.0 + i * 1e-4, 50.0, 'A', 1});
+    const size_t first = coast.size();
+    // A grid of points a pixel or more apart over the pass's whole length, more than the table
+    // starts with.
+    for (int row = 0; row < 339; ++row)
+        for (int column = 0; column < 211; ++column)
+            coast.push_back({49.9 - 0.07 * row, 3.7 + 0.06 * column, 'A', static_cast<char>(row % 100)});
+    const size_t onPicture = coast.size() - first;
+    ASSERT_GT(onPicture, size_t(CPictureModel::kMaxLandPoints));
+    coast.push_back({20.0, 10.0, 'A', 1}); // south of the pass
+    coast.push_back({45.0, 40.0, 'A', 1}); // beside the swath
+    coast.push_back({26.5, 10.0, 'B', 7}); // near its southern end
     CalibrationServices services = Track(true);
     services.coastPoints = coast.data();
     services.coastPointCount = static_cast<int>(coast.size());
-    ASSERT_EQ(Run(SyntheticPass{}, services), CalibrationResult::Calibrated);
-    EXPECT_EQ(model.landPointCount, 70000);
-    EXPECT_EQ(model.landPoints[69999].lon, coast[69999].lon);
+    SyntheticPass pass;
+    pass.rows = 2400; // 50 N to 26 N
+    ASSERT_EQ(Run(pass, services), CalibrationResult::Calibrated);
+    ASSERT_EQ(model.landPointCount, static_cast<int>(onPicture + 1));
+    for (size_t i = 0; i < onPicture; i += 997)
+        EXPECT_EQ(model.landPoints[i].lat, coast[first + i].lat) << i;
+    EXPECT_EQ(model.landPoints[onPicture].lat, 26.5);
+    EXPECT_EQ(model.landPoints[onPicture].segment, 7);
 }
 
 TEST_F(CalibrationTest, OnlyFullWidthPicturesAreCalibrated)

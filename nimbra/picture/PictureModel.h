@@ -229,6 +229,8 @@ public:
     std::vector<double> lineElevation = std::vector<double>(kMaxRows);
     std::vector<double> lineAzimuth = std::vector<double>(kMaxRows);
 
+    // The coast points on the picture (and a margin round it), in coastline order; the table
+    // starts with room for kMaxLandPoints and grows when more of the coast lies on the picture.
     std::vector<CWorldMap::MapPoint> landPoints = std::vector<CWorldMap::MapPoint>(kMaxLandPoints);
     int landPointCount = 0;
 

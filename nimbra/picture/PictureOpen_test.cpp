@@ -1,5 +1,6 @@
 #include "nimbra/picture/PassPicture_testutil.h"
 #include "nimbra/picture/PictureModel.h"
+#include "nimbra/picture/PictureOpen.h"
 
 #include "nav/TestLogCapture.h"
 #include "passes/Passes.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/image.h>
+#include <wx/mstream.h>
 
 #include <cmath>
 #include <cstdio>
@@ -310,6 +312,149 @@ TEST_F(PictureOpenTest, PicturesInOtherFormatsAreReadThroughTheImageHandlers)
         EXPECT_EQ(m.satelliteName, "NOAA 18") << c.name;
         EXPECT_DOUBLE_EQ(m.lineLatitude[600], bitmapLat) << c.name;
         EXPECT_TRUE(m.picture == bitmapPicture) << c.name;
+    }
+}
+
+// The size each format's header declares, read from files the toolkit itself wrote: the handler
+// the toolkit would pick and the size it would decode.
+TEST_F(PictureOpenTest, DeclaredSizeOfEveryFormatTheHandlersWrite)
+{
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxInitAllImageHandlers();
+    const struct {
+        wxBitmapType type;
+        int width, height;
+    } cases[] = {
+        {wxBITMAP_TYPE_BMP, 1800, 7},  {wxBITMAP_TYPE_PNG, 1800, 2400}, {wxBITMAP_TYPE_JPEG, 1800, 9},
+        {wxBITMAP_TYPE_TIFF, 1800, 5}, {wxBITMAP_TYPE_PCX, 1799, 3},    {wxBITMAP_TYPE_PNM, 1801, 4},
+        {wxBITMAP_TYPE_TGA, 1800, 6},  {wxBITMAP_TYPE_XPM, 40, 30},     {wxBITMAP_TYPE_ICO, 48, 32},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        wxImage image(c.width, c.height);
+        for (int x = 0; x < c.width; ++x)
+            image.SetRGB(x, 0, x % 2 ? 255 : 0, 0, 0);
+        wxMemoryOutputStream out;
+        ASSERT_TRUE(image.SaveFile(out, c.type));
+        std::string bytes(out.GetSize(), '\0');
+        out.CopyTo(bytes.data(), bytes.size());
+        EXPECT_EQ(ImageHandlerTypeFor(bytes), c.type);
+        DeclaredImage declared;
+        ASSERT_TRUE(ReadDeclaredImageSize(bytes, c.type, declared));
+        EXPECT_EQ(declared.width, c.width);
+        EXPECT_EQ(declared.height, c.height);
+        EXPECT_EQ(declared.pixels, static_cast<long long>(c.width) * c.height);
+    }
+    // Cut short before the size: no size.
+    DeclaredImage declared;
+    EXPECT_FALSE(ReadDeclaredImageSize("\x89PNG\r\n\x1a\n", wxBITMAP_TYPE_PNG, declared));
+    EXPECT_FALSE(ReadDeclaredImageSize("BM", wxBITMAP_TYPE_BMP, declared));
+    EXPECT_FALSE(ReadDeclaredImageSize("\xFF\xD8\xFF\xDA", wxBITMAP_TYPE_JPEG, declared));
+    EXPECT_FALSE(ReadDeclaredImageSize("II*", wxBITMAP_TYPE_TIFF, declared));
+}
+
+namespace {
+
+std::string Le(uint32_t v, int bytes)
+{
+    std::string s;
+    for (int i = 0; i < bytes; ++i)
+        s += static_cast<char>(v >> (8 * i));
+    return s;
+}
+
+std::string Be(uint32_t v, int bytes)
+{
+    std::string s;
+    for (int i = bytes - 1; i >= 0; --i)
+        s += static_cast<char>(v >> (8 * i));
+    return s;
+}
+
+// A PNG of nothing but its signature, a header chunk declaring the size and the end chunk.
+std::string PngHeader(uint32_t width, uint32_t height)
+{
+    auto chunk = [](const std::string& type, const std::string& data) {
+        const std::string body = type + data;
+        uint32_t crc = 0xFFFFFFFF;
+        for (unsigned char byte : body) {
+            crc ^= byte;
+            for (int k = 0; k < 8; ++k)
+                crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+        }
+        crc = ~crc;
+        return Be(static_cast<uint32_t>(data.size()), 4) + body + Be(static_cast<uint32_t>(crc), 4);
+    };
+    return std::string("\x89PNG\r\n\x1a\n", 8) +
+           chunk("IHDR", Be(width, 4) + Be(height, 4) + std::string("\x08\x02\0\0\0", 5)) +
+           chunk("IEND", "");
+}
+
+} // namespace
+
+// Small files whose headers declare huge pictures are refused by their headers, before a decoder
+// takes memory for what they declare, with the message their size calls for.
+TEST_F(PictureOpenTest, HugeDeclaredSizesAreRefusedBeforeDecoding)
+{
+    const std::string notValid = "Warning - Not a valid Nimbra image";
+    const std::string tooLong = "Warning - Nimbra image has more than 2400 rows";
+    // A 24-bit bitmap header and its rows of nothing.
+    const std::string bmp = "BM" + Le(54, 4) + Le(0, 4) + Le(54, 4) + Le(40, 4) + Le(16000, 4) + Le(16000, 4) +
+                            Le(1, 2) + Le(24, 2) + std::string(24, '\0');
+    const std::string bmpRows = "BM" + Le(54, 4) + Le(0, 4) + Le(54, 4) + Le(40, 4) + Le(1800, 4) +
+                                Le(uint32_t(-3000), 4) + Le(1, 2) + Le(8, 2) + std::string(24, '\0');
+    // A little-endian TIFF whose one directory declares 20000 x 20000, 8-bit grey, one strip.
+    auto tiffEntry = [](int tag, int type, uint32_t value) {
+        return Le(tag, 2) + Le(type, 2) + Le(1, 4) + Le(value, 4);
+    };
+    const std::string tiff = std::string("II*\0", 4) + Le(8, 4) + Le(6, 2) + tiffEntry(256, 4, 20000) +
+                             tiffEntry(257, 4, 20000) + tiffEntry(258, 3, 8) + tiffEntry(262, 3, 1) +
+                             tiffEntry(273, 4, 200) + tiffEntry(279, 4, 400000000) + Le(0, 4) +
+                             std::string(300, '\0');
+    const std::string jpeg = std::string("\xFF\xD8\xFF\xC0\x00\x11\x08", 7) + Be(26000, 2) + Be(26000, 2) +
+                             std::string("\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01\xFF\xD9", 12);
+    // Two whole-picture frames: twice what a picture takes.
+    std::string gif = "GIF89a" + Le(1800, 2) + Le(2400, 2) + std::string("\x80\0\0", 3) + std::string(6, '\0');
+    for (int frame = 0; frame < 2; ++frame)
+        gif += "," + Le(0, 2) + Le(0, 2) + Le(1800, 2) + Le(2400, 2) + std::string("\0\x02\x02\x4C\x01\0", 6);
+    gif += ";";
+    const std::string pcx = std::string("\x0A\x05\x01\x08", 4) + Le(0, 2) + Le(0, 2) + Le(15999, 2) + Le(15999, 2) +
+                            std::string(116, '\0');
+    const std::string pnm = "P6\n# made for the test\n16000 16000\n255\n";
+    const std::string tga = std::string("\0\0\x02", 3) + std::string(9, '\0') + Le(16000, 2) + Le(16000, 2) +
+                            std::string("\x18\x20", 2);
+    const std::string xpm = "/* XPM */\nstatic const char *x[] = {\n/* size */\n\"16000 16000 1 1\",\n\"a c #000000\",\n};\n";
+    const std::string ico = std::string("\0\0\x01\0\x01\0", 6) + std::string("\0\0\0\0", 4) + Le(1, 2) +
+                            Le(32, 2) + Le(uint32_t(PngHeader(16000, 16000).size()), 4) + Le(22, 4) +
+                            PngHeader(16000, 16000);
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string message;
+    } cases[] = {
+        {"png 16000 x 16000", PngHeader(16000, 16000), notValid},
+        {"png 1800 x 2401", PngHeader(1800, 2401), tooLong},
+        {"png 4 G x 4 G", PngHeader(0x7FFFFFFF, 0x7FFFFFFF), notValid},
+        {"bmp 16000 x 16000", bmp, notValid},
+        {"bmp 1800 x 3000 top-down", bmpRows, tooLong},
+        {"tiff 20000 x 20000", tiff, notValid},
+        {"jpeg 26000 x 26000", jpeg, notValid},
+        {"gif of two pictures", gif, notValid},
+        {"pcx 16000 x 16000", pcx, notValid},
+        {"pnm 16000 x 16000", pnm, notValid},
+        {"tga 16000 x 16000", tga, notValid},
+        {"xpm 16000 x 16000", xpm, notValid},
+        {"icon holding a png of 16000 x 16000", ico, notValid},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (root / "huge.dib").string();
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        messages.Clear();
+        EXPECT_FALSE(model.OpenPicture(path));
+        ASSERT_EQ(messages.Count(), 1u);
+        EXPECT_EQ(messages.Messages()[0].text, c.message);
+        EXPECT_EQ(model.pictureHeight, 0);
     }
 }
 

@@ -98,3 +98,33 @@ PixelPoint BandPoint(PixelPoint start, PixelPoint end, int m)
     }
     return {start.x + static_cast<int>(offset), static_cast<int>(static_cast<float>(start.y) + step)};
 }
+
+VisiblePart VisiblePicturePart(double scale, PixelPoint origin, PixelPoint client, int width, int height)
+{
+    VisiblePart part;
+    if (!(scale > 0))
+        return part;
+    // Whole pixels from the one under the window's first unit to one past the last, cut to the
+    // picture; each placed where its own left edge falls, so that the part never drifts.
+    part.first = {std::max(static_cast<int>(origin.x / scale), 0), std::max(static_cast<int>(origin.y / scale), 0)};
+    part.end = {std::min(static_cast<int>((origin.x + client.x) / scale) + 1, width),
+                std::min(static_cast<int>((origin.y + client.y) / scale) + 1, height)};
+    part.topLeft = {static_cast<int>(part.first.x * scale), static_cast<int>(part.first.y * scale)};
+    if (part.end.x > part.first.x && part.end.y > part.first.y)
+        part.size = {static_cast<int>(part.end.x * scale) - part.topLeft.x,
+                     static_cast<int>(part.end.y * scale) - part.topLeft.y};
+    return part;
+}
+
+PageFit FitOnPage(PixelPoint origin, PixelPoint shown, PixelPoint page)
+{
+    PageFit fit;
+    if (shown.x < 1 || shown.y < 1 || page.x < 1 || page.y < 1)
+        return fit;
+    const int margin = std::min(page.x, page.y) / 20;
+    fit.scale = std::min(static_cast<double>(page.x - 2 * margin) / shown.x,
+                         static_cast<double>(page.y - 2 * margin) / shown.y);
+    fit.deviceOrigin = {static_cast<int>((page.x - shown.x * fit.scale) / 2 - origin.x * fit.scale),
+                        static_cast<int>((page.y - shown.y * fit.scale) / 2 - origin.y * fit.scale)};
+    return fit;
+}

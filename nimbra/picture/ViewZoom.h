@@ -46,3 +46,25 @@ inline constexpr int kMaxBandPoints = 6000;
 int BandPointCount(PixelPoint start, PixelPoint end);
 // Point m of the band from start towards end (m < BandPointCount).
 PixelPoint BandPoint(PixelPoint start, PixelPoint end, int m);
+
+// What a window shows of a picture of width x height pixels drawn at `scale` canvas units a pixel,
+// its client area of `client` units starting at canvas point `origin`: the picture pixels from
+// `first` up to (not including) `end`, scaled to `size` canvas units at `topLeft`. Pixel p lies at
+// trunc(p x scale) as the grid, the outline and the read-out place it. Empty when end <= first.
+struct VisiblePart {
+    PixelPoint first;
+    PixelPoint end;
+    PixelPoint topLeft;
+    PixelPoint size;
+};
+VisiblePart VisiblePicturePart(double scale, PixelPoint origin, PixelPoint client, int width, int height);
+
+// A printed page: what the window shows of the picture (`shown` canvas units from canvas point
+// `origin`) fitted inside the page (`page` device units) less a margin of a twentieth of its
+// shorter side, its proportions kept, and centred. Drawing in canvas units with this scale and
+// device origin puts it there.
+struct PageFit {
+    double scale = 1;
+    PixelPoint deviceOrigin;
+};
+PageFit FitOnPage(PixelPoint origin, PixelPoint shown, PixelPoint page);

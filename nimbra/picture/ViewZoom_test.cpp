@@ -164,4 +164,65 @@ TEST(ViewZoom, RubberBandPoints)
     EXPECT_EQ(BandPointCount({14400, 0}, {-3, 0}), kMaxBandPoints);
 }
 
+// Zoomed in, the window shows only part of the picture: every pixel of that part lies where the
+// overlays put it (trunc(p x scale)), and the part covers the window, wherever it is scrolled.
+TEST(ViewZoom, VisiblePartLiesWhereTheOverlaysPutItsPixels)
+{
+    const PixelPoint client{1000, 700};
+    for (double scale : {2.0, 4.0, 16.0, 64.0, 128.0, 2.56, 12.8}) {
+        for (PixelPoint origin : {PixelPoint{0, 0}, PixelPoint{1, 1}, PixelPoint{4097, 3001},
+                                  PixelPoint{static_cast<int>(1800 * scale) - 1000, static_cast<int>(2400 * scale) - 700},
+                                  PixelPoint{12345, 777}}) {
+            if (origin.x + client.x > 1800 * scale || origin.y + client.y > 2400 * scale)
+                continue;
+            SCOPED_TRACE(::testing::Message() << scale << "x at " << origin.x << "," << origin.y);
+            const VisiblePart part = VisiblePicturePart(scale, origin, client, 1800, 2400);
+            ASSERT_GT(part.end.x, part.first.x);
+            ASSERT_GT(part.end.y, part.first.y);
+            // Its first pixel's left edge and its end where the overlays put them.
+            EXPECT_EQ(part.topLeft.x, static_cast<int>(part.first.x * scale));
+            EXPECT_EQ(part.topLeft.y, static_cast<int>(part.first.y * scale));
+            EXPECT_EQ(part.topLeft.x + part.size.x, static_cast<int>(part.end.x * scale));
+            EXPECT_EQ(part.topLeft.y + part.size.y, static_cast<int>(part.end.y * scale));
+            // Nothing of the window left uncovered.
+            EXPECT_LE(part.topLeft.x, origin.x);
+            EXPECT_LE(part.topLeft.y, origin.y);
+            EXPECT_GE(part.topLeft.x + part.size.x, origin.x + client.x);
+            EXPECT_GE(part.topLeft.y + part.size.y, origin.y + client.y);
+            // Not more than a pixel either side of it.
+            EXPECT_LT(origin.x - part.topLeft.x, scale);
+            EXPECT_LT(part.topLeft.x + part.size.x - (origin.x + client.x), 2 * scale);
+        }
+    }
+    // Scrolled past the picture: nothing to draw.
+    const VisiblePart beyond = VisiblePicturePart(4, {1800 * 4 + 10, 0}, client, 1800, 2400);
+    EXPECT_LE(beyond.end.x, beyond.first.x);
+}
+
+// A printed page: the window's part of the picture inside a margin of a twentieth of the page's
+// shorter side, proportions kept, centred; the canvas origin of a scrolled window moves along.
+TEST(ViewZoom, PageFitKeepsAMarginAndCentres)
+{
+    struct Case {
+        PixelPoint origin, shown, page;
+        double scale;
+        PixelPoint deviceOrigin;
+    } cases[] = {
+        {{0, 0}, {800, 600}, {1600, 1200}, 1.8, {80, 60}},     // same shape: margins all round
+        {{0, 0}, {800, 600}, {2480, 3508}, 2.79, {124, 917}},  // upright A4: the width fits
+        {{0, 0}, {900, 300}, {3508, 2480}, 3.6222, {124, 697}}, // a wide strip across the page
+        {{100, 50}, {800, 600}, {1600, 1200}, 1.8, {80 - 180, 60 - 90}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.page.x << " x " << c.page.y);
+        const PageFit fit = FitOnPage(c.origin, c.shown, c.page);
+        EXPECT_NEAR(fit.scale, c.scale, 0.001);
+        EXPECT_NEAR(fit.deviceOrigin.x, c.deviceOrigin.x, 1);
+        EXPECT_NEAR(fit.deviceOrigin.y, c.deviceOrigin.y, 1);
+    }
+    // Nothing to fit: drawn as it is.
+    EXPECT_EQ(FitOnPage({0, 0}, {0, 600}, {1600, 1200}).scale, 1.0);
+}
+
 } // namespace
+

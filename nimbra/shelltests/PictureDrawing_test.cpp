@@ -115,6 +115,24 @@ TEST_F(ShellTest, LandOutlineJoinsPointsOfOneLineInTheColourOfItsKind)
     EXPECT_EQ(CountColour(Draw(900, 500), ORANGE), 0);
 }
 
+// Every land point on the picture is drawn, however far down a long pass it lies from the
+// picture's top (here 70 degrees of latitude from 60 N).
+TEST_F(ShellTest, LandOutlineIsDrawnDownTheWholePicture)
+{
+    OpenRegistered(2400);
+    doc->model.showGrid = false;
+    for (double lat : {58.0, 30.0, 0.0, -10.0})
+        AddLand(doc->model, {{lat, 9.0}, {lat, 9.3}}, 'A', static_cast<char>(lat + 20));
+    view->displayWidth = 900;
+    view->displayHeight = 1200;
+    const wxImage drawn = Draw(900, 1200);
+    for (double lat : {58.0, 30.0, 0.0, -10.0}) {
+        const wxPoint middle = Middle(At(lat, 9.0), At(lat, 9.3));
+        ASSERT_GT(middle.x, 0) << lat;
+        EXPECT_TRUE(NearColour(drawn, middle, ORANGE)) << lat << " at " << middle.x << "," << middle.y;
+    }
+}
+
 TEST_F(ShellTest, ReferenceCrossInBothChannels)
 {
     OpenRegistered();
@@ -285,31 +303,63 @@ TEST_F(ShellTest, GridCentreTruncatesTowardZero)
     }
 }
 
-TEST_F(ShellTest, PrintedPageShowsTheVisiblePartScaledToThePageWidth)
+// A printed page shows what the window shows, fitted inside a margin with its proportions kept and
+// centred, on a page of the window's shape and on an upright one.
+TEST_F(ShellTest, PrintedPageShowsTheVisiblePartFittedAndCentred)
 {
     OpenRegistered();
     MyCanvas* canvas = view->canvas;
     ASSERT_TRUE(guitest::Resize(view->GetFrame(), wxSize(800, 600), canvas));
     const wxSize window = canvas->GetClientSize();
     ASSERT_GT(window.x, 100);
-    // A page twice the window's width: everything drawn at twice its size.
-    wxBitmap page(2 * window.x, 2 * window.y, 24);
-    {
-        wxMemoryDC dc(page);
-        dc.SetBackground(*wxBLACK_BRUSH);
-        dc.Clear();
-        MyPrintout printout("ignored", canvas);
-        printout.SetDC(&dc);
-        EXPECT_TRUE(printout.OnPrintPage(1));
+    // The half-size picture (900 x 500) or the window, whichever ends first.
+    const wxSize shown(std::min(window.x, view->displayWidth), std::min(window.y, view->displayHeight));
+    for (const wxSize page : {wxSize(2 * window.x, 2 * window.y), wxSize(1240, 1754)}) {
+        SCOPED_TRACE(::testing::Message() << page.x << " x " << page.y);
+        wxBitmap paper(page.x, page.y, 24);
+        {
+            wxMemoryDC dc(paper);
+            dc.SetBackground(*wxBLACK_BRUSH);
+            dc.Clear();
+            MyPrintout printout("ignored", canvas);
+            printout.SetDC(&dc);
+            EXPECT_TRUE(printout.OnPrintPage(1));
+        }
+        EXPECT_FALSE(view->printing) << "the flag is cleared after the page";
+        const wxImage printed = paper.ConvertToImage();
+        // Where the picture went: the box of everything drawn.
+        int left = page.x, top = page.y, right = -1, bottom = -1;
+        for (int y = 0; y < page.y; ++y)
+            for (int x = 0; x < page.x; ++x)
+                if (Shown(printed, wxPoint(x, y)) != *wxBLACK) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        ASSERT_GE(right, left) << "nothing printed";
+        const wxRect drawn(wxPoint(left, top), wxPoint(right, bottom));
+        const int margin = std::min(page.x, page.y) / 20;
+        EXPECT_GE(drawn.GetLeft(), margin);
+        EXPECT_GE(drawn.GetTop(), margin);
+        EXPECT_LT(drawn.GetRight(), page.x - margin);
+        EXPECT_LT(drawn.GetBottom(), page.y - margin);
+        // Centred, and as large as the margin allows one way.
+        EXPECT_NEAR(drawn.GetLeft(), page.x - 1 - drawn.GetRight(), 2);
+        EXPECT_NEAR(drawn.GetTop(), page.y - 1 - drawn.GetBottom(), 2);
+        EXPECT_TRUE(drawn.width >= page.x - 2 * margin - 2 || drawn.height >= page.y - 2 * margin - 2)
+            << drawn.width << " x " << drawn.height;
+        // Its proportions kept, and the grid and picture where the window has them.
+        const double f = static_cast<double>(drawn.width) / shown.x;
+        EXPECT_NEAR(static_cast<double>(drawn.height) / shown.y, f, 0.01);
+        auto onPage = [&](wxPoint p) {
+            return wxPoint(drawn.x + static_cast<int>(p.x * f), drawn.y + static_cast<int>(p.y * f));
+        };
+        const wxPoint meridian = Middle(At(45, 10), At(50, 10));
+        ASSERT_LT(meridian.y, shown.y);
+        EXPECT_TRUE(NearColour(printed, onPage(meridian), GRID));
+        EXPECT_EQ(Shown(printed, onPage(Middle(At(46, 11), At(49, 14)))), GREY);
     }
-    EXPECT_FALSE(view->printing) << "the flag is cleared after the page";
-    const wxImage printed = page.ConvertToImage();
-    const wxPoint meridian = Middle(At(45, 10), At(50, 10));
-    ASSERT_LT(meridian.y, window.y);
-    EXPECT_TRUE(NearColour(printed, wxPoint(2 * meridian.x, 2 * meridian.y), GRID));
-    EXPECT_EQ(Shown(printed, Middle(At(46, 11), At(49, 14)) * 2), GREY);
-    EXPECT_EQ(Shown(printed, wxPoint(2 * window.x - 1, 2 * window.y - 1)), *wxBLACK)
-        << "nothing past the picture";
 }
 
 TEST_F(ShellTest, RealWindowShowsGridAndOutlineWhereTheRegistrationPutsThem)

@@ -99,8 +99,12 @@ TEST_F(ShellTest, ExportWritesMapFilesTheChartViewerReadsAndCleanOutRemovesThem)
     first[2] = 33;
 
     Command(doc, ID_FILE_EXPORT_MAP);
-    EXPECT_EQ(messages.Count(), 0u) << "no message on success";
     ASSERT_EQ(MapFiles(folder), std::vector<wxString>{wxString(folder + "100.ZMP")});
+    // Done, and where the file went.
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, wxString("Map file saved as " + folder + "100.ZMP"));
+    EXPECT_EQ(messages.Messages()[0].caption, "Message");
+    messages.Clear();
     const size_t records = size_t(980) * 786;
     EXPECT_EQ(std::filesystem::file_size(folder + "100.ZMP"), records * CMapFile::kRecordBytes);
 
@@ -130,7 +134,9 @@ TEST_F(ShellTest, ExportWritesMapFilesTheChartViewerReadsAndCleanOutRemovesThem)
     EXPECT_EQ(MapFiles(folder).size(), 3u);
     EXPECT_TRUE(std::filesystem::exists(folder + "101.ZMP"));
     Command(doc, ID_FILE_EXPORT_MAP);
-    EXPECT_EQ(messages.Count(), 0u);
+    ASSERT_EQ(messages.Count(), 3u);
+    EXPECT_EQ(messages.Messages()[2].text, wxString("Map file saved as " + folder + "103.ZMP"));
+    messages.Clear();
     Command(doc, ID_FILE_EXPORT_MAP);
     ASSERT_EQ(messages.Count(), 1u);
     EXPECT_EQ(messages.Messages()[0].text, "Too many mapfiles stored, please clean them out");

@@ -128,11 +128,12 @@ def case_export(x):
         check(all(-90 <= v <= 90 for v in lats) and all(-180 <= v <= 180 for v in lons),
               "positions on the globe")
         check(max(lats) - min(lats) > 1 and max(lons) - min(lons) > 1, "the picture covers an area")
-        check(c.lines("messages.txt") == [], "no message on success: %s" % c.lines("messages.txt"))
+        saved = ["Message|Map file saved as " + os.path.join(folder, n) for n in ("100.ZMP", "101.ZMP")]
+        check(c.lines("messages.txt") == saved, "each export says where its file went: %s" % c.lines("messages.txt"))
         c.command(ID.ID_FILE_CLEAN_MAP_FILES)
         check(not [n for n in os.listdir(folder) if n.endswith(".ZMP")], "the map files removed")
         c.command(ID.ID_FILE_CLEAN_MAP_FILES)
-        check(c.lines("messages.txt") == ["Message|All Old Files Removed", "Message|No Files to Delete"],
+        check(c.lines("messages.txt") == saved + ["Message|All Old Files Removed", "Message|No Files to Delete"],
               "clean-out messages: %s" % c.lines("messages.txt"))
         c.quit()
     finally:
