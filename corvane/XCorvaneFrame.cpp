@@ -84,10 +84,10 @@ void XCorvaneFrame::RecreateToolbar()
 MyCanvas* XCorvaneFrame::CreateCanvas(XCorvaneView* view, wxFrame* parent)
 {
     const wxSize size = parent->GetClientSize();
-    auto* canvas = new MyCanvas(view, parent, wxPoint(0, 0), size, 0);
-    canvas->SetCursor(wxCursor(wxCURSOR_BULLSEYE));
-    canvas->SetBackgroundColour(*wxWHITE);
-    return canvas;
+    auto* made = new MyCanvas(view, parent, wxPoint(0, 0), size, 0);
+    made->SetCursor(wxCursor(wxCURSOR_BULLSEYE));
+    made->SetBackgroundColour(*wxWHITE);
+    return made;
 }
 
 void XCorvaneFrame::ShowContextMenu(const wxPoint& point)

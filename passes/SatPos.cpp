@@ -169,10 +169,10 @@ struct CSatPos::CarriedAngles {
     struct Carried {
         double angle = 0, sinA = 0, cosA = 1;
         bool held = false;
-        void Get(double x, bool fresh, double* s, double* c)
+        void Get(double x, bool resync, double* s, double* c)
         {
             const double delta = x - angle;
-            if (!fresh && held && dabs(delta) <= ROTATE_LIMIT) {
+            if (!resync && held && dabs(delta) <= ROTATE_LIMIT) {
                 Rotate(delta, sinA, cosA);
             } else {
                 sincos(x, &sinA, &cosA);

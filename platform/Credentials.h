@@ -52,7 +52,7 @@ public:
     bool Remove(const wxString& store, const wxString& key) override;
 
     // Makes every call fail, as an unreachable service does.
-    void SetUnavailable(bool unavailable) { this->unavailable = unavailable; }
+    void SetUnavailable(bool off) { unavailable = off; }
     size_t Count() const { return passwords.size(); }
 
 private:

@@ -38,8 +38,8 @@ protected:
     {
         PictureFolder::SetUp();
         services.workingFolder = root.string() + "/";
-        services.createChildFrame = [](wxDocument* doc, wxView* view) {
-            auto* frame = new MyChildFrame(doc, view, nullptr, "Child Frame", wxPoint(0, 0),
+        services.createChildFrame = [](wxDocument* childDoc, wxView* childView) {
+            auto* frame = new MyChildFrame(childDoc, childView, nullptr, "Child Frame", wxPoint(0, 0),
                                            wxSize(1000, 760), wxDEFAULT_FRAME_STYLE);
             frame->CreateStatusBar(11);
             return frame;

@@ -702,10 +702,10 @@ void SimulatedReceiver::SetGpsTime(time_t utc)
     std::lock_guard<std::mutex> g(lock);
     gps.SetTime(utc);
 }
-void SimulatedReceiver::SetGpsClock(std::function<time_t()> clock)
+void SimulatedReceiver::SetGpsClock(std::function<time_t()> utcClock)
 {
     std::lock_guard<std::mutex> g(lock);
-    gpsClock = std::move(clock);
+    gpsClock = std::move(utcClock);
 }
 void SimulatedReceiver::SetSequence(uint16_t next)
 {

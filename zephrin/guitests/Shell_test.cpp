@@ -347,8 +347,8 @@ protected:
                                        wxDEFAULT_FRAME_STYLE);
         mainFrame->ticker->Stop();
         services.mainFrame = mainFrame;
-        services.createChildFrame = [this](wxDocument* doc, wxView* view) {
-            return MakeChartWindow(doc, view, mainFrame, &manager, true);
+        services.createChildFrame = [this](wxDocument* chartDoc, wxView* chartView) {
+            return MakeChartWindow(chartDoc, chartView, mainFrame, &manager, true);
         };
         before = InstallServices(&services);
         doc = wxDynamicCast(manager.CreateDocument("", wxDOC_NEW), WXZephrinDoc);
