@@ -440,8 +440,12 @@ void CPictureModel::ReadEle()
         ParsePictureText(picture::PictureTextBlock(picture.data(), pictureWidth, pictureHeight));
     referenceLat = pictureStationLat = text.stationLat;
     referenceLon = pictureStationLon = text.stationLon;
-    if (!text.hasSatellite)
+    if (!text.hasSatellite) {
+        // A reception started by hand with no pass in view: nothing to register it on.
+        wxLogMessage("%s: the picture's text names no satellite pass; it is shown without a place on the map",
+                     fileName);
         return;
+    }
     satelliteName = wxString::FromAscii(text.satelliteName.c_str());
     elements = text.elements;
     for (int field : text.notNumbers)

@@ -252,8 +252,12 @@ TEST_F(PictureOpenTest, PicturesThatCannotBeRegisteredStillOpen)
         layout.rows = c.rows;
         layout.withElements = c.withElements;
         layout.losOverride = c.los;
+        TestLogCapture log;
         ASSERT_TRUE(m.OpenPicture(Write("odd.dib", layout))) << c.what;
+        wxLog::FlushActive();
         EXPECT_FALSE(m.losTime.IsValid() && !m.elements.IsEmpty()) << c.what;
+        if (!c.withElements)
+            EXPECT_TRUE(log.Contains("names no satellite pass")) << c.what << ": " << log.All();
         for (int row = 0; row < c.rows; row += 7)
             ASSERT_EQ(m.lineLatitude[row], 0) << c.what << " row " << row;
         double lat = 1, lon = 1;
