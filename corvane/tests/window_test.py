@@ -274,7 +274,7 @@ def case_report(x):
         check(report, "the report's text control: %s" % controls[:300])
         text = report[0] if report else ""
         for piece in ["4 DAY SATELLITE PREDICTION REPORT", "Position\t33 30.0 S   174 45.0 E",
-                      "Elements:1 days old.\t\tTuesday, May 21, 2024 12:00", "Blue-NOAA 15", "Green-NOAA 18"]:
+                      "Elements:1 days old.\t\tTuesday, May 21, 2024 12:00", "Blue-NOAA 15", "Yellow-NOAA 18", "Green-NOAA 19"]:
             check(piece in text, "report holds %r: %s" % (piece, text[:400]))
         check("Update Elements|wxCheckBox|id=%d|checked=1" % ID.ID_UPDATE_DISK in controls,
               "disk update ticked from the start")
@@ -327,7 +327,14 @@ def case_help(x):
         check(os.path.isfile(book), "the help book in the data folder")
         main = [f for f in frames(tree) if "class=XCorvaneFrame" in f[0]]
         if os.path.isfile(book) and main:
-            missing = runner.commands_without_page(main[0][1], runner.help_pages(book))
+            pages = runner.help_pages(book)
+            missing = runner.commands_without_page(main[0][1], pages)
+            # The colour items carry the names of the sets the element file holds: the page names
+            # the colours and how such an item reads.
+            slot = re.compile(r"(Blue|Yellow|Green|Red) \(.*\) active$")
+            text = " ".join(pages.values())
+            named = re.search(r"The four colours Blue ?, Yellow ?, Green and Red .* \(NOAA 18 \) active", text)
+            missing = [m for m in missing if not (slot.match(m) and named)]
             check(missing == [], "menu commands no help page names: %s" % missing)
         c.request("menu", str(ID.wxID_HELP_CONTENTS), "Help > Index")
         wait_for(lambda: [f for f in frames(c.dump()) if "class=wxHtmlHelpFrame" in f[0]], 20, "the help window")

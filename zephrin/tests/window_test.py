@@ -440,8 +440,8 @@ def case_settings_refused(x):
 
 
 def case_gps_serial_late(x):
-    """A serial GPS whose device is missing at start: ticks go on without messages, and once
-    the device appears fixes reach the view."""
+    """A serial GPS whose device is missing at start: ticks go on, the person is told once that
+    the GPS is not there, and once the device appears fixes reach the view."""
     tmp = tempfile.mkdtemp(prefix="zgps-")
     dev = os.path.join(tmp, "gps")
     z = Zephrin(x.display, settings={"UTCCHeck": "TRUE", "Com Port": "COM2", "Serial Device COM2": dev})
@@ -449,13 +449,16 @@ def case_gps_serial_late(x):
     try:
         z.windows()
         wait_for(lambda: len(frame_ticks(z)) >= 3, 30, "ticks without the device")
-        check(z.lines("messages.txt") == [], "no box while the device is missing: %s" % z.lines("messages.txt"))
+        wait_for(lambda: z.lines("messages.txt"), 30, "the message that the GPS is not there")
+        missing = z.lines("messages.txt")
+        check(len(missing) == 1 and missing[0].startswith("Message|GPS Could not be opened"),
+              "one box while the device is missing: %s" % missing)
         check(all("passed=1" in l for l in frame_ticks(z) if "count=0" not in l), "view ticks go on")
         gps = SerialGps(dev, os.path.join(tmp, "feed"))
         wait_for(lambda: any("count=0 passed=1 fix=1 lat=48N" in l for l in frame_ticks(z)), 60, "a serial fix")
         gps.stop()
         z.quit()
-        check(z.lines("messages.txt") == ["exit|settings written"], "no messages at all")
+        check(z.lines("messages.txt")[1:] == ["exit|settings written"], "no other messages: %s" % z.lines("messages.txt"))
     finally:
         z.cleanup()
         if gps:
