@@ -6,7 +6,7 @@
 // command handlers change them. It never writes a file and is never marked modified.
 #include "core/Pos.h"
 #include "core/WindComponent.h"
-#include "nav/Yotreps.h"
+#include "nav/reports/Yotreps.h"
 
 #include <wx/datetime.h>
 #include <wx/docview.h>

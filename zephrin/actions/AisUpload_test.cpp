@@ -1,7 +1,7 @@
 #include "zephrin/actions/AisUpload.h"
 
 #include "nav/TestLogCapture.h"
-#include "nav/Yotreps.h"
+#include "nav/reports/Yotreps.h"
 #include "platform/Credentials.h"
 #include "platform/FtpTestServer.h"
 #include "platform/Messages.h"

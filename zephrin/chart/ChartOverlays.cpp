@@ -4,7 +4,7 @@
 #include "zephrin/chart/FieldColours.h"
 #include "kit/Geodesy.h"
 #include "zephrin/chart/ParallelBands.h"
-#include "nav/Yotreps.h"
+#include "nav/reports/Yotreps.h"
 #include "platform/Time.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "core/WindComponent.h"
 #include "kit/Geodesy.h"
-#include "nav/Yotreps.h"
+#include "nav/reports/Yotreps.h"
 #include "platform/Time.h"
 #include "zephrin/chart/FieldColours.h"
 #include "kit/RecordingPainter.h"

@@ -1,4 +1,4 @@
-#include "nav/Yotreps.h"
+#include "nav/reports/Yotreps.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // Track-file parser on arbitrary bytes: no crash, no hang, no read out of bounds.
-#include "nav/Yotreps.h"
+#include "nav/reports/Yotreps.h"
 
 #include <cstddef>
 #include <cstdint>
