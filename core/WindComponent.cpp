@@ -82,6 +82,18 @@ wxString PartialLoadText(const wxString& path, const GribLoadResult& result)
                             n == 1 ? "" : "s", n == 1 ? "was" : "were");
 }
 
+wxString FailedLoadText(const wxString& path, const GribLoadResult& result, const wxString& headline,
+                        const wxString& nothingKept)
+{
+    if (result.unpackFailed)
+        return "Could not unpack the compressed file\n" + path + " " + result.problem;
+    if (!result.opened)
+        return path + " " + result.problem;
+    if (!result.problem.empty())
+        return headline + "\n" + path + " " + result.problem;
+    return headline + "\n" + path + (result.recordsRead == 0 ? " holds no GRIB records" : " " + nothingKept);
+}
+
 void CWindComponent::SwapFields(CWindComponent& other)
 {
     vectorRecords.Swap(other.vectorRecords);

@@ -42,6 +42,10 @@ extern const char* const GRID_CUT_NOTICE;
 // What a caller shows when a load stopped part-way, after the file's name: the cause and how many
 // records were read before it.
 wxString PartialLoadText(const wxString& path, const GribLoadResult& result);
+// What a caller shows when a load stored nothing: `headline` above the file's name when the file
+// was read, with the decoder's cause, else "holds no GRIB records" or `nothingKept`.
+wxString FailedLoadText(const wxString& path, const GribLoadResult& result, const wxString& headline,
+                        const wxString& nothingKept);
 
 class CWindComponent : public CGribFile {
 public:

@@ -65,15 +65,8 @@ GribOpenResult OpenGribOverlay(CPictureModel& model, const wxString& path, const
     if (loaded.opened && loaded.gridCut)
         result.notice = GRID_CUT_NOTICE;
     if (!loaded.stored) {
-        if (loaded.unpackFailed)
-            result.problem = "Could not unpack the compressed file\n" + path + " " + loaded.problem;
-        else if (!loaded.opened)
-            result.problem = path + " " + loaded.problem;
-        else if (!loaded.problem.empty())
-            result.problem = "Could not find GRIB wind data in file\n" + path + " " + loaded.problem;
-        else
-            result.problem = "Could not find GRIB wind data in file\n" + path +
-                             (loaded.recordsRead == 0 ? " holds no GRIB records" : " holds no wind records");
+        result.problem =
+            FailedLoadText(path, loaded, "Could not find GRIB wind data in file", "holds no wind records");
         return result;
     }
     if (loaded.endedEarly && !loaded.problem.empty())

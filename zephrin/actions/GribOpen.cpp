@@ -52,16 +52,8 @@ DecodeOutcome OpenIntoStore(CWindComponent& store, const wxString& path, const w
     if (loaded.opened && loaded.gridCut)
         outcome.notice = GRID_CUT_NOTICE;
     if (!loaded.stored) {
-        if (loaded.unpackFailed)
-            outcome.error = "Could not unpack the compressed file\n" + path + " " + loaded.problem;
-        else if (!loaded.opened)
-            outcome.error = path + " " + loaded.problem;
-        else if (!loaded.problem.empty())
-            outcome.error = "Could not find valid GRIB data in file\n" + path + " " + loaded.problem;
-        else
-            outcome.error = "Could not find valid GRIB data in file\n" + path +
-                            (loaded.recordsRead == 0 ? " holds no GRIB records"
-                                                     : " holds no field that a chart shows");
+        outcome.error = FailedLoadText(path, loaded, "Could not find valid GRIB data in file",
+                                       "holds no field that a chart shows");
         return outcome;
     }
     outcome.decoded = true;
