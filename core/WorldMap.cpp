@@ -150,12 +150,18 @@ bool CWorldMap::ReadCoastFile(CoastFile& file, std::string& buffer)
     struct stat st;
     file.fromShared = ::stat(file.sharedPath.c_str(), &st) == 0;
     const std::string& path = file.fromShared ? file.sharedPath : file.dataPath;
-    const PlainFileProblem problem = ReadPlainFile(path, buffer, kMaxCoastFileBytes);
-    // What cannot be opened as a plain file counts as missing; a file that is empty, too large or
-    // cannot be read whole, as unreadable.
-    const bool opened = problem == PlainFileProblem::None || problem == PlainFileProblem::TooLarge ||
-                        problem == PlainFileProblem::ReadFailed;
-    file.outcome = !opened ? CoastFile::Missing : buffer.empty() ? CoastFile::Unreadable : CoastFile::Read;
+    wxString why;
+    const PlainFileProblem problem = ReadPlainFile(path, buffer, kMaxCoastFileBytes, &why);
+    // Only a file that is not there counts as missing (the programs run without coast files);
+    // one that is there but is no plain file, cannot be opened or read, or is empty, is unreadable.
+    if (problem == PlainFileProblem::Missing) {
+        file.outcome = CoastFile::Missing;
+        return false;
+    }
+    if (problem == PlainFileProblem::None && buffer.empty())
+        why = "It is empty.";
+    file.outcome = problem == PlainFileProblem::None && !buffer.empty() ? CoastFile::Read : CoastFile::Unreadable;
+    file.cause = std::string(why.utf8_str());
     return file.outcome == CoastFile::Read;
 }
 
@@ -164,12 +170,12 @@ void CWorldMap::ReportUnreadable(const std::vector<CoastFile>& files) const
     for (const CoastFile& file : files) {
         if (file.outcome != CoastFile::Unreadable)
             continue;
+        const wxString path((file.fromShared ? file.sharedPath : file.dataPath).c_str(), *wxConvFileName);
+        const wxString text = MessageWithCause(kReadFailure, path + ": " + wxString::FromUTF8(file.cause.c_str()));
         if (logReadFailures)
-            wxLogMessage(
-                "%s: %s", kReadFailure,
-                wxString((file.fromShared ? file.sharedPath : file.dataPath).c_str(), *wxConvFileName));
+            wxLogMessage("%s", text);
         else
-            ShowMessage(kReadFailure, "Message", wxOK);
+            ShowMessage(text, "Message", wxOK);
     }
 }
 

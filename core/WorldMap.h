@@ -115,6 +115,7 @@ private:
         // Filled in by the reader.
         enum Outcome { NotRead, Missing, Unreadable, Read } outcome = NotRead;
         bool fromShared = false;
+        std::string cause; // why an unreadable file was refused, in words (UTF-8)
     };
 
     CoastFile Plan(const wxString& name, bool tabSeparated) const;

@@ -12,8 +12,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -233,7 +236,7 @@ TEST_F(CoastFolders, MissingFileIsSilentEmptyFileIsReported)
     Write("data", "locoord.xmp", "");
     EXPECT_FALSE(map->LoadYFileSet("locoord.xmp"));
     ASSERT_EQ(rec.Count(), 1u);
-    EXPECT_EQ(rec.Messages()[0].text, "Fatal Error - Could not read coast file");
+    EXPECT_EQ(rec.Messages()[0].text.BeforeFirst('\n'), "Fatal Error - Could not read coast file");
     EXPECT_EQ(rec.Messages()[0].caption, "Message");
     EXPECT_EQ(map->pointCount, 0);
     // An absurdly large file is refused the same way, without trying to hold it in memory.
@@ -247,6 +250,64 @@ TEST_F(CoastFolders, MissingFileIsSilentEmptyFileIsReported)
     map->LoadAll("VARIABLE", 1); // medcoord.xmp is missing: no second message
     EXPECT_EQ(rec.Count(), 1u);
     EXPECT_TRUE(map->loaded);
+}
+
+// Whatever is there under a coast file's name but gives no bytes is told of once, with the
+// spec's words, then the file's path and why; only a name with nothing behind it stays silent.
+TEST_F(CoastFolders, FilesThatAreThereButUnreadableAreNamedWithTheCause)
+{
+    const fs::path file = root / "data" / "locoord.xmp";
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* cause;
+    } cases[] = {
+        {"pipe", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); }, "It is a pipe, not a file."},
+        {"folder", [&] { fs::create_directory(file); }, "It is a folder, not a file."},
+        {"empty file", [&] { Write("data", "locoord.xmp", ""); }, "It is empty."},
+        {"sparse file over the limit",
+         [&] {
+             Write("data", "locoord.xmp", "");
+             fs::resize_file(file, (uintmax_t(1) << 30) + 1);
+         },
+         "It is larger than"},
+        {"link to a device", [&] { fs::create_symlink("/dev/null", file); }, "It is a device, not a file."},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(file);
+        c.make();
+        MessageRecorder rec;
+        CWorldMap m;
+        m.dataFolder = map->dataFolder;
+        m.LoadAll("SMALL", 1);
+        EXPECT_TRUE(m.loaded) << c.what;
+        EXPECT_EQ(m.pointCount, 0) << c.what;
+        EXPECT_EQ(rec.Count(), 1u) << c.what;
+        if (rec.Count() != 1)
+            continue;
+        const wxString& text = rec.Messages()[0].text;
+        EXPECT_EQ(text.BeforeFirst('\n'), "Fatal Error - Could not read coast file") << c.what;
+        EXPECT_TRUE(text.AfterFirst('\n').StartsWith(wxString(file.string()) + ": " + c.cause)) << text;
+    }
+    fs::remove_all(file);
+    MessageRecorder rec;
+    CWorldMap m;
+    m.dataFolder = map->dataFolder;
+    m.LoadAll("SMALL", 1);
+    EXPECT_EQ(rec.Count(), 0u);
+}
+
+// Two unreadable files in one load: one message each, each naming its own file.
+TEST_F(CoastFolders, EachUnreadableFileIsToldOnceByName)
+{
+    MessageRecorder rec;
+    Write("data", "16807.dat", "");
+    fs::create_directory(root / "data" / "medcoord.xmp");
+    map->LoadAll("VARIABLE", 1);
+    map->LoadAll("VARIABLE", 1); // loaded already: nothing more
+    ASSERT_EQ(rec.Count(), 2u);
+    EXPECT_TRUE(rec.Messages()[0].text.Contains("16807.dat: It is empty.")) << rec.Messages()[0].text;
+    EXPECT_TRUE(rec.Messages()[1].text.Contains("medcoord.xmp: It is a folder")) << rec.Messages()[1].text;
 }
 
 TEST_F(CoastFolders, ReadFailuresCanGoToTheLog)

@@ -107,7 +107,7 @@ TEST_F(CoastThread, UnreadableFileIsReportedWhenFinished)
     EXPECT_EQ(rec.Count(), 0u); // the thread itself shows nothing
     map->FinishLoading();
     ASSERT_EQ(rec.Count(), 1u);
-    EXPECT_EQ(rec.Messages()[0].text, "Fatal Error - Could not read coast file");
+    EXPECT_EQ(rec.Messages()[0].text.BeforeFirst('\n'), "Fatal Error - Could not read coast file");
     EXPECT_EQ(map->pointCount, 100);
     map->FinishLoading(); // nothing left to tell
     EXPECT_EQ(rec.Count(), 1u);
