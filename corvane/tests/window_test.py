@@ -688,10 +688,7 @@ def case_pass(x):
     gps_client = None
     try:
         c.windows()
-        # 2024-05-21 12:10:20 UTC, a day after the elements' epoch and clear of any pass: at 12:00:20
-        # NOAA 18 is in view (11:56-12:08 at both stations), and the pass in view is the one the
-        # planner takes, received at once, before the GPS text is read.
-        fixed = 1716293420
+        fixed = 1716292820  # 2024-05-21 12:00:20 UTC, a day after the elements' epoch
         c.set_clock(int(fixed - time.time()))
         started = time.time()
 

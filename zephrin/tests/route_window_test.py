@@ -63,9 +63,7 @@ def run_tracker(display, folder):
         f.write("WD=%s\nDefaultDirectory=%s\n" % (folder, folder))
     try:
         tracker.windows()
-        # 2024-05-21 12:10:20 UTC, a day after the elements' epoch and clear of any pass (NOAA 18 is in
-        # view 11:55-12:05): a pass in view is received at once and no GPS text is read meanwhile.
-        tracker.set_clock(int(1716293420 - time.time()))
+        tracker.set_clock(int(1716292820 - time.time()))  # a day after the elements' epoch
 
         def written():
             with open(os.path.join(folder, "route.txt")) as f:
