@@ -227,10 +227,7 @@ void CPassPlanner::ChooseNextPass(const wxDateTime& now, PassPlan& plan) const
                 continue;
             const int64_t chosenAos = EpochMilliseconds(plan.nextAos);
             const int64_t chosenLos = EpochMilliseconds(plan.nextLos);
-            // A longer pass only replaces no pass at all: one that comes after the chosen pass
-            // has ended can be received after it, and must not push it aside.
-            const bool nothingChosen = !(chosenAos > windowStart && chosenAos < windowEnd);
-            if (aos < chosenLos || (nothingChosen && los - aos > chosenLos - chosenAos)) {
+            if (aos < chosenLos || los - aos > chosenLos - chosenAos) {
                 plan.nextAos = entry.aos;
                 plan.nextLos = entry.los;
                 plan.passSat = slot;

@@ -95,8 +95,8 @@ public:
 
     // The choice of the next pass from the schedule, visited slot by slot and pass by pass: the
     // first entry whose AOS lies between 1985 and 2037 is kept unless a later-visited one starts
-    // before it ends (so the first pass to come is chosen). With no such entry nextAos and nextLos
-    // are those of entry [0][0] (the time 0 when it holds no pass).
+    // before it ends or lasts longer. With no such entry nextAos and nextLos are those of entry
+    // [0][0] (the time 0 when it holds no pass).
     void ChooseNextPass(const wxDateTime& now, PassPlan& plan) const;
 };
 
