@@ -253,7 +253,7 @@ TEST_F(CoastFolders, MissingFileIsSilentEmptyFileIsReported)
 }
 
 // Whatever is there under a coast file's name but gives no bytes is told of once, with the
-// spec's words, then the file's path and why; only a name with nothing behind it stays silent.
+// message's fixed words, then the file's path and why; only a name with nothing behind it stays silent.
 TEST_F(CoastFolders, FilesThatAreThereButUnreadableAreNamedWithTheCause)
 {
     const fs::path file = root / "data" / "locoord.xmp";

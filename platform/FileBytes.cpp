@@ -267,21 +267,26 @@ wxString RefusedTarget(const struct stat& st)
     return wxString();
 }
 
+// Renames the written temporary over the target; on failure the temporary goes and errno stays
+// the rename's.
+bool PutInPlace(const std::string& temp, const std::string& target)
+{
+    if (std::rename(temp.c_str(), target.c_str()) == 0)
+        return true;
+    const int saved = errno;
+    ::unlink(temp.c_str());
+    errno = saved;
+    return false;
+}
+
 } // namespace
 
 bool ReplaceFile(const std::string& path, const std::string& bytes, mode_t mode)
 {
     std::string folder, base, temp;
     SplitPath(path, folder, base);
-    if (WriteTemporary(folder, base, bytes, mode, temp) != FileWriteProblem::None)
-        return false;
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        const int saved = errno;
-        ::unlink(temp.c_str());
-        errno = saved;
-        return false;
-    }
-    return true;
+    return WriteTemporary(folder, base, bytes, mode, temp) == FileWriteProblem::None &&
+           PutInPlace(temp, path);
 }
 
 FileWriteProblem WriteWholeFile(const std::string& path, const std::string& bytes, wxString* whyNot)
@@ -309,13 +314,10 @@ FileWriteProblem WriteWholeFile(const std::string& path, const std::string& byte
     SplitPath(target, folder, base);
     const FileWriteProblem written = WriteTemporary(folder, base, bytes, mode, temp);
     if (written != FileWriteProblem::None)
-        return FailedWithErrno(written, whyNot, written == FileWriteProblem::NotCreated ? kNoTemporary : kNotWritten);
-    if (std::rename(temp.c_str(), target.c_str()) != 0) {
-        const int saved = errno;
-        ::unlink(temp.c_str());
-        errno = saved;
+        return FailedWithErrno(written, whyNot,
+                               written == FileWriteProblem::NotCreated ? kNoTemporary : kNotWritten);
+    if (!PutInPlace(temp, target))
         return FailedWithErrno(FileWriteProblem::NotWritten, whyNot, "It cannot be put in place");
-    }
     return FileWriteProblem::None;
 }
 
@@ -330,7 +332,8 @@ FileWriteProblem WriteNewFile(const std::string& path, const std::string& bytes,
     SplitPath(path, folder, base);
     const FileWriteProblem written = WriteTemporary(folder, base, bytes, NewFileMode(), temp);
     if (written != FileWriteProblem::None)
-        return FailedWithErrno(written, whyNot, written == FileWriteProblem::NotCreated ? kNoTemporary : kNotWritten);
+        return FailedWithErrno(written, whyNot,
+                               written == FileWriteProblem::NotCreated ? kNoTemporary : kNotWritten);
     // A hard link takes the name only while it is free, and the file is whole when it does.
     int linked = ::link(temp.c_str(), path.c_str());
     int error = linked == 0 ? 0 : errno;
