@@ -38,6 +38,9 @@ def make_shared(folder):
     return folder
 
 
+NO_RECEIVER_QUESTION = "Confirm|Nimbra USB receiver not detected."
+
+
 class Corvane(runner.Program):
     """One run of the tracker's test build; runtime is the private folder of its instance lock."""
 
@@ -45,8 +48,11 @@ class Corvane(runner.Program):
         e = {"XDG_RUNTIME_DIR": runtime}
         e.update(env or {})
         self.own_shared = None if shared else make_shared(tempfile.mkdtemp(prefix="corvane-shared-"))
+        # Without a receiver the tracker asks, some seconds after its probe, whether to stop: the
+        # tests go on without one, as a person trying the tracker does.
+        answers = {} if e.get("NIMBRA_RECEIVER", "").startswith("simulator") else {NO_RECEIVER_QUESTION: "no"}
         super().__init__(display, program or PROGRAM, "NIMBRAG", "WXCORVANE", settings=settings, env=e,
-                         hooks=hooks, shared=shared or self.own_shared)
+                         hooks=hooks, shared=shared or self.own_shared, message_answers=answers)
 
     def cleanup(self):
         super().cleanup()
@@ -228,7 +234,8 @@ def case_second_start(x):
     shutil.copy(NOAA, os.path.join(folder, "weather.txt"))
     try:
         tree = first.windows()
-        check(first.lines("messages.txt") == [], "no welcome once First is FALSE: %s" % first.lines("messages.txt"))
+        given = [m for m in first.lines("messages.txt") if not m.startswith(NO_RECEIVER_QUESTION)]
+        check(given == [], "no welcome once First is FALSE: %s" % given)
         second = Corvane(x.display, runtime, env={"HOME": first.home})
         try:
             started = time.time()

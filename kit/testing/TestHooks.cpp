@@ -29,6 +29,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 namespace testhooks {
 
@@ -91,6 +92,32 @@ bool TakeScriptedAnswer(wxString& line)
         wxRenameFile(Dir() + "answers.tmp", Dir() + "answers");
     }
     return true;
+}
+
+// DIR/message-answers holds standing answers to messages a program may give at any moment (a
+// question asked after a wait, say): lines "START<TAB>yes|no|ok|cancel", for every message whose
+// recorded line (caption|text) starts so. The file is read at each message.
+bool StandingAnswer(const wxString& line, int* answer)
+{
+    wxString text;
+    {
+        wxFFile in(Dir() + "message-answers", "r");
+        if (!in.IsOpened() || !in.ReadAll(&text))
+            return false;
+    }
+    const std::pair<const char*, int> answers[] = {{"yes", wxYES}, {"no", wxNO}, {"ok", wxOK}, {"cancel", wxCANCEL}};
+    for (const wxString& rule : wxSplit(text, '\n', '\0')) {
+        const wxString start = rule.BeforeFirst('\t');
+        const wxString word = rule.AfterFirst('\t').Strip(wxString::both);
+        if (start.empty() || !line.StartsWith(start))
+            continue;
+        for (const auto& [name, id] : answers)
+            if (word == name) {
+                *answer = id;
+                return true;
+            }
+    }
+    return false;
 }
 
 wxString Rgb(const wxColour& colour)
@@ -548,7 +575,10 @@ void Start(ProgramHooks hooks)
     if (!Active())
         return;
     SetMessageHandler([](const wxString& text, const wxString& caption, long style, wxWindow*) {
-        Append("messages.txt", OneLine(caption) + "|" + OneLine(text));
+        const wxString line = OneLine(caption) + "|" + OneLine(text);
+        Append("messages.txt", line);
+        if (int answer = 0; StandingAnswer(line, &answer))
+            return answer;
         return (style & wxYES_NO) ? wxYES : wxOK;
     });
     LogToolkitAsserts();

@@ -122,10 +122,12 @@ class Program:
     env_prefix names the hooks' environment (PREFIX_TEST_DIR, PREFIX_TEST_TICK_MS and the
     PREFIX_TEST_<NAME> of hooks); with keyring the program runs on a session bus of its own with
     an unlocked gnome-keyring; cwd is the program's working folder (default: its private root); its
-    runtime folder (XDG_RUNTIME_DIR) is a private one of its own unless env names another."""
+    runtime folder (XDG_RUNTIME_DIR) is a private one of its own unless env names another;
+    message_answers maps the start of a message ("Caption|Text") to the standing answer "yes",
+    "no", "ok" or "cancel" it gets whenever it comes (by default Yes to a question, else OK)."""
 
     def __init__(self, display, program, store, env_prefix, settings=None, env=None, args=None, shared=None,
-                 hooks=None, tick_ms=50, keyring=False, cwd=None):
+                 hooks=None, tick_ms=50, keyring=False, cwd=None, message_answers=None):
         self.root = tempfile.mkdtemp(prefix="window-test-")
         self.home = os.path.join(self.root, "home")
         self.hooks = os.path.join(self.root, "hooks")
@@ -134,6 +136,10 @@ class Program:
         self.ids = None
         os.makedirs(self.home)
         os.makedirs(self.hooks)
+        if message_answers:
+            with open(os.path.join(self.hooks, "message-answers"), "w", encoding="utf-8") as f:
+                for start, answer in message_answers.items():
+                    f.write("%s\t%s\n" % (start, answer))
         if settings is not None:
             with open(os.path.join(self.home, "." + store), "w") as f:
                 for key, value in settings.items():
@@ -203,7 +209,10 @@ class Program:
         return self.lines("windows.txt")
 
     def dump(self):
-        os.remove(self.path("windows.txt"))
+        try:
+            os.remove(self.path("windows.txt"))
+        except FileNotFoundError:
+            pass  # an earlier dump was never answered
         open(self.path("dump"), "w").close()
         return self.windows()
 
@@ -271,7 +280,26 @@ class Program:
     def screenshot(self, display, name):
         return screenshot(display, name)
 
+    def report_on_failure(self):
+        """After a failed check or an exception: whether the program still ran, the last
+        messages it gave and its standard error, so that a failure on another machine tells
+        what the program did."""
+        if not FAILURES and sys.exc_info()[0] is None:
+            return
+        status = self.proc.poll()
+        print("program %s" % ("still running" if status is None else "ended with %s" % status), flush=True)
+        for line in self.lines("messages.txt")[-10:]:
+            print("  message:", line, flush=True)
+        try:
+            self.stderr.seek(0)
+            errors = self.stderr.read()
+        except ValueError:
+            return
+        if errors.strip():
+            print("  standard error (last 3000 characters):\n" + errors[-3000:], flush=True)
+
     def cleanup(self):
+        self.report_on_failure()
         # A program on its own session bus: end it and the keyring daemon by their ids.
         if self.ids and self.proc.poll() is None and os.path.exists(self.ids):
             with open(self.ids) as f:
