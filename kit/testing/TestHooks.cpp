@@ -99,6 +99,8 @@ bool TakeScriptedAnswer(wxString& line)
 // recorded line (caption|text) starts so. The file is read at each message.
 bool StandingAnswer(const wxString& line, int* answer)
 {
+    if (!wxFileExists(Dir() + "message-answers"))
+        return false; // without a word in the toolkit's log
     wxString text;
     {
         wxFFile in(Dir() + "message-answers", "r");
