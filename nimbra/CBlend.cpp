@@ -59,8 +59,9 @@ struct GainSlider {
     int id;
     int CBlend::*gain;
 };
-const GainSlider kGainSliders[] = {{kLRed, &CBlend::lRed}, {kLGreen, &CBlend::lGreen}, {kLBlue, &CBlend::lBlue},
-                                   {kRRed, &CBlend::rRed}, {kRGreen, &CBlend::rGreen}, {kRBlue, &CBlend::rBlue}};
+const GainSlider kGainSliders[] = {{kLRed, &CBlend::lRed},     {kLGreen, &CBlend::lGreen},
+                                   {kLBlue, &CBlend::lBlue},   {kRRed, &CBlend::rRed},
+                                   {kRGreen, &CBlend::rGreen}, {kRBlue, &CBlend::rBlue}};
 
 } // namespace
 

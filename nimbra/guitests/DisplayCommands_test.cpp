@@ -272,9 +272,12 @@ TEST_F(DisplayCommandsTest, BlendSlidersEachHoldTheirOwnGain)
         wxSlider* (CBlend::*slider)() const;
         int CBlend::*gain;
     } sliders[] = {
-        {"left red", &CBlend::GetLred, &CBlend::lRed},    {"left green", &CBlend::GetLgreen, &CBlend::lGreen},
-        {"left blue", &CBlend::GetLblue, &CBlend::lBlue}, {"right red", &CBlend::GetRred, &CBlend::rRed},
-        {"right green", &CBlend::GetRgreen, &CBlend::rGreen}, {"right blue", &CBlend::GetRblue, &CBlend::rBlue},
+        {"left red", &CBlend::GetLred, &CBlend::lRed},
+        {"left green", &CBlend::GetLgreen, &CBlend::lGreen},
+        {"left blue", &CBlend::GetLblue, &CBlend::lBlue},
+        {"right red", &CBlend::GetRred, &CBlend::rRed},
+        {"right green", &CBlend::GetRgreen, &CBlend::rGreen},
+        {"right blue", &CBlend::GetRblue, &CBlend::rBlue},
     };
     auto gains = [&] {
         std::vector<int> all;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -36,7 +37,8 @@ protected:
         ADD_FAILURE() << "no position lands on " << x << ", " << y;
         return p;
     }
-    std::vector<OverlayStep> Outline(const std::vector<CWorldMap::MapPoint>& points, const OutlineTrace& trace)
+    std::vector<OverlayStep> Outline(const std::vector<CWorldMap::MapPoint>& points,
+                                     const OutlineTrace& trace)
     {
         model.landPointCount = 0;
         for (const CWorldMap::MapPoint& p : points)
@@ -61,8 +63,8 @@ TEST_F(OverlayLinesTest, OutlineJumpLimitIsTakenOnTheScaledPicture)
         double scale;
         bool joined;
     } cases[] = {
-        {49, 0, 'A', 1.0, true},   {50, 0, 'A', 1.0, false}, {-50, 0, 'B', 1.0, false},
-        {0, 49, 'A', 1.0, true},   {0, 50, 'A', 1.0, false}, {300, 0, 'C', 1.0, true},
+        {49, 0, 'A', 1.0, true},   {50, 0, 'A', 1.0, false},  {-50, 0, 'B', 1.0, false},
+        {0, 49, 'A', 1.0, true},   {0, 50, 'A', 1.0, false},  {300, 0, 'C', 1.0, true},
         {99, 0, 'A', 0.5, true},   // 100 to 149
         {101, 0, 'A', 0.5, false}, // 100 to 150
         {60, 0, 'B', 0.5, true},   {0, 101, 'B', 0.5, false},
@@ -70,7 +72,8 @@ TEST_F(OverlayLinesTest, OutlineJumpLimitIsTakenOnTheScaledPicture)
     for (const auto& c : cases) {
         OutlineTrace trace;
         trace.scale = c.scale;
-        const CWorldMap::MapPoint first = Land(200, 300, c.kind), second = Land(200 + c.dx, 300 + c.dy, c.kind);
+        const CWorldMap::MapPoint first = Land(200, 300, c.kind),
+                                  second = Land(200 + c.dx, 300 + c.dy, c.kind);
         const std::vector<OverlayStep> steps = Outline({first, second}, trace);
         const std::string what = std::to_string(c.dx) + ", " + std::to_string(c.dy) + " at " +
                                  std::to_string(c.scale) + " kind " + c.kind;
