@@ -54,15 +54,19 @@ wxString PictureFolder()
     return services ? services->pictureFolder : wxString();
 }
 
+// The six gain sliders and the gain each one sets.
+struct GainSlider {
+    int id;
+    int CBlend::*gain;
+};
+const GainSlider kGainSliders[] = {{kLRed, &CBlend::lRed},     {kLGreen, &CBlend::lGreen},
+                                   {kLBlue, &CBlend::lBlue},   {kRRed, &CBlend::rRed},
+                                   {kRGreen, &CBlend::rGreen}, {kRBlue, &CBlend::rBlue}};
+
 } // namespace
 
 wxBEGIN_EVENT_TABLE(CBlend, wxDialog)
-    EVT_SLIDER(kLRed, CBlend::OnLred)
-    EVT_SLIDER(kLGreen, CBlend::OnLgreen)
-    EVT_SLIDER(kLBlue, CBlend::OnLblue)
-    EVT_SLIDER(kRRed, CBlend::OnRred)
-    EVT_SLIDER(kRGreen, CBlend::OnRgreen)
-    EVT_SLIDER(kRBlue, CBlend::OnRblue)
+    EVT_COMMAND_RANGE(kLRed, kRBlue, wxEVT_SLIDER, CBlend::OnGainSlider)
     EVT_BUTTON(kLoad, CBlend::OnLoad)
     EVT_BUTTON(kSave, CBlend::OnSave)
     EVT_BUTTON(kApply, CBlend::OnApply)
@@ -153,12 +157,8 @@ wxSlider* CBlend::GetRblue() const
 
 void CBlend::SetSliders()
 {
-    GetLred()->SetValue(lRed);
-    GetLgreen()->SetValue(lGreen);
-    GetLblue()->SetValue(lBlue);
-    GetRred()->SetValue(rRed);
-    GetRgreen()->SetValue(rGreen);
-    GetRblue()->SetValue(rBlue);
+    for (const GainSlider& slider : kGainSliders)
+        Slider(this, slider.id)->SetValue(this->*slider.gain);
 }
 
 void CBlend::SaveSliders()
@@ -166,34 +166,11 @@ void CBlend::SaveSliders()
     WriteBlendSettings({lRed, lGreen, lBlue, rRed, rGreen, rBlue});
 }
 
-void CBlend::OnLred(wxCommandEvent& event)
+void CBlend::OnGainSlider(wxCommandEvent& event)
 {
-    lRed = event.GetInt();
-}
-
-void CBlend::OnLgreen(wxCommandEvent& event)
-{
-    lGreen = event.GetInt();
-}
-
-void CBlend::OnLblue(wxCommandEvent& event)
-{
-    lBlue = event.GetInt();
-}
-
-void CBlend::OnRred(wxCommandEvent& event)
-{
-    rRed = event.GetInt();
-}
-
-void CBlend::OnRgreen(wxCommandEvent& event)
-{
-    rGreen = event.GetInt();
-}
-
-void CBlend::OnRblue(wxCommandEvent& event)
-{
-    rBlue = event.GetInt();
+    for (const GainSlider& slider : kGainSliders)
+        if (slider.id == event.GetId())
+            this->*slider.gain = event.GetInt();
 }
 
 void CBlend::OnLoad(wxCommandEvent&)

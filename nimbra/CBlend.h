@@ -27,12 +27,8 @@ public:
     void SetSliders();
     void SaveSliders();
 
-    void OnLred(wxCommandEvent& event);
-    void OnLgreen(wxCommandEvent& event);
-    void OnLblue(wxCommandEvent& event);
-    void OnRred(wxCommandEvent& event);
-    void OnRgreen(wxCommandEvent& event);
-    void OnRblue(wxCommandEvent& event);
+    // A moved slider stores its gain only; the picture changes on Apply, OK or Load.
+    void OnGainSlider(wxCommandEvent& event);
     void OnLoad(wxCommandEvent& event);
     void OnSave(wxCommandEvent& event);
     void OnApply(wxCommandEvent& event);

@@ -5,6 +5,7 @@
 #include "nimbra/MyCanvas.h"
 #include "nimbra/NimbraIds.h"
 #include "nimbra/NimbraServices.h"
+#include "nimbra/picture/OverlayLines.h"
 #include "nimbra/picture/ViewZoom.h"
 #include "nimbra/xnimbraDoc.h"
 #include "nimbra/xnimbraFrame.h"
@@ -71,7 +72,6 @@ constexpr int kLabelColumn = 80;
 constexpr int kLabelRowStep = 50;
 constexpr int kCrossArm = 15;
 constexpr int kTrackJump = 149;
-constexpr int kOutlineJump = 49;
 constexpr int kShortTrack = 200;
 
 // A picture pixel on the canvas: both coordinates times the scale, truncated toward zero.
@@ -284,7 +284,7 @@ void xnimbraView::OnDraw(wxDC* dcp)
                              : wxSize(static_cast<int>(w * s), static_cast<int>(h * s));
     wxDCClipper onPicture(dc, wxRect(shown));
     DrawElevationLabels(dc, s, h);
-    DrawGrid(dc, s, h);
+    DrawGrid(dc, s);
     DrawReferenceCross(dc, s);
     DrawVesselTrack(dc, s);
     DrawLandOutline(dc, s);
@@ -317,37 +317,16 @@ void xnimbraView::DrawElevationLabels(wxDC& dc, double s, int h)
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
 }
 
-void xnimbraView::DrawGrid(wxDC& dc, double s, int h)
+void xnimbraView::DrawGrid(wxDC& dc, double s)
 {
-    const CPictureModel& model = Doc()->model;
-    if (!model.showGrid || !model.aligned || h < 1)
-        return;
-    const int middle = std::min(h / 2, CPictureModel::kMaxRows - 1);
-    const int cLat = static_cast<int>(model.lineLatitude[middle]) / 5 * 5;
-    const int cLon = static_cast<int>(model.lineLongitude[middle]) / 5 * 5;
     dc.SetPen(wxPen(wxColour(0, 255, 0), 1, wxPENSTYLE_SOLID));
-    wxPoint prevLeft, prevRight;
-    auto step = [&](int lat, int lon) {
-        PixelPoint left, right;
-        model.LatToPix(lat, lon, left, right);
-        const wxPoint l = Scaled(left, s), r = Scaled(right, s);
-        if (prevLeft.x > 0 && l.x > 0 && prevRight.x > 0 && r.x > 0) {
-            dc.DrawLine(prevLeft, l);
-            dc.DrawLine(prevRight, r);
-        }
-        prevLeft = l;
-        prevRight = r;
-    };
-    // Parallels, each started afresh.
-    for (int lat = cLat - 40; lat < cLat + 40; lat += 5) {
-        for (int lon = cLon - 60; lon < cLon + 60; lon += 5)
-            step(lat, lon);
-        prevLeft.x = prevRight.x = 0;
-    }
-    // Meridians: the previous point carries over from one meridian to the next.
-    for (int lon = cLon - 60; lon < cLon + 60; lon += 5)
-        for (int lat = cLat - 40; lat < cLat + 40; lat += 5)
-            step(lat, lon);
+    wxPoint last;
+    TraceGrid(Doc()->model, s, [&](const OverlayStep& step) {
+        const wxPoint p(step.to.x, step.to.y);
+        if (step.line)
+            dc.DrawLine(last, p);
+        last = p;
+    });
 }
 
 void xnimbraView::DrawReferenceCross(wxDC& dc, double s)
@@ -390,37 +369,28 @@ void xnimbraView::DrawVesselTrack(wxDC& dc, double s)
 
 void xnimbraView::DrawLandOutline(wxDC& dc, double s)
 {
-    const CPictureModel& model = Doc()->model;
     dc.SetPen(*redPen);
-    if (!model.showLandOutline || !model.aligned || !outlineEnabled)
+    if (!outlineEnabled)
         return;
     // Calibration kept the points on the picture: every one of them is drawn, however far it
     // lies from the picture's top.
-    wxPoint previous(0, 0);
-    char segment = 0;
-    const int count = std::min(model.landPointCount, static_cast<int>(model.landPoints.size()));
-    for (int i = 0; i < count; ++i) {
-        const CWorldMap::MapPoint& point = model.landPoints[i];
-        PixelPoint left, right;
-        model.LatToPix(point.lat, point.lon, left, right);
-        if (!(right.x > 0 && right.x <= 2599 && right.y > 0 && right.y <= 2399))
-            continue;
-        if (point.kind == 'A')
+    OutlineTrace onScreen;
+    onScreen.scale = s;
+    onScreen.onlyOnPicture = true;
+    wxPoint last;
+    TraceLandOutline(Doc()->model, onScreen, [&](const OverlayStep& step) {
+        // Any other kind keeps the pen in use.
+        if (step.kind == 'A')
             dc.SetPen(*orangePen);
-        else if (point.kind == 'B')
+        else if (step.kind == 'B')
             dc.SetPen(*bluePen);
-        else if (point.kind == 'C')
+        else if (step.kind == 'C')
             dc.SetPen(*brownPen);
-        const wxPoint l = Scaled(left, s);
-        if (point.segment == segment) {
-            const bool near = point.kind == 'C' || (std::abs(l.x - previous.x) <= kOutlineJump &&
-                                                    std::abs(l.y - previous.y) <= kOutlineJump);
-            if (near && l.x > 0 && l.y > 0 && previous.x > 0 && previous.y > 0)
-                dc.DrawLine(previous, l);
-        }
-        segment = point.segment;
-        previous = l;
-    }
+        const wxPoint p(step.to.x, step.to.y);
+        if (step.line)
+            dc.DrawLine(last, p);
+        last = p;
+    });
 }
 
 wxMenu* xnimbraView::MakeCanvasMenu()

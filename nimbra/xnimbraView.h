@@ -43,7 +43,7 @@ public:
     wxImage WorkImage() const;
     // The drawing steps of OnDraw, in their order (s is the display scale, h the picture rows).
     void DrawElevationLabels(wxDC& dc, double s, int h);
-    void DrawGrid(wxDC& dc, double s, int h);
+    void DrawGrid(wxDC& dc, double s);
     void DrawReferenceCross(wxDC& dc, double s);
     void DrawVesselTrack(wxDC& dc, double s);
     void DrawLandOutline(wxDC& dc, double s);

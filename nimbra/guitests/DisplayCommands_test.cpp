@@ -259,6 +259,49 @@ TEST_F(DisplayCommandsTest, BlendDialogAppliesAtOnceAndOnApply)
     EXPECT_FALSE(alive);
 }
 
+// Each of the six sliders moves its own gain and no other, and shows its own gain.
+TEST_F(DisplayCommandsTest, BlendSlidersEachHoldTheirOwnGain)
+{
+    xnimbraDoc* doc = Open("pass.dib");
+    ASSERT_NE(doc, nullptr);
+    Command(doc, ID_CHANNEL_BLEND);
+    CBlend* dialog = ViewOf(doc)->blendDialog;
+    ASSERT_NE(dialog, nullptr);
+    const struct {
+        const char* name;
+        wxSlider* (CBlend::*slider)() const;
+        int CBlend::*gain;
+    } sliders[] = {
+        {"left red", &CBlend::GetLred, &CBlend::lRed},
+        {"left green", &CBlend::GetLgreen, &CBlend::lGreen},
+        {"left blue", &CBlend::GetLblue, &CBlend::lBlue},
+        {"right red", &CBlend::GetRred, &CBlend::rRed},
+        {"right green", &CBlend::GetRgreen, &CBlend::rGreen},
+        {"right blue", &CBlend::GetRblue, &CBlend::rBlue},
+    };
+    auto gains = [&] {
+        std::vector<int> all;
+        for (const auto& s : sliders)
+            all.push_back(dialog->*s.gain);
+        return all;
+    };
+    for (size_t i = 0; i < std::size(sliders); ++i) {
+        wxSlider* slider = (dialog->*sliders[i].slider)();
+        std::vector<int> expected = gains();
+        expected[i] = 200 + static_cast<int>(i);
+        wxCommandEvent moved(wxEVT_SLIDER, slider->GetId());
+        moved.SetInt(expected[i]);
+        moved.SetEventObject(slider);
+        slider->GetEventHandler()->ProcessEvent(moved);
+        EXPECT_EQ(gains(), expected) << sliders[i].name;
+    }
+    for (size_t i = 0; i < std::size(sliders); ++i)
+        dialog->*sliders[i].gain = 11 + static_cast<int>(i);
+    dialog->SetSliders();
+    for (size_t i = 0; i < std::size(sliders); ++i)
+        EXPECT_EQ((dialog->*sliders[i].slider)()->GetValue(), 11 + static_cast<int>(i)) << sliders[i].name;
+}
+
 TEST_F(DisplayCommandsTest, BlendFilesLoadAndSave)
 {
     xnimbraDoc* doc = Open("pass.dib");

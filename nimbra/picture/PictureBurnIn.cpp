@@ -1,4 +1,5 @@
 // The grid and the land outline burnt into the RGB picture, for the copy to the clipboard.
+#include "nimbra/picture/OverlayLines.h"
 #include "nimbra/picture/PictureModel.h"
 
 #include <cmath>
@@ -6,9 +7,7 @@
 
 namespace {
 
-constexpr int kMaxJump = 800;    // a longer line to the right or downward is a wrap, not a line
-constexpr int kOutlineJump = 50; // outline points this far apart are not joined (but kind 'C')
-constexpr int kGridStep = 5;     // degrees
+constexpr int kMaxJump = 800; // a longer line to the right or downward is a wrap, not a line
 const PictureColour kGridColour{0, 255, 0};
 
 PictureColour KindColour(char kind)
@@ -73,61 +72,22 @@ void CPictureModel::ReOverlay()
     if (!aligned || pictureHeight < 1 ||
         picture.size() < static_cast<size_t>(pictureWidth) * pictureHeight * 3)
         return;
-    if (showGrid) {
-        const int middle = pictureHeight / 2;
-        const int m = static_cast<int>(lineLatitude[middle]) / kGridStep * kGridStep;
-        const int n = static_cast<int>(lineLongitude[middle]) / kGridStep * kGridStep;
-        PixelPoint prevLeft, prevRight;
-        auto join = [&](double lat, double lon) {
-            PixelPoint left, right;
-            LatToPix(lat, lon, left, right);
-            if (prevLeft.x > 0 && prevRight.x > 0 && left.x > 0 && right.x > 0) {
-                grMoveTo(prevLeft);
-                grLineTo(left, kGridColour.red, kGridColour.green, kGridColour.blue);
-                grMoveTo(prevRight);
-                grLineTo(right, kGridColour.red, kGridColour.green, kGridColour.blue);
-            }
-            prevLeft = left;
-            prevRight = right;
-        };
-        auto clear = [&] { prevLeft.x = prevRight.x = 0; };
-        for (int a = m - 40; a < m + 40; a += kGridStep) {
-            for (int o = n - 60; o < n + 60; o += kGridStep)
-                join(a, o);
-            clear();
+    // The steps go through the pen: a line grLineTo refuses leaves the pen where it was, and the
+    // next outline line starts from there.
+    TraceGrid(*this, 1.0, [this](const OverlayStep& step) {
+        if (step.line)
+            grLineTo(step.to, kGridColour.red, kGridColour.green, kGridColour.blue);
+        else
+            grMoveTo(step.to);
+    });
+    OutlineTrace both;
+    both.rightChannel = true;
+    TraceLandOutline(*this, both, [this](const OverlayStep& step) {
+        if (step.line) {
+            const PictureColour colour = KindColour(step.kind);
+            grLineTo(step.to, colour.red, colour.green, colour.blue);
+        } else {
+            grMoveTo(step.to);
         }
-        // The meridians are not cleared between each other, as on screen.
-        clear();
-        for (int o = n - 60; o < n + 60; o += kGridStep)
-            for (int a = m - 40; a < m + 40; a += kGridStep)
-                join(a, o);
-        clear();
-    }
-    if (showLandOutline) {
-        char previousMark = 0;
-        PixelPoint previous;
-        for (int channel = 0; channel < 2; ++channel) {
-            for (int i = 0; i < landPointCount && i < static_cast<int>(landPoints.size()); ++i) {
-                const CWorldMap::MapPoint& record = landPoints[i];
-                PixelPoint left, right;
-                LatToPix(record.lat, record.lon, left, right);
-                const PixelPoint point = channel == 0 ? left : right;
-                const PictureColour colour = KindColour(record.kind);
-                if (record.segment != previousMark) {
-                    grMoveTo(point);
-                    previousMark = record.segment;
-                } else {
-                    const int dx = point.x - previous.x, dy = point.y - previous.y;
-                    if (record.kind != 'C' && (dx >= kOutlineJump || dy >= kOutlineJump ||
-                                               dx <= -kOutlineJump || dy <= -kOutlineJump))
-                        grMoveTo(point);
-                    else if (point.x <= 0 || point.y <= 0 || previous.x <= 0 || previous.y <= 0)
-                        grMoveTo(point);
-                    else
-                        grLineTo(point, colour.red, colour.green, colour.blue);
-                }
-                previous = point;
-            }
-        }
-    }
+    });
 }
