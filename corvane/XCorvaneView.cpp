@@ -158,6 +158,7 @@ TrackerMapInput XCorvaneView::MapInput(const XCorvaneDoc& doc, int width, int he
     in.routeCount = doc.routeCount;
     in.message = mapMessage;
     // The rows of the live picture received so far: none (no black block) before the first.
+    const PassCapture* capture = session.capture.get();
     const int rows = doc.receiving && capture && capture->Running()
                          ? std::min(capture->demod.PreviewRows(), apt::PREVIEW_HEIGHT)
                          : 0;
@@ -255,10 +256,8 @@ void XCorvaneView::OnUpdateMute(wxUpdateUIEvent& event)
 
 void XCorvaneView::ReceiverCommand(const char* command)
 {
-    // Only while a pass is received: an idle receiver would leave its GPS stream for it.
     const XCorvaneDoc* doc = Doc();
-    if (usb && doc && doc->receiving)
-        usb->WriteBulk(1, command);
+    session.ReceiverCommand(command, doc && doc->receiving);
 }
 
 void XCorvaneView::OnMuxA(wxCommandEvent&)
@@ -326,13 +325,9 @@ void XCorvaneView::OnUpdateCH4(wxUpdateUIEvent& event)
 
 void XCorvaneView::ConnectDiagnostics()
 {
-    // The self test commands the receiver link and starts and stops a reception as the capture
-    // commands do; the diagnostics take the reception's capture buffers on each tick.
-    CReceiverDiagnostics::Hooks& hooks = diagnostics.hooks;
-    hooks.command = [this](const wxString& command) {
-        if (usb)
-            usb->WriteBulk(1, command);
-    };
+    // The self test starts and stops a reception as the capture commands do (the session gives
+    // it the receiver link); the diagnostics take the reception's capture buffers on each tick.
+    CReceiverDiagnostics::Hooks& hooks = session.diagnostics.hooks;
     hooks.startReception = [this] { OnFaxReceivefax(DirectEvent()); };
     hooks.stopReception = [this] { OnFaxStop(DirectEvent()); };
     hooks.wait = [](int ms) { wxMilliSleep(ms); };
@@ -345,7 +340,7 @@ void XCorvaneView::ConnectDiagnostics()
     hooks.scopeBlock = [this](int scopeX) { DrawScopeBlock(scopeX); };
     hooks.reportInfo = [this] {
         CReceiverDiagnostics::ReportInfo info;
-        info.serialText = serialText;
+        info.serialText = session.serialText;
         if (XCorvaneDoc* doc = Doc()) {
             info.minElevation = static_cast<int>(doc->minElevation);
             info.elementAgeDays = doc->elementSets.RateElements(doc->CorrectedNow());
@@ -366,43 +361,35 @@ void XCorvaneView::DiagnosticsTick(XCorvaneDoc& doc)
         dc.SetBrush(*wxWHITE_BRUSH);
         dc.SetPen(*wxBLACK_PEN);
         dc.DrawRectangle(0, 0, 400, 20);
-        dc.DrawText(diagnostics.StatusText(), 5, 5);
+        dc.DrawText(session.diagnostics.StatusText(), 5, 5);
     }
-    if (!diagnostics.remoteTest)
+    if (!session.diagnostics.remoteTest)
         doc.showScope = true;
     if (doc.showScope && doc.scopeFrame && !doc.scopeFrame->IsShown())
         doc.ShowScope();
-    diagnostics.showScope = doc.showScope;
-    // A self test started during a pass takes that reception over from the demodulator.
-    if (!diagnostics.Receiving())
-        diagnostics.BeginReception();
-    if (capture)
-        diagnostics.Diagnose(capture->buffers);
-    if (diagnostics.selfTestRunning) {
-        diagnostics.SelfTest();
-        if (diagnostics.selfTestRunning)
-            SetTickInterval(diagnostics.NextSelfTestTickMs());
-    }
+    if (const int interval = session.DiagnosticsStep(doc.showScope))
+        SetTickInterval(interval);
 }
 
-void XCorvaneView::DemodulatorTick(XCorvaneDoc& doc, const wxDateTime& now)
+void XCorvaneView::DemodulatorTick(XCorvaneDoc& doc, const wxDateTime& now, bool stopAtLos)
 {
+    if (!session.capture)
+        return;
     const bool slot = doc.passSat >= 0 && doc.passSat < CElements::SLOTS;
     const double elevation = slot ? ElevationAt(doc.elements[doc.passSat], doc.Search(), now) : 0;
-    SetStatus(capture->demod.StatusText(elevation), 0);
+    SetStatus(session.capture->demod.StatusText(elevation), 0);
     // The View toggle reaches the demodulator: it draws the scope only while the frame shows.
     if (doc.showScope && doc.scopeFrame && !doc.scopeFrame->IsShown())
         doc.ShowScope();
-    capture->demod.showScope = doc.showScope && doc.scopeFrame;
     CLiveDrawing drawing(canvas, doc.showScope ? doc.scopeFrame : nullptr);
-    if (capture->Step(&drawing) != apt::CAptDemod::CONTINUE)
+    if (!session.DemodulatorStep(stopAtLos, doc.showScope && doc.scopeFrame, &drawing))
         OnFaxStop(DirectEvent());
 }
 
 void XCorvaneView::DrawScopeBlock(int scopeX)
 {
     const XCorvaneDoc* doc = Doc();
-    if (!doc || !diagnostics.showScope || !doc->scopeFrame || !doc->scopeFrame->IsShown())
+    if (!doc || !session.diagnostics.showScope || !doc->scopeFrame || !doc->scopeFrame->IsShown())
         return;
     wxClientDC dc(doc->scopeFrame);
     if (scopeX == 0) {
@@ -417,7 +404,7 @@ void XCorvaneView::DrawScopeBlock(int scopeX)
         dc.DrawLine(0, 54, width, 54);
         return;
     }
-    const auto& level = diagnostics.scopeLevel;
+    const auto& level = session.diagnostics.scopeLevel;
     dc.SetPen(*wxRED_PEN);
     dc.DrawLine(scopeX - 1, (255 - level[scopeX - 1]) / 4, scopeX, (255 - level[scopeX]) / 4);
 }
@@ -447,19 +434,19 @@ void XCorvaneView::OnSetFreq(wxCommandEvent&)
 void XCorvaneView::OnDiagmode(wxCommandEvent&)
 {
     // The menu entry is disabled while receiving: a reception runs wholly in one mode.
-    diagnostics.diagMode = !diagnostics.diagMode;
+    session.diagnostics.diagMode = !session.diagnostics.diagMode;
 }
 
 void XCorvaneView::OnUpdateDiagmode(wxUpdateUIEvent& event)
 {
     XCorvaneDoc* doc = Doc();
-    event.Check(diagnostics.diagMode);
+    event.Check(session.diagnostics.diagMode);
     event.Enable(!doc || !doc->receiving);
 }
 
 void XCorvaneView::OnAdvancedDiagRoutine(wxCommandEvent&)
 {
-    diagnostics.StartSelfTest();
+    session.diagnostics.StartSelfTest();
 }
 
 void XCorvaneView::OnGpsdiag(wxCommandEvent&)
@@ -649,10 +636,6 @@ XCorvaneDoc* XCorvaneView::Doc() const
     return wxDynamicCast(GetDocument(), XCorvaneDoc);
 }
 
-namespace {
-constexpr int STOP_COMMAND_WAIT_MS = 1000;
-}
-
 XCorvaneView::~XCorvaneView()
 {
     if (XCorvaneFrame* frame = MainFrame(); frame && frame->ticker) {
@@ -662,13 +645,10 @@ XCorvaneView::~XCorvaneView()
     viewAlive = false;
     // A pass still received when the program ends is saved as one that ends by itself; its
     // thread is joined before the link goes.
-    if (capture && capture->Running())
+    if (session.capture && session.capture->Running())
         OnFaxStop(DirectEvent());
-    capture.reset();
-    // The unit is told to stop before the link goes: the driver thread sends "9" at its next
-    // read and ends (bounded: without a unit nothing takes the command).
-    if (usb)
-        usb->StopDriver(STOP_COMMAND_WAIT_MS);
+    // The unit is told to stop before the link goes.
+    session.Close();
     if (gpsTest)
         gpsTest->Destroy();
 }
@@ -684,14 +664,11 @@ TickState XCorvaneView::State(const XCorvaneDoc& doc, const wxDateTime& now) con
     TickState state;
     state.now = now;
     state.receiving = doc.receiving;
-    state.captureActive = capture && capture->CaptureActive();
-    state.diagMode = diagnostics.diagMode;
-    state.snrMode = snrMode;
     state.passPlanned = doc.passPlanned;
     state.nextAos = doc.nextAos;
     state.nextLos = doc.nextLos;
     state.gpsFixFound = doc.gpsFixFound;
-    state.serialText = serialText;
+    session.FillState(state);
     return state;
 }
 
@@ -707,20 +684,14 @@ void XCorvaneView::Probe(XCorvaneDoc& doc, const wxDateTime& now)
 {
     if (XCorvaneFrame* frame = MainFrame())
         frame->SetTitle("Nimbra 8.43 -- Probing Hardware ->");
-    route.SetReference(doc.stationLat, doc.stationLon);
-    if (!usb) // a link made beforehand (another receiver) is kept
-        usb = std::make_unique<CUSb>();
-    SetTickInterval(heartbeat.Probed(CorvaneSettings()->Read("First", "TRUE") == "TRUE"));
     if (doc.comPort != "NONE")
         doc.ComOpen();
     doc.gpsSearchStart = now;
-    // InitUSB leaves the stream command "2" pending.
-    hardwareFound = usb->InitUSB() == 1;
-    // Whether a receiver answers is seen on later ticks: the window is not held up meanwhile.
-    receiverWatch.Started(SteadyMs(), hardwareFound);
+    // The window is not held up while the link waits for its receiver.
+    SetTickInterval(session.OpenLink(doc.stationLat, doc.stationLon,
+                                     CorvaneSettings()->Read("First", "TRUE") == "TRUE", SteadyMs()));
     AskWithoutReceiver();
-    diagnostics.remoteTest = false;
-    usb->StartISO();
+    session.StartStream();
 }
 
 void XCorvaneView::ShowSlotNames(const XCorvaneDoc& doc)
@@ -731,7 +702,7 @@ void XCorvaneView::ShowSlotNames(const XCorvaneDoc& doc)
 
 void XCorvaneView::AskWithoutReceiver()
 {
-    if (receiverWatch.AskNow(SteadyMs(), usb && usb->ReceiverSeen(), usb && usb->DriverRunning()))
+    if (session.AskWithoutReceiver(SteadyMs()))
         OfferToStop();
 }
 
@@ -759,9 +730,7 @@ bool XCorvaneView::IdleTick(XCorvaneDoc& doc, const wxDateTime& now)
     CheckMail();
     if (!Heartbeat::TakesBlocks(doc.receiving))
         return false;
-    if (usb && hardwareFound)
-        usb->ReadISO();
-    const IdleActions idle = heartbeat.Idle(usb ? usb->text : wxString());
+    const IdleActions idle = session.IdleRead();
     SetTickInterval(idle.intervalMs);
     if (idle.forgetFix) {
         doc.gpsFixFound = false;
@@ -774,8 +743,6 @@ bool XCorvaneView::IdleTick(XCorvaneDoc& doc, const wxDateTime& now)
     }
     if (!idle.batch.empty())
         ReadGpsBatch(doc, idle.batch, now);
-    if (usb)
-        usb->text.clear();
     return idle.fullTick;
 }
 
@@ -804,7 +771,7 @@ void XCorvaneView::ReadGpsBatch(XCorvaneDoc& doc, const wxString& batch, const w
 
 void XCorvaneView::ShowStatus(XCorvaneDoc& doc, const TickState& state)
 {
-    const StatusActions status = heartbeat.Status(state);
+    const StatusActions status = session.heartbeat.Status(state);
     SetStatus(status.duration, 2);
     SetStatus(status.left, 3);
     SetStatus(status.clock, 1);
@@ -822,7 +789,7 @@ void XCorvaneView::OnTimer(wxUpdateUIEvent&)
     const wxDateTime now = doc->CorrectedNow();
     // Any update of the elements (dialog, drop, command file) shows in the labels at the next tick.
     ShowSlotNames(*doc);
-    const TickBegin begin = heartbeat.Begin();
+    const TickBegin begin = session.heartbeat.Begin();
     if (begin.refreshIcons)
         RefreshIcons(*doc);
     if (begin.probe)
@@ -834,14 +801,10 @@ void XCorvaneView::OnTimer(wxUpdateUIEvent&)
     const TickState state = State(*doc, now);
     ShowStatus(*doc, state);
 
-    const WorkActions work = heartbeat.Work(state);
+    const WorkActions work = session.heartbeat.Work(state);
     switch (work.step) {
     case WorkActions::DIAGNOSTICS_STEP: DiagnosticsTick(*doc); return;
-    case WorkActions::DEMODULATOR_STEP:
-        if (work.stopAtLos)
-            capture->demod.StopAtLossOfSignal();
-        DemodulatorTick(*doc, now);
-        return;
+    case WorkActions::DEMODULATOR_STEP: DemodulatorTick(*doc, now, work.stopAtLos); return;
     case WorkActions::NO_STEP: break;
     }
     if (work.dropPlan)
@@ -851,12 +814,12 @@ void XCorvaneView::OnTimer(wxUpdateUIEvent&)
     if (!work.passChecks)
         return;
     if (Heartbeat::AosReached(State(*doc, now))) {
-        snrMode = false;
-        diagnostics.diagMode = false;
+        session.snrMode = false;
+        session.diagnostics.diagMode = false;
         OnFaxReceivefax(DirectEvent());
     }
     wxString report;
-    if (route.Update(doc->stationLat, doc->stationLon, doc->routeLat, doc->routeLon, doc->routeCount,
+    if (session.route.Update(doc->stationLat, doc->stationLon, doc->routeLat, doc->routeLon, doc->routeCount,
                      WorkingFolder() + "route.txt", &report, doc->gpsFixFound) == RouteLog::WRITE_FAILED &&
         !report.empty())
         ShowMessage(report, "Message", wxOK);
@@ -867,14 +830,13 @@ void XCorvaneView::CheckMail()
     XCorvaneDoc* doc = Doc();
     if (!doc)
         return;
-    std::string text;
+    MailCommands commands;
     wxString report;
-    const CommandFile::Result result = mail.Check(PictureFolder(*doc), &text, &report);
+    const CommandFile::Result result = session.CheckMail(PictureFolder(*doc), &commands, &report);
     if (result == CommandFile::FAILED && !report.empty())
         ShowMessage(report, "Message", wxOK);
     if (result != CommandFile::READ)
         return;
-    const MailCommands commands = ParseMail(text);
     wxCommandEvent& event = DirectEvent();
     if (commands.blue)
         doc->OnSatelliteBluenoaa15active(event);
@@ -887,7 +849,7 @@ void XCorvaneView::CheckMail()
     if (commands.elevation >= 0)
         SetElevation(commands.elevation);
     if (commands.diag) {
-        diagnostics.remoteTest = true;
+        session.diagnostics.remoteTest = true;
         OnAdvancedDiagRoutine(event);
     }
     if (commands.elements)
@@ -897,44 +859,35 @@ void XCorvaneView::CheckMail()
 void XCorvaneView::OnFaxReceivefax(wxCommandEvent&)
 {
     XCorvaneDoc* doc = Doc();
-    if (!doc || doc->receiving || !hardwareFound || !usb)
+    if (!doc || !session.CanStart(doc->receiving))
         return;
     wxConfigBase* config = CorvaneSettings();
-    CaptureStart start;
+    SessionStart start;
     start.passText = doc->passText;
-    const wxDateTime startedAt = doc->CorrectedNow();
-    // Started by hand with no planned pass in view: tuned to the next pass's satellite, but stored
-    // with the times it was received, not as that pass.
-    const bool manual = !PassCapture::PassInView(doc->passPlanned, doc->nextAos, doc->nextLos, startedAt);
-    if (manual) {
-        start.channelText = doc->passText;
-        start.passText = PassCapture::ManualPassText(doc->stationLat, doc->stationLon, startedAt);
-    }
+    start.passPlanned = doc->passPlanned;
+    start.nextAos = doc->nextAos;
+    start.nextLos = doc->nextLos;
+    start.now = doc->CorrectedNow();
+    start.stationLat = doc->stationLat;
+    start.stationLon = doc->stationLon;
     start.channels.blue = doc->blueFreq;
     start.channels.yellow = doc->yellowFreq;
     start.channels.green = doc->greenFreq;
     start.channels.red = doc->redFreq;
-    start.diagMode = diagnostics.diagMode;
+    start.maxLines = doc->maxLines;
     start.sampleRate = static_cast<int>(config->ReadLong("Frequency", 22050));
-    start.lineLimit = manual ? doc->maxLines
-                             : static_cast<int>(2 * (doc->nextLos - doc->nextAos).GetSeconds().ToLong());
-    doc->showScope = saturationMode;
-    if (!capture)
-        capture = std::make_unique<PassCapture>(*usb);
+    doc->showScope = session.saturationMode;
     // Set before the thread starts, so no idle tick reads the receiver's blocks beside it.
     doc->receiving = true;
     wxString error;
-    if (!capture->Start(start, &error)) {
+    if (!session.StartCapture(start, &error)) {
         doc->receiving = false;
         ShowMessage(error, "Message", wxOK);
         return;
     }
-    capture->manual = manual;
-    if (diagnostics.diagMode)
-        diagnostics.BeginReception();
     config->Write("Satellite Visible", "TRUE");
     config->Flush();
-    SetTickInterval(heartbeat.CaptureStarted());
+    SetTickInterval(session.heartbeat.CaptureStarted());
     doc->redraw = true;
     doc->UpdateAllViews();
 }
@@ -945,25 +898,11 @@ void XCorvaneView::OnFaxStop(wxCommandEvent&)
     if (!doc || !doc->receiving)
         return;
     const wxDateTime now = doc->CorrectedNow();
-    CaptureStop stop;
+    SessionStop stop;
     stop.pictureFolder = PictureFolder(*doc);
-    stop.now = now.GetTicks();
-    // The diagnostics keep the samples they took in a store of their own and dump it themselves.
-    const bool diagDump = diagnostics.diagMode;
-    stop.diagMode = false;
-    stop.saturationMode = saturationMode;
-    stop.diagReport = diagnostics.diagReport;
-    CaptureResult result;
-    if (capture) {
-        // The serial is used up only for a picture that will be written.
-        stop.serial = capture->demod.LineNumber() > 5 && !saturationMode ? doc->TakePictureSerial() : 0;
-        if (capture->manual)
-            capture->passText += PassCapture::ReceivedUntil(now);
-        result = capture->Stop(stop); // the thread is stopped and joined here
-    }
-    if (diagDump && !diagnostics.WriteDump(stop.pictureFolder + "samples.dmp"))
-        result.dumpError = "Dump Open Failed";
-    diagnostics.EndReception();
+    stop.now = now;
+    stop.takeSerial = [doc] { return doc->TakePictureSerial(); };
+    const CaptureResult result = session.StopCapture(stop);
     doc->receiving = false;
     gpsDiagShown = false;
     if (gpsTest)
@@ -982,11 +921,10 @@ void XCorvaneView::OnFaxStop(wxCommandEvent&)
     doc->gpsFixFound = false;
     doc->gps.fix = false;
     doc->gpsSearchStart = now;
-    SetTickInterval(heartbeat.CaptureStopped());
+    SetTickInterval(session.heartbeat.CaptureStopped());
     if (result.pictureWanted)
         doc->PictureSaveDone(result.picture.saved, result.picture.message);
     ActivateTimer(DirectEvent());
-    saturationMode = false;
     if (viewAlive) { // not from the destructor: the view can no longer draw
         doc->redraw = true;
         doc->UpdateAllViews();

@@ -1,16 +1,14 @@
 #pragma once
 // The tracker's only view. It takes the main frame's canvas when it is created and gives it back
 // when it closes. Each paint re-plans the next pass. Its tick carries out what the tracker's
-// heartbeat (corvane/receive/Heartbeat) decides: GPS text from the receiver while idle, the
-// command file, the route, and the capture of each pass. It draws the world map centred on the
-// station (corvane/map) and answers the map's commands.
+// heartbeat (corvane/receive/Heartbeat) decides on the receive session (corvane/receive/
+// ReceiveSession), which holds the receiver link, the capture, the command file and the route:
+// the view hands it the document and the settings, shows its messages and draws. It draws the
+// world map centred on the station (corvane/map) and answers the map's commands.
 #include "core/WorldMap.h"
 #include "corvane/map/TrackerMap.h"
-#include "corvane/receive/Heartbeat.h"
-#include "corvane/receive/PassCapture.h"
-#include "corvane/receive/TickRules.h"
+#include "corvane/receive/ReceiveSession.h"
 #include "passes/Passes.h"
-#include "passes/diag/Diagnostics.h"
 
 #include <memory>
 
@@ -116,15 +114,9 @@ public:
     // The icons' step of the tick: drawn on the canvas as it stands, where they stood erased.
     void RefreshIcons(XCorvaneDoc& doc);
 
-    std::unique_ptr<CUSb> usb;
-    std::unique_ptr<PassCapture> capture;
-    Heartbeat heartbeat;
-    bool hardwareFound = false; // the link started (a receiver may still be missing)
-    ReceiverWatch receiverWatch;
-    wxString serialText;
-    bool snrMode = false, saturationMode = false; // diagnostic mode is diagnostics.diagMode
-    CommandFile mail;
-    RouteLog route;
+    // The receiver link, the capture, the heartbeat, the command file, the route and the
+    // diagnostics.
+    ReceiveSession session;
 
     MyCanvas* canvas = nullptr;
     // The world map: its state (scale, outlines, pass tracks, icons) and the coastline.
@@ -137,8 +129,6 @@ public:
     bool viewAlive = true;
     // The schedule of the last planning run.
     CPassPlanner planner;
-    // Diagnostic mode and the self test; in diagnostic mode each receiving tick is theirs.
-    CReceiverDiagnostics diagnostics;
     // The modeless GPS diagnostics window (null once its parent frame has gone).
     wxWeakRef<CGPSTest> gpsTest;
     // Shown by its command; the heartbeat feeds it only then.
@@ -150,7 +140,7 @@ private:
     void DiagnosticsTick(XCorvaneDoc& doc);
     void DrawScopeBlock(int scopeX);
     // A receiving tick otherwise: the status, then one demodulator step drawn as it goes.
-    void DemodulatorTick(XCorvaneDoc& doc, const wxDateTime& now);
+    void DemodulatorTick(XCorvaneDoc& doc, const wxDateTime& now, bool stopAtLos);
     void LoadMap();
     TrackerMapInput MapInput(const XCorvaneDoc& doc, int width, int height);
     void ReceiverCommand(const char* command);
