@@ -54,6 +54,41 @@ void SetStatus(const wxString& text, int field)
 
 } // namespace
 
+namespace {
+
+// The receiver's command byte for each multiplexer and channel command.
+struct ReceiverCommandItem {
+    int id;
+    const char* command;
+};
+constexpr ReceiverCommandItem RECEIVER_COMMANDS[] = {
+    {ID_MUX_A, "A"},  {ID_MUX_B, "B"},  {ID_MUX_BOTH, "C"}, {ID_RX_CH1, "0"},
+    {ID_RX_CH2, "1"}, {ID_RX_CH3, "3"}, {ID_RX_CH4, "4"},
+};
+static_assert(ID_MUX_BOTH - ID_MUX_A == 2 && ID_RX_CH4 - ID_RX_CH1 == 3, "the receiver command ids are two ranges");
+
+// The minimum elevation, in degrees, of each elevation command.
+struct ElevationItem {
+    int id;
+    long degrees;
+};
+constexpr ElevationItem ELEVATIONS[] = {
+    {ID_ELEVATION_0, 0},   {ID_ELEVATION_5, 5},   {ID_ELEVATION_10, 10},
+    {ID_ELEVATION_15, 15}, {ID_ELEVATION_20, 20}, {ID_ELEVATION_30, 30},
+};
+static_assert(ID_ELEVATION_30 - ID_ELEVATION_0 == 5, "the elevation ids are one range");
+
+template <typename Item, size_t N>
+const Item* FindItem(const Item (&items)[N], int id)
+{
+    for (const Item& item : items)
+        if (item.id == id)
+            return &item;
+    return nullptr;
+}
+
+} // namespace
+
 wxBEGIN_EVENT_TABLE(XCorvaneView, wxView)
     EVT_DROP_FILES(XCorvaneView::Drop)
     EVT_UPDATE_UI(ID_TICK_VIEW, XCorvaneView::OnTimer)
@@ -61,18 +96,8 @@ wxBEGIN_EVENT_TABLE(XCorvaneView, wxView)
     EVT_MENU(ID_STOP_RECEIVING, XCorvaneView::OnFaxStop)
     EVT_UPDATE_UI(ID_START_RECEIVING, XCorvaneView::OnUpdateFaxReceivefax)
     EVT_UPDATE_UI(ID_STOP_RECEIVING, XCorvaneView::OnUpdateFaxStop)
-    EVT_MENU(ID_ELEVATION_0, XCorvaneView::On0)
-    EVT_MENU(ID_ELEVATION_5, XCorvaneView::On5)
-    EVT_MENU(ID_ELEVATION_10, XCorvaneView::On10)
-    EVT_MENU(ID_ELEVATION_15, XCorvaneView::On15)
-    EVT_MENU(ID_ELEVATION_20, XCorvaneView::On20)
-    EVT_MENU(ID_ELEVATION_30, XCorvaneView::On30)
-    EVT_UPDATE_UI(ID_ELEVATION_0, XCorvaneView::OnUpdate0)
-    EVT_UPDATE_UI(ID_ELEVATION_5, XCorvaneView::OnUpdate5)
-    EVT_UPDATE_UI(ID_ELEVATION_10, XCorvaneView::OnUpdate10)
-    EVT_UPDATE_UI(ID_ELEVATION_15, XCorvaneView::OnUpdate15)
-    EVT_UPDATE_UI(ID_ELEVATION_20, XCorvaneView::OnUpdate20)
-    EVT_UPDATE_UI(ID_ELEVATION_30, XCorvaneView::OnUpdate30)
+    EVT_MENU_RANGE(ID_ELEVATION_0, ID_ELEVATION_30, XCorvaneView::OnElevation)
+    EVT_UPDATE_UI_RANGE(ID_ELEVATION_0, ID_ELEVATION_30, XCorvaneView::OnUpdateElevation)
     EVT_MENU(ID_SET_FREQUENCY, XCorvaneView::OnSetFreq)
     EVT_MENU(ID_DIAGNOSTIC_MODE, XCorvaneView::OnDiagmode)
     EVT_UPDATE_UI(ID_DIAGNOSTIC_MODE, XCorvaneView::OnUpdateDiagmode)
@@ -87,20 +112,11 @@ wxBEGIN_EVENT_TABLE(XCorvaneView, wxView)
     EVT_UPDATE_UI(ID_MORE_OUTLINES, XCorvaneView::OnUpdateIncrease)
     EVT_MENU(ID_MUTE, XCorvaneView::OnMute)
     EVT_UPDATE_UI(ID_MUTE, XCorvaneView::OnUpdateMute)
-    EVT_MENU(ID_MUX_A, XCorvaneView::OnMuxA)
-    EVT_MENU(ID_MUX_B, XCorvaneView::OnMuxB)
-    EVT_MENU(ID_MUX_BOTH, XCorvaneView::OnMuxBoth)
-    EVT_UPDATE_UI(ID_MUX_A, XCorvaneView::OnUpdateMuxA)
-    EVT_UPDATE_UI(ID_MUX_B, XCorvaneView::OnUpdateMuxB)
-    EVT_UPDATE_UI(ID_MUX_BOTH, XCorvaneView::OnUpdateMuxBoth)
-    EVT_MENU(ID_RX_CH1, XCorvaneView::OnCH1)
-    EVT_MENU(ID_RX_CH2, XCorvaneView::OnCH2)
-    EVT_MENU(ID_RX_CH3, XCorvaneView::OnCH3)
-    EVT_MENU(ID_RX_CH4, XCorvaneView::OnCH4)
-    EVT_UPDATE_UI(ID_RX_CH1, XCorvaneView::OnUpdateCH1)
-    EVT_UPDATE_UI(ID_RX_CH2, XCorvaneView::OnUpdateCH2)
-    EVT_UPDATE_UI(ID_RX_CH3, XCorvaneView::OnUpdateCH3)
-    EVT_UPDATE_UI(ID_RX_CH4, XCorvaneView::OnUpdateCH4)
+    // Two ranges: the frequency dialog's id lies between them.
+    EVT_MENU_RANGE(ID_MUX_A, ID_MUX_BOTH, XCorvaneView::OnReceiverCommand)
+    EVT_MENU_RANGE(ID_RX_CH1, ID_RX_CH4, XCorvaneView::OnReceiverCommand)
+    EVT_UPDATE_UI_RANGE(ID_MUX_A, ID_MUX_BOTH, XCorvaneView::OnUpdateReceiverCommand)
+    EVT_UPDATE_UI_RANGE(ID_RX_CH1, ID_RX_CH4, XCorvaneView::OnUpdateReceiverCommand)
 wxEND_EVENT_TABLE()
 
 bool XCorvaneView::OnCreate(wxDocument*, long)
@@ -254,73 +270,17 @@ void XCorvaneView::OnUpdateMute(wxUpdateUIEvent& event)
     event.Check(mute);
 }
 
-void XCorvaneView::ReceiverCommand(const char* command)
+void XCorvaneView::OnReceiverCommand(wxCommandEvent& event)
 {
     const XCorvaneDoc* doc = Doc();
-    session.ReceiverCommand(command, doc && doc->receiving);
-}
-
-void XCorvaneView::OnMuxA(wxCommandEvent&)
-{
-    ReceiverCommand("A");
-}
-void XCorvaneView::OnMuxB(wxCommandEvent&)
-{
-    ReceiverCommand("B");
-}
-void XCorvaneView::OnMuxBoth(wxCommandEvent&)
-{
-    ReceiverCommand("C");
-}
-void XCorvaneView::OnCH1(wxCommandEvent&)
-{
-    ReceiverCommand("0");
-}
-void XCorvaneView::OnCH2(wxCommandEvent&)
-{
-    ReceiverCommand("1");
-}
-void XCorvaneView::OnCH3(wxCommandEvent&)
-{
-    ReceiverCommand("3");
-}
-void XCorvaneView::OnCH4(wxCommandEvent&)
-{
-    ReceiverCommand("4");
+    if (const ReceiverCommandItem* item = FindItem(RECEIVER_COMMANDS, event.GetId()))
+        session.ReceiverCommand(item->command, doc && doc->receiving);
 }
 
 void XCorvaneView::OnUpdateReceiverCommand(wxUpdateUIEvent& event)
 {
     const XCorvaneDoc* doc = Doc();
     event.Enable(doc && doc->receiving);
-}
-void XCorvaneView::OnUpdateMuxA(wxUpdateUIEvent& event)
-{
-    OnUpdateReceiverCommand(event);
-}
-void XCorvaneView::OnUpdateMuxB(wxUpdateUIEvent& event)
-{
-    OnUpdateReceiverCommand(event);
-}
-void XCorvaneView::OnUpdateMuxBoth(wxUpdateUIEvent& event)
-{
-    OnUpdateReceiverCommand(event);
-}
-void XCorvaneView::OnUpdateCH1(wxUpdateUIEvent& event)
-{
-    OnUpdateReceiverCommand(event);
-}
-void XCorvaneView::OnUpdateCH2(wxUpdateUIEvent& event)
-{
-    OnUpdateReceiverCommand(event);
-}
-void XCorvaneView::OnUpdateCH3(wxUpdateUIEvent& event)
-{
-    OnUpdateReceiverCommand(event);
-}
-void XCorvaneView::OnUpdateCH4(wxUpdateUIEvent& event)
-{
-    OnUpdateReceiverCommand(event);
 }
 
 void XCorvaneView::ConnectDiagnostics()
@@ -513,60 +473,18 @@ void XCorvaneView::SetElevation(long degrees)
         doc->SetMinimumElevation(degrees);
 }
 
-void XCorvaneView::UpdateElevation(wxUpdateUIEvent& event, long degrees)
+void XCorvaneView::OnElevation(wxCommandEvent& event)
 {
-    const XCorvaneDoc* doc = Doc();
-    event.Enable(doc && !doc->receiving);
-    event.Check(doc && doc->minElevation == degrees);
+    if (const ElevationItem* item = FindItem(ELEVATIONS, event.GetId()))
+        SetElevation(item->degrees);
 }
 
-void XCorvaneView::On0(wxCommandEvent&)
+void XCorvaneView::OnUpdateElevation(wxUpdateUIEvent& event)
 {
-    SetElevation(0);
-}
-void XCorvaneView::On5(wxCommandEvent&)
-{
-    SetElevation(5);
-}
-void XCorvaneView::On10(wxCommandEvent&)
-{
-    SetElevation(10);
-}
-void XCorvaneView::On15(wxCommandEvent&)
-{
-    SetElevation(15);
-}
-void XCorvaneView::On20(wxCommandEvent&)
-{
-    SetElevation(20);
-}
-void XCorvaneView::On30(wxCommandEvent&)
-{
-    SetElevation(30);
-}
-void XCorvaneView::OnUpdate0(wxUpdateUIEvent& event)
-{
-    UpdateElevation(event, 0);
-}
-void XCorvaneView::OnUpdate5(wxUpdateUIEvent& event)
-{
-    UpdateElevation(event, 5);
-}
-void XCorvaneView::OnUpdate10(wxUpdateUIEvent& event)
-{
-    UpdateElevation(event, 10);
-}
-void XCorvaneView::OnUpdate15(wxUpdateUIEvent& event)
-{
-    UpdateElevation(event, 15);
-}
-void XCorvaneView::OnUpdate20(wxUpdateUIEvent& event)
-{
-    UpdateElevation(event, 20);
-}
-void XCorvaneView::OnUpdate30(wxUpdateUIEvent& event)
-{
-    UpdateElevation(event, 30);
+    const XCorvaneDoc* doc = Doc();
+    const ElevationItem* item = FindItem(ELEVATIONS, event.GetId());
+    event.Enable(doc && !doc->receiving);
+    event.Check(doc && item && doc->minElevation == item->degrees);
 }
 
 void XCorvaneView::OnUpdate(wxView*, wxObject*)

@@ -47,24 +47,13 @@ public:
     void OnUpdateIncrease(wxUpdateUIEvent& event);
     void OnUpdateDecrease(wxUpdateUIEvent& event);
 
-    // Receiver commands while a pass is received: loudspeaker, A/D multiplexer, channel.
+    // Receiver commands while a pass is received: loudspeaker, and by the event's id the A/D
+    // multiplexer (OnMuxA, OnMuxB, OnMuxBoth) and the channel (OnCH1 ... OnCH4).
     void OnMute(wxCommandEvent& event);
     void OnUpdateMute(wxUpdateUIEvent& event);
-    void OnMuxA(wxCommandEvent& event);
-    void OnMuxB(wxCommandEvent& event);
-    void OnMuxBoth(wxCommandEvent& event);
-    void OnCH1(wxCommandEvent& event);
-    void OnCH2(wxCommandEvent& event);
-    void OnCH3(wxCommandEvent& event);
-    void OnCH4(wxCommandEvent& event);
+    void OnReceiverCommand(wxCommandEvent& event);
     // All seven: enabled while receiving.
-    void OnUpdateMuxA(wxUpdateUIEvent& event);
-    void OnUpdateMuxB(wxUpdateUIEvent& event);
-    void OnUpdateMuxBoth(wxUpdateUIEvent& event);
-    void OnUpdateCH1(wxUpdateUIEvent& event);
-    void OnUpdateCH2(wxUpdateUIEvent& event);
-    void OnUpdateCH3(wxUpdateUIEvent& event);
-    void OnUpdateCH4(wxUpdateUIEvent& event);
+    void OnUpdateReceiverCommand(wxUpdateUIEvent& event);
 
     // The station from a double click on the map.
     void OnLButtonUp(int flags, const wxPoint& point);
@@ -78,19 +67,10 @@ public:
     // Plans the next pass into the document (nothing while receiving); the event is not used.
     void ActivateTimer(wxCommandEvent& event);
 
-    // The minimum-elevation commands; the map's next paint re-plans.
-    void On0(wxCommandEvent& event);
-    void On5(wxCommandEvent& event);
-    void On10(wxCommandEvent& event);
-    void On15(wxCommandEvent& event);
-    void On20(wxCommandEvent& event);
-    void On30(wxCommandEvent& event);
-    void OnUpdate0(wxUpdateUIEvent& event);
-    void OnUpdate5(wxUpdateUIEvent& event);
-    void OnUpdate10(wxUpdateUIEvent& event);
-    void OnUpdate15(wxUpdateUIEvent& event);
-    void OnUpdate20(wxUpdateUIEvent& event);
-    void OnUpdate30(wxUpdateUIEvent& event);
+    // The minimum-elevation commands by the event's id (On0 ... On30 and OnUpdate0 ...
+    // OnUpdate30); the map's next paint re-plans.
+    void OnElevation(wxCommandEvent& event);
+    void OnUpdateElevation(wxUpdateUIEvent& event);
 
     // Capture menu: frequency dialog, diagnostic mode, self test and the GPS diagnostics window.
     void OnSetFreq(wxCommandEvent& event);
@@ -143,12 +123,9 @@ private:
     void DemodulatorTick(XCorvaneDoc& doc, const wxDateTime& now, bool stopAtLos);
     void LoadMap();
     TrackerMapInput MapInput(const XCorvaneDoc& doc, int width, int height);
-    void ReceiverCommand(const char* command);
-    void OnUpdateReceiverCommand(wxUpdateUIEvent& event);
     void ChangeMap();
     wxImage preview;
     void SetElevation(long degrees);
-    void UpdateElevation(wxUpdateUIEvent& event, long degrees);
     TickState State(const XCorvaneDoc& doc, const wxDateTime& now) const;
     void Probe(XCorvaneDoc& doc, const wxDateTime& now);
     // No link to the receiver: asks whether to stop the program, and on Yes closes it.
