@@ -3,6 +3,7 @@
 #include "corvane/guitests/HeartbeatFixture.h"
 #include "corvane/XCorvaneFrame.h"
 #include "kit/Ticker.h"
+#include "passes/apt/AptDemod_testutil.h"
 #include "passes/apt/AptSynth.h"
 #include "passes/picture/PictureFile.h"
 
@@ -100,7 +101,7 @@ TEST_F(CaptureFixture, StartAndStopSetTheTickerTheStoreAndTheReceiver)
     ASSERT_TRUE(view->session.capture && view->session.capture->Running());
     EXPECT_EQ(store->Read("Satellite Visible", "absent"), "TRUE");
     EXPECT_EQ(frame->ticker->interval, 1000);
-    EXPECT_EQ(view->session.capture->demod.lineLimit, 2 * 600);
+    EXPECT_EQ(view->session.capture->demod.LineLimit(), 2 * 600);
     EXPECT_TRUE(CommandTaken('4', sent));
     wxUpdateUIEvent start, stop;
     view->OnUpdateFaxReceivefax(start);
@@ -182,7 +183,7 @@ TEST_F(CaptureFixture, PictureTimesAndSerialNumbers)
     ASSERT_TRUE(doc->receiving);
     ASSERT_GT(view->session.capture->demod.LineNumber(), 5);
     doc->timeErr = 3;
-    apt::SampleStore& samples = view->session.capture->demod.store;
+    apt::SampleStore& samples = apt::CAptDemodTestAccess::Store(view->session.capture->demod);
     samples.bytesRead = samples.bytesProcessed + 2 * 44100 + 1000;
     const int64_t before = EpochMilliseconds(NowInstant()) / 1000;
     view->OnFaxStop(command);
@@ -249,7 +250,7 @@ TEST_F(CaptureFixture, ReceptionByHandWithNoPassInView)
         view->OnFaxReceivefax(command);
         ASSERT_TRUE(doc->receiving);
         EXPECT_TRUE(CommandTaken('4', sent)) << "tuned to the planned pass's satellite";
-        EXPECT_EQ(view->session.capture->demod.lineLimit, c.inView ? 2 * 600 : doc->maxLines);
+        EXPECT_EQ(view->session.capture->demod.LineLimit(), c.inView ? 2 * 600 : doc->maxLines);
         ReceivingTicks(600, [&] { return doc->receiving && view->session.capture->demod.LineNumber() < 8; });
         ASSERT_GT(view->session.capture->demod.LineNumber(), 5);
         view->OnFaxStop(command);

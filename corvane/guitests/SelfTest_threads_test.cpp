@@ -212,7 +212,7 @@ TEST_F(SelfTestFixture, DiagnosticModeMeasuresInsteadOfDemodulating)
     ASSERT_TRUE(doc->receiving);
     ReceivingTicks(31 * 6, [] { return true; });
     EXPECT_GT(view->session.diagnostics.bytesProcessed, 100000);
-    EXPECT_EQ(view->session.capture->demod.store.bytesRead, 0) << "the demodulator takes nothing";
+    EXPECT_EQ(view->session.capture->demod.Store().bytesRead, 0) << "the demodulator takes nothing";
     EXPECT_EQ(view->session.diagnostics.selfTestCount, 0);
     EXPECT_TRUE(doc->showScope);
     view->OnFaxStop(event);

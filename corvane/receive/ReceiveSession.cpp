@@ -123,7 +123,7 @@ bool ReceiveSession::DemodulatorStep(bool stopAtLos, bool showScope, apt::DemodO
         return false;
     if (stopAtLos)
         capture->demod.StopAtLossOfSignal();
-    capture->demod.showScope = showScope;
+    capture->demod.SetShowScope(showScope);
     return capture->Step(observer) == apt::CAptDemod::CONTINUE;
 }
 

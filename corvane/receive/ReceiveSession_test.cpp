@@ -88,7 +88,7 @@ TEST_F(SessionFixture, PassFromStartToStopOnTheSimulatedReceiver)
     wxString error;
     ASSERT_TRUE(session.StartCapture(PlannedPass(), &error)) << error;
     ASSERT_TRUE(session.capture && session.capture->Running());
-    EXPECT_EQ(session.capture->demod.lineLimit, 2 * 600);
+    EXPECT_EQ(session.capture->demod.LineLimit(), 2 * 600);
     EXPECT_EQ(session.capture->lastChannel, "4");
     Receive(20);
     ASSERT_GT(session.capture->demod.LineNumber(), 5);
@@ -140,7 +140,7 @@ TEST_F(SessionFixture, ShortReceptionsPlannedAndByHand)
         start.passPlanned = c.passPlanned;
         wxString error;
         ASSERT_TRUE(session.StartCapture(start, &error)) << error;
-        EXPECT_EQ(session.capture->demod.lineLimit, c.lineLimit);
+        EXPECT_EQ(session.capture->demod.LineLimit(), c.lineLimit);
         EXPECT_EQ(session.capture->lastChannel, "4");
         EXPECT_EQ(session.capture->manual, c.manualText);
         const wxString folder = FreshFolder(c.passPlanned ? "session_planned" : "session_manual");
