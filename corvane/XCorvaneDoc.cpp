@@ -148,7 +148,7 @@ wxDateTime XCorvaneDoc::CorrectedNow() const
 
 CalendarTime XCorvaneDoc::GMT(const wxDateTime& t) const
 {
-    return ::GMT(t, backlogSeconds);
+    return ::GMT(t, 0);
 }
 
 wxPoint ScopePlace(const wxRect& main, const wxSize& scope, const wxRect& display)

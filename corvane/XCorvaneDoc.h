@@ -16,7 +16,6 @@
 #include <memory>
 
 class wxFrame;
-class wxImage;
 
 // Where the tuning scope goes: below the main frame, else above it, else to its right, else
 // left of it, inside the display; it never covers the frame's menu bar.
@@ -40,7 +39,7 @@ public:
     void SetTimezone();
     // The corrected clock: the computer clock (the time service) less timeErr seconds.
     wxDateTime CorrectedNow() const;
-    // UTC calendar fields of t less the backlog of unprocessed seconds.
+    // UTC calendar fields of t (the pass times are stamped without a backlog).
     CalendarTime GMT(const wxDateTime& t) const;
 
     // The pass report of the next 72 hours from the corrected clock.
@@ -94,8 +93,6 @@ public:
     int routeCount = 0;
     wxDateTime gpsSearchStart;
     wxTimeSpan timeToFix;
-    unsigned char* picture = nullptr;
-    wxImage* preview = nullptr;
     float routeLat[ROUTE_POINTS] = {};
     float routeLon[ROUTE_POINTS] = {};
     bool redraw = true;
@@ -113,7 +110,6 @@ public:
     int passSat = 0;
     wxDateTime nextAos, nextLos;
     wxString pictureFolder;
-    int backlogSeconds = 0;
     CGPSx gps;
     wxString passText;
     bool yellowActive = false, blueActive = false, redActive = false, greenActive = false;

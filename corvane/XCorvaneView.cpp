@@ -54,6 +54,41 @@ void SetStatus(const wxString& text, int field)
 
 } // namespace
 
+namespace {
+
+// The receiver's command byte for each multiplexer and channel command.
+struct ReceiverCommandItem {
+    int id;
+    const char* command;
+};
+constexpr ReceiverCommandItem RECEIVER_COMMANDS[] = {
+    {ID_MUX_A, "A"},  {ID_MUX_B, "B"},  {ID_MUX_BOTH, "C"}, {ID_RX_CH1, "0"},
+    {ID_RX_CH2, "1"}, {ID_RX_CH3, "3"}, {ID_RX_CH4, "4"},
+};
+static_assert(ID_MUX_BOTH - ID_MUX_A == 2 && ID_RX_CH4 - ID_RX_CH1 == 3, "the receiver command ids are two ranges");
+
+// The minimum elevation, in degrees, of each elevation command.
+struct ElevationItem {
+    int id;
+    long degrees;
+};
+constexpr ElevationItem ELEVATIONS[] = {
+    {ID_ELEVATION_0, 0},   {ID_ELEVATION_5, 5},   {ID_ELEVATION_10, 10},
+    {ID_ELEVATION_15, 15}, {ID_ELEVATION_20, 20}, {ID_ELEVATION_30, 30},
+};
+static_assert(ID_ELEVATION_30 - ID_ELEVATION_0 == 5, "the elevation ids are one range");
+
+template <typename Item, size_t N>
+const Item* FindItem(const Item (&items)[N], int id)
+{
+    for (const Item& item : items)
+        if (item.id == id)
+            return &item;
+    return nullptr;
+}
+
+} // namespace
+
 wxBEGIN_EVENT_TABLE(XCorvaneView, wxView)
     EVT_DROP_FILES(XCorvaneView::Drop)
     EVT_UPDATE_UI(ID_TICK_VIEW, XCorvaneView::OnTimer)
@@ -61,18 +96,8 @@ wxBEGIN_EVENT_TABLE(XCorvaneView, wxView)
     EVT_MENU(ID_STOP_RECEIVING, XCorvaneView::OnFaxStop)
     EVT_UPDATE_UI(ID_START_RECEIVING, XCorvaneView::OnUpdateFaxReceivefax)
     EVT_UPDATE_UI(ID_STOP_RECEIVING, XCorvaneView::OnUpdateFaxStop)
-    EVT_MENU(ID_ELEVATION_0, XCorvaneView::On0)
-    EVT_MENU(ID_ELEVATION_5, XCorvaneView::On5)
-    EVT_MENU(ID_ELEVATION_10, XCorvaneView::On10)
-    EVT_MENU(ID_ELEVATION_15, XCorvaneView::On15)
-    EVT_MENU(ID_ELEVATION_20, XCorvaneView::On20)
-    EVT_MENU(ID_ELEVATION_30, XCorvaneView::On30)
-    EVT_UPDATE_UI(ID_ELEVATION_0, XCorvaneView::OnUpdate0)
-    EVT_UPDATE_UI(ID_ELEVATION_5, XCorvaneView::OnUpdate5)
-    EVT_UPDATE_UI(ID_ELEVATION_10, XCorvaneView::OnUpdate10)
-    EVT_UPDATE_UI(ID_ELEVATION_15, XCorvaneView::OnUpdate15)
-    EVT_UPDATE_UI(ID_ELEVATION_20, XCorvaneView::OnUpdate20)
-    EVT_UPDATE_UI(ID_ELEVATION_30, XCorvaneView::OnUpdate30)
+    EVT_MENU_RANGE(ID_ELEVATION_0, ID_ELEVATION_30, XCorvaneView::OnElevation)
+    EVT_UPDATE_UI_RANGE(ID_ELEVATION_0, ID_ELEVATION_30, XCorvaneView::OnUpdateElevation)
     EVT_MENU(ID_SET_FREQUENCY, XCorvaneView::OnSetFreq)
     EVT_MENU(ID_DIAGNOSTIC_MODE, XCorvaneView::OnDiagmode)
     EVT_UPDATE_UI(ID_DIAGNOSTIC_MODE, XCorvaneView::OnUpdateDiagmode)
@@ -87,20 +112,11 @@ wxBEGIN_EVENT_TABLE(XCorvaneView, wxView)
     EVT_UPDATE_UI(ID_MORE_OUTLINES, XCorvaneView::OnUpdateIncrease)
     EVT_MENU(ID_MUTE, XCorvaneView::OnMute)
     EVT_UPDATE_UI(ID_MUTE, XCorvaneView::OnUpdateMute)
-    EVT_MENU(ID_MUX_A, XCorvaneView::OnMuxA)
-    EVT_MENU(ID_MUX_B, XCorvaneView::OnMuxB)
-    EVT_MENU(ID_MUX_BOTH, XCorvaneView::OnMuxBoth)
-    EVT_UPDATE_UI(ID_MUX_A, XCorvaneView::OnUpdateMuxA)
-    EVT_UPDATE_UI(ID_MUX_B, XCorvaneView::OnUpdateMuxB)
-    EVT_UPDATE_UI(ID_MUX_BOTH, XCorvaneView::OnUpdateMuxBoth)
-    EVT_MENU(ID_RX_CH1, XCorvaneView::OnCH1)
-    EVT_MENU(ID_RX_CH2, XCorvaneView::OnCH2)
-    EVT_MENU(ID_RX_CH3, XCorvaneView::OnCH3)
-    EVT_MENU(ID_RX_CH4, XCorvaneView::OnCH4)
-    EVT_UPDATE_UI(ID_RX_CH1, XCorvaneView::OnUpdateCH1)
-    EVT_UPDATE_UI(ID_RX_CH2, XCorvaneView::OnUpdateCH2)
-    EVT_UPDATE_UI(ID_RX_CH3, XCorvaneView::OnUpdateCH3)
-    EVT_UPDATE_UI(ID_RX_CH4, XCorvaneView::OnUpdateCH4)
+    // Two ranges: the frequency dialog's id lies between them.
+    EVT_MENU_RANGE(ID_MUX_A, ID_MUX_BOTH, XCorvaneView::OnReceiverCommand)
+    EVT_MENU_RANGE(ID_RX_CH1, ID_RX_CH4, XCorvaneView::OnReceiverCommand)
+    EVT_UPDATE_UI_RANGE(ID_MUX_A, ID_MUX_BOTH, XCorvaneView::OnUpdateReceiverCommand)
+    EVT_UPDATE_UI_RANGE(ID_RX_CH1, ID_RX_CH4, XCorvaneView::OnUpdateReceiverCommand)
 wxEND_EVENT_TABLE()
 
 bool XCorvaneView::OnCreate(wxDocument*, long)
@@ -158,6 +174,7 @@ TrackerMapInput XCorvaneView::MapInput(const XCorvaneDoc& doc, int width, int he
     in.routeCount = doc.routeCount;
     in.message = mapMessage;
     // The rows of the live picture received so far: none (no black block) before the first.
+    const PassCapture* capture = session.capture.get();
     const int rows = doc.receiving && capture && capture->Running()
                          ? std::min(capture->demod.PreviewRows(), apt::PREVIEW_HEIGHT)
                          : 0;
@@ -253,41 +270,11 @@ void XCorvaneView::OnUpdateMute(wxUpdateUIEvent& event)
     event.Check(mute);
 }
 
-void XCorvaneView::ReceiverCommand(const char* command)
+void XCorvaneView::OnReceiverCommand(wxCommandEvent& event)
 {
-    // Only while a pass is received: an idle receiver would leave its GPS stream for it.
     const XCorvaneDoc* doc = Doc();
-    if (usb && doc && doc->receiving)
-        usb->WriteBulk(1, command);
-}
-
-void XCorvaneView::OnMuxA(wxCommandEvent&)
-{
-    ReceiverCommand("A");
-}
-void XCorvaneView::OnMuxB(wxCommandEvent&)
-{
-    ReceiverCommand("B");
-}
-void XCorvaneView::OnMuxBoth(wxCommandEvent&)
-{
-    ReceiverCommand("C");
-}
-void XCorvaneView::OnCH1(wxCommandEvent&)
-{
-    ReceiverCommand("0");
-}
-void XCorvaneView::OnCH2(wxCommandEvent&)
-{
-    ReceiverCommand("1");
-}
-void XCorvaneView::OnCH3(wxCommandEvent&)
-{
-    ReceiverCommand("3");
-}
-void XCorvaneView::OnCH4(wxCommandEvent&)
-{
-    ReceiverCommand("4");
+    if (const ReceiverCommandItem* item = FindItem(RECEIVER_COMMANDS, event.GetId()))
+        session.ReceiverCommand(item->command, doc && doc->receiving);
 }
 
 void XCorvaneView::OnUpdateReceiverCommand(wxUpdateUIEvent& event)
@@ -295,44 +282,12 @@ void XCorvaneView::OnUpdateReceiverCommand(wxUpdateUIEvent& event)
     const XCorvaneDoc* doc = Doc();
     event.Enable(doc && doc->receiving);
 }
-void XCorvaneView::OnUpdateMuxA(wxUpdateUIEvent& event)
-{
-    OnUpdateReceiverCommand(event);
-}
-void XCorvaneView::OnUpdateMuxB(wxUpdateUIEvent& event)
-{
-    OnUpdateReceiverCommand(event);
-}
-void XCorvaneView::OnUpdateMuxBoth(wxUpdateUIEvent& event)
-{
-    OnUpdateReceiverCommand(event);
-}
-void XCorvaneView::OnUpdateCH1(wxUpdateUIEvent& event)
-{
-    OnUpdateReceiverCommand(event);
-}
-void XCorvaneView::OnUpdateCH2(wxUpdateUIEvent& event)
-{
-    OnUpdateReceiverCommand(event);
-}
-void XCorvaneView::OnUpdateCH3(wxUpdateUIEvent& event)
-{
-    OnUpdateReceiverCommand(event);
-}
-void XCorvaneView::OnUpdateCH4(wxUpdateUIEvent& event)
-{
-    OnUpdateReceiverCommand(event);
-}
 
 void XCorvaneView::ConnectDiagnostics()
 {
-    // The self test commands the receiver link and starts and stops a reception as the capture
-    // commands do; the diagnostics take the reception's capture buffers on each tick.
-    CReceiverDiagnostics::Hooks& hooks = diagnostics.hooks;
-    hooks.command = [this](const wxString& command) {
-        if (usb)
-            usb->WriteBulk(1, command);
-    };
+    // The self test starts and stops a reception as the capture commands do (the session gives
+    // it the receiver link); the diagnostics take the reception's capture buffers on each tick.
+    CReceiverDiagnostics::Hooks& hooks = session.diagnostics.hooks;
     hooks.startReception = [this] { OnFaxReceivefax(DirectEvent()); };
     hooks.stopReception = [this] { OnFaxStop(DirectEvent()); };
     hooks.wait = [](int ms) { wxMilliSleep(ms); };
@@ -345,7 +300,7 @@ void XCorvaneView::ConnectDiagnostics()
     hooks.scopeBlock = [this](int scopeX) { DrawScopeBlock(scopeX); };
     hooks.reportInfo = [this] {
         CReceiverDiagnostics::ReportInfo info;
-        info.serialText = serialText;
+        info.serialText = session.serialText;
         if (XCorvaneDoc* doc = Doc()) {
             info.minElevation = static_cast<int>(doc->minElevation);
             info.elementAgeDays = doc->elementSets.RateElements(doc->CorrectedNow());
@@ -366,43 +321,35 @@ void XCorvaneView::DiagnosticsTick(XCorvaneDoc& doc)
         dc.SetBrush(*wxWHITE_BRUSH);
         dc.SetPen(*wxBLACK_PEN);
         dc.DrawRectangle(0, 0, 400, 20);
-        dc.DrawText(diagnostics.StatusText(), 5, 5);
+        dc.DrawText(session.diagnostics.StatusText(), 5, 5);
     }
-    if (!diagnostics.remoteTest)
+    if (!session.diagnostics.remoteTest)
         doc.showScope = true;
     if (doc.showScope && doc.scopeFrame && !doc.scopeFrame->IsShown())
         doc.ShowScope();
-    diagnostics.showScope = doc.showScope;
-    // A self test started during a pass takes that reception over from the demodulator.
-    if (!diagnostics.Receiving())
-        diagnostics.BeginReception();
-    if (capture)
-        diagnostics.Diagnose(capture->buffers);
-    if (diagnostics.selfTestRunning) {
-        diagnostics.SelfTest();
-        if (diagnostics.selfTestRunning)
-            SetTickInterval(diagnostics.NextSelfTestTickMs());
-    }
+    if (const int interval = session.DiagnosticsStep(doc.showScope))
+        SetTickInterval(interval);
 }
 
-void XCorvaneView::DemodulatorTick(XCorvaneDoc& doc, const wxDateTime& now)
+void XCorvaneView::DemodulatorTick(XCorvaneDoc& doc, const wxDateTime& now, bool stopAtLos)
 {
+    if (!session.capture)
+        return;
     const bool slot = doc.passSat >= 0 && doc.passSat < CElements::SLOTS;
     const double elevation = slot ? ElevationAt(doc.elements[doc.passSat], doc.Search(), now) : 0;
-    SetStatus(capture->demod.StatusText(elevation), 0);
+    SetStatus(session.capture->demod.StatusText(elevation), 0);
     // The View toggle reaches the demodulator: it draws the scope only while the frame shows.
     if (doc.showScope && doc.scopeFrame && !doc.scopeFrame->IsShown())
         doc.ShowScope();
-    capture->demod.showScope = doc.showScope && doc.scopeFrame;
     CLiveDrawing drawing(canvas, doc.showScope ? doc.scopeFrame : nullptr);
-    if (capture->Step(&drawing) != apt::CAptDemod::CONTINUE)
+    if (!session.DemodulatorStep(stopAtLos, doc.showScope && doc.scopeFrame, &drawing))
         OnFaxStop(DirectEvent());
 }
 
 void XCorvaneView::DrawScopeBlock(int scopeX)
 {
     const XCorvaneDoc* doc = Doc();
-    if (!doc || !diagnostics.showScope || !doc->scopeFrame || !doc->scopeFrame->IsShown())
+    if (!doc || !session.diagnostics.showScope || !doc->scopeFrame || !doc->scopeFrame->IsShown())
         return;
     wxClientDC dc(doc->scopeFrame);
     if (scopeX == 0) {
@@ -417,7 +364,7 @@ void XCorvaneView::DrawScopeBlock(int scopeX)
         dc.DrawLine(0, 54, width, 54);
         return;
     }
-    const auto& level = diagnostics.scopeLevel;
+    const auto& level = session.diagnostics.scopeLevel;
     dc.SetPen(*wxRED_PEN);
     dc.DrawLine(scopeX - 1, (255 - level[scopeX - 1]) / 4, scopeX, (255 - level[scopeX]) / 4);
 }
@@ -447,19 +394,19 @@ void XCorvaneView::OnSetFreq(wxCommandEvent&)
 void XCorvaneView::OnDiagmode(wxCommandEvent&)
 {
     // The menu entry is disabled while receiving: a reception runs wholly in one mode.
-    diagnostics.diagMode = !diagnostics.diagMode;
+    session.diagnostics.diagMode = !session.diagnostics.diagMode;
 }
 
 void XCorvaneView::OnUpdateDiagmode(wxUpdateUIEvent& event)
 {
     XCorvaneDoc* doc = Doc();
-    event.Check(diagnostics.diagMode);
+    event.Check(session.diagnostics.diagMode);
     event.Enable(!doc || !doc->receiving);
 }
 
 void XCorvaneView::OnAdvancedDiagRoutine(wxCommandEvent&)
 {
-    diagnostics.StartSelfTest();
+    session.diagnostics.StartSelfTest();
 }
 
 void XCorvaneView::OnGpsdiag(wxCommandEvent&)
@@ -526,60 +473,18 @@ void XCorvaneView::SetElevation(long degrees)
         doc->SetMinimumElevation(degrees);
 }
 
-void XCorvaneView::UpdateElevation(wxUpdateUIEvent& event, long degrees)
+void XCorvaneView::OnElevation(wxCommandEvent& event)
 {
-    const XCorvaneDoc* doc = Doc();
-    event.Enable(doc && !doc->receiving);
-    event.Check(doc && doc->minElevation == degrees);
+    if (const ElevationItem* item = FindItem(ELEVATIONS, event.GetId()))
+        SetElevation(item->degrees);
 }
 
-void XCorvaneView::On0(wxCommandEvent&)
+void XCorvaneView::OnUpdateElevation(wxUpdateUIEvent& event)
 {
-    SetElevation(0);
-}
-void XCorvaneView::On5(wxCommandEvent&)
-{
-    SetElevation(5);
-}
-void XCorvaneView::On10(wxCommandEvent&)
-{
-    SetElevation(10);
-}
-void XCorvaneView::On15(wxCommandEvent&)
-{
-    SetElevation(15);
-}
-void XCorvaneView::On20(wxCommandEvent&)
-{
-    SetElevation(20);
-}
-void XCorvaneView::On30(wxCommandEvent&)
-{
-    SetElevation(30);
-}
-void XCorvaneView::OnUpdate0(wxUpdateUIEvent& event)
-{
-    UpdateElevation(event, 0);
-}
-void XCorvaneView::OnUpdate5(wxUpdateUIEvent& event)
-{
-    UpdateElevation(event, 5);
-}
-void XCorvaneView::OnUpdate10(wxUpdateUIEvent& event)
-{
-    UpdateElevation(event, 10);
-}
-void XCorvaneView::OnUpdate15(wxUpdateUIEvent& event)
-{
-    UpdateElevation(event, 15);
-}
-void XCorvaneView::OnUpdate20(wxUpdateUIEvent& event)
-{
-    UpdateElevation(event, 20);
-}
-void XCorvaneView::OnUpdate30(wxUpdateUIEvent& event)
-{
-    UpdateElevation(event, 30);
+    const XCorvaneDoc* doc = Doc();
+    const ElevationItem* item = FindItem(ELEVATIONS, event.GetId());
+    event.Enable(doc && !doc->receiving);
+    event.Check(doc && item && doc->minElevation == item->degrees);
 }
 
 void XCorvaneView::OnUpdate(wxView*, wxObject*)
@@ -649,10 +554,6 @@ XCorvaneDoc* XCorvaneView::Doc() const
     return wxDynamicCast(GetDocument(), XCorvaneDoc);
 }
 
-namespace {
-constexpr int STOP_COMMAND_WAIT_MS = 1000;
-}
-
 XCorvaneView::~XCorvaneView()
 {
     if (XCorvaneFrame* frame = MainFrame(); frame && frame->ticker) {
@@ -662,13 +563,10 @@ XCorvaneView::~XCorvaneView()
     viewAlive = false;
     // A pass still received when the program ends is saved as one that ends by itself; its
     // thread is joined before the link goes.
-    if (capture && capture->Running())
+    if (session.capture && session.capture->Running())
         OnFaxStop(DirectEvent());
-    capture.reset();
-    // The unit is told to stop before the link goes: the driver thread sends "9" at its next
-    // read and ends (bounded: without a unit nothing takes the command).
-    if (usb)
-        usb->StopDriver(STOP_COMMAND_WAIT_MS);
+    // The unit is told to stop before the link goes.
+    session.Close();
     if (gpsTest)
         gpsTest->Destroy();
 }
@@ -684,14 +582,11 @@ TickState XCorvaneView::State(const XCorvaneDoc& doc, const wxDateTime& now) con
     TickState state;
     state.now = now;
     state.receiving = doc.receiving;
-    state.captureActive = capture && capture->CaptureActive();
-    state.diagMode = diagnostics.diagMode;
-    state.snrMode = snrMode;
     state.passPlanned = doc.passPlanned;
     state.nextAos = doc.nextAos;
     state.nextLos = doc.nextLos;
     state.gpsFixFound = doc.gpsFixFound;
-    state.serialText = serialText;
+    session.FillState(state);
     return state;
 }
 
@@ -707,20 +602,14 @@ void XCorvaneView::Probe(XCorvaneDoc& doc, const wxDateTime& now)
 {
     if (XCorvaneFrame* frame = MainFrame())
         frame->SetTitle("Nimbra 8.43 -- Probing Hardware ->");
-    route.SetReference(doc.stationLat, doc.stationLon);
-    if (!usb) // a link made beforehand (another receiver) is kept
-        usb = std::make_unique<CUSb>();
-    SetTickInterval(heartbeat.Probed(CorvaneSettings()->Read("First", "TRUE") == "TRUE"));
     if (doc.comPort != "NONE")
         doc.ComOpen();
     doc.gpsSearchStart = now;
-    // InitUSB leaves the stream command "2" pending.
-    hardwareFound = usb->InitUSB() == 1;
-    // Whether a receiver answers is seen on later ticks: the window is not held up meanwhile.
-    receiverWatch.Started(SteadyMs(), hardwareFound);
+    // The window is not held up while the link waits for its receiver.
+    SetTickInterval(session.OpenLink(doc.stationLat, doc.stationLon,
+                                     CorvaneSettings()->Read("First", "TRUE") == "TRUE", SteadyMs()));
     AskWithoutReceiver();
-    diagnostics.remoteTest = false;
-    usb->StartISO();
+    session.StartStream();
 }
 
 void XCorvaneView::ShowSlotNames(const XCorvaneDoc& doc)
@@ -731,7 +620,7 @@ void XCorvaneView::ShowSlotNames(const XCorvaneDoc& doc)
 
 void XCorvaneView::AskWithoutReceiver()
 {
-    if (receiverWatch.AskNow(SteadyMs(), usb && usb->ReceiverSeen(), usb && usb->DriverRunning()))
+    if (session.AskWithoutReceiver(SteadyMs()))
         OfferToStop();
 }
 
@@ -759,9 +648,7 @@ bool XCorvaneView::IdleTick(XCorvaneDoc& doc, const wxDateTime& now)
     CheckMail();
     if (!Heartbeat::TakesBlocks(doc.receiving))
         return false;
-    if (usb && hardwareFound)
-        usb->ReadISO();
-    const IdleActions idle = heartbeat.Idle(usb ? usb->text : wxString());
+    const IdleActions idle = session.IdleRead();
     SetTickInterval(idle.intervalMs);
     if (idle.forgetFix) {
         doc.gpsFixFound = false;
@@ -774,8 +661,6 @@ bool XCorvaneView::IdleTick(XCorvaneDoc& doc, const wxDateTime& now)
     }
     if (!idle.batch.empty())
         ReadGpsBatch(doc, idle.batch, now);
-    if (usb)
-        usb->text.clear();
     return idle.fullTick;
 }
 
@@ -804,7 +689,7 @@ void XCorvaneView::ReadGpsBatch(XCorvaneDoc& doc, const wxString& batch, const w
 
 void XCorvaneView::ShowStatus(XCorvaneDoc& doc, const TickState& state)
 {
-    const StatusActions status = heartbeat.Status(state);
+    const StatusActions status = session.heartbeat.Status(state);
     SetStatus(status.duration, 2);
     SetStatus(status.left, 3);
     SetStatus(status.clock, 1);
@@ -822,7 +707,7 @@ void XCorvaneView::OnTimer(wxUpdateUIEvent&)
     const wxDateTime now = doc->CorrectedNow();
     // Any update of the elements (dialog, drop, command file) shows in the labels at the next tick.
     ShowSlotNames(*doc);
-    const TickBegin begin = heartbeat.Begin();
+    const TickBegin begin = session.heartbeat.Begin();
     if (begin.refreshIcons)
         RefreshIcons(*doc);
     if (begin.probe)
@@ -834,14 +719,10 @@ void XCorvaneView::OnTimer(wxUpdateUIEvent&)
     const TickState state = State(*doc, now);
     ShowStatus(*doc, state);
 
-    const WorkActions work = heartbeat.Work(state);
+    const WorkActions work = session.heartbeat.Work(state);
     switch (work.step) {
     case WorkActions::DIAGNOSTICS_STEP: DiagnosticsTick(*doc); return;
-    case WorkActions::DEMODULATOR_STEP:
-        if (work.stopAtLos)
-            capture->demod.StopAtLossOfSignal();
-        DemodulatorTick(*doc, now);
-        return;
+    case WorkActions::DEMODULATOR_STEP: DemodulatorTick(*doc, now, work.stopAtLos); return;
     case WorkActions::NO_STEP: break;
     }
     if (work.dropPlan)
@@ -851,12 +732,12 @@ void XCorvaneView::OnTimer(wxUpdateUIEvent&)
     if (!work.passChecks)
         return;
     if (Heartbeat::AosReached(State(*doc, now))) {
-        snrMode = false;
-        diagnostics.diagMode = false;
+        session.snrMode = false;
+        session.diagnostics.diagMode = false;
         OnFaxReceivefax(DirectEvent());
     }
     wxString report;
-    if (route.Update(doc->stationLat, doc->stationLon, doc->routeLat, doc->routeLon, doc->routeCount,
+    if (session.route.Update(doc->stationLat, doc->stationLon, doc->routeLat, doc->routeLon, doc->routeCount,
                      WorkingFolder() + "route.txt", &report, doc->gpsFixFound) == RouteLog::WRITE_FAILED &&
         !report.empty())
         ShowMessage(report, "Message", wxOK);
@@ -867,14 +748,13 @@ void XCorvaneView::CheckMail()
     XCorvaneDoc* doc = Doc();
     if (!doc)
         return;
-    std::string text;
+    MailCommands commands;
     wxString report;
-    const CommandFile::Result result = mail.Check(PictureFolder(*doc), &text, &report);
+    const CommandFile::Result result = session.CheckMail(PictureFolder(*doc), &commands, &report);
     if (result == CommandFile::FAILED && !report.empty())
         ShowMessage(report, "Message", wxOK);
     if (result != CommandFile::READ)
         return;
-    const MailCommands commands = ParseMail(text);
     wxCommandEvent& event = DirectEvent();
     if (commands.blue)
         doc->OnSatelliteBluenoaa15active(event);
@@ -887,7 +767,7 @@ void XCorvaneView::CheckMail()
     if (commands.elevation >= 0)
         SetElevation(commands.elevation);
     if (commands.diag) {
-        diagnostics.remoteTest = true;
+        session.diagnostics.remoteTest = true;
         OnAdvancedDiagRoutine(event);
     }
     if (commands.elements)
@@ -897,44 +777,35 @@ void XCorvaneView::CheckMail()
 void XCorvaneView::OnFaxReceivefax(wxCommandEvent&)
 {
     XCorvaneDoc* doc = Doc();
-    if (!doc || doc->receiving || !hardwareFound || !usb)
+    if (!doc || !session.CanStart(doc->receiving))
         return;
     wxConfigBase* config = CorvaneSettings();
-    CaptureStart start;
+    SessionStart start;
     start.passText = doc->passText;
-    const wxDateTime startedAt = doc->CorrectedNow();
-    // Started by hand with no planned pass in view: tuned to the next pass's satellite, but stored
-    // with the times it was received, not as that pass.
-    const bool manual = !PassCapture::PassInView(doc->passPlanned, doc->nextAos, doc->nextLos, startedAt);
-    if (manual) {
-        start.channelText = doc->passText;
-        start.passText = PassCapture::ManualPassText(doc->stationLat, doc->stationLon, startedAt);
-    }
+    start.passPlanned = doc->passPlanned;
+    start.nextAos = doc->nextAos;
+    start.nextLos = doc->nextLos;
+    start.now = doc->CorrectedNow();
+    start.stationLat = doc->stationLat;
+    start.stationLon = doc->stationLon;
     start.channels.blue = doc->blueFreq;
     start.channels.yellow = doc->yellowFreq;
     start.channels.green = doc->greenFreq;
     start.channels.red = doc->redFreq;
-    start.diagMode = diagnostics.diagMode;
+    start.maxLines = doc->maxLines;
     start.sampleRate = static_cast<int>(config->ReadLong("Frequency", 22050));
-    start.lineLimit = manual ? doc->maxLines
-                             : static_cast<int>(2 * (doc->nextLos - doc->nextAos).GetSeconds().ToLong());
-    doc->showScope = saturationMode;
-    if (!capture)
-        capture = std::make_unique<PassCapture>(*usb);
+    doc->showScope = session.saturationMode;
     // Set before the thread starts, so no idle tick reads the receiver's blocks beside it.
     doc->receiving = true;
     wxString error;
-    if (!capture->Start(start, &error)) {
+    if (!session.StartCapture(start, &error)) {
         doc->receiving = false;
         ShowMessage(error, "Message", wxOK);
         return;
     }
-    capture->manual = manual;
-    if (diagnostics.diagMode)
-        diagnostics.BeginReception();
     config->Write("Satellite Visible", "TRUE");
     config->Flush();
-    SetTickInterval(heartbeat.CaptureStarted());
+    SetTickInterval(session.heartbeat.CaptureStarted());
     doc->redraw = true;
     doc->UpdateAllViews();
 }
@@ -945,25 +816,11 @@ void XCorvaneView::OnFaxStop(wxCommandEvent&)
     if (!doc || !doc->receiving)
         return;
     const wxDateTime now = doc->CorrectedNow();
-    CaptureStop stop;
+    SessionStop stop;
     stop.pictureFolder = PictureFolder(*doc);
-    stop.now = now.GetTicks();
-    // The diagnostics keep the samples they took in a store of their own and dump it themselves.
-    const bool diagDump = diagnostics.diagMode;
-    stop.diagMode = false;
-    stop.saturationMode = saturationMode;
-    stop.diagReport = diagnostics.diagReport;
-    CaptureResult result;
-    if (capture) {
-        // The serial is used up only for a picture that will be written.
-        stop.serial = capture->demod.LineNumber() > 5 && !saturationMode ? doc->TakePictureSerial() : 0;
-        if (capture->manual)
-            capture->passText += PassCapture::ReceivedUntil(now);
-        result = capture->Stop(stop); // the thread is stopped and joined here
-    }
-    if (diagDump && !diagnostics.WriteDump(stop.pictureFolder + "samples.dmp"))
-        result.dumpError = "Dump Open Failed";
-    diagnostics.EndReception();
+    stop.now = now;
+    stop.takeSerial = [doc] { return doc->TakePictureSerial(); };
+    const CaptureResult result = session.StopCapture(stop);
     doc->receiving = false;
     gpsDiagShown = false;
     if (gpsTest)
@@ -982,11 +839,10 @@ void XCorvaneView::OnFaxStop(wxCommandEvent&)
     doc->gpsFixFound = false;
     doc->gps.fix = false;
     doc->gpsSearchStart = now;
-    SetTickInterval(heartbeat.CaptureStopped());
+    SetTickInterval(session.heartbeat.CaptureStopped());
     if (result.pictureWanted)
         doc->PictureSaveDone(result.picture.saved, result.picture.message);
     ActivateTimer(DirectEvent());
-    saturationMode = false;
     if (viewAlive) { // not from the destructor: the view can no longer draw
         doc->redraw = true;
         doc->UpdateAllViews();

@@ -1,16 +1,14 @@
 #pragma once
 // The tracker's only view. It takes the main frame's canvas when it is created and gives it back
 // when it closes. Each paint re-plans the next pass. Its tick carries out what the tracker's
-// heartbeat (corvane/receive/Heartbeat) decides: GPS text from the receiver while idle, the
-// command file, the route, and the capture of each pass. It draws the world map centred on the
-// station (corvane/map) and answers the map's commands.
+// heartbeat (corvane/receive/Heartbeat) decides on the receive session (corvane/receive/
+// ReceiveSession), which holds the receiver link, the capture, the command file and the route:
+// the view hands it the document and the settings, shows its messages and draws. It draws the
+// world map centred on the station (corvane/map) and answers the map's commands.
 #include "core/WorldMap.h"
 #include "corvane/map/TrackerMap.h"
-#include "corvane/receive/Heartbeat.h"
-#include "corvane/receive/PassCapture.h"
-#include "corvane/receive/TickRules.h"
+#include "corvane/receive/ReceiveSession.h"
 #include "passes/Passes.h"
-#include "passes/diag/Diagnostics.h"
 
 #include <memory>
 
@@ -49,24 +47,13 @@ public:
     void OnUpdateIncrease(wxUpdateUIEvent& event);
     void OnUpdateDecrease(wxUpdateUIEvent& event);
 
-    // Receiver commands while a pass is received: loudspeaker, A/D multiplexer, channel.
+    // Receiver commands while a pass is received: loudspeaker, and by the event's id the A/D
+    // multiplexer (OnMuxA, OnMuxB, OnMuxBoth) and the channel (OnCH1 ... OnCH4).
     void OnMute(wxCommandEvent& event);
     void OnUpdateMute(wxUpdateUIEvent& event);
-    void OnMuxA(wxCommandEvent& event);
-    void OnMuxB(wxCommandEvent& event);
-    void OnMuxBoth(wxCommandEvent& event);
-    void OnCH1(wxCommandEvent& event);
-    void OnCH2(wxCommandEvent& event);
-    void OnCH3(wxCommandEvent& event);
-    void OnCH4(wxCommandEvent& event);
+    void OnReceiverCommand(wxCommandEvent& event);
     // All seven: enabled while receiving.
-    void OnUpdateMuxA(wxUpdateUIEvent& event);
-    void OnUpdateMuxB(wxUpdateUIEvent& event);
-    void OnUpdateMuxBoth(wxUpdateUIEvent& event);
-    void OnUpdateCH1(wxUpdateUIEvent& event);
-    void OnUpdateCH2(wxUpdateUIEvent& event);
-    void OnUpdateCH3(wxUpdateUIEvent& event);
-    void OnUpdateCH4(wxUpdateUIEvent& event);
+    void OnUpdateReceiverCommand(wxUpdateUIEvent& event);
 
     // The station from a double click on the map.
     void OnLButtonUp(int flags, const wxPoint& point);
@@ -80,19 +67,10 @@ public:
     // Plans the next pass into the document (nothing while receiving); the event is not used.
     void ActivateTimer(wxCommandEvent& event);
 
-    // The minimum-elevation commands; the map's next paint re-plans.
-    void On0(wxCommandEvent& event);
-    void On5(wxCommandEvent& event);
-    void On10(wxCommandEvent& event);
-    void On15(wxCommandEvent& event);
-    void On20(wxCommandEvent& event);
-    void On30(wxCommandEvent& event);
-    void OnUpdate0(wxUpdateUIEvent& event);
-    void OnUpdate5(wxUpdateUIEvent& event);
-    void OnUpdate10(wxUpdateUIEvent& event);
-    void OnUpdate15(wxUpdateUIEvent& event);
-    void OnUpdate20(wxUpdateUIEvent& event);
-    void OnUpdate30(wxUpdateUIEvent& event);
+    // The minimum-elevation commands by the event's id (On0 ... On30 and OnUpdate0 ...
+    // OnUpdate30); the map's next paint re-plans.
+    void OnElevation(wxCommandEvent& event);
+    void OnUpdateElevation(wxUpdateUIEvent& event);
 
     // Capture menu: frequency dialog, diagnostic mode, self test and the GPS diagnostics window.
     void OnSetFreq(wxCommandEvent& event);
@@ -116,15 +94,9 @@ public:
     // The icons' step of the tick: drawn on the canvas as it stands, where they stood erased.
     void RefreshIcons(XCorvaneDoc& doc);
 
-    std::unique_ptr<CUSb> usb;
-    std::unique_ptr<PassCapture> capture;
-    Heartbeat heartbeat;
-    bool hardwareFound = false; // the link started (a receiver may still be missing)
-    ReceiverWatch receiverWatch;
-    wxString serialText;
-    bool snrMode = false, saturationMode = false; // diagnostic mode is diagnostics.diagMode
-    CommandFile mail;
-    RouteLog route;
+    // The receiver link, the capture, the heartbeat, the command file, the route and the
+    // diagnostics.
+    ReceiveSession session;
 
     MyCanvas* canvas = nullptr;
     // The world map: its state (scale, outlines, pass tracks, icons) and the coastline.
@@ -137,8 +109,6 @@ public:
     bool viewAlive = true;
     // The schedule of the last planning run.
     CPassPlanner planner;
-    // Diagnostic mode and the self test; in diagnostic mode each receiving tick is theirs.
-    CReceiverDiagnostics diagnostics;
     // The modeless GPS diagnostics window (null once its parent frame has gone).
     wxWeakRef<CGPSTest> gpsTest;
     // Shown by its command; the heartbeat feeds it only then.
@@ -150,15 +120,12 @@ private:
     void DiagnosticsTick(XCorvaneDoc& doc);
     void DrawScopeBlock(int scopeX);
     // A receiving tick otherwise: the status, then one demodulator step drawn as it goes.
-    void DemodulatorTick(XCorvaneDoc& doc, const wxDateTime& now);
+    void DemodulatorTick(XCorvaneDoc& doc, const wxDateTime& now, bool stopAtLos);
     void LoadMap();
     TrackerMapInput MapInput(const XCorvaneDoc& doc, int width, int height);
-    void ReceiverCommand(const char* command);
-    void OnUpdateReceiverCommand(wxUpdateUIEvent& event);
     void ChangeMap();
     wxImage preview;
     void SetElevation(long degrees);
-    void UpdateElevation(wxUpdateUIEvent& event, long degrees);
     TickState State(const XCorvaneDoc& doc, const wxDateTime& now) const;
     void Probe(XCorvaneDoc& doc, const wxDateTime& now);
     // No link to the receiver: asks whether to stop the program, and on Yes closes it.

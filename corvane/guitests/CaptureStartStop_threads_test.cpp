@@ -3,6 +3,7 @@
 #include "corvane/guitests/HeartbeatFixture.h"
 #include "corvane/XCorvaneFrame.h"
 #include "kit/Ticker.h"
+#include "passes/apt/AptDemod_testutil.h"
 #include "passes/apt/AptSynth.h"
 #include "passes/picture/PictureFile.h"
 
@@ -41,7 +42,7 @@ struct CaptureFixture : HeartbeatFixture {
     bool CommandTaken(char byte, size_t since)
     {
         for (int i = 0; i < 5; ++i) {
-            if (view->capture && view->capture->Running())
+            if (view->session.capture && view->session.capture->Running())
                 CapturedBlock();
             else
                 sim->Advance(kBlockMs);
@@ -60,7 +61,7 @@ struct CaptureFixture : HeartbeatFixture {
     void ExpectStopped()
     {
         EXPECT_FALSE(doc->receiving);
-        EXPECT_FALSE(view->capture && view->capture->Running());
+        EXPECT_FALSE(view->session.capture && view->session.capture->Running());
         EXPECT_EQ(store->Read("Satellite Visible", "absent"), "FALSE");
         EXPECT_EQ(frame->ticker->interval, 20);
         EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Pass has ended - - Waiting");
@@ -78,17 +79,17 @@ TEST_F(CaptureFixture, StartIsRefusedWhileReceivingAndWithoutAReceiver)
         store->Write("Satellite Visible", "unchanged");
         frame->ticker->interval = 77;
         doc->receiving = c.receiving;
-        view->hardwareFound = c.hardwareFound;
+        view->session.hardwareFound = c.hardwareFound;
         const size_t sent = sim->Commands().size();
         view->OnFaxReceivefax(command);
         EXPECT_EQ(doc->receiving, c.receiving);
-        EXPECT_FALSE(view->capture && view->capture->Running());
+        EXPECT_FALSE(view->session.capture && view->session.capture->Running());
         EXPECT_EQ(store->Read("Satellite Visible", "absent"), "unchanged");
         EXPECT_EQ(frame->ticker->interval, 77);
         EXPECT_FALSE(CommandTaken('4', sent));
     }
     doc->receiving = false;
-    view->hardwareFound = true;
+    view->session.hardwareFound = true;
 }
 
 TEST_F(CaptureFixture, StartAndStopSetTheTickerTheStoreAndTheReceiver)
@@ -97,10 +98,10 @@ TEST_F(CaptureFixture, StartAndStopSetTheTickerTheStoreAndTheReceiver)
     const size_t sent = sim->Commands().size();
     view->OnFaxReceivefax(command);
     ASSERT_TRUE(doc->receiving);
-    ASSERT_TRUE(view->capture && view->capture->Running());
+    ASSERT_TRUE(view->session.capture && view->session.capture->Running());
     EXPECT_EQ(store->Read("Satellite Visible", "absent"), "TRUE");
     EXPECT_EQ(frame->ticker->interval, 1000);
-    EXPECT_EQ(view->capture->demod.lineLimit, 2 * 600);
+    EXPECT_EQ(view->session.capture->demod.LineLimit(), 2 * 600);
     EXPECT_TRUE(CommandTaken('4', sent));
     wxUpdateUIEvent start, stop;
     view->OnUpdateFaxReceivefax(start);
@@ -130,7 +131,7 @@ TEST_F(CaptureFixture, StopWithoutACaptureThreadCompletes)
     frame->ticker->interval = 1000;
     view->OnFaxStop(command);
     ExpectStopped();
-    EXPECT_EQ(view->capture, nullptr);
+    EXPECT_EQ(view->session.capture, nullptr);
     EXPECT_TRUE(doc->passPlanned);
     EXPECT_EQ(messages.Count(), 0u);
 }
@@ -148,7 +149,7 @@ TEST_F(CaptureFixture, DiagnosticDumpThroughTheView)
         SCOPED_TRACE(c.what);
         messages.Clear();
         services.pictureFolder = folder + c.pictures;
-        view->diagnostics.diagMode = true;
+        view->session.diagnostics.diagMode = true;
         const size_t sent = sim->Commands().size();
         view->OnFaxReceivefax(command);
         ASSERT_TRUE(doc->receiving);
@@ -164,7 +165,7 @@ TEST_F(CaptureFixture, DiagnosticDumpThroughTheView)
             EXPECT_EQ(messages.Messages()[0].caption, "Message");
         }
     }
-    view->diagnostics.diagMode = false;
+    view->session.diagnostics.diagMode = false;
 }
 
 // The picture of a pass: its serial number taken from the store, the date in its name the
@@ -178,11 +179,11 @@ TEST_F(CaptureFixture, PictureTimesAndSerialNumbers)
     sim->SetAudioSource(std::make_shared<apt::AptSynthesiser>(signal));
     view->OnFaxReceivefax(command);
     ASSERT_TRUE(doc->receiving);
-    ReceivingTicks(600, [&] { return doc->receiving && view->capture->demod.LineNumber() < 8; });
+    ReceivingTicks(600, [&] { return doc->receiving && view->session.capture->demod.LineNumber() < 8; });
     ASSERT_TRUE(doc->receiving);
-    ASSERT_GT(view->capture->demod.LineNumber(), 5);
+    ASSERT_GT(view->session.capture->demod.LineNumber(), 5);
     doc->timeErr = 3;
-    apt::SampleStore& samples = view->capture->demod.store;
+    apt::SampleStore& samples = apt::CAptDemodTestAccess::Store(view->session.capture->demod);
     samples.bytesRead = samples.bytesProcessed + 2 * 44100 + 1000;
     const int64_t before = EpochMilliseconds(NowInstant()) / 1000;
     view->OnFaxStop(command);
@@ -249,9 +250,9 @@ TEST_F(CaptureFixture, ReceptionByHandWithNoPassInView)
         view->OnFaxReceivefax(command);
         ASSERT_TRUE(doc->receiving);
         EXPECT_TRUE(CommandTaken('4', sent)) << "tuned to the planned pass's satellite";
-        EXPECT_EQ(view->capture->demod.lineLimit, c.inView ? 2 * 600 : doc->maxLines);
-        ReceivingTicks(600, [&] { return doc->receiving && view->capture->demod.LineNumber() < 8; });
-        ASSERT_GT(view->capture->demod.LineNumber(), 5);
+        EXPECT_EQ(view->session.capture->demod.LineLimit(), c.inView ? 2 * 600 : doc->maxLines);
+        ReceivingTicks(600, [&] { return doc->receiving && view->session.capture->demod.LineNumber() < 8; });
+        ASSERT_GT(view->session.capture->demod.LineNumber(), 5);
         view->OnFaxStop(command);
         const int64_t stopped = EpochMilliseconds(NowInstant()) / 1000;
         ExpectStopped();

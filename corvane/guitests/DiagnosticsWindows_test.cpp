@@ -198,15 +198,15 @@ TEST_F(ViewFixture, DiagnosticModeTogglesAndIsLockedWhileReceiving)
 TEST_F(ViewFixture, SelfTestCommandArmsTheTest)
 {
     Make();
-    view->diagnostics.selfTestActivity = "old";
-    view->diagnostics.selfTestCount = 7;
+    view->session.diagnostics.selfTestActivity = "old";
+    view->session.diagnostics.selfTestCount = 7;
     Run(ID_DIAGNOSTIC_ROUTINE);
-    EXPECT_TRUE(view->diagnostics.diagMode);
-    EXPECT_TRUE(view->diagnostics.selfTestRunning);
-    EXPECT_EQ(view->diagnostics.selfTestStep, 0);
-    EXPECT_EQ(view->diagnostics.selfTestCount, 0);
-    EXPECT_TRUE(view->diagnostics.selfTestActivity.empty());
-    EXPECT_FALSE(view->diagnostics.Receiving());
+    EXPECT_TRUE(view->session.diagnostics.diagMode);
+    EXPECT_TRUE(view->session.diagnostics.selfTestRunning);
+    EXPECT_EQ(view->session.diagnostics.selfTestStep, 0);
+    EXPECT_EQ(view->session.diagnostics.selfTestCount, 0);
+    EXPECT_TRUE(view->session.diagnostics.selfTestActivity.empty());
+    EXPECT_FALSE(view->session.diagnostics.Receiving());
 }
 
 // The self-test report: the dialog (not for a remote test) with the document's station values,
@@ -222,7 +222,7 @@ TEST_F(ViewFixture, SelfTestReportShowsTheDialogAndWritesTheFile)
         if (wxFileExists(folder + "diag.txt"))
             wxRemoveFile(folder + "diag.txt");
         messages.Clear();
-        view->diagnostics.remoteTest = remote;
+        view->session.diagnostics.remoteTest = remote;
         wxString title, shownText;
         wxRect rect;
         long style = 0;
@@ -234,10 +234,10 @@ TEST_F(ViewFixture, SelfTestReportShowsTheDialogAndWritesTheFile)
                 rect = report.GetRect();
                 report.EndModal(wxID_OK);
             });
-            view->diagnostics.Report();
+            view->session.diagnostics.Report();
             EXPECT_EQ(act.seen, !remote);
         }
-        const wxString report = view->diagnostics.diagReport;
+        const wxString report = view->session.diagnostics.diagReport;
         EXPECT_TRUE(report.Contains("Min SatElevation = 10 Degrees"));
         EXPECT_TRUE(report.EndsWith("Satellites Used= NOAA 15 (Blue) CH=0 NOAA 19 (Green) CH=3\r\n"))
             << report;

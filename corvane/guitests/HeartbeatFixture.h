@@ -34,8 +34,8 @@ struct HeartbeatFixture : CorvaneFolderFixture {
         view = std::make_unique<XCorvaneView>();
         view->SetDocument(doc.get());
         sim = std::make_shared<SimulatedReceiver>(SimulatedReceiver::Clock::Virtual);
-        view->usb = std::make_unique<CUSb>(sim);
-        view->usb->SetFirmwareFolders({wxString(NIMBRA_SOURCE_DIR) + "/data/corvane/simulator/"});
+        view->session.usb = std::make_unique<CUSb>(sim);
+        view->session.usb->SetFirmwareFolders({wxString(NIMBRA_SOURCE_DIR) + "/data/corvane/simulator/"});
         QuietClock();
         view->OnTimer(tick); // the probe
         for (int ms = 0; ms < 10000 && !sim->Programmed(); ms += kBlockMs)
@@ -91,7 +91,7 @@ struct HeartbeatFixture : CorvaneFolderFixture {
     void CapturedBlock()
     {
         sim->Advance(kBlockMs);
-        TransferBlock* transfer = view->usb->transfer;
+        TransferBlock* transfer = view->session.usb->transfer;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (transfer && transfer->AnyBlockReady() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -10,7 +10,7 @@ namespace {
 
 TEST_F(HeartbeatFixture, CommandFileIsObeyedOnceAndABadOneReportsOnce)
 {
-    EXPECT_TRUE(view->hardwareFound);
+    EXPECT_TRUE(view->session.hardwareFound);
     const bool blue = doc->blueActive;
     WriteMail("Blue iElevation=20");
     IdleTicks(1);
@@ -36,7 +36,7 @@ TEST_F(HeartbeatFixture, RouteFileGetsAPointWhenTheStationMoves)
     ASSERT_TRUE(doc->passPlanned);
     ASSERT_GT(doc->nextAos, doc->CorrectedNow()); // no capture in this test
     // The last route point lies 3 nautical miles from the station the GPS gave.
-    view->route.SetReference(doc->stationLat - 3.0 / 60, doc->stationLon);
+    view->session.route.SetReference(doc->stationLat - 3.0 / 60, doc->stationLon);
     IdleTicks(100);
     wxFFile file(folder + "route.txt", "rb");
     wxString text;

@@ -30,8 +30,8 @@ TEST_F(HeartbeatFixture, OnePassFromAosToPicture)
     for (int i = 0; i < 100 && !doc->receiving; ++i)
         IdleTicks(1);
     ASSERT_TRUE(doc->receiving) << doc->nextAos.FormatISOCombined() << " " << now.FormatISOCombined() << " "
-                                << doc->passPlanned << view->hardwareFound << messages.Count();
-    ASSERT_TRUE(view->capture && view->capture->Running());
+                                << doc->passPlanned << view->session.hardwareFound << messages.Count();
+    ASSERT_TRUE(view->session.capture && view->session.capture->Running());
 
     // A heartbeat tick each second of receiver time, until the demodulator has written some
     // lines (about 16 s of receiver time; a minute at most).
@@ -39,17 +39,17 @@ TEST_F(HeartbeatFixture, OnePassFromAosToPicture)
     ReceivingTicks(31 * 60, [&] {
         const auto commands = sim->Commands();
         channelTaken = channelTaken || (!commands.empty() && commands.back().byte == '4');
-        return doc->receiving && view->capture->demod.LineNumber() <= 5;
+        return doc->receiving && view->session.capture->demod.LineNumber() <= 5;
     });
     EXPECT_TRUE(channelTaken);
     ASSERT_TRUE(doc->receiving);
-    EXPECT_GT(view->capture->demod.LineNumber(), 5);
+    EXPECT_GT(view->session.capture->demod.LineNumber(), 5);
 
     // Loss of signal: the clock passes the planned LOS.
     SetTestClockOffset(clockOffsetMs + 11 * 60 * 1000);
     ReceivingTicks(200, [&] { return doc->receiving; });
     ASSERT_FALSE(doc->receiving);
-    EXPECT_FALSE(view->capture->Running());
+    EXPECT_FALSE(view->session.capture->Running());
     EXPECT_TRUE(doc->pictureSaved);
     EXPECT_GT(doc->pictureLines, 5);
     EXPECT_TRUE(wxFileExists(folder + "corvane.txt"));

@@ -39,8 +39,8 @@ struct ReceiverStartTest : CorvaneFolderFixture {
         }
         ASSERT_NE(view, nullptr);
         // A link without a USB host cannot be set up.
-        view->usb = std::make_unique<CUSb>(std::shared_ptr<UsbHost>());
-        view->usb->SetConsole([](const wxString&) {});
+        view->session.usb = std::make_unique<CUSb>(std::shared_ptr<UsbHost>());
+        view->session.usb->SetConsole([](const wxString&) {});
     }
     void TearDown() override
     {
@@ -77,7 +77,7 @@ TEST_F(ReceiverStartTest, NoGoesOnWithoutTheReceiver)
 {
     FirstTick(wxNO);
     EXPECT_EQ(Questions(), 1u);
-    EXPECT_FALSE(view->hardwareFound);
+    EXPECT_FALSE(view->session.hardwareFound);
     EXPECT_FALSE(services.stopRequested);
     guitest::FlushEvents();
     EXPECT_FALSE(wxTheApp->IsScheduledForDestruction(frame));
@@ -115,22 +115,22 @@ TEST_F(ReceiverStartTest, NoReceiverPresentIsAskedAboutAfterTheWait)
         auto sim = std::make_shared<SimulatedReceiver>(SimulatedReceiver::Clock::Virtual);
         if (!present)
             sim->Unplug();
-        view->usb = std::make_unique<CUSb>(sim);
-        view->usb->SetConsole([](const wxString&) {});
-        view->receiverWatch.waitMs = present ? 60000 : 300;
-        view->heartbeat = Heartbeat(); // the probe comes again
+        view->session.usb = std::make_unique<CUSb>(sim);
+        view->session.usb->SetConsole([](const wxString&) {});
+        view->session.receiverWatch.waitMs = present ? 60000 : 300;
+        view->session.heartbeat = Heartbeat(); // the probe comes again
         messages.Answer(wxOK); // the serial output's complaint
         messages.Answer(wxNO);
         wxUpdateUIEvent tick;
         view->OnTimer(tick); // the probe
-        EXPECT_TRUE(view->hardwareFound) << "the link itself started";
+        EXPECT_TRUE(view->session.hardwareFound) << "the link itself started";
         EXPECT_EQ(Questions(), 0u) << "the probe does not wait for the receiver";
         if (present) {
             ASSERT_TRUE(guitest::RunEventsUntil([&] {
                 sim->Advance(32);
-                return view->usb->ReceiverSeen();
+                return view->session.usb->ReceiverSeen();
             }));
-            view->receiverWatch.waitMs = 0;
+            view->session.receiverWatch.waitMs = 0;
             view->OnTimer(tick);
             EXPECT_EQ(Questions(), 0u);
         } else {
@@ -138,13 +138,13 @@ TEST_F(ReceiverStartTest, NoReceiverPresentIsAskedAboutAfterTheWait)
                 view->OnTimer(tick);
                 return Questions() > 0;
             }));
-            EXPECT_FALSE(view->usb->ReceiverSeen());
+            EXPECT_FALSE(view->session.usb->ReceiverSeen());
             for (int i = 0; i < 5; ++i)
                 view->OnTimer(tick);
             EXPECT_EQ(Questions(), 1u) << "asked once";
             EXPECT_FALSE(services.stopRequested);
         }
-        view->usb.reset(); // stops the driver thread
+        view->session.usb.reset(); // stops the driver thread
     }
 }
 

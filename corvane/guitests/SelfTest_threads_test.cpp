@@ -19,7 +19,7 @@ struct SelfTestFixture : HeartbeatFixture {
     void SetUp() override
     {
         HeartbeatFixture::SetUp();
-        view->diagnostics.hooks.wait = [](int) {}; // the capture thread runs on meanwhile
+        view->session.diagnostics.hooks.wait = [](int) {}; // the capture thread runs on meanwhile
         sim->SetQuietGap(0);
         sim->SetChannelVolts(0, 2.0); // CH1 control voltage
         sim->SetChannelVolts(1, 9.0); // CH2
@@ -33,8 +33,8 @@ struct SelfTestFixture : HeartbeatFixture {
         for (int i = 0; i < 2000 && !doc->receiving; ++i)
             IdleTicks(1);
         ASSERT_TRUE(doc->receiving);
-        ASSERT_TRUE(view->diagnostics.selfTestRunning);
-        ASSERT_TRUE(view->diagnostics.Receiving());
+        ASSERT_TRUE(view->session.diagnostics.selfTestRunning);
+        ASSERT_TRUE(view->session.diagnostics.Receiving());
     }
 
     // Receiving ticks a second of receiver time apart, until the self test has ended; after each
@@ -42,14 +42,14 @@ struct SelfTestFixture : HeartbeatFixture {
     int RunSelfTest()
     {
         int ticks = 0;
-        for (int block = 0; block < 31 * 40 && view->diagnostics.selfTestRunning; ++block) {
+        for (int block = 0; block < 31 * 40 && view->session.diagnostics.selfTestRunning; ++block) {
             CapturedBlock();
             if (block % 31 != 30)
                 continue;
-            statusTexts.push_back(view->diagnostics.StatusText());
+            statusTexts.push_back(view->session.diagnostics.StatusText());
             view->OnTimer(tick);
             ++ticks;
-            const int step = view->diagnostics.selfTestStep;
+            const int step = view->session.diagnostics.selfTestStep;
             sim->SetQuietGap(step == 4 ? 40 : step == 6 ? 60 : step == 8 ? 80 : step == 10 ? 100 : 0);
         }
         return ticks;
@@ -65,7 +65,7 @@ struct SelfTestFixture : HeartbeatFixture {
 
     wxString Line(const wxString& start) const
     {
-        const wxString& r = view->diagnostics.diagReport;
+        const wxString& r = view->session.diagnostics.diagReport;
         const int at = r.Find(start);
         return at == wxNOT_FOUND ? wxString("(missing)") : r.Mid(static_cast<size_t>(at)).BeforeFirst('\r');
     }
@@ -77,13 +77,13 @@ struct SelfTestFixture : HeartbeatFixture {
 // comes in its dialog and in diag.txt with the values the scripted levels give.
 TEST_F(SelfTestFixture, FirstRunTestsTheReceiverAndReportsInTheDialogAndFile)
 {
-    view->heartbeat.firstRun = true;
-    view->serialText = "SN0042";
+    view->session.heartbeat.firstRun = true;
+    view->session.serialText = "SN0042";
     UntilReceiving();
     EXPECT_EQ(CorvaneSettings()->Read("First", ""), "FALSE");
-    EXPECT_FALSE(view->heartbeat.firstRun);
-    EXPECT_TRUE(view->diagnostics.diagMode);
-    EXPECT_FALSE(view->diagnostics.remoteTest) << "the probe cleared it";
+    EXPECT_FALSE(view->session.heartbeat.firstRun);
+    EXPECT_TRUE(view->session.diagnostics.diagMode);
+    EXPECT_FALSE(view->session.diagnostics.remoteTest) << "the probe cleared it";
 
     wxString shown, title;
     int ticks = 0;
@@ -98,15 +98,15 @@ TEST_F(SelfTestFixture, FirstRunTestsTheReceiverAndReportsInTheDialogAndFile)
     }
     EXPECT_EQ(ticks, 32);
     EXPECT_FALSE(doc->receiving);
-    EXPECT_FALSE(view->diagnostics.diagMode);
-    EXPECT_FALSE(view->diagnostics.selfTestRunning);
+    EXPECT_FALSE(view->session.diagnostics.diagMode);
+    EXPECT_FALSE(view->session.diagnostics.selfTestRunning);
     ASSERT_GE(statusTexts.size(), 2u);
     EXPECT_TRUE(statusTexts[1].StartsWith("Read: ")) << statusTexts[1];
     EXPECT_TRUE(statusTexts[1].EndsWith(", DIAGNOSTIC MODE  ")) << statusTexts[1];
     EXPECT_TRUE(doc->showScope == false) << "hidden again at the stop";
 
     EXPECT_EQ(title, "Nimbra Hardware Diagnostics");
-    const wxString& r = view->diagnostics.diagReport;
+    const wxString& r = view->session.diagnostics.diagReport;
     EXPECT_EQ(shown, r);
     EXPECT_TRUE(r.StartsWith("Quilmar/Nimbra System Diagnostics Serial Number SN0042\r\nTest performed: "))
         << r;
@@ -162,14 +162,14 @@ TEST_F(SelfTestFixture, FirstStartOnTheSimulatorsOwnSignalHearsAudio)
 {
     sim->SetAudioSource(SimulatorSignal());
     sim->SetQuietGap(300);
-    view->heartbeat.firstRun = true;
+    view->session.heartbeat.firstRun = true;
     UntilReceiving();
     {
         guitest::WhenShown<CReport> act([&](CReport& report) { report.EndModal(wxID_OK); });
-        ReceivingTicks(31 * 40, [&] { return view->diagnostics.selfTestRunning; });
+        ReceivingTicks(31 * 40, [&] { return view->session.diagnostics.selfTestRunning; });
         EXPECT_TRUE(act.seen);
     }
-    EXPECT_FALSE(view->diagnostics.selfTestRunning);
+    EXPECT_FALSE(view->session.diagnostics.selfTestRunning);
     EXPECT_EQ(messages.Count(), 0u) << (messages.Count() ? messages.Messages()[0].text : wxString());
 }
 
@@ -178,13 +178,13 @@ TEST_F(SelfTestFixture, CommandFileRunsTheTestWithoutDialogs)
 {
     IdleTicks(40); // some GPS text collected
     WriteMail("please DIAG");
-    const size_t collected = view->heartbeat.gpsText.Text().length();
+    const size_t collected = view->session.heartbeat.gpsText.Text().length();
     IdleTicks(1);
-    EXPECT_EQ(view->heartbeat.gpsText.Text().length(), collected)
+    EXPECT_EQ(view->session.heartbeat.gpsText.Text().length(), collected)
         << "the capture thread alone takes the blocks";
     UntilReceiving();
     EXPECT_FALSE(wxFileExists(folder + "mail"));
-    EXPECT_TRUE(view->diagnostics.remoteTest);
+    EXPECT_TRUE(view->session.diagnostics.remoteTest);
     int ticks = 0;
     {
         guitest::WhenShown<CReport> act([&](CReport& report) { report.EndModal(wxID_OK); });
@@ -194,9 +194,9 @@ TEST_F(SelfTestFixture, CommandFileRunsTheTestWithoutDialogs)
     EXPECT_EQ(ticks, 32);
     ASSERT_GE(statusTexts.size(), 2u);
     EXPECT_TRUE(statusTexts[1].EndsWith(", Power on SELF TEST  ")) << statusTexts[1];
-    EXPECT_FALSE(view->diagnostics.remoteTest) << "cleared after the report";
+    EXPECT_FALSE(view->session.diagnostics.remoteTest) << "cleared after the report";
     EXPECT_TRUE(wxFileExists(folder + "diag.txt"));
-    const wxString& r = view->diagnostics.diagReport;
+    const wxString& r = view->session.diagnostics.diagReport;
     EXPECT_FALSE(r.Contains("out of specs")) << r;
     EXPECT_FALSE(r.Contains("FAIL")) << r;
     EXPECT_EQ(messages.Count(), 0u);
@@ -211,13 +211,13 @@ TEST_F(SelfTestFixture, DiagnosticModeMeasuresInsteadOfDemodulating)
     view->OnFaxReceivefax(event);
     ASSERT_TRUE(doc->receiving);
     ReceivingTicks(31 * 6, [] { return true; });
-    EXPECT_GT(view->diagnostics.bytesProcessed, 100000);
-    EXPECT_EQ(view->capture->demod.store.bytesRead, 0) << "the demodulator takes nothing";
-    EXPECT_EQ(view->diagnostics.selfTestCount, 0);
+    EXPECT_GT(view->session.diagnostics.bytesProcessed, 100000);
+    EXPECT_EQ(view->session.capture->demod.Store().bytesRead, 0) << "the demodulator takes nothing";
+    EXPECT_EQ(view->session.diagnostics.selfTestCount, 0);
     EXPECT_TRUE(doc->showScope);
     view->OnFaxStop(event);
     EXPECT_FALSE(doc->receiving);
-    EXPECT_TRUE(view->diagnostics.diagMode) << "the switch stays until turned off";
+    EXPECT_TRUE(view->session.diagnostics.diagMode) << "the switch stays until turned off";
     EXPECT_TRUE(wxFileExists(folder + "samples.dmp"));
 }
 
@@ -229,11 +229,11 @@ TEST_F(SelfTestFixture, SelfTestDuringAPassTakesTheReceptionOver)
     view->OnFaxReceivefax(event);
     ASSERT_TRUE(doc->receiving);
     ReceivingTicks(31 * 3, [] { return true; });
-    view->diagnostics.hooks.showReport = [](const wxString&) {};
+    view->session.diagnostics.hooks.showReport = [](const wxString&) {};
     view->OnAdvancedDiagRoutine(event);
     EXPECT_EQ(RunSelfTest(), 32);
     EXPECT_FALSE(doc->receiving);
-    EXPECT_GT(view->diagnostics.selfTestCount, 1000);
+    EXPECT_GT(view->session.diagnostics.selfTestCount, 1000);
     EXPECT_TRUE(wxFileExists(folder + "diag.txt"));
 }
 
@@ -247,24 +247,24 @@ TEST_F(HeartbeatFixture, TheSimulatorPassesItsOwnSelfTest)
                                     wxCAPTION | wxSYSTEM_MENU | wxRESIZE_BORDER);
     frame->ticker->Stop(); // the test ticks at the interval the view sets
     services.mainFrame = frame;
-    view->diagnostics.hooks.wait = [](int) {};
-    view->diagnostics.hooks.showReport = [](const wxString&) {};
-    view->diagnostics.hooks.clockMs = [this] { return static_cast<int64_t>(sim->NowMs()); };
+    view->session.diagnostics.hooks.wait = [](int) {};
+    view->session.diagnostics.hooks.showReport = [](const wxString&) {};
+    view->session.diagnostics.hooks.clockMs = [this] { return static_cast<int64_t>(sim->NowMs()); };
     sim->SetAudioSource(SimulatorSignal());
     wxCommandEvent event;
     view->OnAdvancedDiagRoutine(event);
-    ASSERT_TRUE(view->diagnostics.selfTestRunning);
+    ASSERT_TRUE(view->session.diagnostics.selfTestRunning);
     constexpr int64_t kWorkMs = 60;
     int64_t nextTickMs = static_cast<int64_t>(sim->NowMs()) + frame->ticker->interval;
-    for (int block = 0; block < 31 * 45 && view->diagnostics.selfTestRunning; ++block) {
+    for (int block = 0; block < 31 * 45 && view->session.diagnostics.selfTestRunning; ++block) {
         CapturedBlock();
         if (static_cast<int64_t>(sim->NowMs()) >= nextTickMs) {
             view->OnTimer(tick);
             nextTickMs = static_cast<int64_t>(sim->NowMs()) + kWorkMs + frame->ticker->interval;
         }
     }
-    ASSERT_FALSE(view->diagnostics.selfTestRunning);
-    const wxString r = view->diagnostics.diagReport;
+    ASSERT_FALSE(view->session.diagnostics.selfTestRunning);
+    const wxString r = view->session.diagnostics.diagReport;
     EXPECT_FALSE(r.Contains("out of specs")) << r;
     EXPECT_FALSE(r.Contains("less than USB Specs")) << r;
     EXPECT_TRUE(r.Contains("A/D Tristate Rise test PASS")) << r;

@@ -21,8 +21,8 @@ TEST_F(HeartbeatFixture, PassReceivedAtTheEndIsSaved)
     for (int i = 0; i < 200 && !doc->receiving; ++i)
         IdleTicks(1);
     ASSERT_TRUE(doc->receiving);
-    ReceivingTicks(500, [&] { return view->capture->demod.LineNumber() <= 5; });
-    ASSERT_GT(view->capture->demod.LineNumber(), 5);
+    ReceivingTicks(500, [&] { return view->session.capture->demod.LineNumber() <= 5; });
+    ASSERT_GT(view->session.capture->demod.LineNumber(), 5);
 
     CloseView();
     doc.release(); // the document went with its last view

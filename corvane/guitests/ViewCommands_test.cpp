@@ -22,42 +22,42 @@ namespace {
 // receiver streams the GPS text the tracker lives on.
 TEST_F(HeartbeatFixture, ReceiverCommandsOnlyWhileReceiving)
 {
-    wxCommandEvent command;
-    view->OnCH4(command);
-    view->OnMuxA(command);
+    wxCommandEvent ch4(wxEVT_MENU, ID_RX_CH4), muxA(wxEVT_MENU, ID_MUX_A);
+    EXPECT_TRUE(view->ProcessEvent(ch4));
+    EXPECT_TRUE(view->ProcessEvent(muxA));
     for (int i = 0; i < 5; ++i)
         sim->Advance(kBlockMs);
     for (const auto& sent : sim->Commands())
         EXPECT_TRUE(sent.byte != '4' && sent.byte != 'A') << sent.byte;
     wxUpdateUIEvent idle(ID_RX_CH1);
-    view->OnUpdateCH1(idle);
+    idle.Enable(true);
+    EXPECT_TRUE(view->ProcessEvent(idle));
     EXPECT_FALSE(idle.GetEnabled());
 
     doc->receiving = true;
     const struct {
-        void (XCorvaneView::*handler)(wxCommandEvent&);
-        void (XCorvaneView::*update)(wxUpdateUIEvent&);
+        int id;
         char byte;
     } cases[] = {
-        {&XCorvaneView::OnCH1, &XCorvaneView::OnUpdateCH1, '0'},
-        {&XCorvaneView::OnCH2, &XCorvaneView::OnUpdateCH2, '1'},
-        {&XCorvaneView::OnCH3, &XCorvaneView::OnUpdateCH3, '3'},
-        {&XCorvaneView::OnCH4, &XCorvaneView::OnUpdateCH4, '4'},
-        {&XCorvaneView::OnMuxA, &XCorvaneView::OnUpdateMuxA, 'A'},
-        {&XCorvaneView::OnMuxB, &XCorvaneView::OnUpdateMuxB, 'B'},
-        {&XCorvaneView::OnMuxBoth, &XCorvaneView::OnUpdateMuxBoth, 'C'},
+        {ID_RX_CH1, '0'}, {ID_RX_CH2, '1'}, {ID_RX_CH3, '3'},   {ID_RX_CH4, '4'},
+        {ID_MUX_A, 'A'},  {ID_MUX_B, 'B'},  {ID_MUX_BOTH, 'C'},
     };
     for (const auto& c : cases) {
-        (view.get()->*c.handler)(command);
+        wxCommandEvent command(wxEVT_MENU, c.id);
+        EXPECT_TRUE(view->ProcessEvent(command)) << c.byte;
         for (int i = 0; i < 3; ++i)
             sim->Advance(kBlockMs);
         ASSERT_FALSE(sim->Commands().empty());
         EXPECT_EQ(sim->Commands().back().byte, c.byte);
-        wxUpdateUIEvent update;
-        (view.get()->*c.update)(update);
+        wxUpdateUIEvent update(c.id);
+        EXPECT_TRUE(view->ProcessEvent(update));
         EXPECT_TRUE(update.GetEnabled()) << c.byte;
     }
     doc->receiving = false;
+    // The frequency dialog's id lies between the two ranges: no receiver command disables it.
+    wxUpdateUIEvent frequency(ID_SET_FREQUENCY);
+    view->ProcessEvent(frequency);
+    EXPECT_FALSE(frequency.GetSetEnabled());
 }
 
 TEST_F(HeartbeatFixture, MapCommandsStepOutlinesToggleZoomAndMute)

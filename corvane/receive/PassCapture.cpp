@@ -131,9 +131,9 @@ apt::CAptDemod::StepResult PassCapture::Step(apt::DemodObserver* observer)
 
 wxString PassCapture::PassLog(const wxString& diagReport) const
 {
-    wxString log = Format("Pass details: Gain: %f\r\n", demod.gain);
-    log += Format("Samples read: %lli Samples processed %lli, LSB %i USB %i\r\n", demod.store.bytesRead,
-                  demod.store.bytesProcessed, 64000, 0);
+    wxString log = Format("Pass details: Gain: %f\r\n", demod.Gain());
+    log += Format("Samples read: %lli Samples processed %lli, LSB %i USB %i\r\n", demod.Store().bytesRead,
+                  demod.Store().bytesProcessed, 64000, 0);
     log += "Bytes Prc\tPhase d\tSmp p pixel\tsync output\tferror\r\n";
     // One row for each line received, not for every line the log has room for.
     const std::vector<apt::CAptDemod::LineLogEntry>& lines = demod.LineLog();
@@ -156,7 +156,7 @@ CaptureResult PassCapture::Stop(const CaptureStop& stop)
     watch.reset();
     sink.reset();
     if (stop.diagMode) {
-        const std::string taken = demod.store.TakenBytes();
+        const std::string taken = demod.Store().TakenBytes();
         const wxString path = stop.dumpPath.empty() ? stop.pictureFolder + "samples.dmp" : stop.dumpPath;
         if (!WriteWhole(path, taken))
             result.dumpError = "Dump Open Failed";
@@ -164,7 +164,7 @@ CaptureResult PassCapture::Stop(const CaptureStop& stop)
     result.logWritten =
         WriteWhole(stop.pictureFolder + "corvane.txt", PassLog(stop.diagReport).ToStdString());
     result.lines = demod.LineNumber();
-    const long long backlog = (demod.store.bytesRead - demod.store.bytesProcessed) / 44100;
+    const long long backlog = (demod.Store().bytesRead - demod.Store().bytesProcessed) / 44100;
     if (!stop.saturationMode && result.lines > 5) {
         result.pictureWanted = true;
         picture::PassPicture pass;

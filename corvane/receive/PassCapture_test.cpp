@@ -217,7 +217,7 @@ TEST(PassCapture, FiveLinesAreNotSavedSixAre)
         start.lineLimit = 2 * 600;
         start.threaded = false;
         ASSERT_TRUE(capture.Start(start, nullptr));
-        capture.demod.lineLimit = lines - 1;
+        capture.demod.SetLineLimit(lines - 1);
         bool ended = false;
         for (int poll = 1; poll <= 20 * 1000 / kPollMs && !ended; ++poll) {
             link.sim->Advance(kPollMs);

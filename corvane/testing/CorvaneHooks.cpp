@@ -36,9 +36,9 @@ void DescribeTracker(wxString& out, wxFrame* frame)
            " receiving=" + (doc->receiving ? "1" : "0") +
            wxString::Format(" routeCount=%d gpsclients=%zu gpsport=%d\n", doc->routeCount,
                             doc->GpsClientCount(), doc->GpsServerPort());
-    if (view->capture && view->capture->Running())
-        out += wxString::Format("capture lines=%d preview=%d\n", view->capture->demod.LineNumber(),
-                                view->capture->demod.PreviewRows());
+    if (view->session.capture && view->session.capture->Running())
+        out += wxString::Format("capture lines=%d preview=%d\n", view->session.capture->demod.LineNumber(),
+                                view->session.capture->demod.PreviewRows());
     if (doc->scopeFrame && doc->scopeFrame->IsShown()) {
         const wxPoint scopeAt = doc->scopeFrame->ClientToScreen(wxPoint(0, 0));
         const wxSize scopeSize = doc->scopeFrame->GetClientSize();

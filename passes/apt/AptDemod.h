@@ -1,7 +1,8 @@
 #pragma once
 // The APT demodulator of a pass: drains the capture buffers into the sample store and turns the
 // samples into picture lines (1800 pixels each), a quarter-size preview and the tuning-scope data.
-// Headless: the tracker's view owns one, calls Step once per tick and draws what the observer hears.
+// Headless: the tracker's pass capture owns one and calls Step once per tick; the view draws
+// what the observer hears.
 #include "passes/apt/AptStages.h"
 #include "passes/apt/CaptureBuffers.h"
 
@@ -85,7 +86,23 @@ public:
     };
     const std::vector<LineLogEntry>& LineLog() const { return lineLog; }
 
-    // Stages and state; public so that tests and the pass log can read them.
+    // The sample store (bytes read and processed, the pass log's figures) and the demodulator's
+    // state as the status, the pass log and the tests read it.
+    const SampleStore& Store() const { return store; }
+    double Gain() const { return gain; }
+    bool Locked() const { return locked; }
+    bool PictureStarted() const { return pictureStarted; }
+    int SyncLevel() const { return syncLevel; }
+    int LineLimit() const { return lineLimit; }
+    // The pass ends after this many lines (StartPass sets it from the planned pass).
+    void SetLineLimit(int lines) { lineLimit = lines; }
+    // The tuning scope is told of the lines only while it shows.
+    void SetShowScope(bool show) { showScope = show; }
+
+private:
+    // Reaches the state to stage a case (test code only).
+    friend class CAptDemodTestAccess;
+
     SampleStore store;
     DcTracker dc;
     AmplitudeHistogram histogram;
@@ -118,7 +135,6 @@ public:
     int idlePolls = 0;
     bool showScope = false;
 
-private:
     bool ProcessSample(DemodObserver* observer); // true when the pass must end
     void EmitPixel(int pixel, DemodObserver* observer);
     void SearchSync();

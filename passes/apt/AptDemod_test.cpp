@@ -1,6 +1,7 @@
 // The whole receive path on synthetic passes: synthesiser -> receiver packets -> capture buffers
 // -> sample store -> demodulator -> picture file, read back and compared with the picture sent.
 #include "passes/apt/AptDemod.h"
+#include "passes/apt/AptDemod_testutil.h"
 #include "passes/apt/AptPass_testutil.h"
 #include "passes/picture/PictureFile.h"
 
@@ -130,7 +131,7 @@ TEST_P(AptNoiseTest, NoiseAloneNeverLocks)
     const PassOutcome o = RunPass(synth, demod, 60);
     EXPECT_EQ(o.buffers, 24);
     EXPECT_EQ(o.firstLockBuffer, -1);
-    EXPECT_FALSE(demod.pictureStarted);
+    EXPECT_FALSE(demod.PictureStarted());
     EXPECT_EQ(demod.LineNumber(), 0);
     EXPECT_TRUE(
         std::all_of(demod.Picture().begin(), demod.Picture().end(), [](unsigned char p) { return p == 0; }));
@@ -150,8 +151,8 @@ TEST(AptLongPass, LongerThanTheStoreRingWithoutSeam)
     demod.StartPass(setup);
     AptSynthesiser synth(s);
     RunPass(synth, demod, 200);
-    ASSERT_GT(demod.store.bytesRead, SampleStore::RING_BYTES + 4 * 44100);
-    EXPECT_TRUE(demod.locked);
+    ASSERT_GT(demod.Store().bytesRead, SampleStore::RING_BYTES + 4 * 44100);
+    EXPECT_TRUE(demod.Locked());
     // The row being demodulated when the ring wrapped, and every third row around it.
     const int wrapRow = RowAtRingWrap(demod);
     ASSERT_LT(wrapRow, demod.LineNumber() - 10);
@@ -196,7 +197,7 @@ TEST(AptPassEnd, LimitsEndThePass)
         int linesAtLos = -1;
         const PassOutcome o = RunPass(synth, demod, 60, [&](int tick) {
             if (tick == 11) {
-                ASSERT_TRUE(demod.locked);
+                ASSERT_TRUE(demod.Locked());
                 linesAtLos = demod.LineNumber();
                 demod.StopAtLossOfSignal();
             }
@@ -233,7 +234,7 @@ TEST(AptPassEnd, LimitsEndThePass)
         demod.StopAtLossOfSignal();
         EXPECT_EQ(demod.Step(buffers), CAptDemod::PASS_ENDED);
         EXPECT_EQ(demod.LineNumber(), 1);
-        EXPECT_EQ(demod.store.bytesProcessed, 2);
+        EXPECT_EQ(demod.Store().bytesProcessed, 2);
     }
 }
 
@@ -241,10 +242,9 @@ TEST(AptPassEnd, StatusText)
 {
     CAptDemod demod;
     demod.StartPass(PassSetup{});
-    demod.syncLevel = -80;
-    demod.gain = 3.0;
+    CAptDemodTestAccess::SetSync(demod, -80, 3.0);
     EXPECT_EQ(demod.StatusText(12.34), "Read: 0 Processed 0, sync -240.0 EL:12.3       ");
-    demod.locked = true;
+    CAptDemodTestAccess::SetLocked(demod, true, false);
     EXPECT_EQ(demod.StatusText(5), "Read: 0 Processed 0, LOCKED El:5.0          ");
 }
 
@@ -320,7 +320,7 @@ TEST(AptScope, HistogramAndLevelMeterWhileSearching)
         demod.StartPass(setup);
         ScopeRecorder scope;
         Demodulate(demod, 4, Square100, &scope);
-        EXPECT_FALSE(demod.locked);
+        EXPECT_FALSE(demod.Locked());
         EXPECT_EQ(scope.levels, 0);
         if (!shown) {
             EXPECT_TRUE(scope.histograms.empty());
@@ -355,11 +355,11 @@ TEST(AptScope, LockIsLostAfterTwoLinesWithoutSync)
     ScopeRecorder scope;
     bool wasLocked = false;
     Demodulate(demod, 2, Carrier, &scope, [&] {
-        demod.locked = demod.pictureStarted = true;
+        CAptDemodTestAccess::SetLocked(demod, true, true);
         wasLocked = true;
     });
     ASSERT_TRUE(wasLocked);
-    EXPECT_FALSE(demod.locked);
+    EXPECT_FALSE(demod.Locked());
     EXPECT_EQ(scope.traces, 2);
     EXPECT_EQ(scope.levelsBeforeHistogram, 2 * PICTURE_WIDTH);
     EXPECT_EQ(scope.levels, scope.levelsBeforeHistogram) << "no trace after the loss";

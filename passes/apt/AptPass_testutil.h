@@ -50,7 +50,7 @@ inline PassOutcome RunPass(apt::SampleSource& source, apt::CAptDemod& demod, dou
             beforeTick(out.ticks);
         ++out.ticks;
         const auto r = demod.Step(buffers);
-        if (demod.locked && out.firstLockBuffer < 0)
+        if (demod.Locked() && out.firstLockBuffer < 0)
             out.firstLockBuffer = out.buffers;
         if (r != apt::CAptDemod::CONTINUE && out.endedAt < 0) {
             out.endedAt = out.ticks;

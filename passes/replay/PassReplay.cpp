@@ -135,7 +135,7 @@ bool PassReplay::Run(std::shared_ptr<apt::SampleSource> source, const ReplaySett
             endBytes = capturedBytes + kBytesInFlight;
         if (demod.Step(buffers) != apt::CAptDemod::CONTINUE)
             break;
-        if (endBytes >= 0 && demod.store.bytesRead >= endBytes && !demod.store.SampleAvailable())
+        if (endBytes >= 0 && demod.Store().bytesRead >= endBytes && !demod.Store().SampleAvailable())
             break;
     }
     sourceEnded = watch->ended;

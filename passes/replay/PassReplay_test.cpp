@@ -99,8 +99,8 @@ TEST(Replay, NoiseAloneNeverLocks)
     wxString error;
     ASSERT_TRUE(replay.Run(std::make_shared<AptSynthesiser>(s), Settings(90), &error)) << error;
     EXPECT_TRUE(replay.sourceEnded);
-    EXPECT_GT(replay.demod.store.bytesRead, 44100 * 55);
-    EXPECT_FALSE(replay.demod.pictureStarted);
+    EXPECT_GT(replay.demod.Store().bytesRead, 44100 * 55);
+    EXPECT_FALSE(replay.demod.PictureStarted());
     EXPECT_EQ(replay.demod.LineNumber(), 0);
     const auto& pixels = replay.demod.Picture();
     EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](unsigned char p) { return p == 0; }));
@@ -114,7 +114,7 @@ TEST(Replay, PassLongerThanTheRingHasNoSeam)
     wxString error;
     ASSERT_TRUE(replay.Run(std::make_shared<AptSynthesiser>(s), Settings(200), &error)) << error;
     const CAptDemod& demod = replay.demod;
-    ASSERT_GT(demod.store.bytesRead, SampleStore::RING_BYTES + 4 * 44100);
+    ASSERT_GT(demod.Store().bytesRead, SampleStore::RING_BYTES + 4 * 44100);
     const int wrapRow = RowAtRingWrap(demod);
     ASSERT_LT(wrapRow, demod.LineNumber() - 10);
     const picture::PictureImage img = SaveAndReadPicture(replay.demod, OutputFolder() + "long ");

@@ -53,7 +53,7 @@ TEST(ReplayThreads, RealTimeCaptureIntoTheDemodulator)
         // Faster steps would shorten the demodulator's patience with a starved capture thread
         // (it gives up after a number of steps without a buffer) below the program's.
         const auto end = std::chrono::steady_clock::now() + 60s;
-        while (demod.store.bytesRead < kBuffers * CaptureBuffers::FULL_BYTES &&
+        while (demod.Store().bytesRead < kBuffers * CaptureBuffers::FULL_BYTES &&
                std::chrono::steady_clock::now() < end) {
             std::this_thread::sleep_for(1000ms);
             ASSERT_EQ(apt::CAptDemod::CONTINUE, demod.Step(buffers));
@@ -63,8 +63,8 @@ TEST(ReplayThreads, RealTimeCaptureIntoTheDemodulator)
     }
     demod.Step(buffers);
     demod.Step(buffers);
-    EXPECT_GE(demod.store.bytesRead, kBuffers * CaptureBuffers::FULL_BYTES);
-    EXPECT_FALSE(demod.store.SampleAvailable()); // all of it demodulated
+    EXPECT_GE(demod.Store().bytesRead, kBuffers * CaptureBuffers::FULL_BYTES);
+    EXPECT_FALSE(demod.Store().SampleAvailable()); // all of it demodulated
     // The link queues two seconds of blocks: a capture thread held up on a loaded machine catches
     // up without losing a packet (the log would name each jump).
     EXPECT_EQ(sink.packetLog.Freq('\n'), 0u) << sink.packetLog;
