@@ -3,7 +3,6 @@
 #include "core/DepthLookup.h"
 #include "core/SeaDepth.h"
 #include "core/SeaDepth2.h"
-#include "kit/Geodesy.h"
 #include "kit/PrintCommands.h"
 #include "nav/AISReport.h"
 #include "platform/Messages.h"
@@ -328,38 +327,6 @@ void WXZephrinView::SetRecordStatus()
     recordLabel =
         RecordStatusText(doc->gribLoaded, doc->vectorLabels, doc->vectorLabelCount, doc->bitmapLabels,
                          doc->bitmapLabelCount, doc->recordIndex, doc->windData.hasScatterometerTime);
-}
-
-double WXZephrinView::sind(double degrees)
-{
-    return ::sind(degrees);
-}
-
-double WXZephrinView::cosd(double degrees)
-{
-    return ::cosd(degrees);
-}
-
-double WXZephrinView::dasn(double x)
-{
-    return ::dasn(x);
-}
-
-double WXZephrinView::dacs(double x)
-{
-    return ::dacs(x);
-}
-
-void WXZephrinView::GreatCircle(double lat1, double lon1, double lat2, double lon2, double* course,
-                                double* distance)
-{
-    ::GreatCircle(lat1, lon1, lat2, lon2, course, distance);
-}
-
-void WXZephrinView::GreatCircleProgress(double lat, double lon, double course, double arc, double* latitude,
-                                        double* longitude)
-{
-    ::GreatCircleProgress(lat, lon, course, arc, latitude, longitude);
 }
 
 void WXZephrinView::OnTimer(wxUpdateUIEvent&)
