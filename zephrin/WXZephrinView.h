@@ -125,20 +125,9 @@ public:
     // Zoom and display switches.
     void OnViewSoundings(wxCommandEvent& event);
     void OnUpdateViewSoundings(wxUpdateUIEvent& event);
-    void OnScaleZoom1x(wxCommandEvent& event);
-    void OnScaleZoom2x(wxCommandEvent& event);
-    void OnScaleZoom3x(wxCommandEvent& event);
-    void OnScaleZoom4x(wxCommandEvent& event);
-    void OnScaleZoom5x(wxCommandEvent& event);
-    void OnScaleZoom6x(wxCommandEvent& event);
-    void OnScaleZoom7x(wxCommandEvent& event);
-    void OnUpdateScaleZoom1x(wxUpdateUIEvent& event);
-    void OnUpdateScaleZoom2x(wxUpdateUIEvent& event);
-    void OnUpdateScaleZoom3x(wxUpdateUIEvent& event);
-    void OnUpdateScaleZoom4x(wxUpdateUIEvent& event);
-    void OnUpdateScaleZoom5x(wxUpdateUIEvent& event);
-    void OnUpdateScaleZoom6x(wxUpdateUIEvent& event);
-    void OnUpdateScaleZoom7x(wxUpdateUIEvent& event);
+    // The preset scales "1x" to "7x": one handler each over their ids.
+    void OnScaleZoom(wxCommandEvent& event);
+    void OnUpdateScaleZoom(wxUpdateUIEvent& event);
     void OnZoomIn(wxCommandEvent& event);
     void OnZoomOut(wxCommandEvent& event);
     void OnTrack(wxCommandEvent& event);
