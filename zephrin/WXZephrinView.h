@@ -125,7 +125,8 @@ public:
     // Zoom and display switches.
     void OnViewSoundings(wxCommandEvent& event);
     void OnUpdateViewSoundings(wxUpdateUIEvent& event);
-    // The preset scales "1x" to "7x": one handler each over their ids.
+    // The preset scales "1x" to "7x": one handler for the commands and one for their check
+    // marks, over the run of their ids.
     void OnScaleZoom(wxCommandEvent& event);
     void OnUpdateScaleZoom(wxUpdateUIEvent& event);
     void OnZoomIn(wxCommandEvent& event);
