@@ -4,9 +4,7 @@
 #include "platform/Folders.h"
 #include "platform/Settings.h"
 
-#include <wx/ffile.h>
 #include <wx/filefn.h>
-#include <wx/log.h>
 
 #include <algorithm>
 #include <cctype>
@@ -14,7 +12,10 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string_view>
+
+#include <unistd.h>
 
 namespace {
 
@@ -143,6 +144,55 @@ void AppendMinutes(std::string& out, float minutes)
     out.append(buffer, r.ptr);
 }
 
+// At most the first kMaxFileBytes of the file, read in chunks; reading stops once text holds
+// enough line ends (each a point at most).
+PlainFileProblem ReadFirstPart(const wxString& path, std::string& text, size_t enoughLines, wxString& whyNot)
+{
+    PlainFile file(path);
+    if (!file.IsOpen()) {
+        whyNot = file.WhyNot();
+        return file.Problem();
+    }
+    size_t lines = 0;
+    char chunk[65536];
+    while (text.size() < CRouteFile::kMaxFileBytes && lines < enoughLines) {
+        const ssize_t got = ::read(file.Descriptor(), chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            whyNot = PlainFileRefusal(PlainFileProblem::ReadFailed, 0, errno);
+            text.clear();
+            return PlainFileProblem::ReadFailed;
+        }
+        if (got == 0)
+            break;
+        const size_t searchFrom = text.empty() ? 0 : text.size() - 1;
+        text.append(chunk, static_cast<size_t>(got));
+        for (size_t at = text.find("\r\n", searchFrom); at != std::string::npos; at = text.find("\r\n", at + 2))
+            ++lines;
+    }
+    return PlainFileProblem::None;
+}
+
+template <class Real>
+RouteFileLoad LoadRoute(const wxString& path, Real* lat, Real* lon, int capacity, RouteFileRules rules)
+{
+    RouteFileLoad load;
+    std::string text;
+    if (rules.longFile == RouteFileRules::LongFile::Refused) {
+        load.problem = ReadPlainFile(path, text, CRouteFile::kMaxFileBytes, &load.whyNot);
+    } else {
+        // A point that runs on into the next lines uses more than one: then only the byte bound
+        // stops the reading.
+        const bool pointPerLine = rules.reading.fields == RouteReading::Fields::OwnLineOnly;
+        const size_t enoughLines = pointPerLine ? static_cast<size_t>(std::max(capacity, 0)) : SIZE_MAX;
+        load.problem = ReadFirstPart(path, text, enoughLines, load.whyNot);
+    }
+    // No text when the file was not read: the table is cleared all the same.
+    load.count = ParseRoute(text, lat, lon, capacity, rules.reading);
+    return load;
+}
+
 } // namespace
 
 std::string CRouteFile::FormatLine(float lat, float lon)
@@ -200,30 +250,16 @@ wxString CRouteFile::Locate()
 
 int CRouteFile::Read(float* lat, float* lon, int capacity)
 {
-    const wxString path = Locate();
-    if (path.empty())
-        return 0;
-    wxLogNull quiet; // a file that vanished or cannot be read just gives no route
-    PlainFile plain(path);
-    wxFFile file(plain.ReleaseStream());
-    if (!file.IsOpened())
-        return 0;
-    // Only the first lines are kept, so reading stops once they are in, and a file without line
-    // ends is not read past kMaxFileBytes.
-    std::string text;
-    size_t lines = 0;
-    char chunk[65536];
-    while (text.size() < kMaxFileBytes && lines < static_cast<size_t>(capacity)) {
-        const size_t got = file.Read(chunk, sizeof chunk);
-        if (file.Error())
-            return 0;
-        if (got == 0)
-            break;
-        const size_t searchFrom = text.empty() ? 0 : text.size() - 1;
-        text.append(chunk, got);
-        for (size_t at = text.find("\r\n", searchFrom); at != std::string::npos;
-             at = text.find("\r\n", at + 2))
-            ++lines;
-    }
-    return Parse(text, lat, lon, capacity);
+    // The chart viewer takes what a long file begins with rather than no route at all.
+    return Load(Locate(), lat, lon, capacity, {RouteReading{}, RouteFileRules::LongFile::FirstPart}).count;
+}
+
+RouteFileLoad CRouteFile::Load(const wxString& path, float* lat, float* lon, int capacity, RouteFileRules rules)
+{
+    return LoadRoute(path, lat, lon, capacity, rules);
+}
+
+RouteFileLoad CRouteFile::Load(const wxString& path, double* lat, double* lon, int capacity, RouteFileRules rules)
+{
+    return LoadRoute(path, lat, lon, capacity, rules);
 }

@@ -2,6 +2,8 @@
 // The own-vessel route that the receiver tracker keeps in "route.txt" and the chart and image
 // viewers read: one point per line, newest first, "%i, %f, %s, %i, %f, %s\r\n" (degrees,
 // minutes, N/S, degrees, minutes, E/W).
+#include "platform/FileBytes.h"
+
 #include <wx/string.h>
 
 #include <string>
@@ -27,6 +29,27 @@ struct RouteReading {
     } degrees = Degrees::Single;
 };
 
+// How a program takes the route file: its reading of the lines, and what a file longer than
+// CRouteFile::kMaxFileBytes gives.
+struct RouteFileRules {
+    RouteReading reading;
+    enum class LongFile {
+        // No route: the file is refused as too large.
+        Refused,
+        // The points within its first kMaxFileBytes (reading stops sooner once a point per line
+        // fills the room).
+        FirstPart,
+    } longFile = LongFile::Refused;
+};
+
+// What reading a route file gave: the number of points, and when the file was not read, why
+// (problem, and the reason in words for a message).
+struct RouteFileLoad {
+    int count = 0;
+    PlainFileProblem problem = PlainFileProblem::None;
+    wxString whyNot;
+};
+
 class CRouteFile {
 public:
     static constexpr int kMaxPoints = 4000;
@@ -44,8 +67,17 @@ public:
 
     // Reads the points of the located file into lat and lon (degrees, south and west
     // negative), in file order, at most capacity; returns their number. A missing or
-    // unreadable file gives 0.
+    // unreadable file gives 0. Only the first kMaxFileBytes of a longer file are read.
     static int Read(float* lat, float* lon, int capacity = kMaxPoints);
+
+    // The one reader of a route file: the file at path, opened as a plain file (a pipe or folder
+    // is refused without waiting), its text parsed as Parse does with the rules' reading into
+    // lat and lon, at most capacity points. The entries after the points are set to 0, also when
+    // the file is not read; a file that is missing, refused, unreadable or (by the rules) too
+    // long gives no points and says why. The file is never written.
+    static RouteFileLoad Load(const wxString& path, float* lat, float* lon, int capacity,
+                              RouteFileRules rules = {});
+    static RouteFileLoad Load(const wxString& path, double* lat, double* lon, int capacity, RouteFileRules rules);
 
     // Parses route text into lat and lon (degrees, south and west negative), at most capacity
     // points in file order; the entries after the last point are set to 0. Returns the number of

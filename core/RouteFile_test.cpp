@@ -10,7 +10,9 @@
 
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <vector>
 
@@ -318,6 +320,106 @@ TEST_F(RouteFileFolders, LongFileGivesItsNewestPoints)
     // No line ends at all: nothing, and the reading stops.
     WriteFile(root + "/work/route.txt", std::string(20 * 1024 * 1024, '1'));
     EXPECT_EQ(Read(route), 0);
+}
+
+// The one reader as each program takes the route file, on the files where their readings differ:
+// the room for points, a short line, a file past 16 MB; and the files none of them reads.
+TEST(RouteFileLoad, EachProgramsReadingOfTheSameFiles)
+{
+    struct Reader {
+        const char* program;
+        RouteFileRules rules;
+        int capacity;
+        bool doubles;
+    };
+    const Reader readers[] = {
+        {"chart viewer", {RouteReading{}, RouteFileRules::LongFile::FirstPart}, 4000, false},
+        {"tracker", RouteFileRules{}, 2000, false},
+        {"image viewer",
+         {{RouteReading::Fields::RunOnIntoNextLines, RouteReading::Degrees::Double},
+          RouteFileRules::LongFile::Refused},
+         2000,
+         true},
+    };
+    struct Want {
+        int count;
+        PlainFileProblem problem;
+        double lastLat, lastLon; // of the last point read
+    };
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        Want want[3]; // chart viewer, tracker, image viewer
+    };
+    std::string manyLines;
+    for (int i = 0; i < 5000; ++i)
+        manyLines += std::to_string(i % 90) + ", 30.000000, N, 10, 0.000000, E\r\n";
+    const auto write = [](const std::string& text) {
+        return [text](const std::string& path) { std::ofstream(path, std::ios::binary) << text; };
+    };
+    const PlainFileProblem none = PlainFileProblem::None, tooLarge = PlainFileProblem::TooLarge;
+    const Case cases[] = {
+        {"missing", [](const std::string&) {}, {{0, PlainFileProblem::Missing, 0, 0},
+                                                {0, PlainFileProblem::Missing, 0, 0},
+                                                {0, PlainFileProblem::Missing, 0, 0}}},
+        {"empty", write(""), {{0, none, 0, 0}, {0, none, 0, 0}, {0, none, 0, 0}}},
+        {"a short line runs on only for the image viewer",
+         write("1, 0\r\n3, 0, S, 4, 0, W\r\n"),
+         {{2, none, -3, -4}, {2, none, -3, -4}, {1, none, 1, 0.066666670143604279}}},
+        {"5000 lines", write(manyLines), {{4000, none, 39.5, 10}, {2000, none, 19.5, 10}, {2000, none, 19.5, 10}}},
+        {"past 16 MB: the chart viewer reads its beginning",
+         [](const std::string& path) {
+             std::ofstream out(path, std::ios::binary);
+             const std::string line = "1, 30.000000, S, 2, 0.000000, W\r\n";
+             for (size_t written = 0; written <= CRouteFile::kMaxFileBytes; written += line.size())
+                 out << line;
+         },
+         {{4000, none, -1.5, -2}, {0, tooLarge, 0, 0}, {0, tooLarge, 0, 0}}},
+        {"a folder", [](const std::string& path) { ASSERT_TRUE(wxMkdir(path)); },
+         {{0, PlainFileProblem::Folder, 0, 0}, {0, PlainFileProblem::Folder, 0, 0},
+          {0, PlainFileProblem::Folder, 0, 0}}},
+        {"a pipe, refused without waiting for a writer",
+         [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
+         {{0, PlainFileProblem::NotPlain, 0, 0}, {0, PlainFileProblem::NotPlain, 0, 0},
+          {0, PlainFileProblem::NotPlain, 0, 0}}},
+    };
+
+    const std::filesystem::path folder = std::filesystem::path(TEST_BINARY_DIR) / "route_loads";
+    const std::string path = (folder / "route.txt").string();
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(folder);
+        ASSERT_TRUE(std::filesystem::create_directory(folder));
+        c.make(path);
+        for (int r = 0; r < 3; ++r) {
+            const Reader& reader = readers[r];
+            const Want& want = c.want[r];
+            SCOPED_TRACE(std::string(c.what) + ", " + reader.program);
+            // Room for one entry more than the reader's, to see that the reader stays within its own.
+            const size_t room = static_cast<size_t>(reader.capacity) + 1;
+            std::vector<double> lat(room, 99.0), lon(room, 99.0);
+            RouteFileLoad load;
+            if (reader.doubles) {
+                load = CRouteFile::Load(path, lat.data(), lon.data(), reader.capacity, reader.rules);
+            } else {
+                std::vector<float> flat(room, 99.0f), flon(room, 99.0f);
+                load = CRouteFile::Load(path, flat.data(), flon.data(), reader.capacity, reader.rules);
+                lat.assign(flat.begin(), flat.end());
+                lon.assign(flon.begin(), flon.end());
+            }
+            EXPECT_EQ(load.problem, want.problem);
+            EXPECT_EQ(load.whyNot.empty(), want.problem == none) << load.whyNot;
+            ASSERT_EQ(load.count, want.count);
+            if (want.count > 0) {
+                EXPECT_NEAR(lat[want.count - 1], want.lastLat, 1e-5);
+                EXPECT_NEAR(lon[want.count - 1], want.lastLon, 1e-5);
+            }
+            // The entries after the points are cleared, whether or not the file was read.
+            for (int i = want.count; i < reader.capacity; ++i)
+                ASSERT_TRUE(lat[i] == 0 && lon[i] == 0) << "entry " << i;
+            EXPECT_EQ(lat[reader.capacity], 99.0);
+        }
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST(RouteFileWriter, LinesAreThoseOfTheTracker)

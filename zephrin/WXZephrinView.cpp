@@ -3,7 +3,6 @@
 #include "core/DepthLookup.h"
 #include "core/SeaDepth.h"
 #include "core/SeaDepth2.h"
-#include "kit/Geodesy.h"
 #include "kit/PrintCommands.h"
 #include "nav/AISReport.h"
 #include "platform/Messages.h"
@@ -22,8 +21,10 @@
 #include <wx/docview.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 wxIMPLEMENT_DYNAMIC_CLASS(WXZephrinView, wxView);
 
@@ -36,20 +37,8 @@ wxBEGIN_EVENT_TABLE(WXZephrinView, wxView)
     EVT_UPDATE_UI(ID_RIGHT3D, WXZephrinView::OnUpdateViewRight3dplot)
     EVT_MENU(ID_SOUNDINGS, WXZephrinView::OnViewSoundings)
     EVT_UPDATE_UI(ID_SOUNDINGS, WXZephrinView::OnUpdateViewSoundings)
-    EVT_MENU(ID_ZOOM1X, WXZephrinView::OnScaleZoom1x)
-    EVT_UPDATE_UI(ID_ZOOM1X, WXZephrinView::OnUpdateScaleZoom1x)
-    EVT_MENU(ID_ZOOM2X, WXZephrinView::OnScaleZoom2x)
-    EVT_UPDATE_UI(ID_ZOOM2X, WXZephrinView::OnUpdateScaleZoom2x)
-    EVT_MENU(ID_ZOOM3X, WXZephrinView::OnScaleZoom3x)
-    EVT_UPDATE_UI(ID_ZOOM3X, WXZephrinView::OnUpdateScaleZoom3x)
-    EVT_MENU(ID_ZOOM4X, WXZephrinView::OnScaleZoom4x)
-    EVT_UPDATE_UI(ID_ZOOM4X, WXZephrinView::OnUpdateScaleZoom4x)
-    EVT_MENU(ID_ZOOM5X, WXZephrinView::OnScaleZoom5x)
-    EVT_UPDATE_UI(ID_ZOOM5X, WXZephrinView::OnUpdateScaleZoom5x)
-    EVT_MENU(ID_ZOOM6X, WXZephrinView::OnScaleZoom6x)
-    EVT_UPDATE_UI(ID_ZOOM6X, WXZephrinView::OnUpdateScaleZoom6x)
-    EVT_MENU(ID_ZOOM7X, WXZephrinView::OnScaleZoom7x)
-    EVT_UPDATE_UI(ID_ZOOM7X, WXZephrinView::OnUpdateScaleZoom7x)
+    EVT_MENU_RANGE(ID_ZOOM1X, ID_ZOOM7X, WXZephrinView::OnScaleZoom)
+    EVT_UPDATE_UI_RANGE(ID_ZOOM1X, ID_ZOOM7X, WXZephrinView::OnUpdateScaleZoom)
     EVT_MENU(ID_ZOOMIN, WXZephrinView::OnZoomIn)
     EVT_MENU(ID_ZOOMOUT, WXZephrinView::OnZoomOut)
     EVT_MENU(ID_MOSAIC, WXZephrinView::ReadSat)
@@ -114,6 +103,24 @@ wxString RecordStatusText(bool gribLoaded, const wxString* vectorLabels, int vec
     }
     return LabelAt(bitmapLabels, bitmapLabelCount, recordIndex);
 }
+
+namespace {
+
+// The preset scales of the zoom commands "1x" to "7x", one per id from ID_ZOOM1X on.
+constexpr float kPresetScales[] = {75.0f, 50.0f, 10.0f, 5.0f, 2.0f, 0.5f, 0.2f};
+static_assert(ID_ZOOM2X == ID_ZOOM1X + 1 && ID_ZOOM3X == ID_ZOOM1X + 2 && ID_ZOOM4X == ID_ZOOM1X + 3 &&
+                  ID_ZOOM5X == ID_ZOOM1X + 4 && ID_ZOOM6X == ID_ZOOM1X + 5 && ID_ZOOM7X == ID_ZOOM1X + 6,
+              "one handler serves the preset zoom ids: they run in order without a gap");
+static_assert(std::size(kPresetScales) == static_cast<size_t>(ID_ZOOM7X - ID_ZOOM1X + 1),
+              "a scale for every preset zoom id");
+
+// The scale of a preset zoom command by its id (the event table routes only those ids here).
+float PresetScale(int id)
+{
+    return kPresetScales[std::clamp(id, int(ID_ZOOM1X), int(ID_ZOOM7X)) - ID_ZOOM1X];
+}
+
+} // namespace
 
 float ZoomedIn(float scale)
 {
@@ -330,38 +337,6 @@ void WXZephrinView::SetRecordStatus()
                          doc->bitmapLabelCount, doc->recordIndex, doc->windData.hasScatterometerTime);
 }
 
-double WXZephrinView::sind(double degrees)
-{
-    return ::sind(degrees);
-}
-
-double WXZephrinView::cosd(double degrees)
-{
-    return ::cosd(degrees);
-}
-
-double WXZephrinView::dasn(double x)
-{
-    return ::dasn(x);
-}
-
-double WXZephrinView::dacs(double x)
-{
-    return ::dacs(x);
-}
-
-void WXZephrinView::GreatCircle(double lat1, double lon1, double lat2, double lon2, double* course,
-                                double* distance)
-{
-    ::GreatCircle(lat1, lon1, lat2, lon2, course, distance);
-}
-
-void WXZephrinView::GreatCircleProgress(double lat, double lon, double course, double arc, double* latitude,
-                                        double* longitude)
-{
-    ::GreatCircleProgress(lat, lon, course, arc, latitude, longitude);
-}
-
 void WXZephrinView::OnTimer(wxUpdateUIEvent&)
 {
     ++stepping.tickCount;
@@ -401,62 +376,14 @@ void WXZephrinView::SetScale(float value)
         GetDocument()->UpdateAllViews();
 }
 
-void WXZephrinView::OnScaleZoom1x(wxCommandEvent&)
+void WXZephrinView::OnScaleZoom(wxCommandEvent& event)
 {
-    SetScale(75.0f);
-}
-void WXZephrinView::OnScaleZoom2x(wxCommandEvent&)
-{
-    SetScale(50.0f);
-}
-void WXZephrinView::OnScaleZoom3x(wxCommandEvent&)
-{
-    SetScale(10.0f);
-}
-void WXZephrinView::OnScaleZoom4x(wxCommandEvent&)
-{
-    SetScale(5.0f);
-}
-void WXZephrinView::OnScaleZoom5x(wxCommandEvent&)
-{
-    SetScale(2.0f);
-}
-void WXZephrinView::OnScaleZoom6x(wxCommandEvent&)
-{
-    SetScale(0.5f);
-}
-void WXZephrinView::OnScaleZoom7x(wxCommandEvent&)
-{
-    SetScale(0.2f);
+    SetScale(PresetScale(event.GetId()));
 }
 
-void WXZephrinView::OnUpdateScaleZoom1x(wxUpdateUIEvent& event)
+void WXZephrinView::OnUpdateScaleZoom(wxUpdateUIEvent& event)
 {
-    event.Check(place.scale == 75.0f);
-}
-void WXZephrinView::OnUpdateScaleZoom2x(wxUpdateUIEvent& event)
-{
-    event.Check(place.scale == 50.0f);
-}
-void WXZephrinView::OnUpdateScaleZoom3x(wxUpdateUIEvent& event)
-{
-    event.Check(place.scale == 10.0f);
-}
-void WXZephrinView::OnUpdateScaleZoom4x(wxUpdateUIEvent& event)
-{
-    event.Check(place.scale == 5.0f);
-}
-void WXZephrinView::OnUpdateScaleZoom5x(wxUpdateUIEvent& event)
-{
-    event.Check(place.scale == 2.0f);
-}
-void WXZephrinView::OnUpdateScaleZoom6x(wxUpdateUIEvent& event)
-{
-    event.Check(place.scale == 0.5f);
-}
-void WXZephrinView::OnUpdateScaleZoom7x(wxUpdateUIEvent& event)
-{
-    event.Check(place.scale == 0.2f);
+    event.Check(place.scale == PresetScale(event.GetId()));
 }
 
 void WXZephrinView::OnZoomIn(wxCommandEvent&)

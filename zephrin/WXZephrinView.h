@@ -6,7 +6,7 @@
 // the rest through zephrin/testing/ViewAccess.h.
 //
 // Files: WXZephrinView.cpp (state, creation, commands, zoom, switches, print handlers,
-// projection and geodesy members, title / record chooser / status texts); the drawing bodies
+// projection, title / record chooser / status texts); the drawing bodies
 // (OnDraw and the drawing helpers below) live in the drawing files; the pointer handlers in
 // WXZephrinView_Mouse.cpp.
 #include "kit/ChartPainter.h"
@@ -106,12 +106,6 @@ public:
     void Drop(wxDropFilesEvent& event);
 
     // Drawing helpers (bodies in the drawing files).
-    void DrawCross(wxDC* dc, wxPoint p, wxPen pen);
-    void DrawSmallCross(wxDC* dc, wxPoint p, wxPen pen);
-    void DrawShip(wxDC* dc, wxPoint p, wxPen pen, float heading, float lat, float lon);
-    wxColour SetColour(int n);
-    void FillPalette(int end, int index);
-    void DrawPalette();
     void DrawPressMap();
     void DrawKey(wxCommandEvent& event);
     // The colour key onto a context with its origin at the top-left corner.
@@ -119,17 +113,6 @@ public:
     void OnKey(wxCommandEvent& event);
     void OnUpdateKey(wxUpdateUIEvent& event);
     void DrawContours(wxMemoryDC* dc);
-    void Contour(double (*grid)[120], int ilb, int iub, int jlb, int jub, double* x, double* y, int nc,
-                 double* z, wxMemoryDC* dc);
-
-    // Geodesy, forwarded to the shared helpers.
-    double sind(double degrees);
-    double cosd(double degrees);
-    double dasn(double x);
-    double dacs(double x);
-    void GreatCircle(double lat1, double lon1, double lat2, double lon2, double* course, double* distance);
-    void GreatCircleProgress(double lat, double lon, double course, double arc, double* latitude,
-                             double* longitude);
 
     // Pointer handlers the canvas calls, in logical coordinates.
     void OnLButtonDblClk(unsigned int flags, wxPoint point);
@@ -142,20 +125,10 @@ public:
     // Zoom and display switches.
     void OnViewSoundings(wxCommandEvent& event);
     void OnUpdateViewSoundings(wxUpdateUIEvent& event);
-    void OnScaleZoom1x(wxCommandEvent& event);
-    void OnScaleZoom2x(wxCommandEvent& event);
-    void OnScaleZoom3x(wxCommandEvent& event);
-    void OnScaleZoom4x(wxCommandEvent& event);
-    void OnScaleZoom5x(wxCommandEvent& event);
-    void OnScaleZoom6x(wxCommandEvent& event);
-    void OnScaleZoom7x(wxCommandEvent& event);
-    void OnUpdateScaleZoom1x(wxUpdateUIEvent& event);
-    void OnUpdateScaleZoom2x(wxUpdateUIEvent& event);
-    void OnUpdateScaleZoom3x(wxUpdateUIEvent& event);
-    void OnUpdateScaleZoom4x(wxUpdateUIEvent& event);
-    void OnUpdateScaleZoom5x(wxUpdateUIEvent& event);
-    void OnUpdateScaleZoom6x(wxUpdateUIEvent& event);
-    void OnUpdateScaleZoom7x(wxUpdateUIEvent& event);
+    // The preset scales "1x" to "7x": one handler for the commands and one for their check
+    // marks, over the run of their ids.
+    void OnScaleZoom(wxCommandEvent& event);
+    void OnUpdateScaleZoom(wxUpdateUIEvent& event);
     void OnZoomIn(wxCommandEvent& event);
     void OnZoomOut(wxCommandEvent& event);
     void OnTrack(wxCommandEvent& event);

@@ -206,33 +206,9 @@ void WXZephrinView::DrawChart(wxDC* dc, bool keyOnWindow)
     }
 }
 
-void WXZephrinView::DrawCross(wxDC* dc, wxPoint p, wxPen pen)
-{
-    CDcPainter painter(*dc);
-    ::DrawCross(painter, p, RGBOf(pen));
-}
-
-void WXZephrinView::DrawSmallCross(wxDC* dc, wxPoint p, wxPen pen)
-{
-    CDcPainter painter(*dc);
-    ::DrawSmallCross(painter, p, RGBOf(pen));
-}
-
-void WXZephrinView::DrawShip(wxDC* dc, wxPoint p, wxPen pen, float heading, float lat, float lon)
-{
-    CDcPainter painter(*dc);
-    ::DrawShip(painter, CChartProjection(place.scale, place.centreLat, place.centreLon), p, RGBOf(pen),
-               heading, lat, lon);
-}
-
 ChartRGB WXZephrinView::RGBOf(const wxPen& pen)
 {
     const wxColour c = pen.IsOk() ? pen.GetColour() : *wxBLACK;
     return ChartRGB{c.Red(), c.Green(), c.Blue()};
 }
 
-wxColour WXZephrinView::SetColour(int n)
-{
-    const ChartRGB c = ::SetColour(n);
-    return wxColour(c.red, c.green, c.blue);
-}

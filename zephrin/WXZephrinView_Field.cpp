@@ -38,16 +38,6 @@ double (*WXZephrinView::Field::Columns())[kFieldImageHeight]
     return reinterpret_cast<double(*)[kFieldImageHeight]>(values.data());
 }
 
-void WXZephrinView::FillPalette(int end, int index)
-{
-    field.colours.FillPalette(end, index);
-}
-
-void WXZephrinView::DrawPalette()
-{
-    field.colours.DrawPalette();
-}
-
 void WXZephrinView::DrawPressMap()
 {
     wxBusyCursor busy;
@@ -118,13 +108,3 @@ void WXZephrinView::DrawContours(wxMemoryDC* dc)
     });
 }
 
-void WXZephrinView::Contour(double (*grid)[120], int ilb, int iub, int jlb, int jub, double* x, double* y,
-                            int nc, double* z, wxMemoryDC* dc)
-{
-    if (!dc)
-        return;
-    CDcPainter painter(*dc);
-    CPainterContourSink sink(painter);
-    CContours::Contour(grid, ilb, iub, jlb, jub, x, y, nc, z, ShownKind(Doc()),
-                       field.colours.geopotentialScale, sink);
-}

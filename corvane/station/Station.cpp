@@ -68,21 +68,16 @@ void ReadStation(wxConfigBase& config, double* lat, double* lon, wxString* whyNo
 
 int LoadRouteFile(const wxString& path, float* lat, float* lon, int capacity, bool* unreadable)
 {
-    if (unreadable)
-        *unreadable = false;
-    std::string text;
-    const PlainFileProblem problem = ReadPlainFile(path, text, CRouteFile::kMaxFileBytes);
-    if (problem == PlainFileProblem::Missing) {
+    const RouteFileLoad load = CRouteFile::Load(path, lat, lon, capacity);
+    if (load.problem == PlainFileProblem::Missing) {
         // Made empty only where nothing is: opening a pipe of that name to write would wait.
         const int made = ::open(path.fn_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (made >= 0)
             ::close(made);
-    } else if (problem != PlainFileProblem::None) {
-        text.clear();
-        if (unreadable)
-            *unreadable = true;
     }
-    return CRouteFile::Parse(text, lat, lon, capacity);
+    if (unreadable)
+        *unreadable = load.problem != PlainFileProblem::None && load.problem != PlainFileProblem::Missing;
+    return load.count;
 }
 
 PositionFields FieldsFromPosition(double lat, double lon)

@@ -59,9 +59,10 @@ void ReadStation(wxConfigBase& config, double* lat, double* lon, wxString* whyNo
 // The leading decimal number of a text in the C form (0 when there is none).
 double CDecimal(const std::string& text);
 
-// Reads the route file at path (made empty when it does not exist) as CRouteFile::Parse reads
-// route text. Returns the number of points; entries past it are set to 0. A file that is there
-// but cannot be read gives an empty route and sets *unreadable when it is given.
+// Reads the route file at path (made empty when it does not exist) through CRouteFile::Load with
+// the tracker's rules: each line on its own, in single precision; a file past 16 MB is refused.
+// Returns the number of points; entries past it are set to 0. A file that is there but cannot be
+// read gives an empty route and sets *unreadable when it is given.
 int LoadRouteFile(const wxString& path, float* lat, float* lon, int capacity, bool* unreadable = nullptr);
 
 // The station dialog's fields: whole degrees and minutes without sign, and the hemisphere letters.

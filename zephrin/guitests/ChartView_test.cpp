@@ -39,6 +39,18 @@ protected:
         (view->*handler)(event);
         return event.GetSetChecked() && event.GetChecked();
     }
+    // A command and its item's check mark as a menu sends them: through the view's event table.
+    static void Choose(WXZephrinView* view, int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        view->ProcessEvent(event);
+    }
+    static bool Checked(WXZephrinView* view, int id)
+    {
+        wxUpdateUIEvent event(id);
+        view->ProcessEvent(event);
+        return event.GetSetChecked() && event.GetChecked();
+    }
 
     ScopedSettingsStore store{ZEPHRIN_SETTINGS};
     MessageRecorder messages;
@@ -147,29 +159,19 @@ TEST_F(ChartView, ZeroYotHotPutsEveryVesselPointFarOff)
 TEST_F(ChartView, PresetScalesAndTheirCheckMarks)
 {
     WXZephrinView* view = MakeView();
-    using Command = void (WXZephrinView::*)(wxCommandEvent&);
-    using Update = void (WXZephrinView::*)(wxUpdateUIEvent&);
     struct Preset {
-        Command command;
-        Update update;
         int id;
         float scale;
     };
     const Preset presets[] = {
-        {&WXZephrinView::OnScaleZoom1x, &WXZephrinView::OnUpdateScaleZoom1x, ID_ZOOM1X, 75},
-        {&WXZephrinView::OnScaleZoom2x, &WXZephrinView::OnUpdateScaleZoom2x, ID_ZOOM2X, 50},
-        {&WXZephrinView::OnScaleZoom3x, &WXZephrinView::OnUpdateScaleZoom3x, ID_ZOOM3X, 10},
-        {&WXZephrinView::OnScaleZoom4x, &WXZephrinView::OnUpdateScaleZoom4x, ID_ZOOM4X, 5},
-        {&WXZephrinView::OnScaleZoom5x, &WXZephrinView::OnUpdateScaleZoom5x, ID_ZOOM5X, 2},
-        {&WXZephrinView::OnScaleZoom6x, &WXZephrinView::OnUpdateScaleZoom6x, ID_ZOOM6X, 0.5f},
-        {&WXZephrinView::OnScaleZoom7x, &WXZephrinView::OnUpdateScaleZoom7x, ID_ZOOM7X, 0.2f},
+        {ID_ZOOM1X, 75}, {ID_ZOOM2X, 50}, {ID_ZOOM3X, 10},   {ID_ZOOM4X, 5},
+        {ID_ZOOM5X, 2},  {ID_ZOOM6X, 0.5f}, {ID_ZOOM7X, 0.2f},
     };
     for (const Preset& chosen : presets) {
-        (view->*chosen.command)(command);
+        Choose(view, chosen.id);
         EXPECT_EQ(Inside(view).place.scale, chosen.scale);
         for (const Preset& item : presets)
-            EXPECT_EQ(Checked(view, item.update, item.id), &item == &chosen)
-                << chosen.scale << " item " << item.id;
+            EXPECT_EQ(Checked(view, item.id), &item == &chosen) << chosen.scale << " item " << item.id;
     }
     delete view;
 }
@@ -177,11 +179,11 @@ TEST_F(ChartView, PresetScalesAndTheirCheckMarks)
 TEST_F(ChartView, ZoomStepsLoseThePresetCheckMarkAndStopAtTheirLimits)
 {
     WXZephrinView* view = MakeView();
-    EXPECT_TRUE(Checked(view, &WXZephrinView::OnUpdateScaleZoom4x, ID_ZOOM4X));
+    EXPECT_TRUE(Checked(view, ID_ZOOM4X));
     for (int i = 0; i < 3; ++i)
         view->OnZoomIn(command);
     EXPECT_NEAR(Inside(view).place.scale, 2.276f, 0.0005f);
-    EXPECT_FALSE(Checked(view, &WXZephrinView::OnUpdateScaleZoom4x, ID_ZOOM4X));
+    EXPECT_FALSE(Checked(view, ID_ZOOM4X));
     view->OnZoomOut(command);
     EXPECT_NEAR(Inside(view).place.scale, 2.959f, 0.0005f);
 
