@@ -28,8 +28,10 @@ bool ReadProgressDialog::Tell(ReadStage stage, uint64_t done, uint64_t total)
 {
     const long now = clock.Time();
     // No window to show it in (a tool or fuzz target without the toolkit's display): the read
-    // just goes on.
-    if (!dialog && (now < kShowAfter || !wxTheApp || !wxTheApp->IsGUI()))
+    // just goes on. Asked of the console base: there the app is no window app (wxTheApp would
+    // cast it to one).
+    const wxAppConsole* app = wxAppConsole::GetInstance();
+    if (!dialog && (now < kShowAfter || !app || !app->IsGUI()))
         return true;
     if (dialog && now - shownAt < kUpdateEvery)
         return true;
