@@ -715,7 +715,10 @@ void XCorvaneView::Probe(XCorvaneDoc& doc, const wxDateTime& now)
         doc.ComOpen();
     doc.gpsSearchStart = now;
     // InitUSB leaves the stream command "2" pending.
-    hardwareFound = usb->InitUSB() == 1;
+    wxString why;
+    hardwareFound = usb->InitUSB(&why) == 1;
+    if (!why.empty())
+        ShowMessage(why, "Message");
     // Whether a receiver answers is seen on later ticks: the window is not held up meanwhile.
     receiverWatch.Started(SteadyMs(), hardwareFound);
     AskWithoutReceiver();
@@ -829,6 +832,9 @@ void XCorvaneView::OnTimer(wxUpdateUIEvent&)
         Probe(*doc, now);
     else
         AskWithoutReceiver();
+    // The driver thread may not show a message itself: what it found is shown here, once.
+    if (const wxString problem = usb ? usb->TakeDriverProblem() : wxString(); !problem.empty())
+        ShowMessage(problem, "Message", wxOK);
     if (!doc->receiving && !IdleTick(*doc, now))
         return;
     const TickState state = State(*doc, now);
