@@ -426,7 +426,7 @@ bool CSMTPConnection::ReadResponse(char* buffer, int bufferSize, const char* ter
             readEnd = ReadEnd::TimedOut;
             ShowMessage(MessageWithCause("TIMEOUT READ",
                                          wxString::Format("The SMTP server did not send %s within %s.", awaited,
-                                                          WaitText(timeout))),
+                                                          WaitText(timeout > 0 ? timeout : 0))),
                         "Sending -----", wxOK | wxICON_ERROR);
             return false;
         }
