@@ -606,8 +606,11 @@ void XCorvaneView::Probe(XCorvaneDoc& doc, const wxDateTime& now)
         doc.ComOpen();
     doc.gpsSearchStart = now;
     // The window is not held up while the link waits for its receiver.
+    wxString why;
     SetTickInterval(session.OpenLink(doc.stationLat, doc.stationLon,
-                                     CorvaneSettings()->Read("First", "TRUE") == "TRUE", SteadyMs()));
+                                     CorvaneSettings()->Read("First", "TRUE") == "TRUE", SteadyMs(), &why));
+    if (!why.empty())
+        ShowMessage(why, "Message");
     AskWithoutReceiver();
     session.StartStream();
 }
@@ -714,6 +717,9 @@ void XCorvaneView::OnTimer(wxUpdateUIEvent&)
         Probe(*doc, now);
     else
         AskWithoutReceiver();
+    // The driver thread may not show a message itself: what it found is shown here, once.
+    if (const wxString problem = session.usb ? session.usb->TakeDriverProblem() : wxString(); !problem.empty())
+        ShowMessage(problem, "Message", wxOK);
     if (!doc->receiving && !IdleTick(*doc, now))
         return;
     const TickState state = State(*doc, now);

@@ -2,7 +2,6 @@
 
 #include "nav/nmea/NmeaScan.h"
 
-#include "platform/Messages.h"
 #include "platform/SerialPort.h"
 #include "platform/Settings.h"
 #include "platform/Time.h"
@@ -109,8 +108,14 @@ CAIS::~CAIS()
     delete serialPort;
 }
 
-int CAIS::Open()
+int CAIS::Open(std::vector<wxString>* messages)
 {
+    if (messages)
+        messages->clear();
+    auto tell = [messages](const wxString& text) {
+        if (messages)
+            messages->push_back(text);
+    };
     wxConfigBase* config = SettingsStore("RIRAV1");
     portName = config ? config->Read("AIS Port", "NONE") : wxString("NONE");
     if (portName == "TCP/IP") {
@@ -133,13 +138,13 @@ int CAIS::Open()
             connected = true;
             return 0;
         }
-        ShowMessage("Could not connect to the AIS server\n", "Message", wxOK);
+        tell("Could not connect to the AIS server\n");
         return -1;
     }
 
     wxString path = SerialDevicePath(portName, config);
     if (path.empty()) {
-        ShowMessage("Only COM1- COM4 allowed in UNIX", "Message", wxOK);
+        tell("Only COM1- COM4 allowed in UNIX");
         path = portName;
     }
     portName = path;
@@ -151,13 +156,12 @@ int CAIS::Open()
     dcs.rtscts = false;
     // A path too long for devicePath is not cut down to another device's name.
     if (bytes.length() >= sizeof devicePath) {
-        ShowMessage(wxString::Format(" Sorry - %s is longer than the %zu characters of a device path", path,
-                                     sizeof devicePath - 1),
-                    "Message", wxOK);
+        tell(wxString::Format(" Sorry - %s is longer than the %zu characters of a device path", path,
+                              sizeof devicePath - 1));
         return -1;
     }
     if (serialPort->Open(bytes.data(), &dcs) < 0) {
-        ShowMessage(" Sorry - " + path + " " + serialPort->OpenError(), "Message", wxOK);
+        tell(" Sorry - " + path + " " + serialPort->OpenError());
         return -1;
     }
     std::memcpy(devicePath, bytes.data(), bytes.length() + 1);
@@ -174,8 +178,10 @@ void CAIS::Close()
     connected = false;
 }
 
-void CAIS::ReadAIS()
+void CAIS::ReadAIS(wxString* lost)
 {
+    if (lost)
+        lost->clear();
     if (portName == "TCP/IP") {
         if (!connected)
             return;
@@ -196,7 +202,8 @@ void CAIS::ReadAIS()
         if (!socket.IsConnected()) {
             // The server went away: say so once, and leave the link ready to be opened again.
             Close();
-            ShowMessage("Lost the connection to the AIS server\n", "Message", wxOK);
+            if (lost)
+                *lost = "Lost the connection to the AIS server\n";
         }
         return;
     }

@@ -11,6 +11,7 @@
 #include <climits>
 #include <memory>
 #include <string>
+#include <vector>
 
 class wxSerialPort;
 
@@ -56,13 +57,15 @@ public:
     CAIS(const CAIS&) = delete;
     CAIS& operator=(const CAIS&) = delete;
 
-    // Opens the source named by "AIS Port": 0 open, -1 failed (after a message).
-    int Open();
+    // Opens the source named by "AIS Port": 0 open, -1 failed. messages gets what the user is to be
+    // told, in order (a port name it does not know, why the open failed); empty when nothing.
+    int Open(std::vector<wxString>* messages = nullptr);
     // Closes the serial port or the TCP link and clears connected, so that Open starts afresh.
     void Close();
     // Appends newly received bytes to aisText. A TCP link the server dropped is noticed here:
-    // it is reported once and closed, and Open can connect again.
-    void ReadAIS();
+    // it is closed, lost gets the message for the user (once: the link is then closed), and Open
+    // can connect again. lost is emptied otherwise.
+    void ReadAIS(wxString* lost = nullptr);
     // Checks and decodes one sentence (without CR LF) into the table.
     void Process(const wxString& line);
     // Empties the table, the pending fragment and aisText.

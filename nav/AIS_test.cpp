@@ -459,9 +459,9 @@ TEST(AisSerial, SentencesThroughAPseudoTerminal)
 
     // A second receiver cannot take the same port.
     CAIS other;
-    EXPECT_EQ(other.Open(), -1);
-    ASSERT_EQ(messages.Count(), 1u);
-    EXPECT_EQ(messages.Messages()[0].text, " Sorry - " + wxString(pair.B()) + " Port busy");
+    std::vector<wxString> told;
+    EXPECT_EQ(other.Open(&told), -1);
+    EXPECT_EQ(told, std::vector<wxString>{" Sorry - " + wxString(pair.B()) + " Port busy"});
     ais.Close();
     EXPECT_EQ(other.Open(), 0);
     other.Close();
@@ -474,7 +474,6 @@ TEST(AisSerial, SentencesThroughAPseudoTerminal)
     EXPECT_EQ(ais.Open(), 0);
     EXPECT_EQ(std::string(ais.devicePath), link);
     ais.Close();
-    messages.Clear();
     struct Case {
         std::string device, message;
     } cases[] = {
@@ -485,12 +484,11 @@ TEST(AisSerial, SentencesThroughAPseudoTerminal)
                                                    " characters of a device path"},
     };
     for (const Case& c : cases) {
-        messages.Clear();
         store->Write("Serial Device COM2", wxString(c.device));
-        EXPECT_EQ(ais.Open(), -1);
-        ASSERT_EQ(messages.Count(), 1u);
-        EXPECT_EQ(messages.Messages()[0].text, wxString(c.message));
+        EXPECT_EQ(ais.Open(&told), -1);
+        EXPECT_EQ(told, std::vector<wxString>{wxString(c.message)});
     }
+    EXPECT_EQ(messages.Count(), 0u) << "the caller shows what it is told";
 }
 
 TEST(AisOpen, UnsupportedNamesAndNoServer)
@@ -499,23 +497,20 @@ TEST(AisOpen, UnsupportedNamesAndNoServer)
     MessageRecorder messages;
     CAIS ais;
     store->Write("AIS Port", "COM7");
-    EXPECT_EQ(ais.Open(), -1);
-    ASSERT_EQ(messages.Count(), 2u);
-    EXPECT_EQ(messages.Messages()[0].text, "Only COM1- COM4 allowed in UNIX");
-    EXPECT_EQ(messages.Messages()[1].text, " Sorry - COM7 not found");
-    EXPECT_EQ(messages.Messages()[1].caption, "Message");
+    std::vector<wxString> told;
+    EXPECT_EQ(ais.Open(&told), -1);
+    EXPECT_EQ(told, (std::vector<wxString>{"Only COM1- COM4 allowed in UNIX", " Sorry - COM7 not found"}));
 
     // No server listening: refused at once, reported.
-    messages.Clear();
     TestTempDir dir;
     store->Write("AIS Port", "TCP/IP");
     store->Write("AIS IPPort", "1");
-    EXPECT_EQ(ais.Open(), -1);
+    EXPECT_EQ(ais.Open(&told), -1);
     EXPECT_FALSE(ais.connected);
-    ASSERT_EQ(messages.Count(), 1u);
-    EXPECT_EQ(messages.Messages()[0].text, "Could not connect to the AIS server\n");
+    EXPECT_EQ(told, std::vector<wxString>{"Could not connect to the AIS server\n"});
     ais.ReadAIS();
     EXPECT_TRUE(ais.aisText.empty());
+    EXPECT_EQ(messages.Count(), 0u) << "the caller shows what it is told";
 }
 
 // A feeder on 127.0.0.1 serves the corpus and closes; the loss is reported once and the link
@@ -541,24 +536,31 @@ TEST(AisTcp, FeederLinkIsReadAndReopenedAfterThePeerCloses)
     MessageRecorder messages;
     CAIS ais;
     for (int round = 0; round < 2; ++round) {
-        ASSERT_EQ(ais.Open(), 0) << round;
+        std::vector<wxString> told{"left over"};
+        ASSERT_EQ(ais.Open(&told), 0) << round;
+        EXPECT_TRUE(told.empty());
         EXPECT_TRUE(ais.connected);
         EXPECT_EQ(ais.Open(), 0) << "already connected";
+        std::vector<wxString> lost;
         for (int i = 0; i < 300 && ais.connected; ++i) {
             ais.socket.WaitForData(10);
-            ais.ReadAIS();
+            wxString why;
+            ais.ReadAIS(&why);
+            if (!why.empty())
+                lost.push_back(why);
             ProcessReceived(ais);
         }
         EXPECT_FALSE(ais.connected) << round;
         EXPECT_TRUE(ais.aisText.empty());
         EXPECT_EQ(Used(ais), 15);
-        ASSERT_EQ(messages.Count(), size_t(round + 1));
-        EXPECT_EQ(messages.Messages()[round].text, "Lost the connection to the AIS server\n");
+        EXPECT_EQ(lost, std::vector<wxString>{"Lost the connection to the AIS server\n"});
+        wxString again = "left over";
+        ais.ReadAIS(&again);
+        EXPECT_EQ(again, "") << "reported once";
         ais.ReadAIS();
-        ais.ReadAIS();
-        EXPECT_EQ(messages.Count(), size_t(round + 1)) << "reported once";
         ais.ClearAIS();
     }
+    EXPECT_EQ(messages.Count(), 0u) << "the caller shows what it is told";
 
     // A socket closed directly (not through Close) does not leave a stale connected flag.
     ASSERT_EQ(ais.Open(), 0);

@@ -73,11 +73,6 @@ bool RmcUsable(RmcFields* f)
 
 } // namespace
 
-CGpsi::dev_settings::dev_settings()
-    : baud(9600), device("/dev/cua0"), parity(0), wordLength(8), stopBits(1), rtsCts(false)
-{
-}
-
 CGpsi::CGpsi() : readBuffer(new char[ReadBufferSize]), serialPort(new wxSerialPort)
 {
 }

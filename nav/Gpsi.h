@@ -13,17 +13,6 @@ class wxSerialPort;
 
 class CGpsi {
 public:
-    // Default line settings every receiver carries; Open does not consult them.
-    struct dev_settings {
-        dev_settings();
-        int baud;
-        char device[32];
-        int parity;
-        char wordLength;
-        char stopBits;
-        bool rtsCts;
-    };
-
     CGpsi();
     virtual ~CGpsi();
     CGpsi(const CGpsi&) = delete;
@@ -53,7 +42,6 @@ public:
     bool isOpen = false;
     char settingsText[80] = {};
     char devicePath[PATH_MAX] = {}; // stable names under /dev/serial/by-id/ are long
-    dev_settings deviceDefaults;
     wxString receivedText;
     char* readBuffer = nullptr;
     wxSerialPort* serialPort = nullptr;

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,14 @@ void LogLine(const wxFormatString& format, Args... args)
     std::fputs(("SMTP: " + text).utf8_str().data(), stderr);
 }
 
+// A wait in words: "5 seconds", "0.4 seconds", "1 second".
+wxString WaitText(long milliseconds)
+{
+    if (milliseconds == 1000)
+        return "1 second";
+    return wxString::FromCDouble(milliseconds / 1000.0) + " seconds";
+}
+
 } // namespace
 
 CSMTPConnection::CSMTPConnection()
@@ -52,6 +61,14 @@ CSMTPConnection::~CSMTPConnection()
 
 bool CSMTPConnection::SendCommand(const wxString& command)
 {
+    // Named for the message when its reply does not come; the header, body and attachment parts
+    // sent the same way are no commands.
+    static const char* const verbs[] = {"HELO", "EHLO", "STARTTLS", "MAIL", "RCPT", "DATA", "QUIT"};
+    const wxString verb = command.BeforeFirst(' ').BeforeFirst('\r');
+    if (command == "\r\n.\r\n")
+        awaited = "the reply to the end of the message";
+    else if (std::find(std::begin(verbs), std::end(verbs), verb) != std::end(verbs))
+        awaited = "the reply to " + verb;
     return socket.Send(command);
 }
 
@@ -75,6 +92,7 @@ bool CSMTPConnection::Connect(const wxString& host, int port, const wxString& us
     connected = true;
     linkBroken = false;
 
+    awaited = "its greeting";
     if (!ReadCommandResponse(220)) {
         // No login has been tried yet: say what the server did instead of greeting. A closed
         // link or an endless reply has been logged where it was read.
@@ -179,6 +197,7 @@ bool CSMTPConnection::Login(const wxString& host, const wxString& user, const wx
         if (encoded[static_cast<size_t>(i)] != '\r' && encoded[static_cast<size_t>(i)] != '\n')
             command += encoded[static_cast<size_t>(i)];
     command += "\r\n";
+    awaited = "the reply to AUTH";
     bool sent = socket.Send(command.data(), static_cast<int>(command.size()));
     OPENSSL_cleanse(credential.data(), credential.size());
     OPENSSL_cleanse(encoded.data(), encoded.size());
@@ -405,7 +424,10 @@ bool CSMTPConnection::ReadResponse(char* buffer, int bufferSize, const char* ter
             lastResponse += wxString::From8BitData(data, length);
             linkBroken = true;
             readEnd = ReadEnd::TimedOut;
-            ShowMessage("TIMEOUT READ", "Sending -----", wxOK | wxICON_ERROR);
+            ShowMessage(MessageWithCause("TIMEOUT READ",
+                                         wxString::Format("The SMTP server did not send %s within %s.", awaited,
+                                                          WaitText(timeout > 0 ? timeout : 0))),
+                        "Sending -----", wxOK | wxICON_ERROR);
             return false;
         }
         if (length + 1 >= capacity) {

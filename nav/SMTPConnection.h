@@ -64,4 +64,6 @@ private:
     // How the last ReadResponse ended, so that a failure is logged for what it was.
     enum class ReadEnd { Reply, TimedOut, Closed, TooLong };
     ReadEnd readEnd = ReadEnd::Reply;
+    // What the reply being read answers, for the message when it does not come in time.
+    wxString awaited;
 };

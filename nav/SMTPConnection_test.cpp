@@ -359,45 +359,69 @@ TEST(SMTPConnection, RefusalsAreLoggedWithoutTheToolkitsBox)
     }
 }
 
+// The box keeps its fixed first line and says what was waited on, and for how long.
 TEST(SMTPConnection, SilentServerFailsAfterTheTimeout)
 {
+    auto silentOn = [](const char* verb) {
+        return [verb](const std::string& line) {
+            if (line.rfind(verb, 0) != 0)
+                return ScriptedServer::Standard(line);
+            ScriptedReply r;
+            r.silent = true;
+            return r;
+        };
+    };
+    ScriptedReply silentGreeting;
+    silentGreeting.silent = true;
     struct Case {
         const char* name;
+        ScriptedReply greeting;
         ScriptedServer::Responder responder;
+        const char* user;
+        const char* cause;
+        const char* logged;
+        const char* before; // the reply before the one that did not come
     } cases[] = {
-        {"silent",
-         [](const std::string&) {
-             ScriptedReply r;
-             r.silent = true;
-             return r;
-         }},
+        {"silent", Say("220 ready\r\n"), silentOn("HELO"), "",
+         "The SMTP server did not send the reply to HELO within 0.4 seconds.",
+         "An unexpected HELO response was received\n", "220 ready"},
         // A reply that trickles on and never ends is given up after the same time.
-        {"trickle",
+        {"trickle", Say("220 ready\r\n"),
          [](const std::string&) {
              ScriptedReply r;
              for (int i = 0; i < 60; ++i)
                  r.chunks.push_back("250-still going\r\n");
              r.gapMs = 50;
              return r;
-         }},
+         },
+         "", "The SMTP server did not send the reply to HELO within 0.4 seconds.",
+         "An unexpected HELO response was received\n", "220 ready"},
+        {"no greeting", silentGreeting, ScriptedServer::Standard, "",
+         "The SMTP server did not send its greeting within 0.4 seconds.",
+         "The SMTP server sent no greeting within 400 ms\n", ""},
+        {"login", Say("220 ready\r\n"), silentOn("AUTH"), "user",
+         "The SMTP server did not send the reply to AUTH within 0.4 seconds.",
+         "An unexpected AUTH response was received\n", "250-test.smtp"},
     };
     for (const Case& k : cases) {
-        ScriptedServer server(Say("220 ready\r\n"), k.responder);
+        SCOPED_TRACE(k.name);
+        ScriptedServer server(k.greeting, k.responder);
         MessageRecorder boxes;
         TestStderrCapture log;
         CSMTPConnection c;
         c.SetTimeout(400);
         auto t0 = Clock::now();
-        EXPECT_FALSE(c.Connect("127.0.0.1", server.port, "", "")) << k.name;
+        EXPECT_FALSE(c.Connect("127.0.0.1", server.port, k.user, "secret"));
         auto ms = MillisecondsSince(t0);
-        EXPECT_LT(ms, 1000 + 400 + 800) << k.name; // no pause before connecting, then the time-out
-        EXPECT_GE(ms, 350) << k.name;
-        ASSERT_EQ(boxes.Count(), 1u) << k.name;
-        EXPECT_EQ(boxes.Messages()[0].text, "TIMEOUT READ");
+        EXPECT_LT(ms, 1000 + 400 + 800); // no pause before connecting, then the time-out
+        EXPECT_GE(ms, 350);
+        ASSERT_EQ(boxes.Count(), 1u);
+        EXPECT_EQ(boxes.Messages()[0].text, wxString("TIMEOUT READ\n") + k.cause);
         EXPECT_EQ(boxes.Messages()[0].caption, "Sending -----");
         EXPECT_TRUE(boxes.Messages()[0].style & wxICON_ERROR);
-        EXPECT_TRUE(log.Contains("An unexpected HELO response was received\n"));
-        EXPECT_TRUE(c.GetLastCommandResponse().StartsWith("220 ready")) << k.name;
+        EXPECT_TRUE(log.Contains(k.logged)) << log.All();
+        EXPECT_TRUE(c.GetLastCommandResponse().StartsWith(k.before)) << c.GetLastCommandResponse();
+        EXPECT_EQ(c.GetLastCommandResponse().empty(), *k.before == '\0');
         EXPECT_FALSE(c.connected);
     }
 }

@@ -161,7 +161,10 @@ WXZephrinView::WXZephrinView()
     wxConfigBase* config = ZephrinSettings();
     if (config->Read("AIS Active", "FALSE") == "TRUE") {
         live.aisActive = true;
-        live.ais.Open(); // reports its own failures; tracking stays on regardless
+        std::vector<wxString> problems;
+        live.ais.Open(&problems); // tracking stays on regardless
+        for (const wxString& text : problems)
+            ShowMessage(text, "Message", wxOK);
         place.scale = 0.5f;
     }
     live.ftpActive = config->Read("FTPACTIVE", "FALSE") == "TRUE";

@@ -43,7 +43,10 @@ void WXZephrinView::LiveTick()
 {
     WXZephrinDoc* doc = Doc();
     if (live.aisActive) {
-        live.ais.ReadAIS();
+        wxString lost;
+        live.ais.ReadAIS(&lost);
+        if (!lost.empty())
+            ShowMessage(lost, "Message", wxOK);
         AdvancePosition(stepping.tickCount);
         AdvanceAIS(stepping.tickCount);
     }
@@ -239,7 +242,11 @@ void WXZephrinView::OnAISEnable(wxCommandEvent&)
     settings->Write("AIS IP", dialog.ip);
     settings->Write("AIS IPPort", dialog.port);
     settings->Flush();
-    if (live.ais.Open() == 0) {
+    std::vector<wxString> problems;
+    const int opened = live.ais.Open(&problems);
+    for (const wxString& text : problems)
+        ShowMessage(text, "Message", wxOK);
+    if (opened == 0) {
         settings->Write("AIS Active", "TRUE");
         settings->Flush();
         live.aisActive = true;

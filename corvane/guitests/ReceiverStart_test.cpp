@@ -10,7 +10,9 @@
 #include <wx/app.h>
 #include <wx/docview.h>
 #include <wx/log.h>
+#include <wx/thread.h>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -146,6 +148,44 @@ TEST_F(ReceiverStartTest, NoReceiverPresentIsAskedAboutAfterTheWait)
         }
         view->session.usb.reset(); // stops the driver thread
     }
+}
+
+// A receiver whose firmware file is missing: the driver thread finds it out, the window's thread
+// tells the user once, and nothing is shown from the driver thread.
+TEST_F(ReceiverStartTest, MissingFirmwareIsShownOnceFromTheWindowThread)
+{
+    std::atomic<int> offThread{0};
+    MessageHandler recorder;
+    recorder = SetMessageHandler([&](const wxString& text, const wxString& caption, long style, wxWindow* parent) {
+        if (!wxIsMainThread())
+            ++offThread;
+        return recorder(text, caption, style, parent);
+    });
+    auto sim = std::make_shared<SimulatedReceiver>(SimulatedReceiver::Clock::Virtual);
+    view->usb = std::make_unique<CUSb>(sim);
+    view->usb->SetConsole([](const wxString&) {});
+    const wxString empty = folder + "no firmware/";
+    view->usb->SetFirmwareFolders({empty});
+    view->heartbeat = Heartbeat();
+    messages.Answer(wxOK); // the serial output's complaint
+    const wxString missing =
+        "The receiver's firmware 12750080.HEX was not found (or could not be read). Looked in:\n" + empty;
+    wxUpdateUIEvent tick;
+    view->OnTimer(tick); // the probe
+    EXPECT_TRUE(guitest::RunEventsUntil([&] {
+        sim->Advance(32);
+        view->OnTimer(tick);
+        return Shown("Message", missing) > 0;
+    }));
+    for (int i = 0; i < 5; ++i) {
+        sim->Advance(32);
+        view->OnTimer(tick);
+    }
+    EXPECT_EQ(Shown("Message", missing), 1u);
+    EXPECT_FALSE(sim->Programmed());
+    view->usb.reset(); // stops the driver thread
+    SetMessageHandler(recorder);
+    EXPECT_EQ(offThread.load(), 0);
 }
 
 } // namespace

@@ -22,14 +22,14 @@ void ReceiveSession::Close()
         usb->StopDriver(STOP_COMMAND_WAIT_MS);
 }
 
-int ReceiveSession::OpenLink(double stationLat, double stationLon, bool firstRun, int64_t nowMs)
+int ReceiveSession::OpenLink(double stationLat, double stationLon, bool firstRun, int64_t nowMs, wxString* why)
 {
     route.SetReference(stationLat, stationLon);
     if (!usb)
         usb = std::make_unique<CUSb>();
     const int interval = heartbeat.Probed(firstRun);
     // InitUSB leaves the stream command "2" pending.
-    hardwareFound = usb->InitUSB() == 1;
+    hardwareFound = usb->InitUSB(why) == 1;
     // Whether a receiver answers is seen on later ticks: nothing is held up meanwhile.
     receiverWatch.Started(nowMs, hardwareFound);
     return interval;

@@ -49,7 +49,8 @@ public:
 
     // The first tick: opens the receiver link (a link made beforehand, another receiver, is kept)
     // and starts watching for the receiver. Returns the interval of the next tick.
-    int OpenLink(double stationLat, double stationLon, bool firstRun, int64_t nowMs);
+    // why: what kept the link from starting, for the caller to show.
+    int OpenLink(double stationLat, double stationLon, bool firstRun, int64_t nowMs, wxString* why = nullptr);
     // Once the question about a missing receiver was settled: the idle stream.
     void StartStream();
     // True once, when no receiver answered the link within its wait.

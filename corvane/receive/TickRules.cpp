@@ -9,6 +9,9 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 
+#include <cerrno>
+#include <cstring>
+
 MailCommands ParseMail(const std::string& text)
 {
     MailCommands commands;
@@ -95,8 +98,13 @@ RouteLog::Result RouteLog::Update(double stationLat, double stationLon, float* l
     lastLon = stationLon;
     wxLogNull quiet;
     if (!CRouteFile::Write(path, lat, lon, count)) {
+        const int error = errno; // the whole-file writer leaves its cause there
         if (report)
-            *report = failureReported ? wxString() : wxString(" No Open out");
+            *report = failureReported ? wxString()
+                                      : MessageWithCause(" No Open out",
+                                                         error ? wxString::Format("%s: It cannot be written: %s.",
+                                                                                  path, std::strerror(error))
+                                                               : path);
         failureReported = true;
         return WRITE_FAILED;
     }

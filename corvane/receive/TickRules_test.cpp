@@ -202,14 +202,28 @@ TEST_F(RouteLogTest, FullRouteDropsTheOldest)
     EXPECT_FLOAT_EQ(lat_[0], 51);
 }
 
+// The message names the file and the cause under its fixed first line.
 TEST_F(RouteLogTest, UnwritableFileReportsOnceAndKeepsThePoint)
 {
-    path = folder + "missing/route.txt";
-    EXPECT_EQ(Move(51, 0), RouteLog::WRITE_FAILED);
-    EXPECT_EQ(report, " No Open out");
-    EXPECT_EQ(Move(52, 0), RouteLog::WRITE_FAILED);
-    EXPECT_TRUE(report.empty());
-    EXPECT_EQ(count, 2);
+    ASSERT_TRUE(wxMkdir(folder + "taken"));
+    const struct {
+        wxString path, cause;
+    } cases[] = {
+        {folder + "missing/route.txt", "No such file or directory"},
+        {folder + "taken", "Is a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        path = c.path;
+        log = RouteLog();
+        log.SetReference(50, 0);
+        count = 0;
+        EXPECT_EQ(Move(51, 0), RouteLog::WRITE_FAILED);
+        EXPECT_EQ(report, " No Open out\n" + path + ": It cannot be written: " + c.cause + ".");
+        EXPECT_EQ(Move(52, 0), RouteLog::WRITE_FAILED);
+        EXPECT_TRUE(report.empty());
+        EXPECT_EQ(count, 2);
+    }
 }
 
 // The watchdog fires after 1000 blocks without "$GPRMC,": a pause of a second, two every fourth time.

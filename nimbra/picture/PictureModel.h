@@ -152,7 +152,6 @@ public:
     void ReAllign(int shift);
     void ProcessFlip();
     void OnPictureFlipvertically();
-    bool LineUpPic() { return true; }
     // Names each channel after the modulation wedge that matches its identification wedge; the
     // tables must already start at the zero-modulation wedge.
     void NameChannels();

@@ -3,6 +3,7 @@
 #include "passes/usb/ComWatch.h"
 #include "passes/usb/ReceiverLink.h"
 #include "passes/usb/SimulatedReceiver.h"
+#include "platform/Messages.h"
 
 #include <atomic>
 #include <mutex>
@@ -99,7 +100,7 @@ bool PassReplay::Run(std::shared_ptr<apt::SampleSource> source, const ReplaySett
         if (!sim->Advance(kBlockMs))
             break;
     if (!sim->Programmed())
-        return fail("The simulated receiver did not take its firmware.");
+        return fail(MessageWithCause("The simulated receiver did not take its firmware.", usb.TakeDriverProblem()));
     for (int i = 0; i < 4; ++i) {
         sim->Advance(kBlockMs);
         usb.ReadISO();

@@ -135,5 +135,6 @@ TEST(Replay, NoFirmwareIsAClearError)
     wxString error;
     EXPECT_FALSE(replay.Run(std::make_shared<AptSynthesiser>(AptSignalSettings{}), settings, &error));
     EXPECT_TRUE(error.Contains("did not take its firmware")) << error;
+    EXPECT_TRUE(error.Contains("The receiver's firmware 12750080.HEX was not found")) << error;
     EXPECT_TRUE(error.Contains("File open failed")) << error;
 }

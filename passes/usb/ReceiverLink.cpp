@@ -5,7 +5,6 @@
 #include "passes/usb/LibusbHost.h"
 #include "passes/usb/SimulatedReceiver.h"
 #include "platform/Folders.h"
-#include "platform/Messages.h"
 #include "platform/Time.h"
 #include "platform/FileBytes.h"
 
@@ -226,10 +225,9 @@ int ReceiverDriver::DownloadToAnchorDevice(UsbDevice& dev, uint16_t vendor, uint
         wxString where;
         for (const wxString& folder : folders)
             where += "\n" + folder;
-        ShowMessage(wxString::Format("The receiver's firmware %s was not found (or could not be read). "
-                                     "Looked in:%s",
-                                     FirmwareFileName(vendor, product), where),
-                    "Message", wxOK);
+        link.NoteDriverProblem(wxString::Format("The receiver's firmware %s was not found (or could not be "
+                                                "read). Looked in:%s",
+                                                FirmwareFileName(vendor, product), where));
         return kUsbErrorNotOpen;
     }
     Log(wxString::Format("From directory %s\n", path.BeforeLast('/') + "/"));
@@ -465,18 +463,36 @@ void CUSb::Console(const wxString& line) const
         std::fputc('\n', stderr);
 }
 
-int CUSb::InitUSB()
+wxString CUSb::TakeDriverProblem()
 {
+    std::lock_guard<std::mutex> guard(problemLock);
+    wxString problem;
+    problem.swap(driverProblem);
+    return problem;
+}
+
+void CUSb::NoteDriverProblem(const wxString& problem)
+{
+    std::lock_guard<std::mutex> guard(problemLock);
+    driverProblem = problem;
+}
+
+int CUSb::InitUSB(wxString* why)
+{
+    if (why)
+        why->clear();
     if (transfer)
         return 1; // one driver thread per link
     transferStore.reset(new (std::nothrow) TransferBlock);
     if (!transferStore) {
-        ShowMessage("Cannot Allocate control buffers", "Message");
+        if (why)
+            *why = "Cannot Allocate control buffers";
         return 0;
     }
     masterStore.reset(new (std::nothrow) unsigned char[static_cast<size_t>(kBlockBytes) * kQueuedBlocks]());
     if (!masterStore) {
-        ShowMessage("Cannot Allocate master buffer", "Message");
+        if (why)
+            *why = "Cannot Allocate master buffer";
         transferStore.reset();
         return 0;
     }

@@ -66,8 +66,9 @@ public:
     void SetConsole(std::function<void(const wxString&)> console);
 
     // Creates the transfer block, starts the driver thread and leaves "2" pending: 1; 0 when the
-    // buffers cannot be had or the thread cannot start (the link then stays idle).
-    int InitUSB();
+    // buffers cannot be had or the thread cannot start (the link then stays idle). why gets what
+    // the user is to be told ("Cannot Allocate control buffers"), empty when nothing.
+    int InitUSB(wxString* why = nullptr);
     // Leaves the first character of `command` as the pending command, replacing one not yet sent.
     int WriteBulk(int pipe, const wxString& command);
     // Leaves the stop command "9" pending and waits, at most timeoutMs, until the driver thread
@@ -92,6 +93,11 @@ public:
     // A receiver (boot loader or running unit) has arrived and could be opened since InitUSB.
     bool ReceiverSeen() const { return receiverSeen.load(); }
     void NoteReceiverSeen() { receiverSeen.store(true); }
+    // What the driver thread found that the user is to be told (the firmware file missing), once:
+    // the text is handed over and forgotten, empty when there is none. Kept for the GUI thread to
+    // show, since the driver thread may not.
+    wxString TakeDriverProblem();
+    void NoteDriverProblem(const wxString& problem);
     void Console(const wxString& line) const;
 
     TransferBlock* transfer = nullptr;
@@ -110,6 +116,8 @@ private:
     std::thread driverThread;
     std::atomic<bool> driverRunning{false};
     std::atomic<bool> receiverSeen{false};
+    std::mutex problemLock;
+    wxString driverProblem;
     std::array<unsigned char, kBlockBytes> blockCopy{};
     std::array<uint8_t, kPacketsPerBlock> lengthCopy{};
 };

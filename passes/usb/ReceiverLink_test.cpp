@@ -110,32 +110,40 @@ TEST_F(Link, CommandsOnePerCompletionTheLastOneWins)
     EXPECT_EQ("24B", Commands());
 }
 
+// A missing firmware file is the user's to hear of: the link keeps the text for the window's
+// thread and shows nothing from its driver thread.
 TEST_F(Link, FirmwareRefusedLeavesTheBootLoader)
 {
+    const wxString none = wxString(TEST_BINARY_DIR) + "/link_hex_none/";
     struct Case {
         const char* name;
         std::string hex;
         const char* line;
+        wxString problem;
     } cases[] = {
-        {"no_file", "", "File open failed"},
-        {"bad_checksum", ":03000000020120DB\r\n:00000001FF\r\n", "Checksum wrong"},
-        {"no_end", ":03000000020120DA\r\n", "Line does not start with colon (-1)"},
+        {"no_file", "", "File open failed",
+         "The receiver's firmware 12750080.HEX was not found (or could not be read). Looked in:\n" + none},
+        {"bad_checksum", ":03000000020120DB\r\n:00000001FF\r\n", "Checksum wrong", ""},
+        {"no_end", ":03000000020120DA\r\n", "Line does not start with colon (-1)", ""},
         {"too_long", ":1100000000000000000000000000000000000000EF\r\n:00000001FF\r\n",
-         "length is more than can fit 17, 16"},
+         "length is more than can fit 17, 16", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        MessageRecorder messages;
         sim = std::make_shared<SimulatedReceiver>();
         console.Clear();
-        const wxString folder =
-            c.hex.empty() ? wxString(TEST_BINARY_DIR) + "/link_hex_none/" : WriteHex(c.name, c.hex);
+        const wxString folder = c.hex.empty() ? none : WriteHex(c.name, c.hex);
         Start({folder});
         ASSERT_TRUE(sim->Advance(2000));
         EXPECT_TRUE(console.Contains(c.line)) << console.All();
         EXPECT_TRUE(console.Contains("unable to download to device"));
         EXPECT_TRUE(sim->Present());
         EXPECT_FALSE(sim->Programmed());
+        EXPECT_EQ(usb->TakeDriverProblem(), c.problem);
+        EXPECT_EQ(usb->TakeDriverProblem(), "") << "handed over once";
         usb.reset();
+        EXPECT_EQ(messages.Count(), 0u);
     }
 }
 
