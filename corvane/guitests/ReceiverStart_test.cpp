@@ -162,11 +162,11 @@ TEST_F(ReceiverStartTest, MissingFirmwareIsShownOnceFromTheWindowThread)
         return recorder(text, caption, style, parent);
     });
     auto sim = std::make_shared<SimulatedReceiver>(SimulatedReceiver::Clock::Virtual);
-    view->usb = std::make_unique<CUSb>(sim);
-    view->usb->SetConsole([](const wxString&) {});
+    view->session.usb = std::make_unique<CUSb>(sim);
+    view->session.usb->SetConsole([](const wxString&) {});
     const wxString empty = folder + "no firmware/";
-    view->usb->SetFirmwareFolders({empty});
-    view->heartbeat = Heartbeat();
+    view->session.usb->SetFirmwareFolders({empty});
+    view->session.heartbeat = Heartbeat();
     messages.Answer(wxOK); // the serial output's complaint
     const wxString missing =
         "The receiver's firmware 12750080.HEX was not found (or could not be read). Looked in:\n" + empty;
@@ -183,7 +183,7 @@ TEST_F(ReceiverStartTest, MissingFirmwareIsShownOnceFromTheWindowThread)
     }
     EXPECT_EQ(Shown("Message", missing), 1u);
     EXPECT_FALSE(sim->Programmed());
-    view->usb.reset(); // stops the driver thread
+    view->session.usb.reset(); // stops the driver thread
     SetMessageHandler(recorder);
     EXPECT_EQ(offThread.load(), 0);
 }
