@@ -269,6 +269,7 @@ def case_scope_under_window_manager(x):
             c = simulated(x.display, {"PTX": str(left), "PTY": str(top)})
             try:
                 c.windows()
+                until_fix(c)  # the receiver answers
                 c.command(ID.ID_DIAGNOSTIC_ROUTINE)
                 wait_for(lambda: scope_rect(c.dump()) is not None, 60, "the tuning scope shown")
 
