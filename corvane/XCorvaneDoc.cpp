@@ -43,6 +43,59 @@ wxEND_EVENT_TABLE()
 
 namespace {
 constexpr int SCOPE_HEIGHT = 95;
+
+// The tuning scope's frame. A window manager may place a frame itself when it maps it, whatever
+// place it was given before: after each Place, a move elsewhere is answered by putting the frame
+// back clear of the main frame, a few times at most, until it stands there.
+class ScopeFrame : public wxFrame {
+public:
+    ScopeFrame(wxWindow* parent, const wxString& title, const wxPoint& pos, const wxSize& size, long style,
+               const wxString& name)
+        : wxFrame(parent, wxID_ANY, title, pos, size, style, name)
+    {
+        Bind(wxEVT_MOVE, &ScopeFrame::OnMoved, this);
+    }
+
+    void Place()
+    {
+        MoveTo(Wanted());
+        tries = 3;
+    }
+
+private:
+    int tries = 0;
+    bool moving = false;
+
+    // The toolkit reports its own move at once: only the window manager's answer counts.
+    void MoveTo(const wxPoint& at)
+    {
+        moving = true;
+        Move(at);
+        moving = false;
+    }
+
+    wxPoint Wanted() const
+    {
+        const wxFrame* main = MainFrame();
+        if (!main || main == this)
+            return GetPosition();
+        return ScopePlace(main->GetRect(), GetSize(), wxGetClientDisplayRect());
+    }
+
+    void OnMoved(wxMoveEvent& event)
+    {
+        event.Skip();
+        if (tries <= 0 || moving)
+            return;
+        const wxPoint want = Wanted();
+        if (event.GetPosition() == want || !IsShown()) {
+            tries = 0;
+            return;
+        }
+        --tries;
+        MoveTo(want);
+    }
+};
 } // namespace
 
 XCorvaneDoc::XCorvaneDoc()
@@ -54,8 +107,8 @@ XCorvaneDoc::XCorvaneDoc()
     output->ReadSettings();
     TakeOutputSettings();
 
-    scopeFrame = new wxFrame(
-        MainFrame(), wxID_ANY, _("Tuning Scope"), wxPoint(70, 200), wxSize(pictureWidth / 4, SCOPE_HEIGHT),
+    scopeFrame = new ScopeFrame(
+        MainFrame(), _("Tuning Scope"), wxPoint(70, 200), wxSize(pictureWidth / 4, SCOPE_HEIGHT),
         wxCAPTION | wxMINIMIZE_BOX | wxFRAME_FLOAT_ON_PARENT | wxFRAME_NO_TASKBAR, "Key");
 
     timeErr = config->ReadLong("TimeErr", 0);
@@ -169,8 +222,8 @@ void XCorvaneDoc::ShowScope()
 {
     if (!scopeFrame)
         return;
-    if (const wxFrame* main = MainFrame(); main && main != scopeFrame)
-        scopeFrame->Move(ScopePlace(main->GetRect(), scopeFrame->GetSize(), wxGetClientDisplayRect()));
+    if (auto* scope = dynamic_cast<ScopeFrame*>(scopeFrame))
+        scope->Place();
     scopeFrame->Show();
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <vector>
 
@@ -157,6 +158,38 @@ TEST_F(PlannerFixture, PlansAtMostFourPassesPerSatelliteAndChoosesOne)
     EXPECT_TRUE(plan.passSat == 0 || plan.passSat == 2);
     EXPECT_NE(plan.passText.find("AOS="), std::string::npos);
     EXPECT_GT(SecondsBetween(plan.nextAos, plan.nextLos), 0);
+}
+
+// Planned at the end of NOAA 19's evening pass over the station, with the sample elements: the
+// report lists NOAA 18 at 20:18 next, yet the choice is NOAA 19 the next morning, a longer pass
+// visited after the shorter ones that start first. Intended: visiting order and the two tests
+// decide, not time order.
+TEST_F(PlannerFixture, AfterAnEveningPassALongerMorningPassIsChosenOverTheReportsNext)
+{
+    search.minElevation = 5;
+    for (int slot = 0; slot < 3; ++slot)
+        search.active[slot] = true;
+    const wxDateTime now = Utc(2024, 5, 20, 19, 45); // NOAA 19 set at 19:44:45
+    CPassPlanner planner;
+    PassPlan plan;
+    planner.ActivateTimer(search, now, plan);
+    const auto report = PredictPasses(search, now);
+    ASSERT_GE(report.size(), 2u);
+
+    const skeddat& next = report[0].pass;
+    EXPECT_EQ(report[0].slot, 1);
+    EXPECT_NEAR(SecondsBetween(Utc(2024, 5, 20, 20, 18, 11), next.aos), 0, 60);
+    EXPECT_GT(next.maxElevation, 20);
+
+    EXPECT_EQ(plan.passSat, 2);
+    EXPECT_NEAR(SecondsBetween(Utc(2024, 5, 21, 9, 28, 20), plan.nextAos), 0, 60);
+    EXPECT_GT(SecondsBetween(next.los, plan.nextAos), 12 * 3600);
+    EXPECT_GT(SecondsBetween(plan.nextAos, plan.nextLos), SecondsBetween(next.aos, next.los));
+    // The chosen pass is one the report lists too.
+    bool listed = false;
+    for (const auto& p : report)
+        listed |= p.slot == plan.passSat && std::llabs(SecondsBetween(p.pass.aos, plan.nextAos)) <= 1;
+    EXPECT_TRUE(listed);
 }
 
 TEST_F(PlannerFixture, SatelliteAlreadyUpIsFollowedFromAMinuteBack)

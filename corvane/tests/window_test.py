@@ -223,6 +223,80 @@ def first_start_on(screen):
     return runner.on_screen(screen, case)
 
 
+def on_screen_place(display, title):
+    """The outer place (x, y) of the shown window with that title, with the window manager's frame,
+    as the X server has it; None while there is none."""
+    windows = runner.top_windows(display, title)
+    rect = runner.outer_rect(display, windows[0]) if windows else None
+    return rect[:2] if rect else None
+
+
+def frame_line(c):
+    return [l for l in (main_frames(c.dump()) or [(None, [])])[0][1] if l.startswith("window screen=")]
+
+
+def case_restart_in_place(x):
+    """Under a window manager: the frame opens where the store says; a person drags it by its
+    title bar and quits; each of two starts after that opens it where it stood, to the pixel."""
+    with runner.WindowManager(x.display):
+        settings, expected = {"First": "FALSE", "PTX": "200", "PTY": "150"}, (200, 150)
+        for run in range(3):
+            c = Corvane(x.display, private_runtime(), settings=settings)
+            try:
+                c.windows()
+                # The manager places the frame a moment after the program shows it.
+                wait_for(lambda: on_screen_place(x.display, "^Nimbra") == expected, 20, "the frame placed")
+                check(on_screen_place(x.display, "^Nimbra") == expected, "start %d at %s: %s"
+                      % (run, expected, on_screen_place(x.display, "^Nimbra")))
+                if run == 0:
+                    before = frame_line(c)
+                    runner.drag(x.display, (expected[0] + 200, expected[1] + 8), (60, 40))
+                    expected = (expected[0] + 60, expected[1] + 40)
+                    wait_for(lambda: on_screen_place(x.display, "^Nimbra") == expected, 20, "the frame dragged")
+                    wait_for(lambda: frame_line(c) != before, 20, "the program to see its frame moved")
+                c.quit()
+                settings = read_store(os.path.join(c.home, ".NIMBRAG"))
+            finally:
+                c.cleanup()
+
+
+def case_scope_under_window_manager(x):
+    """Under a window manager the tuning scope, shown by the self test on the simulated receiver,
+    stands clear of the main frame (its menu bar and toolbar stay free) and on the screen, also
+    with the frame in the screen's top left corner."""
+    with runner.WindowManager(x.display):
+        for left, top in ((10, 160), (0, 0)):
+            c = simulated(x.display, {"PTX": str(left), "PTY": str(top)})
+            try:
+                c.windows()
+                until_fix(c)  # the receiver answers
+                c.command(ID.ID_DIAGNOSTIC_ROUTINE)
+                wait_for(lambda: scope_rect(c.dump()) is not None, 60, "the tuning scope shown")
+
+                def look():
+                    scope = runner.top_windows(x.display, "^Tuning Scope$")
+                    # The main frame's title changes while the self test runs: the program's other window.
+                    main = [w for w in runner.top_windows(x.display, pid=c.proc.pid) if w not in scope]
+                    if len(main) != 1 or len(scope) != 1:
+                        return ["one main frame and one scope: %s %s" % (main, scope)]
+                    a, b = runner.outer_rect(x.display, main[0]), runner.outer_rect(x.display, scope[0])
+                    if not a or not b:
+                        return ["both windows placed: %s %s" % (a, b)]
+                    problems = []
+                    if a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]:
+                        problems.append("the scope %s over the main frame %s" % (b, a))
+                    if b[0] < 0 or b[1] < 0 or b[0] + b[2] > 1280 or b[1] + b[3] > 1024:
+                        problems.append("the scope %s off the screen" % (b,))
+                    return problems
+                for problem in runner.until_right(look):
+                    check(False, "frame at %d,%d: %s" % (left, top, problem))
+                c.screenshot(x.display, "corvane-scope-window-manager-%d-%d.png" % (left, top))
+                c.quit()
+            finally:
+                c.cleanup()
+                shutil.rmtree(c.shared_folder, ignore_errors=True)
+
+
 def case_second_start(x):
     """A second start of the same user ends by itself within seconds, shows no window and leaves the
     first running; stored folders are kept and written back."""
@@ -807,4 +881,5 @@ if __name__ == "__main__":
                 "print": case_print, "help": case_help, "no_elements": case_no_elements,
                 "first_start_1280x800": first_start_on("1280x800"),
                 "first_start_1920x1200": first_start_on("1920x1200"),
-                "bad_files": case_bad_files})
+                "bad_files": case_bad_files, "restart_in_place": case_restart_in_place,
+                "scope_under_window_manager": case_scope_under_window_manager})

@@ -94,6 +94,81 @@ class Xvfb:
         self.proc.wait(timeout=10)
 
 
+class WindowManager:
+    """Openbox on a display, as a person's desktop has a window manager: frames with a title bar
+    and borders, placed by it. It reads no configuration of the user's (a home folder of its own)
+    and is ended by its id."""
+
+    def __init__(self, display):
+        self.display = display
+
+    def __enter__(self):
+        self.home = tempfile.mkdtemp(prefix="window-manager-")
+        env = dict(os.environ, DISPLAY=self.display, HOME=self.home)
+        env.pop("XDG_CONFIG_HOME", None)
+        self.proc = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL)
+
+        def managing():
+            root = subprocess.run(["xprop", "-display", self.display, "-root", "_NET_SUPPORTING_WM_CHECK"],
+                                  capture_output=True, text=True).stdout
+            return "window id #" in root
+        wait_for(managing, 20, "the window manager")
+        return self
+
+    def __exit__(self, *exc):
+        self.proc.terminate()
+        try:
+            self.proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+        shutil.rmtree(self.home, ignore_errors=True)
+
+
+def top_windows(display, title_pattern=None, pid=None):
+    """The ids of the shown windows whose title matches the pattern, or of a program's process."""
+    criteria = ["--name", title_pattern] if title_pattern is not None else ["--pid", str(pid)]
+    return subprocess.run(["xdotool", "search", "--onlyvisible"] + criteria,
+                          env=dict(os.environ, DISPLAY=display), capture_output=True, text=True).stdout.split()
+
+
+def outer_rect(display, window):
+    """Where a window stands on the screen with its window manager's frame: (x, y, width, height)
+    of the frame's outer edge (the window's ancestor just below the root), read from the X server,
+    not from the program; None when the window is gone."""
+    window = str(window)
+    while True:
+        tree = subprocess.run(["xwininfo", "-display", display, "-id", window, "-tree"],
+                              capture_output=True, text=True).stdout
+        ids = dict(re.findall(r"^\s*(Root|Parent) window id: (0x[0-9a-f]+)", tree, re.M))
+        if len(ids) < 2:
+            return None
+        if ids["Parent"] == ids["Root"]:
+            break
+        window = ids["Parent"]
+    info = subprocess.run(["xwininfo", "-display", display, "-id", window], capture_output=True, text=True).stdout
+    found = {}
+    for line in info.splitlines():
+        key, _, value = line.strip().partition(":")
+        if key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"):
+            found[key] = int(value)
+    if len(found) < 4:
+        return None
+    return (found["Absolute upper-left X"], found["Absolute upper-left Y"], found["Width"], found["Height"])
+
+
+def drag(display, start, by):
+    """A person's drag with the first button from start (x, y) by (dx, dy), in steps."""
+    env = dict(os.environ, DISPLAY=display)
+    x, y = start
+    subprocess.run(["xdotool", "mousemove", str(x), str(y), "mousedown", "1"], env=env, check=True)
+    for step in range(1, 11):
+        subprocess.run(["xdotool", "mousemove", str(x + by[0] * step // 10), str(y + by[1] * step // 10)],
+                       env=env, check=True)
+    subprocess.run(["xdotool", "mouseup", "1"], env=env, check=True)
+
+
 # Runs the program on its own session bus with an unlocked keyring; writes the ids of the program
 # and of the keyring daemon, so that each can be ended by its id should the program hang.
 KEYRING_WRAPPER = r"""#!/bin/sh
