@@ -13,8 +13,8 @@ wxString Received(size_t bytes)
 } // namespace
 
 ElementDownloadWindow::ElementDownloadWindow(wxWindow* parent, const wxString& source)
-    : wxDialog(parent, wxID_ANY, "Update Elements", wxDefaultPosition, wxDefaultSize,
-               wxDEFAULT_DIALOG_STYLE, "element_download")
+    : wxDialog(parent, wxID_ANY, "Update Elements", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE,
+               "element_download")
 {
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(new wxStaticText(this, wxID_ANY, "Downloading the satellite elements from\n" + source), 0,

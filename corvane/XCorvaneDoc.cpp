@@ -334,7 +334,8 @@ void XCorvaneDoc::FinishUpdate(const HttpResponse& download)
         wasEmpty[slot] = elements[slot].IsEmpty();
     // Reading and scanning a large file takes a moment; its messages show the normal pointer.
     wxBusyCursor busy;
-    if (!FinishElementUpdate(elementSets, updateChoice, WorkingFolder(), updateService, CorrectedNow(), download))
+    if (!FinishElementUpdate(elementSets, updateChoice, WorkingFolder(), updateService, CorrectedNow(),
+                             download))
         return;
     // A satellite that was off only for want of elements is tracked as its setting says, as at a
     // start with these elements, and the map shows it at once.

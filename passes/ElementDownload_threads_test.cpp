@@ -109,7 +109,8 @@ TEST_F(ElementDownloadFixture, ACompleteDownloadUpdatesAsBefore)
     download.Start(Service(server.port));
     ASSERT_TRUE(PollUntil([&] { return download.Done(); }));
     EXPECT_GE(download.BytesReceived(), good.size());
-    EXPECT_TRUE(FinishElementUpdate(elements, internet, folder, Service(server.port), NOW, download.Result()));
+    EXPECT_TRUE(
+        FinishElementUpdate(elements, internet, folder, Service(server.port), NOW, download.Result()));
     EXPECT_EQ(File("weather.new"), good);
     EXPECT_EQ(File("weather.txt"), good);
     ASSERT_EQ(messages.Count(), 1u);

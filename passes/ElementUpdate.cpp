@@ -19,7 +19,8 @@ const char* const OPEN_OUTPUT_FAILED = "Error - Could not open output file";
 const char* const READ_FAILED = "Fatal Error - Could not read element file";
 const char* const INVALID_FILE = "Invalid file: Elements were not updated !";
 const char* const CORRUPT_FILE = "Error -  Element file is corrupt and has been rejected.";
-const char* const DOWNLOAD_CANCELLED = "Elements were not updated !\nThe download was cancelled; the elements are as they were.";
+const char* const DOWNLOAD_CANCELLED =
+    "Elements were not updated !\nThe download was cancelled; the elements are as they were.";
 const char* const AGE_ADVICE = "\nTo obtain accurate predictions and overlays, ensure satellite elements are "
                                "always less than 25 days old. ";
 
@@ -160,12 +161,14 @@ bool BeginElementUpdate(const ElementUpdateChoice& choice, wxConfigBase& config)
 bool UpdateElements(CElements& elements, const ElementUpdateChoice& choice, const wxString& workingFolder,
                     wxConfigBase& config, const ElementService& service, const wxDateTime& now)
 {
-    const HttpResponse download = BeginElementUpdate(choice, config) ? FetchElements(service) : HttpResponse();
+    const HttpResponse download =
+        BeginElementUpdate(choice, config) ? FetchElements(service) : HttpResponse();
     return FinishElementUpdate(elements, choice, workingFolder, service, now, download);
 }
 
-bool FinishElementUpdate(CElements& elements, const ElementUpdateChoice& choiceIn, const wxString& workingFolder,
-                         const ElementService& service, const wxDateTime& now, const HttpResponse& download)
+bool FinishElementUpdate(CElements& elements, const ElementUpdateChoice& choiceIn,
+                         const wxString& workingFolder, const ElementService& service, const wxDateTime& now,
+                         const HttpResponse& download)
 {
     const wxString folder = WithTrailingSlash(workingFolder);
     ElementUpdateChoice choice = choiceIn;

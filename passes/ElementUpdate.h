@@ -53,7 +53,8 @@ HttpResponse FetchElements(const ElementService& service, const std::atomic<bool
                            std::atomic<size_t>* received = nullptr);
 // The rest of InternetUpdate: the answer of FetchElements checked and written to weather.new.
 bool SaveDownloadedElements(const wxString& workingFolder, const ElementService& service,
-                            const HttpResponse& response, wxString* cause = nullptr, bool* unreachable = nullptr);
+                            const HttpResponse& response, wxString* cause = nullptr,
+                            bool* unreachable = nullptr);
 
 // What the update dialog returned.
 struct ElementUpdateChoice {
@@ -80,8 +81,9 @@ bool UpdateElements(CElements& elements, const ElementUpdateChoice& choice, cons
 // given the answer (download, ignored without a download; an answer of Outcome::Cancelled
 // changes nothing and says so). UpdateElements is the three in a row.
 bool BeginElementUpdate(const ElementUpdateChoice& choice, wxConfigBase& config);
-bool FinishElementUpdate(CElements& elements, const ElementUpdateChoice& choice, const wxString& workingFolder,
-                         const ElementService& service, const wxDateTime& now, const HttpResponse& download);
+bool FinishElementUpdate(CElements& elements, const ElementUpdateChoice& choice,
+                         const wxString& workingFolder, const ElementService& service, const wxDateTime& now,
+                         const HttpResponse& download);
 
 // The state of the update dialog from ELEDISK: disk when "TRUE" (the default), else internet.
 ElementUpdateChoice ElementUpdateChoiceFromSettings(wxConfigBase& config);
