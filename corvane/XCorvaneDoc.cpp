@@ -2,6 +2,7 @@
 
 #include "corvane/CorvaneIds.h"
 #include "corvane/CorvaneServices.h"
+#include "corvane/ElementDownloadDialog.h"
 #include "corvane/GPSSel.h"
 #include "corvane/UpdateEle.h"
 #include "corvane/XCorvaneFrame.h"
@@ -96,10 +97,14 @@ private:
         MoveTo(want);
     }
 };
+
+// How often a running element download's dialog is brought up to date (ms).
+constexpr int DOWNLOAD_POLL_MS = 100;
 } // namespace
 
-XCorvaneDoc::XCorvaneDoc()
+XCorvaneDoc::XCorvaneDoc() : elementDownloadTimer(this)
 {
+    Bind(wxEVT_TIMER, &XCorvaneDoc::OnElementDownloadTimer, this, elementDownloadTimer.GetId());
     wxConfigBase* config = CorvaneSettings();
     pictureFolder = Services() ? Services()->pictureFolder : WorkingFolder();
     minElevation = config->ReadLong("iElevation", 5);
@@ -176,6 +181,9 @@ void XCorvaneDoc::LoadElements()
 
 XCorvaneDoc::~XCorvaneDoc()
 {
+    // A download still running is cancelled and its thread waited for.
+    elementDownloadTimer.Stop();
+    elementDownload.reset();
     // Closes the serial port, the listener and every client.
     output.reset();
     if (scopeFrame)
@@ -340,6 +348,8 @@ void XCorvaneDoc::OnUpdateSatellitePredictpasses(wxUpdateUIEvent& event)
 
 void XCorvaneDoc::OnSatelliteUpdateelements(wxCommandEvent&)
 {
+    if (elementDownload)
+        return;
     wxConfigBase* config = CorvaneSettings();
     CUpdateEle dialog(MainFrame(), wxID_ANY, _("Update Elements"));
     const ElementUpdateChoice stored = ElementUpdateChoiceFromSettings(*config);
@@ -347,17 +357,39 @@ void XCorvaneDoc::OnSatelliteUpdateelements(wxCommandEvent&)
     dialog.internet = stored.internet;
     if (dialog.ShowModal() == wxID_CANCEL)
         return;
-    ElementUpdateChoice choice;
-    choice.file = dialog.file;
-    choice.disk = dialog.disk;
-    choice.internet = dialog.internet;
+    updateChoice = ElementUpdateChoice();
+    updateChoice.file = dialog.file;
+    updateChoice.disk = dialog.disk;
+    updateChoice.internet = dialog.internet;
+    updateService = ElementServiceFromSettings(*config);
+    if (BeginElementUpdate(updateChoice, *config)) {
+        elementDownload = std::make_unique<ElementDownloadDialog>(MainFrame(), updateService);
+        elementDownloadTimer.Start(DOWNLOAD_POLL_MS);
+        return;
+    }
+    FinishUpdate(HttpResponse());
+}
+
+void XCorvaneDoc::OnElementDownloadTimer(wxTimerEvent&)
+{
+    if (!elementDownload || !elementDownload->Poll())
+        return;
+    elementDownloadTimer.Stop();
+    const HttpResponse answer = elementDownload->Result();
+    elementDownload.reset();
+    FinishUpdate(answer);
+}
+
+void XCorvaneDoc::FinishUpdate(const HttpResponse& download)
+{
+    wxConfigBase* config = CorvaneSettings();
     bool wasEmpty[CElements::SLOTS];
     for (int slot = 0; slot < CElements::SLOTS; ++slot)
         wasEmpty[slot] = elements[slot].IsEmpty();
-    // A download over a slow link may take many seconds; its messages show the normal pointer.
+    // Reading and scanning a large file takes a moment; its messages show the normal pointer.
     wxBusyCursor busy;
-    if (!UpdateElements(elementSets, choice, WorkingFolder(), *config, ElementServiceFromSettings(*config),
-                        CorrectedNow()))
+    if (!FinishElementUpdate(elementSets, updateChoice, WorkingFolder(), updateService, CorrectedNow(),
+                             download))
         return;
     // A satellite that was off only for want of elements is tracked as its setting says, as at a
     // start with these elements, and the map shows it at once.
@@ -375,7 +407,7 @@ void XCorvaneDoc::OnSatelliteUpdateelements(wxCommandEvent&)
 
 void XCorvaneDoc::OnUpdateSatelliteUpdateelements(wxUpdateUIEvent& event)
 {
-    event.Enable(!receiving);
+    event.Enable(!receiving && !elementDownload);
 }
 
 bool XCorvaneDoc::DropElementFile(const wxString& path)

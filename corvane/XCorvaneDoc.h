@@ -6,15 +6,18 @@
 // in corvane/station.
 #include "corvane/gps/GPSx.h"
 #include "corvane/gps/GpsOutput.h"
+#include "passes/ElementUpdate.h"
 #include "passes/Elements.h"
 #include "passes/Passes.h"
 
 #include <wx/datetime.h>
 #include <wx/docview.h>
 #include <wx/string.h>
+#include <wx/timer.h>
 
 #include <memory>
 
+class ElementDownloadDialog;
 class wxFrame;
 
 // Where the tuning scope goes: below the main frame, else above it, else to its right, else
@@ -46,8 +49,12 @@ public:
     wxString PassReport() const;
     void OnSatellitePredictPasses(wxCommandEvent& event);
     void OnUpdateSatellitePredictpasses(wxUpdateUIEvent& event);
+    // Update Elements: its dialog, then the update. A download runs on a thread of its own under
+    // a progress dialog with Cancel while the window goes on; the rest of the update follows on
+    // the window's thread once it ends. The command is off meanwhile.
     void OnSatelliteUpdateelements(wxCommandEvent& event);
     void OnUpdateSatelliteUpdateelements(wxUpdateUIEvent& event);
+    bool ElementDownloadRunning() const { return elementDownload != nullptr; }
     // An element file dropped on the tracker window: true when it was taken (the map is redrawn).
     bool DropElementFile(const wxString& path);
 
@@ -137,6 +144,15 @@ private:
 
     // Reads weather.txt into the slots, with the messages of a missing, empty or corrupt file.
     void LoadElements();
+
+    // The update after its download, if any (download: the answer, or none for a disk update).
+    void FinishUpdate(const HttpResponse& download);
+    void OnElementDownloadTimer(wxTimerEvent& event);
+    // The download running, with its dialog; the choice and service of its update.
+    std::unique_ptr<ElementDownloadDialog> elementDownload;
+    wxTimer elementDownloadTimer;
+    ElementUpdateChoice updateChoice;
+    ElementService updateService;
 
     wxDECLARE_EVENT_TABLE();
 };

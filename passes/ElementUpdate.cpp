@@ -19,6 +19,8 @@ const char* const OPEN_OUTPUT_FAILED = "Error - Could not open output file";
 const char* const READ_FAILED = "Fatal Error - Could not read element file";
 const char* const INVALID_FILE = "Invalid file: Elements were not updated !";
 const char* const CORRUPT_FILE = "Error -  Element file is corrupt and has been rejected.";
+const char* const DOWNLOAD_CANCELLED =
+    "Elements were not updated !\nThe download was cancelled; the elements are as they were.";
 const char* const AGE_ADVICE = "\nTo obtain accurate predictions and overlays, ensure satellite elements are "
                                "always less than 25 days old. ";
 
@@ -82,20 +84,33 @@ wxString ElementServiceUrl(const wxString& hostSetting)
     return url;
 }
 
-bool InternetUpdate(const wxString& workingFolder, const ElementService& service, wxString* cause,
-                    bool* unreachable)
+HttpResponse FetchElements(const ElementService& service, const std::atomic<bool>* cancel,
+                           std::atomic<size_t>* received)
+{
+    HttpResponse response;
+    const wxString url = ElementServiceUrl(service.host);
+    if (url.empty()) {
+        response.outcome = HttpResponse::Outcome::BadAddress;
+        return response;
+    }
+    HttpOptions options;
+    options.timeoutMs = service.timeoutMs;
+    options.totalTimeoutMs = service.totalTimeoutMs;
+    options.caFile = service.caFile;
+    options.maxBody = ELEMENT_DOWNLOAD_MAX_BYTES;
+    options.cancel = cancel;
+    options.received = received;
+    return HttpGet(url, options);
+}
+
+bool SaveDownloadedElements(const wxString& workingFolder, const ElementService& service,
+                            const HttpResponse& response, wxString* cause, bool* unreachable)
 {
     if (unreachable)
         *unreachable = false;
     const wxString url = ElementServiceUrl(service.host);
     if (url.empty())
         return DownloadFailed("\"" + service.host + "\"", "not a usable element service address", cause);
-    HttpOptions options;
-    options.timeoutMs = service.timeoutMs;
-    options.totalTimeoutMs = service.totalTimeoutMs;
-    options.caFile = service.caFile;
-    options.maxBody = ELEMENT_DOWNLOAD_MAX_BYTES;
-    const HttpResponse response = HttpGet(url, options);
     if (response.outcome != HttpResponse::Outcome::Ok) {
         if (unreachable)
             *unreachable = !response.connected;
@@ -113,6 +128,12 @@ bool InternetUpdate(const wxString& workingFolder, const ElementService& service
     return true;
 }
 
+bool InternetUpdate(const wxString& workingFolder, const ElementService& service, wxString* cause,
+                    bool* unreachable)
+{
+    return SaveDownloadedElements(workingFolder, service, FetchElements(service), cause, unreachable);
+}
+
 ElementUpdateChoice ElementUpdateChoiceFromSettings(wxConfigBase& config)
 {
     ElementUpdateChoice choice;
@@ -122,30 +143,57 @@ ElementUpdateChoice ElementUpdateChoiceFromSettings(wxConfigBase& config)
     return choice;
 }
 
-bool UpdateElements(CElements& elements, const ElementUpdateChoice& choiceIn, const wxString& workingFolder,
+namespace {
+// A chosen file is read from disk whatever the boxes said.
+bool Downloads(const ElementUpdateChoice& choice)
+{
+    return choice.file.empty() && choice.internet;
+}
+} // namespace
+
+bool BeginElementUpdate(const ElementUpdateChoice& choice, wxConfigBase& config)
+{
+    const bool internet = Downloads(choice);
+    config.Write(ELEMENT_DISK_KEY, internet ? "FALSE" : "TRUE");
+    return internet;
+}
+
+bool UpdateElements(CElements& elements, const ElementUpdateChoice& choice, const wxString& workingFolder,
                     wxConfigBase& config, const ElementService& service, const wxDateTime& now)
 {
+    const HttpResponse download =
+        BeginElementUpdate(choice, config) ? FetchElements(service) : HttpResponse();
+    return FinishElementUpdate(elements, choice, workingFolder, service, now, download);
+}
+
+bool FinishElementUpdate(CElements& elements, const ElementUpdateChoice& choiceIn,
+                         const wxString& workingFolder, const ElementService& service, const wxDateTime& now,
+                         const HttpResponse& download)
+{
     const wxString folder = WithTrailingSlash(workingFolder);
+    ElementUpdateChoice choice = choiceIn;
+    choice.internet = Downloads(choiceIn);
+    if (choice.internet && download.outcome == HttpResponse::Outcome::Cancelled) {
+        ShowMessage(DOWNLOAD_CANCELLED, "Message", wxOK | wxCENTRE);
+        return false;
+    }
     elements.Backup();
     elements.checksumErrors = 0;
     const int oldAge = elements.RateElements(now);
     const bool hadElements = elements.AnyLoaded();
 
-    ElementUpdateChoice choice = choiceIn;
     wxString source;
     if (!choice.file.empty()) {
         source = choice.file;
-        choice.internet = false;
         choice.disk = true;
     } else if (!choice.internet) {
         source = folder + ELEMENT_FILE;
     }
     wxString invalidCause; // what the download's answer was, when it holds no element sets
     if (choice.internet) {
-        config.Write(ELEMENT_DISK_KEY, "FALSE");
         wxString cause;
         bool unreachable = false;
-        if (!InternetUpdate(folder, service, &cause, &unreachable)) {
+        if (!SaveDownloadedElements(folder, service, download, &cause, &unreachable)) {
             // One box says it all: the network, then the cause.
             ShowMessage(wxString(unreachable ? "Your Internet connection does not seem to be working\n" : "") +
                             "Elements were not updated !\n" + cause,
@@ -154,8 +202,6 @@ bool UpdateElements(CElements& elements, const ElementUpdateChoice& choiceIn, co
         }
         source = folder + DOWNLOAD_FILE;
         invalidCause = "The answer of " + ElementServiceUrl(service.host) + " holds no NOAA element sets.";
-    } else {
-        config.Write(ELEMENT_DISK_KEY, "TRUE");
     }
 
     std::vector<wxString> roots = choice.searchRoots;

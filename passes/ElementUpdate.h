@@ -3,11 +3,13 @@
 // command's work after its dialog, element files dropped on the tracker, and the search for the
 // newest element file on the user's volumes. Messages go through ShowMessage.
 #include "passes/Elements.h"
+#include "platform/HttpClient.h"
 
 #include <wx/confbase.h>
 #include <wx/datetime.h>
 #include <wx/string.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,16 @@ wxString ElementServiceUrl(const wxString& host);
 bool InternetUpdate(const wxString& workingFolder, const ElementService& service, wxString* cause = nullptr,
                     bool* unreachable = nullptr);
 
+// The network step of InternetUpdate alone: the service's answer, nothing written. It touches
+// nothing but its arguments, so it may run on a thread of its own; cancel (when given) ends it
+// within a tenth of a second, and received (when given) follows the bytes received so far.
+HttpResponse FetchElements(const ElementService& service, const std::atomic<bool>* cancel = nullptr,
+                           std::atomic<size_t>* received = nullptr);
+// The rest of InternetUpdate: the answer of FetchElements checked and written to weather.new.
+bool SaveDownloadedElements(const wxString& workingFolder, const ElementService& service,
+                            const HttpResponse& response, wxString* cause = nullptr,
+                            bool* unreachable = nullptr);
+
 // What the update dialog returned.
 struct ElementUpdateChoice {
     wxString file; // chosen with Advanced; empty otherwise
@@ -62,6 +74,16 @@ struct ElementUpdateChoice {
 // why. True when the elements were updated.
 bool UpdateElements(CElements& elements, const ElementUpdateChoice& choice, const wxString& workingFolder,
                     wxConfigBase& config, const ElementService& service, const wxDateTime& now);
+
+// UpdateElements in its steps, for a caller that runs the download on another thread and keeps
+// its window going meanwhile: BeginElementUpdate keeps the chosen source in ELEDISK and says
+// whether the update downloads; if so FetchElements runs; FinishElementUpdate does the rest,
+// given the answer (download, ignored without a download; an answer of Outcome::Cancelled
+// changes nothing and says so). UpdateElements is the three in a row.
+bool BeginElementUpdate(const ElementUpdateChoice& choice, wxConfigBase& config);
+bool FinishElementUpdate(CElements& elements, const ElementUpdateChoice& choice,
+                         const wxString& workingFolder, const ElementService& service, const wxDateTime& now,
+                         const HttpResponse& download);
 
 // The state of the update dialog from ELEDISK: disk when "TRUE" (the default), else internet.
 ElementUpdateChoice ElementUpdateChoiceFromSettings(wxConfigBase& config);

@@ -132,26 +132,34 @@ HttpResponse HttpGet(const wxString& startUrl, const HttpOptions& options)
 {
     HttpResponse r;
     const auto deadline = Clock::now() + std::chrono::milliseconds(options.totalTimeoutMs);
+    const auto cancelled = [&options] { return options.cancel && options.cancel->load(); };
+    // A step that failed because the request was cancelled says so, whatever the step said.
+    const auto failed = [&](HttpResponse::Outcome outcome, const wxString& error) {
+        return cancelled() ? Fail(r, HttpResponse::Outcome::Cancelled, "cancelled") : Fail(r, outcome, error);
+    };
     wxString url = startUrl;
     for (int redirects = 0;; ++redirects) {
         r.finalUrl = url;
+        if (options.received)
+            options.received->store(0);
         HttpUrl u;
         if (!ParseHttpUrl(url, u))
             return Fail(r, HttpResponse::Outcome::BadAddress, "unusable address " + url);
 
         TcpClient tcp;
+        tcp.StopWhen(options.cancel);
         if (!tcp.Connect(u.host, u.port, MsLeft(deadline, options.timeoutMs)))
-            return Fail(r, HttpResponse::Outcome::NoResponse, tcp.LastErrorText());
+            return failed(HttpResponse::Outcome::NoResponse, tcp.LastErrorText());
         r.connected = true;
         if (u.https && !tcp.StartTls(u.host, MsLeft(deadline, options.timeoutMs), options.caFile))
-            return Fail(r, HttpResponse::Outcome::NoResponse, tcp.LastErrorText());
+            return failed(HttpResponse::Outcome::NoResponse, tcp.LastErrorText());
         const bool defaultPort = u.port == (u.https ? 443 : 80);
         const std::string hostHeader =
             std::string(u.host.ToAscii()) + (defaultPort ? "" : ":" + std::to_string(u.port));
         const std::string request = "GET " + u.path + " HTTP/1.0\r\nHost: " + hostHeader +
                                     "\r\nUser-Agent: Nimbra\r\nAccept: */*\r\nConnection: close\r\n\r\n";
         if (!tcp.WriteAll(request.data(), request.size(), MsLeft(deadline, options.timeoutMs)))
-            return Fail(r, HttpResponse::Outcome::NoResponse, tcp.LastErrorText());
+            return failed(HttpResponse::Outcome::NoResponse, tcp.LastErrorText());
 
         // Head first, then the body up to the announced length or the end of the connection.
         std::string data;
@@ -163,8 +171,13 @@ HttpResponse HttpGet(const wxString& startUrl, const HttpOptions& options)
         bool timedOut = false;
         char buffer[16384];
         while (!closed) {
+            // Checked on every turn too: a server that keeps sending never lets a wait end.
+            if (cancelled())
+                return Fail(r, HttpResponse::Outcome::Cancelled, "cancelled");
             const int wait = MsLeft(deadline, options.timeoutMs);
             if (wait <= 0 || !tcp.WaitForData(wait)) {
+                if (cancelled())
+                    return Fail(r, HttpResponse::Outcome::Cancelled, "cancelled");
                 timedOut = true; // silent or slow peer: what arrived decides below
                 break;
             }
@@ -177,6 +190,8 @@ HttpResponse HttpGet(const wxString& startUrl, const HttpOptions& options)
                 break;
             }
             data.append(buffer, n);
+            if (options.received)
+                options.received->store(data.size());
             if (!headDone) {
                 headEnd = data.find("\r\n\r\n");
                 size_t sepLength = 4;

@@ -5,6 +5,7 @@
 // from HTTPS back to plain HTTP).
 #include <wx/string.h>
 
+#include <atomic>
 #include <cstddef>
 #include <string>
 
@@ -25,6 +26,10 @@ struct HttpOptions {
     size_t maxBody = 1 << 20;   // bytes; a longer body is an error
     int maxRedirects = 3;
     wxString caFile; // extra trusted certificates (PEM), besides the system's
+    // Set from another thread, ends the request within a tenth of a second (Outcome::Cancelled).
+    const std::atomic<bool>* cancel = nullptr;
+    // Kept at the bytes received so far of the answer being read, for another thread to show.
+    std::atomic<size_t>* received = nullptr;
 };
 
 struct HttpResponse {
@@ -33,6 +38,7 @@ struct HttpResponse {
         BadAddress, // the URL (or a redirect's target) cannot be used
         NoResponse, // no connection, no TLS, no valid HTTP response or a non-2xx status
         BadBody,    // announced length too large, body too long or shorter than announced
+        Cancelled,  // ended by HttpOptions::cancel
     };
     Outcome outcome = Outcome::NoResponse;
     int status = 0;

@@ -37,6 +37,31 @@ Clock::time_point DeadlineAfter(int timeoutMs)
     return Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
 }
 
+// With a stop flag, waits are cut into slices this long (ms) so that the flag is seen in time.
+constexpr int STOP_SLICE_MS = 100;
+
+bool Stopped(const std::atomic<bool>* stop)
+{
+    return stop && stop->load();
+}
+
+// poll(2) on one descriptor until it is ready, the deadline passes or the stop flag is set:
+// as poll, >0 ready, 0 for the time-out (or the stop), <0 a failure with errno.
+int PollUntil(pollfd& p, Clock::time_point deadline, const std::atomic<bool>* stop)
+{
+    for (;;) {
+        if (Stopped(stop))
+            return 0;
+        const int left = MillisecondsLeft(deadline);
+        const int slice = stop ? std::min(left, STOP_SLICE_MS) : left;
+        const int r = poll(&p, 1, slice);
+        if (r > 0 || (r < 0 && errno != EINTR))
+            return r;
+        if (r == 0 && MillisecondsLeft(deadline) == 0)
+            return 0;
+    }
+}
+
 // OpenSSL writes to the socket with write(2), which raises SIGPIPE when the peer has gone and
 // would end the program. SIGPIPE is held back on this thread during each OpenSSL call and a
 // SIGPIPE that call raised is taken away; the call itself then reports the broken link.
@@ -95,7 +120,7 @@ struct PendingLookup {
 };
 
 int ResolveIPv4(const char* name, const char* service, const addrinfo* hints, int timeoutMs,
-                addrinfo** result)
+                const std::atomic<bool>* stop, addrinfo** result)
 {
     *result = nullptr;
     in_addr numeric;
@@ -115,11 +140,13 @@ int ResolveIPv4(const char* name, const char* service, const addrinfo* hints, in
     const auto deadline = DeadlineAfter(timeoutMs);
     for (;;) {
         int left = MillisecondsLeft(deadline);
+        if (stop)
+            left = std::min(left, STOP_SLICE_MS);
         timespec wait{left / 1000, static_cast<long>(left % 1000) * 1000000L};
         int r = gai_suspend(list, 1, &wait);
         if (r == 0 || r == EAI_ALLDONE || gai_error(&lookup->request) != EAI_INPROGRESS)
             break;
-        if (r == EAI_INTR && MillisecondsLeft(deadline) > 0)
+        if ((r == EAI_INTR || r == EAI_AGAIN) && MillisecondsLeft(deadline) > 0 && !Stopped(stop))
             continue;
         if (gai_cancel(&lookup->request) == EAI_NOTCANCELED)
             return EAI_AGAIN; // still running: the lookup stays allocated for its thread
@@ -203,7 +230,7 @@ bool TcpClient::Connect(const wxString& host, int port, int timeoutMs)
     addrinfo* found = nullptr;
     char service[16];
     snprintf(service, sizeof service, "%d", port);
-    int rc = ResolveIPv4(name.data(), service, &hints, MillisecondsLeft(deadline), &found);
+    int rc = ResolveIPv4(name.data(), service, &hints, MillisecondsLeft(deadline), stop, &found);
     if (rc != 0 || !found) {
         Fail(wxString("cannot resolve host: ") + gai_strerror(rc), rc == EAI_SYSTEM ? errno : EHOSTUNREACH);
         return false;
@@ -219,10 +246,7 @@ bool TcpClient::Connect(const wxString& host, int port, int timeoutMs)
         int r = ::connect(s, ai->ai_addr, ai->ai_addrlen);
         if (r != 0 && errno == EINPROGRESS) {
             pollfd p{s, POLLOUT, 0};
-            int pr;
-            do
-                pr = poll(&p, 1, MillisecondsLeft(deadline));
-            while (pr < 0 && errno == EINTR);
+            const int pr = PollUntil(p, deadline, stop);
             if (pr <= 0) {
                 lastErr = pr == 0 ? ETIMEDOUT : errno;
                 ::close(s);
@@ -292,16 +316,8 @@ bool TcpClient::PollFor(Wait what, int timeoutMs)
     if (fd < 0)
         return false;
     pollfd p{fd, static_cast<short>(what == Wait::Read ? POLLIN : POLLOUT), 0};
-    const auto deadline = DeadlineAfter(timeoutMs);
-    for (;;) {
-        int r = poll(&p, 1, MillisecondsLeft(deadline));
-        if (r > 0)
-            return true; // ready, or hung up / failed: the next call finds out which
-        if (r == 0)
-            return false;
-        if (errno != EINTR)
-            return false;
-    }
+    // Ready, or hung up / failed: the next call finds out which.
+    return PollUntil(p, DeadlineAfter(timeoutMs), stop) > 0;
 }
 
 bool TcpClient::IsData()

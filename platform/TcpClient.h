@@ -7,6 +7,7 @@
 // and writes then go through it transparently.
 #include <wx/string.h>
 
+#include <atomic>
 #include <cstddef>
 
 typedef struct ssl_st SSL;
@@ -67,6 +68,12 @@ public:
     // A short English description of the last failure ("connection closed by peer", ...).
     wxString LastErrorText() const { return errorText; }
 
+    // From now on every wait (name lookup, connect, TLS handshake, reads and writes) also ends,
+    // within a tenth of a second, once *flag is true; the operation then fails as a time-out
+    // does. The flag is set from another thread to stop a client that may be waiting long.
+    // Null: no such flag.
+    void StopWhen(const std::atomic<bool>* flag) { stop = flag; }
+
     // True for names and addresses that always mean this machine ("localhost", 127.x.x.x, ::1).
     static bool IsLoopbackHost(const wxString& host);
     // True when the open connection's peer is a loopback address (whatever name reached it).
@@ -80,6 +87,7 @@ private:
     long ReadOnce(char* buffer, size_t size); // >0 bytes, 0 nothing waiting, -1 closed/failed
     void PeerHasClosed();
 
+    const std::atomic<bool>* stop = nullptr;
     int fd = -1;
     SSL_CTX* ctx = nullptr;
     SSL* ssl = nullptr;

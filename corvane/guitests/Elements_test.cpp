@@ -2,11 +2,15 @@
 #include "corvane/guitests/CorvaneFixture.h"
 #include "corvane/CorvaneIds.h"
 #include "corvane/CorvaneServices.h"
+#include "corvane/ElementDownloadDialog.h"
 #include "corvane/UpdateEle.h"
 #include "corvane/XCorvaneDoc.h"
+#include "corvane/XCorvaneFrame.h"
+#include "kit/Ticker.h"
 #include "kit/testing/GuiTest.h"
 #include "kit/testing/ModalRun.h"
 #include "passes/PassReport.h"
+#include "platform/HttpTestServer_testutil.h"
 #include "platform/Messages.h"
 #include "platform/Settings.h"
 #include "platform/Time.h"
@@ -188,6 +192,133 @@ TEST_F(ElementsFixture, DroppedFileWithOneSetIsRejectedAndWeatherTxtKept)
     EXPECT_TRUE(doc->redraw);
     ASSERT_EQ(messages.Count(), 1u);
     EXPECT_EQ(messages.Messages()[0].caption, "Update Complete");
+}
+
+// The tracker's frame with its heartbeat over the document, and an element service on 127.0.0.1
+// that the update is told to use.
+struct DownloadFixture : ElementsFixture {
+    wxDocManager manager;
+    XCorvaneFrame* frame = nullptr;
+    int ticks = 0;
+
+    void SetUp() override
+    {
+        ElementsFixture::SetUp();
+        frame = new XCorvaneFrame(&manager, nullptr, CORVANE_MAIN_TITLE, wxPoint(10, 160), wxSize(450, 400),
+                                  wxCAPTION | wxSYSTEM_MENU | wxRESIZE_BORDER);
+        services.mainFrame = frame;
+        frame->ticker->interval = 100; // as quick as the view sets it between passes
+        frame->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent&) { ++ticks; }, ID_TICK_VIEW);
+        frame->Show();
+    }
+    void TearDown() override
+    {
+        doc.reset();
+        services.mainFrame = nullptr;
+        frame->Destroy();
+        ElementsFixture::TearDown();
+    }
+    // Update Elements from the Internet, the service at port: the command returns at once.
+    void StartDownload(int port)
+    {
+        store->Write("ELEHOST", wxString::Format("http://127.0.0.1:%d", port));
+        guitest::WhenShown<CUpdateEle> answer([](CUpdateEle& dialog) {
+            dialog.disk = false;
+            dialog.internet = true;
+            dialog.EndModal(wxID_OK);
+        });
+        wxCommandEvent update(wxEVT_MENU, ID_UPDATE_ELEMENTS);
+        doc->ProcessEvent(update);
+        EXPECT_TRUE(answer.seen);
+    }
+    static ElementDownloadWindow* Progress()
+    {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* progress = dynamic_cast<ElementDownloadWindow*>(window);
+                progress && !window->IsBeingDeleted())
+                return progress;
+        return nullptr;
+    }
+    bool CommandEnabled() const
+    {
+        wxUpdateUIEvent state(ID_UPDATE_ELEMENTS);
+        doc->ProcessEvent(state);
+        return state.GetEnabled();
+    }
+    wxString WeatherTxt() const
+    {
+        wxString text;
+        wxFFile(folder + "weather.txt", "rb").ReadAll(&text, wxConvISO8859_1);
+        return text;
+    }
+};
+
+// A server that sends a byte a second: the heartbeat goes on while the download runs, the command
+// cannot start a second one, and the dialog's Cancel ends it with the elements as they were.
+TEST_F(DownloadFixture, TheHeartbeatGoesOnWhileDownloadingAndCancelKeepsTheElements)
+{
+    wxString noaa;
+    wxFFile(NOAA_FILE, "rb").ReadAll(&noaa, wxConvISO8859_1);
+    HttpPeer trickle("trickle", noaa.ToStdString(wxConvISO8859_1));
+    ASSERT_NE(trickle.port, 0);
+    const wxString weatherBefore = WeatherTxt();
+    const wxString slot1Before = doc->elements[1].line[1];
+
+    StartDownload(trickle.port);
+    ASSERT_TRUE(doc->ElementDownloadRunning()) << "the command waited for the download";
+    ASSERT_NE(Progress(), nullptr);
+    const int ticksBefore = ticks;
+    EXPECT_TRUE(guitest::RunEventsUntil([&] { return ticks >= ticksBefore + 5; }, 30000)) << ticks;
+    EXPECT_TRUE(doc->ElementDownloadRunning());
+    EXPECT_FALSE(CommandEnabled());
+    EXPECT_EQ(messages.Count(), 0u);
+
+    wxWindow* cancel = Progress()->FindWindow(wxID_CANCEL);
+    ASSERT_NE(cancel, nullptr);
+    wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
+    click.SetEventObject(cancel);
+    cancel->GetEventHandler()->ProcessEvent(click);
+    EXPECT_TRUE(guitest::RunEventsUntil([&] { return !doc->ElementDownloadRunning(); }, 30000));
+    guitest::FlushEvents();
+    EXPECT_EQ(Progress(), nullptr);
+    EXPECT_TRUE(CommandEnabled());
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text,
+              "Elements were not updated !\nThe download was cancelled; the elements are as they were.");
+    EXPECT_EQ(WeatherTxt(), weatherBefore);
+    EXPECT_FALSE(wxFileExists(folder + "weather.new"));
+    EXPECT_EQ(doc->elements[1].line[1], slot1Before);
+}
+
+// A download that ends by itself goes on to the update on the window's thread.
+TEST_F(DownloadFixture, ACompleteDownloadUpdatesTheElements)
+{
+    wxString noaa;
+    wxFFile(NOAA_FILE, "rb").ReadAll(&noaa, wxConvISO8859_1);
+    HttpPeer server("ok", noaa.ToStdString(wxConvISO8859_1));
+    ASSERT_NE(server.port, 0);
+    ASSERT_TRUE(wxRemoveFile(folder + "weather.txt"));
+    StartDownload(server.port);
+    EXPECT_TRUE(guitest::RunEventsUntil([&] { return !doc->ElementDownloadRunning(); }, 30000));
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Messages()[0].caption, "Update Complete");
+    EXPECT_EQ(WeatherTxt(), noaa);
+    EXPECT_EQ(store->Read("ELEDISK", ""), "FALSE");
+}
+
+// The tracker closing during a download: the dialog goes and the thread ends, without a word.
+TEST_F(DownloadFixture, ClosingDuringADownloadEndsIt)
+{
+    wxString noaa;
+    wxFFile(NOAA_FILE, "rb").ReadAll(&noaa, wxConvISO8859_1);
+    HttpPeer trickle("trickle", noaa.ToStdString(wxConvISO8859_1));
+    ASSERT_NE(trickle.port, 0);
+    StartDownload(trickle.port);
+    ASSERT_TRUE(doc->ElementDownloadRunning());
+    doc.reset();
+    guitest::FlushEvents();
+    EXPECT_EQ(Progress(), nullptr);
+    EXPECT_EQ(messages.Count(), 0u);
 }
 
 } // namespace
