@@ -16,6 +16,7 @@
 #include "corvane/station/Station.h"
 #include "passes/PassReport.h"
 #include "passes/diag/FrequencySettings.h"
+#include "passes/usb/ReceiverCommands.h"
 #include "platform/Messages.h"
 
 #include <wx/combobox.h>
@@ -59,11 +60,12 @@ namespace {
 // The receiver's command byte for each multiplexer and channel command.
 struct ReceiverCommandItem {
     int id;
-    const char* command;
+    char command;
 };
 constexpr ReceiverCommandItem RECEIVER_COMMANDS[] = {
-    {ID_MUX_A, "A"},  {ID_MUX_B, "B"},  {ID_MUX_BOTH, "C"}, {ID_RX_CH1, "0"},
-    {ID_RX_CH2, "1"}, {ID_RX_CH3, "3"}, {ID_RX_CH4, "4"},
+    {ID_MUX_A, rx::MUX_A},         {ID_MUX_B, rx::MUX_B},         {ID_MUX_BOTH, rx::MUX_BOTH},
+    {ID_RX_CH1, rx::CHANNEL_1},   {ID_RX_CH2, rx::CHANNEL_2},   {ID_RX_CH3, rx::CHANNEL_3},
+    {ID_RX_CH4, rx::CHANNEL_4},
 };
 static_assert(ID_MUX_BOTH - ID_MUX_A == 2 && ID_RX_CH4 - ID_RX_CH1 == 3, "the receiver command ids are two ranges");
 

@@ -1,6 +1,7 @@
 #include "corvane/receive/PassCapture.h"
 
 #include "passes/Passes.h"
+#include "passes/usb/ReceiverCommands.h"
 #include "platform/CLocale.h"
 
 #include <algorithm>
@@ -44,7 +45,7 @@ PassCapture::~PassCapture()
 wxString PassCapture::ChannelCommand(const wxString& passText, const ChannelSettings& channels, bool diagMode)
 {
     if (diagMode)
-        return "0";
+        return rx::Text(rx::CHANNEL_1);
     wxString command;
     auto names = [&](const char* a, const char* b) { return passText.Contains(a) || passText.Contains(b); };
     if (names("NOAA 17", "NOAA-17"))
@@ -108,7 +109,7 @@ bool PassCapture::Start(const CaptureStart& start, wxString* error)
         sink.reset();
         demod.EndPass();
         buffers.Free();
-        usb.WriteBulk(1, "2");
+        usb.WriteBulk(1, rx::Text(rx::GPS));
         if (error)
             *error = " Could not create RX Thread";
         return false;
@@ -176,7 +177,7 @@ CaptureResult PassCapture::Stop(const CaptureStop& stop)
         result.picture = picture::SavePassPicture(stop.pictureFolder, stop.serial, pass);
     }
     demod.EndPass();
-    usb.WriteBulk(1, "2");
+    usb.WriteBulk(1, rx::Text(rx::GPS));
     buffers.Free();
     return result;
 }

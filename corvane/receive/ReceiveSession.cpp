@@ -1,5 +1,7 @@
 #include "corvane/receive/ReceiveSession.h"
 
+#include "passes/usb/ReceiverCommands.h"
+
 ReceiveSession::ReceiveSession()
 {
     diagnostics.hooks.command = [this](const wxString& command) {
@@ -141,10 +143,10 @@ int ReceiveSession::DiagnosticsStep(bool showScope)
     return diagnostics.selfTestRunning ? diagnostics.NextSelfTestTickMs() : 0;
 }
 
-void ReceiveSession::ReceiverCommand(const char* command, bool receiving)
+void ReceiveSession::ReceiverCommand(char command, bool receiving)
 {
     if (usb && receiving)
-        usb->WriteBulk(1, command);
+        usb->WriteBulk(1, rx::Text(command));
 }
 
 CommandFile::Result ReceiveSession::CheckMail(const wxString& pictureFolder, MailCommands* commands,

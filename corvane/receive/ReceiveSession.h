@@ -74,7 +74,7 @@ public:
     int DiagnosticsStep(bool showScope);
     // A command byte to the receiver, only while receiving: an idle receiver would leave its GPS
     // stream for it.
-    void ReceiverCommand(const char* command, bool receiving);
+    void ReceiverCommand(char command, bool receiving);
     // The command file in the picture folder, parsed.
     CommandFile::Result CheckMail(const wxString& pictureFolder, MailCommands* commands, wxString* report);
     // Ends any capture and tells the unit to stop before the link goes.

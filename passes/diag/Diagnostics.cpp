@@ -1,5 +1,6 @@
 #include "passes/diag/Diagnostics.h"
 
+#include "passes/usb/ReceiverCommands.h"
 #include "platform/CLocale.h"
 #include "platform/FileBytes.h"
 #include "platform/Messages.h"
@@ -49,7 +50,7 @@ void CReceiverDiagnostics::StartSelfTest()
     selfTestActivity.clear();
     selfTestStartMs = ClockMs();
     if (hooks.command)
-        hooks.command("0");
+        hooks.command(rx::Text(rx::CHANNEL_1));
     if (hooks.startReception)
         hooks.startReception();
     if (hooks.command)
@@ -155,21 +156,21 @@ void CReceiverDiagnostics::EvaluateBlock()
 void CReceiverDiagnostics::SelfTest()
 {
     ++selfTestStep;
-    const char* command = nullptr;
+    char command = 0;
     switch (selfTestStep) {
-    case 4: command = "4"; break;
-    case 6: command = "3"; break;
-    case 8: command = "1"; break;
-    case 10: command = "0"; break;
-    case 12: command = "B"; break;
-    case 14: command = "1"; break;
-    case 16: command = "B"; break;
-    case 18: command = "3"; break;
-    case 20: command = "B"; break;
-    case 22: command = "4"; break;
-    case 24: command = "B"; break;
-    case 26: command = "A"; break;
-    case 28: command = "C"; break;
+    case 4: command = rx::CHANNEL_4; break;
+    case 6: command = rx::CHANNEL_3; break;
+    case 8: command = rx::CHANNEL_2; break;
+    case 10: command = rx::CHANNEL_1; break;
+    case 12: command = rx::MUX_B; break;
+    case 14: command = rx::CHANNEL_2; break;
+    case 16: command = rx::MUX_B; break;
+    case 18: command = rx::CHANNEL_3; break;
+    case 20: command = rx::MUX_B; break;
+    case 22: command = rx::CHANNEL_4; break;
+    case 24: command = rx::MUX_B; break;
+    case 26: command = rx::MUX_A; break;
+    case 28: command = rx::MUX_BOTH; break;
     case kLastStep:
         if (hooks.wait)
             hooks.wait(1000);
@@ -186,7 +187,7 @@ void CReceiverDiagnostics::SelfTest()
     default: return;
     }
     if (hooks.command)
-        hooks.command(command);
+        hooks.command(rx::Text(command));
 }
 
 bool CReceiverDiagnostics::WriteDump(const wxString& path) const

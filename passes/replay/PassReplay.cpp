@@ -1,6 +1,7 @@
 #include "passes/replay/PassReplay.h"
 
 #include "passes/usb/ComWatch.h"
+#include "passes/usb/ReceiverCommands.h"
 #include "passes/usb/ReceiverLink.h"
 #include "passes/usb/SimulatedReceiver.h"
 #include "platform/Messages.h"
@@ -110,7 +111,7 @@ bool PassReplay::Run(std::shared_ptr<apt::SampleSource> source, const ReplaySett
         const auto commands = sim->Commands();
         return !commands.empty() && commands.back().byte == '0';
     };
-    usb.WriteBulk(1, "0");
+    usb.WriteBulk(1, rx::Text(rx::CHANNEL_1));
     for (int ms = 0; ms < kStartLimitMs && !channelTaken(); ms += kBlockMs) {
         sim->Advance(kBlockMs);
         usb.ReadISO();
@@ -142,7 +143,7 @@ bool PassReplay::Run(std::shared_ptr<apt::SampleSource> source, const ReplaySett
     sourceEnded = watch->ended;
     buffers.Free();
     packetLog = sink.packetLog;
-    usb.WriteBulk(1, "9");
+    usb.WriteBulk(1, rx::Text(rx::STOP));
     sim->Advance(kBlockMs);
     sim->Advance(kBlockMs);
     return true;

@@ -4,6 +4,7 @@
 // cheap constant so that the simulator's own share stays small; the difference of the two cases
 // is the capture thread's share.
 #include "passes/usb/ComWatch.h"
+#include "passes/usb/ReceiverCommands.h"
 #include "passes/usb/ReceiverLink.h"
 #include "passes/usb/SimulatedReceiver.h"
 
@@ -65,7 +66,7 @@ void BM_CapturePathRealTime(benchmark::State& state)
             std::this_thread::sleep_for(10ms);
             usb.ReadISO();
         }
-        usb.WriteBulk(1, "0");
+        usb.WriteBulk(1, rx::Text(rx::CHANNEL_1));
         std::this_thread::sleep_for(200ms);
         CaptureBuffers buffers;
         buffers.Allocate();
@@ -83,7 +84,7 @@ void BM_CapturePathRealTime(benchmark::State& state)
         state.counters["cpu_percent_of_one_core"] = 100.0 * cpu / wall;
         state.counters["captured_bytes_per_second"] = sink.count / wall;
         state.counters["packet_log_lines"] = sink.packetLog.Freq('\n');
-        usb.WriteBulk(1, "9");
+        usb.WriteBulk(1, rx::Text(rx::STOP));
         std::this_thread::sleep_for(100ms);
     }
 }

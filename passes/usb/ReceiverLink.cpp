@@ -3,6 +3,7 @@
 #include "passes/usb/EarthPicture.h"
 #include "passes/usb/IntelHex.h"
 #include "passes/usb/LibusbHost.h"
+#include "passes/usb/ReceiverCommands.h"
 #include "passes/usb/SimulatedReceiver.h"
 #include "platform/Folders.h"
 #include "platform/Time.h"
@@ -353,11 +354,11 @@ void ReceiverDriver::ReadCompletion(const std::shared_ptr<UsbDevice>& dev, int s
         });
         if (rc != 0)
             Log(wxString::Format("Bulk Write--->(%08x)\n", static_cast<unsigned>(rc)));
-        if (command == '9')
+        if (command == rx::STOP)
             host.Stop();
     }
     Deliver(slot);
-    if (dev == intf && !stopping && command != '9')
+    if (dev == intf && !stopping && command != rx::STOP)
         QueueRead(dev, slot); // a request that fails ends this chain
 }
 
@@ -518,7 +519,7 @@ int CUSb::InitUSB(wxString* why)
         return 0;
     }
     transfer = transferStore.get();
-    transfer->control.store('2');
+    transfer->control.store(rx::GPS);
     interruptedLink.store(this);
     struct sigaction action {};
     action.sa_handler = SignalHandler;
@@ -539,7 +540,7 @@ bool CUSb::StopDriver(int timeoutMs)
 {
     if (!transfer)
         return true;
-    transfer->control.store('9');
+    transfer->control.store(rx::STOP);
     // Polled rather than waited on, so that a signal handler may call it too.
     const int64_t deadline = MonotonicMs() + timeoutMs;
     while (driverRunning.load() && MonotonicMs() < deadline) {

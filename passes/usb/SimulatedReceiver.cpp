@@ -1,5 +1,7 @@
 #include "passes/usb/SimulatedReceiver.h"
 
+#include "passes/usb/ReceiverCommands.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -494,7 +496,7 @@ int SimulatedReceiver::DeviceWrite(uint64_t gen, int pipe, uint8_t byte, UsbDevi
     commands.push_back({static_cast<char>(byte), readsCompleted});
     const int gap = quietGapMs * kReceiverSampleRate / 1000;
     switch (byte) {
-    case '2':
+    case rx::GPS:
         if (mode != Mode::Gps) {
             gpsQueue.clear();
             gpsMs = 0;
@@ -502,28 +504,28 @@ int SimulatedReceiver::DeviceWrite(uint64_t gen, int pipe, uint8_t byte, UsbDevi
         }
         mode = Mode::Gps;
         break;
-    case '0':
-    case '1':
-    case '3':
-    case '4':
+    case rx::CHANNEL_1:
+    case rx::CHANNEL_2:
+    case rx::CHANNEL_3:
+    case rx::CHANNEL_4:
         mode = Mode::Audio;
-        channel = byte == '0' ? 0 : byte == '1' ? 1 : byte == '3' ? 2 : 3;
+        channel = byte == rx::CHANNEL_1 ? 0 : byte == rx::CHANNEL_2 ? 1 : byte == rx::CHANNEL_3 ? 2 : 3;
         gapSamples = gap;
         break;
-    case 'A':
+    case rx::MUX_A:
         mode = Mode::LevelA;
         gapSamples = gap;
         break;
-    case 'B':
+    case rx::MUX_B:
         mode = Mode::LevelB;
         gapSamples = gap;
         break;
-    case 'C':
+    case rx::MUX_BOTH:
         mode = Mode::LevelC;
         gapSamples = std::min(gap, kMuxSettleMs * kReceiverSampleRate / 1000);
         riseSamples = 0;
         break;
-    case '9': mode = Mode::Stopped; break;
+    case rx::STOP: mode = Mode::Stopped; break;
     default: break; // unknown commands are ignored by the unit
     }
     Schedule(now, [done] { done(0); });
