@@ -65,17 +65,21 @@ void DescribeDialog(wxDialog* dialog)
     Append("dialogs.txt", line);
 }
 
+// The text of the file DIR/name; false, without a word in the toolkit's log, when there is none.
+bool ReadHookFile(const wxString& name, wxString* text)
+{
+    if (!wxFileExists(Dir() + name))
+        return false;
+    wxFFile in(Dir() + name, "r");
+    return in.IsOpened() && in.ReadAll(text, wxConvUTF8);
+}
+
 // Takes the first line of DIR/answers; the file keeps the rest. False when there is none.
 bool TakeScriptedAnswer(wxString& line)
 {
-    if (!wxFileExists(Dir() + "answers"))
-        return false; // without a word in the toolkit's log
     wxString text;
-    {
-        wxFFile in(Dir() + "answers", "r");
-        if (!in.IsOpened() || !in.ReadAll(&text))
-            return false;
-    }
+    if (!ReadHookFile("answers", &text))
+        return false;
     text.Replace("\r", "");
     if (text.Strip(wxString::both).empty()) {
         wxRemoveFile(Dir() + "answers");
@@ -99,14 +103,9 @@ bool TakeScriptedAnswer(wxString& line)
 // recorded line (caption|text) starts so. The file is read at each message.
 bool StandingAnswer(const wxString& line, int* answer)
 {
-    if (!wxFileExists(Dir() + "message-answers"))
-        return false; // without a word in the toolkit's log
     wxString text;
-    {
-        wxFFile in(Dir() + "message-answers", "r");
-        if (!in.IsOpened() || !in.ReadAll(&text))
-            return false;
-    }
+    if (!ReadHookFile("message-answers", &text))
+        return false;
     const std::pair<const char*, int> answers[] = {{"yes", wxYES}, {"no", wxNO}, {"ok", wxOK}, {"cancel", wxCANCEL}};
     for (const wxString& rule : wxSplit(text, '\n', '\0')) {
         const wxString start = rule.BeforeFirst('\t');

@@ -153,25 +153,25 @@ void CReceiverDiagnostics::EvaluateBlock()
         scopeX = 0;
 }
 
+namespace {
+// The self test's script: at these steps, the command that selects what the unit streams next
+// (each channel's audio, the channels' control voltages through the multiplexer, the bus level,
+// the tristate rise).
+struct SelfTestCommand {
+    int step;
+    char command;
+};
+constexpr SelfTestCommand SELFTEST_SCRIPT[] = {
+    {4, rx::CHANNEL_4},  {6, rx::CHANNEL_3},  {8, rx::CHANNEL_2}, {10, rx::CHANNEL_1}, {12, rx::MUX_B},
+    {14, rx::CHANNEL_2}, {16, rx::MUX_B},     {18, rx::CHANNEL_3}, {20, rx::MUX_B},    {22, rx::CHANNEL_4},
+    {24, rx::MUX_B},     {26, rx::MUX_A},     {28, rx::MUX_BOTH},
+};
+} // namespace
+
 void CReceiverDiagnostics::SelfTest()
 {
     ++selfTestStep;
-    char command = 0;
-    switch (selfTestStep) {
-    case 4: command = rx::CHANNEL_4; break;
-    case 6: command = rx::CHANNEL_3; break;
-    case 8: command = rx::CHANNEL_2; break;
-    case 10: command = rx::CHANNEL_1; break;
-    case 12: command = rx::MUX_B; break;
-    case 14: command = rx::CHANNEL_2; break;
-    case 16: command = rx::MUX_B; break;
-    case 18: command = rx::CHANNEL_3; break;
-    case 20: command = rx::MUX_B; break;
-    case 22: command = rx::CHANNEL_4; break;
-    case 24: command = rx::MUX_B; break;
-    case 26: command = rx::MUX_A; break;
-    case 28: command = rx::MUX_BOTH; break;
-    case kLastStep:
+    if (selfTestStep == kLastStep) {
         if (hooks.wait)
             hooks.wait(1000);
         if (hooks.stopReception)
@@ -184,10 +184,10 @@ void CReceiverDiagnostics::SelfTest()
             hooks.wait(1000);
         remoteTest = false;
         return;
-    default: return;
     }
-    if (hooks.command)
-        hooks.command(rx::Text(command));
+    for (const SelfTestCommand& scripted : SELFTEST_SCRIPT)
+        if (scripted.step == selfTestStep && hooks.command)
+            hooks.command(rx::Text(scripted.command));
 }
 
 bool CReceiverDiagnostics::WriteDump(const wxString& path) const
