@@ -2,6 +2,7 @@
 #include "passes/ElementDownload.h"
 
 #include "passes/OrbitFixtures_testutil.h"
+#include "passes/usb/UsbTestSupport_testutil.h"
 #include "platform/HttpTestServer_testutil.h"
 #include "platform/Messages.h"
 #include "platform/Settings.h"
@@ -10,25 +11,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
 #include <memory>
-#include <thread>
 
 namespace {
 const wxDateTime NOW = UtcInstant(2024, 5, 25, 12);
 
-// Polls what the download publishes, as a window's timer would, until it holds or a minute has
-// passed; the calling thread stays free meanwhile.
-bool PollUntil(const std::function<bool()>& holds)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (!holds()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
+// Waits poll what the download publishes, as a window's timer would, for at most a minute; the
+// calling thread stays free meanwhile.
+constexpr std::chrono::minutes DOWNLOAD_WAIT{1};
 
 struct ElementDownloadFixture : ::testing::Test {
     TestTempDir dir;
@@ -76,11 +66,11 @@ TEST_F(ElementDownloadFixture, CancelEndsASlowDownloadAndChangesNothing)
         ASSERT_NE(c.port, 0);
         ElementDownload download;
         download.Start(Service(c.port));
-        EXPECT_TRUE(PollUntil([&] { return download.BytesReceived() >= c.bytesBeforeCancel; }))
+        EXPECT_TRUE(WaitFor([&] { return download.BytesReceived() >= c.bytesBeforeCancel; }, DOWNLOAD_WAIT))
             << download.BytesReceived();
         EXPECT_FALSE(download.Done()) << c.port;
         download.Cancel();
-        ASSERT_TRUE(PollUntil([&] { return download.Done(); }));
+        ASSERT_TRUE(WaitFor([&] { return download.Done(); }, DOWNLOAD_WAIT));
         const HttpResponse& answer = download.Result();
         EXPECT_EQ(answer.outcome, HttpResponse::Outcome::Cancelled) << answer.error;
         EXPECT_TRUE(answer.body.empty());
@@ -107,7 +97,7 @@ TEST_F(ElementDownloadFixture, ACompleteDownloadUpdatesAsBefore)
     EXPECT_EQ(store->Read("ELEDISK", ""), "FALSE");
     ElementDownload download;
     download.Start(Service(server.port));
-    ASSERT_TRUE(PollUntil([&] { return download.Done(); }));
+    ASSERT_TRUE(WaitFor([&] { return download.Done(); }, DOWNLOAD_WAIT));
     EXPECT_GE(download.BytesReceived(), good.size());
     EXPECT_TRUE(
         FinishElementUpdate(elements, internet, folder, Service(server.port), NOW, download.Result()));
@@ -125,7 +115,7 @@ TEST_F(ElementDownloadFixture, ADownloadDroppedWhileRunningEndsItsThread)
     ASSERT_NE(trickle.port, 0);
     auto download = std::make_unique<ElementDownload>();
     download->Start(Service(trickle.port));
-    EXPECT_TRUE(PollUntil([&] { return download->BytesReceived() > 0; }));
+    EXPECT_TRUE(WaitFor([&] { return download->BytesReceived() > 0; }, DOWNLOAD_WAIT));
     download.reset(); // the trickle would hold it for minutes
     EXPECT_EQ(messages.Count(), 0u);
 }
