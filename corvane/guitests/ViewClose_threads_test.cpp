@@ -36,3 +36,23 @@ TEST_F(HeartbeatFixture, PassReceivedAtTheEndIsSaved)
 }
 
 } // namespace
+
+namespace {
+
+// A unit that no longer answers (its clock stands still: no read completes, so the stop command
+// is never sent): the view's close waits for it once, not once more as the session goes.
+TEST_F(HeartbeatFixture, UnitThatDoesNotTakeTheStopIsWaitedForOnce)
+{
+    IdleTicks(10);
+    std::vector<wxString> lines;
+    view->session.usb->SetConsole([&](const wxString& line) { lines.push_back(line); });
+    const size_t commandsBefore = sim->Commands().size();
+    view.reset(); // the receiver's clock does not move meanwhile
+    int waits = 0;
+    for (const wxString& line : lines)
+        waits += line.Contains("did not take the stop command");
+    EXPECT_EQ(waits, 1);
+    EXPECT_EQ(sim->Commands().size(), commandsBefore) << "the unit took nothing";
+}
+
+} // namespace

@@ -18,10 +18,15 @@ ReceiveSession::~ReceiveSession()
 void ReceiveSession::Close()
 {
     capture.reset();
+    if (!usb)
+        return;
     // Bounded: without a unit nothing takes the command. The driver thread sends "9" at its next
     // read and ends.
-    if (usb)
-        usb->StopDriver(STOP_COMMAND_WAIT_MS);
+    if (!usb->StopDriver(STOP_COMMAND_WAIT_MS))
+        usb->Console(wxString::Format("The receiver did not take the stop command within %d ms\n",
+                                      STOP_COMMAND_WAIT_MS));
+    // The link goes with the close: a second close (the destructor's) waits for nothing.
+    usb.reset();
 }
 
 int ReceiveSession::OpenLink(double stationLat, double stationLon, bool firstRun, int64_t nowMs, wxString* why)

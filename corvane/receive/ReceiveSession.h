@@ -77,7 +77,8 @@ public:
     void ReceiverCommand(char command, bool receiving);
     // The command file in the picture folder, parsed.
     CommandFile::Result CheckMail(const wxString& pictureFolder, MailCommands* commands, wxString* report);
-    // Ends any capture and tells the unit to stop before the link goes.
+    // Ends any capture and tells the unit to stop before the link goes; the session holds no link
+    // afterwards.
     void Close();
 
     std::unique_ptr<CUSb> usb;
