@@ -788,20 +788,30 @@ void XCorvaneView::OnFaxReceivefax(wxCommandEvent&)
     if (!doc || !session.CanStart(doc->receiving))
         return;
     wxConfigBase* config = CorvaneSettings();
-    SessionStart start;
-    start.passText = doc->passText;
-    start.passPlanned = doc->passPlanned;
-    start.nextAos = doc->nextAos;
-    start.nextLos = doc->nextLos;
-    start.now = doc->CorrectedNow();
-    start.stationLat = doc->stationLat;
-    start.stationLon = doc->stationLon;
-    start.channels.blue = doc->blueFreq;
-    start.channels.yellow = doc->yellowFreq;
-    start.channels.green = doc->greenFreq;
-    start.channels.red = doc->redFreq;
-    start.maxLines = doc->maxLines;
-    start.sampleRate = static_cast<int>(config->ReadLong("Frequency", 22050));
+    auto startOfPlan = [&] {
+        SessionStart start;
+        start.passText = doc->passText;
+        start.passPlanned = doc->passPlanned;
+        start.nextAos = doc->nextAos;
+        start.nextLos = doc->nextLos;
+        start.now = doc->CorrectedNow();
+        start.stationLat = doc->stationLat;
+        start.stationLon = doc->stationLon;
+        start.channels.blue = doc->blueFreq;
+        start.channels.yellow = doc->yellowFreq;
+        start.channels.green = doc->greenFreq;
+        start.channels.red = doc->redFreq;
+        start.maxLines = doc->maxLines;
+        start.sampleRate = static_cast<int>(config->ReadLong("Frequency", 22050));
+        return start;
+    };
+    SessionStart start = startOfPlan();
+    // Started by hand before any plan, or after the planned pass: planned now, so that the
+    // receiver is tuned to the satellite of the next pass (the start refuses when there is none).
+    if (!session.CanTune(start)) {
+        ActivateTimer(DirectEvent());
+        start = startOfPlan();
+    }
     doc->showScope = session.saturationMode;
     // Set before the thread starts, so no idle tick reads the receiver's blocks beside it.
     doc->receiving = true;

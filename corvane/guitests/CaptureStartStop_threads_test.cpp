@@ -287,4 +287,53 @@ TEST_F(CaptureFixture, ReceptionByHandWithNoPassInView)
     }
 }
 
+// Started by hand with no plan to tune by (none made yet, or one whose pass is long over): planned
+// then and tuned to the next pass's satellite; with no satellite switched on there is nothing to
+// tune to, and the start is refused with what to do, the receiver left on its GPS stream.
+TEST_F(CaptureFixture, ReceptionByHandWithoutAPlan)
+{
+    const struct {
+        const char* what;
+        const char* passText;
+        bool satellitesOn;
+    } cases[] = {{"no plan yet", "", true},
+                 {"no plan yet, no satellite on", "", false},
+                 {"a plan two days old, no satellite on", "NOAA 18 12:00:00 to 12:10:00", false}};
+    // The channel settings of the sample elements' satellites.
+    const struct {
+        const char* name;
+        char channel;
+    } channels[] = {{"NOAA 15", '0'}, {"NOAA 18", '4'}, {"NOAA 19", '3'}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        doc->passText = c.passText;
+        doc->passPlanned = true;
+        doc->nextAos = doc->CorrectedNow() - wxTimeSpan::Days(2);
+        doc->nextLos = doc->nextAos + wxTimeSpan::Minutes(10);
+        doc->blueActive = doc->yellowActive = doc->greenActive = c.satellitesOn;
+        messages.Clear();
+        const size_t sent = sim->Commands().size();
+        view->OnFaxReceivefax(command);
+        if (!c.satellitesOn) {
+            EXPECT_FALSE(doc->receiving);
+            EXPECT_FALSE(view->session.capture && view->session.capture->Running());
+            ASSERT_EQ(messages.Count(), 1u);
+            EXPECT_EQ(messages.Messages()[0].text, NO_SATELLITE_TO_RECEIVE);
+            for (const auto& channel : channels)
+                EXPECT_FALSE(CommandTaken(channel.channel, sent)) << channel.name;
+            continue;
+        }
+        ASSERT_TRUE(doc->receiving);
+        EXPECT_EQ(messages.Count(), 0u);
+        char expected = 0;
+        for (const auto& channel : channels)
+            if (doc->passText.Contains(channel.name))
+                expected = channel.channel;
+        ASSERT_NE(expected, 0) << doc->passText;
+        EXPECT_TRUE(CommandTaken(expected, sent)) << "tuned to the satellite of " << doc->passText;
+        view->OnFaxStop(command);
+        ExpectStopped();
+    }
+}
+
 } // namespace

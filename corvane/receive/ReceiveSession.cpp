@@ -73,8 +73,22 @@ void ReceiveSession::FillState(TickState& state) const
     state.serialText = serialText;
 }
 
+bool ReceiveSession::CanTune(const SessionStart& in) const
+{
+    if (diagnostics.diagMode || PassCapture::PassInView(in.passPlanned, in.nextAos, in.nextLos, in.now))
+        return true;
+    return in.nextLos.IsValid() && in.nextLos > in.now &&
+           !PassCapture::ChannelCommand(in.passText, in.channels, false).empty();
+}
+
 bool ReceiveSession::StartCapture(const SessionStart& in, wxString* error)
 {
+    // Untuned, the receiver would go on sending its GPS stream into the picture.
+    if (!CanTune(in)) {
+        if (error)
+            *error = NO_SATELLITE_TO_RECEIVE;
+        return false;
+    }
     CaptureStart start;
     start.passText = in.passText;
     // Started by hand with no planned pass in view: tuned to the next pass's satellite, but stored

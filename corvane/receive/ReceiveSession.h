@@ -29,6 +29,13 @@ struct SessionStart {
     bool threaded = true; // false: the caller keeps time and polls the capture itself
 };
 
+// A reception started by hand with no satellite to tune the receiver to: it would record the
+// receiver's GPS stream as a picture.
+inline const char* const NO_SATELLITE_TO_RECEIVE =
+    "No satellite to receive: no coming pass of NOAA 15, 17, 18 or 19 is planned.\n"
+    "Update the elements (Satellite > Update Elements) or switch a satellite on in the Satellite menu, "
+    "then start again.";
+
 // A capture's stop.
 struct SessionStop {
     wxString pictureFolder; // ending with its separator
@@ -63,7 +70,11 @@ public:
 
     // Whether a capture may start: not receiving and the link started.
     bool CanStart(bool receiving) const { return !receiving && hardwareFound && usb; }
-    // Tunes and starts the capture; false with a message when it cannot start.
+    // Whether a start tunes the receiver to a satellite: in diagnostic mode, within a planned pass,
+    // or, started by hand, to the satellite of a plan whose pass has not ended.
+    bool CanTune(const SessionStart& start) const;
+    // Tunes and starts the capture; false with a message when it cannot start (also when it
+    // cannot tune: NO_SATELLITE_TO_RECEIVE).
     bool StartCapture(const SessionStart& start, wxString* error);
     // Stops and joins the capture, saves its log and picture (and the diagnostics' dump in
     // diagnostic mode) and ends the reception. A stop without a capture still ends it.

@@ -162,6 +162,58 @@ TEST_F(SessionFixture, ShortReceptionsPlannedAndByHand)
     }
 }
 
+// Started by hand with no plan to tune by (none made yet, or one whose pass is over): refused
+// before anything reaches the receiver, which would otherwise stay on its GPS stream and fill the
+// picture with it. Diagnostic mode always has its channel.
+TEST_F(SessionFixture, ReceptionByHandWithNothingToTuneToIsRefused)
+{
+    const struct {
+        const char* what;
+        const char* passText;
+        int losMinutes; // from now
+        bool diagMode;
+        const char* channel; // empty: refused
+    } cases[] = {
+        {"no plan yet", "", -3000, false, ""},
+        {"the planned pass is over", "NOAA 19 23:10:00 to 23:20:00", -30, false, ""},
+        {"a plan of a satellite with no channel", "NOAA 20 23:10:00 to 23:20:00", 60, false, ""},
+        {"the next pass is planned", "NOAA 19 23:10:00 to 23:20:00", 60, false, "4"},
+        {"diagnostic mode", "", -3000, true, "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SessionStart start = PlannedPass();
+        start.passText = c.passText;
+        start.nextLos = now + wxTimeSpan::Minutes(c.losMinutes);
+        start.nextAos = start.nextLos - wxTimeSpan::Minutes(10);
+        session.diagnostics.diagMode = c.diagMode;
+        const size_t sent = sim->Commands().size();
+        wxString error;
+        const bool started = session.StartCapture(start, &error);
+        for (int i = 0; i < 5; ++i) {
+            sim->Advance(kBlockMs);
+            if (started)
+                session.capture->Poll();
+        }
+        const auto commands = sim->Commands();
+        if (*c.channel == 0) {
+            EXPECT_FALSE(started);
+            EXPECT_EQ(error, NO_SATELLITE_TO_RECEIVE);
+            EXPECT_FALSE(session.capture && session.capture->Running());
+            for (size_t i = sent; i < commands.size(); ++i)
+                EXPECT_EQ(commands[i].byte, '2') << "the receiver stays on its stream, untuned";
+            continue;
+        }
+        ASSERT_TRUE(started) << error;
+        ASSERT_GT(commands.size(), sent);
+        EXPECT_EQ(commands.back().byte, c.channel[0]);
+        SessionStop stop;
+        stop.pictureFolder = FreshFolder("session_tune");
+        stop.now = now;
+        session.StopCapture(stop);
+    }
+}
+
 // In diagnostic mode the stop dumps the diagnostics' samples into the picture folder; a dump that
 // cannot be written is reported and the reception still ends.
 TEST_F(SessionFixture, DiagnosticModeDumpsTheSamples)
