@@ -377,7 +377,26 @@ void XCorvaneDoc::OnElementDownloadTimer(wxTimerEvent&)
     elementDownloadTimer.Stop();
     const HttpResponse answer = elementDownload->Result();
     elementDownload.reset();
+    // A cancel changes nothing and is answered at once.
+    if (receiving && answer.outcome != HttpResponse::Outcome::Cancelled) {
+        heldElementUpdates.push_back([this, answer, choice = updateChoice, service = updateService] {
+            updateChoice = choice;
+            updateService = service;
+            FinishUpdate(answer);
+        });
+        return;
+    }
     FinishUpdate(answer);
+}
+
+void XCorvaneDoc::TakeHeldElementUpdates()
+{
+    if (receiving)
+        return;
+    std::vector<std::function<void()>> held;
+    held.swap(heldElementUpdates);
+    for (const std::function<void()>& update : held)
+        update();
 }
 
 void XCorvaneDoc::FinishUpdate(const HttpResponse& download)
@@ -412,6 +431,10 @@ void XCorvaneDoc::OnUpdateSatelliteUpdateelements(wxUpdateUIEvent& event)
 
 bool XCorvaneDoc::DropElementFile(const wxString& path)
 {
+    if (receiving) {
+        heldElementUpdates.push_back([this, path] { DropElementFile(path); });
+        return false;
+    }
     if (DropElements(elementSets, path, WorkingFolder(), CorrectedNow()) < 2)
         return false;
     redraw = true;

@@ -15,7 +15,9 @@
 #include <wx/string.h>
 #include <wx/timer.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 class ElementDownloadDialog;
 class wxFrame;
@@ -56,7 +58,11 @@ public:
     void OnUpdateSatelliteUpdateelements(wxUpdateUIEvent& event);
     bool ElementDownloadRunning() const { return elementDownload != nullptr; }
     // An element file dropped on the tracker window: true when it was taken (the map is redrawn).
+    // While a pass is received it is kept, and false returned, until the reception ends.
     bool DropElementFile(const wxString& path);
+    // The reception has ended (receiving cleared): the element updates kept meanwhile (a download
+    // that finished, dropped files) are taken now, in the order they came.
+    void TakeHeldElementUpdates();
 
     // The satellite switches of slots 0 (Blue) to 3 (Red), stored at once; the map's next paint
     // re-plans.
@@ -153,6 +159,9 @@ private:
     wxTimer elementDownloadTimer;
     ElementUpdateChoice updateChoice;
     ElementService updateService;
+    // Element updates that came while a pass was received: the slots (passSat among them) and
+    // weather.txt stay those of the pass until it ends.
+    std::vector<std::function<void()>> heldElementUpdates;
 
     wxDECLARE_EVENT_TABLE();
 };

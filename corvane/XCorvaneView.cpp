@@ -860,6 +860,10 @@ void XCorvaneView::OnFaxStop(wxCommandEvent&)
     SetTickInterval(session.heartbeat.CaptureStopped());
     if (result.pictureWanted)
         doc->PictureSaveDone(result.picture.saved, result.picture.message);
+    // Element updates kept during the pass, before the next plan; not at the program's end, when
+    // their messages could no longer be shown.
+    if (viewAlive)
+        doc->TakeHeldElementUpdates();
     ActivateTimer(DirectEvent());
     if (viewAlive) { // not from the destructor: the view can no longer draw
         doc->redraw = true;

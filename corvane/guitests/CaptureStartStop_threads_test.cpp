@@ -8,6 +8,7 @@
 #include "passes/picture/PictureFile.h"
 
 #include <wx/dir.h>
+#include <wx/ffile.h>
 #include <wx/statusbr.h>
 
 #include <cstdio>
@@ -285,6 +286,39 @@ TEST_F(CaptureFixture, ReceptionByHandWithNoPassInView)
         EXPECT_GE(losTime, aosTime);
         EXPECT_LE(losTime, stopped + 1);
     }
+}
+
+// An element file dropped during a pass is kept until the pass ends: the slots (the pass's
+// satellite among them) and weather.txt stay those of the pass; the stop takes the file.
+TEST_F(CaptureFixture, ElementFileDroppedDuringAPassIsTakenAtItsEnd)
+{
+    auto read = [](const wxString& path) {
+        wxString text;
+        wxFFile(path, "rb").ReadAll(&text, wxConvISO8859_1);
+        return text;
+    };
+    const wxString swapped = SwappedSampleElements();
+    ASSERT_FALSE(swapped.empty());
+    const wxString dropped = folder + "dropped.txt";
+    wxFFile(dropped, "wb").Write(swapped, wxConvISO8859_1);
+    const wxString weatherBefore = read(folder + "weather.txt");
+    ASSERT_TRUE(wxString(doc->elements[2].line[0]).StartsWith("NOAA 19"));
+
+    view->OnFaxReceivefax(command);
+    ASSERT_TRUE(doc->receiving);
+    messages.Clear();
+    wxDropFilesEvent drop(wxEVT_DROP_FILES, 1, new wxString[1]{dropped});
+    view->Drop(drop);
+    EXPECT_TRUE(wxString(doc->elements[2].line[0]).StartsWith("NOAA 19"));
+    EXPECT_EQ(read(folder + "weather.txt"), weatherBefore);
+    EXPECT_EQ(messages.Count(), 0u);
+
+    view->OnFaxStop(command);
+    ExpectStopped();
+    EXPECT_TRUE(wxString(doc->elements[2].line[0]).StartsWith("NOAA 18"));
+    EXPECT_EQ(read(folder + "weather.txt"), swapped);
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Messages()[0].caption, "Update Complete");
 }
 
 // Started by hand with no plan to tune by (none made yet, or one whose pass is long over): planned

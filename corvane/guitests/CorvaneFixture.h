@@ -6,6 +6,7 @@
 #include "platform/Settings.h"
 
 #include <gtest/gtest.h>
+#include <wx/ffile.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
@@ -37,3 +38,16 @@ struct CorvaneFolderFixture : ::testing::Test {
         guitest::FlushEvents();
     }
 };
+
+// The sample elements (NOAA 15, 18, 19) with NOAA 19 before NOAA 18: read into the slots, slot 2
+// holds NOAA 18 instead of NOAA 19.
+inline wxString SwappedSampleElements()
+{
+    wxString text;
+    wxFFile(NIMBRA_SOURCE_DIR "/passes/testdata/noaa.txt", "rb").ReadAll(&text, wxConvISO8859_1);
+    const wxArrayString lines = wxSplit(text.BeforeLast('\n'), '\n', 0);
+    wxString swapped;
+    for (int line : {0, 1, 2, 6, 7, 8, 3, 4, 5})
+        swapped += lines.size() == 9 ? lines[line] + "\n" : wxString();
+    return swapped;
+}

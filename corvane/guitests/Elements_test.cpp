@@ -306,6 +306,37 @@ TEST_F(DownloadFixture, ACompleteDownloadUpdatesTheElements)
     EXPECT_EQ(store->Read("ELEDISK", ""), "FALSE");
 }
 
+// A download that ends while a pass is received is kept until the reception ends: the pass's
+// satellite stays in its slot (the status follows it) and weather.txt stays as it was; then the
+// update runs as it would have.
+TEST_F(DownloadFixture, ADownloadEndingDuringAReceptionIsTakenWhenItEnds)
+{
+    const wxString swapped = SwappedSampleElements();
+    ASSERT_FALSE(swapped.empty());
+    HttpPeer server("ok", swapped.ToStdString(wxConvISO8859_1));
+    ASSERT_NE(server.port, 0);
+    const wxString weatherBefore = WeatherTxt();
+    ASSERT_TRUE(wxString(doc->elements[2].line[0]).StartsWith("NOAA 19"));
+
+    StartDownload(server.port);
+    doc->receiving = true; // a pass began meanwhile
+    doc->passSat = 2;
+    EXPECT_TRUE(guitest::RunEventsUntil([&] { return !doc->ElementDownloadRunning(); }, 30000));
+    guitest::FlushEvents();
+    EXPECT_TRUE(wxString(doc->elements[doc->passSat].line[0]).StartsWith("NOAA 19"));
+    EXPECT_EQ(WeatherTxt(), weatherBefore);
+    EXPECT_EQ(messages.Count(), 0u);
+
+    doc->receiving = false;
+    doc->TakeHeldElementUpdates();
+    EXPECT_TRUE(wxString(doc->elements[2].line[0]).StartsWith("NOAA 18"));
+    EXPECT_EQ(WeatherTxt(), swapped);
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Messages()[0].caption, "Update Complete");
+    doc->TakeHeldElementUpdates();
+    EXPECT_EQ(messages.Count(), 1u) << "taken once";
+}
+
 // The tracker closing during a download: the dialog goes and the thread ends, without a word.
 TEST_F(DownloadFixture, ClosingDuringADownloadEndsIt)
 {
