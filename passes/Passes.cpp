@@ -218,23 +218,72 @@ void CPassPlanner::ChooseNextPass(const wxDateTime& now, PassPlan& plan) const
     plan.nextLos = schedule[0][0].los;
     const int64_t windowStart = EpochMilliseconds(WindowEdge(now, 1985));
     const int64_t windowEnd = EpochMilliseconds(WindowEdge(now, 2037));
+    std::vector<const skeddat*> candidates;
+    std::vector<int> slots;
     for (int slot = 0; slot < CElements::SLOTS; ++slot)
-        for (int j = 0; j < PASSES; ++j) {
-            const skeddat& entry = schedule[slot][j];
+        for (const skeddat& entry : schedule[slot]) {
             const int64_t aos = EpochMilliseconds(entry.aos);
-            const int64_t los = EpochMilliseconds(entry.los);
-            if (!(aos > windowStart && aos < windowEnd))
-                continue;
-            const int64_t chosenAos = EpochMilliseconds(plan.nextAos);
-            const int64_t chosenLos = EpochMilliseconds(plan.nextLos);
-            if (aos < chosenLos || los - aos > chosenLos - chosenAos) {
-                plan.nextAos = entry.aos;
-                plan.nextLos = entry.los;
-                plan.passSat = slot;
-                plan.passText = entry.text;
+            if (aos > windowStart && aos < windowEnd) {
+                candidates.push_back(&entry);
+                slots.push_back(slot);
             }
         }
+    const int chosen = ChoosePass(candidates);
+    if (chosen >= 0) {
+        const skeddat& entry = *candidates[static_cast<size_t>(chosen)];
+        plan.nextAos = entry.aos;
+        plan.nextLos = entry.los;
+        plan.passSat = slots[static_cast<size_t>(chosen)];
+        plan.passText = entry.text;
+    }
     plan.passPlanned = true;
+}
+
+namespace {
+int64_t Duration(const skeddat& pass)
+{
+    return EpochMilliseconds(pass.los) - EpochMilliseconds(pass.aos);
+}
+
+// Of two passes that compete for the receiver, a is the better one: higher, then longer, then
+// earlier.
+bool Better(const skeddat& a, const skeddat& b)
+{
+    if (a.maxElevation != b.maxElevation)
+        return a.maxElevation > b.maxElevation;
+    if (Duration(a) != Duration(b))
+        return Duration(a) > Duration(b);
+    return EpochMilliseconds(a.aos) < EpochMilliseconds(b.aos);
+}
+} // namespace
+
+int ChoosePass(const std::vector<const skeddat*>& candidates)
+{
+    const int count = static_cast<int>(candidates.size());
+    int first = -1;
+    for (int i = 0; i < count; ++i) {
+        const skeddat& pass = *candidates[static_cast<size_t>(i)];
+        if (first < 0) {
+            first = i;
+            continue;
+        }
+        const skeddat& earliest = *candidates[static_cast<size_t>(first)];
+        const int64_t aos = EpochMilliseconds(pass.aos);
+        const int64_t earliestAos = EpochMilliseconds(earliest.aos);
+        if (aos < earliestAos || (aos == earliestAos && Better(pass, earliest)))
+            first = i;
+    }
+    if (first < 0)
+        return -1;
+    // Passes that overlap the first cannot both be received: the higher one is worth more.
+    const int64_t firstLos = EpochMilliseconds(candidates[static_cast<size_t>(first)]->los);
+    int chosen = first;
+    for (int i = 0; i < count; ++i) {
+        const skeddat& pass = *candidates[static_cast<size_t>(i)];
+        if (EpochMilliseconds(pass.aos) < firstLos && Better(pass, *candidates[static_cast<size_t>(chosen)]))
+            chosen = i;
+    }
+    return chosen;
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include "platform/Time.h"
 
 #include <string>
+#include <vector>
 
 // One planned pass.
 struct skeddat {
@@ -93,12 +94,16 @@ public:
     // picture is received.
     void ActivateTimer(const PassSearch& search, const wxDateTime& now, PassPlan& plan);
 
-    // The choice of the next pass from the schedule, visited slot by slot and pass by pass: the
-    // first entry whose AOS lies between 1985 and 2037 is kept unless a later-visited one starts
-    // before it ends or lasts longer. With no such entry nextAos and nextLos are those of entry
-    // [0][0] (the time 0 when it holds no pass).
+    // The choice of the next pass (ChoosePass) among the entries whose AOS lies between 1985 and
+    // 2037. With no such entry nextAos and nextLos are those of entry [0][0] (the time 0 when it
+    // holds no pass).
     void ChooseNextPass(const wxDateTime& now, PassPlan& plan) const;
 };
+
+// The pass to receive: the one that starts first, unless a pass that starts before that one ends
+// rises higher (as high: lasts longer). The order of the candidates does not matter, except
+// between passes alike in start, end and height, where the first given is taken. -1 for none.
+int ChoosePass(const std::vector<const skeddat*>& candidates);
 
 // The satellite switches and the minimum elevation, as the Satellite menu and the command file
 // change them. Settings keys "Blue", "Yellow", "Green", "Red" ("TRUE"/"FALSE") and "iElevation".

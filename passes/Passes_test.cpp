@@ -2,12 +2,15 @@
 
 #include "passes/OrbitFixtures_testutil.h"
 #include "passes/PassReport.h"
+#include "platform/CLocale.h"
 #include "platform/Settings.h"
 #include "platform/TimeZone_testutil.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <vector>
@@ -100,31 +103,120 @@ TEST(CheckStation, LatitudesOutsideThePolesResetTheStation)
     }
 }
 
-TEST(ChooseNextPass, VisitingOrderAndTheTwoTestsDecide)
+namespace {
+struct TestPass {
+    int aosHour, aosMinute, losHour, losMinute;
+    double maxElevation;
+};
+
+skeddat MakePass(const TestPass& p)
 {
-    const wxDateTime now = Utc(2024, 5, 20, 7);
-    auto at = [](int h, int m) { return Utc(2024, 5, 20, h, m); };
+    skeddat pass;
+    pass.aos = Utc(2024, 5, 20, p.aosHour, p.aosMinute);
+    pass.los = Utc(2024, 5, 20, p.losHour, p.losMinute);
+    pass.maxElevation = p.maxElevation;
+    return pass;
+}
+} // namespace
+
+// Every order of the same passes gives the same choice.
+TEST(ChoosePass, FirstToStartUnlessAnOverlappingPassRisesHigher)
+{
     const struct {
-        std::vector<std::pair<wxDateTime, wxDateTime>> entries; // visited in this order (slot 0, then 1, ...)
-        int wantAosHour;
+        const char* what;
+        std::vector<TestPass> passes;
+        TestPass want;
     } cases[] = {
-        {{{at(10, 0), at(10, 12)}, {at(12, 0), at(12, 10)}, {at(15, 0), at(15, 15)}}, 15}, // longer wins
-        {{{at(10, 0), at(10, 12)}, {at(8, 0), at(8, 5)}}, 8}, // starts before 10:12
-        {{{at(10, 0), at(10, 12)}, {at(12, 0), at(12, 10)}}, 10},
+        {"earliest of passes apart",
+         {{10, 0, 10, 12, 20}, {12, 0, 12, 10, 30}, {15, 0, 15, 15, 40}},
+         {10, 0, 10, 12, 20}},
+        {"earliest, whatever the order", {{10, 0, 10, 12, 50}, {8, 0, 8, 5, 10}}, {8, 0, 8, 5, 10}},
+        {"overlapping and higher", {{10, 0, 10, 12, 20}, {10, 8, 10, 20, 60}}, {10, 8, 10, 20, 60}},
+        {"overlapping but lower", {{10, 0, 10, 12, 60}, {10, 8, 10, 20, 20}}, {10, 0, 10, 12, 60}},
+        {"overlapping, as high: longer", {{10, 0, 10, 12, 40}, {10, 5, 10, 20, 40}}, {10, 5, 10, 20, 40}},
+        {"overlapping, as high: first is longer",
+         {{10, 0, 10, 15, 40}, {10, 5, 10, 12, 40}},
+         {10, 0, 10, 15, 40}},
+        {"as high and as long: earlier", {{10, 0, 10, 12, 40}, {10, 5, 10, 17, 40}}, {10, 0, 10, 12, 40}},
+        {"same start: higher", {{10, 0, 10, 12, 30}, {10, 0, 10, 10, 50}}, {10, 0, 10, 10, 50}},
+        {"starting at the first's end is no overlap",
+         {{10, 0, 10, 12, 20}, {10, 12, 10, 25, 80}},
+         {10, 0, 10, 12, 20}},
+        {"only passes overlapping the first compete",
+         {{10, 0, 10, 12, 20}, {10, 10, 10, 22, 50}, {10, 20, 10, 30, 80}},
+         {10, 10, 10, 22, 50}},
+        {"highest of several overlapping",
+         {{10, 0, 10, 14, 10}, {10, 4, 10, 16, 70}, {10, 9, 10, 20, 30}, {11, 0, 11, 10, 85}},
+         {10, 4, 10, 16, 70}},
     };
     for (const auto& c : cases) {
+        std::vector<skeddat> passes;
+        for (const TestPass& p : c.passes)
+            passes.push_back(MakePass(p));
+        const skeddat want = MakePass(c.want);
+        std::vector<size_t> order(passes.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        do {
+            std::vector<const skeddat*> candidates;
+            for (size_t i : order)
+                candidates.push_back(&passes[i]);
+            const int chosen = ChoosePass(candidates);
+            ASSERT_GE(chosen, 0) << c.what;
+            const skeddat& got = *candidates[static_cast<size_t>(chosen)];
+            EXPECT_EQ(EpochMilliseconds(got.aos), EpochMilliseconds(want.aos))
+                << c.what << " order " << order[0];
+            EXPECT_EQ(EpochMilliseconds(got.los), EpochMilliseconds(want.los))
+                << c.what << " order " << order[0];
+        } while (std::next_permutation(order.begin(), order.end()));
+    }
+    EXPECT_EQ(ChoosePass({}), -1);
+}
+
+// The schedule's entries go to the choice wherever they sit; only AOS between 1985 and 2037 count.
+TEST(ChooseNextPass, EverySlotAndPassNumberGivesTheSameChoice)
+{
+    const wxDateTime now = Utc(2024, 5, 20, 7);
+    // The three-entry example: visited first, second and third it is still chosen.
+    const std::vector<TestPass> passes = {{10, 0, 10, 12, 20}, {12, 0, 12, 10, 30}, {15, 0, 15, 15, 40}};
+    const int places[][3][2] = {
+        {{0, 0}, {1, 0}, {2, 0}},
+        {{2, 0}, {1, 0}, {0, 0}},
+        {{3, 3}, {0, 0}, {0, 1}},
+        {{1, 2}, {1, 0}, {1, 1}},
+    };
+    for (const auto& place : places) {
         CPassPlanner planner;
-        for (size_t i = 0; i < c.entries.size(); ++i) {
-            skeddat& entry = planner.schedule[i][0];
-            entry.aos = c.entries[i].first;
-            entry.los = c.entries[i].second;
+        for (size_t i = 0; i < passes.size(); ++i) {
+            skeddat& entry = planner.schedule[place[i][0]][place[i][1]];
+            entry = MakePass(passes[i]);
             entry.text = "pass " + std::to_string(i);
         }
         PassPlan plan;
         planner.ChooseNextPass(now, plan);
-        EXPECT_EQ(LocalFields(plan.nextAos).hour, LocalFields(at(c.wantAosHour, 0)).hour);
+        EXPECT_EQ(EpochMilliseconds(plan.nextAos), EpochMilliseconds(Utc(2024, 5, 20, 10, 0)));
+        EXPECT_EQ(EpochMilliseconds(plan.nextLos), EpochMilliseconds(Utc(2024, 5, 20, 10, 12)));
+        EXPECT_EQ(plan.passSat, place[0][0]);
+        EXPECT_EQ(plan.passText, "pass 0");
     }
-    // No pass at all: the time 0 for both, and a plan is held.
+
+    // An entry outside the window does not count, even at [0][0] and starting first.
+    CPassPlanner planner;
+    planner.schedule[0][0].aos = Utc(1984, 5, 20, 10);
+    planner.schedule[0][0].los = Utc(1984, 5, 20, 10, 12);
+    planner.schedule[0][0].maxElevation = 80;
+    planner.schedule[2][1] = MakePass({12, 0, 12, 10, 30});
+    planner.schedule[2][1].text = "counted";
+    PassPlan plan;
+    planner.ChooseNextPass(now, plan);
+    EXPECT_EQ(EpochMilliseconds(plan.nextAos), EpochMilliseconds(Utc(2024, 5, 20, 12, 0)));
+    EXPECT_EQ(plan.passSat, 2);
+    EXPECT_EQ(plan.passText, "counted");
+}
+
+TEST(ChooseNextPass, NoPassLeavesTheTimeZeroPlanned)
+{
+    const wxDateTime now = Utc(2024, 5, 20, 7);
     CPassPlanner planner;
     PassPlan plan;
     PassSearch search;
@@ -161,10 +253,8 @@ TEST_F(PlannerFixture, PlansAtMostFourPassesPerSatelliteAndChoosesOne)
 }
 
 // Planned at the end of NOAA 19's evening pass over the station, with the sample elements: the
-// report lists NOAA 18 at 20:18 next, yet the choice is NOAA 19 the next morning, a longer pass
-// visited after the shorter ones that start first. Intended: visiting order and the two tests
-// decide, not time order.
-TEST_F(PlannerFixture, AfterAnEveningPassALongerMorningPassIsChosenOverTheReportsNext)
+// choice is the report's next pass, NOAA 18 at 20:18, not a longer one the next morning.
+TEST_F(PlannerFixture, AfterAnEveningPassTheReportsNextIsChosen)
 {
     search.minElevation = 5;
     for (int slot = 0; slot < 3; ++slot)
@@ -179,17 +269,95 @@ TEST_F(PlannerFixture, AfterAnEveningPassALongerMorningPassIsChosenOverTheReport
     const skeddat& next = report[0].pass;
     EXPECT_EQ(report[0].slot, 1);
     EXPECT_NEAR(SecondsBetween(Utc(2024, 5, 20, 20, 18, 11), next.aos), 0, 60);
-    EXPECT_GT(next.maxElevation, 20);
+    EXPECT_GT(SecondsBetween(next.los, report[1].pass.aos), 0) << "no pass overlaps it";
 
-    EXPECT_EQ(plan.passSat, 2);
-    EXPECT_NEAR(SecondsBetween(Utc(2024, 5, 21, 9, 28, 20), plan.nextAos), 0, 60);
-    EXPECT_GT(SecondsBetween(next.los, plan.nextAos), 12 * 3600);
-    EXPECT_GT(SecondsBetween(plan.nextAos, plan.nextLos), SecondsBetween(next.aos, next.los));
-    // The chosen pass is one the report lists too.
-    bool listed = false;
-    for (const auto& p : report)
-        listed |= p.slot == plan.passSat && std::llabs(SecondsBetween(p.pass.aos, plan.nextAos)) <= 1;
-    EXPECT_TRUE(listed);
+    EXPECT_EQ(plan.passSat, 1);
+    EXPECT_LE(std::llabs(SecondsBetween(next.aos, plan.nextAos)), 1);
+    EXPECT_LE(std::llabs(SecondsBetween(next.los, plan.nextLos)), 1);
+}
+
+namespace {
+struct RunFigures {
+    int listed = 0, received = 0;
+    int missedInTheClear = 0; // not received, though no reception overlapped them
+    std::string missed;       // the passes not received, for the failure message
+};
+
+// 48 hours as the tracker's heartbeat runs them: while idle the passes are planned every minute
+// and the planned pass is received from its AOS (started at the first plan that finds it due)
+// to its LOS, when the end of the reception plans again. A listed pass counts as received when
+// a reception of its satellite ran from its AOS to its LOS (the report follows a pass that
+// rises while another is followed from where it finds it, so a reception may start earlier).
+RunFigures RunAsTheHeartbeat(const PassSearch& search, const wxDateTime& start, int hours)
+{
+    const int64_t end = EpochMilliseconds(start) + int64_t(hours) * 3600 * 1000;
+    struct Reception {
+        int slot;
+        int64_t begin, aos, los;
+    };
+    std::vector<Reception> receptions;
+    CPassPlanner planner;
+    PassPlan plan;
+    int64_t t = EpochMilliseconds(start);
+    while (t < end) {
+        planner.ActivateTimer(search, FromEpochMilliseconds(t), plan);
+        const int64_t aos = EpochMilliseconds(plan.nextAos);
+        const int64_t los = EpochMilliseconds(plan.nextLos);
+        if (aos != 0 && aos < t + 60000 && los > t) {
+            receptions.push_back({plan.passSat, std::max(aos, t), aos, los});
+            t = los;
+        } else {
+            t += 60000;
+        }
+    }
+
+    RunFigures figures;
+    for (const PredictedPass& p : PredictPasses(search, start)) {
+        const int64_t aos = EpochMilliseconds(p.pass.aos);
+        if (aos >= end)
+            continue;
+        ++figures.listed;
+        const int64_t los = EpochMilliseconds(p.pass.los);
+        bool received = false, overlapped = false;
+        for (const Reception& r : receptions) {
+            received |= r.slot == p.slot && r.begin <= aos + 2000 && std::llabs(r.los - los) <= 2000;
+            overlapped |= r.begin < los && r.los > aos;
+        }
+        figures.received += received;
+        figures.missedInTheClear += !overlapped;
+        if (!received)
+            figures.missed += " " + p.label + " " + FormatLocal(p.pass.aos, "%d %H:%M").ToStdString() +
+                              CFormat(" %.1f", p.pass.maxElevation);
+    }
+    return figures;
+}
+} // namespace
+
+// Passes that overlap cannot all be received; of the rest, none is skipped.
+TEST_F(PlannerFixture, FortyEightHoursReceiveTheListedPasses)
+{
+    ScopedTimeZone tz("UTC");
+    search.minElevation = 5;
+    for (int slot = 0; slot < 3; ++slot)
+        search.active[slot] = true;
+    const struct {
+        const char* name;
+        double lat, lon;
+    } stations[] = {{"Munich", 48.14, 11.58}, {"London", 51.5, -0.1}};
+    const wxDateTime start = Utc(2024, 5, 20, 1);
+    for (const auto& station : stations) {
+        search.stationLat = station.lat;
+        search.stationLon = station.lon;
+        const auto report = PredictPasses(search, start);
+        ASSERT_FALSE(report.empty());
+        ASSERT_GT(SecondsBetween(start, report[0].pass.aos), 0) << "the run starts clear of passes";
+        const RunFigures figures = RunAsTheHeartbeat(search, start, 48);
+        std::printf("%s: %d of %d listed passes received\n", station.name, figures.received, figures.listed);
+        EXPECT_GT(figures.listed, 25) << station.name;
+        EXPECT_GE(figures.received * 100, figures.listed * 85)
+            << station.name << " missed:" << figures.missed;
+        EXPECT_EQ(figures.missedInTheClear, 0) << station.name << " missed:" << figures.missed;
+    }
 }
 
 TEST_F(PlannerFixture, SatelliteAlreadyUpIsFollowedFromAMinuteBack)

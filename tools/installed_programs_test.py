@@ -162,7 +162,7 @@ def plan(since):
 
 def steady_pass():
     """The AOS of a pass of the test elements that the planner still picks when it plans shortly
-    before it or while it is under way (it picks the best pass of the next hours)."""
+    before it or while it is under way (not one a higher pass overlaps)."""
     for hour in range(48):
         aos = plan(ELEMENTS_EPOCH + hour * 3600)
         if plan(aos - AOS_AFTER_START) == aos and plan(aos + 30) == aos:

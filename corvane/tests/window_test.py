@@ -652,12 +652,14 @@ def pixel_of(screen, px, py):
 
 def cross_problems(screen, canvas):
     """What is wrong with the station's cross where the GPS puts it on the map (centred on the
-    equator and the station's longitude, 70 half-minutes a pixel)."""
+    equator and the station's longitude, 70 half-minutes a pixel). The track of a satellite that
+    passes over the station may run across it."""
     left, top, w, h = canvas
     cx, cy = left + w // 2, top + h // 2 + int(GPS_LAT * 60 * -2 / 70)
     cross = [pixel_of(screen, cx + d, cy) for d in range(-15, 16)] + \
             [pixel_of(screen, cx, cy + d) for d in range(-15, 16)]
-    return [] if sum(p == BLUE for p in cross) >= 56 else ["the station cross at %d,%d: %s" % (cx, cy, cross)]
+    shown = sum(p in (BLUE, YELLOW, GREEN) for p in cross)
+    return [] if shown >= 56 else ["the station cross at %d,%d: %s" % (cx, cy, cross)]
 
 
 def black_block(screen, canvas):
@@ -769,7 +771,10 @@ def case_pass(x):
     gps_client = None
     try:
         c.windows()
-        fixed = 1716292820  # 2024-05-21 12:00:20 UTC, a day after the elements' epoch
+        # 2024-05-21 12:15:20 UTC, a day after the elements' epoch, clear of passes at the stored
+        # station and at the GPS's (a pass in view would be received at once, and the GPS is not
+        # read while a pass is received); the next starts at 16:45 over the GPS's station.
+        fixed = 1716293720
         c.set_clock(int(fixed - time.time()))
         started = time.time()
 

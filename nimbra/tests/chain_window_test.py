@@ -161,8 +161,8 @@ def step_tracker_window(x, work, shared):
         return int(subprocess.run([PASS_MAKER, NOAA, "-", folder, str(GPS[0]), str(GPS[1]), str(since), "0"],
                                   capture_output=True, text=True, check=True).stdout.split()[0])
 
-    # A pass the planner still picks when asked shortly before it or while it is under way (it
-    # prefers a longer pass within the next 24 hours), due 10 s after the GPS clock starts: the
+    # A pass the planner still picks when asked shortly before it or while it is under way (not
+    # one a higher pass overlaps), due 10 s after the GPS clock starts: the
     # tracker plans again at its first fix, about then, and receives at once.
     aos = None
     for hour in range(48):
