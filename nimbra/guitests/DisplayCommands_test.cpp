@@ -181,6 +181,32 @@ TEST_F(DisplayCommandsTest, PassDetailsShowTheTimesAndTakeTheSlant)
     EXPECT_FALSE(Checked(doc, ID_VIEW_PASS_DETAILS).second);
 }
 
+// A slant that would make every position on the picture meaningless is refused with the reason, and
+// the slant the picture had stays.
+TEST_F(DisplayCommandsTest, PassDetailsRefuseASlantThatIsNoFiniteNumber)
+{
+    xnimbraDoc* doc = Open("pass.dib");
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(doc->model.aligned);
+    ASSERT_EQ(doc->model.overlaySlant, 3.5f);
+    for (const char* typed : {"inf", "nan", "-infinity", "1e39"}) {
+        SCOPED_TRACE(typed);
+        messages.Clear();
+        guitest::WhenShown<CPassStat> answer([&](CPassStat& dialog) {
+            dialog.GetSlant()->SetValue(typed);
+            guitest::Press(&dialog, wxID_OK);
+        });
+        Command(doc, ID_VIEW_PASS_DETAILS);
+        EXPECT_TRUE(answer.seen);
+        EXPECT_EQ(doc->model.overlaySlant, 3.5f);
+        ASSERT_EQ(messages.Count(), 1u);
+        EXPECT_EQ(messages.Messages()[0].text,
+                  wxString::Format("The slant must be a number of degrees from -360 to 360: \"%s\" is not. "
+                                   "The slant stays 3.500000.",
+                                   typed));
+    }
+}
+
 // The left pixel of column x, row y.
 PictureColour Pixel(const CPictureModel& m, int x, int y)
 {
