@@ -394,9 +394,13 @@ TEST_F(DisplayCommandsTest, BlendFilesLoadAndSave)
     EXPECT_FALSE(dialog->LoadBlend(pipe));
     EXPECT_FALSE(dialog->SaveBlend((root / "no folder" / "x.ble").string()));
     EXPECT_FALSE(dialog->LoadBlend(empty));
-    const wxString texts[] = {"File open error\nIt does not exist.", "File open error\nIt is a pipe, not a file.",
-                              "File open error\nNo file can be made in its folder: No such file or directory.",
-                              "File open error\n" + empty + " is empty."};
+    const std::string missing = (root / "missing.ble").string(),
+                      unmade = (root / "no folder" / "x.ble").string();
+    const wxString texts[] = {"File open error\n" + missing + ": It does not exist.",
+                              "File open error\n" + pipe + ": It is a pipe, not a file.",
+                              "File open error\n" + unmade +
+                                  ": No file can be made in its folder: No such file or directory.",
+                              "File open error\n" + empty + ": It is empty."};
     ASSERT_EQ(messages.Count(), 4u);
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(messages.Messages()[i].text, texts[i]);
