@@ -950,7 +950,11 @@ TEST_F(LoadTest, CompressedFileCutOrDamagedLoadsTheRecordsBeforeTheFault)
         CWindComponent store;
         ::testing::internal::CaptureStderr();
         const GribLoadResult result = Load(store, compressed);
-        ::testing::internal::GetCapturedStderr();
+        const std::string errors = ::testing::internal::GetCapturedStderr();
+        // The record cut at the fault is told of by the name of the file chosen, not the work file.
+        EXPECT_NE(errors.find("eof error\n" + compressed + ": the file ends inside a record\n"),
+                  std::string::npos)
+            << errors;
         EXPECT_TRUE(result.stored);
         EXPECT_TRUE(result.unpackFailed);
         EXPECT_TRUE(result.endedEarly);
