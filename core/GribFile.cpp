@@ -110,6 +110,7 @@ bool CGribFile::OpenFile(const wxString& path)
     problem.clear();
     cancelled = false;
     fileSize = 0;
+    fileName = path;
     file = OpenRegularFile(path, &problem);
     struct stat status {};
     if (file && ::fstat(fileno(file), &status) == 0)
@@ -146,12 +147,16 @@ bool CGribFile::ReadRecordBody(FILE* fp, unsigned char* into, size_t count)
     size_t got = std::fread(into, 1, count, fp);
     if (got == count)
         return true;
+    const int e = errno;
+    // The file and what happened follow on a line of their own.
+    const wxScopedCharBuffer name = fileName.utf8_str();
+    const char* const separator = fileName.empty() ? "" : ": ";
     if (std::ferror(fp)) {
-        const int e = errno;
-        std::fprintf(stderr, "Read error: %s\n", std::strerror(e));
+        std::fprintf(stderr, "Read error: %s\n%s%sthe read failed inside a record\n", std::strerror(e),
+                     name.data(), separator);
         problem = wxString("cannot be read: ") + wxString(std::strerror(e)).Lower();
     } else {
-        std::fputs("Error: the file ends inside a record\n", stderr);
+        std::fprintf(stderr, "eof error\n%s%sthe file ends inside a record\n", name.data(), separator);
         problem = "ends early: its last record is cut short";
     }
     return false;

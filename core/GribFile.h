@@ -117,6 +117,9 @@ public:
     int rowTableRows = 0;
     FILE* file = nullptr;            // the file opened by OpenFile
     unsigned long long fileSize = 0; // its size in octets when it was opened
+    // Its name in what goes to standard error: the path OpenFile opened, or what the caller names
+    // it (the compressed file a work file was unpacked from). Empty: a stream without a name.
+    wxString fileName;
     // Why the last OpenFile failed or the last record could not be read, as words that follow
     // the file's name ("not found", "is GRIB edition 2, ..."); empty when the cause is not known.
     wxString problem;

@@ -260,11 +260,28 @@ TEST(GribFile, TruncatedFileKeepsEarlierRecords)
 {
     Load load = DecodeFile(testdata + "truncated.grb");
     EXPECT_EQ(load.result, 1);
-    EXPECT_NE(load.errors.find("Error: the file ends inside a record\n"), std::string::npos) << load.errors;
+    EXPECT_NE(load.errors.find("eof error\nthe file ends inside a record\n"), std::string::npos)
+        << load.errors;
     auto theirs = EccodesValues(testdata + "multi.grb");
     ASSERT_EQ(load.records.size(), 4u);
     for (size_t r = 0; r < 4; ++r)
         ExpectSameValues(load.records[r].values, theirs[r], 1e-9, "record");
+
+    // A file opened by its name is named on the line under the error.
+    CGribFile named;
+    ASSERT_TRUE(named.OpenFile(testdata + "truncated.grb"));
+    testing::internal::CaptureStderr();
+    int result;
+    while ((result = named.unpackgrib(named.file, &named.record)) == 0) {
+    }
+    const std::string errors = testing::internal::GetCapturedStderr();
+    named.CleanUp(&named.record);
+    named.CloseFile();
+    EXPECT_EQ(result, 1);
+    EXPECT_NE(errors.find("eof error\n" + testdata + "truncated.grb: the file ends inside a record\n"),
+              std::string::npos)
+        << errors;
+    EXPECT_EQ(named.problem, "ends early: its last record is cut short");
 }
 
 TEST(GribFile, EndOfDataResults)

@@ -393,4 +393,40 @@ inline bool CompressAndDamage(const std::string& plain, const std::string& compr
     return WriteGribFile(compressed, {bytes});
 }
 
+// Compresses plain as CompressAndDamage does, then changes the start pointer (origPtr) of the
+// block numbered block (from 0). Such a block still decodes: it unpacks in full to its own text
+// turned round, wrong from its first octet, and only its check value at the end finds the fault.
+// A reader that keeps what a damaged block gave out reads records of the wrong values.
+inline bool CompressAndTurnBlock(const std::string& plain, const std::string& compressed, int block)
+{
+    if (!CompressAndDamage(plain, compressed, 1.0, true))
+        return false;
+    FILE* f = std::fopen(compressed.c_str(), "rb");
+    if (!f)
+        return false;
+    std::string bytes;
+    char piece[65536];
+    for (size_t got; (got = std::fread(piece, 1, sizeof piece, f)) > 0;)
+        bytes.append(piece, got);
+    std::fclose(f);
+    // Blocks are not aligned on octets: look for each one's 48-bit mark bit by bit.
+    const uint64_t blockMark = 0x314159265359ULL;
+    const uint64_t mask = (1ULL << 48) - 1;
+    uint64_t window = 0;
+    int seen = -1;
+    for (size_t bit = 0; bit < bytes.size() * 8; ++bit) {
+        window = ((window << 1) | ((static_cast<unsigned char>(bytes[bit / 8]) >> (7 - bit % 8)) & 1)) & mask;
+        if (bit < 47 || window != blockMark || ++seen != block)
+            continue;
+        // After the mark: 32 bits of check value, 1 bit "randomised", 24 bits of origPtr; its
+        // lowest bit changes.
+        const size_t target = bit + 1 + 32 + 1 + 23;
+        if (target / 8 >= bytes.size())
+            return false;
+        bytes[target / 8] = static_cast<char>(bytes[target / 8] ^ (0x80 >> (target % 8)));
+        return WriteGribFile(compressed, {bytes});
+    }
+    return false;
+}
+
 } // namespace gribtest

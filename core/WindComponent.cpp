@@ -159,8 +159,11 @@ GribLoadResult CWindComponent::Load(const wxString& path, const GribLoadOptions&
 
     result.opened = OpenFile(source);
     // The open file stays readable without its name: the copy does not stay in the data folder.
-    if (options.compressed)
+    // What is said of its records is said of the file the user chose.
+    if (options.compressed) {
         wxRemoveFile(options.workFile);
+        fileName = path;
+    }
     if (!result.opened) {
         if (!result.unpackFailed)
             result.problem = problem;

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -918,23 +919,42 @@ TEST_F(LoadTest, CompressedFileCutOrDamagedLoadsTheRecordsBeforeTheFault)
     CWindComponent whole;
     ASSERT_TRUE(Load(whole, plain).stored);
     ASSERT_EQ(whole.vectorCount, 80);
+    enum Damage { cut, changedOctet, turnedBlock };
     struct Case {
         const char* name;
-        double at;
-        bool cut;
+        Damage damage;
         const char* problem;
     } cases[] = {
-        {"cut.grb.bz2", 0.6, true, "ends early: its bzip2 data is cut short"},
-        {"damaged.grb.bz2", 0.6, false, "holds corrupt bzip2 data"},
+        {"cut.grb.bz2", cut, "ends early: its bzip2 data is cut short"},
+        {"damaged.grb.bz2", changedOctet, "holds corrupt bzip2 data"},
+        // Decodes in full to wrong text, which bzip2 gives out before its check fails.
+        {"turned.grb.bz2", turnedBlock, "holds corrupt bzip2 data"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string compressed = folder + c.name;
-        ASSERT_TRUE(gribtest::CompressAndDamage(plain, compressed, c.at, c.cut));
+        if (c.damage == turnedBlock) {
+            ASSERT_TRUE(gribtest::CompressAndTurnBlock(plain, compressed, 3));
+            // The fixture does what it is for: bzip2 itself gives out octets that are not the file's.
+            const std::string out = folder + "turned.out";
+            std::system(("/usr/bin/bzip2 -dc '" + compressed + "' > '" + out + "' 2>/dev/null").c_str());
+            std::ifstream given(out, std::ios::binary);
+            const std::string octets((std::istreambuf_iterator<char>(given)),
+                                     std::istreambuf_iterator<char>());
+            const std::string original = std::accumulate(records.begin(), records.end(), std::string());
+            ASSERT_LT(octets.size(), original.size());
+            ASSERT_NE(octets, original.substr(0, octets.size()));
+        } else {
+            ASSERT_TRUE(gribtest::CompressAndDamage(plain, compressed, 0.6, c.damage == cut));
+        }
         CWindComponent store;
         ::testing::internal::CaptureStderr();
         const GribLoadResult result = Load(store, compressed);
-        ::testing::internal::GetCapturedStderr();
+        const std::string errors = ::testing::internal::GetCapturedStderr();
+        // The record cut at the fault is told of by the name of the file chosen, not the work file.
+        EXPECT_NE(errors.find("eof error\n" + compressed + ": the file ends inside a record\n"),
+                  std::string::npos)
+            << errors;
         EXPECT_TRUE(result.stored);
         EXPECT_TRUE(result.unpackFailed);
         EXPECT_TRUE(result.endedEarly);
@@ -942,11 +962,18 @@ TEST_F(LoadTest, CompressedFileCutOrDamagedLoadsTheRecordsBeforeTheFault)
         EXPECT_GT(store.vectorCount, 10);
         EXPECT_LT(store.vectorCount, 70);
         EXPECT_EQ(result.recordsRead, store.vectorCount);
-        for (int k = 0; k < store.vectorCount; ++k)
-            for (int row : {0, 30, 60})
-                for (int col : {0, 40, 80})
-                    ASSERT_EQ(store.vectorRecords[k].grid[row][col], whole.vectorRecords[k].grid[row][col])
+        for (int k = 0; k < store.vectorCount; ++k) {
+            const WaveData& got = store.vectorRecords[k];
+            const WaveData& want = whole.vectorRecords[k];
+            ASSERT_EQ(got.parameter, want.parameter) << "record " << k;
+            ASSERT_EQ(got.validTime, want.validTime) << "record " << k;
+            ASSERT_EQ(got.ni, want.ni) << "record " << k;
+            ASSERT_EQ(got.nj, want.nj) << "record " << k;
+            for (int row = 0; row < want.nj; ++row)
+                for (int col = 0; col < want.ni; ++col)
+                    ASSERT_EQ(got.grid[row][col], want.grid[row][col])
                         << "record " << k << " at " << row << "," << col;
+        }
         EXPECT_EQ(PartialLoadText("f.bz2", result),
                   wxString::Format("f.bz2 %s\nOnly the %d records before it were read.", c.problem,
                                    store.vectorCount));

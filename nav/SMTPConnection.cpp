@@ -81,12 +81,16 @@ void CSMTPConnection::Refuse(const wxString& reason)
 bool CSMTPConnection::Connect(const wxString& host, int port, const wxString& user, const wxString& password)
 {
     connectCause.clear();
+    // The text ends in its line break; the server and the cause follow on the next line. A name
+    // with a line break is not shown: it would make lines of its own.
+    const wxString refused = "Could not connect to the SMTP server\n";
     if (HasLineBreakOrNul(host)) {
-        ShowMessage("Could not connect to the SMTP server\n", "Message", wxOK);
+        ShowMessage(refused + "The server name holds a line break.", "Message", wxOK);
         return false;
     }
     if (!socket.Connect(host, port, static_cast<int>(timeout > 0 && timeout < (1L << 30) ? timeout : 5000))) {
-        ShowMessage("Could not connect to the SMTP server\n", "Message", wxOK);
+        ShowMessage(refused + wxString::Format("%s port %d: %s", host, port, socket.socket.LastErrorText()),
+                    "Message", wxOK);
         return false;
     }
     connected = true;

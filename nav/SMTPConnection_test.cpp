@@ -494,11 +494,27 @@ TEST(SMTPConnection, ConnectFailuresShowTheBox)
     MessageRecorder boxes;
     CSMTPConnection c;
     ScriptedServer server(Say("220 ready\r\n"));
+    int closedPort;
+    {
+        ScriptedServer gone(Say("220 ready\r\n"));
+        closedPort = gone.port;
+    }
     EXPECT_FALSE(c.Connect("127.0.0.1\r\nHELO evil", server.port, "", ""));
     EXPECT_FALSE(c.Connect("no-such-host.invalid", server.port, "", ""));
-    ASSERT_EQ(boxes.Count(), 2u);
-    EXPECT_EQ(boxes.Messages()[0].text, "Could not connect to the SMTP server\n");
-    EXPECT_EQ(boxes.Messages()[0].caption, "Message");
+    EXPECT_FALSE(c.Connect("127.0.0.1", closedPort, "", ""));
+    // The text, then the server and the cause (a name with a line break is not shown).
+    ASSERT_EQ(boxes.Count(), 3u);
+    EXPECT_EQ(boxes.Messages()[0].text,
+              "Could not connect to the SMTP server\nThe server name holds a line break.");
+    EXPECT_TRUE(boxes.Messages()[1].text.StartsWith(wxString::Format(
+        "Could not connect to the SMTP server\nno-such-host.invalid port %d: cannot resolve host: ",
+        server.port)))
+        << boxes.Messages()[1].text;
+    EXPECT_EQ(boxes.Messages()[2].text,
+              wxString::Format("Could not connect to the SMTP server\n127.0.0.1 port %d: Connection refused",
+                               closedPort));
+    for (const RecordedMessage& box : boxes.Messages())
+        EXPECT_EQ(box.caption, "Message");
     EXPECT_FALSE(c.connected);
     EXPECT_FALSE(server.Accepted());
 }

@@ -197,7 +197,7 @@ bool CBlend::LoadBlend(const wxString& path)
     wxString whyNot;
     int fields = 0;
     if (!ReadBlendFile(path, gains, &whyNot, &fields)) {
-        ShowMessage(MessageWithCause("File open error", whyNot), "Message", wxOK);
+        ShowMessage(MessageWithCause("File open error", path + ": " + whyNot), "Message", wxOK);
         return false;
     }
     if (fields < 6)
@@ -219,7 +219,7 @@ bool CBlend::SaveBlend(const wxString& path)
 {
     wxString whyNot;
     if (!WriteBlendFile(path, {lRed, lGreen, lBlue, rRed, rGreen, rBlue}, &whyNot)) {
-        ShowMessage(MessageWithCause("File open error", whyNot), "Message", wxOK);
+        ShowMessage(MessageWithCause("File open error", path + ": " + whyNot), "Message", wxOK);
         return false;
     }
     return true;

@@ -712,10 +712,12 @@ bool CSeed::SavePaletteFile(const wxString& path)
     switch (WriteWholeFile(path, FormatPaletteFile(doc->model.palette), &whyNot)) {
     case FileWriteProblem::None: return true;
     case FileWriteProblem::NotCreated:
-    case FileWriteProblem::Taken: ShowMessage(MessageWithCause("File open error", whyNot), "Message", wxOK, this); break;
+    case FileWriteProblem::Taken:
+        ShowMessage(MessageWithCause("File open error", path + ": " + whyNot), "Message", wxOK, this);
+        break;
     case FileWriteProblem::NotWritten:
         // A full disc must not pass for a saved palette.
-        ShowMessage(MessageWithCause("File write error", whyNot), "Message", wxOK, this);
+        ShowMessage(MessageWithCause("File write error", path + ": " + whyNot), "Message", wxOK, this);
         break;
     }
     return false;
@@ -734,14 +736,13 @@ bool CSeed::LoadPaletteFile(const wxString& path)
         return false;
     }
     if (problem != PlainFileProblem::None) {
-        ShowMessage(MessageWithCause("File open error", whyNot), "Message", wxOK, this);
+        ShowMessage(MessageWithCause("File open error", path + ": " + whyNot), "Message", wxOK, this);
         return false;
     }
     const int values = PaletteFileValues(text);
     if (values == 0) {
         // Nothing to take: read as the format reads it, it would make the palette black.
-        ShowMessage(MessageWithCause("File open error", wxString::Format("%s is empty.", path)), "Message", wxOK,
-                    this);
+        ShowMessage(MessageWithCause("File open error", path + ": It is empty."), "Message", wxOK, this);
         return false;
     }
     if (values < kPaletteFileValues)

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,14 +39,31 @@ wxString WithRefusals(const char* text, const CElements& elements)
     return all;
 }
 
-// A failed download: its cause goes to standard error and to the caller.
-bool DownloadFailed(const wxString& url, const wxString& why, wxString* cause)
+// A failure of the download's steps: its cause goes to standard error and to the caller.
+bool Failed(const wxString& text, wxString* cause)
 {
-    const wxString text = "Download from " + url + " failed: " + why;
     std::fprintf(stderr, "%s\n", static_cast<const char*>(text.utf8_str()));
     if (cause)
         *cause = text;
     return false;
+}
+
+// A file that could not be written: the file and the system's reason (errno of the failed write).
+wxString WriteFailure(const wxString& path, int error)
+{
+    return path + ": " + wxString::FromUTF8(std::strerror(error));
+}
+
+// The output file could not be written: the message, the file and why below it.
+void OutputFileError(const wxString& why)
+{
+    FileError(MessageWithCause(OPEN_OUTPUT_FAILED, why));
+}
+
+// A failed download: its cause goes to standard error and to the caller.
+bool DownloadFailed(const wxString& url, const wxString& why, wxString* cause)
+{
+    return Failed("Download from " + url + " failed: " + why, cause);
 }
 
 // Reads an element file to scan; false after telling why not: notFound for a file that is not
@@ -121,9 +139,12 @@ bool SaveDownloadedElements(const wxString& workingFolder, const ElementService&
                                                            : static_cast<long long>(response.body.size());
     if (length < static_cast<long long>(ELEMENT_DOWNLOAD_MIN_BYTES))
         return DownloadFailed(url, wxString::Format("only %lld bytes, no element sets", length), cause);
-    if (!ReplaceFile(WithTrailingSlash(workingFolder) + DOWNLOAD_FILE, response.body)) {
-        FileError(OPEN_OUTPUT_FAILED);
-        return DownloadFailed(url, "cannot write " + WithTrailingSlash(workingFolder) + DOWNLOAD_FILE, cause);
+    const wxString path = WithTrailingSlash(workingFolder) + DOWNLOAD_FILE;
+    if (!ReplaceFile(path, response.body)) {
+        const int error = errno;
+        const wxString why = WriteFailure(path, error);
+        OutputFileError(why);
+        return Failed(why, cause);
     }
     return true;
 }
@@ -253,7 +274,8 @@ bool FinishElementUpdate(CElements& elements, const ElementUpdateChoice& choiceI
     }
     // The file first: the user hears of the update only once it is kept.
     if (!ReplaceFile(folder + ELEMENT_FILE, text)) {
-        FileError(OPEN_OUTPUT_FAILED);
+        const int error = errno;
+        OutputFileError(WriteFailure(folder + ELEMENT_FILE, error));
         elements.Restore();
         return false;
     }
@@ -288,7 +310,8 @@ int DropElements(CElements& elements, const wxString& path, const wxString& work
         return accepted;
     }
     if (!ReplaceFile(WithTrailingSlash(workingFolder) + ELEMENT_FILE, text)) {
-        FileError(OPEN_OUTPUT_FAILED);
+        const int error = errno;
+        OutputFileError(WriteFailure(WithTrailingSlash(workingFolder) + ELEMENT_FILE, error));
         return accepted;
     }
     ShowMessage(

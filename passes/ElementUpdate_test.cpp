@@ -296,6 +296,7 @@ TEST_F(ElementUpdateFixture, DiskUpdatesAndTheirRefusals)
     EXPECT_TRUE(UpdateElements(elements, neither, folder, *store, ElementService(), NOW));
 }
 
+// The message names the file and the system's reason below it; an update keeps the former sets.
 TEST_F(ElementUpdateFixture, AFailedWriteIsNotReportedAsAnUpdate)
 {
     Put("new.txt", TestElementSet("NOAA 19") + TestElementSet("NOAA-15"));
@@ -304,9 +305,48 @@ TEST_F(ElementUpdateFixture, AFailedWriteIsNotReportedAsAnUpdate)
     choice.file = folder + "new.txt";
     const std::string before = elements.elements[0].line[0];
     EXPECT_FALSE(UpdateElements(elements, choice, folder, *store, ElementService(), NOW));
+    const wxString refusal = "Error - Could not open output file\n" + folder + "weather.txt: Is a directory";
     ASSERT_EQ(messages.Count(), 1u);
-    EXPECT_EQ(LastText(), "Error - Could not open output file");
+    EXPECT_EQ(LastText(), refusal);
+    EXPECT_EQ(LastCaption(), "FILE READ ERROR");
     EXPECT_EQ(elements.elements[0].line[0], before);
+
+    messages.Clear();
+    EXPECT_EQ(DropElements(elements, folder + "new.txt", folder, NOW), 2);
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(LastText(), refusal);
+}
+
+// A good download that cannot be kept: the output file's message with the file and the reason, then
+// the update's own, saying why too; nothing changes.
+TEST_F(ElementUpdateFixture, AGoodDownloadThatCannotBeWrittenSaysWhichFileAndWhy)
+{
+    HttpPeer service("ok", FileContents(TestDataPath("noaa.txt")));
+    ASSERT_EQ(mkdir((dir.Path() + "/full").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((dir.Path() + "/full/weather.new").c_str(), 0755), 0);
+    const struct {
+        wxString folder;
+        const char* reason;
+    } cases[] = {
+        {folder + "missing/", "No such file or directory"},
+        {folder + "full/", "Is a directory"}, // weather.new is a folder
+    };
+    const CElements before = elements;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        messages.Clear();
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(UpdateElements(elements, Internet(), c.folder, *store, Service(service.port), NOW));
+        const std::string log = testing::internal::GetCapturedStderr();
+        const wxString why = c.folder + "weather.new: " + c.reason;
+        ASSERT_EQ(messages.Count(), 2u);
+        EXPECT_EQ(messages.Messages()[0].text, "Error - Could not open output file\n" + why);
+        EXPECT_EQ(messages.Messages()[0].caption, "FILE READ ERROR");
+        EXPECT_EQ(messages.Messages()[1].text, "Elements were not updated !\n" + why);
+        EXPECT_EQ(messages.Messages()[1].caption, "Message");
+        EXPECT_NE(log.find(why.ToStdString()), std::string::npos) << log;
+        EXPECT_EQ(elements.elements[1].line[1], before.elements[1].line[1]);
+    }
 }
 
 TEST_F(ElementUpdateFixture, WithNoElementsAnyValidFileIsTaken)

@@ -181,6 +181,32 @@ TEST_F(DisplayCommandsTest, PassDetailsShowTheTimesAndTakeTheSlant)
     EXPECT_FALSE(Checked(doc, ID_VIEW_PASS_DETAILS).second);
 }
 
+// A slant that would make every position on the picture meaningless is refused with the reason, and
+// the slant the picture had stays.
+TEST_F(DisplayCommandsTest, PassDetailsRefuseASlantThatIsNoFiniteNumber)
+{
+    xnimbraDoc* doc = Open("pass.dib");
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(doc->model.aligned);
+    ASSERT_EQ(doc->model.overlaySlant, 3.5f);
+    for (const char* typed : {"inf", "nan", "-infinity", "1e39"}) {
+        SCOPED_TRACE(typed);
+        messages.Clear();
+        guitest::WhenShown<CPassStat> answer([&](CPassStat& dialog) {
+            dialog.GetSlant()->SetValue(typed);
+            guitest::Press(&dialog, wxID_OK);
+        });
+        Command(doc, ID_VIEW_PASS_DETAILS);
+        EXPECT_TRUE(answer.seen);
+        EXPECT_EQ(doc->model.overlaySlant, 3.5f);
+        ASSERT_EQ(messages.Count(), 1u);
+        EXPECT_EQ(messages.Messages()[0].text,
+                  wxString::Format("The slant must be a number of degrees from -360 to 360: \"%s\" is not. "
+                                   "The slant stays 3.500000.",
+                                   typed));
+    }
+}
+
 // The left pixel of column x, row y.
 PictureColour Pixel(const CPictureModel& m, int x, int y)
 {
@@ -368,9 +394,13 @@ TEST_F(DisplayCommandsTest, BlendFilesLoadAndSave)
     EXPECT_FALSE(dialog->LoadBlend(pipe));
     EXPECT_FALSE(dialog->SaveBlend((root / "no folder" / "x.ble").string()));
     EXPECT_FALSE(dialog->LoadBlend(empty));
-    const wxString texts[] = {"File open error\nIt does not exist.", "File open error\nIt is a pipe, not a file.",
-                              "File open error\nNo file can be made in its folder: No such file or directory.",
-                              "File open error\n" + empty + " is empty."};
+    const std::string missing = (root / "missing.ble").string(),
+                      unmade = (root / "no folder" / "x.ble").string();
+    const wxString texts[] = {"File open error\n" + missing + ": It does not exist.",
+                              "File open error\n" + pipe + ": It is a pipe, not a file.",
+                              "File open error\n" + unmade +
+                                  ": No file can be made in its folder: No such file or directory.",
+                              "File open error\n" + empty + ": It is empty."};
     ASSERT_EQ(messages.Count(), 4u);
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(messages.Messages()[i].text, texts[i]);

@@ -424,12 +424,14 @@ TEST_F(PaletteToolsTest, PaletteFilesSaveLoadAndReportFailures)
     std::ofstream(large) << std::string(kMaxPaletteFileBytes + 1, '1');
     std::vector<Case> cases = {
         {"missing file", [&] { return editor->LoadPaletteFile((root / "none.pal").string()); },
-         "File open error\nIt does not exist."},
+         "File open error\n" + (root / "none.pal").string() + ": It does not exist."},
         {"folder not writable", [&] { return editor->SavePaletteFile((root / "no/such.pal").string()); },
-         "File open error\nNo file can be made in its folder: No such file or directory."},
-        {"empty file", [&] { return editor->LoadPaletteFile(empty); }, "File open error\n" + empty + " is empty."},
+         "File open error\n" + (root / "no/such.pal").string() +
+             ": No file can be made in its folder: No such file or directory."},
+        {"empty file", [&] { return editor->LoadPaletteFile(empty); },
+         "File open error\n" + empty + ": It is empty."},
         {"a device", [&] { return editor->SavePaletteFile("/dev/null"); },
-         "File open error\nIt is a device, not a file."},
+         "File open error\n/dev/null: It is a device, not a file."},
         {"oversized file", [&] { return editor->LoadPaletteFile(large); },
          "Not a palette file: it is too large"},
     };
@@ -437,9 +439,9 @@ TEST_F(PaletteToolsTest, PaletteFilesSaveLoadAndReportFailures)
     const std::string pipe = (root / "pipe.pal").string();
     if (mkfifo(pipe.c_str(), 0600) == 0) {
         cases.push_back({"pipe to read", [&] { return editor->LoadPaletteFile(pipe); },
-                         "File open error\nIt is a pipe, not a file."});
+                         "File open error\n" + pipe + ": It is a pipe, not a file."});
         cases.push_back({"pipe to write", [&] { return editor->SavePaletteFile(pipe); },
-                         "File open error\nIt is a pipe, not a file."});
+                         "File open error\n" + pipe + ": It is a pipe, not a file."});
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -458,7 +460,8 @@ TEST_F(PaletteToolsTest, PaletteFilesSaveLoadAndReportFailures)
         EXPECT_FALSE(editor->SavePaletteFile(path));
     }
     ASSERT_EQ(messages.Count(), 1u);
-    EXPECT_EQ(messages.Messages()[0].text, "File write error\nIt cannot be written: File too large.");
+    EXPECT_EQ(messages.Messages()[0].text,
+              "File write error\n" + path + ": It cannot be written: File too large.");
     {
         std::ifstream in(path);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);

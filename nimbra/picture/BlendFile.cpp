@@ -104,7 +104,7 @@ bool ReadBlendFile(const wxString& path, BlendGains& gains, wxString* whyNot, in
     if (held == 0) {
         // Nothing to take: read as the format reads it, it would set every gain to 0.
         if (whyNot)
-            *whyNot = wxString::Format("%s is empty.", path);
+            *whyNot = "It is empty.";
         return false;
     }
     gains = ParseBlendText(text.data(), text.size());

@@ -257,23 +257,48 @@ TEST_F(GribOverlayTest, WindAfterAWaveDirectionFileIsWind)
     EXPECT_NEAR(store.ComputeWindDirection(0, 2, 2), 216.87, 0.01);
 }
 
-// A compressed file cut short loads its whole records before the cut and says how many.
-TEST_F(GribOverlayTest, CompressedFileCutShortLoadsTheRecordsBeforeTheCut)
+// A compressed file cut short or damaged part-way loads its whole records before the fault, as they
+// were written, and says how many.
+TEST_F(GribOverlayTest, CompressedFileCutOrDamagedLoadsTheRecordsBeforeTheFault)
 {
     const std::string plain = root.string() + "/forecast.grb";
     ASSERT_TRUE(gribtest::WriteGribFile(plain, gribtest::VariedWindRecords(40)));
-    const std::string cut = root.string() + "/forecast.grb.bz2";
-    ASSERT_TRUE(gribtest::CompressAndDamage(plain, cut, 0.6, true));
-    const GribOpenResult result = OpenGribOverlay(*model, cut, work);
-    ASSERT_TRUE(result.loaded) << result.problem;
-    const int records = model->windData.vectorCount;
-    EXPECT_GT(records, 10);
-    EXPECT_LT(records, 70);
-    EXPECT_EQ(result.warning, wxString::Format("%s ends early: its bzip2 data is cut short\nOnly the %d records "
-                                               "before it were read.",
-                                               cut, records));
-    EXPECT_EQ(model->gribEntryRecord.size(), static_cast<size_t>((records + 1) / 2));
-    EXPECT_FALSE(wxFileExists(work));
+    auto whole = std::make_unique<CPictureModel>();
+    ASSERT_TRUE(OpenGribOverlay(*whole, plain, work).loaded);
+    const CWindComponent& original = whole->windData;
+    struct Case {
+        const char* name;
+        bool cut;
+        const char* cause;
+    } cases[] = {{"cut.grb.bz2", true, "ends early: its bzip2 data is cut short"},
+                 // A block that decodes in full to wrong octets and fails only its check.
+                 {"damaged.grb.bz2", false, "holds corrupt bzip2 data"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = root.string() + "/" + c.name;
+        ASSERT_TRUE(c.cut ? gribtest::CompressAndDamage(plain, path, 0.6, true)
+                          : gribtest::CompressAndTurnBlock(plain, path, 3));
+        model = std::make_unique<CPictureModel>();
+        const GribOpenResult result = OpenGribOverlay(*model, path, work);
+        ASSERT_TRUE(result.loaded) << result.problem;
+        const CWindComponent& loaded = model->windData;
+        const int records = loaded.vectorCount;
+        EXPECT_GT(records, 10);
+        EXPECT_LT(records, 70);
+        EXPECT_EQ(result.warning, wxString::Format("%s %s\nOnly the %d records before it were read.", path,
+                                                   c.cause, records));
+        EXPECT_EQ(model->gribEntryRecord.size(), static_cast<size_t>((records + 1) / 2));
+        for (int k = 0; k < records; ++k) {
+            ASSERT_EQ(loaded.vectorRecords[k].parameter, original.vectorRecords[k].parameter) << k;
+            ASSERT_EQ(loaded.vectorRecords[k].validTime, original.vectorRecords[k].validTime) << k;
+            for (int row = 0; row < original.vectorRecords[k].nj; ++row)
+                for (int col = 0; col < original.vectorRecords[k].ni; ++col)
+                    ASSERT_EQ(loaded.vectorRecords[k].grid[row][col],
+                              original.vectorRecords[k].grid[row][col])
+                        << "record " << k << " at " << row << "," << col;
+        }
+        EXPECT_FALSE(wxFileExists(work));
+    }
 }
 
 } // namespace

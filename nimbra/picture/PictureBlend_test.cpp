@@ -134,7 +134,7 @@ TEST(BlendFile, RoundTripAndBadFiles)
     ASSERT_TRUE(ReadBlendFile(path, loaded));
     EXPECT_EQ(loaded, saved);
 
-    // An empty file is refused, naming it; a cut one is read, and says how much it held.
+    // An empty file is refused, saying so; a cut one is read, and says how much it held.
     struct Case {
         const char* text;
         bool read;
@@ -157,7 +157,7 @@ TEST(BlendFile, RoundTripAndBadFiles)
         EXPECT_EQ(ReadBlendFile(file, gains, &whyNot, &fields), c.read);
         EXPECT_EQ(fields, c.fields);
         if (!c.read) {
-            EXPECT_EQ(whyNot, file + " is empty.");
+            EXPECT_EQ(whyNot, "It is empty.");
             EXPECT_EQ(gains, before);
         }
     }

@@ -336,8 +336,10 @@ wxBitmapType ImageHandlerTypeFor(const std::string& bytes)
 
 namespace {
 
-// A picture in any format the toolkit's image handlers read, as RGB rows top-down.
-bool ReadWithImageHandlers(const wxString& path, picture::PictureImage& image)
+// A picture in any format the toolkit's image handlers read, as RGB rows top-down. One of a
+// picture's size refused by the pixels its images (a GIF's frames) declare together comes back
+// without width, framesRefusal saying why.
+bool ReadWithImageHandlers(const wxString& path, picture::PictureImage& image, wxString& framesRefusal)
 {
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
         wxInitAllImageHandlers();
@@ -359,6 +361,9 @@ bool ReadWithImageHandlers(const wxString& path, picture::PictureImage& image)
         image = picture::PictureImage();
         image.width = pictureSize ? 0 : declared.width;
         image.height = std::max(declared.height, 0);
+        if (pictureSize)
+            framesRefusal = wxString::Format("The picture file %s declares %lld pixels in all its images.",
+                                             path, declared.pixels);
         return true;
     }
     wxMemoryInputStream stream(bytes.data(), bytes.size());
@@ -387,21 +392,31 @@ bool CPictureModel::OpenPicture(const wxString& path, const CWorldMap* coast)
     wxString whyNot;
     const bool bitmap = picture::PeekPictureSize(path, width, height, &whyNot);
     wxString why;
+    wxString framesRefusal;
     if (!bitmap || (height != 0 && width == kPictureWidth && height <= kMaxRows)) {
-        if (!(bitmap && picture::ReadPictureFile(path, image, &why)) && !ReadWithImageHandlers(path, image)) {
-            if (!why.empty())
-                wxLogMessage("%s", why);
+        if (!(bitmap && picture::ReadPictureFile(path, image, &why)) &&
+            !ReadWithImageHandlers(path, image, framesRefusal))
             image = picture::PictureImage();
-        }
         width = image.width;
         height = image.height;
     }
     if (height == 0) {
-        ShowMessage(MessageWithCause("Warning - empty Nimbra image", whyNot));
+        // The bitmap reader's reason (it names the file), else why the file was not taken at all.
+        if (why.empty() && path.empty())
+            why = whyNot;
+        else if (why.empty() && !whyNot.empty())
+            why = wxString::Format("The picture file %s cannot be read: %s", path, whyNot);
+        else if (why.empty())
+            why = wxString::Format("The picture file %s holds no rows.", path);
+        ShowMessage(MessageWithCause("Warning - empty Nimbra image", why));
         return false;
     }
     if (width != kPictureWidth) {
-        ShowMessage("Warning - Not a valid Nimbra image");
+        ShowMessage(MessageWithCause(
+            "Warning - Not a valid Nimbra image",
+            !framesRefusal.empty()
+                ? framesRefusal
+                : wxString::Format("The picture file %s is %d x %d pixels.", path, width, height)));
         return false;
     }
     // The per-row tables hold 2400 rows; a longer picture cannot be registered.

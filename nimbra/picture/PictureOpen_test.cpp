@@ -177,19 +177,24 @@ TEST_F(PictureOpenTest, RefusedPicturesSayWhy)
         int rows;
         int width;
         const char* message;
+        const char* size; // the size the second line gives, when it has one
     } cases[] = {
-        {"too many rows", 2401, kWidth, "Warning - Nimbra image has more than 2400 rows"},
-        {"narrow", 30, 1799, "Warning - Not a valid Nimbra image"},
-        {"wide", 30, 1801, "Warning - Not a valid Nimbra image"},
+        {"too many rows", 2401, kWidth, "Warning - Nimbra image has more than 2400 rows", ""},
+        {"narrow", 30, 1799, "Warning - Not a valid Nimbra image", "1799 x 30"},
+        {"wide", 30, 1801, "Warning - Not a valid Nimbra image", "1801 x 30"},
     };
     for (const Case& c : cases) {
         messages.Clear();
         PassPictureLayout layout;
         layout.rows = c.rows;
         layout.width = c.width;
-        EXPECT_FALSE(model.OpenPicture(Write("bad.dib", layout))) << c.what;
+        const std::string path = Write("bad.dib", layout);
+        EXPECT_FALSE(model.OpenPicture(path)) << c.what;
         ASSERT_EQ(messages.Count(), 1u) << c.what;
-        EXPECT_EQ(messages.Messages()[0].text, c.message) << c.what;
+        EXPECT_EQ(messages.Messages()[0].text,
+                  *c.size ? wxString::Format("%s\nThe picture file %s is %s pixels.", c.message, path, c.size)
+                          : wxString(c.message))
+            << c.what;
         EXPECT_EQ(model.pictureHeight, 0) << c.what;
         EXPECT_TRUE(model.picture.empty()) << c.what;
     }
@@ -206,21 +211,26 @@ TEST_F(PictureOpenTest, RefusedPicturesSayWhy)
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     const struct {
         std::string path;
-        const char* cause; // the second line under the message
+        const char* cause; // the second line under the message, after the file (none without a name)
     } unreadable[] = {
-        {text, "\nIt is not a picture file this program reads."},
-        {png, "\nIt is not a picture file this program reads."},
-        {cut, ""},
-        {(root / "missing.dib").string(), "\nIt does not exist."},
-        {std::string(), "\nIt does not exist."},
-        {root.string(), "\nIt is a folder, not a file."},
-        {pipe, "\nIt is a pipe, not a file."},
+        {text, "It is not a picture file this program reads."},
+        {png, "It is not a picture file this program reads."},
+        {cut, "the bitmap pixels are cut short"},
+        {(root / "missing.dib").string(), "It does not exist."},
+        {std::string(), "It does not exist."},
+        {root.string(), "It is a folder, not a file."},
+        {pipe, "It is a pipe, not a file."},
     };
     for (const auto& c : unreadable) {
         messages.Clear();
         EXPECT_FALSE(model.OpenPicture(c.path)) << c.path;
         ASSERT_EQ(messages.Count(), 1u) << c.path;
-        EXPECT_EQ(messages.Messages()[0].text, wxString("Warning - empty Nimbra image") + c.cause);
+        EXPECT_EQ(messages.Messages()[0].text,
+                  "Warning - empty Nimbra image\n" +
+                      (c.path.empty()
+                           ? wxString(c.cause)
+                           : wxString::Format("The picture file %s cannot be read: %s", c.path, c.cause)))
+            << messages.Messages()[0].text.ToStdString();
     }
     // Exactly 2400 rows is a whole picture.
     messages.Clear();
@@ -297,7 +307,8 @@ TEST_F(PictureOpenTest, PicturesInOtherFormatsAreReadThroughTheImageHandlers)
         {"png.dib", wxBITMAP_TYPE_PNG, 1800, ""},
         {"pass.png", wxBITMAP_TYPE_PNG, 1800, ""},
         {"pass.tif", wxBITMAP_TYPE_TIFF, 1800, ""},
-        {"narrow.dib", wxBITMAP_TYPE_PNG, 1799, "Warning - Not a valid Nimbra image"},
+        {"narrow.dib", wxBITMAP_TYPE_PNG, 1799,
+         "Warning - Not a valid Nimbra image\nThe picture file %s is 1799 x 1201 pixels."},
     };
     for (const Case& c : cases) {
         const std::string path = (root / c.name).string();
@@ -308,7 +319,7 @@ TEST_F(PictureOpenTest, PicturesInOtherFormatsAreReadThroughTheImageHandlers)
         EXPECT_EQ(m.OpenPicture(path), !*c.message) << c.name;
         if (*c.message) {
             ASSERT_EQ(messages.Count(), 1u) << c.name;
-            EXPECT_EQ(messages.Messages()[0].text, c.message) << c.name;
+            EXPECT_EQ(messages.Messages()[0].text, wxString::Format(c.message, path)) << c.name;
             continue;
         }
         EXPECT_EQ(messages.Count(), 0u) << c.name;
@@ -431,33 +442,38 @@ TEST_F(PictureOpenTest, HugeDeclaredSizesAreRefusedBeforeDecoding)
     const std::string ico = std::string("\0\0\x01\0\x01\0", 6) + std::string("\0\0\0\0", 4) + Le(1, 2) +
                             Le(32, 2) + Le(uint32_t(PngHeader(16000, 16000).size()), 4) + Le(22, 4) +
                             PngHeader(16000, 16000);
+    const std::string path = (root / "huge.dib").string();
+    // The refusal of a width names the file and the size it declares.
+    auto size = [&](const char* declared) {
+        return notValid + "\nThe picture file " + path + " is " + declared + " pixels.";
+    };
     const struct {
         const char* name;
         std::string bytes;
         std::string message;
     } cases[] = {
-        {"png 16000 x 16000", PngHeader(16000, 16000), notValid},
+        {"png 16000 x 16000", PngHeader(16000, 16000), size("16000 x 16000")},
         {"png 1800 x 2401", PngHeader(1800, 2401), tooLong},
-        {"png 4 G x 4 G", PngHeader(0x7FFFFFFF, 0x7FFFFFFF), notValid},
-        {"bmp 16000 x 16000", bmp, notValid},
+        {"png 4 G x 4 G", PngHeader(0x7FFFFFFF, 0x7FFFFFFF), size("2147483647 x 2147483647")},
+        {"bmp 16000 x 16000", bmp, size("16000 x 16000")},
         {"bmp 1800 x 3000 top-down", bmpRows, tooLong},
-        {"tiff 20000 x 20000", tiff, notValid},
-        {"jpeg 26000 x 26000", jpeg, notValid},
-        {"gif of two pictures", gif, notValid},
-        {"pcx 16000 x 16000", pcx, notValid},
-        {"pnm 16000 x 16000", pnm, notValid},
-        {"tga 16000 x 16000", tga, notValid},
-        {"xpm 16000 x 16000", xpm, notValid},
-        {"icon holding a png of 16000 x 16000", ico, notValid},
+        {"tiff 20000 x 20000", tiff, size("20000 x 20000")},
+        {"jpeg 26000 x 26000", jpeg, size("26000 x 26000")},
+        {"gif of two pictures", gif,
+         notValid + "\nThe picture file " + path + " declares 8640000 pixels in all its images."},
+        {"pcx 16000 x 16000", pcx, size("16000 x 16000")},
+        {"pnm 16000 x 16000", pnm, size("16000 x 16000")},
+        {"tga 16000 x 16000", tga, size("16000 x 16000")},
+        {"xpm 16000 x 16000", xpm, size("16000 x 16000")},
+        {"icon holding a png of 16000 x 16000", ico, size("256 x 256")}, // as its directory declares
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = (root / "huge.dib").string();
         std::ofstream(path, std::ios::binary) << c.bytes;
         messages.Clear();
         EXPECT_FALSE(model.OpenPicture(path));
         ASSERT_EQ(messages.Count(), 1u);
-        EXPECT_EQ(messages.Messages()[0].text, c.message);
+        EXPECT_EQ(messages.Messages()[0].text, c.message) << messages.Messages()[0].text.ToStdString();
         EXPECT_EQ(model.pictureHeight, 0);
     }
 }

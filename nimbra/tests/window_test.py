@@ -191,7 +191,8 @@ def first_start_on(screen):
     return runner.first_start_case(screen, start, lambda h: "class=MyChildFrame" in h, True, pointer_over_picture)
 
 
-PIPE_REFUSED = "Message|Warning - empty Nimbra image\\nIt is a pipe, not a file."
+def pipe_refused(path):
+    return "Message|Warning - empty Nimbra image\\nThe picture file %s cannot be read: It is a pipe, not a file." % path
 
 
 def case_pipes(x):
@@ -212,7 +213,7 @@ def case_pipes(x):
     try:
         wait_for(lambda: c.proc.poll() is not None, 30, "the program to end")
         c.wait_exit()
-        check(PIPE_REFUSED in c.lines("messages.txt"), "the picture refused: %s" % c.lines("messages.txt"))
+        check(pipe_refused(pipe) in c.lines("messages.txt"), "the picture refused: %s" % c.lines("messages.txt"))
         check(any("The settings file %s is not read: It is a pipe, not a file." % os.path.join(c.home, ".NIMBRA")
                   in l for l in c.lines("log.txt")), "the store refused: %s" % c.lines("log.txt"))
     finally:
@@ -227,7 +228,7 @@ def case_pipes(x):
             wait_for(lambda: second.proc.poll() is not None, 20, "the second start to end")
         finally:
             second.cleanup()
-        wait_for(lambda: PIPE_REFUSED in first.lines("messages.txt"), 20, "the handed-over pipe refused")
+        wait_for(lambda: pipe_refused(pipe) in first.lines("messages.txt"), 20, "the handed-over pipe refused")
         # The refused document's own window is destroyed at the next idle time, after the message.
         wait_for(lambda: len(picture_frames(first.dump())) == 1, 20, "the viewer to go on with its picture alone")
         first.command(ID.ID_FILE_CLOSE_PICTURE)

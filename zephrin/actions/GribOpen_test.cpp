@@ -350,28 +350,45 @@ TEST(GribOpen, CentreOnTheShownRecordZeroWithItsDateLineFixed)
 
 namespace {
 
-// A compressed file cut short or damaged part-way loads its whole records before the fault, with
-// the warning a plain file cut short gets.
+// A compressed file cut short or damaged part-way loads its whole records before the fault, as they
+// were written, with the warning a plain file cut short gets.
 TEST_F(GribOpenTest, CompressedFileCutOrDamagedLoadsWithThePartialLoadWarning)
 {
     const std::string plain = std::string(folder.utf8_str()) + "/forecast.grb";
     ASSERT_TRUE(gribtest::WriteGribFile(plain, gribtest::VariedWindRecords(40)));
+    CWindComponent original;
+    ASSERT_TRUE(Load(original, plain).decoded);
+    enum Damage { cut, changedOctet, turnedBlock };
     struct Case {
         const char* name;
-        bool cut;
+        Damage damage;
         const char* cause;
-    } cases[] = {{"cut.grb.bz2", true, "ends early: its bzip2 data is cut short"},
-                 {"damaged.grb.bz2", false, "holds corrupt bzip2 data"}};
+    } cases[] = {{"cut.grb.bz2", cut, "ends early: its bzip2 data is cut short"},
+                 {"damaged.grb.bz2", changedOctet, "holds corrupt bzip2 data"},
+                 // A block that decodes in full to wrong octets and fails only its check.
+                 {"turned.grb.bz2", turnedBlock, "holds corrupt bzip2 data"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const wxString path = folder + "/" + c.name;
-        ASSERT_TRUE(gribtest::CompressAndDamage(plain, std::string(path.utf8_str()), 0.6, c.cut));
+        const std::string compressed(path.utf8_str());
+        ASSERT_TRUE(c.damage == turnedBlock
+                        ? gribtest::CompressAndTurnBlock(plain, compressed, 3)
+                        : gribtest::CompressAndDamage(plain, compressed, 0.6, c.damage == cut));
         CWindComponent store;
         const DecodeOutcome outcome = Load(store, path);
         ASSERT_TRUE(outcome.decoded) << outcome.error;
         EXPECT_GT(store.vectorCount, 10);
         EXPECT_EQ(outcome.warning, wxString::Format("%s %s\nOnly the %d records before it were read.", path,
                                                     c.cause, store.vectorCount));
+        for (int k = 0; k < store.vectorCount; ++k) {
+            const WaveData& got = store.vectorRecords[k];
+            const WaveData& want = original.vectorRecords[k];
+            ASSERT_EQ(got.parameter, want.parameter) << k;
+            for (int row = 0; row < want.nj; ++row)
+                for (int col = 0; col < want.ni; ++col)
+                    ASSERT_EQ(got.grid[row][col], want.grid[row][col])
+                        << "record " << k << " at " << row << "," << col;
+        }
         EXPECT_FALSE(wxFileExists(workFile));
     }
 }

@@ -252,7 +252,10 @@ TEST_F(MailRequest, RefusalsShowTheirMessages)
         wxString smtpHost;
         EXPECT_FALSE(SubmitGribRequest(Grib(closedPort), 1, 1, smtpHost));
         ASSERT_EQ(messages.Count(), 2u);
-        EXPECT_EQ(messages.Messages()[0].text, "Could not connect to the SMTP server\n");
+        EXPECT_EQ(
+            messages.Messages()[0].text,
+            wxString::Format("Could not connect to the SMTP server\n127.0.0.1 port %d: Connection refused",
+                             closedPort));
         EXPECT_EQ(messages.Messages()[1].caption, "Send Mail failed.");
         EXPECT_EQ(messages.Messages()[1].text, "Verify your SMTP mail setting is correct.");
         messages.Clear();

@@ -736,10 +736,11 @@ def case_mail(x):
 
         # Refusals: a server that is not there, and a return address without "@".
         before = len(z.lines("messages.txt"))
-        z.answer("ok|10007=%d" % wt.free_port(), "ok|10005=me.example.org")
+        closed = wt.free_port()
+        z.answer("ok|10007=%d" % closed, "ok|10005=me.example.org")
         z.command(wt.ID.ID_REQUESTGRIB, wt.ID.ID_REQUESTGRIB)
         check(z.lines("messages.txt")[before:] == [
-            "Message|Could not connect to the SMTP server\\n",
+            "Message|Could not connect to the SMTP server\\n127.0.0.1 port %d: Connection refused" % closed,
             "Send Mail failed.|Verify your SMTP mail setting is correct.",
             "Invalid Email|You should enter a valid return EMail address - Please try again!"],
             "refusals: %s" % z.lines("messages.txt")[before:])
