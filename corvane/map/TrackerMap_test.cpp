@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <wx/ffile.h>
+#include <wx/image.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -157,6 +160,42 @@ TEST_F(MapFixture, GroundTracksStationAndIconsOfTrackedSatellites)
     for (int slot = 0; slot < CElements::SLOTS; ++slot)
         EXPECT_EQ(map.iconShown[slot], in.active[slot]) << slot;
     EXPECT_TRUE(painter.Of(Kind::Image).empty()) << "no icon files, no icons";
+}
+
+// Where each icon is drawn, by slot: (x, y, width, height) from the canvas centre.
+std::vector<std::array<int, 4>> IconsDrawn(const CRecordingPainter& painter)
+{
+    std::vector<std::array<int, 4>> drawn;
+    for (const auto& op : painter.Of(Kind::Image))
+        if (op.x2 == CTrackerMap::ICON_WIDTH)
+            drawn.push_back({op.x1, op.y1, op.x2, op.y2});
+    return drawn;
+}
+
+// A paint of part of the map draws the icons where they were last placed, however far the clock
+// moved on: moved there, each would show twice, in part where it stood outside the paint. A
+// satellite switched off keeps its icon until the icons are placed again, which then leave it out.
+TEST_F(MapFixture, PartPaintsKeepTheIconsWhereTheyStand)
+{
+    const wxImage icon(CTrackerMap::ICON_WIDTH, CTrackerMap::ICON_HEIGHT);
+    for (int slot = 0; slot < CElements::SLOTS; ++slot)
+        in.icons[slot] = &icon;
+    const auto placed = IconsDrawn(Draw());
+    ASSERT_GE(placed.size(), 2u);
+    in.now += wxTimeSpan::Minutes(5);
+    in.keepIcons = true;
+    in.active[0] = false;
+    EXPECT_EQ(IconsDrawn(Draw()), placed);
+    EXPECT_EQ(map.IconRect(0).GetSize(), wxSize(CTrackerMap::ICON_WIDTH, CTrackerMap::ICON_HEIGHT));
+
+    CRecordingPainter painter;
+    map.DrawIcons(painter, in); // placed anew
+    const auto moved = IconsDrawn(painter);
+    EXPECT_EQ(moved.size(), placed.size() - 1);
+    EXPECT_TRUE(map.IconRect(0).IsEmpty());
+    for (const auto& at : moved)
+        EXPECT_EQ(std::count(placed.begin(), placed.end(), at), 0) << at[0] << "," << at[1];
+    EXPECT_EQ(IconsDrawn(Draw()), moved);
 }
 
 TEST_F(MapFixture, PassTracksRecomputedOnlyWhenAskedAndNotWhileReceiving)
