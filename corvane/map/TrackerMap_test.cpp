@@ -14,6 +14,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,28 @@ TEST(TrackerMapProjection, ScalesCentresAndDateLine)
         EXPECT_EQ(p.y, c.y) << c.scale << " " << c.centreLat << " " << c.lat;
         EXPECT_EQ(map.centreLat, c.centreLatAfter);
     }
+}
+
+// The help's View page tells what a person sees of the map: its scales, and the whole world's
+// size in pixels, which no window size changes.
+TEST(TrackerMapProjection, HelpTellsTheMapsScaleAndSize)
+{
+    wxFFile file(NIMBRA_SOURCE_DIR "/data/corvane/help/view.html", "rb");
+    wxString page;
+    ASSERT_TRUE(file.IsOpened() && file.ReadAll(&page));
+    page.Replace("\n", " ");
+    const std::string text = page.ToStdString();
+    std::vector<int> perPixel;
+    const std::regex scale("a pixel is ([0-9]+) nautical miles");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), scale); it != std::sregex_iterator(); ++it)
+        perPixel.push_back(std::stoi((*it)[1]));
+    EXPECT_EQ(perPixel, (std::vector<int>{70 / 2, 40 / 2})) << "whole world, then closer";
+    std::smatch size;
+    ASSERT_TRUE(std::regex_search(text, size, std::regex("world takes about ([0-9]+) by ([0-9]+) pixels")));
+    CTrackerMap map;
+    const wxPoint east = map.PosToXY(0, 180), north = map.PosToXY(80, 0);
+    EXPECT_NEAR(std::stoi(size[1]), 2 * east.x, 10);
+    EXPECT_NEAR(std::stoi(size[2]), 2 * -north.y, 10);
 }
 
 TEST_F(MapFixture, CoastSegmentsJoinedWithTheirPensAndNoLongJumps)
