@@ -15,11 +15,14 @@
 #include "platform/Time.h"
 
 #include <wx/confbase.h>
+#include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/log.h>
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <climits>
+#include <utility>
 
 wxIMPLEMENT_DYNAMIC_CLASS(XCorvaneDoc, wxDocument);
 
@@ -52,7 +55,7 @@ class ScopeFrame : public wxFrame {
 public:
     ScopeFrame(wxWindow* parent, const wxString& title, const wxPoint& pos, const wxSize& size, long style,
                const wxString& name)
-        : wxFrame(parent, wxID_ANY, title, pos, size, style, name)
+        : wxFrame(parent, wxID_ANY, title, pos, size, style, name), madeSize(size)
     {
         Bind(wxEVT_MOVE, &ScopeFrame::OnMoved, this);
     }
@@ -66,6 +69,7 @@ public:
 private:
     int tries = 0;
     bool moving = false;
+    const wxSize madeSize;
 
     // The toolkit reports its own move at once: only the window manager's answer counts.
     void MoveTo(const wxPoint& at)
@@ -80,7 +84,14 @@ private:
         const wxFrame* main = MainFrame();
         if (!main || main == this)
             return GetPosition();
-        return ScopePlace(main->GetRect(), GetSize(), wxGetClientDisplayRect());
+        // While the manager maps the frame its size passes through a few pixels: never smaller
+        // than it was made.
+        const wxSize size = GetSize();
+        const wxSize scope(std::max(size.x, madeSize.x), std::max(size.y, madeSize.y));
+        const wxRect frame = main->GetRect();
+        // The frame's title, menu bar and toolbar: down to the top of its client area.
+        const int top = main->ClientToScreen(main->GetClientAreaOrigin()).y - frame.y;
+        return ScopePlace(frame, top, scope, wxDisplay(main).GetClientArea());
     }
 
     void OnMoved(wxMoveEvent& event)
@@ -212,18 +223,49 @@ CalendarTime XCorvaneDoc::GMT(const wxDateTime& t) const
     return ::GMT(t, 0);
 }
 
-wxPoint ScopePlace(const wxRect& main, const wxSize& scope, const wxRect& display)
+namespace {
+int Overlap(const wxRect& a, const wxRect& b)
 {
-    const int x = std::clamp(main.x, display.x, std::max(display.x, display.GetRight() + 1 - scope.x));
-    const int y = std::clamp(main.y, display.y, std::max(display.y, display.GetBottom() + 1 - scope.y));
-    const wxPoint candidates[] = {{x, main.GetBottom() + 1},
-                                  {x, main.y - scope.y},
-                                  {main.GetRight() + 1, y},
-                                  {main.x - scope.x, y}};
-    for (const wxPoint& at : candidates)
+    const int w = std::min(a.GetRight(), b.GetRight()) + 1 - std::max(a.x, b.x);
+    const int h = std::min(a.GetBottom(), b.GetBottom()) + 1 - std::max(a.y, b.y);
+    return w > 0 && h > 0 ? w * h : 0;
+}
+} // namespace
+
+wxPoint ScopePlace(const wxRect& mainFrame, int frameTop, const wxSize& scope, const wxRect& display)
+{
+    // Only the part of the frame on the display can be covered.
+    const wxRect main = mainFrame.Intersect(display);
+    const int left = display.x, top = display.y;
+    const int right = std::max(left, display.GetRight() + 1 - scope.x);
+    const int bottom = std::max(top, display.GetBottom() + 1 - scope.y);
+    const auto onX = [&](int x) { return std::clamp(x, left, right); };
+    const auto onY = [&](int y) { return std::clamp(y, top, bottom); };
+    const wxPoint clear[] = {{onX(main.x), main.GetBottom() + 1},
+                             {onX(main.x), main.y - scope.y},
+                             {main.GetRight() + 1, onY(main.y)},
+                             {main.x - scope.x, onY(main.y)}};
+    for (const wxPoint& at : clear)
         if (display.Contains(wxRect(at, scope)))
             return at;
-    return {x, std::max(display.y, display.GetBottom() + 1 - scope.y)}; // no room: the bottom edge
+    // No room: on the display, over the frame's menu bar and toolbar only when nothing else is
+    // left, and over as little of the rest as can be.
+    const wxRect bars(mainFrame.x, mainFrame.y, mainFrame.width, std::max(frameTop, 0));
+    const int xs[] = {onX(main.x), onX(main.GetRight() + 1), onX(main.x - scope.x), left, right};
+    const int ys[] = {onY(main.GetBottom() + 1), onY(mainFrame.y + frameTop), onY(main.y - scope.y), top,
+                      bottom};
+    wxPoint best = {xs[0], ys[0]};
+    std::pair<int, int> least = {INT_MAX, INT_MAX};
+    for (const int y : ys)
+        for (const int x : xs) {
+            const wxRect at(x, y, scope.x, scope.y);
+            const std::pair<int, int> covered = {Overlap(at, bars), Overlap(at, main)};
+            if (covered < least) {
+                least = covered;
+                best = at.GetPosition();
+            }
+        }
+    return best;
 }
 
 void XCorvaneDoc::ShowScope()

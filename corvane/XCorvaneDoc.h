@@ -23,8 +23,10 @@ class ElementDownloadDialog;
 class wxFrame;
 
 // Where the tuning scope goes: below the main frame, else above it, else to its right, else
-// left of it, inside the display; it never covers the frame's menu bar.
-wxPoint ScopePlace(const wxRect& mainFrame, const wxSize& scope, const wxRect& display);
+// left of it, inside the display (its work area). With no room there it stays on the display,
+// clear of the frame's top frameTop pixels (its title, menu bar and toolbar) where it can be,
+// and covers as little of the frame as it can.
+wxPoint ScopePlace(const wxRect& mainFrame, int frameTop, const wxSize& scope, const wxRect& display);
 
 class XCorvaneDoc : public wxDocument {
     wxDECLARE_DYNAMIC_CLASS(XCorvaneDoc);

@@ -206,16 +206,14 @@ void XCorvaneView::RefreshIcons(XCorvaneDoc& doc)
     painter.SetLayout(layout);
     // While a pass is received no full drawing comes to erase them: where an icon stood is drawn
     // anew from the map (the paint draws the icons where they are now).
+    const wxPoint origin(layout.originX, layout.originY);
     wxRect before[CElements::SLOTS];
     for (int slot = 0; slot < CElements::SLOTS; ++slot)
-        if (map.iconShown[slot])
-            before[slot] = wxRect(map.iconPos[slot] + wxPoint(layout.originX, layout.originY),
-                                  wxSize(CTrackerMap::ICON_WIDTH, CTrackerMap::ICON_HEIGHT));
+        before[slot] = map.IconRect(slot);
     map.DrawIcons(painter, MapInput(doc, width, height));
     for (int slot = 0; slot < CElements::SLOTS; ++slot)
-        if (!before[slot].IsEmpty() &&
-            before[slot].GetPosition() != map.iconPos[slot] + wxPoint(layout.originX, layout.originY))
-            canvas->RefreshRect(before[slot], false);
+        if (!before[slot].IsEmpty() && before[slot] != map.IconRect(slot))
+            canvas->RefreshRect(wxRect(before[slot].GetPosition() + origin, before[slot].GetSize()), false);
 }
 
 void XCorvaneView::ChangeMap()
@@ -448,7 +446,12 @@ void XCorvaneView::OnDraw(wxDC* dc)
     int width = 0, height = 0;
     canvas->GetClientSize(&width, &height);
     CDcPainter painter(*dc);
-    map.Draw(painter, worldMap, MapInput(*doc, width, height), doc->redraw);
+    TrackerMapInput in = MapInput(*doc, width, height);
+    // A paint of part of the map (an icon's old place, a window moved off it) draws the icons
+    // where the rest of the map shows them.
+    const wxRegion& update = canvas->GetUpdateRegion();
+    in.keepIcons = !update.IsEmpty() && update.Contains(wxRect(0, 0, width, height)) != wxInRegion;
+    map.Draw(painter, worldMap, in, doc->redraw);
 }
 
 void XCorvaneView::ActivateTimer(wxCommandEvent&)

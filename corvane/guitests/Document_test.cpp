@@ -19,6 +19,7 @@
 #include <wx/log.h>
 
 #include <memory>
+#include <utility>
 
 #include <unistd.h>
 
@@ -163,23 +164,32 @@ TEST(ScopePlace, ClearOfTheMainFrameAndOnTheDisplay)
 {
     const wxRect display(0, 0, 1280, 1024);
     const wxSize scope(450, 130);
+    const int bars = 60; // the frame's title, menu bar and toolbar
     const struct {
-        wxRect main;
+        const char* name;
+        wxRect main, display;
         wxPoint want;
+        bool clear;
     } cases[] = {
-        {{10, 160, 665, 400}, {10, 560}},     // below
-        {{10, 500, 665, 500}, {10, 370}},     // no room below: above
-        {{0, 0, 665, 1024}, {665, 0}},        // the whole height: right of it
-        {{700, 0, 580, 1024}, {250, 0}},      // the whole height at the right: left of it
-        {{0, 0, 1280, 1024}, {0, 894}},       // the whole display: the bottom edge
-        {{-100, 160, 665, 400}, {0, 560}},    // partly off the display: kept on it
+        {"below", {10, 160, 665, 400}, display, {10, 560}, true},
+        {"no room below: above", {10, 500, 665, 500}, display, {10, 370}, true},
+        {"the whole height: right of it", {0, 0, 665, 1024}, display, {665, 0}, true},
+        {"the whole height at the right: left of it", {700, 0, 580, 1024}, display, {250, 0}, true},
+        {"partly off the display: kept on it", {-100, 160, 665, 400}, display, {0, 560}, true},
+        {"below a panel at the top", {0, 30, 665, 400}, {0, 30, 1280, 994}, {0, 430}, true},
+        {"the whole display: the bottom edge", {0, 0, 1280, 1024}, display, {0, 894}, false},
+        // A maximised frame as the window manager reports it: past the display's bottom.
+        {"maximised, past the bottom: on the display", {2, 18, 1280, 1024}, display, {0, 894}, false},
+        {"the whole work area under a panel", {0, 30, 1280, 994}, {0, 30, 1280, 994}, {0, 894}, false},
+        {"no room: over as little of the frame as can be", {0, 0, 1000, 1024}, display, {830, 894}, false},
+        {"no room: the bars kept free over less above", {0, 60, 1280, 964}, display, {0, 894}, false},
     };
     for (const auto& c : cases) {
-        const wxPoint at = ScopePlace(c.main, scope, display);
-        EXPECT_EQ(at, c.want) << c.main.x << "," << c.main.y;
-        EXPECT_TRUE(display.Contains(wxRect(at, scope)));
-        if (c.main != display)
-            EXPECT_FALSE(wxRect(at, scope).Intersects(c.main)) << c.main.x << "," << c.main.y;
+        const wxPoint at = ScopePlace(c.main, bars, scope, c.display);
+        EXPECT_EQ(std::make_pair(at.x, at.y), std::make_pair(c.want.x, c.want.y)) << c.name;
+        EXPECT_TRUE(c.display.Contains(wxRect(at, scope))) << c.name;
+        EXPECT_EQ(wxRect(at, scope).Intersects(c.main), !c.clear) << c.name;
+        EXPECT_FALSE(wxRect(at, scope).Intersects(wxRect(c.main.x, c.main.y, c.main.width, bars))) << c.name;
     }
 }
 

@@ -309,4 +309,99 @@ TEST_F(HeartbeatFixture, MovingIconsLeaveNoTrailWhileReceiving)
     guitest::FlushEvents();
 }
 
+// However late the paint that erases an icon comes (the clock has moved on) and however little
+// of the map a paint covers, every icon shows wholly where it stands now and nowhere else. Icons
+// of one colour each, which nothing else on the map has, tell where each one shows.
+TEST_F(HeartbeatFixture, IconsLeaveNoMarkWhileReceiving)
+{
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "map", wxPoint(0, 0));
+    frame->SetClientSize(800, 600);
+    auto* canvas = new MyCanvas(view.get(), frame, wxPoint(0, 0), wxSize(800, 600), 0);
+    view->canvas = canvas;
+    const wxColour colours[CElements::SLOTS] = {{17, 201, 83}, {201, 17, 83}, {83, 17, 201}, {17, 83, 201}};
+    for (int slot = 0; slot < CElements::SLOTS; ++slot) {
+        view->satIcon[slot] = wxImage(CTrackerMap::ICON_WIDTH, CTrackerMap::ICON_HEIGHT);
+        view->satIcon[slot].SetRGB(wxRect(0, 0, CTrackerMap::ICON_WIDTH, CTrackerMap::ICON_HEIGHT),
+                                   colours[slot].Red(), colours[slot].Green(), colours[slot].Blue());
+    }
+    frame->Show();
+    guitest::RunEventsUntil([&] { return frame->IsShownOnScreen(); });
+    guitest::SyncWithServer();
+    doc->redraw = false;
+    doc->receiving = true; // no planning, no whole drawing from the ticks
+    canvas->Refresh();
+    canvas->Update();
+    const wxSize size = canvas->GetClientSize();
+    const wxPoint origin(size.x / 2, size.y / 2);
+    const int64_t start = clockOffsetMs;
+    const struct {
+        const char* name;
+        int iconsAt;    // seconds on: the icons placed anew
+        int paintAt;    // the paint that erases where they stood, this late
+        double exposed; // then a paint of the map's left part only (a window moved off it), 0: none
+    } steps[] = {
+        {"a paint at once", 60, 60, 0},
+        {"a paint a second late", 120, 121, 0},
+        {"a paint half a minute late", 180, 210, 0},
+        {"a paint of the left half of the map", 240, 240, 0.5},
+        {"a paint of the left third of the map, a minute late", 300, 360, 0.33},
+        {"then at once again", 420, 420, 0},
+    };
+    int moved = 0;
+    for (const auto& step : steps) {
+        SetTestClockOffset(start + step.iconsAt * 1000LL);
+        wxPoint before[CElements::SLOTS];
+        std::copy(std::begin(view->map.iconPos), std::end(view->map.iconPos), std::begin(before));
+        view->RefreshIcons(*doc);
+        for (int slot = 0; slot < CElements::SLOTS; ++slot)
+            moved += view->map.iconShown[slot] && view->map.iconPos[slot] != before[slot];
+        SetTestClockOffset(start + step.paintAt * 1000LL);
+        canvas->Update();
+        if (step.exposed > 0) {
+            canvas->RefreshRect(wxRect(0, 0, static_cast<int>(size.x * step.exposed), size.y), false);
+            canvas->Update();
+        }
+        guitest::SyncWithServer();
+        const wxImage shown = CanvasPixels(canvas);
+        for (int slot = 0; slot < CElements::SLOTS; ++slot) {
+            const wxRect icon(view->map.iconPos[slot] + origin,
+                              wxSize(CTrackerMap::ICON_WIDTH, CTrackerMap::ICON_HEIGHT));
+            int inside = 0, outside = 0;
+            wxRect marks;
+            for (int y = 0; y < shown.GetHeight(); ++y)
+                for (int x = 0; x < shown.GetWidth(); ++x) {
+                    if (shown.GetRed(x, y) != colours[slot].Red() ||
+                        shown.GetGreen(x, y) != colours[slot].Green() ||
+                        shown.GetBlue(x, y) != colours[slot].Blue())
+                        continue;
+                    if (view->map.iconShown[slot] && icon.Contains(x, y)) {
+                        ++inside;
+                        continue;
+                    }
+                    marks = outside++ ? marks.Union(wxRect(x, y, 1, 1)) : wxRect(x, y, 1, 1);
+                }
+            EXPECT_EQ(outside, 0) << step.name << ", slot " << slot << ": marks within " << marks.x << ","
+                                  << marks.y << " " << marks.width << "x" << marks.height << ", the icon at "
+                                  << icon.x << "," << icon.y;
+            // Whole, but where an icon drawn after it covers it.
+            int whole = 0;
+            for (int y = icon.y; view->map.iconShown[slot] && y <= icon.GetBottom(); ++y)
+                for (int x = icon.x; x <= icon.GetRight(); ++x) {
+                    bool covered = !wxRect(size).Contains(x, y);
+                    for (int later = slot + 1; later < CElements::SLOTS; ++later)
+                        covered = covered ||
+                                  (view->map.iconShown[later] &&
+                                   wxRect(view->map.iconPos[later] + origin, icon.GetSize()).Contains(x, y));
+                    whole += !covered;
+                }
+            EXPECT_EQ(inside, whole) << step.name << ", slot " << slot << ": the icon shown whole";
+        }
+    }
+    EXPECT_GT(moved, 6) << "the icons moved";
+    doc->receiving = false;
+    view->canvas = nullptr;
+    frame->Destroy();
+    guitest::FlushEvents();
+}
+
 } // namespace

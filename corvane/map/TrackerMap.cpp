@@ -96,7 +96,8 @@ void CTrackerMap::SetPen(CChartPainter& painter, ChartRGB colour)
 void CTrackerMap::Draw(CChartPainter& painter, const CWorldMap& coast, const TrackerMapInput& in,
                        bool& redraw)
 {
-    std::fill(std::begin(iconShown), std::end(iconShown), false);
+    if (!in.keepIcons)
+        std::fill(std::begin(iconShown), std::end(iconShown), false);
     if (!in.message.empty())
         painter.DrawText(in.message, 5, 5);
     if (in.receiving && in.preview && in.preview->IsOk()) {
@@ -131,7 +132,13 @@ void CTrackerMap::Draw(CChartPainter& painter, const CWorldMap& coast, const Tra
     painter.FillRectangle(in.width / 2 - 70, in.height / 2 - 10, in.width / 2 - 19, in.height / 2, swatch);
 
     DrawRoute(painter, in);
-    DrawIcons(painter, in);
+    if (!in.keepIcons) {
+        DrawIcons(painter, in);
+        return;
+    }
+    for (int slot = 0; slot < CElements::SLOTS; ++slot)
+        if (iconShown[slot])
+            DrawIcon(painter, in, slot);
 }
 
 void CTrackerMap::DrawCoast(CChartPainter& painter, const CWorldMap& coast)
@@ -283,17 +290,28 @@ void CTrackerMap::DrawIcons(CChartPainter& painter, const TrackerMapInput& in)
 {
     const SatModels models(in);
     for (int slot = 0; slot < CElements::SLOTS; ++slot) {
-        if (!models.Active(slot))
+        iconShown[slot] = models.Active(slot);
+        if (!iconShown[slot])
             continue;
         double lat = 0, lon = 0, elevation = satElevation[slot];
         models.At(slot, in.now, &lat, &lon, &elevation);
         satElevation[slot] = elevation;
         iconPos[slot] = PosToXY(lat, lon) - wxPoint(15, 5);
-        iconShown[slot] = true;
-        const wxImage* icon = in.icons[slot];
-        if (icon && icon->IsOk())
-            painter.DrawIcon(icon, iconPos[slot].x, iconPos[slot].y, icon->GetWidth(), icon->GetHeight());
+        DrawIcon(painter, in, slot);
     }
+}
+
+void CTrackerMap::DrawIcon(CChartPainter& painter, const TrackerMapInput& in, int slot)
+{
+    const wxImage* icon = in.icons[slot];
+    iconSize[slot] = icon && icon->IsOk() ? icon->GetSize() : wxSize(ICON_WIDTH, ICON_HEIGHT);
+    if (icon && icon->IsOk())
+        painter.DrawIcon(icon, iconPos[slot].x, iconPos[slot].y, icon->GetWidth(), icon->GetHeight());
+}
+
+wxRect CTrackerMap::IconRect(int slot) const
+{
+    return iconShown[slot] ? wxRect(iconPos[slot], iconSize[slot]) : wxRect();
 }
 
 void CTrackerMap::PositionAt(const wxPoint& point, int width, int height, double* lat, double* lon) const

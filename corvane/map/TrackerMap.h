@@ -44,6 +44,9 @@ struct TrackerMapInput {
     wxString message;                            // drawn at the top left when not empty
     const wxImage* preview = nullptr;            // the live picture while receiving
     const wxImage* icons[CElements::SLOTS] = {}; // null: no icon
+    // The icons where they were last placed, not moved to in.now: a paint of part of the map
+    // would leave them drawn in two places, in part where they stood outside it.
+    bool keepIcons = false;
 };
 
 class CTrackerMap {
@@ -65,6 +68,8 @@ public:
     // The icons of the active satellites at in.now (origin at the canvas centre), with their
     // elevations and places.
     void DrawIcons(CChartPainter& painter, const TrackerMapInput& in);
+    // Where the icon of a slot was last drawn, from the canvas centre; empty when none was.
+    wxRect IconRect(int slot) const;
 
     // The position under a canvas point (a double click), latitude within -80..80, longitude
     // within -180..180.
@@ -82,6 +87,7 @@ public:
     double satElevation[CElements::SLOTS] = {};
     bool iconShown[CElements::SLOTS] = {};
     wxPoint iconPos[CElements::SLOTS]; // top-left of each icon, from the canvas centre
+    wxSize iconSize[CElements::SLOTS]; // as drawn
 
 private:
     static size_t Index(int slot, int i) { return static_cast<size_t>(slot) * TRACK_ENTRIES + i; }
@@ -92,6 +98,7 @@ private:
     // Returns the colour of the last slot with a pass list; found false when none.
     ChartRGB DrawOutlines(CChartPainter& painter, bool* found);
     void DrawRoute(CChartPainter& painter, const TrackerMapInput& in);
+    void DrawIcon(CChartPainter& painter, const TrackerMapInput& in, int slot);
 
     std::vector<double> passTrackLon, passTrackLat;
     ChartRGB pen;

@@ -8,9 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <wx/ffile.h>
+#include <wx/image.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -105,6 +109,28 @@ TEST(TrackerMapProjection, ScalesCentresAndDateLine)
     }
 }
 
+// The help's View page tells what a person sees of the map: its scales, and the whole world's
+// size in pixels, which no window size changes.
+TEST(TrackerMapProjection, HelpTellsTheMapsScaleAndSize)
+{
+    wxFFile file(NIMBRA_SOURCE_DIR "/data/corvane/help/view.html", "rb");
+    wxString page;
+    ASSERT_TRUE(file.IsOpened() && file.ReadAll(&page));
+    page.Replace("\n", " ");
+    const std::string text = page.ToStdString();
+    std::vector<int> perPixel;
+    const std::regex scale("a pixel is ([0-9]+) nautical miles");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), scale); it != std::sregex_iterator(); ++it)
+        perPixel.push_back(std::stoi((*it)[1]));
+    EXPECT_EQ(perPixel, (std::vector<int>{70 / 2, 40 / 2})) << "whole world, then closer";
+    std::smatch size;
+    ASSERT_TRUE(std::regex_search(text, size, std::regex("world takes about ([0-9]+) by ([0-9]+) pixels")));
+    CTrackerMap map;
+    const wxPoint east = map.PosToXY(0, 180), north = map.PosToXY(80, 0);
+    EXPECT_NEAR(std::stoi(size[1]), 2 * east.x, 10);
+    EXPECT_NEAR(std::stoi(size[2]), 2 * -north.y, 10);
+}
+
 TEST_F(MapFixture, CoastSegmentsJoinedWithTheirPensAndNoLongJumps)
 {
     for (int slot = 0; slot < CElements::SLOTS; ++slot)
@@ -157,6 +183,42 @@ TEST_F(MapFixture, GroundTracksStationAndIconsOfTrackedSatellites)
     for (int slot = 0; slot < CElements::SLOTS; ++slot)
         EXPECT_EQ(map.iconShown[slot], in.active[slot]) << slot;
     EXPECT_TRUE(painter.Of(Kind::Image).empty()) << "no icon files, no icons";
+}
+
+// Where each icon is drawn, by slot: (x, y, width, height) from the canvas centre.
+std::vector<std::array<int, 4>> IconsDrawn(const CRecordingPainter& painter)
+{
+    std::vector<std::array<int, 4>> drawn;
+    for (const auto& op : painter.Of(Kind::Image))
+        if (op.x2 == CTrackerMap::ICON_WIDTH)
+            drawn.push_back({op.x1, op.y1, op.x2, op.y2});
+    return drawn;
+}
+
+// A paint of part of the map draws the icons where they were last placed, however far the clock
+// moved on: moved there, each would show twice, in part where it stood outside the paint. A
+// satellite switched off keeps its icon until the icons are placed again, which then leave it out.
+TEST_F(MapFixture, PartPaintsKeepTheIconsWhereTheyStand)
+{
+    const wxImage icon(CTrackerMap::ICON_WIDTH, CTrackerMap::ICON_HEIGHT);
+    for (int slot = 0; slot < CElements::SLOTS; ++slot)
+        in.icons[slot] = &icon;
+    const auto placed = IconsDrawn(Draw());
+    ASSERT_GE(placed.size(), 2u);
+    in.now += wxTimeSpan::Minutes(5);
+    in.keepIcons = true;
+    in.active[0] = false;
+    EXPECT_EQ(IconsDrawn(Draw()), placed);
+    EXPECT_EQ(map.IconRect(0).GetSize(), wxSize(CTrackerMap::ICON_WIDTH, CTrackerMap::ICON_HEIGHT));
+
+    CRecordingPainter painter;
+    map.DrawIcons(painter, in); // placed anew
+    const auto moved = IconsDrawn(painter);
+    EXPECT_EQ(moved.size(), placed.size() - 1);
+    EXPECT_TRUE(map.IconRect(0).IsEmpty());
+    for (const auto& at : moved)
+        EXPECT_EQ(std::count(placed.begin(), placed.end(), at), 0) << at[0] << "," << at[1];
+    EXPECT_EQ(IconsDrawn(Draw()), moved);
 }
 
 TEST_F(MapFixture, PassTracksRecomputedOnlyWhenAskedAndNotWhileReceiving)

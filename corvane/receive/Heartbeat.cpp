@@ -7,9 +7,9 @@ namespace {
 const char* const NO_TIME = "--:--:--";
 } // namespace
 
-bool Heartbeat::AosTooOld(const TickState& state)
+bool Heartbeat::TooOld(const wxDateTime& planned, const wxDateTime& now)
 {
-    return !state.nextAos.IsValid() || (state.now - state.nextAos).GetHours() > MAX_AOS_AGE_HOURS;
+    return !planned.IsValid() || (now - planned).GetHours() > MAX_AOS_AGE_HOURS;
 }
 
 TickBegin Heartbeat::Begin() const
@@ -72,10 +72,10 @@ StatusActions Heartbeat::Status(const TickState& state)
     StatusActions status;
     const long duration = (state.nextLos - state.nextAos).GetSeconds().ToLong();
     status.duration = wxString::Format("DUR %2li:%02li", duration / 60, duration % 60);
-    // Without elements (or with every satellite off) the planner's AOS is the zero time: no pass.
-    const bool noPass = !state.receiving && AosTooOld(state);
-    const wxTimeSpan left = state.receiving ? state.nextLos - state.now : state.nextAos - state.now;
-    status.left = noPass ? wxString(NO_TIME) : left.Format("-%H:%M:%S");
+    // Without elements (or with every satellite off) the planner's AOS and LOS are the zero time:
+    // no pass, also for a reception without one (the self test, or one started by hand).
+    const wxDateTime& end = state.receiving ? state.nextLos : state.nextAos;
+    status.left = TooOld(end, state.now) ? wxString(NO_TIME) : (end - state.now).Format("-%H:%M:%S");
     status.clock = state.gpsFixFound ? state.now.Format("%H:%M:%S") : wxString("GPS SEEK");
     if (!state.receiving) {
         if (++statusTickCount >= STATUS_UPDATES_PER_REDRAW) {
@@ -83,7 +83,7 @@ StatusActions Heartbeat::Status(const TickState& state)
             status.redrawAll = true;
         }
         titleText = "Nimbra Tracker 8.43 SER." + state.serialText + " Next picture at " +
-                    (noPass ? wxString(NO_TIME) : state.nextAos.Format("%H:%M:%S"));
+                    (AosTooOld(state) ? wxString(NO_TIME) : state.nextAos.Format("%H:%M:%S"));
     } else {
         ++statusTickCount;
     }

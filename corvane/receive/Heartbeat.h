@@ -95,7 +95,8 @@ public:
     StatusActions Status(const TickState& state);
     WorkActions Work(const TickState& state);
     // A planned AOS this old is no pass (the planner's AOS when it found none is the zero time).
-    static bool AosTooOld(const TickState& state);
+    static bool AosTooOld(const TickState& state) { return TooOld(state.nextAos, state.now); }
+    static bool TooOld(const wxDateTime& planned, const wxDateTime& now);
     // The capture starts at the first full tick past the planned AOS.
     static bool AosReached(const TickState& state) { return !state.receiving && state.now > state.nextAos; }
     // A capture started or stopped (by the heartbeat or the menu); the interval of the next tick.

@@ -197,6 +197,33 @@ TEST(Heartbeat, NoPassShowsNoTime)
     EXPECT_EQ(status.left, "-00:01:30");
 }
 
+// A reception without a pass (the first self test without elements, or one started by hand)
+// counts down to no LOS: no time, not the hours since 1970; with a plan, to its LOS.
+TEST(Heartbeat, ReceivingWithoutPassShowsNoTime)
+{
+    const TickState planned = At({2026, 12, 15, 12, 0, 0}, 90, 700);
+    const wxDateTime zero = FromEpochMilliseconds(0);
+    const wxDateTime unplanned = LocalInstant({1985, 2, 1, 1, 1, 1, 1}); // before the planner ran
+    const struct {
+        const char* name;
+        wxDateTime aos, los;
+        const char *waiting, *receiving;
+    } rows[] = {
+        {"the planner found no pass", zero, zero, "--:--:--", "--:--:--"},
+        {"the planner has not run", unplanned, unplanned, "--:--:--", "--:--:--"},
+        {"a planned pass", planned.nextAos, planned.nextLos, "-00:01:30", "-00:11:40"},
+    };
+    for (const auto& row : rows) {
+        Heartbeat beat;
+        TickState state = planned;
+        state.nextAos = row.aos;
+        state.nextLos = row.los;
+        EXPECT_EQ(beat.Status(state).left.ToStdString(), row.waiting) << row.name;
+        state.receiving = true;
+        EXPECT_EQ(beat.Status(state).left.ToStdString(), row.receiving) << row.name << ", receiving";
+    }
+}
+
 TEST(Heartbeat, WorkOfAFullTick)
 {
     const CalendarTime noon{2026, 12, 15, 12, 0, 0};

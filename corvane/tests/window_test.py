@@ -260,41 +260,73 @@ def case_restart_in_place(x):
                 c.cleanup()
 
 
-def case_scope_under_window_manager(x):
+def canvas_top(tree):
+    """The top of the main frame's map on the screen (below its menu bar and toolbar), or None."""
+    for line in (main_frames(tree) or [(None, [])])[0][1]:
+        if line.startswith("canvas screen="):
+            return int(line.split()[1][len("screen="):].split(",")[1])
+    return None
+
+
+def scope_placed(x, screen, settings, clear, shot):
     """Under a window manager the tuning scope, shown by the self test on the simulated receiver,
-    stands clear of the main frame (its menu bar and toolbar stay free) and on the screen, also
-    with the frame in the screen's top left corner."""
+    stands wholly on the screen ("WIDTHxHEIGHT") and never over the main frame's menu bar and
+    toolbar; when clear, not over the main frame at all."""
+    width, height = (int(v) for v in screen.split("x"))
+    c = simulated(x.display, settings)
+    try:
+        c.windows()
+        until_fix(c)  # the receiver answers
+        c.command(ID.ID_DIAGNOSTIC_ROUTINE)
+        wait_for(lambda: scope_rect(c.dump()) is not None, 60, "the tuning scope shown")
+
+        def look():
+            scope = runner.top_windows(x.display, "^Tuning Scope$")
+            # The main frame's title changes while the self test runs: the program's other window.
+            main = [w for w in runner.top_windows(x.display, pid=c.proc.pid) if w not in scope]
+            if len(main) != 1 or len(scope) != 1:
+                return ["one main frame and one scope: %s %s" % (main, scope)]
+            a, b = runner.outer_rect(x.display, main[0]), runner.outer_rect(x.display, scope[0])
+            top = canvas_top(c.dump())
+            if not a or not b or top is None:
+                return ["both windows placed: %s %s %s" % (a, b, top)]
+            problems = []
+            across = a[0] < b[0] + b[2] and b[0] < a[0] + a[2]
+            if clear and across and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]:
+                problems.append("the scope %s over the main frame %s" % (b, a))
+            if across and b[1] < top and a[1] < b[1] + b[3]:
+                problems.append("the scope %s over the main frame's bars %s above %d" % (b, a, top))
+            if b[0] < 0 or b[1] < 0 or b[0] + b[2] > width or b[1] + b[3] > height:
+                problems.append("the scope %s off the %s screen" % (b, screen))
+            return problems
+        for problem in runner.until_right(look):
+            check(False, "%s: %s" % (settings, problem))
+        c.screenshot(x.display, shot)
+        c.quit()
+    finally:
+        c.cleanup()
+        shutil.rmtree(c.shared_folder, ignore_errors=True)
+
+
+def case_scope_under_window_manager(x):
+    """The tuning scope clear of the main frame and on the screen, also with the frame in the
+    screen's top left corner."""
     with runner.WindowManager(x.display):
         for left, top in ((10, 160), (0, 0)):
-            c = simulated(x.display, {"PTX": str(left), "PTY": str(top)})
-            try:
-                c.windows()
-                until_fix(c)  # the receiver answers
-                c.command(ID.ID_DIAGNOSTIC_ROUTINE)
-                wait_for(lambda: scope_rect(c.dump()) is not None, 60, "the tuning scope shown")
+            scope_placed(x, "1280x1024", {"PTX": str(left), "PTY": str(top)}, True,
+                         "corvane-scope-window-manager-%d-%d.png" % (left, top))
 
-                def look():
-                    scope = runner.top_windows(x.display, "^Tuning Scope$")
-                    # The main frame's title changes while the self test runs: the program's other window.
-                    main = [w for w in runner.top_windows(x.display, pid=c.proc.pid) if w not in scope]
-                    if len(main) != 1 or len(scope) != 1:
-                        return ["one main frame and one scope: %s %s" % (main, scope)]
-                    a, b = runner.outer_rect(x.display, main[0]), runner.outer_rect(x.display, scope[0])
-                    if not a or not b:
-                        return ["both windows placed: %s %s" % (a, b)]
-                    problems = []
-                    if a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]:
-                        problems.append("the scope %s over the main frame %s" % (b, a))
-                    if b[0] < 0 or b[1] < 0 or b[0] + b[2] > 1280 or b[1] + b[3] > 1024:
-                        problems.append("the scope %s off the screen" % (b,))
-                    return problems
-                for problem in runner.until_right(look):
-                    check(False, "frame at %d,%d: %s" % (left, top, problem))
-                c.screenshot(x.display, "corvane-scope-window-manager-%d-%d.png" % (left, top))
-                c.quit()
-            finally:
-                c.cleanup()
-                shutil.rmtree(c.shared_folder, ignore_errors=True)
+
+SMALL_SCREEN = "800x600"
+
+
+def case_scope_on_small_screen(x):
+    """On a small screen the tuning scope finds room above the frame where a first start puts it;
+    with the frame maximised there is none: the scope stays wholly on the screen, off the frame's
+    menu bar and toolbar."""
+    with runner.WindowManager(x.display):
+        scope_placed(x, SMALL_SCREEN, {}, True, "corvane-scope-small-screen.png")
+        scope_placed(x, SMALL_SCREEN, {"MAX": "TRUE"}, False, "corvane-scope-small-screen-maximised.png")
 
 
 def case_second_start(x):
@@ -887,4 +919,5 @@ if __name__ == "__main__":
                 "first_start_1280x800": first_start_on("1280x800"),
                 "first_start_1920x1200": first_start_on("1920x1200"),
                 "bad_files": case_bad_files, "restart_in_place": case_restart_in_place,
-                "scope_under_window_manager": case_scope_under_window_manager})
+                "scope_under_window_manager": case_scope_under_window_manager,
+                "scope_on_small_screen": runner.on_screen(SMALL_SCREEN, case_scope_on_small_screen)})
