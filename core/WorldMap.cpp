@@ -147,9 +147,10 @@ bool CWorldMap::ReadCoastFile(CoastFile& file, std::string& buffer)
     wxString why;
     const PlainFileProblem problem = ReadPlainFile(path, buffer, kMaxFileBytes, &why);
     if (problem == PlainFileProblem::TooLarge)
-        why = wxString::Format("It is larger than %zu bytes, more than a coast file can be: the table takes %d "
-                               "points, one to a line of at most %zu bytes.",
-                               kMaxFileBytes, kMaxPoints, kMaxLineBytes);
+        why =
+            wxString::Format("It is larger than %zu bytes, more than a coast file can be: the table takes %d "
+                             "points, one to a line of at most %zu bytes.",
+                             kMaxFileBytes, kMaxPoints, kMaxLineBytes);
     // Only a file that is not there counts as missing (the programs run without coast files);
     // one that is there but is no plain file, cannot be opened or read, or is empty, is unreadable.
     if (problem == PlainFileProblem::Missing) {

@@ -24,10 +24,10 @@ TEST(WholeCDecimal, TheNumberMustFillTheText)
         bool number;
         double value; // when a number (nan compared as such)
     } cases[] = {
-        {"12.75", true, 12.75}, {" -3.5 ", true, -3.5},  {"1e3\n", true, 1000}, {"inf", true, inf},
-        {"-infinity", true, -inf}, {"1e999", true, inf}, {"nan", true, NAN},
-        {"", false, 0},         {"   ", false, 0},       {"abc", false, 0},    {"3 degrees", false, 0},
-        {"12,5", false, 0},     {"--1", false, 0},
+        {"12.75", true, 12.75},    {" -3.5 ", true, -3.5}, {"1e3\n", true, 1000},   {"inf", true, inf},
+        {"-infinity", true, -inf}, {"1e999", true, inf},   {"nan", true, NAN},      {"", false, 0},
+        {"   ", false, 0},         {"abc", false, 0},      {"3 degrees", false, 0}, {"12,5", false, 0},
+        {"--1", false, 0},
     };
     for (const auto& c : cases) {
         double value = 99;

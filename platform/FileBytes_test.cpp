@@ -311,13 +311,13 @@ TEST(FileBytes, LeftoversOfKilledWritesGoAfterTenMinutes)
         {".2 NOAA 19 Monday, May 20, 2024 11-00-00.dib.uZVsxf", File, 60, false},  // may be running
         {".pos.txt.nimbra-Ab12Cd", File, kWriteLeftoverAgeSeconds + 5, true},
         {".pos.txt.nimbra-Ab12Cd", File, kWriteLeftoverAgeSeconds - 30, false},
-        {".pos.txt.nimbra-Ab12C", File, 3600, false},   // five letters: not mkostemp's
+        {".pos.txt.nimbra-Ab12C", File, 3600, false}, // five letters: not mkostemp's
         {".pos.txt.nimbra-Ab_2Cd", File, 3600, false},
-        {".bashrc.Ab12Cd", File, 3600, false},          // somebody else's hidden file
+        {".bashrc.Ab12Cd", File, 3600, false}, // somebody else's hidden file
         {".notes.txt.Ab12Cd", File, 3600, false},
-        {"3 NOAA 18.dib.Ab12Cd", File, 3600, false},    // not hidden
-        {"4 NOAA 18.dib", File, 3600, false},           // a picture
-        {".nimbra-Ab12Cd", File, 3600, false},          // no name before the mark
+        {"3 NOAA 18.dib.Ab12Cd", File, 3600, false}, // not hidden
+        {"4 NOAA 18.dib", File, 3600, false},        // a picture
+        {".nimbra-Ab12Cd", File, 3600, false},       // no name before the mark
         {".keep.nimbra-Ab12Cd", Folder, 3600, false},
         {".link.nimbra-Ab12Cd", Link, 3600, false},
     };
@@ -334,7 +334,8 @@ TEST(FileBytes, LeftoversOfKilledWritesGoAfterTenMinutes)
             ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
         else
             ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
-        const timespec when[2] = {{std::time(nullptr) - c.ageSeconds, 0}, {std::time(nullptr) - c.ageSeconds, 0}};
+        const timespec when[2] = {{std::time(nullptr) - c.ageSeconds, 0},
+                                  {std::time(nullptr) - c.ageSeconds, 0}};
         ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), when, AT_SYMLINK_NOFOLLOW), 0);
         EXPECT_EQ(RemoveWriteLeftovers(wxString(sub)), c.removed ? 1 : 0);
         EXPECT_EQ(Names(sub).empty(), c.removed);

@@ -8,7 +8,8 @@ bool SlantFromText(const wxString& text, float& slant, wxString* whyNot)
 {
     const wxScopedCharBuffer bytes = text.utf8_str();
     double value = 0;
-    if (!WholeCDecimal(bytes.data(), &value) || !std::isfinite(value) || std::fabs(value) > kMaxOverlaySlant) {
+    if (!WholeCDecimal(bytes.data(), &value) || !std::isfinite(value) ||
+        std::fabs(value) > kMaxOverlaySlant) {
         if (whyNot)
             *whyNot = wxString::Format("The slant must be a number of degrees from %g to %g: \"%s\" is not. "
                                        "The slant stays %f.",

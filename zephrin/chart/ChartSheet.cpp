@@ -225,9 +225,11 @@ wxPoint DrawChartSheet(CChartPainter& painter, const ChartSheet& sheet)
     painter.DrawText(PositionText(sheet.docLat, sheet.docLon), -180, top + 15);
     if (scale < 10) {
         const int degrees = ChartPixel(sheet.docLat);
-        painter.DrawText(wxString::Format("%i", degrees + 5), left + 10, ParallelY(-60, k) + kLatitudeLabelDrop);
+        painter.DrawText(wxString::Format("%i", degrees + 5), left + 10,
+                         ParallelY(-60, k) + kLatitudeLabelDrop);
         painter.DrawText(wxString::Format("%i", degrees), left + 10, ParallelY(0, k) + kLatitudeLabelDrop);
-        painter.DrawText(wxString::Format("%i", degrees - 5), left + 10, ParallelY(60, k) + kLatitudeLabelDrop);
+        painter.DrawText(wxString::Format("%i", degrees - 5), left + 10,
+                         ParallelY(60, k) + kLatitudeLabelDrop);
     }
 
     painter.SetPen(ChartPens::kBlue);

@@ -116,7 +116,7 @@ TEST(Contours, LevelLabelsInTheUnitsOfTheirField)
         {&ScalarFieldKind::isPressureField, false, 100000, "1000"}, // pascals shown in hectopascals
         {&ScalarFieldKind::isPressureField, false, 100400, "1004"},
         {&ScalarFieldKind::isPressureField, true, 5500, "5500"}, // geopotential metres
-        {&ScalarFieldKind::isTemperatureField, false, 280, "7"},  // kelvin shown in Celsius
+        {&ScalarFieldKind::isTemperatureField, false, 280, "7"}, // kelvin shown in Celsius
         {&ScalarFieldKind::isTemperatureField, false, 273, "0"},
         {&ScalarFieldKind::isTemperatureField, false, 263, "-10"},
         {&ScalarFieldKind::isOtherScalarField, false, 42, "42"},
