@@ -5,8 +5,6 @@
 #include "platform/Folders.h"
 #include "platform/Messages.h"
 
-#include <wx/log.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <clocale>
@@ -20,10 +18,6 @@
 namespace {
 
 const char kReadFailure[] = "Fatal Error - Could not read coast file";
-
-// Files larger than this are refused as unreadable rather than tried in memory: the largest
-// sensible coast file (a full table of 16807.dat data lines) stays well below it.
-constexpr size_t kMaxCoastFileBytes = size_t(1) << 30;
 
 // Reads a number the way strtod does (leading blanks skipped, stops at the first character that
 // cannot continue it), but only from the bounded text [begin, end): the buffer holds no NUL.
@@ -113,7 +107,7 @@ void CWorldMap::FinishLoading()
         loader.join();
     else if (pending.empty())
         return;
-    ReportUnreadable(pending);
+    NoteUnreadable(pending);
     pending.clear();
     loaded = true;
 }
@@ -151,7 +145,12 @@ bool CWorldMap::ReadCoastFile(CoastFile& file, std::string& buffer)
     file.fromShared = ::stat(file.sharedPath.c_str(), &st) == 0;
     const std::string& path = file.fromShared ? file.sharedPath : file.dataPath;
     wxString why;
-    const PlainFileProblem problem = ReadPlainFile(path, buffer, kMaxCoastFileBytes, &why);
+    const PlainFileProblem problem = ReadPlainFile(path, buffer, kMaxFileBytes, &why);
+    if (problem == PlainFileProblem::TooLarge)
+        why =
+            wxString::Format("It is larger than %zu bytes, more than a coast file can be: the table takes %d "
+                             "points, one to a line of at most %zu bytes.",
+                             kMaxFileBytes, kMaxPoints, kMaxLineBytes);
     // Only a file that is not there counts as missing (the programs run without coast files);
     // one that is there but is no plain file, cannot be opened or read, or is empty, is unreadable.
     if (problem == PlainFileProblem::Missing) {
@@ -165,24 +164,21 @@ bool CWorldMap::ReadCoastFile(CoastFile& file, std::string& buffer)
     return file.outcome == CoastFile::Read;
 }
 
-void CWorldMap::ReportUnreadable(const std::vector<CoastFile>& files) const
+void CWorldMap::NoteUnreadable(const std::vector<CoastFile>& files)
 {
     for (const CoastFile& file : files) {
         if (file.outcome != CoastFile::Unreadable)
             continue;
         const wxString path((file.fromShared ? file.sharedPath : file.dataPath).c_str(), *wxConvFileName);
-        const wxString text = MessageWithCause(kReadFailure, path + ": " + wxString::FromUTF8(file.cause.c_str()));
-        if (logReadFailures)
-            wxLogMessage("%s", text);
-        else
-            ShowMessage(text, "Message", wxOK);
+        readFailures.push_back(
+            MessageWithCause(kReadFailure, path + ": " + wxString::FromUTF8(file.cause.c_str())));
     }
 }
 
 bool CWorldMap::LoadPlan(std::vector<CoastFile> files)
 {
     const bool whole = ReadPlan(files);
-    ReportUnreadable(files);
+    NoteUnreadable(files);
     return whole;
 }
 

@@ -54,6 +54,16 @@ class CWorldMap {
 public:
     // Hard limit of the point table.
     static constexpr int kMaxPoints = 1083020;
+    // The longest line a coast file holds: two decimal degrees (17 significant digits, sign,
+    // point and exponent at most 24 characters each), "XX" or a tab, the kind, the segment mark
+    // and CR LF stay below it.
+    static constexpr size_t kMaxLineBytes = 64;
+    // The largest coast file read. An .xmp file gives a point for each line, the densest use of
+    // the table, so a file past a full table of the longest lines holds more than the table can
+    // take; a 16807.dat (a point in 21 lines) that large holds more outline than any real one.
+    // Real files stay well below (the largest, hicoord.xmp at 1.9 million points, is 48.5 MB).
+    // A larger file is refused with this reason instead of read into memory.
+    static constexpr size_t kMaxFileBytes = size_t(kMaxPoints) * kMaxLineBytes;
 
     // All zero bytes when value-initialised (the table's allocator relies on it).
     struct MapPoint {
@@ -76,9 +86,10 @@ public:
 
     // LoadAll in two halves, so that a program reads the coastline while it builds its windows:
     // StartLoading chooses the files here and reads and parses them on a thread of its own (which
-    // makes no toolkit call); FinishLoading waits for that thread and then reports an unreadable
-    // file as LoadAll does, on the calling thread. In between, nothing may read or change the
-    // table, pointCount, lineStep or loaded. FinishLoading without a load running does nothing.
+    // makes no toolkit call); FinishLoading waits for that thread and then notes an unreadable
+    // file in readFailures as LoadAll does. In between, nothing may read or change the table,
+    // pointCount, lineStep, loaded or readFailures. FinishLoading without a load running does
+    // nothing.
     void StartLoading(wxString mode, int step);
     void FinishLoading();
     bool Loading() const { return loader.joinable(); }
@@ -98,9 +109,11 @@ public:
     int pointCount = 0;
     bool loaded = false;
     wxString resolution = "STD";
-    // An unreadable coast file is written to the log instead of shown in a message box (for a
-    // program that loads the coastline behind its start-up).
-    bool logReadFailures = false;
+    // What the program is to tell of each coast file that is there but could not be read, in
+    // the order the loads met them: "Fatal Error - Could not read coast file" with the file's
+    // path and why on a second line. Nothing here shows them; TakeReadFailures hands them over.
+    std::vector<wxString> readFailures;
+    std::vector<wxString> TakeReadFailures() { return std::exchange(readFailures, {}); }
     // kMaxPoints entries, on the heap (the table is over 20 MB); entries at and above pointCount
     // are meaningless.
     std::vector<MapPoint, ZeroedAllocator<MapPoint>> points;
@@ -124,9 +137,9 @@ private:
     // whole and the table did not fill up.
     bool ReadPlan(std::vector<CoastFile>& files);
     static bool ReadCoastFile(CoastFile& file, std::string& buffer);
-    // Tells of each file that was there but could not be read (the calling thread's messages).
-    void ReportUnreadable(const std::vector<CoastFile>& files) const;
-    // Reads the files here and tells of those that could not be read; true as ReadPlan.
+    // Notes in readFailures each file that was there but could not be read.
+    void NoteUnreadable(const std::vector<CoastFile>& files);
+    // Reads the files here and notes those that could not be read; true as ReadPlan.
     bool LoadPlan(std::vector<CoastFile> files);
 
     std::vector<CoastFile> pending;

@@ -15,6 +15,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -232,24 +233,49 @@ TEST_F(CoastFolders, MissingFileIsSilentEmptyFileIsReported)
 {
     MessageRecorder rec;
     EXPECT_FALSE(map->LoadYFileSet("locoord.xmp"));
-    EXPECT_EQ(rec.Count(), 0u);
+    EXPECT_TRUE(map->TakeReadFailures().empty());
     Write("data", "locoord.xmp", "");
     EXPECT_FALSE(map->LoadYFileSet("locoord.xmp"));
-    ASSERT_EQ(rec.Count(), 1u);
-    EXPECT_EQ(rec.Messages()[0].text.BeforeFirst('\n'), "Fatal Error - Could not read coast file");
-    EXPECT_EQ(rec.Messages()[0].caption, "Message");
+    std::vector<wxString> failures = map->TakeReadFailures();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].BeforeFirst('\n'), "Fatal Error - Could not read coast file");
+    EXPECT_TRUE(map->TakeReadFailures().empty()) << "handed over once";
     EXPECT_EQ(map->pointCount, 0);
-    // An absurdly large file is refused the same way, without trying to hold it in memory.
-    Write("data", "hicoord.xmp", "");
-    fs::resize_file(root / "data" / "hicoord.xmp", (uintmax_t(1) << 30) + 1);
-    EXPECT_FALSE(map->LoadYFileSet("hicoord.xmp"));
-    EXPECT_EQ(rec.Count(), 2u);
-    rec.Clear();
     // Loading goes on with the next file.
     Write("data", "16807.dat", "");
     map->LoadAll("VARIABLE", 1); // medcoord.xmp is missing: no second message
-    EXPECT_EQ(rec.Count(), 1u);
+    EXPECT_EQ(map->TakeReadFailures().size(), 1u);
     EXPECT_TRUE(map->loaded);
+    // The program shows them: the map itself shows nothing.
+    EXPECT_EQ(rec.Count(), 0u);
+}
+
+// A file past what a coast file can be is refused, and says so, without being held in memory;
+// one of that size is still read.
+TEST_F(CoastFolders, FileLargerThanAFullTableOfLinesIsRefused)
+{
+    const fs::path file = root / "data" / "hicoord.xmp";
+    EXPECT_EQ(CWorldMap::kMaxFileBytes, 1083020u * 64u);
+    const struct {
+        uintmax_t size;
+        bool refused;
+    } cases[] = {{uintmax_t(1000) << 20, true}, {CWorldMap::kMaxFileBytes + 1, true}, {48500000, false}};
+    for (const auto& c : cases) {
+        Write("data", "hicoord.xmp", "1XX2A1\r\n");
+        fs::resize_file(file, c.size); // the rest holds NULs: one long line that gives no point
+        CWorldMap m;
+        m.dataFolder = map->dataFolder;
+        m.resolution = "HI";
+        m.LoadAll("VARIABLE", 1);
+        const std::vector<wxString> failures = m.TakeReadFailures();
+        EXPECT_EQ(m.pointCount, c.refused ? 0 : 1) << c.size;
+        ASSERT_EQ(failures.size(), c.refused ? 1u : 0u) << c.size;
+        if (c.refused)
+            EXPECT_EQ(failures[0],
+                      "Fatal Error - Could not read coast file\n" + wxString(file.string()) +
+                          ": It is larger than 69313280 bytes, more than a coast file can be: the table "
+                          "takes 1083020 points, one to a line of at most 64 bytes.");
+    }
 }
 
 // Whatever is there under a coast file's name but gives no bytes is told of once, with the
@@ -268,7 +294,7 @@ TEST_F(CoastFolders, FilesThatAreThereButUnreadableAreNamedWithTheCause)
         {"sparse file over the limit",
          [&] {
              Write("data", "locoord.xmp", "");
-             fs::resize_file(file, (uintmax_t(1) << 30) + 1);
+             fs::resize_file(file, CWorldMap::kMaxFileBytes + 1);
          },
          "It is larger than"},
         {"link to a device", [&] { fs::create_symlink("/dev/null", file); }, "It is a device, not a file."},
@@ -276,59 +302,37 @@ TEST_F(CoastFolders, FilesThatAreThereButUnreadableAreNamedWithTheCause)
     for (const Case& c : cases) {
         fs::remove_all(file);
         c.make();
-        MessageRecorder rec;
         CWorldMap m;
         m.dataFolder = map->dataFolder;
         m.LoadAll("SMALL", 1);
         EXPECT_TRUE(m.loaded) << c.what;
         EXPECT_EQ(m.pointCount, 0) << c.what;
-        EXPECT_EQ(rec.Count(), 1u) << c.what;
-        if (rec.Count() != 1)
+        const std::vector<wxString> failures = m.TakeReadFailures();
+        EXPECT_EQ(failures.size(), 1u) << c.what;
+        if (failures.size() != 1)
             continue;
-        const wxString& text = rec.Messages()[0].text;
+        const wxString& text = failures[0];
         EXPECT_EQ(text.BeforeFirst('\n'), "Fatal Error - Could not read coast file") << c.what;
         EXPECT_TRUE(text.AfterFirst('\n').StartsWith(wxString(file.string()) + ": " + c.cause)) << text;
     }
     fs::remove_all(file);
-    MessageRecorder rec;
     CWorldMap m;
     m.dataFolder = map->dataFolder;
     m.LoadAll("SMALL", 1);
-    EXPECT_EQ(rec.Count(), 0u);
+    EXPECT_TRUE(m.TakeReadFailures().empty());
 }
 
 // Two unreadable files in one load: one message each, each naming its own file.
 TEST_F(CoastFolders, EachUnreadableFileIsToldOnceByName)
 {
-    MessageRecorder rec;
     Write("data", "16807.dat", "");
     fs::create_directory(root / "data" / "medcoord.xmp");
     map->LoadAll("VARIABLE", 1);
     map->LoadAll("VARIABLE", 1); // loaded already: nothing more
-    ASSERT_EQ(rec.Count(), 2u);
-    EXPECT_TRUE(rec.Messages()[0].text.Contains("16807.dat: It is empty.")) << rec.Messages()[0].text;
-    EXPECT_TRUE(rec.Messages()[1].text.Contains("medcoord.xmp: It is a folder")) << rec.Messages()[1].text;
-}
-
-TEST_F(CoastFolders, ReadFailuresCanGoToTheLog)
-{
-    struct LogLines : wxLog {
-        std::vector<wxString> lines;
-        void DoLogTextAtLevel(wxLogLevel, const wxString& text) override { lines.push_back(text); }
-    };
-    auto* log = new LogLines;
-    wxLog* previous = wxLog::SetActiveTarget(log);
-    MessageRecorder rec;
-    map->logReadFailures = true;
-    Write("data", "locoord.xmp", "");
-    EXPECT_FALSE(map->LoadYFileSet("locoord.xmp"));
-    wxLog::FlushActive();
-    wxLog::SetActiveTarget(previous);
-    EXPECT_EQ(rec.Count(), 0u);
-    ASSERT_EQ(log->lines.size(), 1u);
-    EXPECT_TRUE(log->lines[0].Contains("Fatal Error - Could not read coast file")) << log->lines[0];
-    EXPECT_TRUE(log->lines[0].Contains("locoord.xmp")) << log->lines[0];
-    delete log;
+    const std::vector<wxString> failures = map->TakeReadFailures();
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_TRUE(failures[0].Contains("16807.dat: It is empty.")) << failures[0];
+    EXPECT_TRUE(failures[1].Contains("medcoord.xmp: It is a folder")) << failures[1];
 }
 
 // Files made by the converter from GMT's own export, counted independently by awk.

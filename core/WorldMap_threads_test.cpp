@@ -95,8 +95,8 @@ TEST_F(CoastThread, ReadsWhatLoadAllReads)
     }
 }
 
-// A file that is there but cannot be read is told of once, by FinishLoading on the calling
-// thread; a missing file is silent, as with LoadAll; loading goes on with the next file.
+// A file that is there but cannot be read is noted once, by FinishLoading; a missing file is
+// silent, as with LoadAll; loading goes on with the next file.
 TEST_F(CoastThread, UnreadableFileIsReportedWhenFinished)
 {
     MessageRecorder rec;
@@ -104,20 +104,20 @@ TEST_F(CoastThread, UnreadableFileIsReportedWhenFinished)
     Write("data", "medcoord.xmp", XmpLines(100, 0));
     auto map = Map("STD");
     map->StartLoading("VARIABLE", 1);
-    EXPECT_EQ(rec.Count(), 0u); // the thread itself shows nothing
     map->FinishLoading();
-    ASSERT_EQ(rec.Count(), 1u);
-    EXPECT_EQ(rec.Messages()[0].text.BeforeFirst('\n'), "Fatal Error - Could not read coast file");
+    std::vector<wxString> failures = map->TakeReadFailures();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].BeforeFirst('\n'), "Fatal Error - Could not read coast file");
     EXPECT_EQ(map->pointCount, 100);
     map->FinishLoading(); // nothing left to tell
-    EXPECT_EQ(rec.Count(), 1u);
+    EXPECT_TRUE(map->TakeReadFailures().empty());
+    EXPECT_EQ(rec.Count(), 0u); // the program shows them, not the map
 
-    rec.Clear();
     std::filesystem::remove(root / "data" / "16807.dat");
     auto missing = Map("HI");
     missing->StartLoading("VARIABLE", 1);
     missing->FinishLoading();
-    EXPECT_EQ(rec.Count(), 0u);
+    EXPECT_TRUE(missing->TakeReadFailures().empty());
     EXPECT_TRUE(missing->loaded);
     EXPECT_EQ(missing->pointCount, 0);
 }

@@ -103,6 +103,8 @@ bool XCorvaneApp::OnInit()
 
     if (!FirstInstance())
         return false;
+    // What writes of an earlier run left when a kill cut them short.
+    RemoveKilledWrites({services.workingFolder, services.pictureFolder});
 
     if (config->Read("First", "TRUE") == "TRUE")
         ShowMessage(_(WELCOME), "Message", wxOK | wxCENTRE);

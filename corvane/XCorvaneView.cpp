@@ -147,6 +147,8 @@ void XCorvaneView::LoadMap()
     worldMap.dataFolder = WorkingFolder();
     // The coarse coastline keeps the frequent redraws cheap.
     worldMap.LoadAll("SMALL", 5);
+    for (const wxString& text : worldMap.TakeReadFailures())
+        ShowMessage(text, "Message", wxOK);
     map.trackSetting = CorvaneSettings()->Read("Track", "2000");
     static const char* const files[CElements::SLOTS] = {"ico3.ico", "ico4.ico", "ico2.ico", "ico1.ico"};
     wxLogNull quiet; // a missing icon leaves its satellite without one

@@ -185,6 +185,8 @@ bool xnimbraApp::OnInit()
         worldMap.resolution = xnimbraView::StoredOverlaySetting();
         worldMap.LoadAll("VARIABLE", 1);
     }
+    for (const wxString& text : worldMap.TakeReadFailures())
+        ShowMessage(text, "Message", wxOK);
 
     const wxString splashFile = services.workingFolder + "splash.jpg";
     if (wxFileExists(splashFile)) {

@@ -1,6 +1,8 @@
 #include "platform/CLocale.h"
 
+#include <cctype>
 #include <cstdarg>
+#include <cstdlib>
 #include <cstdio>
 
 locale_t CLocale()
@@ -25,4 +27,18 @@ std::string CFormat(const char* format, ...)
     va_end(again);
     uselocale(previous);
     return text;
+}
+
+bool WholeCDecimal(const char* text, double* value)
+{
+    char* end = nullptr;
+    const double read = strtod_l(text, &end, CLocale());
+    if (end == text)
+        return false;
+    while (std::isspace(static_cast<unsigned char>(*end)))
+        ++end;
+    if (*end != '\0')
+        return false;
+    *value = read;
+    return true;
 }

@@ -10,3 +10,9 @@ locale_t CLocale();
 
 // printf in the C locale, as long as the text needs ("%f" of a huge value has hundreds of digits).
 std::string CFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The decimal number that makes up the whole text (blanks around it allowed), read in the C
+// locale. False for an empty text and for one that holds anything besides the number ("abc",
+// "3 degrees"). "inf", "nan" and numbers beyond a double ("1e999", read as infinity) are numbers
+// here: the caller judges the value.
+bool WholeCDecimal(const char* text, double* value);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 TEST(CFormat, WholeTextWithAPointInTheCLocale)
@@ -13,4 +14,29 @@ TEST(CFormat, WholeTextWithAPointInTheCLocale)
     EXPECT_EQ(huge.substr(huge.size() - 4), ".000");
     EXPECT_EQ(CFormat("%s", ""), "");
     EXPECT_DOUBLE_EQ(strtod_l("12.75xyz", nullptr, CLocale()), 12.75);
+}
+
+TEST(WholeCDecimal, TheNumberMustFillTheText)
+{
+    const double inf = HUGE_VAL;
+    const struct {
+        const char* text;
+        bool number;
+        double value; // when a number (nan compared as such)
+    } cases[] = {
+        {"12.75", true, 12.75},    {" -3.5 ", true, -3.5}, {"1e3\n", true, 1000},   {"inf", true, inf},
+        {"-infinity", true, -inf}, {"1e999", true, inf},   {"nan", true, NAN},      {"", false, 0},
+        {"   ", false, 0},         {"abc", false, 0},      {"3 degrees", false, 0}, {"12,5", false, 0},
+        {"--1", false, 0},
+    };
+    for (const auto& c : cases) {
+        double value = 99;
+        EXPECT_EQ(WholeCDecimal(c.text, &value), c.number) << '"' << c.text << '"';
+        if (!c.number)
+            EXPECT_EQ(value, 99) << '"' << c.text << '"'; // left alone
+        else if (std::isnan(c.value))
+            EXPECT_TRUE(std::isnan(value)) << c.text;
+        else
+            EXPECT_EQ(value, c.value) << c.text;
+    }
 }

@@ -1,13 +1,16 @@
 #include "platform/FileBytes.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <new>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -201,7 +204,7 @@ namespace {
 FileWriteProblem WriteTemporary(const std::string& folder, const std::string& base, const std::string& bytes,
                                 mode_t mode, std::string& temp)
 {
-    temp = folder + "/." + base + ".XXXXXX";
+    temp = folder + "/." + base + kWriteTemporaryMark + "XXXXXX";
     const int fd = mkostemp(&temp[0], O_CLOEXEC);
     if (fd < 0)
         return FileWriteProblem::NotCreated;
@@ -357,4 +360,50 @@ FileWriteProblem WriteNewFile(const std::string& path, const std::string& bytes,
     if (error != 0)
         return FailedWithErrno(FileWriteProblem::NotWritten, whyNot, "It cannot be put in place");
     return FileWriteProblem::None;
+}
+
+namespace {
+
+// Whether name ends with tail followed by the six letters or digits that mkostemp puts in place
+// of its XXXXXX, with something of the target's name before them, all after a leading dot.
+bool EndsAsTemporary(const std::string& name, const std::string& tail)
+{
+    constexpr size_t random = 6;
+    if (name.size() < 2 + tail.size() + random || name[0] != '.')
+        return false;
+    const size_t at = name.size() - random;
+    for (size_t i = at; i < name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i])))
+            return false;
+    return name.compare(at - tail.size(), tail.size(), tail) == 0;
+}
+
+bool IsWriteLeftoverName(const std::string& name)
+{
+    return EndsAsTemporary(name, kWriteTemporaryMark) || EndsAsTemporary(name, ".dib.");
+}
+
+} // namespace
+
+int RemoveWriteLeftovers(const std::string& folder)
+{
+    DIR* d = ::opendir(folder.c_str());
+    if (!d)
+        return 0;
+    const time_t now = std::time(nullptr);
+    const uid_t me = ::geteuid();
+    int removed = 0;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (!IsWriteLeftoverName(name))
+            continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(d), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != me || now - st.st_mtime < kWriteLeftoverAgeSeconds)
+            continue;
+        if (::unlinkat(::dirfd(d), name.c_str(), 0) == 0)
+            ++removed;
+    }
+    ::closedir(d);
+    return removed;
 }

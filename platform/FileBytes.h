@@ -89,6 +89,25 @@ inline bool ReplaceFile(const wxString& path, const std::string& bytes, mode_t m
     return ReplaceFile(std::string(path.fn_str()), bytes, mode);
 }
 
+// The temporary file of a whole-file write is named "." + name + kWriteTemporaryMark + six
+// letters or digits, beside the file it becomes; the mark tells a write of these programs that
+// a kill cut short from anybody else's file.
+inline const char* const kWriteTemporaryMark = ".nimbra-";
+// A temporary this young may be a write still running in another of the programs sharing the
+// folder: it is left alone (a write changes its file every moment, a picture takes well under a
+// second).
+constexpr int kWriteLeftoverAgeSeconds = 10 * 60;
+
+// Removes from folder the temporary files that writes killed before their end left behind:
+// names with kWriteTemporaryMark, and those of pictures written before the mark
+// ("." + picture name ending ".dib" + "." + six letters or digits); only plain files of this
+// user, unchanged for kWriteLeftoverAgeSeconds. Returns how many it removed.
+int RemoveWriteLeftovers(const std::string& folder);
+inline int RemoveWriteLeftovers(const wxString& folder)
+{
+    return RemoveWriteLeftovers(std::string(folder.fn_str()));
+}
+
 // How a whole-file write ended.
 enum class FileWriteProblem {
     None,

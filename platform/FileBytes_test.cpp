@@ -8,6 +8,8 @@
 #include <memory>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
+#include <ctime>
 #include <cstdio>
 #include <future>
 #include <string>
@@ -15,7 +17,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -291,4 +295,90 @@ TEST(PlainFile, DescriptorAndStreamAreTheCallersOnceReleased)
     EXPECT_STREQ(text, "12345");
     std::fclose(stream);
     EXPECT_EQ(file.ReleaseStream(), nullptr) << "released once";
+}
+
+TEST(FileBytes, LeftoversOfKilledWritesGoAfterTenMinutes)
+{
+    TestTempDir dir;
+    enum What { File, Folder, Link };
+    const struct {
+        const char* name;
+        What what;
+        int ageSeconds;
+        bool removed;
+    } cases[] = {
+        {".1 NOAA 19 Monday, May 20, 2024 10-00-00.dib.uZVsxf", File, 3600, true}, // a picture's
+        {".2 NOAA 19 Monday, May 20, 2024 11-00-00.dib.uZVsxf", File, 60, false},  // may be running
+        {".pos.txt.nimbra-Ab12Cd", File, kWriteLeftoverAgeSeconds + 5, true},
+        {".pos.txt.nimbra-Ab12Cd", File, kWriteLeftoverAgeSeconds - 30, false},
+        {".pos.txt.nimbra-Ab12C", File, 3600, false}, // five letters: not mkostemp's
+        {".pos.txt.nimbra-Ab_2Cd", File, 3600, false},
+        {".bashrc.Ab12Cd", File, 3600, false}, // somebody else's hidden file
+        {".notes.txt.Ab12Cd", File, 3600, false},
+        {"3 NOAA 18.dib.Ab12Cd", File, 3600, false}, // not hidden
+        {"4 NOAA 18.dib", File, 3600, false},        // a picture
+        {".nimbra-Ab12Cd", File, 3600, false},       // no name before the mark
+        {".keep.nimbra-Ab12Cd", Folder, 3600, false},
+        {".link.nimbra-Ab12Cd", Link, 3600, false},
+    };
+    const std::string target = dir.Path() + "/target.txt";
+    ASSERT_TRUE(ReplaceFile(target, "kept"));
+    const std::string sub = dir.Path() + "/case";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(::mkdir(sub.c_str(), 0755), 0);
+        const std::string path = sub + "/" + c.name;
+        if (c.what == File)
+            ASSERT_TRUE(ReplaceFile(path, "partial"));
+        else if (c.what == Folder)
+            ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
+        else
+            ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
+        const timespec when[2] = {{std::time(nullptr) - c.ageSeconds, 0},
+                                  {std::time(nullptr) - c.ageSeconds, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), when, AT_SYMLINK_NOFOLLOW), 0);
+        EXPECT_EQ(RemoveWriteLeftovers(wxString(sub)), c.removed ? 1 : 0);
+        EXPECT_EQ(Names(sub).empty(), c.removed);
+        if (c.what == Folder)
+            ::rmdir(path.c_str());
+        else
+            ::unlink(path.c_str());
+        ASSERT_EQ(::rmdir(sub.c_str()), 0);
+    }
+    std::string kept;
+    ASSERT_EQ(ReadPlainFile(target, kept, 100), PlainFileProblem::None);
+    EXPECT_EQ(kept, "kept");
+    EXPECT_EQ(RemoveWriteLeftovers(dir.Path() + "/no such folder"), 0);
+}
+
+TEST(FileBytes, AWriteKilledMidwayLeavesATemporaryTheNextStartRemoves)
+{
+    TestTempDir dir;
+    const std::string path = dir.Path() + "/1 NOAA 19 picture.dib";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Past the size limit the kernel kills the writer, as a kill from outside would.
+        const rlimit noCore{0, 0}, small{4096, 4096};
+        setrlimit(RLIMIT_CORE, &noCore);
+        setrlimit(RLIMIT_FSIZE, &small);
+        signal(SIGXFSZ, SIG_DFL);
+        WriteWholeFile(path, std::string(100000, 'x'));
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+    const std::vector<std::string> left = Names(dir.Path());
+    ASSERT_EQ(left.size(), 1u);
+    const std::string prefix = std::string(".1 NOAA 19 picture.dib") + kWriteTemporaryMark;
+    EXPECT_EQ(left[0].compare(0, prefix.size(), prefix), 0) << left[0];
+
+    const std::string temp = dir.Path() + "/" + left[0];
+    EXPECT_EQ(RemoveWriteLeftovers(dir.Path()), 0) << "a write just now may still be running";
+    const time_t old = std::time(nullptr) - kWriteLeftoverAgeSeconds;
+    const timespec when[2] = {{old, 0}, {old, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, temp.c_str(), when, 0), 0);
+    EXPECT_EQ(RemoveWriteLeftovers(dir.Path()), 1);
+    EXPECT_TRUE(Names(dir.Path()).empty());
 }

@@ -236,6 +236,8 @@ void WXZephrinApp::OpenRequested(const wxString& file)
 void WXZephrinApp::HandOverCoastline()
 {
     worldMap.FinishLoading();
+    for (const wxString& text : worldMap.TakeReadFailures())
+        ShowMessage(text, "Message", wxOK);
     services.worldMap = &worldMap;
     // A chart drawn before (in a message box's event loop) lacked it: drawn again.
     for (wxDocument* doc : docManager->GetDocumentsVector()) {

@@ -21,9 +21,11 @@
 #include <wx/timer.h>
 
 #include <array>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -170,6 +172,31 @@ TEST_F(ViewFixture, FrequencyCommandShowsTheCodesAndStoresThemOnOkOnly)
         guitest::FlushEvents();
     }
     EXPECT_EQ(messages.Count(), 0u);
+}
+
+// The coast map only notes a coast file it could not read; the tracker's view shows it, with
+// the file and why on the second line.
+TEST_F(ViewFixture, UnreadableCoastFileIsShownWhenTheViewLoadsTheMap)
+{
+    const char* shared = std::getenv("NIMBRA_SHARED_FILES");
+    const std::string sharedBefore = shared ? shared : "";
+    setenv("NIMBRA_SHARED_FILES", (folder + "no-shared-files").fn_str(), 1);
+    wxFFile(folder + "locoord.xmp", "w").Close(); // empty
+    wxLogNull quiet;
+    doc = std::make_unique<XCorvaneDoc>();
+    view = std::make_unique<XCorvaneView>();
+    view->SetDocument(doc.get());
+    ASSERT_TRUE(view->OnCreate(doc.get(), 0));
+    if (shared)
+        setenv("NIMBRA_SHARED_FILES", sharedBefore.c_str(), 1);
+    else
+        unsetenv("NIMBRA_SHARED_FILES");
+    std::vector<wxString> coast;
+    for (const RecordedMessage& m : messages.Messages())
+        if (m.text.StartsWith("Fatal Error - Could not read coast file"))
+            coast.push_back(m.text);
+    ASSERT_EQ(coast.size(), 1u);
+    EXPECT_EQ(coast[0], "Fatal Error - Could not read coast file\n" + folder + "locoord.xmp: It is empty.");
 }
 
 TEST_F(ViewFixture, DiagnosticModeTogglesAndIsLockedWhileReceiving)

@@ -1,5 +1,6 @@
 #include "corvane/station/Startup.h"
 
+#include "platform/FileBytes.h"
 #include "platform/Folders.h"
 
 #include <wx/confbase.h>
@@ -27,6 +28,14 @@ TrackerFolders SettleFolders(wxConfigBase& shared, const wxString& defaultFolder
     shared.Write("WD", folders.workingFolder);
     shared.Write("DefaultDirectory", folders.pictureFolder);
     return folders;
+}
+
+int RemoveKilledWrites(const TrackerFolders& folders)
+{
+    int removed = RemoveWriteLeftovers(folders.pictureFolder);
+    if (folders.workingFolder != folders.pictureFolder)
+        removed += RemoveWriteLeftovers(folders.workingFolder);
+    return removed;
 }
 
 FramePlacement ReadFramePlacement(wxConfigBase& config)

@@ -15,6 +15,10 @@ struct TrackerFolders {
 // defaultFolder, an unset picture folder the data folder. Both are written back.
 TrackerFolders SettleFolders(wxConfigBase& shared, const wxString& defaultFolder);
 
+// Removes the temporary files that pictures, reports and element files left in the data and
+// picture folders when a kill cut their writes short (RemoveWriteLeftovers). Returns how many.
+int RemoveKilledWrites(const TrackerFolders& folders);
+
 struct FramePlacement {
     wxPoint position; // PTX (0 to 1280, else 10), PTY (0 to 11024, else 160)
     wxSize size;      // CX, CY, not bounded

@@ -1,9 +1,17 @@
 // The tracker's start-up settings: folders settled and written back, frame placement bounded.
 #include "corvane/station/Startup.h"
 
+#include "platform/FileBytes.h"
 #include "platform/Settings.h"
+#include "platform/TestChild.h"
 
 #include <gtest/gtest.h>
+
+#include <ctime>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -75,3 +83,24 @@ TEST(ReadFramePlacement, DefaultsWithNothingStored)
 }
 
 } // namespace
+
+TEST(RemoveKilledWrites, LeftoversInBothFoldersGo)
+{
+    TestTempDir data, pictures;
+    const std::string picture = pictures.Path() + "/.7 NOAA 19 Monday, May 20, 2024 10-00-00.dib.uZVsxf";
+    const std::string elements = data.Path() + "/.weather.txt" + kWriteTemporaryMark + "q1W2e3";
+    const std::string kept = pictures.Path() + "/7 NOAA 19 Monday, May 20, 2024 10-00-00.dib";
+    for (const std::string& path : {picture, elements, kept}) {
+        ASSERT_TRUE(ReplaceFile(path, "bytes"));
+        const time_t old = std::time(nullptr) - kWriteLeftoverAgeSeconds - 60;
+        const timespec when[2] = {{old, 0}, {old, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), when, 0), 0);
+    }
+    TrackerFolders folders;
+    folders.workingFolder = data.Path() + "/";
+    folders.pictureFolder = pictures.Path() + "/";
+    EXPECT_EQ(RemoveKilledWrites(folders), 2);
+    EXPECT_EQ(::access(kept.c_str(), F_OK), 0) << "the picture itself stays";
+    EXPECT_NE(::access(picture.c_str(), F_OK), 0);
+    EXPECT_NE(::access(elements.c_str(), F_OK), 0);
+}

@@ -3,11 +3,13 @@
 #include "core/RouteFile.h"
 #include "passes/ElementUpdate.h"
 #include "passes/Passes.h"
+#include "platform/CLocale.h"
 #include "platform/FileBytes.h"
 
 #include <wx/confbase.h>
 
 #include <cmath>
+#include <limits>
 #include <locale>
 #include <sstream>
 
@@ -57,10 +59,25 @@ double CDecimal(const std::string& text)
     return value;
 }
 
+namespace {
+
+// A station coordinate as stored: the whole text is the number. Text that is no number ("abc",
+// "") reads as not a number, so that the position check refuses it like "nan"; "inf" and
+// "1e999" (infinity) reach that check as what they are instead of a quiet 0.
+double StationCoordinate(const wxString& text)
+{
+    double value = 0;
+    if (!WholeCDecimal(text.utf8_str().data(), &value))
+        return std::numeric_limits<double>::quiet_NaN();
+    return value;
+}
+
+} // namespace
+
 void ReadStation(wxConfigBase& config, double* lat, double* lon, wxString* whyNot)
 {
-    *lat = CDecimal(config.Read("Lat", "0").ToStdString());
-    *lon = CDecimal(config.Read("Lon", "0").ToStdString());
+    *lat = StationCoordinate(config.Read("Lat", "0"));
+    *lon = StationCoordinate(config.Read("Lon", "0"));
     const std::string why = CheckStation(*lat, *lon);
     if (whyNot)
         *whyNot = why.empty() ? wxString() : wxString(why) + " The station is set to 0, 0.";

@@ -140,25 +140,32 @@ TEST(SatelliteActive, OnlyExactlyTrueWithASet)
     EXPECT_FALSE(SatelliteActive("TRUE", empty));
 }
 
-struct StationCase {
-    const char* lat;
-    const char* lon;
-    double wantLat, wantLon;
-};
-
-TEST(ReadStation, LatitudeOutsideItsRangeResetsTheStation)
+TEST(ReadStation, APositionOutsideItsRangeOrNoNumberResetsTheStation)
 {
-    const StationCase cases[] = {
-        {"91", "12", 0, 0},
-        {"-91", "12", 0, 0}, // the lower bound is checked as well
-        {"-33.5", "151.25", -33.5, 151.25},
-        {"90", "-180", 90, -180},
-        {"", "", 0, 0},
-        {"45", "1e308", 0, 0}, // the longitude is checked too
-        {"45", "-181", 0, 0},
-        {"1e308", "10", 0, 0},
+    const struct {
+        const char* lat;
+        const char* lon;
+        double wantLat, wantLon;
+        const char* why; // "": kept without a word
+    } cases[] = {
+        {"91", "12", 0, 0, "The station's latitude 91 is not between -90 and 90 degrees."},
+        {"-91", "12", 0, 0, "The station's latitude -91 is not between -90 and 90 degrees."},
+        {"-33.5", "151.25", -33.5, 151.25, ""},
+        {"90", "-180", 90, -180, ""},
+        {"", "", 0, 0, ""}, // no keys: the default 0, 0
+        {"45", "1e308", 0, 0, "The station's longitude 1e+308 is not between -180 and 360 degrees."},
+        {"45", "-181", 0, 0, "The station's longitude -181 is not between -180 and 360 degrees."},
+        {"1e308", "10", 0, 0, "The station's latitude 1e+308 is not between -90 and 90 degrees."},
+        // Values that are no finite number, or no number at all, are refused rather than read as 0.
+        {"inf", "10", 0, 0, "The station's latitude inf is not between -90 and 90 degrees."},
+        {"nan", "10", 0, 0, "The station's latitude nan is not between -90 and 90 degrees."},
+        {"1e999", "10", 0, 0, "The station's latitude inf is not between -90 and 90 degrees."},
+        {"45", "-infinity", 0, 0, "The station's longitude -inf is not between -180 and 360 degrees."},
+        {"abc", "10", 0, 0, "The station's latitude nan is not between -90 and 90 degrees."},
+        {"45", "10 E", 0, 0, "The station's longitude nan is not between -180 and 360 degrees."},
+        {" 45.5 ", "10", 45.5, 10, ""},
     };
-    for (const StationCase& c : cases) {
+    for (const auto& c : cases) {
         ScopedSettingsStore store("NIMBRAG");
         if (*c.lat)
             store->Write("Lat", c.lat);
@@ -169,9 +176,8 @@ TEST(ReadStation, LatitudeOutsideItsRangeResetsTheStation)
         ReadStation(*store, &lat, &lon, &whyNot);
         EXPECT_DOUBLE_EQ(lat, c.wantLat) << c.lat;
         EXPECT_DOUBLE_EQ(lon, c.wantLon) << c.lat;
-        // A refused position says so; a kept one (0, 0 included) says nothing.
-        const bool refused = (c.wantLat != std::atof(c.lat)) || (c.wantLon != std::atof(c.lon));
-        EXPECT_EQ(whyNot.empty(), !refused) << c.lat << " " << c.lon << ": " << whyNot;
+        const wxString why = *c.why ? wxString(c.why) + " The station is set to 0, 0." : wxString();
+        EXPECT_EQ(whyNot.ToStdString(), why.ToStdString()) << c.lat << " " << c.lon;
     }
 }
 

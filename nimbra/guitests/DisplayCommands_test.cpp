@@ -119,11 +119,14 @@ TEST_F(DisplayCommandsTest, PassDetailsShowTheTimesAndTakeTheSlant)
         wxString typed;
         int button;
         float slant;
+        bool refused = false;
     };
+    // Text that is not wholly a number is refused with a message; the slant stays.
     const Case cases[] = {{"2.25", wxID_OK, 2.25f},
                           {"", wxID_CANCEL, 2.25f},
-                          {"north", wxID_OK, 0.0f},
-                          {" -1.5e0x", wxID_OK, -1.5f}};
+                          {"north", wxID_OK, 2.25f, true},
+                          {" -1.5e0x", wxID_OK, 2.25f, true},
+                          {" -1.5e0 ", wxID_OK, -1.5f}};
     bool first = true;
     wxString slantBefore = "3.500000";
     for (const Case& c : cases) {
@@ -155,9 +158,13 @@ TEST_F(DisplayCommandsTest, PassDetailsShowTheTimesAndTakeTheSlant)
             dialog.GetSlant()->SetValue(c.typed);
             guitest::Press(&dialog, c.button);
         });
+        messages.Clear();
         Command(doc, ID_VIEW_PASS_DETAILS);
         EXPECT_TRUE(answer.seen);
         EXPECT_FLOAT_EQ(doc->model.overlaySlant, c.slant) << c.typed;
+        ASSERT_EQ(messages.Count(), c.refused ? 1u : 0u) << c.typed;
+        if (c.refused)
+            EXPECT_TRUE(messages.Messages()[0].text.StartsWith("The slant must be a number")) << c.typed;
 
         // The labels, fields and buttons in their rows' order, the fields as the dialog showed them
         // (the slant the document had before this answer).

@@ -3,13 +3,13 @@
 #include "platform/CLocale.h"
 
 #include <cmath>
-#include <cstdlib>
 
 bool SlantFromText(const wxString& text, float& slant, wxString* whyNot)
 {
     const wxScopedCharBuffer bytes = text.utf8_str();
-    const double value = strtod_l(bytes.data(), nullptr, CLocale());
-    if (!std::isfinite(value) || std::fabs(value) > kMaxOverlaySlant) {
+    double value = 0;
+    if (!WholeCDecimal(bytes.data(), &value) || !std::isfinite(value) ||
+        std::fabs(value) > kMaxOverlaySlant) {
         if (whyNot)
             *whyNot = wxString::Format("The slant must be a number of degrees from %g to %g: \"%s\" is not. "
                                        "The slant stays %f.",

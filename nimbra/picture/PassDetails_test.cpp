@@ -11,10 +11,11 @@ TEST(PassDetails, SlantTextsThatWouldMakeEveryPositionMeaninglessAreRefused)
         bool taken;
         float slant; // after, from 1.5
     } cases[] = {
-        {"2.25", true, 2.25f},   {"-0.5", true, -0.5f},  {"360", true, 360.0f}, {"-360", true, -360.0f},
-        {"", true, 0.0f},        {"abc", true, 0.0f},     {"3 degrees", true, 3.0f},
-        {"nan", false, 1.5f},    {"NAN", false, 1.5f},    {"inf", false, 1.5f},  {"-infinity", false, 1.5f},
-        {"1e39", false, 1.5f},   {"1e30", false, 1.5f},   {"360.5", false, 1.5f}, {"-1e308", false, 1.5f},
+        {"2.25", true, 2.25f},      {"-0.5", true, -0.5f}, {"360", true, 360.0f}, {"-360", true, -360.0f},
+        {" 7 ", true, 7.0f},        {"", false, 1.5f},     {"abc", false, 1.5f},  {"3 degrees", false, 1.5f},
+        {"1,5", false, 1.5f},       {"nan", false, 1.5f},  {"NAN", false, 1.5f},  {"inf", false, 1.5f},
+        {"-infinity", false, 1.5f}, {"1e39", false, 1.5f}, {"1e30", false, 1.5f}, {"360.5", false, 1.5f},
+        {"-1e308", false, 1.5f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

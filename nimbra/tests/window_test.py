@@ -143,6 +143,28 @@ def case_refused_start(x):
         c.cleanup()
 
 
+def case_coast_unreadable(x):
+    """A coast file in the data folder that is there but cannot be read is told of by the program,
+    the file and why on the second line; the picture's own refusal follows and the program ends."""
+    runtime = private_runtime()
+    folder = tempfile.mkdtemp(prefix="xnimbra-data-") + "/"
+    with open(os.path.join(folder, "wxcorvane"), "w") as f:
+        f.write(FAKE_TRACKER)
+    os.chmod(os.path.join(folder, "wxcorvane"), 0o755)
+    os.mkdir(os.path.join(folder, "medcoord.xmp"))
+    picture = write_picture(folder, "long.dib", 2401)
+    c = Nimbra(x.display, runtime, folder, args=[picture])
+    try:
+        wait_for(lambda: c.proc.poll() is not None, 30, "the program to end")
+        c.wait_exit()
+        check(c.lines("messages.txt")[:2] ==
+              ["Message|Fatal Error - Could not read coast file\\n%smedcoord.xmp: It is a folder, not a file." % folder,
+               "Message|Warning - Nimbra image has more than 2400 rows"],
+              "the coast file's message: %s" % c.lines("messages.txt"))
+    finally:
+        c.cleanup()
+
+
 def case_unknown_format(x):
     """A file named on the command line that is no Nimbra image file (a device, another picture
     format) gives the viewer's own refusal, not the toolkit's, and the program ends as it does with
@@ -241,5 +263,6 @@ def case_pipes(x):
 if __name__ == "__main__":
     runner.run({"picture_start": case_picture_start, "refused_start": case_refused_start,
                 "unknown_format": case_unknown_format, "pipes": case_pipes,
+                "coast_unreadable": case_coast_unreadable,
                 "first_start_1280x800": first_start_on("1280x800"),
                 "first_start_1920x1200": first_start_on("1920x1200")})

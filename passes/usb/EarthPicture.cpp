@@ -6,6 +6,8 @@
 #include "platform/Folders.h"
 #include "platform/Time.h"
 
+#include <wx/log.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -144,10 +146,12 @@ std::shared_ptr<const LandMask> LandMask::Shared()
     static const std::shared_ptr<const LandMask> mask = [] {
         CWorldMap coast;
         coast.dataFolder = DefaultDataFolder();
-        coast.logReadFailures = true;
         for (const char* name : {"medcoord.xmp", "locoord.xmp", "hicoord.xmp"}) {
             coast.pointCount = 0;
             coast.LoadYFileSet(name);
+            // Drawn behind the start-up of a program: a file it cannot read goes to the log.
+            for (const wxString& text : coast.TakeReadFailures())
+                wxLogMessage("%s", text);
             if (coast.pointCount > 0)
                 break;
         }

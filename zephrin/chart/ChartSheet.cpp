@@ -22,6 +22,16 @@ int DegreeWidth(double docLat)
     return static_cast<int>(60 * std::cos(kChartDegToRad * c0) * 2);
 }
 
+// Height of the parallel i grid units from the centre (60 units are 5 degrees of latitude)
+// for k = scale / 5; the latitude labels stand on the same parallels.
+int ParallelY(int i, float k)
+{
+    return static_cast<int>(2 * i / k);
+}
+
+// A latitude label's top lies this far below its parallel.
+constexpr int kLatitudeLabelDrop = 5;
+
 } // namespace
 
 FieldImagePlacement PlaceFieldImage(float scale)
@@ -57,7 +67,7 @@ void DrawGrid(CChartPainter& painter, float scale, double docLat, double docLon,
     painter.DrawLine(1800, 0, -640, 0);
     // Parallels 5 degrees apart, counted from the centre.
     for (int i = -1080; i <= 999; i += 60) {
-        const int y = static_cast<int>(2 * i / k);
+        const int y = ParallelY(i, k);
         painter.DrawLine(-2400, y, 2400, y);
     }
     // Meridians 5 degrees apart, counted from the centre, with their labels across the chart.
@@ -215,9 +225,11 @@ wxPoint DrawChartSheet(CChartPainter& painter, const ChartSheet& sheet)
     painter.DrawText(PositionText(sheet.docLat, sheet.docLon), -180, top + 15);
     if (scale < 10) {
         const int degrees = ChartPixel(sheet.docLat);
-        painter.DrawText(wxString::Format("%i", degrees + 5), left + 10, static_cast<int>(-150 / k));
-        painter.DrawText(wxString::Format("%i", degrees), left + 10, 5);
-        painter.DrawText(wxString::Format("%i", degrees - 5), left + 10, static_cast<int>(150 / k));
+        painter.DrawText(wxString::Format("%i", degrees + 5), left + 10,
+                         ParallelY(-60, k) + kLatitudeLabelDrop);
+        painter.DrawText(wxString::Format("%i", degrees), left + 10, ParallelY(0, k) + kLatitudeLabelDrop);
+        painter.DrawText(wxString::Format("%i", degrees - 5), left + 10,
+                         ParallelY(60, k) + kLatitudeLabelDrop);
     }
 
     painter.SetPen(ChartPens::kBlue);

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -131,6 +132,35 @@ TEST(ChartSheet, ScaleDecidesImageGridAndLabels)
     CRecordingPainter withArrows;
     DrawChartSheet(withArrows, sheet);
     EXPECT_EQ(withArrows.Of(Kind::Rectangle).size(), 1u);
+}
+
+TEST(ChartSheet, LatitudeLabelsStandOnTheirParallels)
+{
+    // At 45.9 N (a chart centred on 45 N from scale 1 on) the labels 50, 45 and 40 each stand
+    // just below the grid line of their latitude.
+    struct Label {
+        const char* text;
+        float latitude;
+    };
+    const Label labels[] = {{"50", 50}, {"45", 45}, {"40", 40}};
+    for (float scale : {1.0f, 2.0f, 3.0f, 5.0f, 7.0f}) {
+        const ChartSheet sheet = Sheet(scale, 45.9, -12.6);
+        CRecordingPainter rec;
+        DrawChartSheet(rec, sheet);
+        std::vector<int> parallels;
+        for (const CRecordingPainter::Op& line : rec.LinesIn(ChartPens::kGrid))
+            if (line.y1 == line.y2)
+                parallels.push_back(line.y1);
+        for (const Label& l : labels) {
+            const CRecordingPainter::Op* label = rec.FindText(l.text);
+            ASSERT_NE(label, nullptr) << l.text << " at scale " << scale;
+            const int lineY = label->y1 - 5;
+            EXPECT_NE(std::find(parallels.begin(), parallels.end(), lineY), parallels.end())
+                << l.text << " at scale " << scale << " stands at " << label->y1;
+            const int projected = sheet.projection.PosToXY(l.latitude, -12.6f).y;
+            EXPECT_NEAR(lineY, projected, 1) << l.text << " at scale " << scale;
+        }
+    }
 }
 
 TEST(ChartSheet, FieldImageIsScaledAroundTheCentre)

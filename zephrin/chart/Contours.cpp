@@ -52,9 +52,10 @@ wxString CContours::LevelLabel(const ScalarFieldKind& kind, bool geopotentialSca
     const int whole = static_cast<int>(level);
     if (kind.isTemperatureField)
         return wxString::Format("%i", static_cast<int>(std::lround(KelvinToCelsius(level))));
-    if (kind.isOtherScalarField || geopotentialScale)
-        return wxString::Format("%i", whole);
-    return wxString::Format("%i", whole / 100); // pascals to hectopascals
+    if (kind.isPressureField && !geopotentialScale)
+        return wxString::Format("%i", whole / 100); // pascals to hectopascals
+    // Geopotential heights, cloud cover, depths, salinity and the like in their own units.
+    return wxString::Format("%i", whole);
 }
 
 void CContours::DrawContours(const double (*fieldValues)[kFieldImageHeight], const ScalarFieldKind& kind,

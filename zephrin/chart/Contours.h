@@ -29,7 +29,8 @@ public:
     // The ascending contour levels of a field kind, in the units of the raw values.
     static std::vector<double> Levels(const ScalarFieldKind& kind, bool geopotentialScale);
 
-    // Text of the label of a level: Celsius for temperature, hectopascals for pressure.
+    // Text of the label of a level: Celsius for temperature, hectopascals for sea-level
+    // pressure, every other field in its own units.
     static wxString LevelLabel(const ScalarFieldKind& kind, bool geopotentialScale, double level);
 
     // Samples the value grid [x][y] of the field image, forms the levels and traces them.

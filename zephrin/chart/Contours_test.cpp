@@ -104,17 +104,47 @@ TEST(Contours, LayerLevelsEndAscendingWithinTheirList)
     }
 }
 
-TEST(Contours, LevelLabels)
+TEST(Contours, LevelLabelsInTheUnitsOfTheirField)
 {
-    const ScalarFieldKind pressure = Kind(&ScalarFieldKind::isPressureField);
-    EXPECT_EQ(CContours::LevelLabel(pressure, false, 100000), "1000");
-    EXPECT_EQ(CContours::LevelLabel(pressure, false, 100400), "1004");
-    EXPECT_EQ(CContours::LevelLabel(pressure, true, 5500), "5500");
-    const ScalarFieldKind temperature = Kind(&ScalarFieldKind::isTemperatureField);
-    EXPECT_EQ(CContours::LevelLabel(temperature, false, 280), "7");
-    EXPECT_EQ(CContours::LevelLabel(temperature, false, 273), "0");
-    EXPECT_EQ(CContours::LevelLabel(temperature, false, 263), "-10");
-    EXPECT_EQ(CContours::LevelLabel(Kind(&ScalarFieldKind::isOtherScalarField), false, 42), "42");
+    struct Case {
+        bool ScalarFieldKind::*kind;
+        bool geopotentialScale;
+        double level;
+        const char* label;
+    };
+    const Case cases[] = {
+        {&ScalarFieldKind::isPressureField, false, 100000, "1000"}, // pascals shown in hectopascals
+        {&ScalarFieldKind::isPressureField, false, 100400, "1004"},
+        {&ScalarFieldKind::isPressureField, true, 5500, "5500"}, // geopotential metres
+        {&ScalarFieldKind::isTemperatureField, false, 280, "7"}, // kelvin shown in Celsius
+        {&ScalarFieldKind::isTemperatureField, false, 273, "0"},
+        {&ScalarFieldKind::isTemperatureField, false, 263, "-10"},
+        {&ScalarFieldKind::isOtherScalarField, false, 42, "42"},
+        {&ScalarFieldKind::isCloudField, false, 501, "501"},
+        {&ScalarFieldKind::isLayerField, false, 34, "34"},   // salinity
+        {&ScalarFieldKind::isLayerField, false, 250, "250"}, // depth in metres
+        {&ScalarFieldKind::isLayerField, false, -20, "-20"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CContours::LevelLabel(Kind(c.kind), c.geopotentialScale, c.level).ToStdString(), c.label)
+            << c.level;
+}
+
+TEST(Contours, SalinityLabelsReadTheirLevels)
+{
+    // Salinity rising from 30 to 38 across the image: every level is traced, and the labels
+    // name those levels rather than a hundredth of them.
+    const FieldValues field = MakeField([](int x, int) { return 30 + 8.0 * x / kFieldImageWidth; });
+    const ScalarFieldKind salinity = Kind(&ScalarFieldKind::isLayerField, 30, 38);
+    RecordingSink sink;
+    CContours::DrawContours(field.get(), salinity, false, sink);
+    ASSERT_FALSE(sink.texts.empty());
+    for (const Text& t : sink.texts) {
+        long value = 0;
+        ASSERT_TRUE(t.text.ToLong(&value)) << t.text;
+        EXPECT_GE(value, 31) << t.text; // the first level is never labelled
+        EXPECT_LE(value, 37) << t.text;
+    }
 }
 
 TEST(Contours, OneCellTracesThroughItsTriangles)

@@ -137,6 +137,24 @@ def case_no_ais(x):
         z.cleanup()
 
 
+def case_coast_unreadable(x):
+    """A coast file that is there but cannot be read is told of by the program once its windows
+    are up: the fixed words, then the file and why on the second line."""
+    shared = tempfile.mkdtemp(prefix="zephrin-shared-")
+    open(os.path.join(shared, "16807.dat"), "w").close()
+    z = Zephrin(x.display, settings={"UTCCHeck": "TRUE"}, shared=shared)
+    try:
+        z.windows()
+        expected = "Message|Fatal Error - Could not read coast file\\n%s/16807.dat: It is empty." % shared
+        wait_for(lambda: expected in z.lines("messages.txt"), 20, "the coast file's message")
+        check(len([m for m in z.lines("messages.txt") if "coast file" in m]) == 1,
+              "told once: %s" % z.lines("messages.txt"))
+        z.quit()
+    finally:
+        z.cleanup()
+        shutil.rmtree(shared, ignore_errors=True)
+
+
 def case_routing(x):
     """Commands from the chart window reach the main frame's and the application's handlers;
     recent files come back in order."""
@@ -872,7 +890,7 @@ def case_print(x):
 
 CASES = {"print": case_print, "chart": case_chart, "sample": case_sample, "gps_tcp_unreachable": case_gps_tcp_unreachable, "notice_closed": case_notice_closed, "close_last": case_close_last, "gps_serial_late": case_gps_serial_late,"first_start": case_first_start, "no_ais": case_no_ais, "routing": case_routing,
          "gps_tcp": case_gps_tcp, "gps_serial": case_gps_serial, "second_start": case_second_start,
-         "settings_refused": case_settings_refused,
+         "settings_refused": case_settings_refused, "coast_unreadable": case_coast_unreadable,
          "first_start_1280x800": first_start_on("1280x800"), "first_start_1920x1200": first_start_on("1920x1200")}
 
 def main(cases):
