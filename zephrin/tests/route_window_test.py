@@ -63,7 +63,9 @@ def run_tracker(display, folder):
         f.write("WD=%s\nDefaultDirectory=%s\n" % (folder, folder))
     try:
         tracker.windows()
-        tracker.set_clock(int(1716292820 - time.time()))  # a day after the elements' epoch
+        # 2024-05-21 12:15:20 UTC, a day after the elements' epoch and clear of passes at the
+        # station (a pass in view is received at once, and the GPS is not read while it is).
+        tracker.set_clock(int(1716293720 - time.time()))
 
         def written():
             with open(os.path.join(folder, "route.txt")) as f:
