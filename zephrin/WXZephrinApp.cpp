@@ -207,7 +207,7 @@ bool WXZephrinApp::OnInit()
 
     wxMenuBar* bar = MyMenuBarFunc();
     services.mainFrame->SetMenuBar(bar);
-    docManager->FileHistoryAddFilesToMenu(bar->GetMenu(0));
+    ListRecentFiles(docManager, bar->GetMenu(0));
 
     services.mainFrame->Centre(wxBOTH);
     services.mainFrame->Show(false);

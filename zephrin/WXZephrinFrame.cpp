@@ -8,6 +8,7 @@
 #include "platform/Time.h"
 #include "zephrin/MyCanvas.h"
 #include "zephrin/MyToolBarFunc.h"
+#include "zephrin/WXZephrinChildFrame.h"
 #include "zephrin/ZephrinIds.h"
 #include "zephrin/ZephrinServices.h"
 
@@ -85,6 +86,8 @@ WXZephrinFrame::~WXZephrinFrame()
     delete ticker;
     ticker = nullptr;
     gpsSocket.Close();
+    if (wxMenuBar* bar = GetMenuBar())
+        StopListingRecentFiles(GetDocumentManager(), bar->GetMenu(0));
     if (ZephrinServices* services = Services(); services && services->mainFrame == this)
         services->mainFrame = nullptr;
 }
