@@ -217,18 +217,20 @@ def frame_ticks(z):
 
 
 def case_gps_tcp(x):
-    """A GPS server: every tick reaches the view, fixes on the fifteenth; a loss is reported once
-    and the link comes back."""
+    """A GPS server: once the link is up (it connects beside the ticks) every tick reaches the view,
+    fixes on the fifteenth; a loss is reported once and the link comes back."""
     feeder = Feeder()
     z = Zephrin(x.display, settings={"UTCCHeck": "TRUE", "Com Port": "TCP/IP", "Com IP": "127.0.0.1",
                                      "Com IPPort": str(feeder.port)})
     try:
         z.windows()
         wait_for(lambda: len([l for l in frame_ticks(z) if "count=0 passed=1" in l]) >= 2, 30, "two fixes")
-        decoding = [l for l in frame_ticks(z) if "count=0" in l]
+        ticks = frame_ticks(z)
+        up = ticks[next(i for i, l in enumerate(ticks) if "passed=1" in l):]
+        decoding = [l for l in up if "count=0" in l]
         check(decoding and all("passed=1 fix=1 lat=48N lon=11E" in l for l in decoding[1:]),
               "decoding ticks pass the fix: %s" % decoding)
-        check(all("passed=1" in l for l in frame_ticks(z) if "count=0" not in l), "other ticks pass")
+        check(all("passed=1" in l for l in up if "count=0" not in l), "other ticks pass")
         # The view writes its line of a tick after the frame: on a loaded machine it may lag a tick.
         wait_for(lambda: len(view_ticks(z)) >= 30, 10, "the view receives its ticks")
 
@@ -259,7 +261,8 @@ def case_gps_tcp(x):
 
 
 def case_gps_tcp_unreachable(x):
-    """A GPS server that is not there yet: no box, no view ticks, until it starts listening."""
+    """A GPS server that is not there yet: no view ticks, and one box saying so, until it starts
+    listening (tried again calmly, not at every tick)."""
     port = free_port()
     z = Zephrin(x.display, settings={"UTCCHeck": "TRUE", "Com Port": "TCP/IP", "Com IP": "127.0.0.1",
                                      "Com IPPort": "%d garbage after the digits" % port})
@@ -268,11 +271,14 @@ def case_gps_tcp_unreachable(x):
         z.windows()
         wait_for(lambda: len(frame_ticks(z)) >= 10, 30, "ten ticks without a server")
         check(view_ticks(z) == [], "no view ticks while the server is unreachable")
-        check(z.lines("messages.txt") == [], "no box for a server that never answered")
+        told = z.lines("messages.txt")
+        check(len(told) == 1 and told[0].startswith("Message|GPS Could not be opened") and
+              ("127.0.0.1 port %d" % port) in told[0], "the server's absence said once: %s" % told)
         feeder = Feeder(port)
-        wait_for(lambda: len(view_ticks(z)) >= 20, 30, "view ticks once the server is there")
+        wait_for(lambda: len(view_ticks(z)) >= 20, 40, "view ticks once the server is there")
         z.quit()
-        check(z.lines("messages.txt") == ["exit|settings written"], "no messages at all")
+        check(z.lines("messages.txt")[1:] == ["exit|settings written"], "no other messages: %s" %
+              z.lines("messages.txt"))
     finally:
         if feeder:
             feeder.stop()
