@@ -31,8 +31,9 @@ GpsServerLink::State GpsServerLink::Poll(const wxString& host, int port, wxStrin
         if (!failureTold) {
             failureTold = true;
             if (toTell)
-                *toTell = MessageWithCause("GPS Could not be opened", "The GPS server " + attemptServer +
-                                                                          " cannot be reached: " + attemptCause);
+                *toTell =
+                    MessageWithCause("GPS Could not be opened", "The GPS server " + attemptServer +
+                                                                    " cannot be reached: " + attemptCause);
         }
         return State::Failed;
     }

@@ -88,7 +88,8 @@ TEST(GpsServerLink, AServerNotThereIsSaidOnceAndTriedAgainCalmly)
     EXPECT_EQ(link.Poll("127.0.0.1", refused, &told), GpsServerLink::State::Connecting);
     EXPECT_EQ(Settled(link, refused, &told), GpsServerLink::State::Failed);
     EXPECT_EQ(told.BeforeFirst('\n'), "GPS Could not be opened");
-    EXPECT_TRUE(told.AfterFirst('\n').StartsWith(wxString::Format("The GPS server 127.0.0.1 port %d cannot be reached: ", refused)))
+    EXPECT_TRUE(told.AfterFirst('\n').StartsWith(
+        wxString::Format("The GPS server 127.0.0.1 port %d cannot be reached: ", refused)))
         << told;
 
     // The server appears: it is not tried before the retry interval, then taken.

@@ -15,7 +15,8 @@ inline const char* const SharedSettingsName = "NIMBRA";
 // file written when the store is deleted or flushed. A program's own store opened not writable
 // reads the file and never writes it: changes stay in memory (a second run of a program that
 // leaves the file to the first).
-std::unique_ptr<wxConfigBase> OpenSettingsFile(const wxString& name, const wxString& path, bool writable = true);
+std::unique_ptr<wxConfigBase> OpenSettingsFile(const wxString& name, const wxString& path,
+                                               bool writable = true);
 
 // The store of that name. When none was set, opens the per-user file ~/.NAME on first use.
 wxConfigBase* SettingsStore(const wxString& name);

@@ -145,7 +145,8 @@ int clock_nanosleep(clockid_t clock, int flags, const timespec* request, timespe
 
 int usleep(useconds_t microseconds)
 {
-    const timespec request{static_cast<time_t>(microseconds / 1000000), static_cast<long>(microseconds % 1000000) * 1000};
+    const timespec request{static_cast<time_t>(microseconds / 1000000),
+                           static_cast<long>(microseconds % 1000000) * 1000};
     Asked(Milliseconds(&request));
     return RealNanosleep(&request, nullptr);
 }

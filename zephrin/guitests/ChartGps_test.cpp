@@ -166,7 +166,8 @@ TEST_F(ChartGps, ServerIsReachedOffTheWindowsThreadAndItsAbsenceSaidOnce)
         tick();
     ASSERT_EQ(messages.Count(), 1u);
     EXPECT_EQ(messages.Messages()[0].text,
-              wxString::Format("GPS Could not be opened\nThe GPS server 127.0.0.1 port %d cannot be reached: ", refused) +
+              wxString::Format(
+                  "GPS Could not be opened\nThe GPS server 127.0.0.1 port %d cannot be reached: ", refused) +
                   "Connection refused");
     EXPECT_EQ(messages.Messages()[0].caption, "Message");
     EXPECT_EQ(connects.load(), 1) << "tried again before the retry interval";
