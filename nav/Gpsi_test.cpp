@@ -7,6 +7,7 @@
 #include "platform/TcpClient.h"
 #include "platform/Time.h"
 #include "platform/TestChild.h"
+#include "platform/testing/CallWatch.h"
 
 #include <gtest/gtest.h>
 
@@ -359,6 +360,27 @@ TEST(GpsOpen, LongStableDeviceName)
     EXPECT_EQ(gps.Open(), 0);
     EXPECT_TRUE(gps.isOpen);
     EXPECT_EQ(std::string(gps.devicePath), link);
+}
+
+// The port is opened on the window's thread: neither the switch-on's open nor the tick's asks for a
+// wait before it (a second there froze every window).
+TEST(GpsOpen, NoWaitBeforeThePortOpens)
+{
+    SocatPtyPair pair;
+    ASSERT_TRUE(pair.Ok());
+    ScopedSettingsStore store("RIRAV1");
+    store->Write("Com Port", "COM1");
+    store->Write("Serial Device COM1", wxString(pair.B()));
+    MessageRecorder messages;
+    callwatch::Sleeps sleeps;
+    {
+        CGpsi switchedOn;
+        EXPECT_EQ(switchedOn.Open(), 0);
+    }
+    CGpsi ticked;
+    ticked.ReadGps();
+    EXPECT_TRUE(ticked.isOpen);
+    EXPECT_EQ(sleeps.Count(), 0) << sleeps.Milliseconds() << " ms of waits";
 }
 
 // An unsupported name is reported once, however often the tick retries it.

@@ -2,7 +2,9 @@
 #include "nav/SMTPTestServers.h"
 #include "nav/TestLogCapture.h"
 
+#include "platform/Loopback_testutil.h"
 #include "platform/Messages.h"
+#include "platform/testing/CallWatch.h"
 
 #include <gtest/gtest.h>
 
@@ -187,6 +189,23 @@ TEST(SMTPConnection, HeloWithoutLoginSendsOneCommand)
     // A second Disconnect logs and fails.
     EXPECT_FALSE(c.Disconnect());
     EXPECT_TRUE(log.Contains("Already disconnected from SMTP server, doing nothing\n"));
+}
+
+// The request's connect is made at once: no wait is asked for before it, on a link that is up or
+// one that is refused.
+TEST(SMTPConnection, NoWaitBeforeTheConnect)
+{
+    ScriptedServer server(Say("220 test.smtp ESMTP\r\n"));
+    TestStderrCapture log;
+    MessageRecorder boxes;
+    callwatch::Sleeps sleeps;
+    std::vector<int> sleepsAtConnect;
+    callwatch::BeforeConnect atConnect([&] { sleepsAtConnect.push_back(sleeps.Count()); });
+    CSMTPConnection up;
+    ASSERT_TRUE(up.Connect("127.0.0.1", server.port, "", ""));
+    CSMTPConnection refused;
+    EXPECT_FALSE(refused.Connect("127.0.0.1", FreePortWithNoListener(), "", ""));
+    EXPECT_EQ(sleepsAtConnect, (std::vector<int>{0, 0})) << sleeps.Milliseconds() << " ms of waits";
 }
 
 // No login is tried before the greeting: a failed one is logged for what happened.

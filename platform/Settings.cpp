@@ -26,10 +26,12 @@ std::map<wxString, std::unique_ptr<wxConfigBase>>& Stores()
 
 // A program's own store: read once at the open (never waiting on a pipe, never past the size
 // limit), written whole through a temporary file when flushed and when it goes. A file that was
-// refused is never written: the program runs on its defaults and the file stays as it was.
+// refused is never written: the program runs on its defaults and the file stays as it was; nor is
+// one opened not writable.
 class OwnSettingsFile : public SettingsInMemory {
 public:
-    OwnSettingsFile(const wxString& name, const wxString& filePath) : SettingsInMemory(name, filePath)
+    OwnSettingsFile(const wxString& name, const wxString& filePath, bool writable)
+        : SettingsInMemory(name, filePath), readOnly(!writable)
     {
         std::string text;
         refused = !ReadSettingsFile(path, text);
@@ -40,7 +42,7 @@ public:
 
     bool Flush(bool = false) override
     {
-        if (refused)
+        if (refused || readOnly)
             return false;
         std::string text = SavedText();
         if (text == written)
@@ -73,16 +75,17 @@ private:
 
     std::string written; // the store's text as last read or written
     bool refused = false;
+    bool readOnly = false;
 };
 
 } // namespace
 
-std::unique_ptr<wxConfigBase> OpenSettingsFile(const wxString& name, const wxString& path)
+std::unique_ptr<wxConfigBase> OpenSettingsFile(const wxString& name, const wxString& path, bool writable)
 {
     // Every store matches its keys without regard to case and keeps "$" in values as it is.
     if (name == SharedSettingsName)
         return std::make_unique<SharedFileConfig>(name, path);
-    return std::make_unique<OwnSettingsFile>(name, path);
+    return std::make_unique<OwnSettingsFile>(name, path, writable);
 }
 
 wxString SettingsFilePath(const wxString& name)

@@ -12,8 +12,11 @@
 inline const char* const SharedSettingsName = "NIMBRA";
 
 // Opens the store of that name kept in that file: write-through for the shared store, else a
-// file written when the store is deleted or flushed.
-std::unique_ptr<wxConfigBase> OpenSettingsFile(const wxString& name, const wxString& path);
+// file written when the store is deleted or flushed. A program's own store opened not writable
+// reads the file and never writes it: changes stay in memory (a second run of a program that
+// leaves the file to the first).
+std::unique_ptr<wxConfigBase> OpenSettingsFile(const wxString& name, const wxString& path,
+                                               bool writable = true);
 
 // The store of that name. When none was set, opens the per-user file ~/.NAME on first use.
 wxConfigBase* SettingsStore(const wxString& name);

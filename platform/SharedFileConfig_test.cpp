@@ -225,6 +225,27 @@ TEST(SettingsFiles, ComplaintsOfTheParserNameTheFile)
     }
 }
 
+// A program's own store opened not writable reads its file and never writes it, neither when
+// flushed nor when it goes; its changes stay in memory.
+TEST(SettingsFile, OpenedNotWritableLeavesTheFileAlone)
+{
+    TestTempDir dir;
+    const std::string path = dir.Path() + "/.RIRAV1";
+    const std::string text = "WD=/data/\nmru1=/charts/a.grb\n";
+    WriteFile(path, text);
+    {
+        std::unique_ptr<wxConfigBase> store = OpenSettingsFile("RIRAV1", path, false);
+        EXPECT_EQ(store->Read("wd", ""), "/data/");
+        store->Write("mru1", "/charts/b.grb");
+        EXPECT_EQ(store->Read("mru1", ""), "/charts/b.grb");
+        store->Flush();
+    }
+    std::ifstream in(path);
+    std::stringstream read;
+    read << in.rdbuf();
+    EXPECT_EQ(read.str(), text);
+}
+
 // Every kind of store keeps a "$" in a value as it is.
 TEST(SettingsValues, AreNeverExpandedAsEnvironmentVariables)
 {

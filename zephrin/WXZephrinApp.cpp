@@ -31,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -54,6 +55,9 @@ constexpr long MAIN_FRAME_STYLE = wxCLOSE_BOX | wxSYSTEM_MENU | wxMINIMIZE_BOX |
 constexpr int SPLASH_MS = 3000;
 // GDK_GL was set by ZephrinMain for the toolkit's start only.
 bool glProbeSkipped = false;
+// Another chart viewer holds the lock but did not take the file: this one opens it and leaves the
+// settings file to the other.
+bool settingsLeftToAnother = false;
 const std::vector<wxString> SHIPPED_FILES = {"wxzephrin.htb", "Splsh16.jpg"};
 } // namespace
 
@@ -95,10 +99,18 @@ int ZephrinMain(int argc, char** argv)
         wxArrayString arguments;
         for (int i = 0; i < argc; ++i)
             arguments.push_back(wxString(argv[i], wxConvLocal));
-        if (instance.HandOver(JoinedCommandLine(arguments)))
+        const wxString file = JoinedCommandLine(arguments);
+        if (instance.HandOver(file))
             return 0;
-        std::fprintf(stderr, "WxZephrin: the running chart viewer did not answer; nothing was opened.\n");
-        return 1;
+        if (file.empty()) {
+            std::fprintf(stderr, "WxZephrin: the running chart viewer did not answer.\n");
+            return 1;
+        }
+        // The file is not lost: this start opens it itself, beside the one that does not answer.
+        std::fprintf(stderr,
+                     "WxZephrin: the running chart viewer did not answer; this one opens the file and leaves "
+                     "the settings to it.\n");
+        settingsLeftToAnother = true;
     }
     // Drawing outside paint events needs X11; the user's own choice wins.
     setenv("GDK_BACKEND", "x11", 0);
@@ -136,12 +148,17 @@ bool WXZephrinApp::OnInit()
     services.chartWindowClosed = [this] { ChartWindowClosed(); };
     InstallServices(&services);
 
+    // Later starts are heard from now on, also while the time-zone notice waits; what they ask
+    // for is done once start-up is.
+    if (instance && instance->Listen([this](const wxString& file) { OpenRequested(file); }))
+        requestTimer = std::make_unique<InstanceRequestTimer>(*instance);
+
     docManager = new wxDocManager;
 
     // Read once, bounded; a file that is refused (too large, not a file) leaves the program on its
     // defaults with a warning, and is not written over at exit.
-    SetSettingsStore(ZEPHRIN_SETTINGS,
-                     OpenSettingsFile(ZEPHRIN_SETTINGS, SettingsFilePath(ZEPHRIN_SETTINGS)));
+    SetSettingsStore(ZEPHRIN_SETTINGS, OpenSettingsFile(ZEPHRIN_SETTINGS, SettingsFilePath(ZEPHRIN_SETTINGS),
+                                                        !settingsLeftToAnother));
     config = SettingsStore(ZEPHRIN_SETTINGS);
     services.workingFolder = config->Read("WD", UNSET_FOLDER);
 
@@ -207,7 +224,7 @@ bool WXZephrinApp::OnInit()
 
     wxMenuBar* bar = MyMenuBarFunc();
     services.mainFrame->SetMenuBar(bar);
-    docManager->FileHistoryAddFilesToMenu(bar->GetMenu(0));
+    ListRecentFiles(docManager, bar->GetMenu(0));
 
     services.mainFrame->Centre(wxBOTH);
     services.mainFrame->Show(false);
@@ -215,14 +232,19 @@ bool WXZephrinApp::OnInit()
 
     docManager->CreateDocument("", wxDOC_NEW); // one template: no question asked
     HandOverCoastline();
-    if (instance && instance->Listen([this](const wxString& file) { OpenRequested(file); }))
-        requestTimer = std::make_unique<InstanceRequestTimer>(*instance);
+    started = true;
+    for (const wxString& file : std::exchange(requestsWhileStarting, {}))
+        OpenRequested(file);
     Observer().Started();
     return true;
 }
 
 void WXZephrinApp::OpenRequested(const wxString& file)
 {
+    if (!started) {
+        requestsWhileStarting.push_back(file);
+        return;
+    }
     if (!docManager)
         return;
     if (!file.empty()) {

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class InstanceRequestTimer;
 class SingleInstance;
@@ -43,7 +44,9 @@ wxString ZephrinShippedFolder();
 
 // Runs the chart viewer (the entry of the program and of its test build). One runs per user: a
 // second start hands the file it was given to the running one, which opens it in a new chart
-// window, and ends (0; 1 when the running one did not take it).
+// window (once its own start-up is done), and ends with 0. When the running one does not take it,
+// the second start opens the file itself and leaves the settings file alone; without a file it
+// ends with 1.
 int ZephrinMain(int argc, char** argv);
 
 class WXZephrinApp : public wxApp {
@@ -88,13 +91,15 @@ public:
     // frame, data folder, UTC offset, file to open, AIS switch, print settings and the databases.
     ZephrinServices services;
     // The lock of the running chart viewer (held by ZephrinMain); requests of later starts come
-    // through it once start-up is done.
+    // through it from the start and are done once start-up is.
     SingleInstance* instance = nullptr;
 
 private:
     // A later start's request: its file in a new chart window, or the current chart to the front.
     void OpenRequested(const wxString& file);
     std::unique_ptr<InstanceRequestTimer> requestTimer;
+    bool started = false;
+    std::vector<wxString> requestsWhileStarting;
     void SetResolution(const wxString& value);
     // Waits for the coastline read at start-up and gives it to the chart views.
     void HandOverCoastline();

@@ -8,6 +8,7 @@
 #include "zephrin/ZephrinIds.h"
 #include "zephrin/ZephrinServices.h"
 
+#include <wx/docview.h>
 #include <wx/intl.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
@@ -49,8 +50,25 @@ WXZephrinChildFrame::WXZephrinChildFrame(wxDocument* doc, wxView* view, wxFrame*
 
 WXZephrinChildFrame::~WXZephrinChildFrame()
 {
+    StopListingRecentFiles(historyManager, historyMenu);
     if (ZephrinServices* services = Services(); services && services->chartWindowClosed)
         services->chartWindowClosed();
+}
+
+void ListRecentFiles(wxDocManager* manager, wxMenu* menu)
+{
+    if (!manager || !menu || !manager->GetFileHistory())
+        return;
+    // The history adds a file it is given to every menu it uses.
+    manager->FileHistoryUseMenu(menu);
+    manager->FileHistoryAddFilesToMenu(menu);
+}
+
+void StopListingRecentFiles(wxDocManager* manager, wxMenu* menu)
+{
+    // A manager already gone took its history with it (and is no longer the current one).
+    if (manager && menu && wxDocManager::GetDocumentManager() == manager && manager->GetFileHistory())
+        manager->FileHistoryRemoveMenu(menu);
 }
 
 wxAcceleratorTable AltAccelerators(wxMenuBar* bar)
@@ -69,8 +87,11 @@ wxDocChildFrame* MakeChartWindow(wxDocument* doc, wxView* view, WXZephrinFrame* 
 
     wxMenuBar* bar = MyMenuBarFunc();
     frame->SetMenuBar(bar);
-    if (manager)
-        manager->FileHistoryAddFilesToMenu(bar->GetMenu(0));
+    if (manager) {
+        frame->historyManager = manager;
+        frame->historyMenu = bar->GetMenu(0);
+        ListRecentFiles(manager, frame->historyMenu);
+    }
     if (!aisOn)
         delete bar->Remove(AIS_MENU_POSITION);
     frame->SetAcceleratorTable(AltAccelerators(bar));

@@ -8,6 +8,7 @@
 #include "platform/Time.h"
 #include "zephrin/MyCanvas.h"
 #include "zephrin/MyToolBarFunc.h"
+#include "zephrin/WXZephrinChildFrame.h"
 #include "zephrin/ZephrinIds.h"
 #include "zephrin/ZephrinServices.h"
 
@@ -35,9 +36,6 @@ constexpr int NORMAL_TICK_MS = 1000;
 constexpr int TICKS_PER_DECODE = 15;
 constexpr size_t RECEIVE_BUFFER_BYTES = 10000;
 constexpr size_t MAX_READ_PER_TICK = 1000;
-// A connection attempt to the GPS server gives up after this long, so that an unreachable
-// server costs each tick a bounded wait instead of minutes.
-constexpr int CONNECT_TIMEOUT_MS = 2000;
 constexpr int STATUS_GPS_FIELD = 4;
 
 bool IsSerialPort(const wxString& port)
@@ -84,7 +82,9 @@ WXZephrinFrame::~WXZephrinFrame()
         ticker->Stop();
     delete ticker;
     ticker = nullptr;
-    gpsSocket.Close();
+    gpsLink.Reset();
+    if (wxMenuBar* bar = GetMenuBar())
+        StopListingRecentFiles(GetDocumentManager(), bar->GetMenu(0));
     if (ZephrinServices* services = Services(); services && services->mainFrame == this)
         services->mainFrame = nullptr;
 }
@@ -117,10 +117,12 @@ int WXZephrinFrame::GpsServerPort() const
 
 bool WXZephrinFrame::ConnectGpsServer()
 {
-    // Keep the user's clicks from re-entering while the tick waits for the server.
-    wxWindowDisabler disabler;
-    wxMilliSleep(std::min(NORMAL_TICK_MS, ZephrinTickInterval()));
-    return gpsSocket.Connect(gpsHost.Strip(wxString::both), GpsServerPort(), CONNECT_TIMEOUT_MS);
+    // The connect runs on the link's own thread: the tick only looks how it went.
+    wxString toTell;
+    const GpsServerLink::State state = gpsLink.Poll(gpsHost.Strip(wxString::both), GpsServerPort(), &toTell);
+    if (!toTell.empty())
+        ShowMessage(toTell, "Message", wxOK | wxCENTRE);
+    return state == GpsServerLink::State::Connected;
 }
 
 void WXZephrinFrame::OnTimer(wxUpdateUIEvent&)
@@ -128,10 +130,10 @@ void WXZephrinFrame::OnTimer(wxUpdateUIEvent&)
     ++tickCount;
 
     // A link that was up and failed is reported once; reconnecting afterwards is silent.
-    if (gpsConnected && gpsSocket.Error()) {
+    if (gpsConnected && gpsLink.socket.Error()) {
         ShowMessage("GPS Server Connection lost", "Message", wxOK | wxCENTRE);
         gpsConnected = false;
-        gpsSocket.Discard();
+        gpsLink.Lost();
         gps.fixValid = false;
         SetStatusText("!!gps off!!", STATUS_GPS_FIELD);
     }
@@ -148,8 +150,8 @@ void WXZephrinFrame::OnTimer(wxUpdateUIEvent&)
     if (comPort != "Nimbra USB" && comPort != "NONE") {
         if (comPort != "TCP/IP") {
             gps.ReadGps();
-        } else if (gpsSocket.IsData()) {
-            const size_t count = gpsSocket.Read(receiveBuffer.data(), MAX_READ_PER_TICK);
+        } else if (gpsLink.socket.IsData()) {
+            const size_t count = gpsLink.socket.Read(receiveBuffer.data(), MAX_READ_PER_TICK);
             receiveBuffer[count] = 0;
             gps.receivedText += wxString::From8BitData(receiveBuffer.data());
         }
@@ -189,7 +191,7 @@ void WXZephrinFrame::OnGPS(wxCommandEvent&)
         if (comPort != "NONE" && comPort != "TCP/IP")
             gps.serialPort->Close();
         if (comPort == "TCP/IP")
-            gpsSocket.Close();
+            gpsLink.Reset();
         comPort = "NONE";
         gpsConnected = false;
         config->Write("Com Port", "NONE");
@@ -213,6 +215,9 @@ void WXZephrinFrame::OnGPS(wxCommandEvent&)
     gpsHost = host;
     gpsPort = port;
     gps.serialPort->Close();
+    // A server chosen anew is tried at once, and a failure told again.
+    gpsLink.Reset();
+    gpsConnected = false;
     config->Write("Com Port", comPort);
     config->Write("Com IP", gpsHost);
     config->Write("Com IPPort", gpsPort);

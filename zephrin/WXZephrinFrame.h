@@ -3,7 +3,7 @@
 // and the GPS server link, the HTML help, makes every chart's canvas and answers About, GPS on/off
 // and help. Commands from the chart windows reach its table after their view and document.
 #include "nav/Gpsi.h"
-#include "platform/TcpClient.h"
+#include "nav/GpsServerLink.h"
 
 #include <wx/docview.h>
 #include <wx/html/helpctrl.h>
@@ -43,12 +43,14 @@ public:
     Ticker* ticker = nullptr;
     wxString gpsHost;
     wxString gpsPort;
-    TcpClient gpsSocket;
+    // The GPS server's link; its connect runs on a thread of its own.
+    GpsServerLink gpsLink;
     std::vector<char> receiveBuffer;
     wxHtmlHelpController helpController;
 
 private:
-    // Connects to the GPS server within a bounded time; false when it cannot be reached.
+    // Starts or follows the connect to the GPS server without waiting; true once it is up. Says
+    // once that the server cannot be reached.
     bool ConnectGpsServer();
     // The port of the GPS server: the decimal digits at the start of gpsPort, 0 if none.
     int GpsServerPort() const;

@@ -184,6 +184,42 @@ void AnswerAsScripted(wxDialog* dialog, const wxString& script)
     }
 }
 
+// Answers a modal dialog that is up: as scripted, closed, or with OK.
+void AnswerDialog(wxDialog* dialog)
+{
+    if (wxString script; TakeScriptedAnswer(script)) {
+        AnswerAsScripted(dialog, script);
+        return;
+    }
+    if (Setting("CLOSE_DIALOGS") == "1") {
+        dialog->Close(); // as the close box does
+        return;
+    }
+    PressOnDialog(dialog, wxID_OK);
+}
+
+// Keeps a modal dialog up until a file appears, then answers it (and goes).
+class HeldAnswer : public wxTimer {
+public:
+    HeldAnswer(wxWeakRef<wxDialog> dialog, const wxString& release) : dialog(dialog), release(release)
+    {
+        Start(50);
+    }
+    void Notify() override
+    {
+        if (dialog && dialog->IsModal() && !wxFileExists(release))
+            return;
+        Stop();
+        if (dialog && dialog->IsModal())
+            AnswerDialog(dialog.get());
+        wxTheApp->CallAfter([this] { delete this; });
+    }
+
+private:
+    wxWeakRef<wxDialog> dialog;
+    wxString release;
+};
+
 // Answers every modal dialog once it is up: records it, ticks the asked-for box, presses OK.
 class DialogAnswerer : public wxEventFilter {
 public:
@@ -201,15 +237,11 @@ public:
                         if (auto* box = dynamic_cast<wxCheckBox*>(ref->FindWindow(int(tick))))
                             box->SetValue(true);
                     DescribeDialog(ref.get());
-                    if (wxString script; TakeScriptedAnswer(script)) {
-                        AnswerAsScripted(ref.get(), script);
-                        return;
-                    }
-                    if (Setting("CLOSE_DIALOGS") == "1") {
-                        ref->Close(); // as the close box does
-                        return;
-                    }
-                    PressOnDialog(ref.get(), wxID_OK);
+                    const wxString hold = Setting("HOLD_DIALOGS");
+                    if (!hold.empty() && !wxFileExists(Dir() + hold))
+                        new HeldAnswer(ref, Dir() + hold);
+                    else
+                        AnswerDialog(ref.get());
                 });
             }
         }

@@ -7,6 +7,7 @@
 // - every modal dialog shown is written to dialogs.txt ("title|id=value;...", password fields
 //   masked) and accepted with OK once it is up; with PREFIX_TEST_TICK=ID the check box ID is
 //   ticked first, and with PREFIX_TEST_CLOSE_DIALOGS=1 it is closed as by its close box instead;
+//   with PREFIX_TEST_HOLD_DIALOGS=NAME it is answered only once the file DIR/NAME exists;
 // - answers, when present, scripts the next modal dialogs, one line each, taken in turn: "ok" or
 //   "cancel", then "|ID=VALUE" items that first set a text field, a choice (by its entry's text)
 //   or a check box, and "|click=ID" items that first press a button; in a file dialog "|path=PATH"

@@ -6,11 +6,15 @@
 #include "nav/GPSSel.h"
 #include "platform/Messages.h"
 #include "platform/Settings.h"
+#include "platform/Loopback_testutil.h"
 #include "platform/TestChild.h"
+#include "platform/Time.h"
+#include "platform/testing/CallWatch.h"
 #include "zephrin/WXZephrinApp.h"
 #include "zephrin/WXZephrinDoc.h"
 #include "zephrin/WXZephrinFrame.h"
 #include "zephrin/WXZephrinView.h"
+#include "zephrin/ZephrinIds.h"
 #include "zephrin/ZephrinServices.h"
 #include "zephrin/testing/ViewAccess.h"
 
@@ -20,7 +24,10 @@
 #include <wx/docview.h>
 #include <wx/statusbr.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -111,6 +118,69 @@ TEST_F(ChartGps, SwitchOnOpensTheChosenPortOrSaysItCouldNot)
             EXPECT_EQ(messages.Count(), 0u);
         }
     }
+}
+
+// A GPS server that refuses, then listens: the ticks never wait and never connect on the window's
+// thread, the person hears once that the server cannot be reached, it is not tried at every tick,
+// and it is taken once it listens.
+TEST_F(ChartGps, ServerIsReachedOffTheWindowsThreadAndItsAbsenceSaidOnce)
+{
+    struct ClockBack {
+        ~ClockBack() { SetTestClockOffset(0); }
+    } clockBack;
+    frame->comPort = "TCP/IP";
+    frame->gpsHost = " 127.0.0.1 ";
+    const int refused = FreePortWithNoListener();
+    frame->gpsPort = wxString::Format("%d", refused);
+    callwatch::Sleeps sleeps;
+    std::atomic<int> connects{0}, connectsHere{0};
+    const std::thread::id windowThread = std::this_thread::get_id();
+    callwatch::BeforeConnect atConnect([&] {
+        ++connects;
+        if (std::this_thread::get_id() == windowThread)
+            ++connectsHere;
+    });
+    int sleptInTicks = 0;
+    auto tick = [&] {
+        const int before = sleeps.Count();
+        wxUpdateUIEvent event(ID_TICK_FRAME);
+        event.SetEventObject(frame);
+        frame->GetEventHandler()->ProcessEvent(event);
+        sleptInTicks += sleeps.Count() - before;
+    };
+    // Ticks (a few milliseconds apart) until the frame does what is awaited, for ten seconds at most.
+    auto tickUntil = [&](const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            tick();
+            if (!done())
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return done();
+    };
+
+    tick();
+    EXPECT_EQ(sleptInTicks, 0) << "the tick waited";
+    ASSERT_TRUE(tickUntil([&] { return messages.Count() > 0; }));
+    for (int i = 0; i < 20; ++i)
+        tick();
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text,
+              wxString::Format(
+                  "GPS Could not be opened\nThe GPS server 127.0.0.1 port %d cannot be reached: ", refused) +
+                  "Connection refused");
+    EXPECT_EQ(messages.Messages()[0].caption, "Message");
+    EXPECT_EQ(connects.load(), 1) << "tried again before the retry interval";
+    EXPECT_FALSE(frame->gpsConnected);
+
+    Listener server;
+    frame->gpsPort = wxString::Format("%d", server.port);
+    SetTestClockOffset(GpsServerLink::RetryIntervalMs);
+    ASSERT_TRUE(tickUntil([&] { return frame->gpsConnected; }));
+    EXPECT_GE(server.Accept(), 0);
+    EXPECT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(connectsHere.load(), 0) << "connected on the window's thread";
+    EXPECT_EQ(sleptInTicks, 0) << "the ticks waited";
 }
 
 // Each fifteenth tick of the view takes the frame's fix into the chart, says "*GPS*", or "gps off"

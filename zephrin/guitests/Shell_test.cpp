@@ -433,3 +433,67 @@ TEST_F(ChartWindowKeys, EachMenuAcceleratorRunsItsCommandOnce)
 }
 
 } // namespace
+
+namespace {
+
+// The recent-file entries of a chart window's File menu, in order.
+std::vector<wxString> RecentEntries(wxDocument* doc)
+{
+    std::vector<wxString> entries;
+    wxWindow* window = doc->GetFirstView() ? doc->GetFirstView()->GetFrame() : nullptr;
+    auto* frame = wxDynamicCast(window, wxFrame);
+    if (!frame || !frame->GetMenuBar())
+        return entries;
+    for (wxMenuItem* item : frame->GetMenuBar()->GetMenu(0)->GetMenuItems())
+        if (item->GetId() >= wxID_FILE1 && item->GetId() <= wxID_FILE9)
+            entries.push_back(item->GetItemLabel());
+    return entries;
+}
+
+} // namespace
+
+// A file opened in a chart is listed at once in the File menu of every chart window, newest first,
+// not only in windows made later; a window closed meanwhile is no longer kept up to date.
+TEST(ChartRecentFiles, AnOpenedFileIsListedAtOnceInEveryChartWindow)
+{
+    ScopedSettingsStore store{ZEPHRIN_SETTINGS};
+    MessageRecorder messages;
+    wxDocManager manager;
+    new wxDocTemplate(&manager, "Grib Files", "*.GRB; *.BZ2", "", "", "grb;bz2", "Grib file",
+                      CLASSINFO(WXZephrinDoc), CLASSINFO(WXZephrinView), wxTEMPLATE_VISIBLE);
+    auto* mainFrame = new WXZephrinFrame(&manager, nullptr, ZEPHRIN_MAIN_TITLE, wxPoint(0, 18),
+                                         wxSize(860, 80), wxDEFAULT_FRAME_STYLE);
+    mainFrame->ticker->Stop();
+    ZephrinServices services;
+    services.mainFrame = mainFrame;
+    services.createChildFrame = [&](wxDocument* chartDoc, wxView* chartView) {
+        return MakeChartWindow(chartDoc, chartView, mainFrame, &manager, true);
+    };
+    ZephrinServices* before = InstallServices(&services);
+
+    auto* first = wxDynamicCast(manager.CreateDocument("", wxDOC_NEW), WXZephrinDoc);
+    ASSERT_NE(first, nullptr);
+    manager.AddFileToHistory("/charts/a.grb"); // as opening a file does
+    auto* second = wxDynamicCast(manager.CreateDocument("", wxDOC_NEW), WXZephrinDoc);
+    ASSERT_NE(second, nullptr);
+    manager.AddFileToHistory("/charts/b.grb");
+    for (wxDocument* doc : {static_cast<wxDocument*>(first), static_cast<wxDocument*>(second)}) {
+        const std::vector<wxString> entries = RecentEntries(doc);
+        ASSERT_EQ(entries.size(), 2u);
+        EXPECT_TRUE(entries[0].StartsWith("&1 ") && entries[0].EndsWith("b.grb")) << entries[0];
+        EXPECT_TRUE(entries[1].StartsWith("&2 ") && entries[1].EndsWith("a.grb")) << entries[1];
+    }
+
+    // The first window goes; the history must not write into its menu any more.
+    ASSERT_TRUE(manager.CloseDocument(first, true));
+    guitest::FlushEvents();
+    manager.AddFileToHistory("/charts/c.grb");
+    const std::vector<wxString> entries = RecentEntries(second);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_TRUE(entries[0].EndsWith("c.grb")) << entries[0];
+
+    manager.CloseDocuments(true);
+    InstallServices(before);
+    mainFrame->Destroy();
+    guitest::FlushEvents();
+}

@@ -9,6 +9,7 @@ usage: window_test.py PROGRAM OUTPUT_DIR CASE
 """
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -235,18 +236,20 @@ def frame_ticks(z):
 
 
 def case_gps_tcp(x):
-    """A GPS server: every tick reaches the view, fixes on the fifteenth; a loss is reported once
-    and the link comes back."""
+    """A GPS server: once the link is up (it connects beside the ticks) every tick reaches the view,
+    fixes on the fifteenth; a loss is reported once and the link comes back."""
     feeder = Feeder()
     z = Zephrin(x.display, settings={"UTCCHeck": "TRUE", "Com Port": "TCP/IP", "Com IP": "127.0.0.1",
                                      "Com IPPort": str(feeder.port)})
     try:
         z.windows()
         wait_for(lambda: len([l for l in frame_ticks(z) if "count=0 passed=1" in l]) >= 2, 30, "two fixes")
-        decoding = [l for l in frame_ticks(z) if "count=0" in l]
+        ticks = frame_ticks(z)
+        up = ticks[next(i for i, l in enumerate(ticks) if "passed=1" in l):]
+        decoding = [l for l in up if "count=0" in l]
         check(decoding and all("passed=1 fix=1 lat=48N lon=11E" in l for l in decoding[1:]),
               "decoding ticks pass the fix: %s" % decoding)
-        check(all("passed=1" in l for l in frame_ticks(z) if "count=0" not in l), "other ticks pass")
+        check(all("passed=1" in l for l in up if "count=0" not in l), "other ticks pass")
         # The view writes its line of a tick after the frame: on a loaded machine it may lag a tick.
         wait_for(lambda: len(view_ticks(z)) >= 30, 10, "the view receives its ticks")
 
@@ -277,7 +280,8 @@ def case_gps_tcp(x):
 
 
 def case_gps_tcp_unreachable(x):
-    """A GPS server that is not there yet: no box, no view ticks, until it starts listening."""
+    """A GPS server that is not there yet: no view ticks, and one box saying so, until it starts
+    listening (tried again calmly, not at every tick)."""
     port = free_port()
     z = Zephrin(x.display, settings={"UTCCHeck": "TRUE", "Com Port": "TCP/IP", "Com IP": "127.0.0.1",
                                      "Com IPPort": "%d garbage after the digits" % port})
@@ -286,11 +290,14 @@ def case_gps_tcp_unreachable(x):
         z.windows()
         wait_for(lambda: len(frame_ticks(z)) >= 10, 30, "ten ticks without a server")
         check(view_ticks(z) == [], "no view ticks while the server is unreachable")
-        check(z.lines("messages.txt") == [], "no box for a server that never answered")
+        told = z.lines("messages.txt")
+        check(len(told) == 1 and told[0].startswith("Message|GPS Could not be opened") and
+              ("127.0.0.1 port %d" % port) in told[0], "the server's absence said once: %s" % told)
         feeder = Feeder(port)
-        wait_for(lambda: len(view_ticks(z)) >= 20, 30, "view ticks once the server is there")
+        wait_for(lambda: len(view_ticks(z)) >= 20, 40, "view ticks once the server is there")
         z.quit()
-        check(z.lines("messages.txt") == ["exit|settings written"], "no messages at all")
+        check(z.lines("messages.txt")[1:] == ["exit|settings written"], "no other messages: %s" %
+              z.lines("messages.txt"))
     finally:
         if feeder:
             feeder.stop()
@@ -406,6 +413,71 @@ def case_second_start(x):
         check(first.lines("messages.txt") == [], "no message: %s" % first.lines("messages.txt"))
         first.quit()
     finally:
+        first.cleanup()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def case_second_start_while_starting(x):
+    """A second start while the first still shows its time-zone notice: the file is taken at once
+    (the second ends with 0) and opens in a chart window of its own once the first is up."""
+    work = tempfile.mkdtemp(prefix="zephrin-second-")
+    grib = os.path.join(work, "atlantic.grb")
+    make_chart_grib(grib)
+    first = Zephrin(x.display, settings={"UTCCHeck": "FALSE"}, hooks={"HOLD_DIALOGS": "release"})
+    try:
+        wait_for(lambda: first.lines("dialogs.txt"), 30, "the time-zone notice of the first start")
+        second = Zephrin(x.display, env={"HOME": first.home, "XDG_RUNTIME_DIR": os.path.join(first.root, "runtime")},
+                         args=["atlantic.grb"], cwd=work)
+        try:
+            wait_for(lambda: second.proc.poll() is not None, 20, "the second start to end")
+            check(second.proc.poll() == 0, "the file is taken while the first starts: %s" % second.proc.poll())
+            check(not os.path.exists(second.path("windows.txt")), "the second start showed no window")
+        finally:
+            second.cleanup()
+        check(not os.path.exists(first.path("windows.txt")), "the first is still starting")
+        open(first.path("release"), "w").close()
+        first.windows()
+        wait_for(lambda: len(chart_windows(first.dump())) == 2, 20, "the handed-over forecast's chart window")
+        titles = [h for h, _ in chart_windows(first.dump())]
+        check(len([t for t in titles if grib in t]) == 1, "one chart of the forecast: %s" % titles)
+        first.quit()
+    finally:
+        first.cleanup()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def case_second_start_unanswered(x):
+    """A running chart viewer that does not answer (stopped): a second start with a file opens it
+    itself, says so on standard error and leaves the settings file to the running one."""
+    work = tempfile.mkdtemp(prefix="zephrin-second-")
+    grib = os.path.join(work, "atlantic.grb")
+    make_chart_grib(grib)
+    first = Zephrin(x.display, settings={"UTCCHeck": "TRUE"})
+    store = os.path.join(first.home, ".RIRAV1")
+    second = None
+    try:
+        first.windows()
+        with open(store) as f:
+            stored = f.read()
+        os.kill(first.proc.pid, signal.SIGSTOP)
+        second = Zephrin(x.display, env={"HOME": first.home, "XDG_RUNTIME_DIR": os.path.join(first.root, "runtime")},
+                         args=["atlantic.grb"], cwd=work)
+        second.windows()
+        wait_for(lambda: any("atlantic.grb" in h for h, _ in chart_windows(second.dump())), 20, "the forecast's chart")
+        second.stderr.seek(0)
+        check("the running chart viewer did not answer" in second.stderr.read(), "said on standard error")
+        second.quit()
+        with open(store) as f:
+            check(f.read() == stored, "the second start left the settings file alone")
+        os.kill(first.proc.pid, signal.SIGCONT)
+        first.quit()
+    finally:
+        try:
+            os.kill(first.proc.pid, signal.SIGCONT)
+        except OSError:
+            pass
+        if second:
+            second.cleanup()
         first.cleanup()
         shutil.rmtree(work, ignore_errors=True)
 
@@ -890,6 +962,8 @@ def case_print(x):
 
 CASES = {"print": case_print, "chart": case_chart, "sample": case_sample, "gps_tcp_unreachable": case_gps_tcp_unreachable, "notice_closed": case_notice_closed, "close_last": case_close_last, "gps_serial_late": case_gps_serial_late,"first_start": case_first_start, "no_ais": case_no_ais, "routing": case_routing,
          "gps_tcp": case_gps_tcp, "gps_serial": case_gps_serial, "second_start": case_second_start,
+         "second_start_while_starting": case_second_start_while_starting,
+         "second_start_unanswered": case_second_start_unanswered,
          "settings_refused": case_settings_refused, "coast_unreadable": case_coast_unreadable,
          "first_start_1280x800": first_start_on("1280x800"), "first_start_1920x1200": first_start_on("1920x1200")}
 
