@@ -54,7 +54,7 @@ constexpr long MAIN_FRAME_STYLE = wxCLOSE_BOX | wxSYSTEM_MENU | wxMINIMIZE_BOX |
 constexpr int SPLASH_MS = 3000;
 // GDK_GL was set by ZephrinMain for the toolkit's start only.
 bool glProbeSkipped = false;
-const std::vector<wxString> SHIPPED_FILES = {"wxzephrin.htb", "Splsh16.jpg"};
+const std::vector<wxString> SHIPPED_FILES = {"wxzephrin.htb", "Splsh16.jpg", "sample.grb"};
 } // namespace
 
 wxString JoinedCommandLine(const wxArrayString& arguments)
