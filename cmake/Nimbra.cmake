@@ -123,6 +123,9 @@ endfunction()
 # kit/testing/GuiTest.h). The program runs as one CTest test on a private Xvfb display of its own
 # (kit/testing/xvfb-test.sh, GDK_BACKEND=x11), with the toolkit's own leaks suppressed
 # (kit/testing/lsan.supp): one display and one start for all its tests keeps the run quick.
+# The directory's *_threads_test.cpp (with its helpers, the *.cpp not named *_test.cpp) make a
+# second program <name>_threads, labelled "threads" too, which the ThreadSanitizer build builds
+# through nimbra_threads_tests and runs as it runs the folders' thread tests.
 #   nimbra_gui_tests(zephrin_gui_tests DIRECTORY guitests DEPENDS zephrin)
 function(nimbra_gui_tests name)
   cmake_parse_arguments(ARG "" "DIRECTORY;TIMEOUT" "DEPENDS" ${ARGN})
@@ -130,17 +133,36 @@ function(nimbra_gui_tests name)
     set(ARG_TIMEOUT 900)
   endif()
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIRECTORY}/*.cpp)
-  add_executable(${name} ${srcs})
-  target_compile_options(${name} PRIVATE ${NIMBRA_TEST_CODE_FLAGS})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} nimbra_gui_test_main)
-  target_compile_definitions(${name} PRIVATE
-    NIMBRA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
-    TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
-  add_test(NAME ${name}
-    COMMAND ${CMAKE_SOURCE_DIR}/kit/testing/xvfb-test.sh $<TARGET_FILE:${name}>
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS gui)
+  set(threads_srcs ${srcs})
+  list(FILTER threads_srcs INCLUDE REGEX "_threads_test\\.cpp$")
+  list(FILTER srcs EXCLUDE REGEX "_threads_test\\.cpp$")
+  set(programs ${name})
+  if(threads_srcs)
+    set(helper_srcs ${srcs})
+    list(FILTER helper_srcs EXCLUDE REGEX "_test\\.cpp$")
+    list(APPEND programs ${name}_threads)
+  endif()
+  foreach(program ${programs})
+    if(program STREQUAL name)
+      set(program_srcs ${srcs})
+      set(labels gui)
+    else()
+      set(program_srcs ${threads_srcs} ${helper_srcs})
+      set(labels gui threads)
+      add_dependencies(nimbra_threads_tests ${program})
+    endif()
+    add_executable(${program} ${program_srcs})
+    target_compile_options(${program} PRIVATE ${NIMBRA_TEST_CODE_FLAGS})
+    target_link_libraries(${program} PRIVATE ${ARG_DEPENDS} nimbra_gui_test_main)
+    target_compile_definitions(${program} PRIVATE
+      NIMBRA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+      TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
+      TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
+    add_test(NAME ${program}
+      COMMAND ${CMAKE_SOURCE_DIR}/kit/testing/xvfb-test.sh $<TARGET_FILE:${program}>
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${program} PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "${labels}")
+  endforeach()
 endfunction()
 
 # Window tests: each case of a script runs the program's test build (PROGRAM, a target that links

@@ -34,9 +34,9 @@ constexpr unsigned long long progressEvery = 1ULL << 20;
 
 class Unpacker {
 public:
-    Unpacker(FILE* in, FILE* out, unsigned long long limit, const ReadProgress& progress,
-             unsigned long long inputSize)
-        : in(in), out(out), limit(limit), progress(progress), inputSize(inputSize)
+    Unpacker(FILE* theIn, FILE* theOut, unsigned long long theLimit, const ReadProgress& theProgress,
+             unsigned long long theInputSize)
+        : in(theIn), out(theOut), limit(theLimit), progress(theProgress), inputSize(theInputSize)
     {
     }
     ~Unpacker()

@@ -9,7 +9,7 @@ class CSeaDepth2;
 // Either pointer may be null (no such grid).
 class CDepthLookup {
 public:
-    CDepthLookup(CSeaDepth* seaDepth, CSeaDepth2* seaDepth2) : seaDepth(seaDepth), seaDepth2(seaDepth2) {}
+    CDepthLookup(CSeaDepth* theSeaDepth, CSeaDepth2* theSeaDepth2) : seaDepth(theSeaDepth), seaDepth2(theSeaDepth2) {}
 
     // A grid is open, so the depth commands have something to show.
     bool IsOpen() const;

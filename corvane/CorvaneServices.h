@@ -28,6 +28,9 @@ struct CorvaneServices {
     bool acceptQuit = true;
 };
 
+// Where the tracker's shipped files lie (platform/Folders.h ShippedFolder), ending with "/".
+wxString CorvaneShippedFolder();
+
 class wxConfigBase;
 // Store "NIMBRAG".
 wxConfigBase* CorvaneSettings();

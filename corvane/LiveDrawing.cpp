@@ -10,7 +10,7 @@ constexpr int SCOPE_WIDTH = apt::PICTURE_WIDTH / 4; // 450: a line position per 
 constexpr int SCOPE_HEIGHT = 64;                    // a level per four grey steps
 } // namespace
 
-CLiveDrawing::CLiveDrawing(wxWindow* canvas, wxWindow* scope) : canvas(canvas), scope(scope)
+CLiveDrawing::CLiveDrawing(wxWindow* theCanvas, wxWindow* theScope) : canvas(theCanvas), scope(theScope)
 {
 }
 

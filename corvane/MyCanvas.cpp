@@ -8,8 +8,8 @@
 
 #include <memory>
 
-MyCanvas::MyCanvas(XCorvaneView* view, wxFrame* frame, const wxPoint& pos, const wxSize& size, long style)
-    : MyCanvasBase(frame, wxID_ANY, pos, size, style, "panel"), frame(frame), view(view),
+MyCanvas::MyCanvas(XCorvaneView* theView, wxFrame* theFrame, const wxPoint& pos, const wxSize& size, long style)
+    : MyCanvasBase(theFrame, wxID_ANY, pos, size, style, "panel"), frame(theFrame), view(theView),
       mainFrame(MainFrame())
 {
     SetHelpText(

@@ -41,8 +41,9 @@ constexpr int EXIT_WAIT_MS = 2000;
 const char* const WELCOME = "Welcome to Nimbra 8.43\r\nI will now run a detailed test on your "
                             "system\r\nPlease make sure the Nimbra USB Unit "
                             "is properly installed and connected.";
-// The satellites' map icons, seeded into a new data folder.
-const std::vector<wxString> SHIPPED_FILES = {"ico1.ico", "ico2.ico", "ico3.ico", "ico4.ico", "XCorvane.htb"};
+// The satellites' map icons, the help book and the sample elements, seeded into a new data folder.
+const std::vector<wxString> SHIPPED_FILES = {"ico1.ico", "ico2.ico", "ico3.ico", "ico4.ico", "XCorvane.htb",
+                                             "weather.txt"};
 // The widest texts of the status fields (the demodulator's progress while a pass is received, the
 // clock, the pass's duration and the time left); the first start makes room for them and for
 // every tool.
@@ -74,9 +75,7 @@ void XCorvaneApp::OpenStores()
     const TrackerFolders folders = SettleFolders(*sharedConfig, DefaultDataFolder());
     services.workingFolder = folders.workingFolder;
     services.pictureFolder = folders.pictureFolder;
-    PrepareDataFolder(services.workingFolder,
-                      ShippedFolder("corvane", wxString::FromUTF8(CORVANE_INSTALLED_SHIPPED_DIR)),
-                      SHIPPED_FILES);
+    PrepareDataFolder(services.workingFolder, CorvaneShippedFolder(), SHIPPED_FILES);
     nmeaPort = std::make_unique<wxSerialPort>();
 }
 

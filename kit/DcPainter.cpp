@@ -17,12 +17,12 @@ cairo_t* CairoOf(wxGraphicsContext* gc)
 }
 } // namespace
 
-CDcPainter::CDcPainter(wxDC& dc, const wxFont* normal, const wxFont* small, const wxFont* label)
-    : dc(dc), normalFont(normal), smallFont(small), labelFont(label)
+CDcPainter::CDcPainter(wxDC& theDc, const wxFont* normal, const wxFont* small, const wxFont* label)
+    : dc(theDc), normalFont(normal), smallFont(small), labelFont(label)
 {
-    dc.SetTextForeground(*wxBLACK);
-    if (dc.IsOk())
-        gc = dc.GetGraphicsContext();
+    theDc.SetTextForeground(*wxBLACK);
+    if (theDc.IsOk())
+        gc = theDc.GetGraphicsContext();
     NoteVisibleArea();
 }
 

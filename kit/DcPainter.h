@@ -121,7 +121,7 @@ private:
 // Contour segments and labels onto a drawing target, with the pen in force.
 class CPainterContourSink : public CContourSink {
 public:
-    explicit CPainterContourSink(CChartPainter& painter) : painter(painter) {}
+    explicit CPainterContourSink(CChartPainter& thePainter) : painter(thePainter) {}
     void DrawLine(int x1, int y1, int x2, int y2) override { painter.DrawLine(x1, y1, x2, y2); }
     void DrawText(const wxString& text, int x, int y) override { painter.DrawText(text, x, y); }
 

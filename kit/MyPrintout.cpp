@@ -1,6 +1,6 @@
 #include "kit/MyPrintout.h"
 
-MyPrintout::MyPrintout(const wxString&, PrintableCanvas* canvas) : wxPrintout("Printout"), canvas(canvas)
+MyPrintout::MyPrintout(const wxString&, PrintableCanvas* theCanvas) : wxPrintout("Printout"), canvas(theCanvas)
 {
 }
 

@@ -67,8 +67,8 @@ bool WritePageHeader(wxPrintout* printout, wxDC* dc, const wxString& title, floa
     return true;
 }
 
-MyPrintoutx::MyPrintoutx(const wxString& title, const wxString& text)
-    : wxPrintout(title), text(text), header(title)
+MyPrintoutx::MyPrintoutx(const wxString& title, const wxString& theText)
+    : wxPrintout(title), text(theText), header(title)
 {
 }
 

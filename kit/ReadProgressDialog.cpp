@@ -12,8 +12,8 @@ constexpr long kUpdateEvery = 100;
 constexpr int kRange = 1000;
 } // namespace
 
-ReadProgressDialog::ReadProgressDialog(const wxString& title, const wxString& path)
-    : title(title), name(wxFileName(path).GetFullName())
+ReadProgressDialog::ReadProgressDialog(const wxString& theTitle, const wxString& path)
+    : title(theTitle), name(wxFileName(path).GetFullName())
 {
 }
 

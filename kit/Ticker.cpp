@@ -3,7 +3,7 @@
 #include <wx/event.h>
 #include <wx/frame.h>
 
-Ticker::Ticker(wxFrame* frame, int interval) : frame(frame), interval(interval)
+Ticker::Ticker(wxFrame* theFrame, int theInterval) : frame(theFrame), interval(theInterval)
 {
 }
 

@@ -20,7 +20,7 @@ constexpr unsigned kCommandWriteMs = 1000; // the parallel scan's command write
 
 } // namespace
 
-Expect::Expect(wxIOBase* io) : io(io)
+Expect::Expect(wxIOBase* theIo) : io(theIo)
 {
 }
 

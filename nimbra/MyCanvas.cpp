@@ -24,8 +24,8 @@ void SetPictureStatusWidths(wxStatusBar* status)
     SetFittingStatusWidths(status, STATUS_WIDTHS, WIDEST_READOUTS);
 }
 
-MyCanvas::MyCanvas(xnimbraView* view, wxWindow* parent, const wxPoint& pos, const wxSize& size, long style)
-    : MyCanvasBase(parent, wxID_ANY, pos, size, style, "panel"), view(view)
+MyCanvas::MyCanvas(xnimbraView* theView, wxWindow* parent, const wxPoint& pos, const wxSize& size, long style)
+    : MyCanvasBase(parent, wxID_ANY, pos, size, style, "panel"), view(theView)
 {
     SetBackgroundColour(*wxWHITE);
     Bind(wxEVT_CHAR, &MyCanvas::OnChar, this);

@@ -51,8 +51,8 @@ Bar* BarOf(wxWindow* mainFrame)
 
 } // namespace
 
-PaletteStatusBar::PaletteStatusBar(wxWindow* parent, const PaletteBarLayout& layout, int movedEventId)
-    : wxStatusBar(parent, wxID_ANY, wxSTB_SIZEGRIP), movedEventId(movedEventId)
+PaletteStatusBar::PaletteStatusBar(wxWindow* parent, const PaletteBarLayout& layout, int theMovedEventId)
+    : wxStatusBar(parent, wxID_ANY, wxSTB_SIZEGRIP), movedEventId(theMovedEventId)
 {
     const int widths[] = {-1};
     SetFieldsCount(1, widths);

@@ -4,7 +4,7 @@ namespace {
 
 class ActionNode : public wxTrackerNode {
 public:
-    explicit ActionNode(std::function<void()> action) : action(std::move(action)) {}
+    explicit ActionNode(std::function<void()> theAction) : action(std::move(theAction)) {}
     void OnObjectDestroy() override
     {
         const std::function<void()> run = std::move(action);

@@ -34,7 +34,7 @@ protected:
 class SecretServiceCredentials : public CredentialStore {
 public:
     static constexpr int defaultTimeoutMs = 30000;
-    explicit SecretServiceCredentials(int timeoutMs = defaultTimeoutMs) : timeoutMs(timeoutMs) {}
+    explicit SecretServiceCredentials(int theTimeoutMs = defaultTimeoutMs) : timeoutMs(theTimeoutMs) {}
 
     Result Lookup(const wxString& store, const wxString& key, wxString& password) override;
     bool Store(const wxString& store, const wxString& key, const wxString& password) override;

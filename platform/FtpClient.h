@@ -16,7 +16,7 @@ public:
     // The longest reply accepted; a server that talks on beyond it is given up.
     static constexpr size_t maxReplySize = 64 * 1024;
 
-    explicit FtpClient(int timeoutMs = defaultTimeoutMs) : timeoutMs(timeoutMs) {}
+    explicit FtpClient(int theTimeoutMs = defaultTimeoutMs) : timeoutMs(theTimeoutMs) {}
     ~FtpClient() { Close(); }
     FtpClient(const FtpClient&) = delete;
     FtpClient& operator=(const FtpClient&) = delete;

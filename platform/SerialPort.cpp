@@ -297,8 +297,8 @@ bool wxSerialPort::WaitWritable(int timeoutMs)
     return PollFd(fd, POLLOUT, timeoutMs);
 }
 
-timer::timer(unsigned int msec, std::atomic<int>* exitflag, void* (*exitfnc)(void*))
-    : msec(msec), exitflag(exitflag), exitfnc(exitfnc)
+timer::timer(unsigned int theMsec, std::atomic<int>* theExitflag, void* (*theExitfnc)(void*))
+    : msec(theMsec), exitflag(theExitflag), exitfnc(theExitfnc)
 {
 }
 

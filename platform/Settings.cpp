@@ -114,10 +114,10 @@ void SetSettingsStore(const wxString& name, std::unique_ptr<wxConfigBase> store)
         Stores().erase(name);
 }
 
-ScopedSettingsStore::ScopedSettingsStore(const wxString& name) : name(name)
+ScopedSettingsStore::ScopedSettingsStore(const wxString& theName) : name(theName)
 {
     path = wxFileName::CreateTempFileName("nimbra-settings");
-    SetSettingsStore(name, OpenSettingsFile(name, path));
+    SetSettingsStore(theName, OpenSettingsFile(theName, path));
 }
 
 ScopedSettingsStore::~ScopedSettingsStore()

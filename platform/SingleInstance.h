@@ -72,7 +72,7 @@ private:
 // Polls a first instance from the event loop of the thread that starts it (the GUI thread).
 class InstanceRequestTimer : public wxTimer {
 public:
-    explicit InstanceRequestTimer(SingleInstance& instance, int intervalMs = 100) : instance(instance)
+    explicit InstanceRequestTimer(SingleInstance& theInstance, int intervalMs = 100) : instance(theInstance)
     {
         Start(intervalMs);
     }

@@ -12,10 +12,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-TcpServer::TcpServer(size_t maxClients, size_t queueLimit, std::chrono::milliseconds stallLimit,
-                     size_t inputLimit)
-    : maxClients(maxClients), queueLimit(queueLimit), stallLimit(stallLimit), inputLimit(inputLimit),
-      clients(maxClients)
+TcpServer::TcpServer(size_t theMaxClients, size_t theQueueLimit, std::chrono::milliseconds theStallLimit,
+                     size_t theInputLimit)
+    : maxClients(theMaxClients), queueLimit(theQueueLimit), stallLimit(theStallLimit), inputLimit(theInputLimit),
+      clients(theMaxClients)
 {
 }
 

@@ -14,10 +14,15 @@ build="${NIMBRA_PACKAGE_BUILD:-$top/build-package}"
 if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 
-# -O2, as Debian builds its packages (CMake's Release default is -O3, slower to build).
+# -O2, as Debian builds its packages (CMake's Release default is -O3, slower to build); with
+# Debian's default compiler, every warning an error.
+# The compiler cache keeps its base folder unset here: it then passes every path to the compiler
+# as it is, so the check below sees what the build itself makes of the folders (with a base folder
+# the cache would rewrite them into relative ones and hide a build that names them).
+unset CCACHE_BASEDIR
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
   -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
-  -DNIMBRA_BENCH=OFF -DCMAKE_INSTALL_PREFIX=/usr
+  -DNIMBRA_BENCH=OFF -DNIMBRA_WERROR=ON -DCMAKE_INSTALL_PREFIX=/usr
 cmake --build "$build" -j "$(nproc)"
 if [ "${1:-}" = "--build-only" ]; then
   exit 0
@@ -41,7 +46,7 @@ done
 files=$(dpkg-query -L nimbra)
 # The desktop's triggers registered the file types and the entries.
 grep -q "image/x-nimbra-picture:\*.dib" /usr/share/mime/globs2 || { echo "picture type not registered"; status=1; }
-for case in chart tracker viewer; do
+for case in chart tracker first_pass viewer; do
   /usr/bin/python3 "$top/tools/installed_programs_test.py" /usr/bin "$output" "$case" "$test_build" || status=1
 done
 

@@ -6,6 +6,8 @@ also NIMBRA_RECEIVER=simulator), in a private Xvfb display, its dialogs answered
 - tracker: the tracker on the simulated receiver receives a pass and stores its picture when
   told to stop (the user's element file is moved in time so that a pass over the simulator's
   GPS comes after the first start's self test);
+- first_pass: the tracker on a fresh account, with nothing put into its data folder, copies the
+  installed sample elements there and plans a pass from them (its title names the pass's time);
 - viewer: the image viewer opens a picture named on its command line.
 The programs ship no test hooks: everything is read from the screen and the files they write.
 Screenshots go to OUTPUT_DIR as <program>.png, the pictures the AppStream descriptions name.
@@ -36,6 +38,7 @@ TEST_BUILD = sys.argv[4] if len(sys.argv) > 4 else os.path.join(HERE, "../build-
 PASS_MAKER = os.path.join(TEST_BUILD, "corvane/testing/wxcorvane_test_pass")
 PICTURE_WRITER = os.path.join(TEST_BUILD, "nimbra/testing/xnimbra_test_picture")
 NOAA = os.path.join(HERE, "../passes/testdata/noaa.txt")
+SHARE = os.path.join(BIN, "../share/nimbra/")  # what the install ships into a new data folder
 GPS = (48.1173, 11.5167)  # where the simulated receiver's GPS stands
 ELEMENTS_EPOCH = 1716196800  # 2024-05-20 09:20 UTC, a few hours after the test elements' epoch
 COAST = (0, 50, 0)  # the chart's land outlines
@@ -149,8 +152,54 @@ def case_chart(x):
         data = os.path.join(home, ".local/share/nimbra/data/")
         check(os.path.exists(data + "wxzephrin.htb"), "the help book copied into the data folder")
         check(not glob.glob(data + "*coord.xmp"), "no coast file in the data folder: the shared ones drawn")
+        check(same_bytes(data + "sample.grb", SHARE + "zephrin/sample.grb"),
+              "the installed sample forecast copied into the data folder")
     finally:
         chart.end()
+        shutil.rmtree(home, ignore_errors=True)
+
+
+def same_bytes(path, other):
+    try:
+        with open(path, "rb") as a, open(other, "rb") as b:
+            return a.read() == b.read()
+    except OSError:
+        return False
+
+
+def case_first_pass(x):
+    """The tracker's first start on a fresh account, nothing in its data folder beforehand: the
+    sample elements installed with it are copied there, its warning that they are old (a sample
+    to update) and its other first-start dialogs answered, and it plans a pass from them: the title
+    names the time of the next picture where, without elements, it shows --:--:--."""
+    home = fresh_home()
+    data = os.path.join(home, ".local/share/nimbra/data/")
+    tracker = Installed(x.display, home, "wxcorvane", env={"NIMBRA_RECEIVER": "simulator"})
+    shots = []
+
+    def answered_with_shots():
+        # Each dialog kept as a screenshot before it is answered (the age warning's text is
+        # only on the screen).
+        dialogs = shown_dialogs(x.display)
+        if dialogs and len(shots) < 6:
+            shots.append("wxcorvane-first-pass-dialog-%d.png" % len(shots))
+            runner.screenshot(x.display, shots[-1])
+        answer_dialogs(x.display)
+        return windows_named(x.display, "Next picture at [0-9]")
+
+    try:
+        until_window(x.display, "^Nimbra", 60, "the tracker's main frame")
+        check(same_bytes(data + "weather.txt", SHARE + "corvane/weather.txt"),
+              "the installed sample elements copied into the data folder")
+        # The first start's self test runs before the first planning shows in the title.
+        if wait_for(answered_with_shots, 240, "a pass planned from the sample elements"):
+            runner.screenshot(x.display, "wxcorvane-first-pass.png")
+        else:
+            runner.screenshot(x.display, "wxcorvane-first-pass-none.png")
+    finally:
+        tracker.end()
+        if runner.FAILURES and os.path.isdir(data):
+            print("data folder:", sorted(os.listdir(data)))
         shutil.rmtree(home, ignore_errors=True)
 
 
@@ -261,4 +310,5 @@ def case_viewer(x):
 
 
 if __name__ == "__main__":
-    runner.run({"chart": case_chart, "tracker": case_tracker, "viewer": case_viewer})
+    runner.run({"chart": case_chart, "tracker": case_tracker, "first_pass": case_first_pass,
+                "viewer": case_viewer})

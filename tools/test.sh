@@ -4,7 +4,8 @@
 #     libFuzzer targets build too) and runs CTest: the tests, the window tests and the replay of
 #     every fuzz target's seeds and saved crash inputs (replay only: the libraries carry no
 #     coverage instrumentation for a search);
-#  2. builds only the thread tests with ThreadSanitizer and runs them (CTest label "threads");
+#  2. builds only the thread tests with ThreadSanitizer and runs them (CTest label "threads"; the
+#     tracker's window thread tests among them, on an Xvfb display of their own);
 #  3. builds the Debian package (its programs build beside steps 1 and 2, at the lowest
 #     priority), installs it, runs the installed programs on a fresh home and removes it again
 #     (tools/install-test.sh; screenshots in build-test/install-test-output).

@@ -9,8 +9,8 @@
 
 #include <memory>
 
-MyCanvas::MyCanvas(WXZephrinView* view, wxFrame* frame, const wxPoint& pos, const wxSize& size, long style)
-    : MyCanvasBase(frame, wxID_ANY, pos, size, style, "panel"), view(view)
+MyCanvas::MyCanvas(WXZephrinView* theView, wxFrame* frame, const wxPoint& pos, const wxSize& size, long style)
+    : MyCanvasBase(frame, wxID_ANY, pos, size, style, "panel"), view(theView)
 {
     SetHelpText(_(
         "This screen is a world wide plotting sheet. Double click to set your position.\n\nYou can drop "

@@ -58,7 +58,7 @@ bool glProbeSkipped = false;
 // Another chart viewer holds the lock but did not take the file: this one opens it and leaves the
 // settings file to the other.
 bool settingsLeftToAnother = false;
-const std::vector<wxString> SHIPPED_FILES = {"wxzephrin.htb", "Splsh16.jpg"};
+const std::vector<wxString> SHIPPED_FILES = {"wxzephrin.htb", "Splsh16.jpg", "sample.grb"};
 } // namespace
 
 wxString JoinedCommandLine(const wxArrayString& arguments)

@@ -20,8 +20,8 @@ namespace {
 // polyline), in the colours of the view's pens.
 class PainterProfileSink : public CProfileSink {
 public:
-    PainterProfileSink(CChartPainter& painter, ChartRGB green, ChartRGB blue, ChartRGB brown, ChartRGB red)
-        : painter(painter), green(green), blue(blue), brown(brown), red(red)
+    PainterProfileSink(CChartPainter& thePainter, ChartRGB theGreen, ChartRGB theBlue, ChartRGB theBrown, ChartRGB theRed)
+        : painter(thePainter), green(theGreen), blue(theBlue), brown(theBrown), red(theRed)
     {
     }
 

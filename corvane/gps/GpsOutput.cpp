@@ -77,15 +77,15 @@ std::string GprmcSentence(const CGPSx& gps)
 }
 
 struct GpsOutput::ListenerHandler : wxEventLoopSourceHandler {
-    explicit ListenerHandler(GpsOutput& output) : output(output) {}
+    explicit ListenerHandler(GpsOutput& theOutput) : output(theOutput) {}
     void OnReadWaiting() override { output.Poll(); }
     void OnWriteWaiting() override {}
     void OnExceptionWaiting() override {}
     GpsOutput& output;
 };
 
-GpsOutput::GpsOutput(wxConfigBase* config, std::chrono::milliseconds stallLimit)
-    : config(config), server(kMaxClients, kClientQueueLimit, stallLimit),
+GpsOutput::GpsOutput(wxConfigBase* theConfig, std::chrono::milliseconds stallLimit)
+    : config(theConfig), server(kMaxClients, kClientQueueLimit, stallLimit),
       serial(std::make_unique<wxSerialPort>()), listenerHandler(std::make_unique<ListenerHandler>(*this))
 {
 }

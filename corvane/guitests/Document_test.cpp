@@ -127,6 +127,33 @@ TEST_F(DocumentFixture, ElementsSatellitesDefaultsAndTheAgeWarning)
     EXPECT_TRUE(log.Contains("Warning: Elements are ")) << log;
 }
 
+TEST_F(DocumentFixture, TheSampleElementsAgeWarningSaysToUpdateThem)
+{
+    // The sample a new data folder gets at first start, as the build ships it; any other bytes,
+    // such as the sample's last two sets alone, are the user's own elements.
+    std::string sample;
+    {
+        wxFFile shipped(CorvaneShippedFolder() + "weather.txt", "rb");
+        wxString all;
+        ASSERT_TRUE(shipped.IsOpened() && shipped.ReadAll(&all, wxConvISO8859_1)) << CorvaneShippedFolder();
+        sample = all.ToStdString();
+    }
+    const struct {
+        std::string elements;
+        bool note;
+    } cases[] = {{sample, true}, {sample.substr(sample.find("NOAA 18")), false}};
+    for (const auto& c : cases) {
+        Write("weather.txt", c.elements);
+        const auto doc = Make();
+        EXPECT_EQ(messages.Count(), 0u);
+        const wxString warning =
+            wxString::Format(ELEMENT_AGE_WARNING, doc->elementSets.RateElements(doc->CorrectedNow()));
+        // The age warning as it stands, the note on a line of its own under it.
+        EXPECT_TRUE(log.Contains(warning + (c.note ? "\n" + wxString(ELEMENT_SAMPLE_NOTE) : "") + "\n")) << log;
+        EXPECT_EQ(log.Contains(ELEMENT_SAMPLE_NOTE), c.note) << log;
+    }
+}
+
 TEST_F(DocumentFixture, CorruptElementFileIsReportedAndConstructionGoesOn)
 {
     Write("weather.txt", "NOAA 15 and nothing that makes a set");

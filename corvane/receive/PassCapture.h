@@ -49,7 +49,7 @@ struct CaptureResult {
 
 class PassCapture {
 public:
-    explicit PassCapture(CUSb& usb) : usb(usb) {}
+    explicit PassCapture(CUSb& theUsb) : usb(theUsb) {}
     ~PassCapture();
     PassCapture(const PassCapture&) = delete;
     PassCapture& operator=(const PassCapture&) = delete;

@@ -44,6 +44,14 @@ ElementFileLoad LoadElementFile(const wxString& path, CElements& elements, const
     return load;
 }
 
+bool IsSampleElementFile(const wxString& path, const wxString& samplePath)
+{
+    std::string text, sample;
+    return ReadPlainFile(path, text, ELEMENT_DOWNLOAD_MAX_BYTES) == PlainFileProblem::None &&
+           ReadPlainFile(samplePath, sample, ELEMENT_DOWNLOAD_MAX_BYTES) == PlainFileProblem::None &&
+           !sample.empty() && text == sample;
+}
+
 bool SatelliteActive(const wxString& keyValue, const keps& slot)
 {
     return keyValue == "TRUE" && !slot.IsEmpty();

@@ -103,6 +103,27 @@ TEST(LoadElementFile, SetUpPutsSampleElementsIntoTheDataFolderAndKeepsOwnOnes)
     wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
 }
 
+TEST(IsSampleElementFile, OnlyTheSamplesOwnBytes)
+{
+    const std::string sample = ReadText(NIMBRA_SOURCE_DIR "/data/corvane/weather-sample.txt");
+    const TempFile shipped(sample);
+    const TempFile same(sample);
+    const TempFile updated(sample.substr(sample.find("NOAA 18")));
+    const TempFile cut(sample.substr(0, sample.size() - 1));
+    const TempFile empty("");
+    const wxString missing = shipped.path + ".missing";
+    const struct {
+        wxString file, sample;
+        bool expected;
+    } cases[] = {
+        {same.path, shipped.path, true},   {updated.path, shipped.path, false},
+        {cut.path, shipped.path, false},   {missing, shipped.path, false},
+        {same.path, missing, false},       {empty.path, empty.path, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsSampleElementFile(c.file, c.sample), c.expected) << c.file << " " << c.sample;
+}
+
 TEST(LoadElementFile, ASetDatedAfterTheClockTakesNoSlotAndIsNamed)
 {
     // A planted set of 2079 among good ones: it must not rate as the freshest set and block

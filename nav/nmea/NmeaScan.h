@@ -11,7 +11,7 @@ public:
     // Numbers at or above this magnitude are not taken (no NMEA field comes near it).
     static constexpr double kLimit = 1e9;
 
-    NmeaScan(const char* text, size_t length) : text(text), length(length) {}
+    NmeaScan(const char* theText, size_t theLength) : text(theText), length(theLength) {}
 
     // Up to three non-blank characters after leading white space (the sentence type).
     bool Type();

@@ -62,7 +62,7 @@ void PaintLeftChannel(CPictureModel& model, const CDepthLookup& depths, Paint pa
 // White lines of width 1 drawn into the RGB contour image, clipped to it.
 class ContourImageSink : public CContourSink {
 public:
-    explicit ContourImageSink(std::vector<unsigned char>& image) : image(image) {}
+    explicit ContourImageSink(std::vector<unsigned char>& theImage) : image(theImage) {}
     void DrawLine(int x1, int y1, int x2, int y2) override
     {
         const int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;

@@ -14,7 +14,7 @@ namespace {
 // The source as the simulator plays it, noting when it ran out (on the simulator's run loop).
 class EndWatch : public apt::SampleSource {
 public:
-    explicit EndWatch(std::shared_ptr<apt::SampleSource> source) : source(std::move(source)) {}
+    explicit EndWatch(std::shared_ptr<apt::SampleSource> theSource) : source(std::move(theSource)) {}
     int Fill(int16_t* out, int count) override
     {
         const int got = ended ? 0 : source->Fill(out, count);
@@ -30,7 +30,7 @@ private:
 
 class CountingSink : public CaptureBuffersSink {
 public:
-    CountingSink(CaptureBuffers& buffers, long long& count) : CaptureBuffersSink(buffers), count(count) {}
+    CountingSink(CaptureBuffers& theBuffers, long long& theCount) : CaptureBuffersSink(theBuffers), count(theCount) {}
     void Append(const uint8_t* bytes, size_t n) override
     {
         count += static_cast<long long>(n);
@@ -44,7 +44,7 @@ private:
 // The link's console lines, kept for a message when the receiver does not start.
 class Console {
 public:
-    explicit Console(std::function<void(const wxString&)> out) : out(std::move(out)) {}
+    explicit Console(std::function<void(const wxString&)> theOut) : out(std::move(theOut)) {}
     void Line(const wxString& line)
     {
         std::lock_guard<std::mutex> guard(lock);

@@ -35,8 +35,8 @@ void PacketReader::Block(const unsigned char* block, int packets, const uint8_t*
     }
 }
 
-CComWatch::CComWatch(CUSb& usb, CaptureSink& sink)
-    : usb(usb), reader(sink, [this](const wxString& line) { this->usb.Console(line); })
+CComWatch::CComWatch(CUSb& theUsb, CaptureSink& sink)
+    : usb(theUsb), reader(sink, [this](const wxString& line) { this->usb.Console(line); })
 {
 }
 

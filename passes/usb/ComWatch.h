@@ -33,7 +33,7 @@ public:
 // has stopped.
 class CaptureBuffersSink : public CaptureSink {
 public:
-    explicit CaptureBuffersSink(CaptureBuffers& buffers) : buffers(buffers) {}
+    explicit CaptureBuffersSink(CaptureBuffers& theBuffers) : buffers(theBuffers) {}
     void Append(const uint8_t* bytes, size_t count) override;
     void PacketLog(const wxString& line) override { packetLog += line; }
 
@@ -46,8 +46,8 @@ private:
 // Reads the sample packets of one block: loss and corruption checks, then the payload.
 class PacketReader {
 public:
-    explicit PacketReader(CaptureSink& sink, std::function<void(const wxString&)> console = {})
-        : sink(sink), console(std::move(console))
+    explicit PacketReader(CaptureSink& theSink, std::function<void(const wxString&)> theConsole = {})
+        : sink(theSink), console(std::move(theConsole))
     {
     }
     // `packetLength` (may be null: all complete) gives the bytes really received in each packet.

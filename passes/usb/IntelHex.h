@@ -20,7 +20,7 @@ constexpr uint32_t kHexMaxRecordLength = 16;
 // Reads records one after the other from the text of a HEX file.
 class HexReader {
 public:
-    explicit HexReader(std::string text) : text(std::move(text)) {}
+    explicit HexReader(std::string theText) : text(std::move(theText)) {}
     // One record from the current position: 0, or kUsbErrorBadImage with the reason in Error().
     // A record whose checksum does not match is refused.
     int hexRead(_INTEL_HEX_RECORD& record);

@@ -27,7 +27,7 @@ int FromTransferStatus(int status)
 
 class LibusbDevice : public UsbDevice {
 public:
-    LibusbDevice(LibusbHost& host, libusb_device* device) : host(host), device(libusb_ref_device(device)) {}
+    LibusbDevice(LibusbHost& theHost, libusb_device* theDevice) : host(theHost), device(libusb_ref_device(theDevice)) {}
     ~LibusbDevice() override
     {
         Close();
@@ -278,7 +278,7 @@ private:
     int alternate = 0;
 };
 
-LibusbHost::LibusbHost(bool forcePolling) : forcePolling(forcePolling)
+LibusbHost::LibusbHost(bool theForcePolling) : forcePolling(theForcePolling)
 {
 }
 

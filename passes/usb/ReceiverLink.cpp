@@ -57,8 +57,8 @@ const char* TypeName(int t)
 // object per link; everything here runs on the driver thread.
 class ReceiverDriver {
 public:
-    ReceiverDriver(CUSb& link, UsbHost& host, TransferBlock& txfer, std::vector<wxString> folders)
-        : link(link), host(host), Txfer(txfer), folders(std::move(folders)),
+    ReceiverDriver(CUSb& theLink, UsbHost& theHost, TransferBlock& txfer, std::vector<wxString> theFolders)
+        : link(theLink), host(theHost), Txfer(txfer), folders(std::move(theFolders)),
           gCaptureBuffer(static_cast<size_t>(kBlockBytes) * kReadsInFlight)
     {
     }
@@ -420,7 +420,7 @@ CUSb::CUSb() : CUSb(MakeReceiverHost())
     firmwareFolders = FirmwareFolders(DefaultDataFolder(), ReceiverSelectionFromEnvironment().simulator);
 }
 
-CUSb::CUSb(std::shared_ptr<UsbHost> host) : host(std::move(host))
+CUSb::CUSb(std::shared_ptr<UsbHost> theHost) : host(std::move(theHost))
 {
     firmwareFolders = FirmwareFolders(DefaultDataFolder(), false);
 }

@@ -28,8 +28,8 @@ constexpr double kBusVoltsPerLevel = 0.029297;
 // One enumeration of the unit; stale once it left the bus.
 class SimulatedDevice : public UsbDevice {
 public:
-    SimulatedDevice(SimulatedReceiver& unit, uint64_t generation, uint16_t product)
-        : unit(unit), generation(generation), product(product)
+    SimulatedDevice(SimulatedReceiver& theUnit, uint64_t theGeneration, uint16_t theProduct)
+        : unit(theUnit), generation(theGeneration), product(theProduct)
     {
     }
     UsbDeviceId Id() const override { return unit.Described(product); }
@@ -135,7 +135,7 @@ int NoiseSource::Fill(int16_t* samples, int count)
     return count;
 }
 
-SimulatedReceiver::SimulatedReceiver(Clock clock) : clock(clock), ram(0x10000, 0)
+SimulatedReceiver::SimulatedReceiver(Clock theClock) : clock(theClock), ram(0x10000, 0)
 {
     source = std::make_shared<NoiseSource>(3000.0);
     device = std::make_shared<SimulatedDevice>(*this, generation, product);

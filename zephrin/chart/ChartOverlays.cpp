@@ -164,7 +164,7 @@ struct ArrowCall {
 
 class CArrowRecorder : public CChartPainter {
 public:
-    CArrowRecorder(const CChartPainter& target, std::vector<ArrowCall>& calls) : target(target), calls(calls)
+    CArrowRecorder(const CChartPainter& theTarget, std::vector<ArrowCall>& theCalls) : target(theTarget), calls(theCalls)
     {
     }
     void SetLayout(const ChartLayout&) override {}

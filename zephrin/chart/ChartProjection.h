@@ -24,8 +24,8 @@ int ChartPixel(double value);
 class CChartProjection {
 public:
     CChartProjection() = default;
-    CChartProjection(float scale, float centreLat, float centreLon)
-        : scale(scale), centreLat(centreLat), centreLon(centreLon)
+    CChartProjection(float theScale, float theCentreLat, float theCentreLon)
+        : scale(theScale), centreLat(theCentreLat), centreLon(theCentreLon)
     {
     }
 

@@ -45,7 +45,7 @@ struct Item {
 // Records what the tracer sends, joined and left out as the painter does.
 class Recorder : public CContourSink {
 public:
-    Recorder(int width, int height) : width(width), height(height) {}
+    Recorder(int theWidth, int theHeight) : width(theWidth), height(theHeight) {}
     void DrawLine(int x1, int y1, int x2, int y2) override
     {
         const int l = -kPainterMargin;

@@ -93,16 +93,16 @@ public:
     // Where segments join, each is carried on by half a pixel, so that the joint is covered.
     static constexpr double kJoinReach = 0.5;
 
-    ThinPath(unsigned char* data, int stride, int width, int height)
-        : data(data), stride(stride), width(width), height(height), cover(Scratch().cover),
+    ThinPath(unsigned char* theData, int theStride, int theWidth, int theHeight)
+        : data(theData), stride(theStride), width(theWidth), height(theHeight), cover(Scratch().cover),
           left(Scratch().left), right(Scratch().right)
     {
-        const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+        const size_t pixels = static_cast<size_t>(theWidth) * static_cast<size_t>(theHeight);
         if (cover.size() < pixels)
             cover.resize(pixels);
-        if (left.size() < static_cast<size_t>(height)) {
-            left.resize(static_cast<size_t>(height), kNoColumn);
-            right.resize(static_cast<size_t>(height), -1);
+        if (left.size() < static_cast<size_t>(theHeight)) {
+            left.resize(static_cast<size_t>(theHeight), kNoColumn);
+            right.resize(static_cast<size_t>(theHeight), -1);
         }
     }
 
@@ -543,8 +543,8 @@ bool CLineBatch::Paint(cairo_t* cr, const Geometry& whole) const
         cairo_set_matrix(band, &m);
         // Squares (and lines, see StrokeOps) go straight into the band's pixels when user space is
         // the device moved by whole pixels.
-        const bool whole = m.xx == 1 && m.yy == 1 && m.xy == 0 && m.yx == 0 && m.x0 == std::floor(m.x0) &&
-                           m.y0 == std::floor(m.y0);
+        const bool wholePixels = m.xx == 1 && m.yy == 1 && m.xy == 0 && m.yx == 0 &&
+                                 m.x0 == std::floor(m.x0) && m.y0 == std::floor(m.y0);
         const Pixels pixels{cairo_image_surface_get_data(surface),
                             stride,
                             width,
@@ -552,7 +552,7 @@ bool CLineBatch::Paint(cairo_t* cr, const Geometry& whole) const
                             static_cast<int>(m.x0),
                             static_cast<int>(m.y0),
                             format == CAIRO_FORMAT_RGB24};
-        StrokeOps(band, g, &mine, whole ? &pixels : nullptr);
+        StrokeOps(band, g, &mine, wholePixels ? &pixels : nullptr);
         cairo_destroy(band);
         cairo_surface_flush(surface);
     };

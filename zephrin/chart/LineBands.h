@@ -27,7 +27,7 @@ public:
         // and feathers).
         nearbyLines,
     };
-    explicit CLineBatch(Grouping grouping = Grouping::eachLine) : grouping(grouping) {}
+    explicit CLineBatch(Grouping theGrouping = Grouping::eachLine) : grouping(theGrouping) {}
 
     // Lines joined end to start: one stroke.
     void AddPolyline(ChartRGB colour, const wxPoint* points, size_t count) override;

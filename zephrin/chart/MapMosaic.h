@@ -14,8 +14,8 @@
 // point falls outside the image are skipped, later records overwrite earlier ones.
 class CMosaicPainter {
 public:
-    CMosaicPainter(float centreLat, float centreLon, unsigned char* rgb)
-        : chart(kFieldImageScale, centreLat, centreLon), rgb(rgb)
+    CMosaicPainter(float centreLat, float centreLon, unsigned char* theRgb)
+        : chart(kFieldImageScale, centreLat, centreLon), rgb(theRgb)
     {
     }
 
