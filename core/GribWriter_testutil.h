@@ -370,6 +370,20 @@ inline std::vector<std::string> VariedWindRecords(int pairs)
     return out;
 }
 
+// The whole of a file's bytes; false when it cannot be opened.
+inline bool ReadFileBytes(const std::string& path, std::string& bytes)
+{
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return false;
+    bytes.clear();
+    char piece[65536];
+    for (size_t got; (got = std::fread(piece, 1, sizeof piece, f)) > 0;)
+        bytes.append(piece, got);
+    std::fclose(f);
+    return true;
+}
+
 // Compresses plain with the bzip2 tool in 100 kB blocks into compressed, then cuts the result at
 // the share at of its length (cut), or changes the octet there (damaged part-way).
 inline bool CompressAndDamage(const std::string& plain, const std::string& compressed, double at, bool cut)
@@ -377,14 +391,9 @@ inline bool CompressAndDamage(const std::string& plain, const std::string& compr
     const std::string command = "/usr/bin/bzip2 -1 -c '" + plain + "' > '" + compressed + "'";
     if (std::system(command.c_str()) != 0)
         return false;
-    FILE* f = std::fopen(compressed.c_str(), "rb");
-    if (!f)
-        return false;
     std::string bytes;
-    char piece[65536];
-    for (size_t got; (got = std::fread(piece, 1, sizeof piece, f)) > 0;)
-        bytes.append(piece, got);
-    std::fclose(f);
+    if (!ReadFileBytes(compressed, bytes))
+        return false;
     const size_t where = static_cast<size_t>(bytes.size() * at);
     if (cut)
         bytes.resize(where);
@@ -401,14 +410,9 @@ inline bool CompressAndTurnBlock(const std::string& plain, const std::string& co
 {
     if (!CompressAndDamage(plain, compressed, 1.0, true))
         return false;
-    FILE* f = std::fopen(compressed.c_str(), "rb");
-    if (!f)
-        return false;
     std::string bytes;
-    char piece[65536];
-    for (size_t got; (got = std::fread(piece, 1, sizeof piece, f)) > 0;)
-        bytes.append(piece, got);
-    std::fclose(f);
+    if (!ReadFileBytes(compressed, bytes))
+        return false;
     // Blocks are not aligned on octets: look for each one's 48-bit mark bit by bit.
     const uint64_t blockMark = 0x314159265359ULL;
     const uint64_t mask = (1ULL << 48) - 1;

@@ -36,17 +36,12 @@ bool ConnectionWaiting(const Listener& server)
 // A peer on 127.0.0.1 that never answers a connect: its queue of unaccepted connections is full.
 class SilentPeer {
 public:
-    SilentPeer()
+    SilentPeer() : port(server.port)
     {
-        fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        listen(fd, 0);
-        socklen_t len = sizeof a;
-        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-        port = ntohs(a.sin_port);
+        a.sin_port = htons(static_cast<uint16_t>(port));
         // Connections that complete fill the queue; the first that does not shows it full.
         for (int i = 0; i < 16; ++i) {
             const int c = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -65,9 +60,8 @@ public:
     {
         for (int c : fillers)
             close(c);
-        close(fd);
     }
-    int fd = -1;
+    Listener server{0};
     int port = 0;
     bool full = false;
     std::vector<int> fillers;
