@@ -383,6 +383,13 @@ def case_close_last(x):
         z.cleanup()
 
 
+def second_start_of(x, first, work):
+    """A second chart viewer of the first's user (its home and runtime folder), started in work
+    with the forecast atlantic.grb named relative to it."""
+    return Zephrin(x.display, env={"HOME": first.home, "XDG_RUNTIME_DIR": os.path.join(first.root, "runtime")},
+                   args=["atlantic.grb"], cwd=work)
+
+
 def case_second_start(x):
     """A second start with a forecast (named relative to its folder) hands it to the running chart
     viewer and ends at once with 0, showing nothing and leaving the settings file alone; the running
@@ -396,8 +403,7 @@ def case_second_start(x):
         check(len(chart_windows(first.windows())) == 1, "one blank chart")
         with open(store) as f:
             stored = f.read()
-        second = Zephrin(x.display, env={"HOME": first.home, "XDG_RUNTIME_DIR": os.path.join(first.root, "runtime")},
-                         args=["atlantic.grb"], cwd=work)
+        second = second_start_of(x, first, work)
         try:
             wait_for(lambda: second.proc.poll() is not None, 20, "the second start to end")
             check(second.proc.poll() == 0, "the second start ends with 0: %s" % second.proc.poll())
@@ -426,8 +432,7 @@ def case_second_start_while_starting(x):
     first = Zephrin(x.display, settings={"UTCCHeck": "FALSE"}, hooks={"HOLD_DIALOGS": "release"})
     try:
         wait_for(lambda: first.lines("dialogs.txt"), 30, "the time-zone notice of the first start")
-        second = Zephrin(x.display, env={"HOME": first.home, "XDG_RUNTIME_DIR": os.path.join(first.root, "runtime")},
-                         args=["atlantic.grb"], cwd=work)
+        second = second_start_of(x, first, work)
         try:
             wait_for(lambda: second.proc.poll() is not None, 20, "the second start to end")
             check(second.proc.poll() == 0, "the file is taken while the first starts: %s" % second.proc.poll())
@@ -460,8 +465,7 @@ def case_second_start_unanswered(x):
         with open(store) as f:
             stored = f.read()
         os.kill(first.proc.pid, signal.SIGSTOP)
-        second = Zephrin(x.display, env={"HOME": first.home, "XDG_RUNTIME_DIR": os.path.join(first.root, "runtime")},
-                         args=["atlantic.grb"], cwd=work)
+        second = second_start_of(x, first, work)
         second.windows()
         wait_for(lambda: any("atlantic.grb" in h for h, _ in chart_windows(second.dump())), 20, "the forecast's chart")
         second.stderr.seek(0)
