@@ -9,7 +9,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include <cstdlib>
+#include <algorithm>
 
 namespace {
 
@@ -24,10 +24,14 @@ wxString Minutes(float minutes)
     return wxString::FromCDouble(minutes, 1);
 }
 
-char FirstCharacter(const wxString& text)
-{
-    return text.empty() ? '\0' : char(text[0].GetValue());
-}
+// The fields, their widths and the widest text each is given.
+const struct {
+    int id;
+    int width;
+    const char* widest;
+} FIELDS[] = {{ID_POSITION_LAT_DEG, 36, "90"},   {ID_POSITION_LAT_MIN, 36, "59.9"},
+              {ID_POSITION_LAT_HEMI, 25, "N"},   {ID_POSITION_LON_DEG, 36, "180"},
+              {ID_POSITION_LON_MIN, 36, "59.9"}, {ID_POSITION_LON_HEMI, 25, "W"}};
 
 } // namespace
 
@@ -36,6 +40,16 @@ CPosition::CPosition(wxWindow* parent, wxWindowID id, const wxString& title, con
     : wxDialog(parent, id, title, pos, size, style, "dialog")
 {
     Position(this, true, true);
+    // A field narrower than its text shows it cut ("35." for "35.0"). The toolkit reports what an
+    // entry needs around its text only once the dialog is on the screen: the fields widen then.
+    Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent& event) {
+        for (const auto& field : FIELDS)
+            if (wxTextCtrl* text = Field(this, field.id))
+                text->SetMinSize(wxSize(std::max(field.width, text->GetSizeFromText(field.widest).x), -1));
+        GetSizer()->SetSizeHints(this);
+        Layout();
+        event.Skip();
+    });
 }
 
 wxTextCtrl* CPosition::GetLatd()
@@ -76,12 +90,18 @@ bool CPosition::TransferDataToWindow()
 
 bool CPosition::TransferDataFromWindow()
 {
-    lonHemi = FirstCharacter(GetLonn()->GetValue());
-    latHemi = FirstCharacter(GetLatn()->GetValue());
-    lonMin = float(CDecimal(GetLonm()->GetValue().ToStdString()));
-    latMin = float(CDecimal(GetLatm()->GetValue().ToStdString()));
-    lonDeg = std::atoi(GetLond()->GetValue().ToStdString().c_str());
-    latDeg = std::atoi(GetLatd()->GetValue().ToStdString().c_str());
+    const PositionTexts texts = {GetLatd()->GetValue(), GetLatm()->GetValue(), GetLatn()->GetValue(),
+                                 GetLond()->GetValue(), GetLonm()->GetValue(), GetLonn()->GetValue()};
+    PositionFields fields;
+    whyNot = FieldsFromTexts(texts, &fields);
+    if (!whyNot.empty())
+        return true; // the dialog still closes: its caller shows why and keeps the station
+    latDeg = fields.latDeg;
+    latMin = fields.latMin;
+    latHemi = fields.latHemi;
+    lonDeg = fields.lonDeg;
+    lonMin = fields.lonMin;
+    lonHemi = fields.lonHemi;
     return true;
 }
 
@@ -91,17 +111,14 @@ wxSizer* Position(wxWindow* parent, bool callFit, bool setSizer)
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(new wxStaticText(parent, ID_ABOUT_TEXT, _("Position")), 0, flags, 5);
-    const struct {
-        int id;
-        int width;
-    } fields[] = {{ID_POSITION_LAT_DEG, 36}, {ID_POSITION_LAT_MIN, 36}, {ID_POSITION_LAT_HEMI, 25},
-                  {ID_POSITION_LON_DEG, 36}, {ID_POSITION_LON_MIN, 36}, {ID_POSITION_LON_HEMI, 25}};
-    for (const auto& field : fields)
+    for (const auto& field : FIELDS)
         row->Add(new wxTextCtrl(parent, field.id, wxEmptyString, wxDefaultPosition, wxSize(field.width, -1)),
                  0, flags, 5);
     top->Add(row, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(parent, wxID_OK, _("&OK")), 0, flags, 5);
+    auto* ok = new wxButton(parent, wxID_OK, _("&OK"));
+    ok->SetDefault(); // Return in a field is OK
+    buttons->Add(ok, 0, flags, 5);
     buttons->Add(new wxButton(parent, wxID_CANCEL, _("&Cancel")), 0, flags, 5);
     top->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
     return PlaceDialogLayout(parent, top, callFit, setSizer);

@@ -1,6 +1,7 @@
 #pragma once
-// The station dialog: degrees, minutes and hemisphere of latitude and longitude; it checks
-// nothing itself (corvane/station/Station.h turns the fields into a position and checks it).
+// The station dialog: degrees, minutes and hemisphere of latitude and longitude. It reads its texts
+// strictly (FieldsFromTexts) and says in whyNot why it could not; the caller turns the fields into
+// a position and checks it (corvane/station/Station.h).
 #include <wx/dialog.h>
 
 class wxTextCtrl;
@@ -35,6 +36,8 @@ public:
     float latMin = 0;
     char latHemi = 'N';
     char lonHemi = 'E';
+    // Why the texts were refused at OK, the fields left as they were; empty when they were read.
+    wxString whyNot;
 };
 
 wxSizer* Position(wxWindow* parent, bool callFit, bool setSizer);

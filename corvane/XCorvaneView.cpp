@@ -525,6 +525,10 @@ void XCorvaneView::OnLButtonDblClk(int, const wxPoint& point)
     dialog.lonHemi = offered.lonHemi;
     if (dialog.ShowModal() != wxID_OK)
         return;
+    if (!dialog.whyNot.empty()) {
+        ShowMessage(dialog.whyNot, "Message", wxOK);
+        return;
+    }
     PositionFields entered;
     entered.latDeg = dialog.latDeg;
     entered.latMin = dialog.latMin;
@@ -533,7 +537,7 @@ void XCorvaneView::OnLButtonDblClk(int, const wxPoint& point)
     entered.lonMin = dialog.lonMin;
     entered.lonHemi = dialog.lonHemi;
     if (!PositionFromFields(entered, &lat, &lon)) {
-        ShowMessage(_("Invalid Position Entered."), "Message", wxOK);
+        ShowMessage(_(INVALID_POSITION), "Message", wxOK);
         return;
     }
     doc->stationLat = lat;

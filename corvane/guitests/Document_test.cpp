@@ -250,6 +250,7 @@ TEST_F(DocumentFixture, TuningScopeOnlyShowsWhileReceiving)
 } // namespace
 
 #include "corvane/Position.h"
+#include "kit/testing/ModalRun.h"
 #include <wx/textctrl.h>
 
 namespace {
@@ -273,19 +274,65 @@ TEST(CPosition, FieldsToAndFromTheWindow)
     EXPECT_EQ(dialog.GetLatn()->GetValue(), "S");
     EXPECT_EQ(dialog.GetLonm()->GetValue(), "45.0");
 
-    dialog.GetLatd()->SetValue("12abc");
-    dialog.GetLatm()->SetValue("7.5");
-    dialog.GetLatn()->SetValue("north");
-    dialog.GetLond()->SetValue("");
-    dialog.GetLonm()->SetValue("x");
+    dialog.GetLatd()->SetValue("12");
+    dialog.GetLatm()->SetValue(" 7.5");
+    dialog.GetLatn()->SetValue("n");
+    dialog.GetLond()->SetValue("0");
+    dialog.GetLonm()->SetValue("0");
     dialog.GetLonn()->SetValue("w");
-    dialog.TransferDataFromWindow();
+    EXPECT_TRUE(dialog.TransferDataFromWindow());
+    EXPECT_EQ(dialog.whyNot, "");
     EXPECT_EQ(dialog.latDeg, 12);
     EXPECT_FLOAT_EQ(dialog.latMin, 7.5f);
     EXPECT_EQ(dialog.latHemi, 'n');
     EXPECT_EQ(dialog.lonDeg, 0);
     EXPECT_FLOAT_EQ(dialog.lonMin, 0.0f);
     EXPECT_EQ(dialog.lonHemi, 'w');
+
+    // Texts that are not wholly a number or a hemisphere letter leave the fields as they were and
+    // say why (the station's position is checked by the view).
+    dialog.GetLatd()->SetValue("12abc");
+    dialog.GetLatn()->SetValue("north");
+    EXPECT_TRUE(dialog.TransferDataFromWindow());
+    EXPECT_EQ(dialog.whyNot, "The station's latitude nan is not between -90 and 90 degrees.");
+    EXPECT_EQ(dialog.latDeg, 12);
+    EXPECT_EQ(dialog.latHemi, 'n');
+    dialog.GetLatd()->SetValue("12");
+    dialog.GetLatn()->SetValue("N");
+    dialog.GetLonm()->SetValue("75");
+    EXPECT_TRUE(dialog.TransferDataFromWindow());
+    EXPECT_EQ(dialog.whyNot, "Invalid Position Entered.");
+    EXPECT_FLOAT_EQ(dialog.lonMin, 0.0f);
+}
+
+// Shown: every field as wide as the control says its text needs, and Return typed in a field is
+// OK.
+TEST(CPosition, FieldsShowTheirTextWholeAndReturnIsOk)
+{
+    CPosition dialog(nullptr, wxID_ANY, "SetPosition Manually");
+    dialog.latDeg = 89;
+    dialog.latMin = 59.9f;
+    dialog.latHemi = 'N';
+    dialog.lonDeg = 179;
+    dialog.lonMin = 35;
+    dialog.lonHemi = 'W';
+    const int result = guitest::RunModal(dialog, [&] {
+        for (wxTextCtrl* field : {dialog.GetLatd(), dialog.GetLatm(), dialog.GetLatn(), dialog.GetLond(),
+                                  dialog.GetLonm(), dialog.GetLonn()})
+            EXPECT_GE(field->GetSize().x, field->GetSizeFromText(field->GetValue()).x)
+                << field->GetId() << " \"" << field->GetValue() << "\"";
+        EXPECT_EQ(dialog.GetLatm()->GetValue(), "59.9");
+        EXPECT_EQ(dialog.GetLonm()->GetValue(), "35.0");
+        guitest::ClickAt(dialog.GetLonm());
+        dialog.GetLonm()->SelectAll();
+        guitest::Type("12.5");
+        guitest::PressReturn();
+    });
+    EXPECT_EQ(result, wxID_OK);
+    EXPECT_EQ(dialog.whyNot, "");
+    EXPECT_EQ(dialog.latDeg, 89);
+    EXPECT_FLOAT_EQ(dialog.lonMin, 12.5f) << dialog.GetLonm()->GetValue();
+    EXPECT_EQ(dialog.lonHemi, 'W');
 }
 
 } // namespace

@@ -100,7 +100,7 @@ TEST_F(HeartbeatFixture, MapCommandsStepOutlinesToggleZoomAndMute)
 }
 
 // A double click offers the position under the pointer in the station dialog; what is entered
-// becomes the station, or is refused.
+// becomes the station, or is refused with why and the station kept.
 TEST_F(HeartbeatFixture, DoubleClickSetsTheStation)
 {
     wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "map");
@@ -111,16 +111,24 @@ TEST_F(HeartbeatFixture, DoubleClickSetsTheStation)
     const wxSize size = canvas->GetClientSize();
     const struct {
         const char *latDeg, *latMin, *latHemi, *lonDeg, *lonMin, *lonHemi;
-        bool taken;
+        const char* why; // nullptr: taken
         double lat, lon;
     } cases[] = {
-        {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, true, 0, 81.5}, // as offered
-        {"0", "30.0", "S", "10", "15.0", "w", true, -0.5, -10.25},
-        {"91", "0.0", "N", "10", "0.0", "E", false, 0, 0},
+        {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 81.5}, // as offered
+        {"0", "30.0", "S", "10", "15.0", "w", nullptr, -0.5, -10.25},
+        {"91", "0.0", "N", "10", "0.0", "E", "Invalid Position Entered.", 0, 0},
+        {"99999999999999999999", "0.0", "N", "10", "0.0", "E", "Invalid Position Entered.", 0, 0},
+        {"10", "75", "N", "10", "0.0", "E", "Invalid Position Entered.", 0, 0},
+        {"12abc", "0.0", "N", "10", "0.0", "E",
+         "The station's latitude nan is not between -90 and 90 degrees.", 0, 0},
+        {"12", "0.0", "N", "10", "0.0", "X",
+         "The station's longitude nan is not between -180 and 360 degrees.", 0, 0},
+        {"", "", "", "", "", "", "The station's latitude nan is not between -90 and 90 degrees.", 0, 0},
     };
     for (const auto& c : cases) {
         messages.Clear();
-        doc->stationLat = doc->stationLon = 0;
+        doc->stationLat = 5;
+        doc->stationLon = 6;
         doc->redraw = false;
         view->map.centreLat = 0; // as the last drawing left it
         view->map.centreLon = 11.5;
@@ -143,17 +151,22 @@ TEST_F(HeartbeatFixture, DoubleClickSetsTheStation)
         view->OnLButtonDblClk(0, wxPoint(size.x / 2 + 120, size.y / 2));
         EXPECT_TRUE(answer.seen);
         EXPECT_EQ(offeredLon, "81 30.0 E");
-        if (c.taken) {
+        if (!c.why) {
             EXPECT_DOUBLE_EQ(doc->stationLat, c.lat);
             EXPECT_DOUBLE_EQ(doc->stationLon, c.lon);
             EXPECT_TRUE(doc->redraw);
             EXPECT_EQ(CorvaneSettings()->Read("Lon", ""), wxString::FromCDouble(c.lon));
             EXPECT_EQ(messages.Count(), 0u);
         } else {
-            EXPECT_EQ(doc->stationLat, 0);
+            SCOPED_TRACE(c.latDeg);
+            EXPECT_EQ(doc->stationLat, 5);
+            EXPECT_EQ(doc->stationLon, 6);
             EXPECT_FALSE(doc->redraw);
-            ASSERT_EQ(messages.Count(), 1u);
-            EXPECT_EQ(messages.Messages()[0].text, "Invalid Position Entered.");
+            EXPECT_EQ(messages.Count(), 1u);
+            if (messages.Count() > 0) {
+                EXPECT_EQ(messages.Messages()[0].text, c.why);
+                EXPECT_EQ(messages.Messages()[0].caption, "Message");
+            }
         }
     }
     view->canvas = nullptr;

@@ -132,3 +132,48 @@ bool PositionFromFields(const PositionFields& fields, double* lat, double* lon)
     *lon = newLon;
     return true;
 }
+
+namespace {
+
+enum class CoordinateReading { Read, NoNumber, OutOfRange };
+
+// One coordinate's three texts; the fields are set only when they are read.
+CoordinateReading ReadCoordinate(const wxString& degText, const wxString& minText, const wxString& hemiText,
+                                 double maxDegrees, const wxString& letters, int* deg, float* min, char* hemi)
+{
+    double degrees = 0, minutes = 0;
+    const wxString letter = wxString(hemiText).Trim(true).Trim(false);
+    if (!WholeCDecimal(degText.utf8_str().data(), &degrees) ||
+        !WholeCDecimal(minText.utf8_str().data(), &minutes) || letter.length() != 1 ||
+        letters.Find(letter.Upper()) == wxNOT_FOUND)
+        return CoordinateReading::NoNumber;
+    if (!(degrees >= 0 && degrees <= maxDegrees && degrees == std::trunc(degrees) && minutes >= 0 &&
+          minutes < 60))
+        return CoordinateReading::OutOfRange;
+    *deg = int(degrees);
+    *min = float(minutes);
+    *hemi = char(letter[0].GetValue());
+    return CoordinateReading::Read;
+}
+
+} // namespace
+
+std::string FieldsFromTexts(const PositionTexts& texts, PositionFields* fields)
+{
+    PositionFields read;
+    const CoordinateReading lat = ReadCoordinate(texts.latDeg, texts.latMin, texts.latHemi, 90, "NS",
+                                                 &read.latDeg, &read.latMin, &read.latHemi);
+    const CoordinateReading lon = ReadCoordinate(texts.lonDeg, texts.lonMin, texts.lonHemi, 180, "EW",
+                                                 &read.lonDeg, &read.lonMin, &read.lonHemi);
+    if (lat == CoordinateReading::NoNumber || lon == CoordinateReading::NoNumber) {
+        // Texts that make no number: what the station check says of a coordinate that is none.
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        double checkedLat = lat == CoordinateReading::NoNumber ? nan : 0;
+        double checkedLon = lon == CoordinateReading::NoNumber ? nan : 0;
+        return CheckStation(checkedLat, checkedLon);
+    }
+    if (lat == CoordinateReading::OutOfRange || lon == CoordinateReading::OutOfRange)
+        return INVALID_POSITION;
+    *fields = read;
+    return std::string();
+}

@@ -86,3 +86,19 @@ PositionFields FieldsFromPosition(double lat, double lon);
 // The position of the fields ('S'/'s' and 'W'/'w' negate); false, leaving lat and lon alone, unless
 // the latitude lies strictly between -90 and 90 and the longitude strictly between -180 and 180.
 bool PositionFromFields(const PositionFields& fields, double* lat, double* lon);
+
+// What the station dialog shows when the position entered is refused.
+inline const char* const INVALID_POSITION = "Invalid Position Entered.";
+
+// The station dialog's texts as typed.
+struct PositionTexts {
+    wxString latDeg, latMin, latHemi, lonDeg, lonMin, lonHemi;
+};
+
+// Reads the dialog's texts into fields. Each text must be wholly a number (blanks around allowed,
+// the C form) or one hemisphere letter: N or S, E or W, either case. Returns why not, leaving
+// fields alone: for a coordinate whose texts are no number or letter ("12abc", "", "X") the station
+// check's message, as the station file gets for a coordinate that is no number; INVALID_POSITION
+// for degrees that are not a whole number from 0 to 90 (180 for the longitude) or minutes not from
+// 0 to under 60. Empty when read.
+std::string FieldsFromTexts(const PositionTexts& texts, PositionFields* fields);

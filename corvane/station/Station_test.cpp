@@ -294,3 +294,65 @@ TEST(PositionFields, FromAPositionAndBackWithTheBoundsStrict)
 }
 
 } // namespace
+
+namespace {
+
+// The station dialog's texts: each wholly a number in its range or a hemisphere letter, else
+// refused with the station check's message (texts that make no number) or the dialog's own.
+TEST(PositionFields, FromTheDialogsTextsOnlyWhenEachIsWhollyANumberInRangeOrALetter)
+{
+    const std::string noLat = "The station's latitude nan is not between -90 and 90 degrees.";
+    const std::string noLon = "The station's longitude nan is not between -180 and 360 degrees.";
+    const struct {
+        PositionTexts texts;
+        const std::string why; // empty: read into the fields below
+        PositionFields read;
+    } cases[] = {
+        {{"33", "30.0", "S", "174", "45.0", "E"}, "", {33, 30, 'S', 174, 45, 'E'}},
+        {{" 0 ", " 59.9", "n ", "180", "0", "w"}, "", {0, 59.9f, 'n', 180, 0, 'w'}},
+        {{"90", "0", "s", "12.0", "1e1", "e"}, "", {90, 0, 's', 12, 10, 'e'}},
+        // Trailing junk, no number, blanks only or nothing at all.
+        {{"12abc", "30", "N", "10", "0", "E"}, noLat, {}},
+        {{"12", "35.", "N", "10", "3 0", "E"}, noLon, {}},
+        {{"12", "1,5", "N", "10", "0", "E"}, noLat, {}},
+        {{"", "", "", "", "", ""}, noLat, {}},
+        {{"12", "0", "N", " ", "0", "E"}, noLon, {}},
+        // Hemispheres: one of the coordinate's two letters.
+        {{"12", "0", "X", "10", "0", "E"}, noLat, {}},
+        {{"12", "0", "E", "10", "0", "E"}, noLat, {}},
+        {{"12", "0", "N", "10", "0", "S"}, noLon, {}},
+        {{"12", "0", "north", "10", "0", "E"}, noLat, {}},
+        {{"12", "0", "N", "10", "0", ""}, noLon, {}},
+        // Numbers outside their fields: past the int (atoi read these as -0.5 and 42), beyond the
+        // pole or the date line, not whole, negative, minutes of 60 and more or negative.
+        {{"99999999999999999999", "0", "N", "10", "0", "E"}, INVALID_POSITION, {}},
+        {{"4294967338", "0", "N", "10", "0", "E"}, INVALID_POSITION, {}},
+        {{"91", "0", "N", "10", "0", "E"}, INVALID_POSITION, {}},
+        {{"12", "0", "N", "181", "0", "E"}, INVALID_POSITION, {}},
+        {{"12.5", "0", "N", "10", "0", "E"}, INVALID_POSITION, {}},
+        {{"-12", "0", "N", "10", "0", "E"}, INVALID_POSITION, {}},
+        {{"12", "75", "N", "10", "0", "E"}, INVALID_POSITION, {}},
+        {{"12", "60", "N", "10", "0", "E"}, INVALID_POSITION, {}},
+        {{"12", "0", "N", "10", "-30", "E"}, INVALID_POSITION, {}},
+        {{"inf", "0", "N", "10", "0", "E"}, INVALID_POSITION, {}},
+        {{"12", "nan", "N", "10", "0", "E"}, INVALID_POSITION, {}},
+        // Texts that make no number come first, in the latitude first.
+        {{"91", "0", "N", "x", "0", "E"}, noLon, {}},
+        {{"x", "0", "N", "x", "0", "E"}, noLat, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.texts.latDeg + "|" + c.texts.latMin + "|" + c.texts.latHemi + "|" + c.texts.lonDeg +
+                     "|" + c.texts.lonMin + "|" + c.texts.lonHemi);
+        PositionFields fields = {1, 2, 'N', 3, 4, 'E'};
+        EXPECT_EQ(FieldsFromTexts(c.texts, &fields), c.why);
+        const PositionFields want = c.why.empty() ? c.read : PositionFields{1, 2, 'N', 3, 4, 'E'};
+        EXPECT_EQ(fields.latDeg, want.latDeg);
+        EXPECT_FLOAT_EQ(fields.latMin, want.latMin);
+        EXPECT_EQ(fields.latHemi, want.latHemi);
+        EXPECT_EQ(fields.lonDeg, want.lonDeg);
+        EXPECT_FLOAT_EQ(fields.lonMin, want.lonMin);
+        EXPECT_EQ(fields.lonHemi, want.lonHemi);
+    }
+}
+
+} // namespace

@@ -188,15 +188,16 @@ TEST_F(DisplayCommandsTest, PassDetailsShowTheTimesAndTakeTheSlant)
     EXPECT_FALSE(Checked(doc, ID_VIEW_PASS_DETAILS).second);
 }
 
-// A slant that would make every position on the picture meaningless is refused with the reason, and
-// the slant the picture had stays.
-TEST_F(DisplayCommandsTest, PassDetailsRefuseASlantThatIsNoFiniteNumber)
+// A slant that is not wholly a finite number of degrees is refused with the reason, and the slant
+// the picture had stays: text with a number in front ("3 degrees", "1,5"), text with none, and
+// numbers that would make every position on the picture meaningless.
+TEST_F(DisplayCommandsTest, PassDetailsRefuseASlantThatIsNotWhollyAFiniteNumber)
 {
     xnimbraDoc* doc = Open("pass.dib");
     ASSERT_NE(doc, nullptr);
     ASSERT_TRUE(doc->model.aligned);
     ASSERT_EQ(doc->model.overlaySlant, 3.5f);
-    for (const char* typed : {"inf", "nan", "-infinity", "1e39"}) {
+    for (const char* typed : {"3 degrees", "1,5", "abc", "inf", "nan", "-infinity", "1e39"}) {
         SCOPED_TRACE(typed);
         messages.Clear();
         guitest::WhenShown<CPassStat> answer([&](CPassStat& dialog) {
