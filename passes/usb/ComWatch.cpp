@@ -78,5 +78,12 @@ void CComWatch::Poll()
     usb.ReadISO();
     if (++polls <= kDroppedPolls)
         return;
+    // Every block that is waiting, oldest first: a poll that comes late (a loaded machine can
+    // stretch the 5 ms sleep past a block's 32 ms) catches up instead of falling further behind
+    // until the link's queue overflows. The queue bounds the loop.
     reader.Block(usb.blockData, usb.packetCount, usb.blockPacketLength);
+    for (int taken = 1; usb.packetCount > 0 && taken < kQueuedBlocks; ++taken) {
+        usb.ReadISO();
+        reader.Block(usb.blockData, usb.packetCount, usb.blockPacketLength);
+    }
 }

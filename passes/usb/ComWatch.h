@@ -74,8 +74,9 @@ public:
 
     // The thread body: Poll every 5 ms while captureRunning; returns 0.
     int Entry();
-    // One poll of the pass: takes a finished block, if any, and reads its packets (the blocks of
-    // the first 20 polls are dropped). The thread's loop, or a caller that keeps time itself.
+    // One poll of the pass: takes the finished blocks, if any, oldest first, and reads their packets
+    // (the first 20 polls drop the one block each takes). The thread's loop, or a caller that keeps
+    // time itself.
     void Poll();
 
     std::atomic<bool> captureRunning{false}; // the thread must keep running

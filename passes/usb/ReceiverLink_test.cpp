@@ -493,4 +493,32 @@ TEST_F(Link, CapturePollFillsTheCaptureBuffers)
     EXPECT_EQ(1u, console.Count("Packet loss "));
 }
 
+// A capture thread held up for 1.5 s and then polling more slowly than blocks arrive (every
+// 40 ms, as on a loaded machine) still takes every packet: each poll takes all that is waiting.
+TEST_F(Link, HeldUpCapturePollCatchesUpWithoutLoss)
+{
+    auto source = std::make_shared<RecordingSource>();
+    sim->SetAudioSource(source);
+    StartStreaming();
+    usb->WriteBulk(1, "0");
+    NextBlock();
+    CaptureBuffers buffers;
+    buffers.Allocate();
+    CaptureBuffersSink sink(buffers);
+    CComWatch capture(*usb, sink);
+    for (int i = 0; i < kDroppedPolls; ++i) {
+        ASSERT_TRUE(sim->Advance(kPollMs));
+        capture.Poll();
+    }
+    ASSERT_TRUE(sim->Advance(1500));
+    for (int i = 0; i < 75; ++i) {
+        ASSERT_TRUE(sim->Advance(40));
+        capture.Poll();
+    }
+    EXPECT_TRUE(sink.packetLog.empty()) << sink.packetLog;
+    EXPECT_EQ(0u, console.Count("Packet loss "));
+    EXPECT_FALSE(usb->transfer->AnyBlockReady()); // nothing left behind
+    ASSERT_NE(nullptr, buffers.FullBuffer());     // over 4.5 s of samples: one buffer full
+}
+
 } // namespace
