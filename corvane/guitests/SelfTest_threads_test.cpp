@@ -93,7 +93,8 @@ TEST_F(SelfTestFixture, FirstRunTestsTheReceiverAndReportsInTheDialogAndFile)
     state.nextLos = doc->nextLos;
     view->session.FillState(state);
     ASSERT_GT(doc->nextAos, state.now) << "planned before the test began";
-    EXPECT_EQ(Heartbeat().Status(state).left, (doc->nextAos - state.now).Format("-%H:%M:%S"));
+    EXPECT_EQ(Heartbeat().Status(state).left.ToStdString(),
+              (doc->nextAos - state.now).Format("-%H:%M:%S").ToStdString());
 
     wxString shown, title;
     int ticks = 0;

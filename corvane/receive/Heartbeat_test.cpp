@@ -156,7 +156,7 @@ TEST(Heartbeat, StatusTexts)
         const StatusActions status = beat.Status(state);
         EXPECT_EQ(status.clock, row.clock) << row.name;
         EXPECT_EQ(status.duration, row.duration) << row.name;
-        EXPECT_EQ(status.left, row.left) << row.name;
+        EXPECT_EQ(status.left.ToStdString(), row.left) << row.name;
     }
 }
 
