@@ -701,6 +701,15 @@ void XCorvaneView::ReadGpsBatch(XCorvaneDoc& doc, const wxString& batch, const w
     }
 }
 
+void XCorvaneView::FollowStation(XCorvaneDoc& doc)
+{
+    // A redraw already asked for works them out at its paint; none is done while receiving.
+    if (doc.receiving || doc.redraw || !map.OutlinesMoved(doc.stationLat, doc.stationLon))
+        return;
+    doc.redraw = true;
+    doc.UpdateAllViews();
+}
+
 void XCorvaneView::ShowStatus(XCorvaneDoc& doc, const TickState& state)
 {
     const StatusActions status = session.heartbeat.Status(state);
@@ -731,8 +740,12 @@ void XCorvaneView::OnTimer(wxUpdateUIEvent&)
     // The driver thread may not show a message itself: what it found is shown here, once.
     if (const wxString problem = session.usb ? session.usb->TakeDriverProblem() : wxString(); !problem.empty())
         ShowMessage(problem, "Message", wxOK);
-    if (!doc->receiving && !IdleTick(*doc, now))
-        return;
+    if (!doc->receiving) {
+        const bool fullTick = IdleTick(*doc, now);
+        FollowStation(*doc);
+        if (!fullTick)
+            return;
+    }
     const TickState state = State(*doc, now);
     ShowStatus(*doc, state);
 

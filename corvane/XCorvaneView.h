@@ -138,6 +138,9 @@ private:
     bool IdleTick(XCorvaneDoc& doc, const wxDateTime& now);
     // A batch of GPS text to the reader, the fix state and the diagnostics window.
     void ReadGpsBatch(XCorvaneDoc& doc, const wxString& batch, const wxDateTime& now);
+    // The station (moved by a GPS fix or by hand) lies farther from the one the map's pass
+    // outlines were worked out for than the map can show: they are worked out anew at once.
+    void FollowStation(XCorvaneDoc& doc);
     void ShowStatus(XCorvaneDoc& doc, const TickState& state);
     void SetTickInterval(int ms);
 

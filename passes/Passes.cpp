@@ -257,11 +257,13 @@ bool Better(const skeddat& a, const skeddat& b)
 }
 } // namespace
 
-int ChoosePass(const std::vector<const skeddat*>& candidates)
+namespace {
+// Of the candidates given by index: the one that starts first, or a pass that starts before that
+// one ends and is better.
+int FirstOrBetterOverlapping(const std::vector<const skeddat*>& candidates, const std::vector<int>& among)
 {
-    const int count = static_cast<int>(candidates.size());
     int first = -1;
-    for (int i = 0; i < count; ++i) {
+    for (int i : among) {
         const skeddat& pass = *candidates[static_cast<size_t>(i)];
         if (first < 0) {
             first = i;
@@ -278,10 +280,32 @@ int ChoosePass(const std::vector<const skeddat*>& candidates)
     // Passes that overlap the first cannot both be received: the higher one is worth more.
     const int64_t firstLos = EpochMilliseconds(candidates[static_cast<size_t>(first)]->los);
     int chosen = first;
-    for (int i = 0; i < count; ++i) {
+    for (int i : among) {
         const skeddat& pass = *candidates[static_cast<size_t>(i)];
         if (EpochMilliseconds(pass.aos) < firstLos && Better(pass, *candidates[static_cast<size_t>(chosen)]))
             chosen = i;
+    }
+    return chosen;
+}
+} // namespace
+
+int ChoosePass(const std::vector<const skeddat*>& candidates)
+{
+    std::vector<int> among(candidates.size());
+    for (size_t i = 0; i < among.size(); ++i)
+        among[i] = static_cast<int>(i);
+    int chosen = -1;
+    // A pass that ends before the chosen one starts is received first: the chosen one follows it
+    // whole at the next plan. The same rule chooses among such passes. Each round leaves the
+    // chosen pass out, so the rounds end.
+    while (!among.empty()) {
+        chosen = FirstOrBetterOverlapping(candidates, among);
+        const int64_t start = EpochMilliseconds(candidates[static_cast<size_t>(chosen)]->aos);
+        std::vector<int> before;
+        for (int i : among)
+            if (EpochMilliseconds(candidates[static_cast<size_t>(i)]->los) < start)
+                before.push_back(i);
+        among.swap(before);
     }
     return chosen;
 }

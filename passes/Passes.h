@@ -101,8 +101,10 @@ public:
 };
 
 // The pass to receive: the one that starts first, unless a pass that starts before that one ends
-// rises higher (as high: lasts longer). The order of the candidates does not matter, except
-// between passes alike in start, end and height, where the first given is taken. -1 for none.
+// rises higher (as high: lasts longer). Where passes end before that choice starts, the choice is
+// made again among them, so that they are received first and the choice after them. The order of
+// the candidates does not matter, except between passes alike in start, end and height, where the
+// first given is taken. -1 for none.
 int ChoosePass(const std::vector<const skeddat*>& candidates);
 
 // The satellite switches and the minimum elevation, as the Satellite menu and the command file

@@ -148,6 +148,18 @@ TEST(ChoosePass, FirstToStartUnlessAnOverlappingPassRisesHigher)
         {"highest of several overlapping",
          {{10, 0, 10, 14, 10}, {10, 4, 10, 16, 70}, {10, 9, 10, 20, 30}, {11, 0, 11, 10, 85}},
          {10, 4, 10, 16, 70}},
+        {"a pass that ends before the choice starts goes first",
+         {{10, 0, 10, 15, 20}, {10, 2, 10, 7, 30}, {10, 14, 10, 29, 60}},
+         {10, 2, 10, 7, 30}},
+        {"of passes apart before the choice, the earliest",
+         {{10, 0, 10, 15, 20}, {10, 2, 10, 7, 30}, {10, 8, 10, 12, 10}, {10, 14, 10, 29, 60}},
+         {10, 2, 10, 7, 30}},
+        {"of overlapping passes before the choice, the higher",
+         {{10, 0, 10, 15, 20}, {10, 2, 10, 7, 30}, {10, 5, 10, 12, 50}, {10, 14, 10, 29, 60}},
+         {10, 5, 10, 12, 50}},
+        {"ending as the choice starts is too late",
+         {{10, 0, 10, 15, 20}, {10, 2, 10, 14, 30}, {10, 14, 10, 29, 60}},
+         {10, 14, 10, 29, 60}},
     };
     for (const auto& c : cases) {
         std::vector<skeddat> passes;
@@ -171,6 +183,60 @@ TEST(ChoosePass, FirstToStartUnlessAnOverlappingPassRisesHigher)
         } while (std::next_permutation(order.begin(), order.end()));
     }
     EXPECT_EQ(ChoosePass({}), -1);
+}
+
+// Passes received one after the other as the heartbeat does: each reception runs to its pass's LOS,
+// where the next plan finds the passes still up followed from a minute back and the passes that
+// have set gone. A pass that fits before the chosen one costs it nothing.
+TEST(ChoosePass, APassThatFitsBeforeIsReceivedAndTheChoiceStillFollows)
+{
+    const struct {
+        const char* what;
+        std::vector<TestPass> passes;
+        std::vector<TestPass> received;
+    } cases[] = {
+        {"A, D and B",
+         {{10, 0, 10, 15, 20}, {10, 2, 10, 7, 30}, {10, 14, 10, 29, 60}},
+         {{10, 2, 10, 7, 30}, {10, 14, 10, 29, 60}}},
+        {"two that fit, one after the other",
+         {{10, 0, 10, 15, 20}, {10, 2, 10, 7, 30}, {10, 8, 10, 12, 10}, {10, 14, 10, 29, 60}},
+         {{10, 2, 10, 7, 30}, {10, 8, 10, 12, 10}, {10, 14, 10, 29, 60}}},
+        {"none fits", {{10, 0, 10, 15, 20}, {10, 14, 10, 29, 60}}, {{10, 14, 10, 29, 60}}},
+    };
+    for (const auto& c : cases) {
+        std::vector<skeddat> passes;
+        for (const TestPass& p : c.passes)
+            passes.push_back(MakePass(p));
+        std::vector<int64_t> received;
+        int64_t now = EpochMilliseconds(passes[0].aos) - 60000;
+        for (size_t round = 0; round < passes.size(); ++round) {
+            std::vector<skeddat> planned;
+            for (skeddat pass : passes) {
+                if (EpochMilliseconds(pass.los) <= now)
+                    continue;
+                if (EpochMilliseconds(pass.aos) < now - 60000)
+                    pass.aos = FromEpochMilliseconds(now - 60000);
+                planned.push_back(pass);
+            }
+            std::vector<const skeddat*> candidates;
+            for (const skeddat& pass : planned)
+                candidates.push_back(&pass);
+            const int chosen = ChoosePass(candidates);
+            if (chosen < 0)
+                break;
+            const skeddat& pass = planned[static_cast<size_t>(chosen)];
+            // Whole: from the pass's own AOS.
+            received.push_back(EpochMilliseconds(pass.aos));
+            received.push_back(EpochMilliseconds(pass.los));
+            now = EpochMilliseconds(pass.los);
+        }
+        std::vector<int64_t> want;
+        for (const TestPass& p : c.received) {
+            want.push_back(EpochMilliseconds(MakePass(p).aos));
+            want.push_back(EpochMilliseconds(MakePass(p).los));
+        }
+        EXPECT_EQ(received, want) << c.what;
+    }
 }
 
 // The schedule's entries go to the choice wherever they sit; only AOS between 1985 and 2037 count.

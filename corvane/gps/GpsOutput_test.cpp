@@ -129,6 +129,14 @@ TEST(GpsOutput, UpdateSetsClockErrorStationAndPosFile)
     ASSERT_TRUE(f.out.Update(gps, f.station, f.Folder(), UtcInstant(2009, 3, 23, 12, 36, 49, 900)));
     EXPECT_EQ(f.station.timeErr, 89);
     EXPECT_FALSE(f.station.redraw);
+
+    // And then every 501st update, wherever the station is.
+    f.station.gpsUpdateCount = 500;
+    ASSERT_TRUE(f.Update(gps));
+    EXPECT_FALSE(f.station.redraw);
+    ASSERT_TRUE(f.Update(gps));
+    EXPECT_TRUE(f.station.redraw);
+    EXPECT_EQ(f.station.gpsUpdateCount, 1);
 }
 
 TEST(GpsOutput, TcpClientsGetEachFixAndTheServiceSurvivesComingsAndGoings)

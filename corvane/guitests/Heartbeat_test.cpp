@@ -2,9 +2,12 @@
 // the command file, the GPS text of the idle stream and the route file.
 #include "corvane/guitests/HeartbeatFixture.h"
 #include "corvane/GPSTest.h"
+#include "kit/RecordingPainter.h"
 
 #include <wx/combobox.h>
 #include <wx/textctrl.h>
+
+#include <cmath>
 
 namespace {
 
@@ -44,6 +47,43 @@ TEST_F(HeartbeatFixture, RouteFileGetsAPointWhenTheStationMoves)
     file.ReadAll(&text);
     EXPECT_EQ(text.Freq('\n'), 1);
     EXPECT_EQ(doc->routeCount, 1);
+}
+
+// The map's pass outlines are worked out anew as soon as the GPS moves the station farther than a
+// pixel of the map (35 nautical miles on the whole-world scale); a smaller move leaves them.
+TEST_F(HeartbeatFixture, MapOutlinesFollowTheStationTheGpsMoves)
+{
+    const auto untilStationAt = [&](double lat) {
+        for (int i = 0; i < 2000 && std::abs(doc->stationLat - lat) > 1e-4; ++i)
+            IdleTicks(1);
+        ASSERT_NEAR(doc->stationLat, lat, 1e-4);
+    };
+    sim->SetGpsPosition(48.1, 11.5);
+    untilStationAt(48.1);
+    // The map drawn at this station: its outlines are worked out for it.
+    TrackerMapInput in;
+    in.width = 800;
+    in.height = 600;
+    in.now = doc->CorrectedNow();
+    in.stationLat = doc->stationLat;
+    in.stationLon = doc->stationLon;
+    in.elements = doc->elements;
+    for (int slot = 0; slot < CElements::SLOTS; ++slot)
+        in.active[slot] = !doc->elements[slot].IsEmpty();
+    CRecordingPainter painter;
+    doc->redraw = true;
+    view->map.Draw(painter, view->worldMap, in, doc->redraw);
+    ASSERT_FALSE(doc->redraw);
+
+    sim->SetGpsPosition(48.1 + 20.0 / 60, 11.5); // 20 miles
+    untilStationAt(48.1 + 20.0 / 60);
+    IdleTicks(1);
+    EXPECT_FALSE(doc->redraw) << "within a pixel of the map";
+
+    sim->SetGpsPosition(48.1 + 40.0 / 60, 11.5); // 40 miles
+    untilStationAt(48.1 + 40.0 / 60);
+    IdleTicks(1);
+    EXPECT_TRUE(doc->redraw) << "beyond a pixel of the map";
 }
 
 // The GPS diagnostics window gets each batch of the idle stream while it is shown, with the time

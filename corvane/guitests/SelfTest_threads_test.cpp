@@ -84,6 +84,17 @@ TEST_F(SelfTestFixture, FirstRunTestsTheReceiverAndReportsInTheDialogAndFile)
     EXPECT_FALSE(view->session.heartbeat.firstRun);
     EXPECT_TRUE(view->session.diagnostics.diagMode);
     EXPECT_FALSE(view->session.diagnostics.remoteTest) << "the probe cleared it";
+    // The test receives no pass: the countdown runs to the next picture, the title's.
+    TickState state;
+    state.now = doc->CorrectedNow();
+    state.receiving = doc->receiving;
+    state.passPlanned = doc->passPlanned;
+    state.nextAos = doc->nextAos;
+    state.nextLos = doc->nextLos;
+    view->session.FillState(state);
+    ASSERT_GT(doc->nextAos, state.now) << "planned before the test began";
+    EXPECT_EQ(Heartbeat().Status(state).left.ToStdString(),
+              (doc->nextAos - state.now).Format("-%H:%M:%S").ToStdString());
 
     wxString shown, title;
     int ticks = 0;

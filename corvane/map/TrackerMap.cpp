@@ -188,6 +188,9 @@ void CTrackerMap::DrawGroundTracks(CChartPainter& painter, const TrackerMapInput
 
 void CTrackerMap::ComputePassTracks(const TrackerMapInput& in)
 {
+    passTracksComputed = true;
+    passTrackStationLat = in.stationLat;
+    passTrackStationLon = in.stationLon;
     const int steps = outlineCount >= 3 && outlineCount <= 5 ? 3000 : 6000;
     std::fill(passTrackLon.begin(), passTrackLon.end(), 0.0);
     std::fill(passTrackLat.begin(), passTrackLat.end(), 0.0);
@@ -312,6 +315,15 @@ void CTrackerMap::DrawIcon(CChartPainter& painter, const TrackerMapInput& in, in
 wxRect CTrackerMap::IconRect(int slot) const
 {
     return iconShown[slot] ? wxRect(iconPos[slot], iconSize[slot]) : wxRect();
+}
+
+bool CTrackerMap::OutlinesMoved(double stationLat, double stationLon) const
+{
+    if (!passTracksComputed)
+        return false;
+    double course = 0, distance = 0;
+    GreatCircle(passTrackStationLat, passTrackStationLon, stationLat, stationLon, &course, &distance);
+    return distance > mapScale / 2.0;
 }
 
 void CTrackerMap::PositionAt(const wxPoint& point, int width, int height, double* lat, double* lon) const

@@ -71,6 +71,11 @@ public:
     // Where the icon of a slot was last drawn, from the canvas centre; empty when none was.
     wxRect IconRect(int slot) const;
 
+    // The pass tracks and outlines were worked out for a station farther from this one than a
+    // pixel of the map (mapScale / 2 nautical miles): drawn as they are, they no longer show this
+    // station's passes. False before they were first worked out.
+    bool OutlinesMoved(double stationLat, double stationLon) const;
+
     // The position under a canvas point (a double click), latitude within -80..80, longitude
     // within -180..180.
     void PositionAt(const wxPoint& point, int width, int height, double* lat, double* lon) const;
@@ -101,5 +106,7 @@ private:
     void DrawIcon(CChartPainter& painter, const TrackerMapInput& in, int slot);
 
     std::vector<double> passTrackLon, passTrackLat;
+    bool passTracksComputed = false;
+    double passTrackStationLat = 0, passTrackStationLon = 0; // the station they were worked out for
     ChartRGB pen;
 };

@@ -248,6 +248,39 @@ TEST_F(MapFixture, PassTracksRecomputedOnlyWhenAskedAndNotWhileReceiving)
     EXPECT_NE(map.TrackLon(0, 1), kept);
 }
 
+// The outlines show the station they were worked out for to within a pixel of the map: mapScale / 2
+// nautical miles, 35 on the whole-world scale and 20 zoomed in. A station moved farther asks for
+// them anew until a drawing works them out for it.
+TEST_F(MapFixture, OutlinesMovedBeyondAPixelOfTheMap)
+{
+    const double lat = in.stationLat, lon = in.stationLon;
+    EXPECT_FALSE(map.OutlinesMoved(lat + 10, lon)) << "none worked out yet";
+    Draw();
+    const double eastPerMile = 1.0 / 60 / std::cos(lat * M_PI / 180);
+    const struct {
+        int mapScale;
+        double north, east; // nautical miles
+        bool moved;
+    } cases[] = {
+        {70, 0, 0, false},  {70, 0.01, 0, false}, {70, 34, 0, false}, {70, 36, 0, true},  {70, -36, 0, true},
+        {70, 0, 34, false}, {70, 0, 36, true},    {70, 0, -36, true}, {40, 19, 0, false}, {40, 21, 0, true},
+        {40, 0, 21, true},  {40, 14, 14, false},  {40, 15, 15, true},
+    };
+    for (const auto& c : cases) {
+        map.mapScale = c.mapScale;
+        EXPECT_EQ(map.OutlinesMoved(lat + c.north / 60, lon + c.east * eastPerMile), c.moved)
+            << c.mapScale << " " << c.north << " " << c.east;
+    }
+    map.mapScale = 70;
+    in.stationLat = lat + 1; // 60 miles
+    Draw();                  // not asked to work them out
+    EXPECT_TRUE(map.OutlinesMoved(in.stationLat, in.stationLon));
+    redraw = true;
+    Draw();
+    EXPECT_FALSE(map.OutlinesMoved(in.stationLat, in.stationLon));
+    EXPECT_TRUE(map.OutlinesMoved(lat, lon));
+}
+
 // A list that fills (here every position counts as visible) stays within its size and ends with
 // a closing marker and a 0.
 TEST_F(MapFixture, FullPassListsStayInBounds)

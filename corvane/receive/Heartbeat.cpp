@@ -73,8 +73,9 @@ StatusActions Heartbeat::Status(const TickState& state)
     const long duration = (state.nextLos - state.nextAos).GetSeconds().ToLong();
     status.duration = wxString::Format("DUR %2li:%02li", duration / 60, duration % 60);
     // Without elements (or with every satellite off) the planner's AOS and LOS are the zero time:
-    // no pass, also for a reception without one (the self test, or one started by hand).
-    const wxDateTime& end = state.receiving ? state.nextLos : state.nextAos;
+    // no pass, also for a reception without one (the self test, or one started by hand). The self
+    // test receives no pass: it counts to the next picture, the title's.
+    const wxDateTime& end = state.receiving && !state.selfTest ? state.nextLos : state.nextAos;
     status.left = TooOld(end, state.now) ? wxString(NO_TIME) : (end - state.now).Format("-%H:%M:%S");
     status.clock = state.gpsFixFound ? state.now.Format("%H:%M:%S") : wxString("GPS SEEK");
     if (!state.receiving) {

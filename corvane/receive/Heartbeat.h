@@ -29,6 +29,7 @@ struct TickState {
     bool receiving = false;
     bool captureActive = false; // the capture thread is streaming
     bool diagMode = false, snrMode = false;
+    bool selfTest = false; // the receiver's self test runs: a reception of no pass
     bool passPlanned = false;
     wxDateTime nextAos, nextLos;
     bool gpsFixFound = false;
@@ -65,7 +66,7 @@ struct FixActions {
 struct StatusActions {
     wxString clock;         // field 1: the time, or "GPS SEEK" without a fix
     wxString duration;      // field 2: of the planned pass
-    wxString left;          // field 3: to LOS while receiving, else to AOS
+    wxString left;          // field 3: to LOS while receiving a pass, else to AOS
     wxString title;         // the window title
     bool redrawAll = false; // a full drawing of the map
 };

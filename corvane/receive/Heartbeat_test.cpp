@@ -135,24 +135,28 @@ TEST(Heartbeat, StatusTexts)
     const CalendarTime noon{2026, 12, 15, 12, 0, 5};
     const struct {
         const char* name;
-        bool receiving, fix;
+        bool receiving, selfTest, fix;
         int aos, los;
         const char *clock, *duration, *left;
     } rows[] = {
-        {"waiting for a pass without a fix", false, false, 3725, 4475, "GPS SEEK", "DUR 12:30", "-01:02:05"},
-        {"waiting with a fix: the time", false, true, 65, 725, "12:00:05", "DUR 11:00", "-00:01:05"},
-        {"receiving: the time to LOS", true, true, -60, 540, "12:00:05", "DUR 10:00", "-00:09:00"},
-        {"a pass under a minute", false, true, 10, 69, "12:00:05", "DUR  0:59", "-00:00:10"},
+        {"waiting for a pass without a fix", false, false, false, 3725, 4475, "GPS SEEK", "DUR 12:30",
+         "-01:02:05"},
+        {"waiting with a fix: the time", false, false, true, 65, 725, "12:00:05", "DUR 11:00", "-00:01:05"},
+        {"receiving: the time to LOS", true, false, true, -60, 540, "12:00:05", "DUR 10:00", "-00:09:00"},
+        {"a pass under a minute", false, false, true, 10, 69, "12:00:05", "DUR  0:59", "-00:00:10"},
+        {"the self test receives no pass: the time to its AOS", true, true, false, 3725, 4475, "GPS SEEK",
+         "DUR 12:30", "-01:02:05"},
     };
     for (const auto& row : rows) {
         Heartbeat beat;
         TickState state = At(noon, row.aos, row.los);
         state.receiving = row.receiving;
+        state.selfTest = row.selfTest;
         state.gpsFixFound = row.fix;
         const StatusActions status = beat.Status(state);
         EXPECT_EQ(status.clock, row.clock) << row.name;
         EXPECT_EQ(status.duration, row.duration) << row.name;
-        EXPECT_EQ(status.left, row.left) << row.name;
+        EXPECT_EQ(status.left.ToStdString(), row.left) << row.name;
     }
 }
 

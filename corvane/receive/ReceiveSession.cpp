@@ -69,6 +69,7 @@ void ReceiveSession::FillState(TickState& state) const
 {
     state.captureActive = capture && capture->CaptureActive();
     state.diagMode = diagnostics.diagMode;
+    state.selfTest = diagnostics.selfTestRunning;
     state.snrMode = snrMode;
     state.serialText = serialText;
 }
