@@ -25,6 +25,7 @@ GpsServerLink::State GpsServerLink::Poll(const wxString& host, int port, wxStrin
         attempt.join();
         if (attemptLinked) {
             failureTold = false;
+            connectedMs = EpochMilliseconds(NowInstant());
             return State::Connected;
         }
         lastFailureMs = EpochMilliseconds(NowInstant());
@@ -59,12 +60,20 @@ GpsServerLink::State GpsServerLink::Poll(const wxString& host, int port, wxStrin
     return State::Connecting;
 }
 
-void GpsServerLink::Lost()
+bool GpsServerLink::Lost()
 {
     Stop();
     socket.Close();
+    const long long now = EpochMilliseconds(NowInstant());
+    // A clock set back cannot tell how long it held: the loss is told rather than kept back.
+    const bool held = now < connectedMs || now - connectedMs >= HeldMs;
+    const bool tell = !lossTold || held;
+    lossTold = true;
     failureTold = true;
-    tried = false;
+    // A server that hangs up at once is tried no more often than one that refuses.
+    tried = true;
+    lastFailureMs = now;
+    return tell;
 }
 
 void GpsServerLink::Reset()
@@ -72,5 +81,6 @@ void GpsServerLink::Reset()
     Stop();
     socket.Close();
     failureTold = false;
+    lossTold = false;
     tried = false;
 }

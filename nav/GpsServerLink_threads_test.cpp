@@ -1,5 +1,6 @@
 // The GPS server link connects on a thread of its own: the caller's polls never wait, a server that
-// is not there is tried again calmly and said once, and a link that hangs is ended at once.
+// is not there or hangs up is tried again calmly and said once, and a link that hangs is ended at
+// once.
 #include "nav/GpsServerLink.h"
 
 #include "platform/Loopback_testutil.h"
@@ -98,9 +99,13 @@ TEST(GpsServerLink, AServerNotThereIsSaidOnceAndTriedAgainCalmly)
     ASSERT_GE(server.Accept(), 0);
     EXPECT_TRUE(link.socket.IsConnected());
 
-    // Lost (the caller said so): tried again at once, its failure not said again.
+    // Lost: said, tried again only after the retry interval, and its failure not said.
     server.ClosePeer();
-    link.Lost();
+    EXPECT_TRUE(link.Lost());
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(link.Poll("127.0.0.1", server.port, &told), GpsServerLink::State::Failed);
+    EXPECT_FALSE(ConnectionWaiting(server)) << "tried again before the retry interval";
+    SetTestClockOffset(2 * GpsServerLink::RetryIntervalMs);
     EXPECT_EQ(Settled(link, refused, &told), GpsServerLink::State::Failed);
     EXPECT_TRUE(told.empty()) << told;
     // Another server chosen: tried at once and its failure said.

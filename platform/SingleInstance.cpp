@@ -19,10 +19,14 @@ namespace {
 
 // Longest request taken: a path and then some.
 constexpr size_t MaxRequestBytes = 4 * PATH_MAX;
-// How long a connected client may take to send its request.
+// How long a connected client may take to send its request, and then to confirm it.
 constexpr std::chrono::seconds RequestTime(2);
-// The byte a running instance answers with once it has taken a request.
-constexpr char Taken = 'K';
+// Ends the file name of a request (no path holds it).
+constexpr char RequestEnd = '\0';
+// The running instance's answer to a whole request: it will take it once confirmed.
+constexpr char WillTake = 'K';
+// The second start's confirmation: it still wants the file opened there.
+constexpr char StillWanted = 'Y';
 
 std::string Utf8(const wxString& text)
 {
@@ -190,27 +194,46 @@ void SingleInstance::Poll()
     }
 
     std::vector<wxString> requests;
+    const auto now = std::chrono::steady_clock::now();
     for (size_t i = 0; i < connections.size();) {
         Connection& c = connections[i];
         char buffer[4096];
         ssize_t n;
-        while ((n = recv(c.fd, buffer, sizeof buffer, 0)) > 0 && c.data.size() <= MaxRequestBytes)
+        while ((n = recv(c.fd, buffer, sizeof buffer, 0)) > 0 && c.data.size() <= MaxRequestBytes + 1)
             c.data.append(buffer, size_t(n));
-        const bool ended = n == 0;
-        if (c.data.size() > MaxRequestBytes || (!ended && (errno != EAGAIN && errno != EINTR)) ||
-            (!ended && std::chrono::steady_clock::now() > c.deadline)) {
-            Drop(i);
+        // The sender has closed (or the link failed): a request not yet confirmed was given up.
+        const bool gone = n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR);
+        const size_t end = c.data.find(RequestEnd);
+        wxString file;
+        if (end == std::string::npos) {
+            if (c.data.size() > MaxRequestBytes || gone || now > c.deadline)
+                Drop(i);
+            else
+                ++i;
             continue;
         }
-        if (!ended) {
+        if (!c.offered) {
+            if (end > MaxRequestBytes || gone || !ReadHandOverRequest(c.data.substr(0, end), &file) ||
+                !SendAll(c.fd, std::string(1, WillTake))) {
+                Drop(i);
+                continue;
+            }
+            c.offered = true;
+            c.deadline = now + RequestTime;
             ++i;
             continue;
         }
-        if (wxString file; ReadHandOverRequest(c.data, &file)) {
-            SendAll(c.fd, std::string(1, Taken));
-            requests.push_back(file);
+        // Acted on only when confirmed: the sender may have given up and opened the file itself.
+        if (c.data.size() > end + 1) {
+            if (c.data[end + 1] == StillWanted && ReadHandOverRequest(c.data.substr(0, end), &file))
+                requests.push_back(file);
+            Drop(i);
+            continue;
         }
-        Drop(i);
+        if (gone || now > c.deadline)
+            Drop(i);
+        else
+            ++i;
     }
     // Last, with the connections settled: a callback that shows a modal dialog runs an event loop
     // that polls again.
@@ -253,15 +276,17 @@ bool SingleInstance::HandOver(const wxString& file, std::chrono::milliseconds ti
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    bool taken = SendAll(fd, request) && shutdown(fd, SHUT_WR) == 0;
+    bool taken = SendAll(fd, request + RequestEnd);
     if (taken) {
         pollfd waiting{fd, POLLIN, 0};
         char answer = 0;
         int ready;
         while ((ready = poll(&waiting, 1, Remaining(deadline))) < 0 && errno == EINTR) {
         }
-        taken = ready == 1 && recv(fd, &answer, 1, 0) == 1 && answer == Taken;
+        taken = ready == 1 && recv(fd, &answer, 1, 0) == 1 && answer == WillTake &&
+                SendAll(fd, std::string(1, StillWanted));
     }
+    // Closing unconfirmed withdraws the request.
     close(fd);
     return taken;
 }

@@ -6,6 +6,11 @@
 //
 // The first instance calls Poll from its event loop (InstanceRequestTimer does that) and gets each
 // request through the callback on that thread.
+//
+// On the socket: the second start sends the file name (UTF-8) ended by a NUL byte; the first
+// answers that it will take it; the second confirms, and only then does the first act on it. A
+// second start that gave up waiting (and opens the file itself) withdraws by closing, so that a
+// first instance that was stopped meanwhile drops the request it finds queued.
 #include <wx/string.h>
 #include <wx/timer.h>
 
@@ -20,8 +25,8 @@
 wxString PrivateRuntimeFolder(const char* xdgRuntimeDir, const wxString& fallbackBase, wxString* error);
 wxString PrivateRuntimeFolder(wxString* error = nullptr);
 
-// The file a hand-over request names, from the bytes a second start sent: false for bytes that
-// are no UTF-8 text. An empty request names no file (show yourself) and is taken.
+// The file a hand-over request names, from the bytes a second start sent before the NUL that ends
+// them: false for bytes that are no UTF-8 text. An empty request names no file (show yourself) and is taken.
 bool ReadHandOverRequest(const std::string& bytes, wxString* file);
 
 class SingleInstance {
@@ -43,7 +48,7 @@ public:
 
     // Second start: hands the file (made absolute against the current folder) to the running
     // instance; true once it has taken it. Waits at most timeout for an instance that is still
-    // starting.
+    // starting; false after that, and the request is withdrawn.
     bool HandOver(const wxString& file, std::chrono::milliseconds timeout = std::chrono::seconds(3));
 
     // First start: opens the socket; requests then reach onRequest from Poll.
@@ -56,6 +61,7 @@ private:
         int fd;
         std::string data;
         std::chrono::steady_clock::time_point deadline;
+        bool offered = false; // the request is read and we said we take it; awaiting its confirmation
     };
     void Drop(size_t index);
 

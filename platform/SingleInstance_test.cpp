@@ -167,8 +167,7 @@ TEST_F(SingleInstanceTest, OnlyWholeRequestsReachTheCallbackAndNothingStallsIt)
     });
     const int notText = Connect(socket);
     ASSERT_GE(notText, 0);
-    ASSERT_EQ(send(notText, "\xff\xfe/x", 4, 0), 4);
-    shutdown(notText, SHUT_WR);
+    ASSERT_EQ(send(notText, "\xff\xfe/x", 5, 0), 5); // ended by its NUL
 
     std::atomic<bool> taken{false};
     std::atomic<bool> done{false};
@@ -198,6 +197,52 @@ TEST_F(SingleInstanceTest, OnlyWholeRequestsReachTheCallbackAndNothingStallsIt)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 }
 
+// A second start that gave up waiting opens the file itself: a running instance that was stopped
+// meanwhile, or answered too late, must not open it too.
+TEST_F(SingleInstanceTest, ARequestItsSenderGaveUpOnIsNotActedOn)
+{
+    SingleInstance first("NimbraClass0");
+    std::vector<wxString> opened;
+    ASSERT_TRUE(first.Listen([&](const wxString& file) { opened.push_back(file); }));
+    SingleInstance second("NimbraClass0");
+
+    // Sent while the first does not poll: it stays queued after its sender gave up.
+    EXPECT_FALSE(second.HandOver("/pics/queued.dib", std::chrono::milliseconds(200)));
+
+    // Answered, then given up before the sender confirmed.
+    const int late = Connect(runtime.Path() + "/NimbraClass0.socket");
+    ASSERT_GE(late, 0);
+    const std::string request("/pics/answered.dib", 19); // with its NUL
+    ASSERT_EQ(send(late, request.data(), request.size(), 0), ssize_t(request.size()));
+    pollfd answer{late, POLLIN, 0};
+    for (int i = 0; i < 500 && poll(&answer, 1, 0) == 0; ++i) {
+        first.Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    char byte = 0;
+    EXPECT_EQ(recv(late, &byte, 1, 0), 1) << "no answer to a whole request";
+    close(late);
+
+    // A hand-over that is confirmed, after them: when it is done, they have been dealt with.
+    std::atomic<bool> done{false};
+    bool taken = false;
+    std::thread handOver([&] {
+        taken = second.HandOver("/pics/wanted.dib");
+        done = true;
+    });
+    while (!done) {
+        first.Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    handOver.join();
+    for (int i = 0; i < 500 && opened.empty(); ++i) {
+        first.Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(opened, std::vector<wxString>{"/pics/wanted.dib"});
+}
+
 TEST_F(SingleInstanceTest, ARequestOfAnotherUserIsRefused)
 {
     if (geteuid() != 0)
@@ -217,7 +262,7 @@ TEST_F(SingleInstanceTest, ARequestOfAnotherUserIsRefused)
         if (fd < 0)
             _exit(3);
         // The instance may already have dropped us, before or while we send: refused too.
-        if (send(fd, "/evil", 5, MSG_NOSIGNAL) != 5 || shutdown(fd, SHUT_WR) != 0)
+        if (send(fd, "/evil", 6, MSG_NOSIGNAL) != 6) // ended by its NUL
             _exit(1);
         pollfd answer{fd, POLLIN, 0};
         char byte = 0;

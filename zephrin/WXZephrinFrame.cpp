@@ -129,11 +129,12 @@ void WXZephrinFrame::OnTimer(wxUpdateUIEvent&)
 {
     ++tickCount;
 
-    // A link that was up and failed is reported once; reconnecting afterwards is silent.
+    // A link that was up and failed is reported once; a server that keeps dropping is not told
+    // again until a connection to it has held, and reconnecting is silent.
     if (gpsConnected && gpsLink.socket.Error()) {
-        ShowMessage("GPS Server Connection lost", "Message", wxOK | wxCENTRE);
+        if (gpsLink.Lost())
+            ShowMessage("GPS Server Connection lost", "Message", wxOK | wxCENTRE);
         gpsConnected = false;
-        gpsLink.Lost();
         gps.fixValid = false;
         SetStatusText("!!gps off!!", STATUS_GPS_FIELD);
     }

@@ -26,6 +26,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -71,12 +72,46 @@ protected:
 
     wxString Status() const { return frame->GetStatusBar()->GetStatusText(4); }
 
+    // One tick of the frame; with sleeps set, the sleeps it asked for are counted.
+    void Tick()
+    {
+        const int slept = sleeps ? sleeps->Count() : 0;
+        wxUpdateUIEvent event(ID_TICK_FRAME);
+        event.SetEventObject(frame);
+        frame->GetEventHandler()->ProcessEvent(event);
+        if (sleeps)
+            sleptInTicks += sleeps->Count() - slept;
+    }
+    // Ticks (a few milliseconds apart) until the frame does what is awaited, for ten seconds at most.
+    bool TickUntil(const std::function<bool()>& done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            Tick();
+            if (!done())
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return done();
+    }
+    // The frame's GPS server on 127.0.0.1 at port, with the clock moved by the test.
+    void UseServer(int port)
+    {
+        frame->comPort = "TCP/IP";
+        frame->gpsHost = " 127.0.0.1 ";
+        frame->gpsPort = wxString::Format("%d", port);
+    }
+    struct ClockBack {
+        ~ClockBack() { SetTestClockOffset(0); }
+    } clockBack;
+
     ScopedSettingsStore store{ZEPHRIN_SETTINGS};
     MessageRecorder messages;
     wxDocManager manager;
     WXZephrinFrame* frame = nullptr;
     ZephrinServices services;
     ZephrinServices* before = nullptr;
+    callwatch::Sleeps* sleeps = nullptr;
+    int sleptInTicks = 0;
 };
 
 TEST_F(ChartGps, SwitchOnOpensTheChosenPortOrSaysItCouldNot)
@@ -125,14 +160,10 @@ TEST_F(ChartGps, SwitchOnOpensTheChosenPortOrSaysItCouldNot)
 // and it is taken once it listens.
 TEST_F(ChartGps, ServerIsReachedOffTheWindowsThreadAndItsAbsenceSaidOnce)
 {
-    struct ClockBack {
-        ~ClockBack() { SetTestClockOffset(0); }
-    } clockBack;
-    frame->comPort = "TCP/IP";
-    frame->gpsHost = " 127.0.0.1 ";
     const int refused = FreePortWithNoListener();
-    frame->gpsPort = wxString::Format("%d", refused);
-    callwatch::Sleeps sleeps;
+    UseServer(refused);
+    callwatch::Sleeps watchSleeps;
+    sleeps = &watchSleeps;
     std::atomic<int> connects{0}, connectsHere{0};
     const std::thread::id windowThread = std::this_thread::get_id();
     callwatch::BeforeConnect atConnect([&] {
@@ -140,30 +171,12 @@ TEST_F(ChartGps, ServerIsReachedOffTheWindowsThreadAndItsAbsenceSaidOnce)
         if (std::this_thread::get_id() == windowThread)
             ++connectsHere;
     });
-    int sleptInTicks = 0;
-    auto tick = [&] {
-        const int before = sleeps.Count();
-        wxUpdateUIEvent event(ID_TICK_FRAME);
-        event.SetEventObject(frame);
-        frame->GetEventHandler()->ProcessEvent(event);
-        sleptInTicks += sleeps.Count() - before;
-    };
-    // Ticks (a few milliseconds apart) until the frame does what is awaited, for ten seconds at most.
-    auto tickUntil = [&](const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done() && std::chrono::steady_clock::now() < deadline) {
-            tick();
-            if (!done())
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return done();
-    };
 
-    tick();
+    Tick();
     EXPECT_EQ(sleptInTicks, 0) << "the tick waited";
-    ASSERT_TRUE(tickUntil([&] { return messages.Count() > 0; }));
+    ASSERT_TRUE(TickUntil([&] { return messages.Count() > 0; }));
     for (int i = 0; i < 20; ++i)
-        tick();
+        Tick();
     ASSERT_EQ(messages.Count(), 1u);
     EXPECT_EQ(messages.Messages()[0].text,
               wxString::Format(
@@ -174,13 +187,64 @@ TEST_F(ChartGps, ServerIsReachedOffTheWindowsThreadAndItsAbsenceSaidOnce)
     EXPECT_FALSE(frame->gpsConnected);
 
     Listener server;
-    frame->gpsPort = wxString::Format("%d", server.port);
+    UseServer(server.port);
     SetTestClockOffset(GpsServerLink::RetryIntervalMs);
-    ASSERT_TRUE(tickUntil([&] { return frame->gpsConnected; }));
+    ASSERT_TRUE(TickUntil([&] { return frame->gpsConnected; }));
     EXPECT_GE(server.Accept(), 0);
     EXPECT_EQ(messages.Count(), 1u);
     EXPECT_EQ(connectsHere.load(), 0) << "connected on the window's thread";
     EXPECT_EQ(sleptInTicks, 0) << "the ticks waited";
+}
+
+// A GPS server that takes each connection and hangs up at once: the loss is said once however often
+// it drops, and after each drop the server is tried again no sooner than after a failed connect.
+// A connection that held and then drops is said again.
+TEST_F(ChartGps, AServerThatKeepsHangingUpIsSaidOnceAndTriedAgainCalmly)
+{
+    Listener server;
+    UseServer(server.port);
+    std::atomic<int> connects{0};
+    callwatch::BeforeConnect atConnect([&] { ++connects; });
+    long long clock = 0;
+    // Connects, is dropped after the clock moved on by upFor, and is seen to be lost.
+    auto dropped = [&](long long upFor) {
+        ASSERT_TRUE(TickUntil([&] { return frame->gpsConnected; }));
+        const int tries = connects.load();
+        ASSERT_GE(server.Accept(), 0);
+        clock += upFor;
+        SetTestClockOffset(clock);
+        server.ClosePeer();
+        ASSERT_TRUE(TickUntil([&] { return !frame->gpsConnected; }));
+        EXPECT_EQ(Status(), "!!gps off!!");
+        // Ticks with room for an attempt the loss might have started to reach its connect.
+        for (int i = 0; i < 20; ++i) {
+            Tick();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_EQ(connects.load(), tries) << "tried again before the retry interval";
+        clock += GpsServerLink::RetryIntervalMs;
+        SetTestClockOffset(clock);
+    };
+    struct Case {
+        const char* what;
+        long long upFor;
+        size_t said; // losses said in all, afterwards
+    } cases[] = {
+        {"first drop", 0, 1},
+        {"second drop", 0, 1},
+        {"third drop", 1000, 1},
+        {"held, then dropped", GpsServerLink::HeldMs, 2},
+        {"dropping again", 0, 2},
+        {"and again", 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(dropped(c.upFor));
+        ASSERT_EQ(messages.Count(), c.said);
+        EXPECT_EQ(messages.Messages().back().text, "GPS Server Connection lost");
+        EXPECT_EQ(messages.Messages().back().caption, "Message");
+    }
+    EXPECT_EQ(connects.load(), 6);
 }
 
 // Each fifteenth tick of the view takes the frame's fix into the chart, says "*GPS*", or "gps off"

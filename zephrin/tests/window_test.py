@@ -383,11 +383,11 @@ def case_close_last(x):
         z.cleanup()
 
 
-def second_start_of(x, first, work):
+def second_start_of(x, first, work, name="atlantic.grb"):
     """A second chart viewer of the first's user (its home and runtime folder), started in work
-    with the forecast atlantic.grb named relative to it."""
+    with the forecast name (atlantic.grb) named relative to it."""
     return Zephrin(x.display, env={"HOME": first.home, "XDG_RUNTIME_DIR": os.path.join(first.root, "runtime")},
-                   args=["atlantic.grb"], cwd=work)
+                   args=[name], cwd=work)
 
 
 def case_second_start(x):
@@ -413,9 +413,12 @@ def case_second_start(x):
         with open(store) as f:
             check(f.read() == stored, "the second start left the settings file alone")
         check(first.proc.poll() is None, "the first chart viewer runs on")
-        wait_for(lambda: len(chart_windows(first.dump())) == 2, 20, "the handed-over forecast's chart window")
+        # The window comes before its title: wait for the title.
+        wait_for(lambda: any(grib in h for h, _ in chart_windows(first.dump())), 20,
+                 "the handed-over forecast's chart window")
         titles = [h for h, _ in chart_windows(first.dump())]
-        check(len([t for t in titles if grib in t]) == 1, "one chart of the forecast: %s" % titles)
+        check(len(titles) == 2 and len([t for t in titles if grib in t]) == 1,
+              "one chart of the forecast beside the blank one: %s" % titles)
         check(first.lines("messages.txt") == [], "no message: %s" % first.lines("messages.txt"))
         first.quit()
     finally:
@@ -442,9 +445,12 @@ def case_second_start_while_starting(x):
         check(not os.path.exists(first.path("windows.txt")), "the first is still starting")
         open(first.path("release"), "w").close()
         first.windows()
-        wait_for(lambda: len(chart_windows(first.dump())) == 2, 20, "the handed-over forecast's chart window")
+        # The window comes before its title: wait for the title.
+        wait_for(lambda: any(grib in h for h, _ in chart_windows(first.dump())), 20,
+                 "the handed-over forecast's chart window")
         titles = [h for h, _ in chart_windows(first.dump())]
-        check(len([t for t in titles if grib in t]) == 1, "one chart of the forecast: %s" % titles)
+        check(len(titles) == 2 and len([t for t in titles if grib in t]) == 1,
+              "one chart of the forecast beside the blank one: %s" % titles)
         first.quit()
     finally:
         first.cleanup()
@@ -453,10 +459,12 @@ def case_second_start_while_starting(x):
 
 def case_second_start_unanswered(x):
     """A running chart viewer that does not answer (stopped): a second start with a file opens it
-    itself, says so on standard error and leaves the settings file to the running one."""
+    itself, says so on standard error and leaves the settings file to the running one. The running
+    one, going on, drops the request the second gave up on: the file is opened once in all."""
     work = tempfile.mkdtemp(prefix="zephrin-second-")
     grib = os.path.join(work, "atlantic.grb")
     make_chart_grib(grib)
+    shutil.copyfile(grib, os.path.join(work, "pacific.grb"))
     first = Zephrin(x.display, settings={"UTCCHeck": "TRUE"})
     store = os.path.join(first.home, ".RIRAV1")
     second = None
@@ -468,12 +476,25 @@ def case_second_start_unanswered(x):
         second = second_start_of(x, first, work)
         second.windows()
         wait_for(lambda: any("atlantic.grb" in h for h, _ in chart_windows(second.dump())), 20, "the forecast's chart")
+        titles = [h for h, _ in chart_windows(second.dump())]
+        check(len([t for t in titles if "atlantic.grb" in t]) == 1, "the second start opens it once: %s" % titles)
         second.stderr.seek(0)
         check("the running chart viewer did not answer" in second.stderr.read(), "said on standard error")
         second.quit()
         with open(store) as f:
             check(f.read() == stored, "the second start left the settings file alone")
         os.kill(first.proc.pid, signal.SIGCONT)
+        # A later start's request comes after the one given up on: once its forecast is open,
+        # the first has dealt with both.
+        third = second_start_of(x, first, work, "pacific.grb")
+        try:
+            wait_for(lambda: third.proc.poll() is not None, 20, "the third start to end")
+            check(third.proc.poll() == 0, "the third start's file is taken: %s" % third.proc.poll())
+        finally:
+            third.cleanup()
+        wait_for(lambda: any("pacific.grb" in h for h, _ in chart_windows(first.dump())), 20, "the third start's chart")
+        titles = [h for h, _ in chart_windows(first.dump())]
+        check(not [t for t in titles if "atlantic.grb" in t], "the first does not open it again: %s" % titles)
         first.quit()
     finally:
         try:
