@@ -187,7 +187,6 @@ protected:
             guitest::FlushEvents();
         return wxID_OK;
     }
-    void Exit(wxDialog*) override {}
 };
 
 // A folder's path without a trailing separator.
@@ -213,9 +212,9 @@ TEST_F(ChartDocChooserTest, OpenDialogStartsInTheDataFolderThenWhereAFileWasChos
     Write("elsewhere/press.grb", {Record(2, 0)});
     {
         wxDocManager manager;
-        new wxDocTemplate(&manager, "Grib Files", "*.GRB; *.BZ2", "", "", "grb;bz2", "Grib file",
-                          CLASSINFO(WXZephrinDoc), CLASSINFO(ChooserView), wxTEMPLATE_VISIBLE);
-        doc->SetDocumentTemplate(manager.GetTemplatesVector()[0]);
+        // The template only ties the document to the manager.
+        doc->SetDocumentTemplate(new wxDocTemplate(&manager, "Grib Files", "*.grb", "", "grb", "Grib file",
+                                                   "Grib view", nullptr, nullptr));
         manager.SetLastDirectory(folder + "/"); // as the program does at start
         dialogs.choose = elsewhere + "/press.grb";
         doc->OnPlotGrib(command);
