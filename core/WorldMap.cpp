@@ -157,9 +157,19 @@ bool CWorldMap::ReadCoastFile(CoastFile& file, std::string& buffer)
         file.outcome = CoastFile::Missing;
         return false;
     }
+    bool read = problem == PlainFileProblem::None && !buffer.empty();
     if (problem == PlainFileProblem::None && buffer.empty())
         why = "It is empty.";
-    file.outcome = problem == PlainFileProblem::None && !buffer.empty() ? CoastFile::Read : CoastFile::Unreadable;
+    // One line longer than any coast line is no coast file: read, it would give the coastline
+    // no point (an .xmp file at most one) and no word of why.
+    if (read && buffer.size() > kMaxLineBytes && !std::memchr(buffer.data(), '\n', buffer.size())) {
+        why =
+            wxString::Format("It has no line end: its %zu bytes are one line, and the lines of a coast file "
+                             "are at most %zu bytes.",
+                             buffer.size(), kMaxLineBytes);
+        read = false;
+    }
+    file.outcome = read ? CoastFile::Read : CoastFile::Unreadable;
     file.cause = std::string(why.utf8_str());
     return file.outcome == CoastFile::Read;
 }

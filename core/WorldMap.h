@@ -56,7 +56,7 @@ public:
     static constexpr int kMaxPoints = 1083020;
     // The longest line a coast file holds: two decimal degrees (17 significant digits, sign,
     // point and exponent at most 24 characters each), "XX" or a tab, the kind, the segment mark
-    // and CR LF stay below it.
+    // and CR LF stay below it. A file longer than that without a line feed is refused.
     static constexpr size_t kMaxLineBytes = 64;
     // The largest coast file read. An .xmp file gives a point for each line, the densest use of
     // the table, so a file past a full table of the longest lines holds more than the table can

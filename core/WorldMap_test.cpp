@@ -298,6 +298,22 @@ TEST_F(CoastFolders, FilesThatAreThereButUnreadableAreNamedWithTheCause)
          },
          "It is larger than"},
         {"link to a device", [&] { fs::create_symlink("/dev/null", file); }, "It is a device, not a file."},
+        // Lines ended by CR alone: once gave the first point and nothing of the rest.
+        {"lines without line feeds",
+         [&] {
+             std::string text;
+             for (int i = 0; i < 100; ++i)
+                 text += std::to_string(i) + "XX" + std::to_string(-i) + "A1\r";
+             Write("data", "locoord.xmp", text);
+         },
+         "It has no line end: its 979 bytes are one line, and the lines of a coast file are at most 64 "
+         "bytes."},
+        {"one line of the largest size read",
+         [&] {
+             Write("data", "locoord.xmp", "");
+             fs::resize_file(file, CWorldMap::kMaxFileBytes);
+         },
+         "It has no line end: its 69313280 bytes are one line"},
     };
     for (const Case& c : cases) {
         fs::remove_all(file);
@@ -320,6 +336,14 @@ TEST_F(CoastFolders, FilesThatAreThereButUnreadableAreNamedWithTheCause)
     m.dataFolder = map->dataFolder;
     m.LoadAll("SMALL", 1);
     EXPECT_TRUE(m.TakeReadFailures().empty());
+    // One line no longer than a coast line may end without a line feed.
+    Write("data", "locoord.xmp", std::string(CWorldMap::kMaxLineBytes - 15, ' ') + "45.5XX-12.25A1\r");
+    ASSERT_EQ(fs::file_size(file), CWorldMap::kMaxLineBytes);
+    CWorldMap oneLine;
+    oneLine.dataFolder = map->dataFolder;
+    oneLine.LoadAll("SMALL", 1);
+    EXPECT_TRUE(oneLine.TakeReadFailures().empty());
+    EXPECT_EQ(oneLine.pointCount, 1);
 }
 
 // Two unreadable files in one load: one message each, each naming its own file.

@@ -168,6 +168,9 @@ bool WXZephrinApp::OnInit()
         PrepareDataFolder(services.workingFolder, ZephrinShippedFolder(), SHIPPED_FILES);
     }
     config->Write("WD", services.workingFolder);
+    // The open dialog starts there until a folder is chosen in it (a desktop start works in the
+    // home folder, not where the program's files are).
+    docManager->SetLastDirectory(services.workingFolder);
 
     // The coastline is read on a thread of its own while the windows are built and the file is
     // opened; the chart views get it before their first drawing (HandOverCoastline).

@@ -11,7 +11,9 @@
 #include "zephrin/actions/GribOpen.h"
 
 #include <wx/combobox.h>
+#include <wx/docview.h>
 #include <wx/filedlg.h>
+#include <wx/filefn.h>
 #include <wx/filehistory.h>
 
 #include <optional>
@@ -29,13 +31,20 @@ bool WXZephrinDoc::OnOpenDocument(const wxString& path)
 void WXZephrinDoc::OnPlotGrib(wxCommandEvent&)
 {
     wxWindow* parent = Services() ? Services()->mainFrame : nullptr;
-    wxFileDialog dialog(parent, "Open a Grib File", "", "",
+    // A desktop start works in the home folder: the dialog starts where the program's files are,
+    // the folder last chosen in it (kept by the document manager, which the program starts at the
+    // data folder), else the data folder.
+    wxDocManager* manager = GetDocumentManager();
+    const wxString folder = manager ? manager->GetLastDirectory() : workingFolder;
+    wxFileDialog dialog(parent, "Open a Grib File", folder, "",
                         "Grib files (*.grb;*.bz2) |*.bz2;*.grb|All Files (*.*)|*.*||", wxFD_OPEN,
                         wxDefaultPosition, wxDefaultSize, "filedlg");
     if (dialog.ShowModal() == wxID_CANCEL) {
         gribLoaded = false;
         return;
     }
+    if (manager)
+        manager->SetLastDirectory(wxPathOnly(dialog.GetPath()));
     if (OpenGrib(dialog.GetPath()))
         UpdateAllViews();
 }

@@ -52,7 +52,10 @@ wxFrame* CommandWindow()
 
 void DescribeDialog(wxDialog* dialog)
 {
-    wxString line = OneLine(dialog->GetTitle()) + "|";
+    auto* files = dynamic_cast<wxFileDialog*>(dialog);
+    // GTK's file dialog shows its message as its title but does not hand it back as one.
+    wxString line =
+        OneLine(files && dialog->GetTitle().empty() ? files->GetMessage() : dialog->GetTitle()) + "|";
     for (wxWindow* child : dialog->GetChildren()) {
         if (auto* text = dynamic_cast<wxTextCtrl*>(child)) {
             const bool password = (text->GetWindowStyle() & wxTE_PASSWORD) != 0;
@@ -62,6 +65,8 @@ void DescribeDialog(wxDialog* dialog)
             line += wxString::Format("%d=%d;", check->GetId(), check->GetValue() ? 1 : 0);
         }
     }
+    if (files)
+        line += "folder=" + files->GetDirectory() + ";";
     Append("dialogs.txt", line);
 }
 

@@ -5,8 +5,9 @@
 // - every message box is written to messages.txt ("caption|text", newlines as \n) and answered
 //   OK (YES for a question) instead of shown; "exit|settings written" ends the file at exit;
 // - every modal dialog shown is written to dialogs.txt ("title|id=value;...", password fields
-//   masked) and accepted with OK once it is up; with PREFIX_TEST_TICK=ID the check box ID is
-//   ticked first, and with PREFIX_TEST_CLOSE_DIALOGS=1 it is closed as by its close box instead;
+//   masked; a file dialog: "message|folder=PATH;", the folder it starts in) and accepted with OK once it is
+//   up; with PREFIX_TEST_TICK=ID the check box ID is ticked first, and with
+//   PREFIX_TEST_CLOSE_DIALOGS=1 it is closed as by its close box instead;
 //   with PREFIX_TEST_HOLD_DIALOGS=NAME it is answered only once the file DIR/NAME exists;
 // - answers, when present, scripts the next modal dialogs, one line each, taken in turn: "ok" or
 //   "cancel", then "|ID=VALUE" items that first set a text field, a choice (by its entry's text)

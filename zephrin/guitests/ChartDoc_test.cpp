@@ -1,5 +1,5 @@
 // The chart document with a real record chooser: entries built by opens, selection by the
-// stepping commands, and the open dialog.
+// stepping commands, and the open dialog and the folder it starts in.
 #include "core/GribWriter_testutil.h"
 #include "kit/testing/GuiTest.h"
 #include "platform/Messages.h"
@@ -10,11 +10,16 @@
 
 #include <gtest/gtest.h>
 #include <wx/combobox.h>
+#include <wx/docview.h>
+#include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
+#include <wx/modalhook.h>
+#include <wx/stopwatch.h>
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -155,6 +160,72 @@ TEST_F(ChartDocChooserTest, CancelledOpenDialogTakesTheGribLayersOff)
     wxUpdateUIEvent update(ID_NEXTGRIB);
     doc->OnUpdatePlotNextgribrecord(update);
     EXPECT_FALSE(update.GetEnabled());
+}
+
+// Notes the folder each file dialog starts in and answers it before it shows: with the file
+// set in choose (taken as the dialog takes a path, then OK), else with Cancel.
+class FileDialogFolders : public wxModalDialogHook {
+public:
+    FileDialogFolders() { Register(); }
+    std::vector<wxString> folders;
+    wxString choose;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        auto* files = dynamic_cast<wxFileDialog*>(dialog);
+        if (!files)
+            return wxID_NONE;
+        folders.push_back(files->GetDirectory());
+        const wxString path = std::exchange(choose, wxString());
+        if (path.empty())
+            return wxID_CANCEL;
+        // GTK's file chooser takes a path once it has read the folder.
+        files->SetPath(path);
+        wxStopWatch watch;
+        while (files->GetPath() != path && watch.Time() < 5000)
+            guitest::FlushEvents();
+        return wxID_OK;
+    }
+};
+
+// A folder's path without a trailing separator.
+std::string Folder(const wxString& path)
+{
+    return std::string(wxFileName::DirName(path).GetPath().utf8_str());
+}
+
+// A desktop start works in the home folder: the open dialog starts in the data folder, or,
+// within the program's document manager, in the folder it starts it at and then in the folder of
+// the file last chosen in it.
+TEST_F(ChartDocChooserTest, OpenDialogStartsInTheDataFolderThenWhereAFileWasChosen)
+{
+    FileDialogFolders dialogs;
+    wxCommandEvent command(wxEVT_MENU, ID_OPENGRIB);
+    ASSERT_EQ(doc->GetDocumentManager(), nullptr);
+    doc->OnPlotGrib(command);
+    ASSERT_EQ(dialogs.folders.size(), 1u);
+    EXPECT_EQ(Folder(dialogs.folders[0]), Folder(folder));
+
+    const wxString elsewhere = folder + "/elsewhere";
+    ASSERT_TRUE(wxFileName::Mkdir(elsewhere));
+    Write("elsewhere/press.grb", {Record(2, 0)});
+    {
+        wxDocManager manager;
+        // The template only ties the document to the manager.
+        doc->SetDocumentTemplate(new wxDocTemplate(&manager, "Grib Files", "*.grb", "", "grb", "Grib file",
+                                                   "Grib view", nullptr, nullptr));
+        manager.SetLastDirectory(folder + "/"); // as the program does at start
+        dialogs.choose = elsewhere + "/press.grb";
+        doc->OnPlotGrib(command);
+        EXPECT_TRUE(doc->gribLoaded);
+        EXPECT_EQ(doc->windData.scalarCount, 1);
+        doc->OnPlotGrib(command); // cancelled
+        doc->SetDocumentTemplate(nullptr);
+        ASSERT_EQ(dialogs.folders.size(), 3u);
+        EXPECT_EQ(Folder(dialogs.folders[1]), Folder(folder));
+        EXPECT_EQ(Folder(dialogs.folders[2]), Folder(elsewhere));
+    }
 }
 
 } // namespace

@@ -91,9 +91,16 @@ def case_first_start(x):
         os.makedirs(OUTPUT, exist_ok=True)
         shutil.copy(z.path("windows.txt"), os.path.join(OUTPUT, "zephrin-first-start-windows.txt"))
         z.screenshot(x.display, "zephrin-first-start.png")
+        # File > Open starts in the data folder, where the program's files are, not in the folder
+        # the program works in (a desktop start's is the home folder).
+        data = os.path.join(z.home, ".local/share/nimbra/data/")
+        z.answer("cancel")
+        z.command(ID.ID_OPENGRIB)
+        opened = [d for d in z.lines("dialogs.txt") if d.startswith("Open a Grib File|")]
+        check(opened[-1:] == ["Open a Grib File|folder=%s;" % data], "File > Open starts in the data folder: %s"
+              % opened)
         z.quit()
         s = z.settings()
-        data = os.path.join(z.home, ".local/share/nimbra/data/")
         check(s.get("WD") == data, "WD is the default data folder: %s" % s.get("WD"))
         check(s.get("UTCCHeck") == "TRUE", "ticked notice writes UTCCHeck=TRUE: %s" % s.get("UTCCHeck"))
         check(os.path.isfile(os.path.join(data, "wxzephrin.htb")), "help book seeded into the data folder")
