@@ -944,10 +944,11 @@ def case_print(x):
     z = Zephrin(x.display, settings={"UTCCHeck": "TRUE"}, env={"TZ": "UTC"})
     try:
         z.windows()
-        for how, ident in (("tool", ID.wxID_PRINT), ("menu", ID.wxID_PRINT), ("menu", ID.wxID_PRINT_SETUP)):
+        for shown, (how, ident) in enumerate((("tool", ID.wxID_PRINT), ("menu", ID.wxID_PRINT),
+                                               ("menu", ID.wxID_PRINT_SETUP)), 1):
             z.request("print-dialog", "cancel", "the print dialog's answer")
             z.request(how, str(ident), "%s %d" % (how, ident), seconds=60)
-            check(z.lines("dialogs.txt")[-1:] == ["print dialog|cancel"],
+            check(z.lines("dialogs.txt") == ["print dialog|cancel"] * shown,
                   "the print dialog from the %s: %s" % (how, z.lines("dialogs.txt")))
         check(z.lines("messages.txt") == ["Printing|You canceled printing"] * 2,
               "cancelled prints: %s" % z.lines("messages.txt"))
