@@ -98,8 +98,12 @@ TEST_F(ChartWindow, CancelledPrintDialogIsReportedAndKeepsTheSettings)
     wxPrintData settings;
     settings.SetNoCopies(4);
     guitest::NativeDialogAnswer cancel(guitest::GtkResponseCancel);
+    // The test hooks record the answer here; it must come before the command goes on.
+    size_t messagesWhenAnswered = 99;
+    cancel.WhenAnswered([&] { messagesWhenAnswered = messages.Count(); });
     PrintCommand(canvas, settings, canvas);
     ASSERT_TRUE(cancel.Answered());
+    EXPECT_EQ(messagesWhenAnswered, 0u) << "told of the answer before the cancelled print was reported";
     ASSERT_EQ(messages.Count(), 1u);
     EXPECT_EQ(messages.Messages()[0].text, "You canceled printing");
     EXPECT_EQ(messages.Messages()[0].caption, "Printing");

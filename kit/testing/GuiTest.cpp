@@ -9,6 +9,8 @@
 
 #include <dlfcn.h>
 
+#include <utility>
+
 namespace guitest {
 
 void FlushEvents()
@@ -155,6 +157,8 @@ public:
             Stop();
             answered = true;
             respond(dialog, response);
+            if (whenAnswered)
+                whenAnswered();
         }
     }
 
@@ -197,6 +201,7 @@ public:
     wxString printToFile;
     bool fileChosen = false;
     bool answered = false;
+    std::function<void()> whenAnswered;
     wxStopWatch watch;
 };
 
@@ -222,6 +227,11 @@ NativeDialogAnswer::~NativeDialogAnswer()
 bool NativeDialogAnswer::Answered() const
 {
     return timer->answered;
+}
+
+void NativeDialogAnswer::WhenAnswered(std::function<void()> done)
+{
+    timer->whenAnswered = std::move(done);
 }
 
 } // namespace guitest

@@ -59,6 +59,9 @@ public:
     NativeDialogAnswer(const NativeDialogAnswer&) = delete;
     NativeDialogAnswer& operator=(const NativeDialogAnswer&) = delete;
     bool Answered() const;
+    // Runs done once, as the dialog is answered: before the code that showed the dialog goes on,
+    // so that what done writes is there before anything that code publishes afterwards.
+    void WhenAnswered(std::function<void()> done);
 
 private:
     class Timer;

@@ -405,8 +405,11 @@ void DropFiles()
             target->OnDropFiles(size.x / 2, size.y / 2, files);
             outcome = "dropped";
         }
-    wxFFile done(Dir() + "drop.done", "w");
+    // Whole once it is there: a test reads it as soon as it appears.
+    wxFFile done(Dir() + "drop.done.tmp", "w");
     done.Write(outcome + "\n");
+    done.Close();
+    wxRenameFile(Dir() + "drop.done.tmp", Dir() + "drop.done");
 }
 
 // The request "tool" (or "menu") names an identifier: the command window's toolbar tool (or menu
@@ -470,10 +473,9 @@ void ResizeWindow()
 }
 
 // The request "print-dialog" ("cancel", or "file PATH") sets how the toolkit's next print dialog
-// is answered (then DIR/print-dialog.done); once it was, "print dialog|cancel" or
+// is answered (then DIR/print-dialog.done); as it is, "print dialog|cancel" or
 // "print dialog|file=PATH" goes to dialogs.txt.
 std::unique_ptr<guitest::NativeDialogAnswer> printAnswer;
-wxString printAnswerText;
 
 void ArmPrintDialogAnswer()
 {
@@ -481,13 +483,16 @@ void ArmPrintDialogAnswer()
     if (!TakeRequest("print-dialog", &text))
         return;
     text.Trim(true).Trim(false);
+    wxString answer = "cancel";
     if (wxString path; text.StartsWith("file ", &path)) {
         printAnswer = guitest::NativeDialogAnswer::PrintToFile(path);
-        printAnswerText = "file=" + path;
+        answer = "file=" + path;
     } else {
         printAnswer = std::make_unique<guitest::NativeDialogAnswer>(guitest::GtkResponseCancel, 20000);
-        printAnswerText = "cancel";
     }
+    // Written as the dialog is answered, before the command that showed it goes on: a test that
+    // sees that command's request done finds the line.
+    printAnswer->WhenAnswered([answer] { Append("dialogs.txt", "print dialog|" + answer); });
     Done("print-dialog.done");
 }
 
@@ -519,10 +524,6 @@ public:
             CloseWindow();
         if (wxFileExists(Dir() + "size"))
             ResizeWindow();
-        if (printAnswer && printAnswer->Answered()) {
-            Append("dialogs.txt", "print dialog|" + printAnswerText);
-            printAnswer.reset();
-        }
         if (long seconds = 0; wxFileExists(Dir() + "clock")) {
             if (TakeNumber("clock", &seconds))
                 SetTestClockOffset(int64_t(seconds) * 1000);

@@ -28,14 +28,16 @@
 // - "size" holds a width and a height: the command window takes that size (then size.done);
 // - "print-dialog" holds "cancel" or "file PATH": the toolkit's next print dialog (a native window
 //   the modal answers above do not reach) is cancelled, or prints to that file through the
-//   dialog's "Print to File" printer (then print-dialog.done); once answered,
-//   "print dialog|cancel" or "print dialog|file=PATH" goes to dialogs.txt;
+//   dialog's "Print to File" printer (then print-dialog.done); as it is answered (before the
+//   request that showed it is done), "print dialog|cancel" or "print dialog|file=PATH" goes to
+//   dialogs.txt;
 // - when the file "quit" appears, the program quits through the command window's Quit command;
 // - the toolkit's log (errors, warnings, messages) goes to log.txt ("error|text", one line each);
 // - "clock" holds a number of seconds by which the time service's clock runs ahead of the real
 //   one (then clock.done): heard ships age without waiting;
 // - PREFIX_TEST_TICK_MS (10 to 1000) is the time service's tick interval, to keep tests quick.
-// Request files are written under another name and renamed, so that a request is read whole.
+// Request files, and done files that hold text, are written under another name and renamed, so
+// that each is read whole.
 #include <wx/string.h>
 
 #include <functional>

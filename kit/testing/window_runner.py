@@ -39,10 +39,14 @@ def check(condition, what):
 
 
 def wait_for(predicate, seconds, what):
-    end = time.time() + seconds
-    while time.time() < end:
+    """Waits until predicate() holds, looking once more at the deadline. Deadlines here are kept on
+    the monotonic clock: a step of the wall clock neither ends a wait at once nor stretches it."""
+    end = time.monotonic() + seconds
+    while True:
         if predicate():
             return True
+        if time.monotonic() >= end:
+            break
         time.sleep(0.05)
     check(False, "timed out waiting for " + what)
     return False
@@ -52,10 +56,10 @@ def until_right(look, seconds=20, pause=0.3):
     """Calls look() until it returns no problems or the deadline passes; returns what the last
     look found wrong. For what the program shows a moment after it was asked (a repaint, a
     title): each look reads the screen or the window tree afresh."""
-    end = time.time() + seconds
+    end = time.monotonic() + seconds
     while True:
         problems = look()
-        if not problems or time.time() > end:
+        if not problems or time.monotonic() > end:
             return problems
         time.sleep(pause)
 
@@ -64,8 +68,8 @@ def steady_pixels(display, ready, seconds=20, what="a steady screen"):
     """The screen once ready(pixels) holds and two grabs in a row agree: a window drawn to the
     end, not one caught between two repaints. The last grab on time-out (with a failed check)."""
     last = grab_pixels(display)
-    end = time.time() + seconds
-    while time.time() < end:
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
         time.sleep(0.1)
         now = grab_pixels(display)
         if now == last and ready(now):

@@ -110,7 +110,8 @@ def case_picture_start(x):
               "About answered by the main frame: %s" % first.lines("messages.txt"))
         # Close one picture, then the other: the program ends with its last picture window.
         first.command(ID.ID_FILE_CLOSE_PICTURE)
-        check(len(picture_frames(first.dump())) == 1, "one picture window left")
+        # The closed window is deleted at the next idle time, after the command.
+        wait_for(lambda: len(picture_frames(first.dump())) == 1, 20, "one picture window left")
         check(first.proc.poll() is None, "the viewer runs on with a picture window")
         first.command(ID.ID_FILE_CLOSE_PICTURE)
         wait_for(lambda: first.proc.poll() is not None, 20, "the program to end with its last picture window")

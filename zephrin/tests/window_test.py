@@ -209,11 +209,17 @@ def case_routing(x):
               "the new window has no AIS menu or tool: %s" % [tool_ids(c[1]) for c in charts])
         main = [f for f in frames(tree) if "class=WXZephrinFrame" in f[0]]
         check(main and not tools(main[0][1]), "the main frame stays without a toolbar")
-        titles = [c[0].split("title=")[1].rsplit(" shown=", 1)[0] for c in charts]
         z.command(ID.wxID_CLOSE)  # close, from the first chart window
-        tree = z.dump()
-        left = [c[0].split("title=")[1].rsplit(" shown=", 1)[0] for c in chart_windows(tree)]
-        check(len(titles) == 2 and left == titles[1:], "the first window's document closed: %s -> %s" % (titles, left))
+        left = []
+
+        def one_left():
+            # the closed window is deleted at the next idle time, after the command
+            left[:] = chart_windows(z.dump())
+            return len(left) < 2
+        wait_for(one_left, 20, "the closed chart window to go")
+        # both are blank charts of the same title: the new one is told by its tools without AIS
+        check(len(left) == 1 and tool_ids(left[0][1]) == [i for i in TOOL_IDS if i != ID.ID_AISENABLE],
+              "the first window's document closed: %s left" % [tool_ids(c[1]) for c in left])
         z.quit()
         s = z.settings()
         check(s.get("RES") == "LOW", "RES written: %s" % s.get("RES"))
@@ -972,10 +978,11 @@ def case_print(x):
     z = Zephrin(x.display, settings={"UTCCHeck": "TRUE"}, env={"TZ": "UTC"})
     try:
         z.windows()
-        for how, ident in (("tool", ID.wxID_PRINT), ("menu", ID.wxID_PRINT), ("menu", ID.wxID_PRINT_SETUP)):
+        for shown, (how, ident) in enumerate((("tool", ID.wxID_PRINT), ("menu", ID.wxID_PRINT),
+                                               ("menu", ID.wxID_PRINT_SETUP)), 1):
             z.request("print-dialog", "cancel", "the print dialog's answer")
             z.request(how, str(ident), "%s %d" % (how, ident), seconds=60)
-            check(z.lines("dialogs.txt")[-1:] == ["print dialog|cancel"],
+            check(z.lines("dialogs.txt") == ["print dialog|cancel"] * shown,
                   "the print dialog from the %s: %s" % (how, z.lines("dialogs.txt")))
         check(z.lines("messages.txt") == ["Printing|You canceled printing"] * 2,
               "cancelled prints: %s" % z.lines("messages.txt"))
