@@ -199,6 +199,11 @@ XCorvaneDoc::~XCorvaneDoc()
     // A download still running is cancelled and its thread waited for.
     elementDownloadTimer.Stop();
     elementDownload.reset();
+    // Updates held for a reception that the program's end cut short are taken now, with their
+    // messages, rather than lost: no reception outlives the document (its view, gone first,
+    // stopped it and saved its picture).
+    receiving = false;
+    TakeHeldElementUpdates();
     // Closes the serial port, the listener and every client.
     output.reset();
     if (scopeFrame)
@@ -413,7 +418,8 @@ void XCorvaneDoc::OnSatelliteUpdateelements(wxCommandEvent&)
         elementDownloadTimer.Start(DOWNLOAD_POLL_MS);
         return;
     }
-    FinishUpdate(HttpResponse());
+    // A pass may have begun while the dialog was open.
+    UpdateOrHold(updateChoice, updateService, HttpResponse());
 }
 
 void XCorvaneDoc::OnElementDownloadTimer(wxTimerEvent&)
@@ -424,15 +430,20 @@ void XCorvaneDoc::OnElementDownloadTimer(wxTimerEvent&)
     const HttpResponse answer = elementDownload->Result();
     elementDownload.reset();
     // A cancel changes nothing and is answered at once.
-    if (receiving && answer.outcome != HttpResponse::Outcome::Cancelled) {
-        heldElementUpdates.push_back([this, answer, choice = updateChoice, service = updateService] {
-            updateChoice = choice;
-            updateService = service;
-            FinishUpdate(answer);
-        });
-        return;
-    }
-    FinishUpdate(answer);
+    if (answer.outcome == HttpResponse::Outcome::Cancelled)
+        FinishUpdate(updateChoice, updateService, answer);
+    else
+        UpdateOrHold(updateChoice, updateService, answer);
+}
+
+void XCorvaneDoc::UpdateOrHold(const ElementUpdateChoice& choice, const ElementService& service,
+                               const HttpResponse& download)
+{
+    if (receiving)
+        heldElementUpdates.push_back(
+            [this, choice, service, download] { FinishUpdate(choice, service, download); });
+    else
+        FinishUpdate(choice, service, download);
 }
 
 void XCorvaneDoc::TakeHeldElementUpdates()
@@ -445,7 +456,8 @@ void XCorvaneDoc::TakeHeldElementUpdates()
         update();
 }
 
-void XCorvaneDoc::FinishUpdate(const HttpResponse& download)
+void XCorvaneDoc::FinishUpdate(const ElementUpdateChoice& choice, const ElementService& service,
+                               const HttpResponse& download)
 {
     wxConfigBase* config = CorvaneSettings();
     bool wasEmpty[CElements::SLOTS];
@@ -453,13 +465,13 @@ void XCorvaneDoc::FinishUpdate(const HttpResponse& download)
         wasEmpty[slot] = elements[slot].IsEmpty();
     // Reading and scanning a large file takes a moment; its messages show the normal pointer.
     wxBusyCursor busy;
-    if (!FinishElementUpdate(elementSets, updateChoice, WorkingFolder(), updateService, CorrectedNow(),
-                             download))
+    if (!FinishElementUpdate(elementSets, choice, WorkingFolder(), service, CorrectedNow(), download))
         return;
     // A satellite that was off only for want of elements is tracked as its setting says, as at a
-    // start with these elements, and the map shows it at once.
+    // start with these elements, and the map shows it at once (an update taken as the program
+    // ends may find the store gone: nothing is tracked any more).
     bool newlyTracked = false;
-    for (int slot = 0; slot < CElements::SLOTS; ++slot)
+    for (int slot = 0; config && slot < CElements::SLOTS; ++slot)
         if (wasEmpty[slot] && !elements[slot].IsEmpty()) {
             ActiveFlag(slot) = SatelliteActive(config->Read(SatelliteKey(slot), "TRUE"), elements[slot]);
             newlyTracked = newlyTracked || ActiveFlag(slot);

@@ -62,8 +62,9 @@ public:
     // An element file dropped on the tracker window: true when it was taken (the map is redrawn).
     // While a pass is received it is kept, and false returned, until the reception ends.
     bool DropElementFile(const wxString& path);
-    // The reception has ended (receiving cleared): the element updates kept meanwhile (a download
-    // that finished, dropped files) are taken now, in the order they came.
+    // The reception has ended (receiving cleared): the element updates kept meanwhile are taken
+    // now, in the order they came. Those still kept when the document goes (the program ends
+    // during a pass) are taken then.
     void TakeHeldElementUpdates();
 
     // The satellite switches of slots 0 (Blue) to 3 (Red), stored at once; the map's next paint
@@ -154,15 +155,20 @@ private:
     void LoadElements();
 
     // The update after its download, if any (download: the answer, or none for a disk update).
-    void FinishUpdate(const HttpResponse& download);
+    void FinishUpdate(const ElementUpdateChoice& choice, const ElementService& service,
+                      const HttpResponse& download);
+    // FinishUpdate now, or once the reception under way has ended.
+    void UpdateOrHold(const ElementUpdateChoice& choice, const ElementService& service,
+                      const HttpResponse& download);
     void OnElementDownloadTimer(wxTimerEvent& event);
     // The download running, with its dialog; the choice and service of its update.
     std::unique_ptr<ElementDownloadDialog> elementDownload;
     wxTimer elementDownloadTimer;
     ElementUpdateChoice updateChoice;
     ElementService updateService;
-    // Element updates that came while a pass was received: the slots (passSat among them) and
-    // weather.txt stay those of the pass until it ends.
+    // Element updates that came while a pass was received (a download that finished, a file
+    // chosen or dropped, a disk update): the slots (passSat among them) and weather.txt stay those
+    // of the pass until it ends, or the program does.
     std::vector<std::function<void()>> heldElementUpdates;
 
     wxDECLARE_EVENT_TABLE();

@@ -882,8 +882,8 @@ void XCorvaneView::OnFaxStop(wxCommandEvent&)
     SetTickInterval(session.heartbeat.CaptureStopped());
     if (result.pictureWanted)
         doc->PictureSaveDone(result.picture.saved, result.picture.message);
-    // Element updates kept during the pass, before the next plan; not at the program's end, when
-    // their messages could no longer be shown.
+    // Element updates kept during the pass, before the next plan; at the program's end the
+    // document takes them as it goes, after this view.
     if (viewAlive)
         doc->TakeHeldElementUpdates();
     ActivateTimer(DirectEvent());

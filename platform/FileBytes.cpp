@@ -1,7 +1,6 @@
 #include "platform/FileBytes.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -364,28 +363,48 @@ FileWriteProblem WriteNewFile(const std::string& path, const std::string& bytes,
 
 namespace {
 
-// Whether name ends with tail followed by the six letters or digits that mkostemp puts in place
-// of its XXXXXX, with something of the target's name before them, all after a leading dot.
-bool EndsAsTemporary(const std::string& name, const std::string& tail)
+constexpr size_t kTemporaryRandomChars = 6; // what mkostemp puts in place of its XXXXXX
+
+// Whether the name ends with the six letters or digits of mkostemp (always ASCII, whatever the
+// locale).
+bool EndsWithRandom(const std::string& name)
 {
-    constexpr size_t random = 6;
-    if (name.size() < 2 + tail.size() + random || name[0] != '.')
+    if (name.size() < kTemporaryRandomChars)
         return false;
-    const size_t at = name.size() - random;
-    for (size_t i = at; i < name.size(); ++i)
-        if (!std::isalnum(static_cast<unsigned char>(name[i])))
+    for (size_t i = name.size() - kTemporaryRandomChars; i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
             return false;
-    return name.compare(at - tail.size(), tail.size(), tail) == 0;
+    }
+    return true;
 }
 
-bool IsWriteLeftoverName(const std::string& name)
+// The name of the file a temporary was to become: name is "." + target + tail + six letters or
+// digits, with a target of at least one character; empty otherwise.
+std::string TemporaryTarget(const std::string& name, const std::string& tail)
 {
-    return EndsAsTemporary(name, kWriteTemporaryMark) || EndsAsTemporary(name, ".dib.");
+    if (name.size() < 2 + tail.size() + kTemporaryRandomChars || name[0] != '.' || !EndsWithRandom(name))
+        return std::string();
+    const size_t at = name.size() - kTemporaryRandomChars - tail.size();
+    if (name.compare(at, tail.size(), tail) != 0)
+        return std::string();
+    return name.substr(1, at - 1);
+}
+
+bool IsWriteLeftoverName(const std::string& name, const std::function<bool(const std::string&)>& olderTarget)
+{
+    if (!TemporaryTarget(name, kWriteTemporaryMark).empty())
+        return true;
+    if (!olderTarget)
+        return false;
+    const std::string target = TemporaryTarget(name, ".");
+    return !target.empty() && olderTarget(target);
 }
 
 } // namespace
 
-int RemoveWriteLeftovers(const std::string& folder)
+int RemoveWriteLeftovers(const std::string& folder,
+                         const std::function<bool(const std::string&)>& olderTarget)
 {
     DIR* d = ::opendir(folder.c_str());
     if (!d)
@@ -395,7 +414,7 @@ int RemoveWriteLeftovers(const std::string& folder)
     int removed = 0;
     while (const dirent* e = ::readdir(d)) {
         const std::string name = e->d_name;
-        if (!IsWriteLeftoverName(name))
+        if (!IsWriteLeftoverName(name, olderTarget))
             continue;
         struct stat st {};
         if (::fstatat(::dirfd(d), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||

@@ -4,6 +4,7 @@
 #include <wx/string.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include <sys/types.h>
@@ -99,13 +100,16 @@ inline const char* const kWriteTemporaryMark = ".nimbra-";
 constexpr int kWriteLeftoverAgeSeconds = 10 * 60;
 
 // Removes from folder the temporary files that writes killed before their end left behind:
-// names with kWriteTemporaryMark, and those of pictures written before the mark
-// ("." + picture name ending ".dib" + "." + six letters or digits); only plain files of this
-// user, unchanged for kWriteLeftoverAgeSeconds. Returns how many it removed.
-int RemoveWriteLeftovers(const std::string& folder);
-inline int RemoveWriteLeftovers(const wxString& folder)
+// names with kWriteTemporaryMark, and, where olderTarget is given, those of writes made before the
+// mark ("." + name + "." + six letters or digits) for a name olderTarget accepts (a name the
+// program itself writes there; an unmarked name alone could be anybody's); only plain files of
+// this user, unchanged for kWriteLeftoverAgeSeconds. Returns how many it removed.
+int RemoveWriteLeftovers(const std::string& folder,
+                         const std::function<bool(const std::string&)>& olderTarget = nullptr);
+inline int RemoveWriteLeftovers(const wxString& folder,
+                                const std::function<bool(const std::string&)>& olderTarget = nullptr)
 {
-    return RemoveWriteLeftovers(std::string(folder.fn_str()));
+    return RemoveWriteLeftovers(std::string(folder.fn_str()), olderTarget);
 }
 
 // How a whole-file write ended.

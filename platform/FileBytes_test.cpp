@@ -307,20 +307,27 @@ TEST(FileBytes, LeftoversOfKilledWritesGoAfterTenMinutes)
         int ageSeconds;
         bool removed;
     } cases[] = {
-        {".1 NOAA 19 Monday, May 20, 2024 10-00-00.dib.uZVsxf", File, 3600, true}, // a picture's
-        {".2 NOAA 19 Monday, May 20, 2024 11-00-00.dib.uZVsxf", File, 60, false},  // may be running
+        {".old picture.dib.uZVsxf", File, 3600, true},    // an unmarked write of a name of ours
+        {".old picture.dib.uZVsxf", File, 60, false},     // may be running
+        {".old picture.dib.uZVs_f", File, 3600, false},   // not mkostemp's letters
+        {".old picture.dib.backup", Folder, 3600, false}, // only plain files
+        {".storm.dib.backup", File, 3600, false},         // somebody else's name
+        {".notes.dib.orig01", File, 3600, false},
         {".pos.txt.nimbra-Ab12Cd", File, kWriteLeftoverAgeSeconds + 5, true},
         {".pos.txt.nimbra-Ab12Cd", File, kWriteLeftoverAgeSeconds - 30, false},
         {".pos.txt.nimbra-Ab12C", File, 3600, false}, // five letters: not mkostemp's
         {".pos.txt.nimbra-Ab_2Cd", File, 3600, false},
-        {".bashrc.Ab12Cd", File, 3600, false}, // somebody else's hidden file
+        {".pos.txt.nimbra-Ab\3512Cd", File, 3600, false}, // a letter in some locales only
+        {".bashrc.Ab12Cd", File, 3600, false},            // somebody else's hidden file
         {".notes.txt.Ab12Cd", File, 3600, false},
-        {"3 NOAA 18.dib.Ab12Cd", File, 3600, false}, // not hidden
-        {"4 NOAA 18.dib", File, 3600, false},        // a picture
-        {".nimbra-Ab12Cd", File, 3600, false},       // no name before the mark
+        {"old picture.dib.Ab12Cd", File, 3600, false}, // not hidden
+        {"old picture.dib", File, 3600, false},        // the file itself
+        {".nimbra-Ab12Cd", File, 3600, false},         // no name before the mark
         {".keep.nimbra-Ab12Cd", Folder, 3600, false},
         {".link.nimbra-Ab12Cd", Link, 3600, false},
     };
+    // The names of files the program writes in the folder, whose unmarked temporaries are known.
+    const auto ours = [](const std::string& name) { return name == "old picture.dib"; };
     const std::string target = dir.Path() + "/target.txt";
     ASSERT_TRUE(ReplaceFile(target, "kept"));
     const std::string sub = dir.Path() + "/case";
@@ -337,7 +344,7 @@ TEST(FileBytes, LeftoversOfKilledWritesGoAfterTenMinutes)
         const timespec when[2] = {{std::time(nullptr) - c.ageSeconds, 0},
                                   {std::time(nullptr) - c.ageSeconds, 0}};
         ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), when, AT_SYMLINK_NOFOLLOW), 0);
-        EXPECT_EQ(RemoveWriteLeftovers(wxString(sub)), c.removed ? 1 : 0);
+        EXPECT_EQ(RemoveWriteLeftovers(wxString(sub), ours), c.removed ? 1 : 0);
         EXPECT_EQ(Names(sub).empty(), c.removed);
         if (c.what == Folder)
             ::rmdir(path.c_str());
@@ -349,6 +356,14 @@ TEST(FileBytes, LeftoversOfKilledWritesGoAfterTenMinutes)
     ASSERT_EQ(ReadPlainFile(target, kept, 100), PlainFileProblem::None);
     EXPECT_EQ(kept, "kept");
     EXPECT_EQ(RemoveWriteLeftovers(dir.Path() + "/no such folder"), 0);
+
+    // Without the names of its own files, no unmarked temporary is taken.
+    const std::string unmarked = dir.Path() + "/.old picture.dib.uZVsxf";
+    ASSERT_TRUE(ReplaceFile(unmarked, "partial"));
+    const timespec old[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, unmarked.c_str(), old, 0), 0);
+    EXPECT_EQ(RemoveWriteLeftovers(dir.Path()), 0);
+    EXPECT_EQ(RemoveWriteLeftovers(dir.Path(), ours), 1);
 }
 
 TEST(FileBytes, AWriteKilledMidwayLeavesATemporaryTheNextStartRemoves)

@@ -321,6 +321,29 @@ TEST_F(CaptureFixture, ElementFileDroppedDuringAPassIsTakenAtItsEnd)
     EXPECT_EQ(messages.Messages()[0].caption, "Update Complete");
 }
 
+// The program ending during that pass: the view saves the reception as one that ends by itself,
+// and the dropped file is taken as the document goes, with its message, not lost.
+TEST_F(CaptureFixture, ElementFileDroppedDuringAPassIsTakenWhenTheProgramEnds)
+{
+    const wxString swapped = SwappedSampleElements();
+    ASSERT_FALSE(swapped.empty());
+    const wxString dropped = folder + "dropped.txt";
+    wxFFile(dropped, "wb").Write(swapped, wxConvISO8859_1);
+    view->OnFaxReceivefax(command);
+    ASSERT_TRUE(doc->receiving);
+    messages.Clear();
+    wxDropFilesEvent drop(wxEVT_DROP_FILES, 1, new wxString[1]{dropped});
+    view->Drop(drop);
+    EXPECT_EQ(messages.Count(), 0u);
+
+    CloseView(); // the document goes with its view
+    wxString weather;
+    wxFFile(folder + "weather.txt", "rb").ReadAll(&weather, wxConvISO8859_1);
+    EXPECT_EQ(weather, swapped);
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Messages()[0].caption, "Update Complete");
+}
+
 // Started by hand with no plan to tune by (none made yet, or one whose pass is long over): planned
 // then and tuned to the next pass's satellite; with no satellite switched on there is nothing to
 // tune to, and the start is refused with what to do, the receiver left on its GPS stream.

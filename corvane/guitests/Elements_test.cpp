@@ -194,6 +194,61 @@ TEST_F(ElementsFixture, DroppedFileWithOneSetIsRejectedAndWeatherTxtKept)
     EXPECT_EQ(messages.Messages()[0].caption, "Update Complete");
 }
 
+// Update Elements from disk or from a chosen file, its dialog answered after a pass began: kept
+// as a finished download is, the slots (the pass's satellite among them) and weather.txt as they
+// were; the reception's end takes it with its usual message.
+TEST_F(ElementsFixture, DiskAndFileUpdatesChosenDuringAReceptionAreTakenWhenItEnds)
+{
+    const wxString swapped = SwappedSampleElements();
+    ASSERT_FALSE(swapped.empty());
+    const wxString chosen = folder + "chosen.txt";
+    wxFFile(chosen, "wb").Write(swapped, wxConvISO8859_1);
+    auto weatherTxt = [this] {
+        wxString text;
+        wxFFile(folder + "weather.txt", "rb").ReadAll(&text, wxConvISO8859_1);
+        return text;
+    };
+    const struct {
+        const char* what;
+        bool file;
+    } cases[] = {{"from disk", false}, {"from a chosen file", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(wxCopyFile(NOAA_FILE, folder + "weather.txt"));
+        {
+            wxLogNull quiet; // the elements' age warning
+            doc = std::make_unique<XCorvaneDoc>();
+        }
+        ASSERT_TRUE(wxString(doc->elements[2].line[0]).StartsWith("NOAA 19"));
+        if (!c.file) // a new weather.txt put in the data folder
+            wxFFile(folder + "weather.txt", "wb").Write(swapped, wxConvISO8859_1);
+        const wxString weatherBefore = weatherTxt();
+        messages.Clear();
+        guitest::WhenShown<CUpdateEle> answer([&](CUpdateEle& dialog) {
+            doc->receiving = true; // a pass began while the dialog was open
+            doc->passSat = 2;
+            dialog.disk = !c.file;
+            dialog.internet = false;
+            if (c.file)
+                dialog.file = chosen; // as the dialog's file chooser leaves it
+            dialog.EndModal(c.file ? 0 : wxID_OK);
+        });
+        wxCommandEvent update(wxEVT_MENU, ID_UPDATE_ELEMENTS);
+        doc->ProcessEvent(update);
+        EXPECT_TRUE(answer.seen);
+        EXPECT_TRUE(wxString(doc->elements[2].line[0]).StartsWith("NOAA 19"));
+        EXPECT_EQ(weatherTxt(), weatherBefore);
+        EXPECT_EQ(messages.Count(), 0u);
+
+        doc->receiving = false;
+        doc->TakeHeldElementUpdates();
+        EXPECT_TRUE(wxString(doc->elements[2].line[0]).StartsWith("NOAA 18"));
+        EXPECT_EQ(weatherTxt(), swapped);
+        ASSERT_EQ(messages.Count(), 1u);
+        EXPECT_EQ(messages.Messages()[0].caption, "Update Complete");
+    }
+}
+
 // The tracker's frame with its heartbeat over the document, and an element service on 127.0.0.1
 // that the update is told to use.
 struct DownloadFixture : ElementsFixture {
@@ -335,6 +390,26 @@ TEST_F(DownloadFixture, ADownloadEndingDuringAReceptionIsTakenWhenItEnds)
     EXPECT_EQ(messages.Messages()[0].caption, "Update Complete");
     doc->TakeHeldElementUpdates();
     EXPECT_EQ(messages.Count(), 1u) << "taken once";
+}
+
+// A download kept for a reception that the program's end cuts short is taken as the document
+// goes, with its message: the update is not lost.
+TEST_F(DownloadFixture, ADownloadKeptWhenTheProgramEndsIsTakenThen)
+{
+    const wxString swapped = SwappedSampleElements();
+    ASSERT_FALSE(swapped.empty());
+    HttpPeer server("ok", swapped.ToStdString(wxConvISO8859_1));
+    ASSERT_NE(server.port, 0);
+    StartDownload(server.port);
+    doc->receiving = true; // a pass began meanwhile
+    EXPECT_TRUE(guitest::RunEventsUntil([&] { return !doc->ElementDownloadRunning(); }, 30000));
+    guitest::FlushEvents();
+    EXPECT_EQ(messages.Count(), 0u);
+
+    doc.reset();
+    EXPECT_EQ(WeatherTxt(), swapped);
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Messages()[0].caption, "Update Complete");
 }
 
 // The tracker closing during a download: the dialog goes and the thread ends, without a word.

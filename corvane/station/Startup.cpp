@@ -1,5 +1,6 @@
 #include "corvane/station/Startup.h"
 
+#include "passes/picture/PictureFile.h"
 #include "platform/FileBytes.h"
 #include "platform/Folders.h"
 
@@ -32,9 +33,12 @@ TrackerFolders SettleFolders(wxConfigBase& shared, const wxString& defaultFolder
 
 int RemoveKilledWrites(const TrackerFolders& folders)
 {
-    int removed = RemoveWriteLeftovers(folders.pictureFolder);
+    // Pictures written before whole-file writes marked their temporaries left them unmarked: those
+    // are known by the picture's name in them. No other unmarked name is taken: it could be the
+    // user's own (".storm.dib.backup").
+    int removed = RemoveWriteLeftovers(folders.pictureFolder, picture::IsPictureFileName);
     if (folders.workingFolder != folders.pictureFolder)
-        removed += RemoveWriteLeftovers(folders.workingFolder);
+        removed += RemoveWriteLeftovers(folders.workingFolder, picture::IsPictureFileName);
     return removed;
 }
 

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -84,15 +86,22 @@ TEST(ReadFramePlacement, DefaultsWithNothingStored)
 
 } // namespace
 
-TEST(RemoveKilledWrites, LeftoversInBothFoldersGo)
+TEST(RemoveKilledWrites, LeftoversInBothFoldersGoAndOtherFilesStay)
 {
     TestTempDir data, pictures;
     const std::string picture = pictures.Path() + "/.7 NOAA 19 Monday, May 20, 2024 10-00-00.dib.uZVsxf";
     const std::string elements = data.Path() + "/.weather.txt" + kWriteTemporaryMark + "q1W2e3";
-    const std::string kept = pictures.Path() + "/7 NOAA 19 Monday, May 20, 2024 10-00-00.dib";
-    for (const std::string& path : {picture, elements, kept}) {
+    std::vector<std::string> kept = {pictures.Path() + "/7 NOAA 19 Monday, May 20, 2024 10-00-00.dib"};
+    // Hidden files of the user's that look like unmarked temporaries, in either folder.
+    for (const std::string& folder : {data.Path(), pictures.Path()})
+        for (const char* name : {"/.storm.dib.backup", "/.notes.dib.orig01", "/.weather.txt.backup"})
+            kept.push_back(folder + name);
+    std::vector<std::string> all = kept;
+    all.push_back(picture);
+    all.push_back(elements);
+    for (const std::string& path : all) {
         ASSERT_TRUE(ReplaceFile(path, "bytes"));
-        const time_t old = std::time(nullptr) - kWriteLeftoverAgeSeconds - 60;
+        const time_t old = std::time(nullptr) - 3600;
         const timespec when[2] = {{old, 0}, {old, 0}};
         ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), when, 0), 0);
     }
@@ -100,7 +109,8 @@ TEST(RemoveKilledWrites, LeftoversInBothFoldersGo)
     folders.workingFolder = data.Path() + "/";
     folders.pictureFolder = pictures.Path() + "/";
     EXPECT_EQ(RemoveKilledWrites(folders), 2);
-    EXPECT_EQ(::access(kept.c_str(), F_OK), 0) << "the picture itself stays";
+    for (const std::string& path : kept)
+        EXPECT_EQ(::access(path.c_str(), F_OK), 0) << path << " stays";
     EXPECT_NE(::access(picture.c_str(), F_OK), 0);
     EXPECT_NE(::access(elements.c_str(), F_OK), 0);
 }

@@ -360,6 +360,40 @@ def case_second_start(x):
         first.cleanup()
 
 
+def case_leftovers(x):
+    """At its start the tracker removes from its data and picture folders what writes of an earlier
+    run left when a kill cut them short (an hour old), and nothing else: a write just begun, and a
+    user's own hidden files whose names look like such leftovers, stay."""
+    data = tempfile.mkdtemp(prefix="corvane-data-") + "/"
+    pictures = tempfile.mkdtemp(prefix="corvane-pictures-") + "/"
+    shutil.copy(NOAA, os.path.join(data, "weather.txt"))
+    picture = "7 NOAA 19 Monday, May 20, 2024 10-00-00.dib"
+    gone = [data + ".weather.txt.nimbra-q1W2e3", pictures + "." + picture + ".nimbra-Zx9Yw8",
+            pictures + "." + picture + ".uZVsxf"]  # the last of a picture written before the mark
+    kept = [pictures + picture, pictures + ".8 NOAA 18 Monday, May 20, 2024 11-00-00.dib.nimbra-Ab12Cd"]
+    for folder in (data, pictures):
+        kept += [folder + ".storm.dib.backup", folder + ".notes.dib.orig01", folder + ".weather.txt.backup"]
+    an_hour_ago = time.time() - 3600
+    for path in gone + kept:
+        with open(path, "wb") as f:
+            f.write(b"BM partial")
+        if not path.endswith("Ab12Cd"):  # that write may still be running
+            os.utime(path, (an_hour_ago, an_hour_ago))
+    c = Corvane(x.display, private_runtime(), settings={"First": "FALSE"})
+    with open(os.path.join(c.home, ".NIMBRA"), "w") as f:
+        f.write("WD=%s\nDefaultDirectory=%s\n" % (data, pictures))
+    try:
+        c.windows()
+        left = sorted(os.listdir(data)) + sorted(os.listdir(pictures))
+        check(not any(os.path.exists(p) for p in gone), "the leftovers removed: %s" % left)
+        check(all(os.path.exists(p) for p in kept), "every other file kept: %s" % left)
+        c.quit()
+    finally:
+        c.cleanup()
+        shutil.rmtree(data, ignore_errors=True)
+        shutil.rmtree(pictures, ignore_errors=True)
+
+
 def in_data_folder(display, settings):
     """The tracker at a station with a data folder of its own that holds the test elements, on UTC:
     (the run, the folder)."""
@@ -913,7 +947,8 @@ def case_pass(x):
 
 
 if __name__ == "__main__":
-    runner.run({"first_start": case_first_start, "second_start": case_second_start, "report": case_report,
+    runner.run({"first_start": case_first_start, "second_start": case_second_start, "leftovers": case_leftovers,
+                "report": case_report,
                 "gps_windows": case_gps_windows, "diagnostics": case_diagnostics, "pass": case_pass,
                 "print": case_print, "help": case_help, "no_elements": case_no_elements,
                 "first_start_1280x800": first_start_on("1280x800"),
