@@ -2,6 +2,7 @@
 // the command file, the GPS text of the idle stream and the route file.
 #include "corvane/guitests/HeartbeatFixture.h"
 #include "corvane/GPSTest.h"
+#include "platform/testing/TestClock.h"
 
 #include <wx/combobox.h>
 #include <wx/textctrl.h>
