@@ -6,10 +6,10 @@ test entries) add to a build.
 - Symbols: no global symbol that a test-only library defines is defined in the program. A weak
   definition of the program that a test-only library replaces (the plain clock that the test clock
   stands in for) is the program's own and is only listed.
-- Strings: the names that the test-only libraries hold and no other library of the build holds
-  (environment variables, request and reply files, source files, class names) are not in the
-  program's read-only strings; one with "_" or "." in it (PREFIX_TEST_DIR, controls.txt) not even
-  inside a longer one.
+- Strings: the names that the test-only libraries hold and no other library of the build holds,
+  in capitals or with "_" or "." in them (environment variables and their parts, request and reply
+  files, source files, class names), are not among the program's read-only strings; one with "_"
+  or "." (_TEST_DIR, HOLD_DIALOGS, controls.txt) not even inside a longer one.
 
 usage: no_hooks_test.py PROGRAM --test-only LIBRARY... --release LIBRARY...
 """
@@ -24,6 +24,8 @@ NAME = re.compile(rb"^[A-Za-z0-9_.+-][A-Za-z0-9_./+-]{3,}$")
 # A name in capitals (an environment variable's prefix or part): looked for as a whole string.
 # Plain words (true, quit) are not names enough: a runtime linked into the program holds them too.
 UPPER = re.compile(rb"^[A-Z0-9]+$")
+# A name with "_" or "." in it is specific enough to be looked for inside longer strings too.
+SPECIFIC = re.compile(rb"[_.]")
 # What every program defines, test program or not.
 ENTRY = {"main"}
 
@@ -79,7 +81,7 @@ def main(program, test_only, release):
     test_strings = set()
     for library in test_only:
         test_strings |= file_strings(library)
-    names = sorted(s for s in test_strings - release_strings if NAME.match(s))
+    names = sorted(s for s in test_strings - release_strings if NAME.match(s) and (UPPER.match(s) or SPECIFIC.search(s)))
     if not test_symbols or not names:
         print("the test-only libraries %s define no symbol or hold no name: nothing to compare" % " ".join(test_only))
         return 1
@@ -94,7 +96,7 @@ def main(program, test_only, release):
 
     program_strings = file_strings(program)
     joined = b"\0".join(sorted(program_strings))
-    held = [n.decode() for n in names if (UPPER.match(n) and n in program_strings) or ((b"_" in n or b"." in n) and n in joined)]
+    held = [n.decode() for n in names if n in program_strings or (SPECIFIC.search(n) and n in joined)]
 
     if found:
         print("%s defines symbols of the test-only libraries:\n  %s" % (program, "\n  ".join(found)))
