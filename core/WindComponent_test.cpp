@@ -3,6 +3,7 @@
 #include "core/GribWriter_testutil.h"
 #include "core/Pos.h"
 #include "platform/Messages.h"
+#include "platform/testing/MessageRecorder.h"
 #include "platform/Time.h"
 #include "platform/TimeZone_testutil.h"
 

@@ -1,6 +1,7 @@
 #include "core/WorldMap.h"
 
 #include "platform/Messages.h"
+#include "platform/testing/MessageRecorder.h"
 
 #include "platform/SharedFolders_testutil.h"
 #include "platform/TestOutput_testutil.h"

@@ -2,6 +2,7 @@
 #include "core/WorldMap.h"
 
 #include "platform/Messages.h"
+#include "platform/testing/MessageRecorder.h"
 
 #include "platform/SharedFolders_testutil.h"
 

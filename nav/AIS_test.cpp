@@ -1,11 +1,13 @@
 #include "nav/AIS.h"
 
 #include "platform/Messages.h"
+#include "platform/testing/MessageRecorder.h"
 #include "platform/SerialPort.h"
 #include "platform/Settings.h"
 #include "platform/TestChild.h"
 #include "platform/TestOutput_testutil.h"
 #include "platform/Time.h"
+#include "platform/testing/TestClock.h"
 
 #include <gtest/gtest.h>
 

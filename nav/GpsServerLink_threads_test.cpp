@@ -5,6 +5,7 @@
 
 #include "platform/Loopback_testutil.h"
 #include "platform/Time.h"
+#include "platform/testing/TestClock.h"
 
 #include <gtest/gtest.h>
 

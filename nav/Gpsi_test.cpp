@@ -2,10 +2,12 @@
 #include "nav/GpsCorpus_testutil.h"
 
 #include "platform/Messages.h"
+#include "platform/testing/MessageRecorder.h"
 #include "platform/SerialPort.h"
 #include "platform/Settings.h"
 #include "platform/TcpClient.h"
 #include "platform/Time.h"
+#include "platform/testing/TestClock.h"
 #include "platform/TestChild.h"
 #include "platform/testing/CallWatch.h"
 

@@ -4,6 +4,7 @@
 
 #include "platform/Loopback_testutil.h"
 #include "platform/Messages.h"
+#include "platform/testing/MessageRecorder.h"
 #include "platform/testing/CallWatch.h"
 
 #include <gtest/gtest.h>

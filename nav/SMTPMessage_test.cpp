@@ -1,6 +1,7 @@
 #include "nav/SMTPMessage.h"
 #include "nav/TestLogCapture.h"
 #include "platform/Time.h"
+#include "platform/testing/TestClock.h"
 
 #include <gtest/gtest.h>
 #include <wx/ffile.h>

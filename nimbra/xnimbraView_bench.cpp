@@ -15,6 +15,7 @@
 #include "core/SeaDepth.h"
 #include "core/SeaDepth2.h"
 #include "platform/Messages.h"
+#include "platform/testing/MessageRecorder.h"
 #include "platform/Settings.h"
 
 #include <benchmark/benchmark.h>

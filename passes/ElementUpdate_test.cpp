@@ -3,6 +3,7 @@
 #include "passes/OrbitFixtures_testutil.h"
 #include "platform/HttpTestServer_testutil.h"
 #include "platform/Messages.h"
+#include "platform/testing/MessageRecorder.h"
 #include "platform/Settings.h"
 #include "platform/Time.h"
 

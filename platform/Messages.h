@@ -1,7 +1,7 @@
 #pragma once
 // The one road for messages to the user. Programs with windows install a handler that shows a
 // message box; headless code and tests never touch the GUI. Tests answer and check messages with
-// MessageRecorder.
+// MessageRecorder (platform/testing/MessageRecorder.h).
 //
 // Off the GUI thread nobody is asked: a worker must neither wait for the user nor call the GUI, so
 // a question from there never reaches the handler. It is written to standard error and answered
@@ -9,10 +9,7 @@
 // thread.
 #include <wx/defs.h>
 #include <wx/string.h>
-#include <deque>
 #include <functional>
-#include <mutex>
-#include <vector>
 
 class wxWindow;
 
@@ -35,30 +32,3 @@ int AnswerWithoutAsking(long style);
 // Installs a handler and returns the previous one. An empty handler restores the default, which
 // writes the message to standard error and answers wxOK (or wxYES for a yes/no question).
 MessageHandler SetMessageHandler(MessageHandler handler);
-
-struct RecordedMessage {
-    wxString text;
-    wxString caption;
-    long style;
-};
-
-// Records every message that reaches the handler while it lives (from any thread), answering from
-// a queue (default wxOK / wxYES). Read what it recorded once the threads that show messages ended.
-class MessageRecorder {
-public:
-    MessageRecorder();
-    ~MessageRecorder();
-    MessageRecorder(const MessageRecorder&) = delete;
-    MessageRecorder& operator=(const MessageRecorder&) = delete;
-
-    void Answer(int button);
-    const std::vector<RecordedMessage>& Messages() const { return messages; }
-    size_t Count() const;
-    void Clear();
-
-private:
-    mutable std::mutex lock; // messages may come from several threads at once
-    std::vector<RecordedMessage> messages;
-    std::deque<int> answers;
-    MessageHandler previous;
-};

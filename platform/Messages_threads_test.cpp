@@ -1,4 +1,5 @@
 #include "platform/Messages.h"
+#include "platform/testing/MessageRecorder.h"
 
 #include <gtest/gtest.h>
 

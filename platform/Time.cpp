@@ -1,7 +1,6 @@
 #include "platform/Time.h"
 
 #include <algorithm>
-#include <atomic>
 #include <ctime>
 #include <vector>
 
@@ -178,31 +177,14 @@ wxString FormatLocal(const wxDateTime& instant, const wxString& format)
     return FormatTm(fields, format);
 }
 
-namespace {
-std::atomic<int64_t> testClockOffsetMs{0};
-std::atomic<int> testTickIntervalMs{0};
-constexpr int MIN_TICK_MS = 10;
-} // namespace
-
-wxDateTime NowInstant()
+// Weak: a test build that sets the test clock (platform/testing/TestClock.cpp) links its own pair
+// in their place, and the shipped programs hold nothing of it.
+__attribute__((weak)) wxDateTime NowInstant()
 {
-    const int64_t offset = testClockOffsetMs.load();
-    const wxDateTime now = wxDateTime::UNow();
-    return offset ? FromEpochMilliseconds(EpochMilliseconds(now) + offset) : now;
+    return wxDateTime::UNow();
 }
 
-int TickIntervalMs(int normalMs)
+__attribute__((weak)) int TickIntervalMs(int normalMs)
 {
-    const int test = testTickIntervalMs.load();
-    return test >= MIN_TICK_MS && test < normalMs ? test : normalMs;
-}
-
-void SetTestClockOffset(int64_t milliseconds)
-{
-    testClockOffsetMs = milliseconds;
-}
-
-void SetTestTickInterval(int milliseconds)
-{
-    testTickIntervalMs = milliseconds;
+    return normalMs;
 }

@@ -53,16 +53,11 @@ wxString FormatLocal(const wxDateTime& instant, const wxString& format);
 int64_t EpochMilliseconds(const wxDateTime& instant);
 wxDateTime FromEpochMilliseconds(int64_t milliseconds);
 
-// Now, as an instant: the system clock, moved by the test offset when one is set. Every clock
-// reading of the programs (charts, ship tables, uploads) comes from here.
+// Now, as an instant: the system clock. Every clock reading of the programs (charts, ship tables,
+// uploads) comes from here.
 wxDateTime NowInstant();
 
-// Milliseconds between ticks of a program's timer: normalMs, or the test interval when one is set
-// (and shorter).
+// Milliseconds between ticks of a program's timer: normalMs.
 int TickIntervalMs(int normalMs);
 
-// Test settings of the time service, set by test builds only (any thread may read the clock).
-// The offset moves NowInstant() ahead (or back) so that heard ships age without waiting; the
-// tick interval (10 ms or more, 0 for none) speeds up the programs' timers.
-void SetTestClockOffset(int64_t milliseconds);
-void SetTestTickInterval(int milliseconds);
+// Test builds may replace both (platform/testing/TestClock.h): a clock set ahead and quicker ticks.

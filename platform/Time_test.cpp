@@ -1,4 +1,5 @@
 #include "platform/Time.h"
+#include "platform/testing/TestClock.h"
 #include "platform/TimeZone_testutil.h"
 
 #include <gtest/gtest.h>

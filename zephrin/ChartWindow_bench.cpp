@@ -8,6 +8,7 @@
 #include "core/GribWriter_testutil.h"
 #include "core/WorldMap.h"
 #include "platform/Messages.h"
+#include "platform/testing/MessageRecorder.h"
 #include "platform/Settings.h"
 #include "zephrin/MyCanvas.h"
 #include "zephrin/WXZephrinDoc.h"

@@ -3,6 +3,7 @@
 // sorting and the time labels.
 #include "core/GribWriter_testutil.h"
 #include "platform/Messages.h"
+#include "platform/testing/MessageRecorder.h"
 #include "platform/Settings.h"
 #include "zephrin/WXZephrinDoc.h"
 

@@ -2,6 +2,7 @@
 
 #include "core/GribWriter_testutil.h"
 #include "platform/Messages.h"
+#include "platform/testing/MessageRecorder.h"
 #include "platform/PeerTools_testutil.h"
 #include "platform/Settings.h"
 #include "platform/TimeZone_testutil.h"

@@ -3,6 +3,7 @@
 
 #include "platform/Loopback_testutil.h"
 #include "platform/Messages.h"
+#include "platform/testing/MessageRecorder.h"
 #include "platform/PeerTools_testutil.h"
 #include "platform/Settings.h"
 #include "platform/TcpClient.h"

@@ -3,6 +3,7 @@
 #include "corvane/CorvaneServices.h"
 #include "kit/testing/GuiTest.h"
 #include "platform/Messages.h"
+#include "platform/testing/MessageRecorder.h"
 #include "platform/Settings.h"
 
 #include <gtest/gtest.h>

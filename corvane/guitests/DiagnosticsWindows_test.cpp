@@ -10,6 +10,7 @@
 #include "kit/Report.h"
 #include "kit/testing/GuiTest.h"
 #include "kit/testing/ModalRun.h"
+#include "platform/testing/MessageRecorder.h"
 
 #include <gtest/gtest.h>
 #include <wx/combobox.h>

@@ -14,6 +14,7 @@
 #include "platform/Messages.h"
 #include "platform/Settings.h"
 #include "platform/Time.h"
+#include "platform/testing/TestClock.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>

@@ -6,6 +6,7 @@
 #include "corvane/guitests/CorvaneFixture.h"
 #include "passes/usb/SimulatedReceiver.h"
 #include "platform/Time.h"
+#include "platform/testing/TestClock.h"
 
 #include <wx/ffile.h>
 #include <wx/log.h>

@@ -3,6 +3,7 @@
 #include "corvane/guitests/HeartbeatFixture.h"
 #include "corvane/GPSTest.h"
 #include "kit/RecordingPainter.h"
+#include "platform/testing/TestClock.h"
 
 #include <wx/combobox.h>
 #include <wx/textctrl.h>

@@ -5,6 +5,7 @@
 #include "corvane/guitests/HeartbeatFixture.h"
 #include "passes/apt/AptSynth.h"
 #include "passes/picture/PictureFile.h"
+#include "platform/testing/TestClock.h"
 
 #include <wx/dir.h>
 

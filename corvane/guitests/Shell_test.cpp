@@ -14,6 +14,7 @@
 #include "passes/Elements.h"
 #include "platform/FileBytes.h"
 #include "platform/Messages.h"
+#include "platform/testing/MessageRecorder.h"
 #include "platform/Settings.h"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 #include "corvane/Position.h"
 #include "corvane/guitests/HeartbeatFixture.h"
 #include "kit/testing/ModalRun.h"
+#include "platform/testing/TestClock.h"
 
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>

@@ -3,6 +3,7 @@
 #include "kit/PrintCommands.h"
 #include "kit/testing/GuiTest.h"
 #include "platform/Messages.h"
+#include "platform/testing/MessageRecorder.h"
 
 #include "kit/testing/PrintFile.h"
 #include "TestCanvas.h"

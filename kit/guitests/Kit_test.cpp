@@ -7,6 +7,7 @@
 #include "kit/testing/GuiTest.h"
 #include "kit/testing/ToolkitAsserts.h"
 #include "platform/Messages.h"
+#include "platform/testing/MessageRecorder.h"
 
 #include "TestCanvas.h"
 

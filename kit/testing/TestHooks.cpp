@@ -6,6 +6,7 @@
 #include "kit/testing/ToolkitAsserts.h"
 #include "platform/Messages.h"
 #include "platform/Time.h"
+#include "platform/testing/TestClock.h"
 
 #include <wx/app.h>
 #include <wx/checkbox.h>

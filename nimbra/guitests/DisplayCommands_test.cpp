@@ -10,6 +10,7 @@
 #include "nimbra/MyCanvas.h"
 #include "nimbra/NimbraIds.h"
 #include "nimbra/picture/BlendFile.h"
+#include "platform/testing/MessageRecorder.h"
 
 #include <wx/dcmemory.h>
 #include <wx/slider.h>

@@ -6,6 +6,7 @@
 #include "nimbra/CHose.h"
 #include "nimbra/NimbraIds.h"
 #include "platform/Time.h"
+#include "platform/testing/TestClock.h"
 
 #include <wx/button.h>
 #include <wx/filename.h>

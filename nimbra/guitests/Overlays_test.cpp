@@ -12,6 +12,7 @@
 #include "nimbra/xnimbraDoc.h"
 #include "nimbra/xnimbraView.h"
 #include "platform/Messages.h"
+#include "platform/testing/MessageRecorder.h"
 #include "platform/PeerTools_testutil.h"
 #include "platform/Settings.h"
 #include "platform/Time.h"

@@ -14,6 +14,7 @@
 #include "nimbra/xnimbraFrame.h"
 #include "nimbra/xnimbraView.h"
 #include "platform/Messages.h"
+#include "platform/testing/MessageRecorder.h"
 #include "platform/Settings.h"
 #include "platform/TestChild.h"
 

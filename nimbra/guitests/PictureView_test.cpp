@@ -8,6 +8,7 @@
 #include "nimbra/xnimbraDoc.h"
 #include "nimbra/xnimbraView.h"
 #include "platform/Messages.h"
+#include "platform/testing/MessageRecorder.h"
 #include "platform/Settings.h"
 
 #include <gtest/gtest.h>

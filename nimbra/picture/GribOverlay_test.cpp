@@ -9,6 +9,7 @@
 #include "nimbra/picture/RegisteredModel_testutil.h"
 #include "nimbra/picture/WindArrows.h"
 #include "platform/Messages.h"
+#include "platform/testing/MessageRecorder.h"
 #include "platform/PeerTools_testutil.h"
 #include "platform/Settings.h"
 #include "platform/Time.h"

@@ -3,6 +3,7 @@
 #include "nimbra/picture/RegisteredModel_testutil.h"
 
 #include "platform/Messages.h"
+#include "platform/testing/MessageRecorder.h"
 #include "platform/Settings.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 #include "nimbra/picture/PassPicture_testutil.h"
 #include "nimbra/picture/RegisteredModel_testutil.h"
 #include "platform/Messages.h"
+#include "platform/testing/MessageRecorder.h"
 #include "platform/ProgramLauncher.h"
 #include "platform/Settings.h"
 #include "platform/TestOutput_testutil.h"

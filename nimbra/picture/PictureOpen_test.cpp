@@ -5,6 +5,7 @@
 #include "nav/TestLogCapture.h"
 #include "passes/Passes.h"
 #include "platform/Messages.h"
+#include "platform/testing/MessageRecorder.h"
 #include "platform/Settings.h"
 
 #include <gtest/gtest.h>

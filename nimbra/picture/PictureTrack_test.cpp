@@ -4,6 +4,7 @@
 #include "core/RouteFile.h"
 #include "nav/TestLogCapture.h"
 #include "platform/Messages.h"
+#include "platform/testing/MessageRecorder.h"
 #include "platform/Settings.h"
 
 #include <gtest/gtest.h>

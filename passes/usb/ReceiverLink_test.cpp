@@ -4,6 +4,7 @@
 #include "passes/usb/SimulatedReceiver.h"
 #include "passes/usb/UsbTestSupport_testutil.h"
 #include "platform/Messages.h"
+#include "platform/testing/MessageRecorder.h"
 
 #include <gtest/gtest.h>
 #include <wx/ffile.h>

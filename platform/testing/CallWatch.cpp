@@ -1,5 +1,11 @@
 #include "platform/testing/CallWatch.h"
 
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#error "the call watch would replace ThreadSanitizer's own sleeps and connect: leave it out of this build"
+#endif
+#endif
+
 #include <atomic>
 #include <cerrno>
 #include <ctime>

@@ -5,6 +5,7 @@
 #include "passes/Passes.h"
 #include "passes/picture/PictureFile.h"
 #include "platform/Messages.h"
+#include "platform/testing/MessageRecorder.h"
 #include "platform/Settings.h"
 #include "platform/Time.h"
 

@@ -5,6 +5,7 @@
 #include "platform/Credentials.h"
 #include "platform/FtpTestServer.h"
 #include "platform/Messages.h"
+#include "platform/testing/MessageRecorder.h"
 #include "platform/Settings.h"
 
 #include <gtest/gtest.h>

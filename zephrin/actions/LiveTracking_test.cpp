@@ -4,6 +4,7 @@
 #include "kit/Geodesy.h"
 #include "nav/Gpsi.h"
 #include "platform/Messages.h"
+#include "platform/testing/MessageRecorder.h"
 #include "platform/Settings.h"
 #include "platform/TestChild.h"
 #include "platform/Time.h"

@@ -4,6 +4,7 @@
 #include "nav/TestLogCapture.h"
 #include "platform/Credentials.h"
 #include "platform/Messages.h"
+#include "platform/testing/MessageRecorder.h"
 #include "platform/Settings.h"
 #include "platform/TestOutput_testutil.h"
 

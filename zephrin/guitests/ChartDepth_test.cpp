@@ -4,6 +4,7 @@
 #include "core/DepthLookup.h"
 #include "kit/testing/GuiTest.h"
 #include "platform/Messages.h"
+#include "platform/testing/MessageRecorder.h"
 #include "platform/Settings.h"
 #include "zephrin/chart/ChartProjection.h"
 #include "core/DepthGrid_testutil.h"

@@ -3,6 +3,7 @@
 #include "core/GribWriter_testutil.h"
 #include "kit/testing/GuiTest.h"
 #include "platform/Messages.h"
+#include "platform/testing/MessageRecorder.h"
 #include "platform/Settings.h"
 #include "platform/TimeZone_testutil.h"
 #include "zephrin/WXZephrinDoc.h"

@@ -3,6 +3,7 @@
 #include "core/GribWriter_testutil.h"
 #include "kit/testing/GuiTest.h"
 #include "platform/Messages.h"
+#include "platform/testing/MessageRecorder.h"
 #include "platform/Settings.h"
 #include "zephrin/chart/MapMosaic.h"
 #include "zephrin/WXZephrinApp.h"

@@ -3,6 +3,7 @@
 // through a real canvas driven by simulated mouse input.
 #include "kit/testing/GuiTest.h"
 #include "platform/Messages.h"
+#include "platform/testing/MessageRecorder.h"
 #include "platform/Settings.h"
 #include "zephrin/MyCanvas.h"
 #include "zephrin/WXZephrinApp.h"

@@ -4,6 +4,7 @@
 #include "core/WorldMap.h"
 #include "kit/testing/GuiTest.h"
 #include "platform/Messages.h"
+#include "platform/testing/MessageRecorder.h"
 #include "platform/Settings.h"
 #include "platform/TimeZone_testutil.h"
 #include "zephrin/MyCanvas.h"

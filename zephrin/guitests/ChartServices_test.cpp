@@ -5,6 +5,7 @@
 #include "core/WorldMap.h"
 #include "kit/testing/GuiTest.h"
 #include "platform/Messages.h"
+#include "platform/testing/MessageRecorder.h"
 #include "platform/Settings.h"
 #include "zephrin/WXZephrinApp.h"
 #include "zephrin/WXZephrinDoc.h"

@@ -4,6 +4,7 @@
 #include "platform/Credentials.h"
 #include "platform/FtpTestServer.h"
 #include "platform/Messages.h"
+#include "platform/testing/MessageRecorder.h"
 #include "platform/Settings.h"
 #include "zephrin/WXZephrinApp.h"
 #include "zephrin/WXZephrinDoc.h"

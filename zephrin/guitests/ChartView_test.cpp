@@ -4,6 +4,7 @@
 #include "core/SeaDepth.h"
 #include "kit/testing/GuiTest.h"
 #include "platform/Messages.h"
+#include "platform/testing/MessageRecorder.h"
 #include "platform/Settings.h"
 #include "zephrin/MyCanvas.h"
 #include "zephrin/WXZephrinApp.h"

@@ -7,6 +7,7 @@
 #include "nav/Track.h"
 #include "platform/Credentials.h"
 #include "platform/Messages.h"
+#include "platform/testing/MessageRecorder.h"
 #include "platform/Settings.h"
 #include "zephrin/WXZephrinDoc.h"
 

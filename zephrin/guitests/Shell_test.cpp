@@ -4,6 +4,7 @@
 #include "kit/testing/GuiTest.h"
 #include "kit/testing/MenuCheck.h"
 #include "platform/Messages.h"
+#include "platform/testing/MessageRecorder.h"
 #include "platform/Settings.h"
 #include "zephrin/MyCanvas.h"
 #include "zephrin/MyMenuBarFunc.h"

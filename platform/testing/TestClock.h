@@ -1,0 +1,10 @@
+#pragma once
+// Test builds only (library platform_testing): settings of the time service (platform/Time.h).
+// A program that calls them carries this library's NowInstant and TickIntervalMs, which stand in
+// for the plain ones of platform/Time.cpp; any thread may read the clock.
+#include <cstdint>
+
+// Moves NowInstant() ahead (or back), so that heard ships age without waiting.
+void SetTestClockOffset(int64_t milliseconds);
+// The tick interval (10 ms or more, 0 for none) that speeds up the programs' timers.
+void SetTestTickInterval(int milliseconds);
