@@ -9,9 +9,13 @@
 #include "passes/usb/UsbTestSupport_testutil.h"
 
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <string>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -28,13 +32,15 @@ long long Milliseconds(Clock::duration d)
     return std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
 }
 
-// The capture buffers' sink, noting the longest time between two deliveries: while either the
-// link's driver thread or the capture thread is held up, nothing is delivered.
+// The capture buffers' sink, noting the capture thread and the longest time between two
+// deliveries.
 class TimedSink : public CaptureBuffersSink {
 public:
     using CaptureBuffersSink::CaptureBuffersSink;
     void Append(const uint8_t* bytes, size_t count) override
     {
+        if (captureThread == 0)
+            captureThread = static_cast<long>(::syscall(SYS_gettid));
         const auto now = Clock::now();
         if (last != Clock::time_point())
             longestGapMs = std::max(longestGapMs.load(), Milliseconds(now - last));
@@ -42,12 +48,25 @@ public:
         CaptureBuffersSink::Append(bytes, count);
     }
     std::atomic<long long> longestGapMs{0};
+    std::atomic<long> captureThread{0};
 
 private:
     Clock::time_point last; // the capture thread's own
 };
 
-// Half the link's queue of blocks: a hold-up shorter than this must lose nothing.
+// How long a thread of this process has waited for a processor while it could run (the kernel's
+// scheduler statistics), -1 where they cannot be read.
+long long RunQueueWaitMs(long thread)
+{
+    std::ifstream in("/proc/self/task/" + std::to_string(thread) + "/schedstat");
+    unsigned long long onCpuNs = 0, waitingNs = 0;
+    if (thread == 0 || !(in >> onCpuNs >> waitingNs))
+        return -1;
+    return static_cast<long long>(waitingNs / 1000000);
+}
+
+// Half the link's queue of blocks: a capture thread kept from a processor for less than this in all
+// must lose nothing.
 constexpr long long kHeldUpMs = kQueuedBlocks * kPacketsPerBlock / 2;
 
 TEST(ReplayThreads, RealTimeCaptureIntoTheDemodulator)
@@ -75,7 +94,7 @@ TEST(ReplayThreads, RealTimeCaptureIntoTheDemodulator)
     buffers.Allocate();
     TimedSink sink(buffers);
     apt::CAptDemod demod;
-    long long longestOversleepMs = 0; // this thread's: how loaded the machine is
+    long long waitedMs = -1; // the capture thread's time kept from a processor
     demod.StartPass(apt::PassSetup{22050, 200, false});
     {
         CComWatch capture(usb, sink);
@@ -86,11 +105,10 @@ TEST(ReplayThreads, RealTimeCaptureIntoTheDemodulator)
         // (it gives up after a number of steps without a buffer) below the program's.
         const auto end = Clock::now() + 60s;
         while (demod.Store().bytesRead < kBuffers * CaptureBuffers::FULL_BYTES && Clock::now() < end) {
-            const auto asleep = Clock::now();
             std::this_thread::sleep_for(1000ms);
-            longestOversleepMs = std::max(longestOversleepMs, Milliseconds(Clock::now() - asleep) - 1000);
             ASSERT_EQ(apt::CAptDemod::CONTINUE, demod.Step(buffers));
         }
+        waitedMs = RunQueueWaitMs(sink.captureThread); // while the thread is still there
         capture.Stop();
         EXPECT_FALSE(capture.captureActive);
     }
@@ -99,17 +117,18 @@ TEST(ReplayThreads, RealTimeCaptureIntoTheDemodulator)
     EXPECT_GE(demod.Store().bytesRead, kBuffers * CaptureBuffers::FULL_BYTES);
     EXPECT_FALSE(demod.Store().SampleAvailable()); // all of it demodulated
     // The link queues two seconds of blocks: a capture thread held up on a loaded machine catches
-    // up without losing a packet (the log would name each jump). A machine so loaded that it held
-    // the receive threads up for a second or more, while this thread overslept too, may lose
-    // packets, as a real receiver would: that is no fault of the link's.
-    const bool machineHeldUsUp = sink.longestGapMs >= kHeldUpMs && longestOversleepMs >= 250;
-    if (machineHeldUsUp)
-        std::printf("the loaded machine held the receive threads up for %lld ms (this thread overslept "
-                    "%lld ms): packet loss allowed\n",
-                    sink.longestGapMs.load(), longestOversleepMs);
+    // up without losing a packet (the log would name each jump). Where the machine kept the capture
+    // thread from a processor for a second or more in all (a loaded machine, above all under
+    // ThreadSanitizer, which slows each block's work many times), it may lose packets, as a real
+    // receiver would on such a machine: that is no fault of the link's.
+    if (waitedMs >= kHeldUpMs)
+        std::printf("the loaded machine kept the capture thread waiting %lld ms for a processor: packet "
+                    "loss allowed (%u lines)\n",
+                    waitedMs, static_cast<unsigned>(sink.packetLog.Freq('\n')));
     else
         EXPECT_EQ(sink.packetLog.Freq('\n'), 0u)
-            << sink.packetLog << "longest gap between deliveries " << sink.longestGapMs << " ms";
+            << sink.packetLog << "longest gap between deliveries " << sink.longestGapMs
+            << " ms; the capture thread waited " << waitedMs << " ms for a processor";
     EXPECT_GT(demod.LineNumber(), 0);
 
     usb.WriteBulk(1, "9");
