@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 namespace {
@@ -34,6 +35,19 @@ bool WaitForRecord(const std::string& log, const std::string& record, int timeou
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
+}
+
+// Stands in for the first's InstanceRequestTimer, which polls it from the event loop: polls every
+// 5 ms until done() or the limit. True when done.
+bool PollUntil(SingleInstance& first, const std::function<bool()>& done,
+               std::chrono::milliseconds limit = std::chrono::seconds(20))
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+        first.Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
 }
 
 // Each test gets a private runtime folder of its own.
@@ -175,10 +189,7 @@ TEST_F(SingleInstanceTest, OnlyWholeRequestsReachTheCallbackAndNothingStallsIt)
         taken = second.HandOver("/pics/b.dib");
         done = true;
     });
-    while (!done) { // the hand-over gives up by itself after its time-out
-        first.Poll();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    PollUntil(first, [&] { return done.load(); }); // the hand-over gives up by itself after its time-out
     handOver.join();
     flood.join();
     first.Poll();
@@ -215,10 +226,7 @@ TEST_F(SingleInstanceTest, ARequestItsSenderGaveUpOnIsNotActedOn)
     const std::string request("/pics/answered.dib", 19); // with its NUL
     ASSERT_EQ(send(late, request.data(), request.size(), 0), ssize_t(request.size()));
     pollfd answer{late, POLLIN, 0};
-    for (int i = 0; i < 500 && poll(&answer, 1, 0) == 0; ++i) {
-        first.Poll();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    PollUntil(first, [&] { return poll(&answer, 1, 0) != 0; });
     char byte = 0;
     EXPECT_EQ(recv(late, &byte, 1, 0), 1) << "no answer to a whole request";
     close(late);
@@ -230,15 +238,9 @@ TEST_F(SingleInstanceTest, ARequestItsSenderGaveUpOnIsNotActedOn)
         taken = second.HandOver("/pics/wanted.dib");
         done = true;
     });
-    while (!done) {
-        first.Poll();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    PollUntil(first, [&] { return done.load(); });
     handOver.join();
-    for (int i = 0; i < 500 && opened.empty(); ++i) {
-        first.Poll();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    PollUntil(first, [&] { return !opened.empty(); });
     EXPECT_TRUE(taken);
     EXPECT_EQ(opened, std::vector<wxString>{"/pics/wanted.dib"});
 }
@@ -271,11 +273,7 @@ TEST_F(SingleInstanceTest, ARequestOfAnotherUserIsRefused)
     ASSERT_GT(other, 0);
     int status = -1;
     // The other user's process waits at most 3 s for an answer.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (waitpid(other, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline) {
-        first.Poll();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    PollUntil(first, [&] { return waitpid(other, &status, WNOHANG) != 0; });
     chmod(runtime.Path().c_str(), 0700);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1); // connected, and got no answer

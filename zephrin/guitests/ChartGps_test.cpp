@@ -84,7 +84,8 @@ protected:
         if (sleeps)
             sleptInTicks += sleeps->Count() - slept;
     }
-    // Ticks (a few milliseconds apart) until the frame does what is awaited, for ten seconds at most.
+    // Ticks (a few milliseconds apart, standing in for the frame's timer, which is not running here)
+    // until the frame does what is awaited, for ten seconds at most.
     bool TickUntil(const std::function<bool()>& done)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -218,7 +219,8 @@ TEST_F(ChartGps, AServerThatKeepsHangingUpIsSaidOnceAndTriedAgainCalmly)
         server.ClosePeer();
         ASSERT_TRUE(TickUntil([&] { return !frame->gpsConnected; }));
         EXPECT_EQ(Status(), "!!gps off!!");
-        // Ticks with room for an attempt the loss might have started to reach its connect.
+        // Ticks with room for an attempt the loss might have started to reach its connect: a connect
+        // that must not come has nothing to wait on, so these 20 ticks give it its chance.
         for (int i = 0; i < 20; ++i) {
             Tick();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
