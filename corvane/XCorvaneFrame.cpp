@@ -52,6 +52,8 @@ XCorvaneFrame::XCorvaneFrame(wxDocManager* manager, wxFrame* parent, const wxStr
     RecreateToolbar();
 
     ticker = new Ticker(this, START_INTERVAL_MS);
+    // Unattended for days: a box nobody answers must not hold up the passes.
+    ticker->messagesAfterTick = true;
     ticker->Start(FIRST_TICK_MS, wxTIMER_CONTINUOUS);
 
     // The base frame binds Quit itself, and bound handlers come before the table: bind ours

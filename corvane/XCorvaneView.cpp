@@ -292,12 +292,15 @@ void XCorvaneView::ConnectDiagnostics()
     CReceiverDiagnostics::Hooks& hooks = session.diagnostics.hooks;
     hooks.startReception = [this] { OnFaxReceivefax(DirectEvent()); };
     hooks.stopReception = [this] { OnFaxStop(DirectEvent()); };
-    hooks.wait = [](int ms) { wxMilliSleep(ms); };
+    // The report comes at the end of a tick: it is shown once the tick has returned, so that the
+    // heartbeat goes on while it is read.
     hooks.showReport = [](const wxString& text) {
-        CReport report(MainFrame(), wxID_ANY, _("Nimbra Hardware Diagnostics"), wxPoint(40, 40),
-                       wxSize(20, 40), wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER);
-        report.text = text;
-        report.ShowModal();
+        ShowDialogWhenFree("Nimbra Hardware Diagnostics\n" + text, [text] {
+            CReport report(MainFrame(), wxID_ANY, _("Nimbra Hardware Diagnostics"), wxPoint(40, 40),
+                           wxSize(20, 40), wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER);
+            report.text = text;
+            report.ShowModal();
+        });
     };
     hooks.scopeBlock = [this](int scopeX) { DrawScopeBlock(scopeX); };
     hooks.reportInfo = [this] {
@@ -640,20 +643,24 @@ void XCorvaneView::AskWithoutReceiver()
 
 void XCorvaneView::OfferToStop()
 {
-    const int answer = ShowMessage(_("Nimbra USB receiver not detected.\nPlease stop this program - Connect the "
-                                     "Nimbra USB unit and restart.\nWould you like me to stop the program ?") +
-                                       "\n" + RECEIVER_NOT_DETECTED_HELP,
-                                   _("Confirm"), wxYES_NO | wxCANCEL);
-    if (answer != wxYES)
-        return;
-    if (Services())
-        Services()->stopRequested = true;
-    // Closed after this tick: the close takes the view with it.
-    if (XCorvaneFrame* frame = MainFrame())
-        frame->CallAfter([] {
-            if (XCorvaneFrame* main = MainFrame())
-                main->Close(false);
-        });
+    // Asked from the tick, answered whenever somebody comes: the answer acts on the tracker as it
+    // is then, which may be long after, with the view gone or the receiver found meanwhile.
+    wxWeakRef<XCorvaneView> self(this);
+    ShowMessageThen(_("Nimbra USB receiver not detected.\nPlease stop this program - Connect the "
+                      "Nimbra USB unit and restart.\nWould you like me to stop the program ?") +
+                        "\n" + RECEIVER_NOT_DETECTED_HELP,
+                    _("Confirm"), wxYES_NO | wxCANCEL, [self](int answer) {
+                        if (answer != wxYES || !self || self->session.ReceiverAnswers())
+                            return;
+                        if (Services())
+                            Services()->stopRequested = true;
+                        // Closed after this: the close takes the view with it.
+                        if (XCorvaneFrame* frame = MainFrame())
+                            frame->CallAfter([] {
+                                if (XCorvaneFrame* main = MainFrame())
+                                    main->Close(false);
+                            });
+                    });
 }
 
 bool XCorvaneView::IdleTick(XCorvaneDoc& doc, const wxDateTime& now)

@@ -1,7 +1,11 @@
 #include "kit/Ticker.h"
 
+#include "platform/Messages.h"
+
 #include <wx/event.h>
 #include <wx/frame.h>
+
+#include <optional>
 
 Ticker::Ticker(wxFrame* theFrame, int theInterval) : frame(theFrame), interval(theInterval)
 {
@@ -10,6 +14,10 @@ Ticker::Ticker(wxFrame* theFrame, int theInterval) : frame(theFrame), interval(t
 void Ticker::Notify()
 {
     Stop();
+    // Ends after the restart below, so the messages of this tick are shown with the ticker running.
+    std::optional<MessagesAfterWork> later;
+    if (messagesAfterTick)
+        later.emplace();
     if (frame) {
         wxUpdateUIEvent tick(TickId);
         tick.SetEventObject(frame);

@@ -1,8 +1,11 @@
 #include "platform/Messages.h"
 
+#include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/thread.h>
 
 #include <cstdio>
+#include <deque>
 #include <mutex>
 
 namespace {
@@ -24,7 +27,146 @@ void WriteToStandardError(const wxString& caption, const wxString& text, const c
     const wxScopedCharBuffer t = text.utf8_str();
     std::fprintf(stderr, "%s: %s%s\n", c.data(), t.data(), note);
 }
+// A message that waits for the work that raised it to return. Only the GUI thread touches these.
+struct Waiting {
+    wxString key; // caption and text: the same message is not shown twice at a time
+    wxString text;
+    wxString caption;
+    long style = 0;
+    std::function<void()> dialog; // a dialog of the program's own in place of the message
+    AnswerAction then;
+};
+int workDepth = 0;
+std::deque<Waiting> waiting;
+bool showingWaiting = false; // the waiting messages are being shown, one box at a time
+wxString keyOnShow;
+bool showPosted = false;
+
+wxString KeyOf(const wxString& caption, const wxString& text)
+{
+    return caption + '\x1f' + text;
+}
+
+bool AlreadyThere(const wxString& key)
+{
+    if (showingWaiting && keyOnShow == key)
+        return true;
+    for (const Waiting& w : waiting)
+        if (w.key == key)
+            return true;
+    return false;
+}
+
+int Deliver(const wxString& text, const wxString& caption, long style, wxWindow* parent)
+{
+    MessageHandler handler;
+    {
+        std::lock_guard<std::mutex> lock(handlerLock);
+        handler = CurrentHandler();
+    }
+    if (handler)
+        return handler(text, caption, style, parent);
+    WriteToStandardError(caption, text, "");
+    return DefaultAnswer(style);
+}
+
+void ShowWaiting();
+
+void PostShowWaiting()
+{
+    if (showPosted || showingWaiting || waiting.empty())
+        return;
+    // wxAppConsole: this library has no GUI, whatever the program has.
+    if (wxAppConsole* app = wxAppConsole::GetInstance(); app && wxEventLoopBase::GetActive()) {
+        showPosted = true;
+        app->CallAfter([] { ShowWaiting(); });
+    } else {
+        ShowWaiting(); // no event loop to come back to: the work has returned, show them now
+    }
+}
+
+void ShowWaiting()
+{
+    showPosted = false;
+    // Work that lets events run (a yield) is not over yet: its end posts this again.
+    if (workDepth > 0 || showingWaiting)
+        return;
+    showingWaiting = true;
+    // Messages raised while one is on show (ticks go on meanwhile) join the queue.
+    while (!waiting.empty()) {
+        Waiting next = std::move(waiting.front());
+        waiting.pop_front();
+        keyOnShow = next.key;
+        int answer = wxOK;
+        if (next.dialog)
+            next.dialog();
+        else
+            answer = Deliver(next.text, next.caption, next.style, nullptr); // its parent may be gone
+        keyOnShow.clear();
+        if (next.then)
+            next.then(answer);
+    }
+    showingWaiting = false;
+}
+
+// Keeps a message for after the work; false when the same one is already there.
+bool Keep(Waiting w)
+{
+    if (AlreadyThere(w.key))
+        return false;
+    waiting.push_back(std::move(w));
+    return true;
+}
 } // namespace
+
+MessagesAfterWork::MessagesAfterWork()
+{
+    if (wxIsMainThread())
+        ++workDepth;
+}
+
+MessagesAfterWork::~MessagesAfterWork()
+{
+    if (!wxIsMainThread())
+        return;
+    if (--workDepth == 0)
+        PostShowWaiting();
+}
+
+bool MessagesWaitForWork()
+{
+    return wxIsMainThread() && workDepth > 0;
+}
+
+void ShowMessageThen(const wxString& text, const wxString& caption, long style, AnswerAction then)
+{
+    if (!wxIsMainThread()) {
+        const int answer = ShowMessage(text, caption, style);
+        if (wxAppConsole* app = wxAppConsole::GetInstance(); then && app)
+            app->CallAfter([then, answer] { then(answer); }); // acted on by the GUI thread
+        else if (then)
+            then(answer);
+        return;
+    }
+    const wxString key = KeyOf(caption, text);
+    if (workDepth > 0 || (showingWaiting && keyOnShow == key)) {
+        Keep({key, text, caption, style, {}, std::move(then)});
+        return;
+    }
+    const int answer = Deliver(text, caption, style, nullptr);
+    if (then)
+        then(answer);
+}
+
+void ShowDialogWhenFree(const wxString& key, std::function<void()> show)
+{
+    if (workDepth > 0 && wxIsMainThread()) {
+        Keep({KeyOf("", key), wxString(), wxString(), 0, std::move(show), {}});
+        return;
+    }
+    if (show)
+        show();
+}
 
 wxString MessageWithCause(const wxString& text, const wxString& cause)
 {
@@ -55,15 +197,18 @@ int ShowMessage(const wxString& text, const wxString& caption, long style, wxWin
                                                 : " [asked off the GUI thread: answered no]");
         return answer;
     }
-    MessageHandler handler;
-    {
-        std::lock_guard<std::mutex> lock(handlerLock);
-        handler = CurrentHandler();
+    if (wxIsMainThread() && workDepth > 0) {
+        if (IsQuestion(style)) {
+            const int answer = AnswerWithoutAsking(style);
+            WriteToStandardError(caption, text,
+                                 answer == wxCANCEL ? " [asked in work that may not wait: cancelled]"
+                                                    : " [asked in work that may not wait: answered no]");
+            return answer;
+        }
+        Keep({KeyOf(caption, text), text, caption, style, {}, {}});
+        return wxOK;
     }
-    if (handler)
-        return handler(text, caption, style, parent);
-    WriteToStandardError(caption, text, "");
-    return DefaultAnswer(style);
+    return Deliver(text, caption, style, parent);
 }
 
 MessageHandler SetMessageHandler(MessageHandler handler)

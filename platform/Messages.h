@@ -29,6 +29,38 @@ bool IsQuestion(long style);
 // What a question gets when nobody may be asked: wxCANCEL when it offers cancel, else wxNO.
 int AnswerWithoutAsking(long style);
 
+// Work that must never wait for a person (the tracker's heartbeat) runs inside a
+// MessagesAfterWork on the GUI thread. A message raised there is not shown at once: the work goes
+// on, and the message is shown once the outermost such work has returned, from the event loop, so
+// that a box nobody answers holds up nothing (a modal box outside the work lets timers run). A
+// message that is already waiting or on show is not shown again beside it. Messages wait their
+// turn: one box at a time, in the order raised. A question asked with ShowMessage inside such work
+// cannot wait for its answer: it is answered as nobody-there (AnswerWithoutAsking) and written to
+// standard error; questions that may come there are asked with ShowMessageThen.
+class MessagesAfterWork {
+public:
+    MessagesAfterWork();
+    ~MessagesAfterWork();
+    MessagesAfterWork(const MessagesAfterWork&) = delete;
+    MessagesAfterWork& operator=(const MessagesAfterWork&) = delete;
+};
+
+// True on the GUI thread while a MessagesAfterWork lives.
+bool MessagesWaitForWork();
+
+// What is done with the answer to a question once it comes.
+using AnswerAction = std::function<void(int answer)>;
+
+// A message whose answer is acted on when it comes: outside such work it is shown at once and
+// `then` runs before this returns; inside, both wait until the work has returned, so `then` must
+// look at the program as it is when the answer comes (what it needs may have changed or gone).
+// When the same message is already waiting or on show, nothing more happens: `then` is not called.
+void ShowMessageThen(const wxString& text, const wxString& caption, long style, AnswerAction then);
+
+// A dialog of the program's own that waits for a person (a report), shown as a message is: at
+// once, or once the work has returned, in turn with the messages. `key` tells two alike apart.
+void ShowDialogWhenFree(const wxString& key, std::function<void()> show);
+
 // Installs a handler and returns the previous one. An empty handler restores the default, which
 // writes the message to standard error and answers wxOK (or wxYES for a yes/no question).
 MessageHandler SetMessageHandler(MessageHandler handler);

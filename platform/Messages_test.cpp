@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <vector>
 
 TEST(Messages, RecorderAnswersAndRestores)
 {
@@ -19,6 +20,56 @@ TEST(Messages, RecorderAnswersAndRestores)
     }
     // Default handler answers without a window.
     EXPECT_EQ(ShowMessage("headless", "Message", wxYES_NO), wxYES);
+}
+
+// Messages raised in work that may not wait for a person come once it has returned (here, with
+// no event loop, as the outermost work ends), in the order raised and each once at a time; a
+// question asked with ShowMessageThen gets its answer then, one asked to wait for is answered as
+// nobody-there.
+TEST(Messages, MessagesRaisedInWorkComeAfterIt)
+{
+    MessageRecorder rec;
+    rec.Answer(wxOK);
+    rec.Answer(wxYES);
+    std::vector<int> answers;
+    {
+        MessagesAfterWork work;
+        EXPECT_TRUE(MessagesWaitForWork());
+        EXPECT_EQ(ShowMessage("The disk is full"), wxOK);
+        ShowMessageThen("Stop?", "Confirm", wxYES_NO | wxCANCEL, [&](int a) { answers.push_back(a); });
+        {
+            MessagesAfterWork inner;
+            EXPECT_EQ(ShowMessage("The disk is full"), wxOK);
+            ShowMessageThen("Stop?", "Confirm", wxYES_NO | wxCANCEL, [&](int a) { answers.push_back(-a); });
+            EXPECT_EQ(ShowMessage("Save?", "Confirm", wxYES_NO | wxCANCEL), wxCANCEL);
+            EXPECT_EQ(ShowMessage("Retry?", "Confirm", wxYES_NO), wxNO);
+        }
+        EXPECT_EQ(rec.Count(), 0u) << "nothing shown while the work runs";
+        EXPECT_TRUE(answers.empty());
+        EXPECT_EQ(ShowMessage("The route cannot be written"), wxOK);
+    }
+    EXPECT_FALSE(MessagesWaitForWork());
+    ASSERT_EQ(rec.Count(), 3u);
+    EXPECT_EQ(rec.Messages()[0].text, "The disk is full");
+    EXPECT_EQ(rec.Messages()[1].text, "Stop?");
+    EXPECT_EQ(rec.Messages()[2].text, "The route cannot be written");
+    EXPECT_EQ(answers, std::vector<int>{wxYES}) << "the second asking added nothing";
+
+    // Outside such work: shown at once, and the answer acted on before the call returns.
+    rec.Answer(wxNO);
+    ShowMessageThen("Stop?", "Confirm", wxYES_NO, [&](int a) { answers.push_back(a); });
+    EXPECT_EQ(answers, (std::vector<int>{wxYES, wxNO}));
+    EXPECT_EQ(rec.Count(), 4u);
+    int dialogs = 0;
+    ShowDialogWhenFree("report", [&] { ++dialogs; });
+    EXPECT_EQ(dialogs, 1);
+    {
+        MessagesAfterWork work;
+        ShowDialogWhenFree("report", [&] { ++dialogs; });
+        ShowDialogWhenFree("report", [&] { ++dialogs; });
+        EXPECT_EQ(dialogs, 1);
+    }
+    EXPECT_EQ(dialogs, 2);
 }
 
 // The program's own text stays first; the cause becomes its second line.

@@ -89,6 +89,49 @@ TEST_F(ReceiverStartTest, NoGoesOnWithoutTheReceiver)
     EXPECT_EQ(Questions(), 1u);
 }
 
+// From the ticker the question waits for the tick to return (nothing is held up meanwhile), and
+// its answer acts on the tracker as it is when it comes: a receiver that answered the link in the
+// meantime is not stopped for.
+TEST_F(ReceiverStartTest, TheAnswerActsOnTheTrackerAsItIsWhenItComes)
+{
+    for (const bool receiverCameMeanwhile : {true, false}) {
+        SCOPED_TRACE(receiverCameMeanwhile ? "the receiver came meanwhile" : "still no receiver");
+        messages.Clear();
+        services.stopRequested = false;
+        view->session.usb = std::make_unique<CUSb>(std::shared_ptr<UsbHost>());
+        view->session.usb->SetConsole([](const wxString&) {});
+        view->session.heartbeat = Heartbeat(); // the probe comes again
+        messages.Answer(wxOK); // the serial output's complaint
+        messages.Answer(wxYES);
+        {
+            MessagesAfterWork tick; // as the tracker's ticker runs its heartbeat
+            wxUpdateUIEvent event;
+            view->OnTimer(event); // the probe, and the question
+            EXPECT_EQ(Questions(), 0u) << "not asked inside the tick";
+        }
+        std::shared_ptr<SimulatedReceiver> sim;
+        if (receiverCameMeanwhile) {
+            sim = std::make_shared<SimulatedReceiver>(SimulatedReceiver::Clock::Virtual);
+            view->session.usb = std::make_unique<CUSb>(sim);
+            view->session.usb->SetConsole([](const wxString&) {});
+            view->session.usb->SetFirmwareFolders({wxString(NIMBRA_SOURCE_DIR) + "/data/corvane/simulator/"});
+            view->session.OpenLink(48, 11, false, 0);
+            ASSERT_TRUE(guitest::RunEventsUntil([&] {
+                sim->Advance(32);
+                return view->session.usb->ReceiverSeen();
+            }));
+        }
+        EXPECT_TRUE(guitest::RunEventsUntil([&] { return Questions() > 0; }));
+        EXPECT_EQ(Questions(), 1u);
+        guitest::FlushEvents();
+        EXPECT_EQ(services.stopRequested, !receiverCameMeanwhile);
+        EXPECT_EQ(wxTheApp->IsScheduledForDestruction(frame) || services.mainFrame == nullptr, !receiverCameMeanwhile);
+        if (!receiverCameMeanwhile)
+            break; // the frame closes and takes the view
+        view->session.usb.reset(); // stops the driver thread
+    }
+}
+
 // The serial output is opened by the first tick, not by the document as well: a bad choice is
 // reported once.
 TEST_F(ReceiverStartTest, SerialOutputIsOpenedOnce)

@@ -19,7 +19,6 @@ struct SelfTestFixture : HeartbeatFixture {
     void SetUp() override
     {
         HeartbeatFixture::SetUp();
-        view->session.diagnostics.hooks.wait = [](int) {}; // the capture thread runs on meanwhile
         sim->SetQuietGap(0);
         sim->SetChannelVolts(0, 2.0); // CH1 control voltage
         sim->SetChannelVolts(1, 9.0); // CH2
@@ -107,7 +106,7 @@ TEST_F(SelfTestFixture, FirstRunTestsTheReceiverAndReportsInTheDialogAndFile)
         ticks = RunSelfTest();
         EXPECT_TRUE(act.seen);
     }
-    EXPECT_EQ(ticks, 32);
+    EXPECT_EQ(ticks, 33);
     EXPECT_FALSE(doc->receiving);
     EXPECT_FALSE(view->session.diagnostics.diagMode);
     EXPECT_FALSE(view->session.diagnostics.selfTestRunning);
@@ -202,7 +201,7 @@ TEST_F(SelfTestFixture, CommandFileRunsTheTestWithoutDialogs)
         ticks = RunSelfTest();
         EXPECT_FALSE(act.seen);
     }
-    EXPECT_EQ(ticks, 32);
+    EXPECT_EQ(ticks, 33);
     ASSERT_GE(statusTexts.size(), 2u);
     EXPECT_TRUE(statusTexts[1].EndsWith(", Power on SELF TEST  ")) << statusTexts[1];
     EXPECT_FALSE(view->session.diagnostics.remoteTest) << "cleared after the report";
@@ -242,7 +241,7 @@ TEST_F(SelfTestFixture, SelfTestDuringAPassTakesTheReceptionOver)
     ReceivingTicks(31 * 3, [] { return true; });
     view->session.diagnostics.hooks.showReport = [](const wxString&) {};
     view->OnAdvancedDiagRoutine(event);
-    EXPECT_EQ(RunSelfTest(), 32);
+    EXPECT_EQ(RunSelfTest(), 33);
     EXPECT_FALSE(doc->receiving);
     EXPECT_GT(view->session.diagnostics.selfTestCount, 1000);
     EXPECT_TRUE(wxFileExists(folder + "diag.txt"));
@@ -258,7 +257,6 @@ TEST_F(HeartbeatFixture, TheSimulatorPassesItsOwnSelfTest)
                                     wxCAPTION | wxSYSTEM_MENU | wxRESIZE_BORDER);
     frame->ticker->Stop(); // the test ticks at the interval the view sets
     services.mainFrame = frame;
-    view->session.diagnostics.hooks.wait = [](int) {};
     view->session.diagnostics.hooks.showReport = [](const wxString&) {};
     view->session.diagnostics.hooks.clockMs = [this] { return static_cast<int64_t>(sim->NowMs()); };
     sim->SetAudioSource(SimulatorSignal());

@@ -62,6 +62,8 @@ public:
     void StartStream();
     // True once, when no receiver answered the link within its wait.
     bool AskWithoutReceiver(int64_t nowMs);
+    // A receiver has answered the link (by now: a question asked before may no longer hold).
+    bool ReceiverAnswers() const { return usb && usb->ReceiverSeen(); }
 
     // The idle read of a tick: the receiver's block to the heartbeat.
     IdleActions IdleRead();

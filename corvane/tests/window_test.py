@@ -818,6 +818,68 @@ def case_bad_files(x):
         c.cleanup()
 
 
+def plan_at_gps(c):
+    """Moves the clock of a tracker on the simulated receiver (stored station 45N 0E, data folder
+    with the test elements) to 2024-05-21 12:15:20 UTC, a day after the elements' epoch, clear of
+    passes at the stored station and at the GPS's (a pass in view would be received at once, and
+    the GPS is not read while a pass is received); the next starts at 16:45 over the GPS's station.
+    Waits for the station from the GPS and its first route point, and returns the next pass's AOS
+    and LOS (on the moved clock, in seconds since the epoch) and the AOS's time of day, or Nones."""
+    fixed = 1716293720
+    c.set_clock(int(fixed - time.time()))
+    started = time.time()
+    folder = c.data_folder
+
+    def fixed_station():
+        _, station = map_lines(c.dump())
+        return abs(float(station.get("lat", 0)) - GPS_LAT) < 1e-3
+
+    wait_for(fixed_station, 40, "the station from the receiver's GPS")
+
+    def route_started():
+        try:
+            with open(os.path.join(folder, "route.txt")) as f:
+                return f.readline().startswith("48, 7.03")
+        except OSError:
+            return False
+
+    wait_for(route_started, 20, "the first fix in the route file")
+    # The title names the pass planned for the GPS station: planning again takes a tick, so the
+    # title is read once a new countdown in the status bar shows a tick after the fix.
+    countdown = status(c.dump(), 3)
+    wait_for(lambda: status(c.dump(), 3) != countdown, 20, "a status step after the fix")
+    tree = c.dump()
+    aos_of_day = next_picture(tree)
+    check(aos_of_day is not None, "the title names the next pass: %s" % main_header(tree))
+    duration = status(tree, 2)
+    check(duration.startswith("DUR"), "the pass duration in the status bar: %s" % duration)
+    if aos_of_day is None or not duration.startswith("DUR"):
+        return None, None, None
+    minutes, seconds = (int(v) for v in duration[4:].split(":"))
+    now = fixed + (time.time() - started)
+    day = int(now // 86400) * 86400
+    aos = day + aos_of_day if day + aos_of_day > now - 60 else day + 86400 + aos_of_day
+    los = aos + minutes * 60 + seconds
+    check(0 < aos - now < 86400, "the next pass lies ahead: %s" % (aos - now))
+    return aos, los, aos_of_day
+
+
+def pass_tracker(x, runtime, folder, settings=None, hooks=None):
+    """The tracker on the simulated receiver for plan_at_gps, with the data and picture folder
+    given and the route started at 45N 0E."""
+    shutil.copy(NOAA, os.path.join(folder, "weather.txt"))
+    with open(os.path.join(folder, "route.txt"), "w", newline="") as f:
+        f.write("45, 0.000000, N, 0, 30.000000, E\r\n45, 0.000000, N, 0, 20.000000, E\r\n")
+    values = {"First": "FALSE", "Lat": "45", "Lon": "0"}
+    values.update(settings or {})
+    c = Corvane(x.display, runtime, settings=values, env={"TZ": "UTC", "NIMBRA_RECEIVER": "simulator"},
+                hooks=hooks)
+    with open(os.path.join(c.home, ".NIMBRA"), "w") as f:
+        f.write("WD=%s\nDefaultDirectory=%s\n" % (folder, folder))
+    c.data_folder = folder
+    return c
+
+
 def case_pass(x):
     """A pass received on the simulated receiver with the clock moved to its AOS: the title names
     the next pass, the map shows the coast, the satellites' tracks and the station cross where the
@@ -825,61 +887,18 @@ def case_pass(x):
     stored station, starts the route."""
     runtime = private_runtime()
     folder = tempfile.mkdtemp(prefix="corvane-data-") + "/"
-    shutil.copy(NOAA, os.path.join(folder, "weather.txt"))
-    with open(os.path.join(folder, "route.txt"), "w", newline="") as f:
-        f.write("45, 0.000000, N, 0, 30.000000, E\r\n45, 0.000000, N, 0, 20.000000, E\r\n")
     gps_port = runner.free_port()
-    c = Corvane(x.display, runtime, settings={"First": "FALSE", "Lat": "45", "Lon": "0", "ComPort": "TCP/IP",
-                                              "TCPPort": str(gps_port)},
-                env={"TZ": "UTC", "NIMBRA_RECEIVER": "simulator"})
-    with open(os.path.join(c.home, ".NIMBRA"), "w") as f:
-        f.write("WD=%s\nDefaultDirectory=%s\n" % (folder, folder))
+    c = pass_tracker(x, runtime, folder, settings={"ComPort": "TCP/IP", "TCPPort": str(gps_port)})
     gps_client = None
     try:
         c.windows()
-        # 2024-05-21 12:15:20 UTC, a day after the elements' epoch, clear of passes at the stored
-        # station and at the GPS's (a pass in view would be received at once, and the GPS is not
-        # read while a pass is received); the next starts at 16:45 over the GPS's station.
-        fixed = 1716293720
-        c.set_clock(int(fixed - time.time()))
-        started = time.time()
-
-        def fixed_station():
-            _, station = map_lines(c.dump())
-            return abs(float(station.get("lat", 0)) - GPS_LAT) < 1e-3
-
-        wait_for(fixed_station, 40, "the station from the receiver's GPS")
-
-        def route_started():
-            try:
-                with open(os.path.join(folder, "route.txt")) as f:
-                    return f.readline().startswith("48, 7.03")
-            except OSError:
-                return False
-
-        wait_for(route_started, 20, "the first fix in the route file")
+        aos, los, aos_of_day = plan_at_gps(c)
+        if aos is None:
+            return
         with open(os.path.join(folder, "route.txt"), newline="") as f:
             route = f.read().split("\r\n")
         check(len(route) == 4 and route[1:3] == ["45, 0.000000, N, 0, 30.000000, E", "45, 0.000000, N, 0, 20.000000, E"],
               "the older points follow the new one: %s" % route)
-
-        # The title names the pass planned for the GPS station: planning again takes a tick, so the
-        # title is read once a new countdown in the status bar shows a tick after the fix.
-        countdown = status(c.dump(), 3)
-        wait_for(lambda: status(c.dump(), 3) != countdown, 20, "a status step after the fix")
-        tree = c.dump()
-        aos_of_day = next_picture(tree)
-        check(aos_of_day is not None, "the title names the next pass: %s" % main_header(tree))
-        duration = status(tree, 2)
-        check(duration.startswith("DUR"), "the pass duration in the status bar: %s" % duration)
-        if aos_of_day is None or not duration.startswith("DUR"):
-            return
-        minutes, seconds = (int(v) for v in duration[4:].split(":"))
-        now = fixed + (time.time() - started)
-        day = int(now // 86400) * 86400
-        aos = day + aos_of_day if day + aos_of_day > now - 60 else day + 86400 + aos_of_day
-        los = aos + minutes * 60 + seconds
-        check(0 < aos - now < 86400, "the next pass lies ahead: %s" % (aos - now))
 
         # The pass: the clock just before its AOS, then some 25 s of signal, then past its LOS.
         c.set_clock(int(aos - 3 - time.time()))
@@ -946,10 +965,50 @@ def case_pass(x):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def case_unanswered_box(x):
+    """A box the heartbeat raises with nobody there to answer it (the command file "mail" made a
+    folder before a pass) holds up nothing: the countdown goes on, the pass is received at its AOS
+    and its picture written at its LOS while the box still waits, shown once."""
+    runtime = private_runtime()
+    folder = tempfile.mkdtemp(prefix="corvane-data-") + "/"
+    # Every message in a real modal box, held until the file "answer-now" appears.
+    c = pass_tracker(x, runtime, folder, hooks={"SHOW_MESSAGES": "1", "HOLD_DIALOGS": "answer-now"})
+    refusal = "Message| No Open In\\nIt is a folder, not a file."
+    try:
+        c.windows()
+        aos, los, _ = plan_at_gps(c)
+        if aos is None:
+            return
+        c.set_clock(int(aos - 60 - time.time()))
+        os.mkdir(os.path.join(folder, "mail"))
+        wait_for(lambda: refusal in c.lines("messages.txt"), 20, "the command file refused")
+        wait_for(lambda: any(d.startswith("Message|") for d in c.lines("dialogs.txt")), 20, "the box up")
+        countdown = status(c.dump(), 3)
+        wait_for(lambda: status(c.dump(), 3) != countdown, 20, "the countdown going on beside the box")
+        c.screenshot(x.display, "corvane-unanswered-box.png")
+
+        c.set_clock(int(aos - 3 - time.time()))
+        wait_for(lambda: map_lines(c.dump())[1].get("receiving") == "1", 20, "the capture to start at AOS")
+        wait_for(lambda: capture_lines(c.dump()) >= 10, 90, "ten picture lines demodulated")
+        c.set_clock(int(los + 5 - time.time()))
+        wait_for(lambda: any(n.endswith(".dib") for n in os.listdir(folder)), 20, "the picture file")
+        check(not os.path.exists(c.path("answer-now")), "the box still waits")
+        check(c.lines("messages.txt").count(refusal) == 1, "shown once: %s" % c.lines("messages.txt"))
+        check(len([d for d in c.lines("dialogs.txt") if d.startswith("Message|")]) == 1,
+              "one box: %s" % c.lines("dialogs.txt"))
+
+        open(c.path("answer-now"), "w").close()
+        os.rmdir(os.path.join(folder, "mail"))
+        c.quit()
+    finally:
+        c.cleanup()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 if __name__ == "__main__":
     runner.run({"first_start": case_first_start, "second_start": case_second_start, "leftovers": case_leftovers,
                 "report": case_report,
-                "gps_windows": case_gps_windows, "diagnostics": case_diagnostics, "pass": case_pass,
+                "gps_windows": case_gps_windows, "diagnostics": case_diagnostics, "pass": case_pass, "unanswered_box": case_unanswered_box,
                 "print": case_print, "help": case_help, "no_elements": case_no_elements,
                 "first_start_1280x800": first_start_on("1280x800"),
                 "first_start_1920x1200": first_start_on("1920x1200"),

@@ -13,11 +13,13 @@
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/stopwatch.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 
 #include <atomic>
 #include <thread>
@@ -73,6 +75,54 @@ TEST(TickerTest, OwnerChangesTheInterval)
     EXPECT_TRUE(ticker.IsRunning());
     EXPECT_EQ(ticker.GetInterval(), 20);
     ticker.Stop();
+    frame->Destroy();
+    guitest::FlushEvents();
+}
+
+// A ticker that may not wait for a person: a box raised in a tick comes once the tick has
+// returned, with the ticker running again, so the ticks go on while nobody answers it; the same
+// message raised again meanwhile is not shown beside it.
+TEST(TickerTest, ABoxRaisedInATickHoldsUpNoTick)
+{
+    auto* frame = new TickedFrame;
+    Ticker ticker(frame, 10);
+    frame->ticker = &ticker;
+    ticker.messagesAfterTick = true;
+    int ticks = 0, ticksWhileShown = 0, shown = 0;
+    bool shownInTick = false, inTick = false;
+    frame->Bind(wxEVT_UPDATE_UI, [&](wxUpdateUIEvent&) {
+        inTick = true;
+        ++ticks;
+        if (ticks <= 3)
+            ShowMessage("The disk is full", "Message", wxOK); // each of the first ticks
+        inTick = false;
+    }, Ticker::TickId);
+    InstallGuiMessageHandler([&](const wxString&, const wxString&, long, wxWindow*) {
+        ++shown;
+        shownInTick = shownInTick || inTick;
+        // A modal box that nobody answers until twenty ticks have come and gone (or, when they
+        // do not come, ten seconds).
+        wxDialog box(nullptr, wxID_ANY, "Message");
+        const int at = ticks;
+        wxStopWatch open;
+        wxTimer watch;
+        watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            if ((ticks - at >= 20 || open.Time() > 10000) && box.IsModal())
+                box.EndModal(wxID_OK);
+        });
+        watch.Start(5);
+        box.ShowModal();
+        ticksWhileShown += ticks - at;
+        return wxOK;
+    });
+    ticker.Start(ticker.interval);
+    EXPECT_TRUE(guitest::RunEventsUntil([&] { return shown > 0 && ticksWhileShown > 0; }, 20000));
+    ticker.Stop();
+    guitest::FlushEvents();
+    EXPECT_FALSE(shownInTick);
+    EXPECT_GE(ticksWhileShown, 20);
+    EXPECT_EQ(shown, 1) << "raised in three ticks while it waited: shown once";
+    SetMessageHandler({});
     frame->Destroy();
     guitest::FlushEvents();
 }

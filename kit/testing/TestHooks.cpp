@@ -18,6 +18,8 @@
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/frame.h>
+#include <wx/msgdlg.h>
+#include <wx/generic/msgdlgg.h>
 #include <wx/listctrl.h>
 #include <wx/log.h>
 #include <wx/menu.h>
@@ -619,6 +621,12 @@ void Start(ProgramHooks hooks)
         Append("messages.txt", line);
         if (int answer = 0; StandingAnswer(line, &answer))
             return answer;
+        if (Setting("SHOW_MESSAGES") == "1" && !IsQuestion(style)) {
+            // A box that waits for a click (or for the held-dialog release) as a person's would.
+            wxGenericMessageDialog box(nullptr, text, caption, style);
+            box.ShowModal();
+            return wxOK;
+        }
         return (style & wxYES_NO) ? wxYES : wxOK;
     });
     LogToolkitAsserts();

@@ -4,6 +4,8 @@
 // program started by another under test does not take the other's requests. Then, in DIR:
 // - every message box is written to messages.txt ("caption|text", newlines as \n) and answered
 //   OK (YES for a question) instead of shown; "exit|settings written" ends the file at exit;
+//   with PREFIX_TEST_SHOW_MESSAGES=1 each that only informs is shown after that in a modal box of
+//   the toolkit's own (wxGenericMessageDialog), which the dialog rules below answer;
 // - every modal dialog shown is written to dialogs.txt ("title|id=value;...", password fields
 //   masked; a file dialog: "message|folder=PATH;", the folder it starts in) and accepted with OK once it is
 //   up; with PREFIX_TEST_TICK=ID the check box ID is ticked first, and with

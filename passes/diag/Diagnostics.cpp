@@ -140,7 +140,8 @@ void CReceiverDiagnostics::EvaluateBlock()
     }
     const double mean = sum / (kBlockSamples - 1);
     scopeLevel[scopeX] = mean < 0 ? 0 : static_cast<int>(mean);
-    if (selfTestRunning && selfTestCount < kMaxRecord) {
+    // The record ends with the last step: what streams on until the stop is not part of the test.
+    if (selfTestRunning && selfTestStep < kLastStep && selfTestCount < kMaxRecord) {
         selfTestLevels[selfTestCount++] = static_cast<float>(mean);
         // A block that swings full scale at every sample stays loud (no wrap to code 0).
         const int code = std::min(255, static_cast<int>(activity / (kBlockSamples - 1)) + 1);
@@ -171,17 +172,17 @@ constexpr SelfTestCommand SELFTEST_SCRIPT[] = {
 void CReceiverDiagnostics::SelfTest()
 {
     ++selfTestStep;
-    if (selfTestStep == kLastStep) {
-        if (hooks.wait)
-            hooks.wait(1000);
+    // After the last step the unit streams a second more before the stop: the heartbeat comes
+    // back for the stop a second later instead of sleeping in its tick.
+    if (selfTestStep == kLastStep)
+        return;
+    if (selfTestStep > kLastStep) {
         if (hooks.stopReception)
             hooks.stopReception();
         receiving = false;
         diagMode = false;
         selfTestRunning = false;
         Report();
-        if (hooks.wait)
-            hooks.wait(1000);
         remoteTest = false;
         return;
     }

@@ -43,7 +43,6 @@ public:
         std::function<void(const wxString&)> command;    // leave a receiver command pending
         std::function<void()> startReception;            // start capturing (calls BeginReception)
         std::function<void()> stopReception;             // stop capturing (calls EndReception)
-        std::function<void(int ms)> wait;                // block the heartbeat
         std::function<void(const wxString&)> showReport; // the report dialog (not when remote)
         std::function<void(int scopeX)> scopeBlock;      // a scope point was measured
         std::function<ReportInfo()> reportInfo;
@@ -66,7 +65,8 @@ public:
     // One heartbeat tick of diagnostic mode: takes a full capture buffer into the store, or
     // measures what the store holds. True when nothing is left or the reception was stopped.
     bool Diagnose(CaptureBuffers& buffers);
-    // One heartbeat tick of the self test: its command for this tick, and at the end the report.
+    // One heartbeat tick of the self test: its command for this tick; a second after the last
+    // step (kLastStep ticks), the stop and the report.
     void SelfTest();
     // The wait until the next self-test tick, so that step n comes n seconds after the start
     // however long each tick's work took: the report looks back fixed stretches of the record for

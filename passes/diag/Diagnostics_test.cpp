@@ -312,7 +312,7 @@ TEST_F(SelfTestOnSimulator, ReportWorkedOutByHand)
         Tick();
         ++ticks;
     }
-    ASSERT_EQ(ticks, CReceiverDiagnostics::kLastStep);
+    ASSERT_EQ(ticks, CReceiverDiagnostics::kLastStep + 1) << "the stop a second after the last step";
     ASSERT_FALSE(d.diagMode);
     ASSERT_FALSE(d.remoteTest);
     ASSERT_FALSE(capturing);
