@@ -18,12 +18,6 @@ wxTextCtrl* Field(wxWindow* dialog, int id)
     return dynamic_cast<wxTextCtrl*>(dialog->FindWindow(id));
 }
 
-// Minutes in the C form, whatever the user's locale.
-wxString Minutes(float minutes)
-{
-    return wxString::FromCDouble(minutes, 1);
-}
-
 // The fields, their widths and the widest text each is given.
 const struct {
     int id;
@@ -80,10 +74,10 @@ wxTextCtrl* CPosition::GetLonn()
 bool CPosition::TransferDataToWindow()
 {
     GetLatd()->SetValue(wxString::Format("%i", latDeg));
-    GetLatm()->SetValue(Minutes(latMin));
+    GetLatm()->SetValue(PositionMinutesText(latMin));
     GetLatn()->SetValue(wxString(latHemi, 1));
     GetLond()->SetValue(wxString::Format("%i", lonDeg));
-    GetLonm()->SetValue(Minutes(lonMin));
+    GetLonm()->SetValue(PositionMinutesText(lonMin));
     GetLonn()->SetValue(wxString(lonHemi, 1));
     return true;
 }
@@ -93,7 +87,7 @@ bool CPosition::TransferDataFromWindow()
     const PositionTexts texts = {GetLatd()->GetValue(), GetLatm()->GetValue(), GetLatn()->GetValue(),
                                  GetLond()->GetValue(), GetLonm()->GetValue(), GetLonn()->GetValue()};
     PositionFields fields;
-    whyNot = FieldsFromTexts(texts, &fields);
+    whyNot = wxString::FromUTF8(FieldsFromTexts(texts, &fields));
     if (!whyNot.empty())
         return true; // the dialog still closes: its caller shows why and keeps the station
     latDeg = fields.latDeg;

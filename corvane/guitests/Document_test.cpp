@@ -294,9 +294,14 @@ TEST(CPosition, FieldsToAndFromTheWindow)
     dialog.GetLatd()->SetValue("12abc");
     dialog.GetLatn()->SetValue("north");
     EXPECT_TRUE(dialog.TransferDataFromWindow());
-    EXPECT_EQ(dialog.whyNot, "The station's latitude nan is not between -90 and 90 degrees.");
+    EXPECT_EQ(dialog.whyNot, "The station's latitude 12abc is not between -90 and 90 degrees.");
     EXPECT_EQ(dialog.latDeg, 12);
     EXPECT_EQ(dialog.latHemi, 'n');
+    // The text named is the one typed, whatever its letters.
+    dialog.GetLatd()->SetValue(wxString::FromUTF8("12\xc2\xb0"));
+    EXPECT_TRUE(dialog.TransferDataFromWindow());
+    EXPECT_EQ(dialog.whyNot.utf8_string(),
+              "The station's latitude 12\xc2\xb0 is not between -90 and 90 degrees.");
     dialog.GetLatd()->SetValue("12");
     dialog.GetLatn()->SetValue("N");
     dialog.GetLonm()->SetValue("75");
