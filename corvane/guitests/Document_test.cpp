@@ -328,6 +328,11 @@ TEST(CPosition, FieldsShowTheirTextWholeAndReturnIsOk)
                 << field->GetId() << " \"" << field->GetValue() << "\"";
         EXPECT_EQ(dialog.GetLatm()->GetValue(), "59.9");
         EXPECT_EQ(dialog.GetLonm()->GetValue(), "35.0");
+        // Room for minutes typed to four decimals, a mistyped third digit included.
+        for (wxTextCtrl* field : {dialog.GetLatm(), dialog.GetLonm()})
+            for (const char* typed : {"59.9999", "35.1250", "123.4567"})
+                EXPECT_GE(field->GetSize().x, field->GetSizeFromText(typed).x)
+                    << field->GetId() << " " << typed;
         guitest::ClickAt(dialog.GetLonm());
         dialog.GetLonm()->SelectAll();
         guitest::Type("12.5");
