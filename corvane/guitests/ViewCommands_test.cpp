@@ -8,9 +8,11 @@
 
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/ffile.h>
 #include <wx/frame.h>
 #include <wx/imagbmp.h>
 #include <wx/menu.h>
+#include <wx/regex.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
@@ -179,6 +181,26 @@ TEST_F(HeartbeatFixture, DoubleClickSetsTheStation)
     view->canvas = nullptr;
     frame->Destroy();
     guitest::FlushEvents();
+}
+
+// Only a double click on the map opens the station dialog: its help page and the README say so,
+// and the page names the dialog as its title reads.
+TEST(StationDialogDocs, HelpPageAndReadmeTellHowItOpens)
+{
+    const auto words = [](const char* path) {
+        wxFFile file(path, "rb");
+        wxString text;
+        EXPECT_TRUE(file.IsOpened() && file.ReadAll(&text)) << path;
+        wxRegEx("<[^>]*>").ReplaceAll(&text, " ");
+        wxRegEx("[[:space:]]+").ReplaceAll(&text, " ");
+        return text.utf8_string();
+    };
+    const std::string page = words(NIMBRA_SOURCE_DIR "/data/corvane/help/position.html");
+    EXPECT_NE(page.find("double-click the map"), std::string::npos) << page;
+    EXPECT_NE(page.find("titled SetPosition Manually"), std::string::npos) << page;
+    EXPECT_NE(page.find("no menu command opens it"), std::string::npos) << page;
+    const std::string readme = words(NIMBRA_SOURCE_DIR "/README.md");
+    EXPECT_NE(readme.find("Position dialog, which a double click on the map opens"), std::string::npos);
 }
 
 // Real mouse input on the canvas: a double click reaches the view at the point clicked (the
