@@ -37,8 +37,9 @@ CPosition::CPosition(wxWindow* parent, wxWindowID id, const wxString& title, con
     : wxDialog(parent, id, title, pos, size, style, "dialog")
 {
     Position(this, true, true);
-    // A field narrower than its text shows it cut (".1250" for "35.1250"). The toolkit reports what an
-    // entry needs around its text only once the dialog is on the screen: the fields widen then.
+    // A field narrower than its text shows it cut (".1250" for "35.1250"). The toolkit reports
+    // what an entry needs around its text only once the dialog is on the screen: the fields widen
+    // then.
     Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent& event) {
         for (const auto& field : FIELDS)
             if (wxTextCtrl* text = Field(this, field.id))
