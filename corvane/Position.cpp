@@ -18,20 +18,17 @@ wxTextCtrl* Field(wxWindow* dialog, int id)
     return dynamic_cast<wxTextCtrl*>(dialog->FindWindow(id));
 }
 
-// Minutes in the C form, whatever the user's locale.
-wxString Minutes(float minutes)
-{
-    return wxString::FromCDouble(minutes, 1);
-}
-
-// The fields, their widths and the widest text each is given.
+// The fields, their widths and the widest text each is given. A minutes field holds what is
+// typed into it, four decimals and a mistyped third digit ("123.4567") included, so that it is
+// seen whole before OK.
+const char* const WIDEST_MINUTES = "888.8888";
 const struct {
     int id;
     int width;
     const char* widest;
-} FIELDS[] = {{ID_POSITION_LAT_DEG, 36, "90"},   {ID_POSITION_LAT_MIN, 36, "59.9"},
-              {ID_POSITION_LAT_HEMI, 25, "N"},   {ID_POSITION_LON_DEG, 36, "180"},
-              {ID_POSITION_LON_MIN, 36, "59.9"}, {ID_POSITION_LON_HEMI, 25, "W"}};
+} FIELDS[] = {{ID_POSITION_LAT_DEG, 36, "90"},          {ID_POSITION_LAT_MIN, 36, WIDEST_MINUTES},
+              {ID_POSITION_LAT_HEMI, 25, "N"},          {ID_POSITION_LON_DEG, 36, "180"},
+              {ID_POSITION_LON_MIN, 36, WIDEST_MINUTES}, {ID_POSITION_LON_HEMI, 25, "W"}};
 
 } // namespace
 
@@ -40,8 +37,9 @@ CPosition::CPosition(wxWindow* parent, wxWindowID id, const wxString& title, con
     : wxDialog(parent, id, title, pos, size, style, "dialog")
 {
     Position(this, true, true);
-    // A field narrower than its text shows it cut ("35." for "35.0"). The toolkit reports what an
-    // entry needs around its text only once the dialog is on the screen: the fields widen then.
+    // A field narrower than its text shows it cut (".1250" for "35.1250"). The toolkit reports
+    // what an entry needs around its text only once the dialog is on the screen: the fields widen
+    // then.
     Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent& event) {
         for (const auto& field : FIELDS)
             if (wxTextCtrl* text = Field(this, field.id))
@@ -80,10 +78,10 @@ wxTextCtrl* CPosition::GetLonn()
 bool CPosition::TransferDataToWindow()
 {
     GetLatd()->SetValue(wxString::Format("%i", latDeg));
-    GetLatm()->SetValue(Minutes(latMin));
+    GetLatm()->SetValue(PositionMinutesText(latMin));
     GetLatn()->SetValue(wxString(latHemi, 1));
     GetLond()->SetValue(wxString::Format("%i", lonDeg));
-    GetLonm()->SetValue(Minutes(lonMin));
+    GetLonm()->SetValue(PositionMinutesText(lonMin));
     GetLonn()->SetValue(wxString(lonHemi, 1));
     return true;
 }
@@ -93,7 +91,7 @@ bool CPosition::TransferDataFromWindow()
     const PositionTexts texts = {GetLatd()->GetValue(), GetLatm()->GetValue(), GetLatn()->GetValue(),
                                  GetLond()->GetValue(), GetLonm()->GetValue(), GetLonn()->GetValue()};
     PositionFields fields;
-    whyNot = FieldsFromTexts(texts, &fields);
+    whyNot = wxString::FromUTF8(FieldsFromTexts(texts, &fields));
     if (!whyNot.empty())
         return true; // the dialog still closes: its caller shows why and keeps the station
     latDeg = fields.latDeg;

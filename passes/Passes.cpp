@@ -79,13 +79,20 @@ std::string PassText(double stationLat, double stationLon, const keps& set, cons
     return text;
 }
 
+std::string StationOutOfRange(StationAxis axis, const std::string& shown)
+{
+    if (axis == StationAxis::Latitude)
+        return "The station's latitude " + shown + " is not between -90 and 90 degrees.";
+    return "The station's longitude " + shown + " is not between -180 and 360 degrees.";
+}
+
 std::string CheckStation(double& stationLat, double& stationLon)
 {
     std::string why;
     if (!(stationLat >= -90 && stationLat <= 90))
-        why = FormatC("The station's latitude %g is not between -90 and 90 degrees.", stationLat, 0);
+        why = StationOutOfRange(StationAxis::Latitude, FormatC("%g", stationLat, 0));
     else if (!(stationLon >= -180 && stationLon <= 360))
-        why = FormatC("The station's longitude %g is not between -180 and 360 degrees.", stationLon, 0);
+        why = StationOutOfRange(StationAxis::Longitude, FormatC("%g", stationLon, 0));
     if (!why.empty()) {
         stationLat = 0;
         stationLon = 0;

@@ -47,6 +47,11 @@ std::string PassText(double stationLat, double stationLon, const keps& set, cons
 // the station is kept.
 std::string CheckStation(double& stationLat, double& stationLon);
 
+// The station check's message for a coordinate shown as shown: its number, or the text that made
+// none ("The station's latitude 12abc is not between -90 and 90 degrees.").
+enum class StationAxis { Latitude, Longitude };
+std::string StationOutOfRange(StationAxis axis, const std::string& shown);
+
 // Follows a pass found at t (elevation strictly above the minimum): walks back 60 s and forward
 // to the first second at or above the minimum (AOS), then on by seconds while above it, at most
 // 10,000 steps (LOS), keeping the highest elevation. t ends at the LOS.

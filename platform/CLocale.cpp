@@ -31,6 +31,14 @@ std::string CFormat(const char* format, ...)
 
 bool WholeCDecimal(const char* text, double* value)
 {
+    // strtod reads hexadecimal too.
+    const char* digits = text;
+    while (std::isspace(static_cast<unsigned char>(*digits)))
+        ++digits;
+    if (*digits == '+' || *digits == '-')
+        ++digits;
+    if (digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X'))
+        return false;
     char* end = nullptr;
     const double read = strtod_l(text, &end, CLocale());
     if (end == text)

@@ -12,7 +12,8 @@ locale_t CLocale();
 std::string CFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // The decimal number that makes up the whole text (blanks around it allowed), read in the C
-// locale. False for an empty text and for one that holds anything besides the number ("abc",
-// "3 degrees"). "inf", "nan" and numbers beyond a double ("1e999", read as infinity) are numbers
-// here: the caller judges the value.
+// locale. False for an empty text, for one that holds anything besides the number ("abc",
+// "3 degrees") and for hexadecimal ("0x10", "0x1p4"), which no user means by a number. "inf", "nan"
+// and numbers beyond a double ("1e999", read as infinity) are numbers here: the caller judges the
+// value.
 bool WholeCDecimal(const char* text, double* value);

@@ -27,7 +27,8 @@ TEST(WholeCDecimal, TheNumberMustFillTheText)
         {"12.75", true, 12.75},    {" -3.5 ", true, -3.5}, {"1e3\n", true, 1000},   {"inf", true, inf},
         {"-infinity", true, -inf}, {"1e999", true, inf},   {"nan", true, NAN},      {"", false, 0},
         {"   ", false, 0},         {"abc", false, 0},      {"3 degrees", false, 0}, {"12,5", false, 0},
-        {"--1", false, 0},
+        {"--1", false, 0},         {"0x10", false, 0},     {" -0X1p4", false, 0},   {"+0x0", false, 0},
+        {"0.5e1", true, 5},        {"010", true, 10},
     };
     for (const auto& c : cases) {
         double value = 99;

@@ -294,9 +294,14 @@ TEST(CPosition, FieldsToAndFromTheWindow)
     dialog.GetLatd()->SetValue("12abc");
     dialog.GetLatn()->SetValue("north");
     EXPECT_TRUE(dialog.TransferDataFromWindow());
-    EXPECT_EQ(dialog.whyNot, "The station's latitude nan is not between -90 and 90 degrees.");
+    EXPECT_EQ(dialog.whyNot, "The station's latitude 12abc is not between -90 and 90 degrees.");
     EXPECT_EQ(dialog.latDeg, 12);
     EXPECT_EQ(dialog.latHemi, 'n');
+    // The text named is the one typed, whatever its letters.
+    dialog.GetLatd()->SetValue(wxString::FromUTF8("12\xc2\xb0"));
+    EXPECT_TRUE(dialog.TransferDataFromWindow());
+    EXPECT_EQ(dialog.whyNot.utf8_string(),
+              "The station's latitude 12\xc2\xb0 is not between -90 and 90 degrees.");
     dialog.GetLatd()->SetValue("12");
     dialog.GetLatn()->SetValue("N");
     dialog.GetLonm()->SetValue("75");
@@ -323,6 +328,11 @@ TEST(CPosition, FieldsShowTheirTextWholeAndReturnIsOk)
                 << field->GetId() << " \"" << field->GetValue() << "\"";
         EXPECT_EQ(dialog.GetLatm()->GetValue(), "59.9");
         EXPECT_EQ(dialog.GetLonm()->GetValue(), "35.0");
+        // Room for minutes typed to four decimals, a mistyped third digit included.
+        for (wxTextCtrl* field : {dialog.GetLatm(), dialog.GetLonm()})
+            for (const char* typed : {"59.9999", "35.1250", "123.4567"})
+                EXPECT_GE(field->GetSize().x, field->GetSizeFromText(typed).x)
+                    << field->GetId() << " " << typed;
         guitest::ClickAt(dialog.GetLonm());
         dialog.GetLonm()->SelectAll();
         guitest::Type("12.5");

@@ -8,9 +8,11 @@
 
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/ffile.h>
 #include <wx/frame.h>
 #include <wx/imagbmp.h>
 #include <wx/menu.h>
+#include <wx/regex.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
@@ -114,17 +116,23 @@ TEST_F(HeartbeatFixture, DoubleClickSetsTheStation)
         const char *latDeg, *latMin, *latHemi, *lonDeg, *lonMin, *lonHemi;
         const char* why; // nullptr: taken
         double lat, lon;
+        double centreLon = 11.5; // the click is 70 degrees east of it
+        const char* offered = "81 30.0 E";
     } cases[] = {
         {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 81.5}, // as offered
+        // 81 59.97 E: offered as the next degree, taken as offered.
+        {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 82, 11.9995, "82 0.0 E"},
         {"0", "30.0", "S", "10", "15.0", "w", nullptr, -0.5, -10.25},
         {"91", "0.0", "N", "10", "0.0", "E", "Invalid Position Entered.", 0, 0},
         {"99999999999999999999", "0.0", "N", "10", "0.0", "E", "Invalid Position Entered.", 0, 0},
         {"10", "75", "N", "10", "0.0", "E", "Invalid Position Entered.", 0, 0},
         {"12abc", "0.0", "N", "10", "0.0", "E",
-         "The station's latitude nan is not between -90 and 90 degrees.", 0, 0},
+         "The station's latitude 12abc is not between -90 and 90 degrees.", 0, 0},
         {"12", "0.0", "N", "10", "0.0", "X",
-         "The station's longitude nan is not between -180 and 360 degrees.", 0, 0},
-        {"", "", "", "", "", "", "The station's latitude nan is not between -90 and 90 degrees.", 0, 0},
+         "The station's longitude X is not between -180 and 360 degrees.", 0, 0},
+        {"", "", "", "", "", "", "The station's latitude \"\" is not between -90 and 90 degrees.", 0, 0},
+        {"0x10", "0.0", "N", "10", "0.0", "E",
+         "The station's latitude 0x10 is not between -90 and 90 degrees.", 0, 0},
     };
     for (const auto& c : cases) {
         messages.Clear();
@@ -132,7 +140,7 @@ TEST_F(HeartbeatFixture, DoubleClickSetsTheStation)
         doc->stationLon = 6;
         doc->redraw = false;
         view->map.centreLat = 0; // as the last drawing left it
-        view->map.centreLon = 11.5;
+        view->map.centreLon = c.centreLon;
         wxString offeredLon;
         guitest::WhenShown<CPosition> answer([&](CPosition& dialog) {
             offeredLon = dialog.GetLond()->GetValue() + " " + dialog.GetLonm()->GetValue() + " " +
@@ -151,7 +159,7 @@ TEST_F(HeartbeatFixture, DoubleClickSetsTheStation)
         // 120 pixels east of the centre: 70 degrees on the whole-world map.
         view->OnLButtonDblClk(0, wxPoint(size.x / 2 + 120, size.y / 2));
         EXPECT_TRUE(answer.seen);
-        EXPECT_EQ(offeredLon, "81 30.0 E");
+        EXPECT_EQ(offeredLon.ToStdString(), c.offered);
         if (!c.why) {
             EXPECT_DOUBLE_EQ(doc->stationLat, c.lat);
             EXPECT_DOUBLE_EQ(doc->stationLon, c.lon);
@@ -173,6 +181,26 @@ TEST_F(HeartbeatFixture, DoubleClickSetsTheStation)
     view->canvas = nullptr;
     frame->Destroy();
     guitest::FlushEvents();
+}
+
+// Only a double click on the map opens the station dialog: its help page and the README say so,
+// and the page names the dialog as its title reads.
+TEST(StationDialogDocs, HelpPageAndReadmeTellHowItOpens)
+{
+    const auto words = [](const char* path) {
+        wxFFile file(path, "rb");
+        wxString text;
+        EXPECT_TRUE(file.IsOpened() && file.ReadAll(&text)) << path;
+        wxRegEx("<[^>]*>").ReplaceAll(&text, " ");
+        wxRegEx("[[:space:]]+").ReplaceAll(&text, " ");
+        return text.utf8_string();
+    };
+    const std::string page = words(NIMBRA_SOURCE_DIR "/data/corvane/help/position.html");
+    EXPECT_NE(page.find("double-click the map"), std::string::npos) << page;
+    EXPECT_NE(page.find("titled SetPosition Manually"), std::string::npos) << page;
+    EXPECT_NE(page.find("no menu command opens it"), std::string::npos) << page;
+    const std::string readme = words(NIMBRA_SOURCE_DIR "/README.md");
+    EXPECT_NE(readme.find("Position dialog, which a double click on the map opens"), std::string::npos);
 }
 
 // Real mouse input on the canvas: a double click reaches the view at the point clicked (the

@@ -9,7 +9,6 @@
 #include <wx/confbase.h>
 
 #include <cmath>
-#include <limits>
 #include <locale>
 #include <sstream>
 
@@ -69,26 +68,38 @@ double CDecimal(const std::string& text)
 
 namespace {
 
-// A station coordinate as stored: the whole text is the number. Text that is no number ("abc",
-// "") reads as not a number, so that the position check refuses it like "nan"; "inf" and
-// "1e999" (infinity) reach that check as what they are instead of a quiet 0.
-double StationCoordinate(const wxString& text)
+// A text that made no number, for a message: as typed, but a blank one as "".
+std::string ShownText(const wxString& text)
 {
-    double value = 0;
-    if (!WholeCDecimal(text.utf8_str().data(), &value))
-        return std::numeric_limits<double>::quiet_NaN();
-    return value;
+    const wxString trimmed = wxString(text).Trim(true).Trim(false);
+    return trimmed.empty() ? std::string("\"\"") : std::string(trimmed.utf8_str().data());
 }
 
 } // namespace
 
 void ReadStation(wxConfigBase& config, double* lat, double* lon, wxString* whyNot)
 {
-    *lat = StationCoordinate(config.Read("Lat", "0"));
-    *lon = StationCoordinate(config.Read("Lon", "0"));
-    const std::string why = CheckStation(*lat, *lon);
+    // The whole text is the number: "abc" or "" is refused by name rather than read as 0, and
+    // "inf" or "1e999" (infinity) reaches the station check as what it is.
+    const wxString latText = config.Read("Lat", "0"), lonText = config.Read("Lon", "0");
+    double readLat = 0, readLon = 0;
+    const bool latNumber = WholeCDecimal(latText.utf8_str().data(), &readLat);
+    const bool lonNumber = WholeCDecimal(lonText.utf8_str().data(), &readLon);
+    std::string why;
+    if (!latNumber) {
+        why = StationOutOfRange(StationAxis::Latitude, ShownText(latText));
+    } else if (!lonNumber) {
+        double checkedLat = readLat, checkedLon = 0; // the latitude is judged first
+        why = CheckStation(checkedLat, checkedLon);
+        if (why.empty())
+            why = StationOutOfRange(StationAxis::Longitude, ShownText(lonText));
+    } else {
+        why = CheckStation(readLat, readLon);
+    }
+    *lat = why.empty() ? readLat : 0;
+    *lon = why.empty() ? readLon : 0;
     if (whyNot)
-        *whyNot = why.empty() ? wxString() : wxString(why) + " The station is set to 0, 0.";
+        *whyNot = why.empty() ? wxString() : wxString::FromUTF8(why) + " The station is set to 0, 0.";
 }
 
 int LoadRouteFile(const wxString& path, float* lat, float* lon, int capacity, bool* unreadable)
@@ -105,15 +116,39 @@ int LoadRouteFile(const wxString& path, float* lat, float* lon, int capacity, bo
     return load.count;
 }
 
+wxString PositionMinutesText(float minutes)
+{
+    return wxString::FromCDouble(minutes, POSITION_MINUTE_DECIMALS);
+}
+
+namespace {
+
+// One coordinate's magnitude as whole degrees and minutes rounded to the shown decimals.
+void OfferedCoordinate(double magnitude, int edge, int* deg, float* min)
+{
+    const double steps = std::pow(10.0, POSITION_MINUTE_DECIMALS); // per minute
+    double whole = std::trunc(magnitude);
+    double minutes = std::round(60 * (magnitude - whole) * steps) / steps;
+    if (minutes >= 60) { // "47 60.0" would be refused
+        whole += 1;
+        minutes = 0;
+    }
+    if (magnitude < edge && whole >= edge) { // the range refuses the edge itself
+        whole = edge - 1;
+        minutes = 60 - 1 / steps;
+    }
+    *deg = int(whole);
+    *min = float(minutes);
+}
+
+} // namespace
+
 PositionFields FieldsFromPosition(double lat, double lon)
 {
     PositionFields fields;
-    const double latWhole = std::trunc(lat), lonWhole = std::trunc(lon);
-    fields.latDeg = int(std::fabs(latWhole));
-    fields.latMin = float(60 * std::fabs(lat - latWhole));
+    OfferedCoordinate(std::fabs(lat), 90, &fields.latDeg, &fields.latMin);
     fields.latHemi = lat < 0 ? 'S' : 'N';
-    fields.lonDeg = int(std::fabs(lonWhole));
-    fields.lonMin = float(60 * std::fabs(lon - lonWhole));
+    OfferedCoordinate(std::fabs(lon), 180, &fields.lonDeg, &fields.lonMin);
     fields.lonHemi = lon < 0 ? 'W' : 'E';
     return fields;
 }
@@ -135,25 +170,45 @@ bool PositionFromFields(const PositionFields& fields, double* lat, double* lon)
 
 namespace {
 
-enum class CoordinateReading { Read, NoNumber, OutOfRange };
+struct CoordinateReading {
+    enum { Read, NoNumber, OutOfRange } result = NoNumber;
+    wxString noNumber; // the first text that made no number or letter
+};
 
 // One coordinate's three texts; the fields are set only when they are read.
 CoordinateReading ReadCoordinate(const wxString& degText, const wxString& minText, const wxString& hemiText,
-                                 double maxDegrees, const wxString& letters, int* deg, float* min, char* hemi)
+                                 int maxDegrees, const wxString& letters, int* deg, float* min, char* hemi)
 {
+    CoordinateReading reading;
     double degrees = 0, minutes = 0;
     const wxString letter = wxString(hemiText).Trim(true).Trim(false);
-    if (!WholeCDecimal(degText.utf8_str().data(), &degrees) ||
-        !WholeCDecimal(minText.utf8_str().data(), &minutes) || letter.length() != 1 ||
-        letters.Find(letter.Upper()) == wxNOT_FOUND)
-        return CoordinateReading::NoNumber;
-    if (!(degrees >= 0 && degrees <= maxDegrees && degrees == std::trunc(degrees) && minutes >= 0 &&
-          minutes < 60))
-        return CoordinateReading::OutOfRange;
-    *deg = int(degrees);
-    *min = float(minutes);
+    if (!WholeCDecimal(degText.utf8_str().data(), &degrees))
+        reading.noNumber = degText;
+    else if (!WholeCDecimal(minText.utf8_str().data(), &minutes))
+        reading.noNumber = minText;
+    else if (letter.length() != 1 || letters.Find(letter.Upper()) == wxNOT_FOUND)
+        reading.noNumber = hemiText;
+    else if (!(degrees >= 0 && degrees <= maxDegrees && degrees == std::trunc(degrees) && minutes >= 0 &&
+               minutes < 60))
+        reading.result = CoordinateReading::OutOfRange;
+    else
+        reading.result = CoordinateReading::Read;
+    if (reading.result != CoordinateReading::Read)
+        return reading;
+    int wholeDegrees = int(degrees);
+    float fieldMinutes = float(minutes);
+    if (fieldMinutes >= 60) { // under 60 as typed
+        if (wholeDegrees + 1 < maxDegrees) {
+            wholeDegrees += 1;
+            fieldMinutes = 0;
+        } else {
+            fieldMinutes = std::nextafter(60.0f, 0.0f);
+        }
+    }
+    *deg = wholeDegrees;
+    *min = fieldMinutes;
     *hemi = char(letter[0].GetValue());
-    return CoordinateReading::Read;
+    return reading;
 }
 
 } // namespace
@@ -165,14 +220,13 @@ std::string FieldsFromTexts(const PositionTexts& texts, PositionFields* fields)
                                                  &read.latDeg, &read.latMin, &read.latHemi);
     const CoordinateReading lon = ReadCoordinate(texts.lonDeg, texts.lonMin, texts.lonHemi, 180, "EW",
                                                  &read.lonDeg, &read.lonMin, &read.lonHemi);
-    if (lat == CoordinateReading::NoNumber || lon == CoordinateReading::NoNumber) {
-        // Texts that make no number: what the station check says of a coordinate that is none.
-        const double nan = std::numeric_limits<double>::quiet_NaN();
-        double checkedLat = lat == CoordinateReading::NoNumber ? nan : 0;
-        double checkedLon = lon == CoordinateReading::NoNumber ? nan : 0;
-        return CheckStation(checkedLat, checkedLon);
-    }
-    if (lat == CoordinateReading::OutOfRange || lon == CoordinateReading::OutOfRange)
+    // Texts that make no number: what the station check says of a coordinate that is none, naming
+    // the text.
+    if (lat.result == CoordinateReading::NoNumber)
+        return StationOutOfRange(StationAxis::Latitude, ShownText(lat.noNumber));
+    if (lon.result == CoordinateReading::NoNumber)
+        return StationOutOfRange(StationAxis::Longitude, ShownText(lon.noNumber));
+    if (lat.result == CoordinateReading::OutOfRange || lon.result == CoordinateReading::OutOfRange)
         return INVALID_POSITION;
     *fields = read;
     return std::string();

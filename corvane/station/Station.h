@@ -58,8 +58,9 @@ constexpr int ELEMENT_AGE_LIMIT_DAYS = 25;
 // A satellite is tracked when its key reads exactly "TRUE" and its slot holds a set.
 bool SatelliteActive(const wxString& keyValue, const keps& slot);
 
-// The station from the keys Lat and Lon (default 0); a position CheckStation refuses resets both
-// to 0, and whyNot (when given) then says why for a message (empty otherwise).
+// The station from the keys Lat and Lon (default 0); a position CheckStation refuses, or a value
+// that is no decimal number (named as stored), resets both to 0, and whyNot (when given) then says
+// why for a message (empty otherwise).
 void ReadStation(wxConfigBase& config, double* lat, double* lon, wxString* whyNot = nullptr);
 
 // The leading decimal number of a text in the C form (0 when there is none).
@@ -81,7 +82,15 @@ struct PositionFields {
     char lonHemi = 'E';
 };
 
-// The fields of a position (degrees truncated toward zero, 'S' and 'W' for negative values).
+// The station dialog shows minutes to this many decimals.
+constexpr int POSITION_MINUTE_DECIMALS = 1;
+// Minutes as the station dialog shows them, in the C form.
+wxString PositionMinutesText(float minutes);
+
+// The fields of a position (degrees truncated toward zero, 'S' and 'W' for negative values), the
+// minutes rounded to what the dialog shows so that the fields read back as themselves: minutes
+// that round to 60 carry into the next degree (47.9995 is 48 0.0), except where that reaches 90 or
+// 180 from below, which is offered as 89 59.9 or 179 59.9.
 PositionFields FieldsFromPosition(double lat, double lon);
 // The position of the fields ('S'/'s' and 'W'/'w' negate); false, leaving lat and lon alone, unless
 // the latitude lies strictly between -90 and 90 and the longitude strictly between -180 and 180.
@@ -95,10 +104,13 @@ struct PositionTexts {
     wxString latDeg, latMin, latHemi, lonDeg, lonMin, lonHemi;
 };
 
-// Reads the dialog's texts into fields. Each text must be wholly a number (blanks around allowed,
-// the C form) or one hemisphere letter: N or S, E or W, either case. Returns why not, leaving
-// fields alone: for a coordinate whose texts are no number or letter ("12abc", "", "X") the station
-// check's message, as the station file gets for a coordinate that is no number; INVALID_POSITION
-// for degrees that are not a whole number from 0 to 90 (180 for the longitude) or minutes not from
-// 0 to under 60. Empty when read.
+// Reads the dialog's texts into fields. Each text must be wholly a decimal number (blanks around
+// allowed, the C form) or one hemisphere letter: N or S, E or W, either case. Returns why not,
+// leaving fields alone: for a coordinate whose texts are no number or letter ("12abc", "", "X")
+// the station check's message naming the first such text ("" for a blank one), as the station file
+// gets for a coordinate that is no number; INVALID_POSITION for degrees that are not a whole number
+// from 0 to 90 (180 for the longitude) or minutes not from 0 to under 60. Minutes just under 60
+// that the field's single precision rounds to 60 (59.99999999) carry into the next degree, or
+// where that is 90 or 180 stay the field's largest value under 60, so that a position under the
+// edge stays under it. Empty when read; the message is UTF-8.
 std::string FieldsFromTexts(const PositionTexts& texts, PositionFields* fields);

@@ -11,6 +11,7 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -182,8 +183,13 @@ TEST(ReadStation, APositionOutsideItsRangeOrNoNumberResetsTheStation)
         {"nan", "10", 0, 0, "The station's latitude nan is not between -90 and 90 degrees."},
         {"1e999", "10", 0, 0, "The station's latitude inf is not between -90 and 90 degrees."},
         {"45", "-infinity", 0, 0, "The station's longitude -inf is not between -180 and 360 degrees."},
-        {"abc", "10", 0, 0, "The station's latitude nan is not between -90 and 90 degrees."},
-        {"45", "10 E", 0, 0, "The station's longitude nan is not between -180 and 360 degrees."},
+        // Texts that are no decimal number are named as stored; the latitude is judged first.
+        {"abc", "10", 0, 0, "The station's latitude abc is not between -90 and 90 degrees."},
+        {"45", "10 E", 0, 0, "The station's longitude 10 E is not between -180 and 360 degrees."},
+        {"0x10", "10", 0, 0, "The station's latitude 0x10 is not between -90 and 90 degrees."},
+        {"45", "0x1p4", 0, 0, "The station's longitude 0x1p4 is not between -180 and 360 degrees."},
+        {"91", "abc", 0, 0, "The station's latitude 91 is not between -90 and 90 degrees."},
+        {"45", " ", 0, 0, "The station's longitude \"\" is not between -180 and 360 degrees."},
         {" 45.5 ", "10", 45.5, 10, ""},
     };
     for (const auto& c : cases) {
@@ -301,8 +307,13 @@ namespace {
 // refused with the station check's message (texts that make no number) or the dialog's own.
 TEST(PositionFields, FromTheDialogsTextsOnlyWhenEachIsWhollyANumberInRangeOrALetter)
 {
-    const std::string noLat = "The station's latitude nan is not between -90 and 90 degrees.";
-    const std::string noLon = "The station's longitude nan is not between -180 and 360 degrees.";
+    // The station check's words, naming the text that made no number.
+    const auto noLat = [](const std::string& typed) {
+        return "The station's latitude " + typed + " is not between -90 and 90 degrees.";
+    };
+    const auto noLon = [](const std::string& typed) {
+        return "The station's longitude " + typed + " is not between -180 and 360 degrees.";
+    };
     const struct {
         PositionTexts texts;
         const std::string why; // empty: read into the fields below
@@ -312,17 +323,21 @@ TEST(PositionFields, FromTheDialogsTextsOnlyWhenEachIsWhollyANumberInRangeOrALet
         {{" 0 ", " 59.9", "n ", "180", "0", "w"}, "", {0, 59.9f, 'n', 180, 0, 'w'}},
         {{"90", "0", "s", "12.0", "1e1", "e"}, "", {90, 0, 's', 12, 10, 'e'}},
         // Trailing junk, no number, blanks only or nothing at all.
-        {{"12abc", "30", "N", "10", "0", "E"}, noLat, {}},
-        {{"12", "35.", "N", "10", "3 0", "E"}, noLon, {}},
-        {{"12", "1,5", "N", "10", "0", "E"}, noLat, {}},
-        {{"", "", "", "", "", ""}, noLat, {}},
-        {{"12", "0", "N", " ", "0", "E"}, noLon, {}},
+        {{"12abc", "30", "N", "10", "0", "E"}, noLat("12abc"), {}},
+        {{"12", "35.", "N", "10", "3 0", "E"}, noLon("3 0"), {}},
+        {{"12", "1,5", "N", "10", "0", "E"}, noLat("1,5"), {}},
+        {{"", "", "", "", "", ""}, noLat("\"\""), {}},
+        {{"12", "0", "N", " ", "0", "E"}, noLon("\"\""), {}},
+        // Decimal numbers only: strtod would read these as 16.
+        {{"0x10", "0", "N", "10", "0", "E"}, noLat("0x10"), {}},
+        {{"12", "0x1p4", "N", "10", "0", "E"}, noLat("0x1p4"), {}},
+        {{"12", "0", "N", " 0X10 ", "0", "E"}, noLon("0X10"), {}},
         // Hemispheres: one of the coordinate's two letters.
-        {{"12", "0", "X", "10", "0", "E"}, noLat, {}},
-        {{"12", "0", "E", "10", "0", "E"}, noLat, {}},
-        {{"12", "0", "N", "10", "0", "S"}, noLon, {}},
-        {{"12", "0", "north", "10", "0", "E"}, noLat, {}},
-        {{"12", "0", "N", "10", "0", ""}, noLon, {}},
+        {{"12", "0", "X", "10", "0", "E"}, noLat("X"), {}},
+        {{"12", "0", "E", "10", "0", "E"}, noLat("E"), {}},
+        {{"12", "0", "N", "10", "0", "S"}, noLon("S"), {}},
+        {{"12", "0", "North", "10", "0", "E"}, noLat("North"), {}},
+        {{"12", "0", "N", "10", "0", ""}, noLon("\"\""), {}},
         // Numbers outside their fields: past the int (atoi read these as -0.5 and 42), beyond the
         // pole or the date line, not whole, negative, minutes of 60 and more or negative.
         {{"99999999999999999999", "0", "N", "10", "0", "E"}, INVALID_POSITION, {}},
@@ -337,8 +352,9 @@ TEST(PositionFields, FromTheDialogsTextsOnlyWhenEachIsWhollyANumberInRangeOrALet
         {{"inf", "0", "N", "10", "0", "E"}, INVALID_POSITION, {}},
         {{"12", "nan", "N", "10", "0", "E"}, INVALID_POSITION, {}},
         // Texts that make no number come first, in the latitude first.
-        {{"91", "0", "N", "x", "0", "E"}, noLon, {}},
-        {{"x", "0", "N", "x", "0", "E"}, noLat, {}},
+        {{"91", "0", "N", "x", "0", "E"}, noLon("x"), {}},
+        {{"x", "0", "N", "x", "0", "E"}, noLat("x"), {}},
+        {{"12", "y", "z", "x", "0", "E"}, noLat("y"), {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.texts.latDeg + "|" + c.texts.latMin + "|" + c.texts.latHemi + "|" + c.texts.lonDeg +
@@ -352,6 +368,90 @@ TEST(PositionFields, FromTheDialogsTextsOnlyWhenEachIsWhollyANumberInRangeOrALet
         EXPECT_EQ(fields.lonDeg, want.lonDeg);
         EXPECT_FLOAT_EQ(fields.lonMin, want.lonMin);
         EXPECT_EQ(fields.lonHemi, want.lonHemi);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The offer as the dialog shows it.
+PositionTexts OfferedTexts(const PositionFields& f)
+{
+    return {wxString::Format("%i", f.latDeg), PositionMinutesText(f.latMin), wxString(f.latHemi, 1),
+            wxString::Format("%i", f.lonDeg), PositionMinutesText(f.lonMin), wxString(f.lonHemi, 1)};
+}
+
+std::string OneLine(const PositionTexts& t)
+{
+    return (t.latDeg + " " + t.latMin + " " + t.latHemi + ", " + t.lonDeg + " " + t.lonMin + " " + t.lonHemi)
+        .utf8_string();
+}
+
+// What a double click offers reads back, OK without an edit, as the same offer: minutes that show
+// as 60.0 carry into the next degree, except onto the edge the range refuses.
+TEST(PositionFields, TheOfferReadsBackAsItself)
+{
+    const struct {
+        double lat, lon;
+        const char* offered;
+    } cases[] = {
+        {47 + 59.97 / 60, 10.5, "48 0.0 N, 10 30.0 E"},
+        {-(12 + 59.96 / 60), -(0 + 59.951 / 60), "13 0.0 S, 1 0.0 W"},
+        {12 + 59.94 / 60, 100 + 20.7402 / 60, "12 59.9 N, 100 20.7 E"},
+        {-33.5, 174.75, "33 30.0 S, 174 45.0 E"},
+        {0, 0, "0 0.0 N, 0 0.0 E"},
+        // Just under the edge: below it, as close as the field shows.
+        {89.99999, 179.9999, "89 59.9 N, 179 59.9 E"},
+        {-89.9999, -179.99999, "89 59.9 S, 179 59.9 W"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.offered);
+        const PositionTexts texts = OfferedTexts(FieldsFromPosition(c.lat, c.lon));
+        EXPECT_EQ(OneLine(texts), c.offered);
+        PositionFields read;
+        ASSERT_EQ(FieldsFromTexts(texts, &read), "");
+        double lat = 0, lon = 0;
+        ASSERT_TRUE(PositionFromFields(read, &lat, &lon));
+        EXPECT_NEAR(lat, c.lat, 0.1 / 60); // the offer is within a tenth of a minute
+        EXPECT_NEAR(lon, c.lon, 0.1 / 60);
+        EXPECT_EQ(OneLine(OfferedTexts(FieldsFromPosition(lat, lon))), c.offered);
+    }
+}
+
+// Minutes just under 60 that single precision rounds to 60 are taken, carried into the next degree
+// or, where that is the edge, kept under it; minutes of 60 and more as typed stay refused.
+TEST(PositionFields, MinutesThatRoundTo60AreTakenUnderTheEdge)
+{
+    const double below = std::nextafter(60.0f, 0.0f) / 60.0; // the largest minutes the field holds
+    const struct {
+        PositionTexts texts;
+        bool taken;
+        double lat, lon;
+    } cases[] = {
+        {{"47", "59.99999999", "N", "10", "59.99999999", "W"}, true, 48, -11},
+        {{"89", "59.99999999", "N", "179", "59.99999999", "E"}, true, 89 + below, 179 + below},
+        {{"89", "59.99999999", "S", "179", "59.99999999", "W"}, true, -(89 + below), -(179 + below)},
+        {{"12", "59.9999", "N", "123", "4.5678", "E"}, true, 12 + 59.9999f / 60.0, 123 + 4.5678f / 60.0},
+        // At or past the edge, and 60 as typed.
+        {{"90", "0", "N", "10", "0", "E"}, false, 0, 0},
+        {{"90", "59.99999999", "N", "10", "0", "E"}, false, 0, 0},
+        {{"12", "60", "N", "10", "0", "E"}, false, 0, 0},
+        {{"12", "60.00000001", "N", "10", "0", "E"}, false, 0, 0},
+        {{"12", "0", "N", "180", "0", "E"}, false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(OneLine(c.texts));
+        PositionFields read;
+        double lat = 7, lon = 8;
+        const bool taken = FieldsFromTexts(c.texts, &read).empty() && PositionFromFields(read, &lat, &lon);
+        EXPECT_EQ(taken, c.taken);
+        if (!c.taken)
+            continue;
+        EXPECT_DOUBLE_EQ(lat, c.lat);
+        EXPECT_DOUBLE_EQ(lon, c.lon);
+        EXPECT_LT(std::fabs(lat), 90);
+        EXPECT_LT(std::fabs(lon), 180);
     }
 }
 
