@@ -418,6 +418,12 @@ void XCorvaneDoc::OnSatelliteUpdateelements(wxCommandEvent&)
         elementDownloadTimer.Start(DOWNLOAD_POLL_MS);
         return;
     }
+    // A chosen file is read now: an update held until the pass ends must not need it then.
+    if (!updateChoice.file.empty()) {
+        wxBusyCursor busy;
+        if (!ReadChosenElementFile(updateChoice))
+            return;
+    }
     // A pass may have begun while the dialog was open.
     UpdateOrHold(updateChoice, updateService, HttpResponse());
 }
