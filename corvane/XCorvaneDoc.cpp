@@ -495,11 +495,20 @@ void XCorvaneDoc::OnUpdateSatelliteUpdateelements(wxUpdateUIEvent& event)
 
 bool XCorvaneDoc::DropElementFile(const wxString& path)
 {
+    // Read now: a drop held until the pass ends must not need the file then.
+    std::string text;
+    if (!ReadDroppedElementFile(path, text))
+        return false;
     if (receiving) {
-        heldElementUpdates.push_back([this, path] { DropElementFile(path); });
+        heldElementUpdates.push_back([this, text] { TakeDroppedElements(text); });
         return false;
     }
-    if (DropElements(elementSets, path, WorkingFolder(), CorrectedNow()) < 2)
+    return TakeDroppedElements(text);
+}
+
+bool XCorvaneDoc::TakeDroppedElements(const std::string& text)
+{
+    if (DropElementText(elementSets, text, WorkingFolder(), CorrectedNow()) < 2)
         return false;
     redraw = true;
     UpdateAllViews();

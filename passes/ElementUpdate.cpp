@@ -308,12 +308,14 @@ bool FinishElementUpdate(CElements& elements, const ElementUpdateChoice& choiceI
     return true;
 }
 
-int DropElements(CElements& elements, const wxString& path, const wxString& workingFolder,
-                 const wxDateTime& now)
+bool ReadDroppedElementFile(const wxString& path, std::string& text)
 {
-    std::string text;
-    if (!ReadElementFile(path, text, READ_FAILED))
-        return 0;
+    return ReadElementFile(path, text, READ_FAILED);
+}
+
+int DropElementText(CElements& elements, const std::string& text, const wxString& workingFolder,
+                    const wxDateTime& now)
+{
     if (!CElements::LooksLikeElements(text)) {
         FileError(INVALID_FILE);
         return 0;
@@ -342,6 +344,15 @@ int DropElements(CElements& elements, const wxString& path, const wxString& work
             AGE_ADVICE,
         "Update Complete", wxOK | wxICON_INFORMATION | wxCENTRE);
     return accepted;
+}
+
+int DropElements(CElements& elements, const wxString& path, const wxString& workingFolder,
+                 const wxDateTime& now)
+{
+    std::string text;
+    if (!ReadDroppedElementFile(path, text))
+        return 0;
+    return DropElementText(elements, text, workingFolder, now);
 }
 
 namespace {

@@ -103,6 +103,11 @@ ElementUpdateChoice ElementUpdateChoiceFromSettings(wxConfigBase& config);
 // accepted (the caller redraws at 2 or more).
 int DropElements(CElements& elements, const wxString& path, const wxString& workingFolder,
                  const wxDateTime& now);
+// DropElements in its two steps, for a drop held until a pass ends: the file is read when it is
+// dropped (false after saying why not, as DropElements does), and its text taken later.
+bool ReadDroppedElementFile(const wxString& path, std::string& text);
+int DropElementText(CElements& elements, const std::string& text, const wxString& workingFolder,
+                    const wxDateTime& now);
 
 // The top folders of the volumes the user can reach: the data folder, the home folder and the
 // mounts under /media/$USER, /run/media/$USER and /mnt.

@@ -195,6 +195,20 @@ TEST_F(ElementsFixture, DroppedFileWithOneSetIsRejectedAndWeatherTxtKept)
     EXPECT_EQ(messages.Messages()[0].caption, "Update Complete");
 }
 
+// A dropped file that cannot be read is told at once, also during a reception; nothing is held
+// for the reception's end.
+TEST_F(ElementsFixture, ADroppedFileThatCannotBeReadIsToldAtOnce)
+{
+    doc->receiving = true;
+    EXPECT_FALSE(doc->DropElementFile(folder + "no such elements.txt"));
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Messages()[0].caption, "FILE READ ERROR");
+    EXPECT_EQ(messages.Messages()[0].text, "Fatal Error - Could not read element file");
+    doc->receiving = false;
+    doc->TakeHeldElementUpdates();
+    EXPECT_EQ(messages.Count(), 1u);
+}
+
 // Update Elements from disk or from a chosen file, its dialog answered after a pass began: kept
 // as a finished download is, the slots (the pass's satellite among them) and weather.txt as they
 // were; the reception's end takes it with its usual message.
