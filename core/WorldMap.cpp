@@ -18,6 +18,10 @@
 namespace {
 
 const char kReadFailure[] = "Fatal Error - Could not read coast file";
+const char kNoPointXmp[] = "It gives no point of coast: none of the lines used holds a latitude, \"XX\", a "
+                           "longitude, and the kind and segment mark before the line end.";
+const char kNoPointTabSeparated[] = "It gives no point of coast: of its lines without \"#\", every 21st is a "
+                                    "point (a longitude, a tab and a latitude), and none is.";
 
 // Reads a number the way strtod does (leading blanks skipped, stops at the first character that
 // cannot continue it), but only from the bounded text [begin, end): the buffer holds no NUL.
@@ -48,6 +52,17 @@ const char* FindPair(const char* begin, const char* end, char a, char b)
             return p;
     }
     return end;
+}
+
+// Where the first carriage return stands that is followed neither by a line feed nor by the end
+// of the text; size when there is none.
+size_t LoneCarriageReturn(const char* data, size_t size)
+{
+    const char* const end = data + size;
+    for (const char* p = Find(data, end, '\r'); p < end; p = Find(p + 1, end, '\r'))
+        if (p + 1 < end && p[1] != '\n')
+            return size_t(p - data);
+    return size;
 }
 
 } // namespace
@@ -132,9 +147,18 @@ bool CWorldMap::ReadPlan(std::vector<CoastFile>& files)
             whole = false;
             continue;
         }
+        const int before = pointCount;
         if (!(file.tabSeparated ? ParseXFileSet(buffer.data(), buffer.size())
-                                : ParseYFileSet(buffer.data(), buffer.size())))
+                                : ParseYFileSet(buffer.data(), buffer.size()))) {
+            whole = false; // the table is full: the file is not to blame
+            continue;
+        }
+        // Read to its end without one point: no coast file, or not one in this format.
+        if (pointCount == before) {
+            file.outcome = CoastFile::Unreadable;
+            file.cause = file.tabSeparated ? kNoPointTabSeparated : kNoPointXmp;
             whole = false;
+        }
     }
     return whole;
 }
@@ -168,6 +192,17 @@ bool CWorldMap::ReadCoastFile(CoastFile& file, std::string& buffer)
                              "are at most %zu bytes.",
                              buffer.size(), kMaxLineBytes);
         read = false;
+    }
+    // Lines ended by a carriage return alone are one line to the reader, which would take its first
+    // point and drop the rest without a word.
+    if (read) {
+        const size_t loneCr = LoneCarriageReturn(buffer.data(), buffer.size());
+        if (loneCr < buffer.size()) {
+            why = wxString::Format("It has a carriage return without a line feed after it (at byte %zu): "
+                                   "the lines of a coast file end in a line feed.",
+                                   loneCr + 1);
+            read = false;
+        }
     }
     file.outcome = read ? CoastFile::Read : CoastFile::Unreadable;
     file.cause = std::string(why.utf8_str());
@@ -250,10 +285,14 @@ bool CWorldMap::ParseYFileSet(const char* data, size_t size)
         }
         if (usedEnd - used <= 1)
             continue;
+        // A line ended by a line feed alone reads as one ended by CR LF; a last line without any
+        // line end may be cut short and gives no point.
         const char* cr = Find(used, usedEnd, '\r');
+        if (cr == end)
+            continue;
         const char* xx = FindPair(used, cr, 'X', 'X');
-        // Needs "XX" and two characters (kind, segment mark) before the carriage return.
-        if (cr == usedEnd || cr - used < 2 || xx == cr)
+        // Needs "XX" and two characters (kind, segment mark) before the line end.
+        if (cr - used < 2 || xx == cr)
             continue;
         MapPoint& p = points[size_t(pointCount)];
         p.lat = ParseNumber(used, xx);

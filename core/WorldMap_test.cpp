@@ -137,7 +137,10 @@ TEST_F(CoastFolders, XmpLinesAndBadLines)
         {"45.5XX-12.25A1\r\n", true, 45.5, -12.25, 'A', '1'},
         {" -3XX 170C\"\r\n", true, -3, 170, 'C', '"'},
         {"45.5XX-12.25A1\r", true, 45.5, -12.25, 'A', '1'}, // end of buffer
-        {"45.5XX-12.25A1\n", false, 0, 0, 0, 0},            // no carriage return
+        {"45.5XX-12.25A1\n", true, 45.5, -12.25, 'A', '1'},  // a line feed alone
+        {"45.5XX-12.25A1", false, 0, 0, 0, 0},              // no line end: may be cut short
+        {"X\n", false, 0, 0, 0, 0},                         // one character before the line end
+        {"45.5A1\n", false, 0, 0, 0, 0},                    // no "XX"
         {"X\r\n", false, 0, 0, 0, 0},                       // one character before CR
         {"4\n", false, 0, 0, 0, 0},                         // a single character
         {"45.5 -12.25A1\r\n", false, 0, 0, 0, 0},           // no "XX"
@@ -309,6 +312,25 @@ TEST_F(CoastFolders, FilesThatAreThereButUnreadableAreNamedWithTheCause)
          },
          "It has no line end: its 979 bytes are one line, and the lines of a coast file are at most 64 "
          "bytes."},
+        // ... and with a final line feed, one point and no word of the 99 others.
+        {"lines ended by CR alone, a line feed at the end",
+         [&] {
+             std::string text;
+             for (int i = 0; i < 100; ++i)
+                 text += std::to_string(i) + "XX" + std::to_string(-i) + "A1\r";
+             Write("data", "locoord.xmp", text + "\n");
+         },
+         "It has a carriage return without a line feed after it (at byte 7): the lines of a coast file "
+         "end in a line feed."},
+        {"binary file",
+         [&] {
+             std::string bytes;
+             for (int i = 0; i < 4096; ++i)
+                 bytes += i % 61 == 60 ? '\n' : char(i * 7 % 256 == '\r' ? 0 : i * 7 % 256);
+             Write("data", "locoord.xmp", bytes);
+         },
+         "It gives no point of coast: none of the lines used holds a latitude, \"XX\", a longitude, and "
+         "the kind and segment mark before the line end."},
         {"one line of the largest size read",
          [&] {
              Write("data", "locoord.xmp", "");
@@ -345,6 +367,47 @@ TEST_F(CoastFolders, FilesThatAreThereButUnreadableAreNamedWithTheCause)
     oneLine.LoadAll("SMALL", 1);
     EXPECT_TRUE(oneLine.TakeReadFailures().empty());
     EXPECT_EQ(oneLine.pointCount, 1);
+}
+
+// A file read to its end without a point of coast is named with why, in either format; one that
+// gives a point, or that could not give one for a full table, is not.
+TEST_F(CoastFolders, FilesThatGiveNoPointAreNamed)
+{
+    struct Case {
+        const char* what;
+        std::string dat, xmp;
+        int points;
+        std::vector<const char*> causes;
+    } cases[] = {
+        {"20 data lines and an .xmp without XX", DataLines(0, 20), "45.5A1\r\n", 0,
+         {"16807.dat: It gives no point of coast: of its lines without \"#\", every 21st is a point (a "
+          "longitude, a tab and a latitude), and none is.",
+          "medcoord.xmp: It gives no point of coast: none of the lines used holds a latitude"}},
+        {"separators only", "#\n#\n", "\r\n\r\n", 0,
+         {"16807.dat: It gives no point of coast", "medcoord.xmp: It gives no point of coast"}},
+        {"a point each", DataLines(0, 21), "1XX2A1\n", 2, {}},
+    };
+    for (const Case& c : cases) {
+        Write("data", "16807.dat", c.dat);
+        Write("data", "medcoord.xmp", c.xmp);
+        CWorldMap m;
+        m.dataFolder = map->dataFolder;
+        m.LoadAll("VARIABLE", 1);
+        EXPECT_EQ(m.pointCount, c.points) << c.what;
+        const std::vector<wxString> failures = m.TakeReadFailures();
+        ASSERT_EQ(failures.size(), c.causes.size()) << c.what;
+        for (size_t i = 0; i < failures.size(); ++i) {
+            EXPECT_EQ(failures[i].BeforeFirst('\n'), "Fatal Error - Could not read coast file");
+            EXPECT_TRUE(failures[i].AfterFirst('\n').StartsWith(map->dataFolder + c.causes[i])) << failures[i];
+        }
+    }
+    // A table filled by the first file leaves the second without a point, through no fault of its own.
+    CWorldMap full;
+    full.dataFolder = map->dataFolder;
+    full.pointCount = CWorldMap::kMaxPoints;
+    Write("data", "locoord.xmp", "1XX2A1\r\n");
+    EXPECT_FALSE(full.LoadYFileSet("locoord.xmp"));
+    EXPECT_TRUE(full.TakeReadFailures().empty());
 }
 
 // Two unreadable files in one load: one message each, each naming its own file.
@@ -399,6 +462,19 @@ TEST_F(CoastFolders, ConvertedGshhgFilesMatchAnIndependentCount)
         const CWorldMap::MapPoint& p = map->points[i];
         ASSERT_TRUE(p.lat >= 35 && p.lat <= 60 && p.lon >= -10 && p.lon <= 20) << i;
         ASSERT_TRUE(p.kind == 'A' || p.kind == 'B') << i;
+    }
+    // The same file with its lines ended by line feeds alone gives the same points.
+    ASSERT_EQ(std::system(("cd '" + dir + "' && tr -d '\\r' < data/locoord.xmp > lf.xmp && mkdir lf && "
+                           "mv lf.xmp lf/locoord.xmp").c_str()),
+              0);
+    CWorldMap lf;
+    lf.dataFolder = wxString(dir + "/lf/");
+    lf.LoadAll("SMALL", 1);
+    EXPECT_TRUE(lf.TakeReadFailures().empty());
+    ASSERT_EQ(lf.pointCount, xmpCount);
+    for (int i = 0; i < xmpCount; ++i) {
+        const CWorldMap::MapPoint &a = lf.points[i], &b = map->points[datCount + i];
+        ASSERT_TRUE(a.lat == b.lat && a.lon == b.lon && a.kind == b.kind && a.segment == b.segment) << i;
     }
     // Segment marks change exactly where GMT starts a new segment, so lines never join across.
     const int segments = std::stoi(

@@ -104,6 +104,7 @@ bool XCorvaneApp::OnInit()
         return false;
     // What writes of an earlier run left when a kill cut them short.
     RemoveKilledWrites({services.workingFolder, services.pictureFolder});
+    RemoveSettingsLeftovers({CORVANE_SHARED_SETTINGS, CORVANE_SETTINGS});
 
     if (config->Read("First", "TRUE") == "TRUE")
         ShowMessage(_(WELCOME), "Message", wxOK | wxCENTRE);

@@ -418,6 +418,12 @@ void XCorvaneDoc::OnSatelliteUpdateelements(wxCommandEvent&)
         elementDownloadTimer.Start(DOWNLOAD_POLL_MS);
         return;
     }
+    // A chosen file is read now: an update held until the pass ends must not need it then.
+    if (!updateChoice.file.empty()) {
+        wxBusyCursor busy;
+        if (!ReadChosenElementFile(updateChoice))
+            return;
+    }
     // A pass may have begun while the dialog was open.
     UpdateOrHold(updateChoice, updateService, HttpResponse());
 }
@@ -489,11 +495,20 @@ void XCorvaneDoc::OnUpdateSatelliteUpdateelements(wxUpdateUIEvent& event)
 
 bool XCorvaneDoc::DropElementFile(const wxString& path)
 {
+    // Read now: a drop held until the pass ends must not need the file then.
+    std::string text;
+    if (!ReadDroppedElementFile(path, text))
+        return false;
     if (receiving) {
-        heldElementUpdates.push_back([this, path] { DropElementFile(path); });
+        heldElementUpdates.push_back([this, text] { TakeDroppedElements(text); });
         return false;
     }
-    if (DropElements(elementSets, path, WorkingFolder(), CorrectedNow()) < 2)
+    return TakeDroppedElements(text);
+}
+
+bool XCorvaneDoc::TakeDroppedElements(const std::string& text)
+{
+    if (DropElementText(elementSets, text, WorkingFolder(), CorrectedNow()) < 2)
         return false;
     redraw = true;
     UpdateAllViews();

@@ -16,6 +16,7 @@
 #include <wx/timer.h>
 
 #include <functional>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -60,7 +61,8 @@ public:
     void OnUpdateSatelliteUpdateelements(wxUpdateUIEvent& event);
     bool ElementDownloadRunning() const { return elementDownload != nullptr; }
     // An element file dropped on the tracker window: true when it was taken (the map is redrawn).
-    // While a pass is received it is kept, and false returned, until the reception ends.
+    // It is read at once (a file that cannot be read is told then); while a pass is received its
+    // text is kept, and false returned, until the reception ends.
     bool DropElementFile(const wxString& path);
     // The reception has ended (receiving cleared): the element updates kept meanwhile are taken
     // now, in the order they came. Those still kept when the document goes (the program ends
@@ -161,6 +163,9 @@ private:
     void UpdateOrHold(const ElementUpdateChoice& choice, const ElementService& service,
                       const HttpResponse& download);
     void OnElementDownloadTimer(wxTimerEvent& event);
+    // The text of a dropped element file taken (read when it was dropped): true when the map was
+    // redrawn.
+    bool TakeDroppedElements(const std::string& text);
     // The download running, with its dialog; the choice and service of its update.
     std::unique_ptr<ElementDownloadDialog> elementDownload;
     wxTimer elementDownloadTimer;

@@ -150,6 +150,8 @@ bool xnimbraApp::OnInit()
         return true;
     }
 
+    // What writes of the settings file left when a kill cut them short.
+    RemoveSettingsLeftovers({NIMBRA_SETTINGS});
     StartTracker();
     wxInitAllImageHandlers();
 

@@ -18,6 +18,7 @@ namespace {
 const char* const FILE_ERROR = "FILE READ ERROR";
 const char* const OPEN_OUTPUT_FAILED = "Error - Could not open output file";
 const char* const READ_FAILED = "Fatal Error - Could not read element file";
+const char* const CHOSEN_FILE_NOT_FOUND = "Error - elements file not found";
 const char* const INVALID_FILE = "Invalid file: Elements were not updated !";
 const char* const CORRUPT_FILE = "Error -  Element file is corrupt and has been rejected.";
 const char* const DOWNLOAD_CANCELLED =
@@ -179,11 +180,30 @@ bool BeginElementUpdate(const ElementUpdateChoice& choice, wxConfigBase& config)
     return internet;
 }
 
-bool UpdateElements(CElements& elements, const ElementUpdateChoice& choice, const wxString& workingFolder,
+bool ReadChosenElementFile(ElementUpdateChoice& choice)
+{
+    choice.fileText.clear();
+    choice.fileRead = false;
+    wxString whyNot;
+    switch (ReadPlainFile(choice.file, choice.fileText, ELEMENT_DOWNLOAD_MAX_BYTES, &whyNot)) {
+    case PlainFileProblem::None: choice.fileRead = true; return true;
+    case PlainFileProblem::Missing: FileError(MessageWithCause(CHOSEN_FILE_NOT_FOUND, choice.file)); return false;
+    case PlainFileProblem::Folder:
+    case PlainFileProblem::NotPlain:
+        FileError(MessageWithCause(CHOSEN_FILE_NOT_FOUND, choice.file + ": " + whyNot));
+        return false;
+    default: FileError(MessageWithCause(READ_FAILED, choice.file + ": " + whyNot)); return false;
+    }
+}
+
+bool UpdateElements(CElements& elements, const ElementUpdateChoice& choiceIn, const wxString& workingFolder,
                     wxConfigBase& config, const ElementService& service, const wxDateTime& now)
 {
-    const HttpResponse download =
-        BeginElementUpdate(choice, config) ? FetchElements(service) : HttpResponse();
+    ElementUpdateChoice choice = choiceIn;
+    const bool downloads = BeginElementUpdate(choice, config);
+    if (!downloads && !choice.file.empty() && !choice.fileRead && !ReadChosenElementFile(choice))
+        return false;
+    const HttpResponse download = downloads ? FetchElements(service) : HttpResponse();
     return FinishElementUpdate(elements, choice, workingFolder, service, now, download);
 }
 
@@ -237,7 +257,7 @@ bool FinishElementUpdate(CElements& elements, const ElementUpdateChoice& choiceI
                 source = found;
         }
     }
-    wxString notFound = "Error - elements file not found";
+    wxString notFound = CHOSEN_FILE_NOT_FOUND;
     if (choice.file.empty()) {
         notFound = "Error - Weather.txt file not found\nPlease ensure that a file: WEATHER.TXT\nis in the data "
                    "folder " +
@@ -249,7 +269,9 @@ bool FinishElementUpdate(CElements& elements, const ElementUpdateChoice& choiceI
             notFound += "\n" + root;
     }
     std::string text;
-    if (!ReadElementFile(source, text, notFound))
+    if (choice.fileRead)
+        text = choice.fileText; // read when it was chosen
+    else if (!ReadElementFile(source, text, notFound))
         return false;
     if (!CElements::LooksLikeElements(text)) {
         FileError(invalidCause.empty() ? wxString(INVALID_FILE) : wxString(INVALID_FILE) + "\n" + invalidCause);
@@ -286,12 +308,14 @@ bool FinishElementUpdate(CElements& elements, const ElementUpdateChoice& choiceI
     return true;
 }
 
-int DropElements(CElements& elements, const wxString& path, const wxString& workingFolder,
-                 const wxDateTime& now)
+bool ReadDroppedElementFile(const wxString& path, std::string& text)
 {
-    std::string text;
-    if (!ReadElementFile(path, text, READ_FAILED))
-        return 0;
+    return ReadElementFile(path, text, READ_FAILED);
+}
+
+int DropElementText(CElements& elements, const std::string& text, const wxString& workingFolder,
+                    const wxDateTime& now)
+{
     if (!CElements::LooksLikeElements(text)) {
         FileError(INVALID_FILE);
         return 0;
@@ -320,6 +344,15 @@ int DropElements(CElements& elements, const wxString& path, const wxString& work
             AGE_ADVICE,
         "Update Complete", wxOK | wxICON_INFORMATION | wxCENTRE);
     return accepted;
+}
+
+int DropElements(CElements& elements, const wxString& path, const wxString& workingFolder,
+                 const wxDateTime& now)
+{
+    std::string text;
+    if (!ReadDroppedElementFile(path, text))
+        return 0;
+    return DropElementText(elements, text, workingFolder, now);
 }
 
 namespace {

@@ -59,12 +59,21 @@ bool SaveDownloadedElements(const wxString& workingFolder, const ElementService&
 // What the update dialog returned.
 struct ElementUpdateChoice {
     wxString file; // chosen with Advanced; empty otherwise
+    // The chosen file's text once ReadChosenElementFile has read it (fileRead): the update takes
+    // this, so that one held until a pass ends does not need the file any more.
+    std::string fileText;
+    bool fileRead = false;
     bool internet = false;
     bool disk = true;
     // Where a disk update looks when the data folder holds no weather.txt; empty: the roots of
     // ElementSearchRoots (home and removable media).
     std::vector<wxString> searchRoots;
 };
+
+// Reads the chosen file (choice.file) into choice.fileText now. False after saying why not, with
+// the file's path below the message: "Error - elements file not found" for a file that is not
+// there or is no plain file, the read failure else.
+bool ReadChosenElementFile(ElementUpdateChoice& choice);
 
 // The update command after its dialog closed with Update (or a file chosen): reads the chosen
 // source (a disk update: weather.txt of the data folder, or else the newest element file in the
@@ -77,9 +86,10 @@ bool UpdateElements(CElements& elements, const ElementUpdateChoice& choice, cons
 
 // UpdateElements in its steps, for a caller that runs the download on another thread and keeps
 // its window going meanwhile: BeginElementUpdate keeps the chosen source in ELEDISK and says
-// whether the update downloads; if so FetchElements runs; FinishElementUpdate does the rest,
-// given the answer (download, ignored without a download; an answer of Outcome::Cancelled
-// changes nothing and says so). UpdateElements is the three in a row.
+// whether the update downloads; if so FetchElements runs, else a chosen file is read
+// (ReadChosenElementFile); FinishElementUpdate does the rest, given the answer (download, ignored
+// without a download; an answer of Outcome::Cancelled changes nothing and says so). UpdateElements
+// is these in a row.
 bool BeginElementUpdate(const ElementUpdateChoice& choice, wxConfigBase& config);
 bool FinishElementUpdate(CElements& elements, const ElementUpdateChoice& choice,
                          const wxString& workingFolder, const ElementService& service, const wxDateTime& now,
@@ -93,6 +103,11 @@ ElementUpdateChoice ElementUpdateChoiceFromSettings(wxConfigBase& config);
 // accepted (the caller redraws at 2 or more).
 int DropElements(CElements& elements, const wxString& path, const wxString& workingFolder,
                  const wxDateTime& now);
+// DropElements in its two steps, for a drop held until a pass ends: the file is read when it is
+// dropped (false after saying why not, as DropElements does), and its text taken later.
+bool ReadDroppedElementFile(const wxString& path, std::string& text);
+int DropElementText(CElements& elements, const std::string& text, const wxString& workingFolder,
+                    const wxDateTime& now);
 
 // The top folders of the volumes the user can reach: the data folder, the home folder and the
 // mounts under /media/$USER, /run/media/$USER and /mnt.

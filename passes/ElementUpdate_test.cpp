@@ -253,7 +253,7 @@ TEST_F(ElementUpdateFixture, DiskUpdatesAndTheirRefusals)
     } cases[] = {
         {"", false, false, "FILE READ ERROR",
          "Error - Weather.txt file not found\nPlease ensure that a file: WEATHER.TXT\n"},
-        {"missing.txt", false, false, "FILE READ ERROR", "Error - elements file not found"},
+        {"missing.txt", false, false, "FILE READ ERROR", "Error - elements file not found\n"}, // and its path
         {"tiny.txt", false, false, "FILE READ ERROR", "Invalid file: Elements were not updated !"},
         {"other.txt", false, false, "FILE READ ERROR", "Invalid file: Elements were not updated !"},
         {"bad.txt", false, false, "FILE READ ERROR",
@@ -412,7 +412,7 @@ TEST_F(ElementUpdateFixture, APipeIsRefusedWithoutWaitingForAWriter)
     ElementUpdateChoice choice;
     choice.file = folder + "pipe.txt";
     EXPECT_FALSE(UpdateElements(elements, choice, folder, *store, ElementService(), NOW));
-    EXPECT_EQ(LastText(), "Error - elements file not found\nIt is a pipe, not a file.");
+    EXPECT_EQ(LastText(), "Error - elements file not found\n" + folder + "pipe.txt: It is a pipe, not a file.");
 }
 
 TEST(FindMostRecentElements, NewestFileOfAllRootsWins)

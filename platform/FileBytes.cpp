@@ -391,20 +391,16 @@ std::string TemporaryTarget(const std::string& name, const std::string& tail)
     return name.substr(1, at - 1);
 }
 
-bool IsWriteLeftoverName(const std::string& name, const std::function<bool(const std::string&)>& olderTarget)
+bool IsWriteLeftoverName(const std::string& name, const std::function<bool(const std::string&)>& onlyFor)
 {
-    if (!TemporaryTarget(name, kWriteTemporaryMark).empty())
-        return true;
-    if (!olderTarget)
-        return false;
-    const std::string target = TemporaryTarget(name, ".");
-    return !target.empty() && olderTarget(target);
+    const std::string target = TemporaryTarget(name, kWriteTemporaryMark);
+    return !target.empty() && (!onlyFor || onlyFor(target));
 }
 
 } // namespace
 
 int RemoveWriteLeftovers(const std::string& folder,
-                         const std::function<bool(const std::string&)>& olderTarget)
+                         const std::function<bool(const std::string&)>& onlyFor)
 {
     DIR* d = ::opendir(folder.c_str());
     if (!d)
@@ -414,7 +410,7 @@ int RemoveWriteLeftovers(const std::string& folder,
     int removed = 0;
     while (const dirent* e = ::readdir(d)) {
         const std::string name = e->d_name;
-        if (!IsWriteLeftoverName(name, olderTarget))
+        if (!IsWriteLeftoverName(name, onlyFor))
             continue;
         struct stat st {};
         if (::fstatat(::dirfd(d), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||

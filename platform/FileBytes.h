@@ -99,17 +99,17 @@ inline const char* const kWriteTemporaryMark = ".nimbra-";
 // second).
 constexpr int kWriteLeftoverAgeSeconds = 10 * 60;
 
-// Removes from folder the temporary files that writes killed before their end left behind:
-// names with kWriteTemporaryMark, and, where olderTarget is given, those of writes made before the
-// mark ("." + name + "." + six letters or digits) for a name olderTarget accepts (a name the
-// program itself writes there; an unmarked name alone could be anybody's); only plain files of
-// this user, unchanged for kWriteLeftoverAgeSeconds. Returns how many it removed.
+// Removes from folder the temporary files that writes killed before their end left behind: names
+// with kWriteTemporaryMark, where onlyFor is given only those of a file name it accepts (a folder
+// shared with other programs' files, such as the home folder); only plain files of this user,
+// unchanged for kWriteLeftoverAgeSeconds. An unmarked name is never taken: it could be anybody's.
+// Returns how many it removed.
 int RemoveWriteLeftovers(const std::string& folder,
-                         const std::function<bool(const std::string&)>& olderTarget = nullptr);
+                         const std::function<bool(const std::string&)>& onlyFor = nullptr);
 inline int RemoveWriteLeftovers(const wxString& folder,
-                                const std::function<bool(const std::string&)>& olderTarget = nullptr)
+                                const std::function<bool(const std::string&)>& onlyFor = nullptr)
 {
-    return RemoveWriteLeftovers(std::string(folder.fn_str()), olderTarget);
+    return RemoveWriteLeftovers(std::string(folder.fn_str()), onlyFor);
 }
 
 // How a whole-file write ended.

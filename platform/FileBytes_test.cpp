@@ -307,12 +307,11 @@ TEST(FileBytes, LeftoversOfKilledWritesGoAfterTenMinutes)
         int ageSeconds;
         bool removed;
     } cases[] = {
-        {".old picture.dib.uZVsxf", File, 3600, true},    // an unmarked write of a name of ours
-        {".old picture.dib.uZVsxf", File, 60, false},     // may be running
-        {".old picture.dib.uZVs_f", File, 3600, false},   // not mkostemp's letters
-        {".old picture.dib.backup", Folder, 3600, false}, // only plain files
-        {".storm.dib.backup", File, 3600, false},         // somebody else's name
-        {".notes.dib.orig01", File, 3600, false},
+        // Unmarked: a user's hidden copies, whatever their names look like.
+        {".7 NOAA 19 Monday, May 20, 2024 10-00-00.dib.backup", File, 7200, false},
+        {".7 NOAA 19 Monday, May 20, 2024 10-00-00.dib.edited", File, 7200, false},
+        {".7 NOAA 19 Monday, May 20, 2024 10-00-00.dib.2024v2", File, 7200, false},
+        {".storm.dib.uZVsxf", File, 3600, false},
         {".pos.txt.nimbra-Ab12Cd", File, kWriteLeftoverAgeSeconds + 5, true},
         {".pos.txt.nimbra-Ab12Cd", File, kWriteLeftoverAgeSeconds - 30, false},
         {".pos.txt.nimbra-Ab12C", File, 3600, false}, // five letters: not mkostemp's
@@ -326,8 +325,6 @@ TEST(FileBytes, LeftoversOfKilledWritesGoAfterTenMinutes)
         {".keep.nimbra-Ab12Cd", Folder, 3600, false},
         {".link.nimbra-Ab12Cd", Link, 3600, false},
     };
-    // The names of files the program writes in the folder, whose unmarked temporaries are known.
-    const auto ours = [](const std::string& name) { return name == "old picture.dib"; };
     const std::string target = dir.Path() + "/target.txt";
     ASSERT_TRUE(ReplaceFile(target, "kept"));
     const std::string sub = dir.Path() + "/case";
@@ -344,7 +341,7 @@ TEST(FileBytes, LeftoversOfKilledWritesGoAfterTenMinutes)
         const timespec when[2] = {{std::time(nullptr) - c.ageSeconds, 0},
                                   {std::time(nullptr) - c.ageSeconds, 0}};
         ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), when, AT_SYMLINK_NOFOLLOW), 0);
-        EXPECT_EQ(RemoveWriteLeftovers(wxString(sub), ours), c.removed ? 1 : 0);
+        EXPECT_EQ(RemoveWriteLeftovers(wxString(sub)), c.removed ? 1 : 0);
         EXPECT_EQ(Names(sub).empty(), c.removed);
         if (c.what == Folder)
             ::rmdir(path.c_str());
@@ -357,13 +354,19 @@ TEST(FileBytes, LeftoversOfKilledWritesGoAfterTenMinutes)
     EXPECT_EQ(kept, "kept");
     EXPECT_EQ(RemoveWriteLeftovers(dir.Path() + "/no such folder"), 0);
 
-    // Without the names of its own files, no unmarked temporary is taken.
-    const std::string unmarked = dir.Path() + "/.old picture.dib.uZVsxf";
-    ASSERT_TRUE(ReplaceFile(unmarked, "partial"));
-    const timespec old[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, unmarked.c_str(), old, 0), 0);
-    EXPECT_EQ(RemoveWriteLeftovers(dir.Path()), 0);
-    EXPECT_EQ(RemoveWriteLeftovers(dir.Path(), ours), 1);
+
+    // In a folder shared with other files, only the leftovers of the named files go.
+    const std::vector<std::string> marked = {"..RIRAV1.nimbra-Ab12Cd", "..bashrc.nimbra-Ab12Cd"};
+    for (const std::string& name : marked) {
+        const std::string path = dir.Path() + "/" + name;
+        ASSERT_TRUE(ReplaceFile(path, "partial"));
+        const timespec old[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
+    }
+    EXPECT_EQ(RemoveWriteLeftovers(dir.Path(), [](const std::string& name) { return name == ".RIRAV1"; }), 1);
+    std::vector<std::string> left = Names(dir.Path());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"..bashrc.nimbra-Ab12Cd", "target.txt"}));
 }
 
 TEST(FileBytes, AWriteKilledMidwayLeavesATemporaryTheNextStartRemoves)

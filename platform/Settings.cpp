@@ -8,6 +8,7 @@
 #include <wx/log.h>
 #include <wx/mstream.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -93,6 +94,24 @@ wxString SettingsFilePath(const wxString& name)
     const char* home = std::getenv("HOME");
     wxString dir = wxString::FromUTF8(home ? home : ".");
     return dir + "/." + name;
+}
+
+int RemoveSettingsLeftovers(const std::vector<wxString>& names)
+{
+    // A store's file is written through a temporary beside it (ReplaceFile), so the leftovers lie
+    // where the files do.
+    std::vector<std::string> files;
+    wxString folder;
+    for (const wxString& name : names) {
+        const wxString path = SettingsFilePath(name);
+        folder = path.BeforeLast('/');
+        files.emplace_back(path.AfterLast('/').fn_str());
+    }
+    if (files.empty())
+        return 0;
+    return RemoveWriteLeftovers(folder, [&files](const std::string& target) {
+        return std::find(files.begin(), files.end(), target) != files.end();
+    });
 }
 
 wxConfigBase* SettingsStore(const wxString& name)

@@ -6,6 +6,7 @@
 #include <wx/confbase.h>
 #include <wx/string.h>
 #include <memory>
+#include <vector>
 
 // The store the tracker and the image viewer share while both run: every change is written to its
 // file at once, under a lock, so that neither erases what the other wrote (SharedFileConfig).
@@ -26,6 +27,11 @@ void SetSettingsStore(const wxString& name, std::unique_ptr<wxConfigBase> store)
 
 // The file a store of that name lives in: $HOME/.NAME.
 wxString SettingsFilePath(const wxString& name);
+
+// Removes from the home folder what writes of these stores' files left when a kill cut them short
+// (their marked temporaries, RemoveWriteLeftovers), and nothing else there. Called at the start of
+// the programs that write them. Returns how many.
+int RemoveSettingsLeftovers(const std::vector<wxString>& names);
 
 // A store backed by a temporary file for the lifetime of the object (tests).
 class ScopedSettingsStore {

@@ -9,9 +9,13 @@
 #include <wx/log.h>
 
 #include <chrono>
+#include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <future>
+#include <memory>
+#include <set>
 #include <sstream>
 
 #include <fcntl.h>
@@ -130,6 +134,64 @@ TEST(SettingsStore, TheSharedStoreOfTheHomeFolderIsWrittenAtOnce)
     SetSettingsStore("NIMBRA", nullptr);
     SetSettingsStore("NIMBRAG", nullptr);
     EXPECT_EQ(ReadFromFile(home.Path() + "/.NIMBRAG", "First"), "FALSE");
+    setenv("HOME", oldHome.c_str(), 1);
+}
+
+// A kill in the middle of writing a store's file leaves its temporary in the home folder; a later
+// start of a program that writes the store removes it once ten minutes old, and nothing else there.
+TEST(SettingsStore, WritesKilledMidwayLeaveTemporariesALaterStartRemoves)
+{
+    TestTempDir home;
+    const std::string oldHome = std::getenv("HOME");
+    setenv("HOME", home.Path().c_str(), 1);
+    for (const char* name : {"NIMBRA", "NIMBRAG", "RIRAV1"}) { // the shared store, and own ones
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Past the size limit the kernel kills the writer, as a kill from outside would.
+            const rlimit noCore{0, 0}, small{4096, 4096};
+            setrlimit(RLIMIT_CORE, &noCore);
+            setrlimit(RLIMIT_FSIZE, &small);
+            signal(SIGXFSZ, SIG_DFL);
+            const std::unique_ptr<wxConfigBase> store = OpenSettingsFile(name, SettingsFilePath(name));
+            store->Write("Big", wxString('x', 100000));
+            store->Flush();
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << name << " " << status;
+    }
+    const auto names = [&home] {
+        std::set<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(home.Path()))
+            found.insert(entry.path().filename().string());
+        return found;
+    };
+    const std::set<std::string> before = names();
+    // The user's files, also with names like a store's temporaries.
+    const std::set<std::string> others = {".bashrc", "..bashrc.nimbra-Ab12Cd", ".NIMBRA.nimbra-Ab12Cd",
+                                          "..NIMBRAX.nimbra-Ab12Cd", "..NIMBRA.Ab12Cd"};
+    for (const std::string& name : others)
+        WriteFile(home.Path() + "/" + name, "the user's");
+    for (const std::string& name : names()) {
+        const std::string path = home.Path() + "/" + name;
+        const timespec old[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), old, 0), 0) << name;
+    }
+    std::set<std::string> temporaries;
+    for (const std::string& name : before)
+        if (name.rfind("..", 0) == 0)
+            temporaries.insert(name);
+    EXPECT_EQ(temporaries.size(), 3u) << testing::PrintToString(before);
+
+    EXPECT_EQ(RemoveSettingsLeftovers({"NIMBRA", "NIMBRAG"}), 2);
+    EXPECT_EQ(RemoveSettingsLeftovers({"RIRAV1"}), 1);
+    std::set<std::string> expected = others;
+    for (const char* file : {".NIMBRA", ".NIMBRAG", ".RIRAV1"})
+        if (before.count(file))
+            expected.insert(file);
+    EXPECT_EQ(names(), expected);
     setenv("HOME", oldHome.c_str(), 1);
 }
 

@@ -160,6 +160,9 @@ bool WXZephrinApp::OnInit()
     SetSettingsStore(ZEPHRIN_SETTINGS, OpenSettingsFile(ZEPHRIN_SETTINGS, SettingsFilePath(ZEPHRIN_SETTINGS),
                                                         !settingsLeftToAnother));
     config = SettingsStore(ZEPHRIN_SETTINGS);
+    // What writes of the settings file left when a kill cut them short.
+    if (!settingsLeftToAnother)
+        RemoveSettingsLeftovers({ZEPHRIN_SETTINGS});
     services.workingFolder = config->Read("WD", UNSET_FOLDER);
 
     // The desktop file type of GRIB files is registered by the install, not at every start.

@@ -9,6 +9,7 @@
 
 #include <wx/dir.h>
 #include <wx/ffile.h>
+#include <wx/filefn.h>
 #include <wx/statusbr.h>
 
 #include <cstdio>
@@ -288,8 +289,9 @@ TEST_F(CaptureFixture, ReceptionByHandWithNoPassInView)
     }
 }
 
-// An element file dropped during a pass is kept until the pass ends: the slots (the pass's
-// satellite among them) and weather.txt stay those of the pass; the stop takes the file.
+// An element file dropped during a pass is read and its text kept until the pass ends: the slots
+// (the pass's satellite among them) and weather.txt stay those of the pass; the stop takes the
+// text, also when the file has gone meanwhile.
 TEST_F(CaptureFixture, ElementFileDroppedDuringAPassIsTakenAtItsEnd)
 {
     auto read = [](const wxString& path) {
@@ -312,13 +314,15 @@ TEST_F(CaptureFixture, ElementFileDroppedDuringAPassIsTakenAtItsEnd)
     EXPECT_TRUE(wxString(doc->elements[2].line[0]).StartsWith("NOAA 19"));
     EXPECT_EQ(read(folder + "weather.txt"), weatherBefore);
     EXPECT_EQ(messages.Count(), 0u);
+    // The file goes before the pass ends (a memory stick taken out).
+    ASSERT_TRUE(wxRemoveFile(dropped));
 
     view->OnFaxStop(command);
     ExpectStopped();
     EXPECT_TRUE(wxString(doc->elements[2].line[0]).StartsWith("NOAA 18"));
     EXPECT_EQ(read(folder + "weather.txt"), swapped);
     ASSERT_EQ(messages.Count(), 1u);
-    EXPECT_EQ(messages.Messages()[0].caption, "Update Complete");
+    EXPECT_EQ(messages.Messages()[0].caption, "Update Complete") << messages.Messages()[0].text;
 }
 
 // The program ending during that pass: the view saves the reception as one that ends by itself,

@@ -195,6 +195,20 @@ TEST_F(ElementsFixture, DroppedFileWithOneSetIsRejectedAndWeatherTxtKept)
     EXPECT_EQ(messages.Messages()[0].caption, "Update Complete");
 }
 
+// A dropped file that cannot be read is told at once, also during a reception; nothing is held
+// for the reception's end.
+TEST_F(ElementsFixture, ADroppedFileThatCannotBeReadIsToldAtOnce)
+{
+    doc->receiving = true;
+    EXPECT_FALSE(doc->DropElementFile(folder + "no such elements.txt"));
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Messages()[0].caption, "FILE READ ERROR");
+    EXPECT_EQ(messages.Messages()[0].text, "Fatal Error - Could not read element file");
+    doc->receiving = false;
+    doc->TakeHeldElementUpdates();
+    EXPECT_EQ(messages.Count(), 1u);
+}
+
 // Update Elements from disk or from a chosen file, its dialog answered after a pass began: kept
 // as a finished download is, the slots (the pass's satellite among them) and weather.txt as they
 // were; the reception's end takes it with its usual message.
@@ -203,7 +217,6 @@ TEST_F(ElementsFixture, DiskAndFileUpdatesChosenDuringAReceptionAreTakenWhenItEn
     const wxString swapped = SwappedSampleElements();
     ASSERT_FALSE(swapped.empty());
     const wxString chosen = folder + "chosen.txt";
-    wxFFile(chosen, "wb").Write(swapped, wxConvISO8859_1);
     auto weatherTxt = [this] {
         wxString text;
         wxFFile(folder + "weather.txt", "rb").ReadAll(&text, wxConvISO8859_1);
@@ -223,6 +236,8 @@ TEST_F(ElementsFixture, DiskAndFileUpdatesChosenDuringAReceptionAreTakenWhenItEn
         ASSERT_TRUE(wxString(doc->elements[2].line[0]).StartsWith("NOAA 19"));
         if (!c.file) // a new weather.txt put in the data folder
             wxFFile(folder + "weather.txt", "wb").Write(swapped, wxConvISO8859_1);
+        else
+            wxFFile(chosen, "wb").Write(swapped, wxConvISO8859_1);
         const wxString weatherBefore = weatherTxt();
         messages.Clear();
         guitest::WhenShown<CUpdateEle> answer([&](CUpdateEle& dialog) {
@@ -240,6 +255,10 @@ TEST_F(ElementsFixture, DiskAndFileUpdatesChosenDuringAReceptionAreTakenWhenItEn
         EXPECT_TRUE(wxString(doc->elements[2].line[0]).StartsWith("NOAA 19"));
         EXPECT_EQ(weatherTxt(), weatherBefore);
         EXPECT_EQ(messages.Count(), 0u);
+        // The chosen file goes before the pass ends (a memory stick taken out): what was read of
+        // it is taken.
+        if (c.file)
+            ASSERT_TRUE(wxRemoveFile(chosen));
 
         doc->receiving = false;
         doc->TakeHeldElementUpdates();
@@ -248,6 +267,26 @@ TEST_F(ElementsFixture, DiskAndFileUpdatesChosenDuringAReceptionAreTakenWhenItEn
         ASSERT_EQ(messages.Count(), 1u);
         EXPECT_EQ(messages.Messages()[0].caption, "Update Complete");
     }
+}
+
+// A chosen file that cannot be read is told at once, by name, also during a reception; nothing is
+// held for the reception's end.
+TEST_F(ElementsFixture, AChosenFileThatCannotBeReadIsToldAtOnceByName)
+{
+    const wxString chosen = folder + "no such elements.txt";
+    guitest::WhenShown<CUpdateEle> answer([&](CUpdateEle& dialog) {
+        doc->receiving = true;
+        dialog.file = chosen;
+        dialog.EndModal(0);
+    });
+    wxCommandEvent update(wxEVT_MENU, ID_UPDATE_ELEMENTS);
+    doc->ProcessEvent(update);
+    EXPECT_TRUE(answer.seen);
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "Error - elements file not found\n" + chosen);
+    doc->receiving = false;
+    doc->TakeHeldElementUpdates();
+    EXPECT_EQ(messages.Count(), 1u);
 }
 
 // The tracker's frame with its heartbeat over the document, and an element service on 127.0.0.1

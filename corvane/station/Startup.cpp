@@ -1,6 +1,5 @@
 #include "corvane/station/Startup.h"
 
-#include "passes/picture/PictureFile.h"
 #include "platform/FileBytes.h"
 #include "platform/Folders.h"
 
@@ -33,12 +32,9 @@ TrackerFolders SettleFolders(wxConfigBase& shared, const wxString& defaultFolder
 
 int RemoveKilledWrites(const TrackerFolders& folders)
 {
-    // Pictures written before whole-file writes marked their temporaries left them unmarked: those
-    // are known by the picture's name in them. No other unmarked name is taken: it could be the
-    // user's own (".storm.dib.backup").
-    int removed = RemoveWriteLeftovers(folders.pictureFolder, picture::IsPictureFileName);
+    int removed = RemoveWriteLeftovers(folders.pictureFolder);
     if (folders.workingFolder != folders.pictureFolder)
-        removed += RemoveWriteLeftovers(folders.workingFolder, picture::IsPictureFileName);
+        removed += RemoveWriteLeftovers(folders.workingFolder);
     return removed;
 }
 

@@ -16,9 +16,8 @@ struct TrackerFolders {
 TrackerFolders SettleFolders(wxConfigBase& shared, const wxString& defaultFolder);
 
 // Removes the temporary files that pictures, reports and element files left in the data and
-// picture folders when a kill cut their writes short (RemoveWriteLeftovers): the marked ones, and
-// the unmarked ones of pictures written before the mark, named after the picture. Returns how
-// many.
+// picture folders when a kill cut their writes short: the marked ones only (RemoveWriteLeftovers).
+// Returns how many.
 int RemoveKilledWrites(const TrackerFolders& folders);
 
 struct FramePlacement {

@@ -89,13 +89,18 @@ TEST(ReadFramePlacement, DefaultsWithNothingStored)
 TEST(RemoveKilledWrites, LeftoversInBothFoldersGoAndOtherFilesStay)
 {
     TestTempDir data, pictures;
-    const std::string picture = pictures.Path() + "/.7 NOAA 19 Monday, May 20, 2024 10-00-00.dib.uZVsxf";
+    const std::string pictureName = "7 NOAA 19 Monday, May 20, 2024 10-00-00.dib";
+    const std::string picture = pictures.Path() + "/." + pictureName + kWriteTemporaryMark + "uZVsxf";
     const std::string elements = data.Path() + "/.weather.txt" + kWriteTemporaryMark + "q1W2e3";
-    std::vector<std::string> kept = {pictures.Path() + "/7 NOAA 19 Monday, May 20, 2024 10-00-00.dib"};
-    // Hidden files of the user's that look like unmarked temporaries, in either folder.
-    for (const std::string& folder : {data.Path(), pictures.Path()})
+    std::vector<std::string> kept = {pictures.Path() + "/" + pictureName};
+    // Hidden files of the user's that look like unmarked temporaries, in either folder: also
+    // copies of the tracker's own pictures.
+    for (const std::string& folder : {data.Path(), pictures.Path()}) {
         for (const char* name : {"/.storm.dib.backup", "/.notes.dib.orig01", "/.weather.txt.backup"})
             kept.push_back(folder + name);
+        for (const char* suffix : {".backup", ".edited", ".2024v2"})
+            kept.push_back(folder + "/." + pictureName + suffix);
+    }
     std::vector<std::string> all = kept;
     all.push_back(picture);
     all.push_back(elements);

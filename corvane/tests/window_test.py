@@ -361,30 +361,35 @@ def case_second_start(x):
 
 
 def case_leftovers(x):
-    """At its start the tracker removes from its data and picture folders what writes of an earlier
-    run left when a kill cut them short (an hour old), and nothing else: a write just begun, and a
-    user's own hidden files whose names look like such leftovers, stay."""
+    """At its start the tracker removes what writes of an earlier run left when a kill cut them short
+    (an hour old): in its data and picture folders, and those of its two settings files in the home
+    folder; nothing else: a write just begun, a user's own hidden files whose names look like such
+    leftovers (also copies of its pictures), and the chart viewer's settings leftovers stay."""
     data = tempfile.mkdtemp(prefix="corvane-data-") + "/"
     pictures = tempfile.mkdtemp(prefix="corvane-pictures-") + "/"
     shutil.copy(NOAA, os.path.join(data, "weather.txt"))
     picture = "7 NOAA 19 Monday, May 20, 2024 10-00-00.dib"
+    c = Corvane(x.display, private_runtime(), settings={"First": "FALSE"})
+    home = c.home + "/"
     gone = [data + ".weather.txt.nimbra-q1W2e3", pictures + "." + picture + ".nimbra-Zx9Yw8",
-            pictures + "." + picture + ".uZVsxf"]  # the last of a picture written before the mark
-    kept = [pictures + picture, pictures + ".8 NOAA 18 Monday, May 20, 2024 11-00-00.dib.nimbra-Ab12Cd"]
+            home + "..NIMBRA.nimbra-Ab12Cd", home + "..NIMBRAG.nimbra-Cd34Ef"]
+    running = pictures + ".8 NOAA 18 Monday, May 20, 2024 11-00-00.dib.nimbra-Ab12Cd"  # a write just begun
+    kept = [pictures + picture, running,
+            home + "..RIRAV1.nimbra-Gh56Ij", home + "..bashrc.nimbra-Ab12Cd", home + "..NIMBRA.Ab12Cd"]
     for folder in (data, pictures):
         kept += [folder + ".storm.dib.backup", folder + ".notes.dib.orig01", folder + ".weather.txt.backup"]
+        kept += [folder + "." + picture + suffix for suffix in (".backup", ".edited", ".2024v2", ".uZVsxf")]
     an_hour_ago = time.time() - 3600
     for path in gone + kept:
         with open(path, "wb") as f:
             f.write(b"BM partial")
-        if not path.endswith("Ab12Cd"):  # that write may still be running
+        if path != running:
             os.utime(path, (an_hour_ago, an_hour_ago))
-    c = Corvane(x.display, private_runtime(), settings={"First": "FALSE"})
     with open(os.path.join(c.home, ".NIMBRA"), "w") as f:
         f.write("WD=%s\nDefaultDirectory=%s\n" % (data, pictures))
     try:
         c.windows()
-        left = sorted(os.listdir(data)) + sorted(os.listdir(pictures))
+        left = sorted(os.listdir(data)) + sorted(os.listdir(pictures)) + sorted(os.listdir(home))
         check(not any(os.path.exists(p) for p in gone), "the leftovers removed: %s" % left)
         check(all(os.path.exists(p) for p in kept), "every other file kept: %s" % left)
         c.quit()

@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <regex>
 
 namespace picture {
 
@@ -43,16 +42,6 @@ wxString PictureFileName(int serial, const std::string& passText, const std::tm&
     dateText.Replace("/", "_");
     return wxString::Format("%i", serial) + " " +
            wxString::FromAscii(SatelliteNameForFile(passText).c_str()) + " " + dateText;
-}
-
-bool IsPictureFileName(const std::string& name)
-{
-    // "<serial> <satellite> <Weekday>, <Month> <dd>, <yyyy> <HH-MM-SS>.dib": the serial without
-    // leading zeros, the satellite empty or "NOAA" and up to three characters SatelliteNameForFile
-    // keeps, the names in the locale's words (without a '/').
-    static const std::regex form("(0|[1-9][0-9]{0,9}) (NOAA[0-9A-Za-z _.+-]{0,3})? [^/]+, [^/]+ "
-                                 "[0-9]{2}, [0-9]{4,} [0-9]{2}-[0-9]{2}-[0-9]{2}\\.dib");
-    return name.size() <= 255 && std::regex_match(name, form);
 }
 
 int NextPictureSerial(const wxString& stored)

@@ -32,9 +32,6 @@ std::string SatelliteNameForFile(const std::string& passText);
 // "<serial> <satellite> <Weekday, Month dd, yyyy HH-MM-SS>.dib"; the date in local time, names in
 // the C library's current locale.
 wxString PictureFileName(int serial, const std::string& passText, const std::tm& localTime);
-// Whether name (bytes, as in the folder) is one PictureFileName can give: a serial number, the
-// satellite part, and the date with the day and month names of any locale.
-bool IsPictureFileName(const std::string& name);
 
 // The serial number of the next picture from the stored "SerialNo" text (leading number, 0 when
 // none): one less, and 99999 after 0.

@@ -88,37 +88,6 @@ TEST(PictureFileName, SatelliteDateAndSerial)
             << c.passText;
 }
 
-// The names the tracker gives its pictures are known again (the start-up clean-up removes the
-// temporaries of such names only); names a person gives a file are not.
-TEST(PictureFileName, KnownAgainAndNoOtherName)
-{
-    for (const char* passText :
-         {"NOAA 19  \n", "NOAA-18 rest", "", "xNOAA/1\n9", "end NOAA1", "NOAA \xE9\x01:*"})
-        for (int serial : {0, 7, 99999, 123456})
-            for (const std::tm& when : {Fields(2026, 3, 5, 14, 7, 9), Fields(2024, 12, 31, 0, 0, 0)}) {
-                const wxString name = PictureFileName(serial, passText, when);
-                EXPECT_TRUE(IsPictureFileName(std::string(name.fn_str()))) << name;
-            }
-    const struct {
-        const char* name;
-        bool picture;
-    } cases[] = {
-        {"7 NOAA 19 Montag, Mai 20, 2024 10-00-00.dib", true}, // another locale's words
-        {"7 NOAA 19 \xD0\xBF\xD0\xBD, \xD1\x82\xD1\x80 20, 2024 10-00-00.dib", true},
-        {"storm.dib", false},
-        {"notes.dib", false},
-        {"07 NOAA 19 Monday, May 20, 2024 10-00-00.dib", false}, // no serial has a leading zero
-        {"7 NOAA 19 Monday, May 20, 2024 10-00-00.dib.bak", false},
-        {"7 NOAA 19 Monday, May 20, 2024 10-00.dib", false},
-        {"7 NOAA 19 Monday May 20 2024 10-00-00.dib", false},
-        {"7 GOES 16 Monday, May 20, 2024 10-00-00.dib", false},
-        {"copy of 7 NOAA 19 Monday, May 20, 2024 10-00-00.dib", false},
-        {"7 NOAA 19 Monday, May 20, 2024 10-00-00.DIB", false},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(IsPictureFileName(c.name), c.picture) << c.name;
-}
-
 TEST(PictureFileName, SerialCountsDownAndWraps)
 {
     struct Case {
