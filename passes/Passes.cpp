@@ -298,9 +298,12 @@ int FirstOrBetterOverlapping(const std::vector<const skeddat*>& candidates, cons
 
 int ChoosePass(const std::vector<const skeddat*>& candidates)
 {
-    std::vector<int> among(candidates.size());
-    for (size_t i = 0; i < among.size(); ++i)
-        among[i] = static_cast<int>(i);
+    // A pass that ends before it starts (a broken plan) is no pass: kept, it would be found
+    // "before" itself in every round, and the rounds would never end.
+    std::vector<int> among;
+    for (size_t i = 0; i < candidates.size(); ++i)
+        if (EpochMilliseconds(candidates[i]->los) >= EpochMilliseconds(candidates[i]->aos))
+            among.push_back(static_cast<int>(i));
     int chosen = -1;
     // A pass that ends before the chosen one starts is received first: the chosen one follows it
     // whole at the next plan. The same rule chooses among such passes. Each round leaves the

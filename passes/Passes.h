@@ -109,7 +109,7 @@ public:
 // rises higher (as high: lasts longer). Where passes end before that choice starts, the choice is
 // made again among them, so that they are received first and the choice after them. The order of
 // the candidates does not matter, except between passes alike in start, end and height, where the
-// first given is taken. -1 for none.
+// first given is taken. A pass whose LOS lies before its AOS is left out. -1 for none.
 int ChoosePass(const std::vector<const skeddat*>& candidates);
 
 // The satellite switches and the minimum elevation, as the Satellite menu and the command file

@@ -160,6 +160,14 @@ TEST(ChoosePass, FirstToStartUnlessAnOverlappingPassRisesHigher)
         {"ending as the choice starts is too late",
          {{10, 0, 10, 15, 20}, {10, 2, 10, 14, 30}, {10, 14, 10, 29, 60}},
          {10, 14, 10, 29, 60}},
+        // Such a candidate once kept the choice from ever returning.
+        {"a higher pass that ends before it starts is dropped",
+         {{10, 0, 10, 12, 20}, {10, 5, 9, 58, 90}},
+         {10, 0, 10, 12, 20}},
+        {"an earlier pass that ends before it starts is dropped",
+         {{9, 0, 8, 50, 10}, {10, 0, 10, 12, 20}},
+         {10, 0, 10, 12, 20}},
+        {"a pass of no length is a pass", {{10, 0, 10, 0, 20}, {10, 5, 10, 12, 10}}, {10, 0, 10, 0, 20}},
     };
     for (const auto& c : cases) {
         std::vector<skeddat> passes;
@@ -183,6 +191,8 @@ TEST(ChoosePass, FirstToStartUnlessAnOverlappingPassRisesHigher)
         } while (std::next_permutation(order.begin(), order.end()));
     }
     EXPECT_EQ(ChoosePass({}), -1);
+    const skeddat backwards = MakePass({10, 5, 9, 58, 90});
+    EXPECT_EQ(ChoosePass({&backwards}), -1);
 }
 
 // Passes received one after the other as the heartbeat does: each reception runs to its pass's LOS,

@@ -3,6 +3,7 @@
 #include "platform/TcpClient.h"
 
 #include "platform/Loopback_testutil.h"
+#include "platform/testing/ThreadSanitizer.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +16,7 @@ namespace {
 
 // glibc answers getaddrinfo_a on resolver threads of its own, which ThreadSanitizer does not see
 // start (it crashes in them): under it, the tests reach this machine by address, not by name.
-#if defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define NIMBRA_NO_NAME_LOOKUPS 1
-#endif
-#endif
-#ifdef NIMBRA_NO_NAME_LOOKUPS
+#ifdef NIMBRA_THREAD_SANITIZER
 constexpr bool kNameLookups = false;
 #else
 constexpr bool kNameLookups = true;

@@ -1,11 +1,12 @@
 // Entry of every test program: wxBase started, numbers in the C locale.
+#include "platform/testing/ThreadSanitizer.h"
+
 #include <gtest/gtest.h>
 #include <wx/init.h>
 
 #include <clocale>
 
-#if defined(__has_feature)
-#if __has_feature(thread_sanitizer)
+#ifdef NIMBRA_THREAD_SANITIZER
 // GLib, GIO and libsecret lock with futexes that ThreadSanitizer cannot see, so it takes their own
 // hand-overs between threads for races. Only the calls they make are left out: our code that calls
 // them (the credential watchdog) is still checked.
@@ -16,7 +17,6 @@ extern "C" const char* __tsan_default_suppressions()
            "called_from_lib:libgio-2.0.so.0\n"
            "called_from_lib:libsecret-1.so.0\n";
 }
-#endif
 #endif
 
 int main(int argc, char** argv)

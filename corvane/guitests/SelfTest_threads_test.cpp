@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace {
@@ -24,6 +25,28 @@ struct SelfTestFixture : HeartbeatFixture {
         sim->SetChannelVolts(1, 9.0); // CH2
         sim->SetChannelVolts(2, 3.5); // CH3
         sim->SetChannelVolts(3, 6.0); // CH4
+    }
+
+    void TearDown() override
+    {
+        if (frame) {
+            services.mainFrame = nullptr;
+            frame->Destroy();
+            guitest::FlushEvents();
+            manager.reset();
+        }
+        HeartbeatFixture::TearDown();
+    }
+
+    // The tracker's main frame, whose status bar the view's ticks fill; its own timer stopped, as
+    // the test ticks.
+    void ShowMainFrame()
+    {
+        manager = std::make_unique<wxDocManager>();
+        frame = new XCorvaneFrame(manager.get(), nullptr, CORVANE_MAIN_TITLE, wxPoint(10, 160),
+                                  wxSize(450, 400), wxCAPTION | wxSYSTEM_MENU | wxRESIZE_BORDER);
+        frame->ticker->Stop();
+        services.mainFrame = frame;
     }
 
     // Idle ticks until the self test has started its reception.
@@ -46,7 +69,14 @@ struct SelfTestFixture : HeartbeatFixture {
             if (block % 31 != 30)
                 continue;
             statusTexts.push_back(view->session.diagnostics.StatusText());
+            Countdown shown;
+            shown.nextAos = doc->nextAos;
+            shown.before = doc->CorrectedNow();
             view->OnTimer(tick);
+            shown.after = doc->CorrectedNow();
+            if (frame)
+                shown.left = frame->GetStatusBar()->GetStatusText(3);
+            countdowns.push_back(shown);
             ++ticks;
             const int step = view->session.diagnostics.selfTestStep;
             sim->SetQuietGap(step == 4 ? 40 : step == 6 ? 60 : step == 8 ? 80 : step == 10 ? 100 : 0);
@@ -70,12 +100,31 @@ struct SelfTestFixture : HeartbeatFixture {
     }
 
     std::vector<wxString> statusTexts;
+    // The status bar's countdown after each receiving tick, with the tracker's clock around it.
+    struct Countdown {
+        wxString left;
+        wxDateTime nextAos, before, after;
+    };
+    std::vector<Countdown> countdowns;
+    std::unique_ptr<wxDocManager> manager;
+    XCorvaneFrame* frame = nullptr;
 };
+
+// Seconds of a countdown "-HH:MM:SS", -1 for any other text.
+long CountdownSeconds(const wxString& text)
+{
+    int h = 0, m = 0, s = 0;
+    char end = 0;
+    if (std::sscanf(text.utf8_str(), "-%d:%d:%d%c", &h, &m, &s, &end) != 3)
+        return -1;
+    return (h * 60L + m) * 60L + s;
+}
 
 // The first run starts the test once the GPS text has come, and stores that it ran. The report
 // comes in its dialog and in diag.txt with the values the scripted levels give.
 TEST_F(SelfTestFixture, FirstRunTestsTheReceiverAndReportsInTheDialogAndFile)
 {
+    ShowMainFrame();
     view->session.heartbeat.firstRun = true;
     view->session.serialText = "SN0042";
     UntilReceiving();
@@ -83,18 +132,6 @@ TEST_F(SelfTestFixture, FirstRunTestsTheReceiverAndReportsInTheDialogAndFile)
     EXPECT_FALSE(view->session.heartbeat.firstRun);
     EXPECT_TRUE(view->session.diagnostics.diagMode);
     EXPECT_FALSE(view->session.diagnostics.remoteTest) << "the probe cleared it";
-    // The test receives no pass: the countdown runs to the next picture, the title's.
-    TickState state;
-    state.now = doc->CorrectedNow();
-    state.receiving = doc->receiving;
-    state.passPlanned = doc->passPlanned;
-    state.nextAos = doc->nextAos;
-    state.nextLos = doc->nextLos;
-    view->session.FillState(state);
-    ASSERT_GT(doc->nextAos, state.now) << "planned before the test began";
-    EXPECT_EQ(Heartbeat().Status(state).left.ToStdString(),
-              (doc->nextAos - state.now).Format("-%H:%M:%S").ToStdString());
-
     wxString shown, title;
     int ticks = 0;
     {
@@ -110,6 +147,14 @@ TEST_F(SelfTestFixture, FirstRunTestsTheReceiverAndReportsInTheDialogAndFile)
     EXPECT_FALSE(doc->receiving);
     EXPECT_FALSE(view->session.diagnostics.diagMode);
     EXPECT_FALSE(view->session.diagnostics.selfTestRunning);
+    // The test receives no pass: the status bar's countdown, as the view's tick shows it, runs to
+    // the next picture, the title's, not to that pass's LOS.
+    ASSERT_FALSE(countdowns.empty());
+    const Countdown& first = countdowns[0];
+    ASSERT_GT(first.nextAos, first.after) << "planned before the test began";
+    const long left = CountdownSeconds(first.left);
+    EXPECT_GE(left, (first.nextAos - first.after).GetSeconds().ToLong()) << first.left;
+    EXPECT_LE(left, (first.nextAos - first.before).GetSeconds().ToLong()) << first.left;
     ASSERT_GE(statusTexts.size(), 2u);
     EXPECT_TRUE(statusTexts[1].StartsWith("Read: ")) << statusTexts[1];
     EXPECT_TRUE(statusTexts[1].EndsWith(", DIAGNOSTIC MODE  ")) << statusTexts[1];

@@ -19,6 +19,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include <sys/stat.h>
@@ -163,8 +164,8 @@ TEST_F(DisplayCommandsTest, PassDetailsShowTheTimesAndTakeTheSlant)
         Command(doc, ID_VIEW_PASS_DETAILS);
         EXPECT_TRUE(answer.seen);
         EXPECT_FLOAT_EQ(doc->model.overlaySlant, c.slant) << c.typed;
-        ASSERT_EQ(messages.Count(), c.refused ? 1u : 0u) << c.typed;
-        if (c.refused)
+        EXPECT_EQ(messages.Count(), c.refused ? 1u : 0u) << c.typed;
+        if (c.refused && messages.Count() == 1u)
             EXPECT_TRUE(messages.Messages()[0].text.StartsWith("The slant must be a number")) << c.typed;
 
         // The labels, fields and buttons in their rows' order, the fields as the dialog showed them
@@ -175,8 +176,8 @@ TEST_F(DisplayCommandsTest, PassDetailsShowTheTimesAndTakeTheSlant)
             {10002, "text", "Vehicle"},       {ID_PASS_VEHICLE, "field", "NOAA 18"},
             {10002, "text", "Overlay Slant"}, {ID_PASS_SLANT, "field", slantBefore},
             {wxID_OK, "button", "&OK"},       {wxID_CANCEL, "button", "&Cancel"}};
-        ASSERT_EQ(shown.size(), expected.size()) << c.typed;
-        for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(shown.size(), expected.size()) << c.typed;
+        for (size_t i = 0; i < std::min(shown.size(), expected.size()); ++i) {
             EXPECT_EQ(shown[i].id, expected[i].id) << "child " << i << ", " << c.typed;
             EXPECT_EQ(shown[i].kind, expected[i].kind) << "child " << i << ", " << c.typed;
             EXPECT_EQ(shown[i].text, expected[i].text) << "child " << i << ", " << c.typed;
@@ -198,9 +199,11 @@ TEST_F(DisplayCommandsTest, PassDetailsRefuseASlantThatIsNotWhollyAFiniteNumber)
     ASSERT_NE(doc, nullptr);
     ASSERT_TRUE(doc->model.aligned);
     ASSERT_EQ(doc->model.overlaySlant, 3.5f);
+    // Every row reports: a row taken by mistake leaves the next rows the slant they start from.
     for (const char* typed : {"3 degrees", "1,5", "abc", "inf", "nan", "-infinity", "1e39"}) {
         SCOPED_TRACE(typed);
         messages.Clear();
+        doc->model.overlaySlant = 3.5f;
         guitest::WhenShown<CPassStat> answer([&](CPassStat& dialog) {
             dialog.GetSlant()->SetValue(typed);
             guitest::Press(&dialog, wxID_OK);
@@ -208,7 +211,9 @@ TEST_F(DisplayCommandsTest, PassDetailsRefuseASlantThatIsNotWhollyAFiniteNumber)
         Command(doc, ID_VIEW_PASS_DETAILS);
         EXPECT_TRUE(answer.seen);
         EXPECT_EQ(doc->model.overlaySlant, 3.5f);
-        ASSERT_EQ(messages.Count(), 1u);
+        EXPECT_EQ(messages.Count(), 1u);
+        if (messages.Count() != 1u)
+            continue;
         EXPECT_EQ(messages.Messages()[0].text,
                   wxString::Format("The slant must be a number of degrees from -360 to 360: \"%s\" is not. "
                                    "The slant stays 3.500000.",

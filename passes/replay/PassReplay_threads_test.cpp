@@ -9,6 +9,7 @@
 #include "passes/usb/UsbTestSupport_testutil.h"
 
 #include <gtest/gtest.h>
+#include <wx/arrstr.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -64,6 +65,32 @@ long long RunQueueWaitMs(long thread)
         return -1;
     return static_cast<long long>(waitingNs / 1000000);
 }
+
+// Packets skipped by the jumps the packet log names ("Packet Loss <seq>, <previous seq> ...";
+// sequence numbers wrap at 65536), and the log's lines that name no jump.
+struct PacketLoss {
+    long long packets = 0;
+    int otherLines = 0;
+};
+
+PacketLoss LostPackets(const wxString& log)
+{
+    PacketLoss loss;
+    for (wxString line : wxSplit(log, '\n', 0)) {
+        if (line.Trim().empty())
+            continue;
+        int seq = 0, previous = 0;
+        if (std::sscanf(line.utf8_str(), "Packet Loss %d, %d", &seq, &previous) == 2)
+            loss.packets += ((seq - previous - 1) % 65536 + 65536) % 65536;
+        else
+            ++loss.otherLines;
+    }
+    return loss;
+}
+
+// One packet a 1 ms frame.
+constexpr long long kPacketMs = 1;
+constexpr long long kBlockMs = kPacketsPerBlock * kPacketMs;
 
 // Half the link's queue of blocks: a capture thread kept from a processor for less than this in all
 // must lose nothing.
@@ -121,11 +148,18 @@ TEST(ReplayThreads, RealTimeCaptureIntoTheDemodulator)
     // thread from a processor for a second or more in all (a loaded machine, above all under
     // ThreadSanitizer, which slows each block's work many times), it may lose packets, as a real
     // receiver would on such a machine: that is no fault of the link's.
-    if (waitedMs >= kHeldUpMs)
+    // What it loses is no more than it was kept waiting (a block is dropped whole), and no packet
+    // comes corrupted.
+    if (waitedMs >= kHeldUpMs) {
+        const PacketLoss lost = LostPackets(sink.packetLog);
         std::printf("the loaded machine kept the capture thread waiting %lld ms for a processor: packet "
-                    "loss allowed (%u lines)\n",
-                    waitedMs, static_cast<unsigned>(sink.packetLog.Freq('\n')));
-    else
+                    "loss allowed (%lld ms lost)\n",
+                    waitedMs, lost.packets * kPacketMs);
+        EXPECT_LE(lost.packets * kPacketMs, waitedMs + kBlockMs)
+            << sink.packetLog << "the capture thread waited " << waitedMs
+            << " ms for a processor; longest gap between deliveries " << sink.longestGapMs << " ms";
+        EXPECT_EQ(lost.otherLines, 0) << sink.packetLog;
+    } else
         EXPECT_EQ(sink.packetLog.Freq('\n'), 0u)
             << sink.packetLog << "longest gap between deliveries " << sink.longestGapMs
             << " ms; the capture thread waited " << waitedMs << " ms for a processor";

@@ -1,9 +1,8 @@
 #include "platform/testing/CallWatch.h"
+#include "platform/testing/ThreadSanitizer.h"
 
-#if defined(__has_feature)
-#if __has_feature(thread_sanitizer)
+#ifdef NIMBRA_THREAD_SANITIZER
 #error "the call watch would replace ThreadSanitizer's own sleeps and connect: leave it out of this build"
-#endif
 #endif
 
 #include <atomic>
