@@ -373,19 +373,7 @@ TEST(FileBytes, AWriteKilledMidwayLeavesATemporaryTheNextStartRemoves)
 {
     TestTempDir dir;
     const std::string path = dir.Path() + "/1 NOAA 19 picture.dib";
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // Past the size limit the kernel kills the writer, as a kill from outside would.
-        const rlimit noCore{0, 0}, small{4096, 4096};
-        setrlimit(RLIMIT_CORE, &noCore);
-        setrlimit(RLIMIT_FSIZE, &small);
-        signal(SIGXFSZ, SIG_DFL);
-        WriteWholeFile(path, std::string(100000, 'x'));
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const int status = RunWriterKilledMidway([&path] { WriteWholeFile(path, std::string(100000, 'x')); });
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
     const std::vector<std::string> left = Names(dir.Path());
     ASSERT_EQ(left.size(), 1u);

@@ -145,21 +145,11 @@ TEST(SettingsStore, WritesKilledMidwayLeaveTemporariesALaterStartRemoves)
     const std::string oldHome = std::getenv("HOME");
     setenv("HOME", home.Path().c_str(), 1);
     for (const char* name : {"NIMBRA", "NIMBRAG", "RIRAV1"}) { // the shared store, and own ones
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            // Past the size limit the kernel kills the writer, as a kill from outside would.
-            const rlimit noCore{0, 0}, small{4096, 4096};
-            setrlimit(RLIMIT_CORE, &noCore);
-            setrlimit(RLIMIT_FSIZE, &small);
-            signal(SIGXFSZ, SIG_DFL);
+        const int status = RunWriterKilledMidway([name] {
             const std::unique_ptr<wxConfigBase> store = OpenSettingsFile(name, SettingsFilePath(name));
             store->Write("Big", wxString('x', 100000));
             store->Flush();
-            _exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
+        });
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << name << " " << status;
     }
     const auto names = [&home] {

@@ -18,6 +18,27 @@
 
 extern char** environ;
 
+// Runs write in a child process that the kernel kills once it has written 4 KiB to a file (past
+// its file-size limit), as a kill from outside would in the middle of a write. Returns the child's
+// wait status.
+template <typename Write>
+int RunWriterKilledMidway(Write write)
+{
+    const pid_t child = fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        const rlimit noCore{0, 0}, small{4096, 4096};
+        setrlimit(RLIMIT_CORE, &noCore);
+        setrlimit(RLIMIT_FSIZE, &small);
+        signal(SIGXFSZ, SIG_DFL);
+        write();
+        _exit(0);
+    }
+    int status = 0;
+    return waitpid(child, &status, 0) == child ? status : -1;
+}
+
 // A program run for the lifetime of the object; the destructor ends it (SIGTERM, then SIGKILL).
 class TestChild {
 public:
