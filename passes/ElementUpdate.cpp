@@ -68,17 +68,21 @@ bool DownloadFailed(const wxString& url, const wxString& why, wxString* cause)
 }
 
 // Reads an element file to scan; false after telling why not: notFound for a file that is not
-// there or is not a file (a pipe, a folder), the read failure else, each with its cause.
-bool ReadElementFile(const wxString& path, std::string& text, const wxString& notFound)
+// there or is not a file (a pipe, a folder), the read failure else, each with its cause, and with
+// namePath the file's path before the cause.
+bool ReadElementFile(const wxString& path, std::string& text, const wxString& notFound, bool namePath = false)
 {
     wxString whyNot;
-    switch (ReadPlainFile(path, text, ELEMENT_DOWNLOAD_MAX_BYTES, &whyNot)) {
-    case PlainFileProblem::None: return true;
-    case PlainFileProblem::Missing: FileError(notFound); return false;
-    case PlainFileProblem::Folder:
-    case PlainFileProblem::NotPlain: FileError(MessageWithCause(notFound, whyNot)); return false;
-    default: FileError(MessageWithCause(READ_FAILED, whyNot)); return false;
-    }
+    const PlainFileProblem problem = ReadPlainFile(path, text, ELEMENT_DOWNLOAD_MAX_BYTES, &whyNot);
+    if (problem == PlainFileProblem::None)
+        return true;
+    const bool notThere = problem == PlainFileProblem::Missing || problem == PlainFileProblem::Folder ||
+                          problem == PlainFileProblem::NotPlain;
+    wxString cause = problem == PlainFileProblem::Missing ? wxString() : whyNot;
+    if (namePath)
+        cause = cause.empty() ? path : path + ": " + cause;
+    FileError(MessageWithCause(notThere ? notFound : wxString(READ_FAILED), cause));
+    return false;
 }
 } // namespace
 
@@ -182,18 +186,12 @@ bool BeginElementUpdate(const ElementUpdateChoice& choice, wxConfigBase& config)
 
 bool ReadChosenElementFile(ElementUpdateChoice& choice)
 {
-    choice.fileText.clear();
-    choice.fileRead = false;
-    wxString whyNot;
-    switch (ReadPlainFile(choice.file, choice.fileText, ELEMENT_DOWNLOAD_MAX_BYTES, &whyNot)) {
-    case PlainFileProblem::None: choice.fileRead = true; return true;
-    case PlainFileProblem::Missing: FileError(MessageWithCause(CHOSEN_FILE_NOT_FOUND, choice.file)); return false;
-    case PlainFileProblem::Folder:
-    case PlainFileProblem::NotPlain:
-        FileError(MessageWithCause(CHOSEN_FILE_NOT_FOUND, choice.file + ": " + whyNot));
+    std::string text;
+    choice.fileText.reset();
+    if (!ReadElementFile(choice.file, text, CHOSEN_FILE_NOT_FOUND, true))
         return false;
-    default: FileError(MessageWithCause(READ_FAILED, choice.file + ": " + whyNot)); return false;
-    }
+    choice.fileText = std::move(text);
+    return true;
 }
 
 bool UpdateElements(CElements& elements, const ElementUpdateChoice& choiceIn, const wxString& workingFolder,
@@ -201,7 +199,7 @@ bool UpdateElements(CElements& elements, const ElementUpdateChoice& choiceIn, co
 {
     ElementUpdateChoice choice = choiceIn;
     const bool downloads = BeginElementUpdate(choice, config);
-    if (!downloads && !choice.file.empty() && !choice.fileRead && !ReadChosenElementFile(choice))
+    if (!downloads && !choice.file.empty() && !choice.fileText && !ReadChosenElementFile(choice))
         return false;
     const HttpResponse download = downloads ? FetchElements(service) : HttpResponse();
     return FinishElementUpdate(elements, choice, workingFolder, service, now, download);
@@ -269,8 +267,8 @@ bool FinishElementUpdate(CElements& elements, const ElementUpdateChoice& choiceI
             notFound += "\n" + root;
     }
     std::string text;
-    if (choice.fileRead)
-        text = choice.fileText; // read when it was chosen
+    if (choice.fileText)
+        text = *choice.fileText; // read when it was chosen
     else if (!ReadElementFile(source, text, notFound))
         return false;
     if (!CElements::LooksLikeElements(text)) {

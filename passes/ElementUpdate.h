@@ -10,6 +10,7 @@
 #include <wx/string.h>
 
 #include <atomic>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,10 +60,9 @@ bool SaveDownloadedElements(const wxString& workingFolder, const ElementService&
 // What the update dialog returned.
 struct ElementUpdateChoice {
     wxString file; // chosen with Advanced; empty otherwise
-    // The chosen file's text once ReadChosenElementFile has read it (fileRead): the update takes
-    // this, so that one held until a pass ends does not need the file any more.
-    std::string fileText;
-    bool fileRead = false;
+    // The chosen file's text once ReadChosenElementFile has read it: the update takes this, so
+    // that one held until a pass ends does not need the file any more.
+    std::optional<std::string> fileText;
     bool internet = false;
     bool disk = true;
     // Where a disk update looks when the data folder holds no weather.txt; empty: the roots of

@@ -109,13 +109,22 @@ void ShowWaiting()
     showingWaiting = false;
 }
 
-// Keeps a message for after the work; false when the same one is already there.
-bool Keep(Waiting w)
+// Keeps a message for after the work, unless the same one is already there.
+void Keep(Waiting w)
 {
-    if (AlreadyThere(w.key))
-        return false;
-    waiting.push_back(std::move(w));
-    return true;
+    if (!AlreadyThere(w.key))
+        waiting.push_back(std::move(w));
+}
+
+// A question nobody may be asked: answered as AnswerWithoutAsking says, and the text written to
+// standard error with why.
+int AnswerUnasked(const wxString& text, const wxString& caption, long style, const char* why)
+{
+    const int answer = AnswerWithoutAsking(style);
+    WriteToStandardError(caption, text,
+                         wxString::Format(" [%s: %s]", why, answer == wxCANCEL ? "cancelled" : "answered no")
+                             .utf8_str());
+    return answer;
 }
 } // namespace
 
@@ -149,7 +158,7 @@ void ShowMessageThen(const wxString& text, const wxString& caption, long style, 
         return;
     }
     const wxString key = KeyOf(caption, text);
-    if (workDepth > 0 || (showingWaiting && keyOnShow == key)) {
+    if (workDepth > 0 || AlreadyThere(key)) {
         Keep({key, text, caption, style, {}, std::move(then)});
         return;
     }
@@ -190,21 +199,11 @@ int AnswerWithoutAsking(long style)
 
 int ShowMessage(const wxString& text, const wxString& caption, long style, wxWindow* parent)
 {
-    if (IsQuestion(style) && !wxIsMainThread()) {
-        const int answer = AnswerWithoutAsking(style);
-        WriteToStandardError(caption, text,
-                             answer == wxCANCEL ? " [asked off the GUI thread: cancelled]"
-                                                : " [asked off the GUI thread: answered no]");
-        return answer;
-    }
+    if (IsQuestion(style) && !wxIsMainThread())
+        return AnswerUnasked(text, caption, style, "asked off the GUI thread");
     if (wxIsMainThread() && workDepth > 0) {
-        if (IsQuestion(style)) {
-            const int answer = AnswerWithoutAsking(style);
-            WriteToStandardError(caption, text,
-                                 answer == wxCANCEL ? " [asked in work that may not wait: cancelled]"
-                                                    : " [asked in work that may not wait: answered no]");
-            return answer;
-        }
+        if (IsQuestion(style))
+            return AnswerUnasked(text, caption, style, "asked in work that may not wait");
         Keep({KeyOf(caption, text), text, caption, style, {}, {}});
         return wxOK;
     }

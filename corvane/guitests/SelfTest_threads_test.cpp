@@ -6,6 +6,7 @@
 #include "kit/Report.h"
 #include "kit/Ticker.h"
 #include "kit/testing/ModalRun.h"
+#include "platform/Messages.h"
 
 #include <wx/textctrl.h>
 
@@ -72,7 +73,10 @@ struct SelfTestFixture : HeartbeatFixture {
             Countdown shown;
             shown.nextAos = doc->nextAos;
             shown.before = doc->CorrectedNow();
-            view->OnTimer(tick);
+            {
+                MessagesAfterWork asTheTickerRuns; // what the tick raises is shown after it
+                view->OnTimer(tick);
+            }
             shown.after = doc->CorrectedNow();
             if (frame)
                 shown.left = frame->GetStatusBar()->GetStatusText(3);
@@ -81,6 +85,7 @@ struct SelfTestFixture : HeartbeatFixture {
             const int step = view->session.diagnostics.selfTestStep;
             sim->SetQuietGap(step == 4 ? 40 : step == 6 ? 60 : step == 8 ? 80 : step == 10 ? 100 : 0);
         }
+        guitest::FlushEvents(); // the messages and the report of the last ticks
         return ticks;
     }
 
@@ -133,15 +138,18 @@ TEST_F(SelfTestFixture, FirstRunTestsTheReceiverAndReportsInTheDialogAndFile)
     EXPECT_TRUE(view->session.diagnostics.diagMode);
     EXPECT_FALSE(view->session.diagnostics.remoteTest) << "the probe cleared it";
     wxString shown, title;
+    bool shownInTick = false;
     int ticks = 0;
     {
         guitest::WhenShown<CReport> act([&](CReport& report) {
             title = report.GetTitle();
             shown = report.GetTextctrl()->GetValue();
+            shownInTick = MessagesWaitForWork();
             report.EndModal(wxID_OK);
         });
         ticks = RunSelfTest();
         EXPECT_TRUE(act.seen);
+        EXPECT_FALSE(shownInTick) << "the report held up the tick that made it";
     }
     EXPECT_EQ(ticks, 33);
     EXPECT_FALSE(doc->receiving);

@@ -176,6 +176,22 @@ TEST_F(ReportFixture, ReadsOnlyWhatThisTestRecorded)
               "BUS VOLTAGE: 0.000V 0.000 (a/d counts) Receiver control Voltage out of specs.");
 }
 
+// The record ends with the last step: what the tick a second later measures before the stop is
+// not part of the test, as when that second was slept away in the last step's tick.
+TEST_F(ReportFixture, TheSecondBeforeTheStopIsNotRecorded)
+{
+    d.StartSelfTest();
+    Measure(d, StoreBytes(Repeat({150.5}, 100)));
+    while (d.selfTestStep < CReceiverDiagnostics::kLastStep)
+        d.SelfTest();
+    ASSERT_TRUE(d.selfTestRunning);
+    const std::vector<uint8_t> more = StoreBytes(Repeat({250.5}, 160)); // a second of blocks
+    d.AppendToStore(more.data() + 1, more.size() - 1); // its leading byte starts a store only
+    CaptureBuffers none;
+    EXPECT_TRUE(d.Diagnose(none));
+    EXPECT_EQ(d.selfTestCount, 100);
+}
+
 TEST_F(ReportFixture, NoAudioThresholdAndRemoteTestLines)
 {
     struct Case {
@@ -308,11 +324,15 @@ TEST_F(SelfTestOnSimulator, ReportWorkedOutByHand)
 {
     d.StartSelfTest();
     int ticks = 0;
+    int recordAtLastStep = -1;
     while (d.selfTestRunning && ticks < 40) {
         Tick();
         ++ticks;
+        if (d.selfTestStep == CReceiverDiagnostics::kLastStep)
+            recordAtLastStep = d.selfTestCount;
     }
     ASSERT_EQ(ticks, CReceiverDiagnostics::kLastStep + 1) << "the stop a second after the last step";
+    EXPECT_EQ(d.selfTestCount, recordAtLastStep) << "the second before the stop is not recorded";
     ASSERT_FALSE(d.diagMode);
     ASSERT_FALSE(d.remoteTest);
     ASSERT_FALSE(capturing);
