@@ -1,5 +1,7 @@
 #include "corvane/ElementDownloadDialog.h"
 
+#include "kit/ModalLoops.h"
+
 #include <wx/button.h>
 #include <wx/gauge.h>
 #include <wx/sizer.h>
@@ -82,7 +84,16 @@ void ElementDownloadDialog::CloseWindow()
 bool ElementDownloadDialog::Poll()
 {
     if (job.Done()) {
-        CloseWindow();
+        // Polled from a timer, which may fire inside a box that took this window for its parent:
+        // the window goes once no modal loop is up.
+        if (ElementDownloadWindow* shown = window.get()) {
+            window = nullptr;
+            shown->Hide();
+            RunWhenNoModalLoop([gone = wxWeakRef<ElementDownloadWindow>(shown)] {
+                if (gone)
+                    gone->Destroy();
+            });
+        }
         return true;
     }
     if (window) {

@@ -11,6 +11,7 @@
 #include "corvane/XCorvaneDoc.h"
 #include "corvane/XCorvaneFrame.h"
 #include "kit/DcPainter.h"
+#include "kit/ModalLoops.h"
 #include "kit/Report.h"
 #include "kit/Ticker.h"
 #include "corvane/station/Station.h"
@@ -654,12 +655,12 @@ void XCorvaneView::OfferToStop()
                             return;
                         if (Services())
                             Services()->stopRequested = true;
-                        // Closed after this: the close takes the view with it.
-                        if (XCorvaneFrame* frame = MainFrame())
-                            frame->CallAfter([] {
-                                if (XCorvaneFrame* main = MainFrame())
-                                    main->Close(false);
-                            });
+                        // The answer may come inside another box's or dialog's loop: those are
+                        // ended, and the close (which takes the view with it) waits for them.
+                        StopWhenNoModalLoop([] {
+                            if (XCorvaneFrame* main = MainFrame(); main && !main->IsBeingDeleted())
+                                main->Close(false);
+                        });
                     });
 }
 

@@ -1,5 +1,6 @@
 #include "kit/GuiMessages.h"
 
+#include "kit/ModalLoops.h"
 #include "platform/Messages.h"
 
 #include <wx/app.h>
@@ -11,11 +12,19 @@
 
 void InstallGuiMessageHandler(MessageBoxFunction showBox)
 {
+    WatchModalLoops();
     if (!showBox)
         showBox = [](const wxString& text, const wxString& caption, long style, wxWindow* parent) {
             return wxMessageBox(text, caption, style, parent);
         };
     SetMessageHandler([showBox](const wxString& text, const wxString& caption, long style, wxWindow* parent) {
+        if (StopAsked()) {
+            // The program is ending at a person's word: nobody is left to answer.
+            const wxScopedCharBuffer c = caption.utf8_str();
+            const wxScopedCharBuffer t = text.utf8_str();
+            std::fprintf(stderr, "%s: %s\n", c.data(), t.data());
+            return IsQuestion(style) ? AnswerWithoutAsking(style) : int(wxOK);
+        }
         if (wxIsMainThread()) {
             wxBusyCursorSuspender pointer; // a message waits for a click, even in the middle of long work
             return showBox(text, caption, style, parent);

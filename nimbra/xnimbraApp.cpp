@@ -5,6 +5,7 @@
 #include "kit/About.h"
 #include "kit/GtkToolbar.h"
 #include "kit/GuiMessages.h"
+#include "kit/ModalLoops.h"
 #include "kit/MyChildFrame.h"
 #include "nimbra/MyCanvas.h"
 #include "nimbra/NimbraIds.h"
@@ -33,6 +34,7 @@
 #include <wx/utils.h>
 
 #include <clocale>
+#include <utility>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
@@ -100,13 +102,7 @@ bool xnimbraApp::FirstInstance()
         handedOver = instanceChecker->HandOver(fileToOpen);
         return false;
     }
-    instanceChecker->Listen([this](const wxString& file) {
-        if (!file.empty())
-            OpenPicture(file);
-        else if (wxDocManager* manager = docManager; manager && manager->GetCurrentView())
-            if (wxWindow* frame = manager->GetCurrentView()->GetFrame())
-                frame->Raise();
-    });
+    instanceChecker->Listen([this](const wxString& file) { OpenRequested(file); });
     requestTimer = std::make_unique<InstanceRequestTimer>(*instanceChecker);
     return true;
 }
@@ -221,8 +217,24 @@ bool xnimbraApp::OnInit()
         OpenPicture(fileToOpen);
     else
         docManager->CreateDocument("", wxDOC_NEW);
+    started = true;
+    for (const wxString& file : std::exchange(requestsWhileStarting, {}))
+        OpenRequested(file);
     Observer().Started();
     return true;
+}
+
+void xnimbraApp::OpenRequested(const wxString& file)
+{
+    if (!started) {
+        requestsWhileStarting.push_back(file);
+        return;
+    }
+    if (!file.empty())
+        OpenPicture(file);
+    else if (wxDocManager* manager = docManager; manager && manager->GetCurrentView())
+        if (wxWindow* frame = manager->GetCurrentView()->GetFrame())
+            frame->Raise();
 }
 
 int xnimbraApp::OnRun()
@@ -288,8 +300,9 @@ void xnimbraApp::OpenPicture(const wxString& path)
 
 void xnimbraApp::PictureWindowClosed()
 {
-    // The main frame is hidden: without a picture window the program would run on unseen.
-    CallAfter([this] {
+    // The main frame is hidden: without a picture window the program would run on unseen. Asked
+    // from a window's close, a box or a hand-over, it waits until no modal loop uses the frame.
+    RunWhenNoModalLoop([this] {
         xnimbraFrame* main = services.mainFrame;
         if (main && !main->IsBeingDeleted() && docManager && docManager->GetDocumentsVector().empty())
             main->Close(true);

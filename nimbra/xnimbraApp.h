@@ -13,6 +13,7 @@
 #include <wx/cshelp.h>
 
 #include <memory>
+#include <vector>
 
 class InstanceRequestTimer;
 class SingleInstance;
@@ -70,7 +71,13 @@ private:
     xnimbraFrame* CreateMainFrame();
     void StartTracker();
     void OpenPicture(const wxString& path);
+    // A second start's request: held until start-up is over, so that a picture that fails to open
+    // does not close the main frame from under start-up.
+    void OpenRequested(const wxString& file);
     void PictureWindowClosed();
+
+    bool started = false;
+    std::vector<wxString> requestsWhileStarting;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -1,6 +1,7 @@
 #include "zephrin/WXZephrinApp.h"
 
 #include "kit/GuiMessages.h"
+#include "kit/ModalLoops.h"
 #include "platform/Folders.h"
 #include "platform/Messages.h"
 #include "platform/Settings.h"
@@ -315,7 +316,8 @@ wxDocChildFrame* WXZephrinApp::CreateChildFrame(wxDocument* doc, wxView* view, b
 
 void WXZephrinApp::ChartWindowClosed()
 {
-    CallAfter([this] {
+    // The hidden main frame goes once no modal loop uses it (a tick's box may be up).
+    RunWhenNoModalLoop([this] {
         WXZephrinFrame* main = services.mainFrame;
         if (main && !main->IsBeingDeleted() && docManager && docManager->GetDocumentsVector().empty())
             main->Close(true);

@@ -55,6 +55,24 @@ void DescribeTracker(wxString& out, wxFrame* frame)
            " sat1=" + window->GetId(1)->GetValue() + " status=" + testhooks::OneLine(status) + "\n";
 }
 
+// How long the tracker waits for a receiver before it asks whether to stop: the setting
+// WXCORVANE_TEST_RECEIVER_WAIT_MS from the start, and the request "receiver-wait" (ms, then
+// receiver-wait.done), so that a test says when the question comes.
+void SetReceiverWait(long ms)
+{
+    XCorvaneFrame* main = MainFrame();
+    if (XCorvaneView* view = main && main->canvas ? main->canvas->view : nullptr)
+        view->session.receiverWatch.waitMs = int(ms);
+}
+
+void TakeReceiverWait()
+{
+    if (long ms = 0; testhooks::TakeNumber("receiver-wait", &ms)) {
+        SetReceiverWait(ms);
+        testhooks::Done("receiver-wait.done");
+    }
+}
+
 class CorvaneHooks : public CorvaneObserver {
 public:
     void Starting() override
@@ -66,10 +84,17 @@ public:
             return frame && !frame->IsBeingDeleted() ? frame : nullptr;
         };
         hooks.describeFrame = DescribeTracker;
+        hooks.poll = TakeReceiverWait;
         testhooks::Start(std::move(hooks));
     }
 
-    void Started() override { testhooks::Started(); }
+    void Started() override
+    {
+        // Before the first tick: the view is there and the loop has not run yet.
+        if (long ms = 0; testhooks::Setting("RECEIVER_WAIT_MS").ToLong(&ms))
+            SetReceiverWait(ms);
+        testhooks::Started();
+    }
     void Stopped() override { testhooks::Stop(); }
 };
 

@@ -9,6 +9,7 @@ import os
 import re
 import shutil
 import socket
+import subprocess
 import stat
 import sys
 import tempfile
@@ -1010,11 +1011,70 @@ def case_unanswered_box(x):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def stop_over(x, open_other, hooks):
+    """Without a receiver, with another box or dialog open (open_other shows it and returns once
+    it is up), the question whether to stop is answered Yes: the other goes, the tracker ends at
+    once with exit code 0, and its settings are written at exit."""
+    runtime = private_runtime()
+    folder = tempfile.mkdtemp(prefix="corvane-data-") + "/"
+    shutil.copy(NOAA, os.path.join(folder, "weather.txt"))  # elements from 2024: the age warning
+    # The question waits until the test asks for it; a dialog is held until "release" appears.
+    values = {"RECEIVER_WAIT_MS": "600000", "HOLD_DIALOGS": "release"}
+    values.update(hooks)
+    c = Corvane(x.display, runtime, settings={"First": "FALSE", "Lat": "45", "Lon": "0"}, hooks=values)
+    with open(os.path.join(c.home, ".NIMBRA"), "w") as f:
+        f.write("WD=%s\nDefaultDirectory=%s\n" % (folder, folder))
+    with open(c.path("message-answers"), "w") as f:
+        f.write(NO_RECEIVER_QUESTION + "\tyes\n")
+    store = os.path.join(c.home, ".NIMBRAG")
+    try:
+        c.windows()
+        open_other(c)
+        check(c.proc.poll() is None, "still running with the other open")
+        # Written again at exit from what the tracker holds.
+        os.remove(store)
+        c.request("receiver-wait", "0", "the question asked now")
+        wait_for(lambda: any(m.startswith(NO_RECEIVER_QUESTION) for m in c.lines("messages.txt")), 20,
+                 "the question whether to stop")
+        c.wait_exit()
+        check(not os.path.exists(c.path("release")), "ended while the other was still open")
+        own = read_store(store) if os.path.exists(store) else {}
+        check(own.get("Lat") == "45" and "CX" in own, "the settings written at exit: %s" % own)
+    finally:
+        c.cleanup()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+AGE_WARNING = "Warning: Elements are"
+
+
+def case_stop_over_age_warning(x):
+    def age_warning_up(c):
+        wait_for(lambda: any(b.startswith("up|") and AGE_WARNING in b for b in c.lines("boxes.txt")), 30,
+                 "the age warning's box")
+    # The age warning in the toolkit's own box, as without the hooks.
+    stop_over(x, age_warning_up, {"SHOW_LOG": "1"})
+
+
+def case_stop_over_station_dialog(x):
+    def station_dialog_up(c):
+        canvas, _ = map_lines(c.dump())
+        left, top, w, h = canvas
+        subprocess.run(["xdotool", "mousemove", str(left + w // 2), str(top + h // 2),
+                        "click", "--repeat", "2", "--delay", "80", "1"],
+                       env=dict(os.environ, DISPLAY=x.display), check=True)
+        wait_for(lambda: any(d.startswith("SetPosition Manually|") for d in c.lines("dialogs.txt")), 20,
+                 "the station dialog held open")
+    stop_over(x, station_dialog_up, {})
+
+
 if __name__ == "__main__":
     runner.run({"first_start": case_first_start, "second_start": case_second_start, "leftovers": case_leftovers,
                 "report": case_report,
                 "gps_windows": case_gps_windows, "diagnostics": case_diagnostics, "pass": case_pass, "unanswered_box": case_unanswered_box,
                 "print": case_print, "help": case_help, "no_elements": case_no_elements,
+                "stop_over_age_warning": case_stop_over_age_warning,
+                "stop_over_station_dialog": case_stop_over_station_dialog,
                 "first_start_1280x800": first_start_on("1280x800"),
                 "first_start_1920x1200": first_start_on("1920x1200"),
                 "bad_files": case_bad_files, "restart_in_place": case_restart_in_place,

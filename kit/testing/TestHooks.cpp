@@ -4,6 +4,7 @@
 #include "kit/testing/GuiTest.h"
 #include "kit/testing/ShownControls.h"
 #include "kit/testing/ToolkitAsserts.h"
+#include "kit/ModalLoops.h"
 #include "platform/Messages.h"
 #include "platform/Time.h"
 #include "platform/testing/TestClock.h"
@@ -23,6 +24,7 @@
 #include <wx/listctrl.h>
 #include <wx/log.h>
 #include <wx/menu.h>
+#include <wx/modalhook.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
@@ -268,6 +270,23 @@ protected:
                                                                              : nullptr;
         if (name)
             Append("log.txt", wxString(name) + "|" + OneLine(text));
+    }
+};
+
+// The toolkit's own message boxes (wxLogGui's, with PREFIX_TEST_SHOW_LOG=1), which GTK runs in a
+// loop of its own: "up|caption|text" as one shows, "down|caption|text" as it goes, in boxes.txt.
+class NativeBoxRecorder : public wxModalDialogHook {
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        if (auto* box = dynamic_cast<wxMessageDialog*>(dialog); box && !StopAsked())
+            Append("boxes.txt", "up|" + OneLine(box->GetCaption()) + "|" + OneLine(box->GetMessage()));
+        return wxID_NONE;
+    }
+    void Exit(wxDialog* dialog) override
+    {
+        if (auto* box = dynamic_cast<wxMessageDialog*>(dialog))
+            Append("boxes.txt", "down|" + OneLine(box->GetCaption()) + "|" + OneLine(box->GetMessage()));
     }
 };
 
@@ -550,6 +569,7 @@ public:
 
 std::unique_ptr<DialogAnswerer> answerer;
 std::unique_ptr<Poller> poller;
+std::unique_ptr<NativeBoxRecorder> boxRecorder;
 
 } // namespace
 
@@ -630,7 +650,13 @@ void Start(ProgramHooks hooks)
         return (style & wxYES_NO) ? wxYES : wxOK;
     });
     LogToolkitAsserts();
-    delete wxLog::SetActiveTarget(new HookLog);
+    if (Setting("SHOW_LOG") == "1") {
+        new wxLogChain(new HookLog); // and on to the toolkit's boxes, as the shipped program shows them
+        boxRecorder = std::make_unique<NativeBoxRecorder>();
+        boxRecorder->Register();
+    } else {
+        delete wxLog::SetActiveTarget(new HookLog);
+    }
     answerer = std::make_unique<DialogAnswerer>();
     wxEvtHandler::AddFilter(answerer.get());
     if (long ms = 0; Setting("TICK_MS").ToLong(&ms))
@@ -654,6 +680,7 @@ void Stop()
     if (answerer)
         wxEvtHandler::RemoveFilter(answerer.get());
     answerer.reset();
+    boxRecorder.reset();
     Append("messages.txt", "exit|settings written");
 }
 

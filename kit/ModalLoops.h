@@ -1,0 +1,26 @@
+#pragma once
+// A window closed by code that runs inside another window's modal loop (the answer to a queued
+// question, a timer, CallAfter, a socket or hand-over event, an idle handler) goes from under that
+// loop: when the loop returns, the code that opened it goes on with what was deleted. Such a close
+// is asked here, and done from the main event loop once no modal loop is up.
+#include <functional>
+
+// Watches the modal dialogs and message boxes from now on; call first thing at start
+// (InstallGuiMessageHandler does).
+void WatchModalLoops();
+
+// True when the code running now has only the main event loop beneath it: the loop runs, and no
+// modal dialog or message box, menu or yield is up.
+bool NoModalLoopUp();
+
+// Runs action from the main event loop once NoModalLoopUp; never inside the caller, which may be
+// such a loop's work itself. Actions run in the order asked.
+void RunWhenNoModalLoop(std::function<void()> action);
+
+// A stop a person asked for: ends the modal dialogs and message boxes that are open, as their
+// Cancel or close box does, lets no other one show (it is answered as nobody-there), then runs
+// stop as RunWhenNoModalLoop does.
+void StopWhenNoModalLoop(std::function<void()> stop);
+
+// True once a stop was asked: nobody is asked anything any more.
+bool StopAsked();

@@ -1,0 +1,145 @@
+// A close or stop asked inside modal loops (a dialog of the toolkit's, with one of GTK's own message
+// boxes on top) runs from the loop beneath them once both have returned, never inside the caller.
+// The stop is for good in a process: its case comes last.
+#include "kit/GuiMessages.h"
+#include "kit/ModalLoops.h"
+#include "kit/testing/GuiTest.h"
+#include "platform/Messages.h"
+
+#include <gtest/gtest.h>
+#include <wx/dialog.h>
+#include <wx/evtloop.h>
+#include <wx/msgdlg.h>
+#include <wx/timer.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Runs its work once, from the loop that is running when it fires.
+class Later : public wxTimer {
+public:
+    explicit Later(std::function<void()> work) : work(std::move(work)) {}
+    void Notify() override { work(); }
+
+private:
+    std::function<void()> work;
+};
+
+// A loop of the test's own, as the program's main loop, ended by what the test runs in it or by
+// the watchdog.
+class MainLoop {
+public:
+    std::vector<std::string> log;
+    wxGUIEventLoop loop;
+
+    void Run(std::function<void()> first)
+    {
+        Later start(std::move(first));
+        Later watchdog([this] {
+            log.push_back("timed out");
+            ExitAll();
+        });
+        start.StartOnce(10);
+        watchdog.StartOnce(20000);
+        loop.Run();
+    }
+
+    // Ends whatever loops the watchdog finds up (GTK's own box too), then this one.
+    void ExitAll()
+    {
+        closer = std::make_unique<guitest::NativeDialogAnswer>(guitest::GtkResponseCancel, 5000);
+        for (wxWindow* top : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<wxDialog*>(top); dialog && dialog->IsModal())
+                dialog->EndModal(wxID_ABORT);
+        loop.Exit();
+    }
+
+private:
+    std::unique_ptr<guitest::NativeDialogAnswer> closer;
+};
+
+std::string Result(const char* what, int id)
+{
+    return std::string(what) + " " + std::to_string(id);
+}
+
+TEST(ModalLoops, AnActionAskedInsideModalLoopsWaitsForThemAll)
+{
+    WatchModalLoops();
+    MainLoop main;
+    std::unique_ptr<Later> inDialog, closeDialog;
+    wxDialog* outer = nullptr;
+    main.Run([&] {
+        EXPECT_TRUE(NoModalLoopUp());
+        wxDialog dialog(nullptr, wxID_ANY, "outer");
+        outer = &dialog;
+        inDialog = std::make_unique<Later>([&] {
+            EXPECT_FALSE(NoModalLoopUp());
+            RunWhenNoModalLoop([&] {
+                main.log.push_back("action");
+                EXPECT_TRUE(NoModalLoopUp());
+                main.loop.Exit();
+            });
+            main.log.push_back("asked");
+            guitest::NativeDialogAnswer ok(guitest::GtkResponseOk);
+            wxMessageDialog box(nullptr, "inner", "Message", wxOK);
+            main.log.push_back(Result("box", box.ShowModal()));
+            // Some turns of the dialog's loop, in which the action must not run.
+            closeDialog = std::make_unique<Later>([&] { outer->EndModal(wxID_OK); });
+            closeDialog->StartOnce(200);
+        });
+        inDialog->StartOnce(10);
+        main.log.push_back(Result("dialog", dialog.ShowModal()));
+    });
+    EXPECT_EQ(main.log, (std::vector<std::string>{"asked", Result("box", wxID_OK), Result("dialog", wxID_OK),
+                                                  "action"}));
+    EXPECT_FALSE(StopAsked());
+}
+
+TEST(ModalLoops, AStopEndsTheOpenDialogAndBoxAndShowsNoOtherThenRuns)
+{
+    WatchModalLoops();
+    std::vector<wxString> shown;
+    InstallGuiMessageHandler([&shown](const wxString& text, const wxString&, long, wxWindow*) {
+        shown.push_back(text);
+        return int(wxOK);
+    });
+    MainLoop main;
+    std::unique_ptr<Later> inDialog, inBox;
+    main.Run([&] {
+        wxDialog dialog(nullptr, wxID_ANY, "outer");
+        inDialog = std::make_unique<Later>([&] {
+            wxMessageDialog box(nullptr, "inner", "Message", wxOK);
+            inBox = std::make_unique<Later>([&] {
+                StopWhenNoModalLoop([&] {
+                    main.log.push_back("stop");
+                    EXPECT_TRUE(NoModalLoopUp());
+                    main.loop.Exit();
+                });
+                main.log.push_back("asked");
+                // Nobody is asked anything any more: no dialog shows, no box.
+                wxDialog late(nullptr, wxID_ANY, "late");
+                main.log.push_back(Result("late", late.ShowModal()));
+                EXPECT_EQ(ShowMessage("after the stop"), wxOK);
+                EXPECT_EQ(ShowMessage("stop?", "Confirm", wxYES_NO), wxNO);
+            });
+            inBox->StartOnce(10);
+            main.log.push_back(Result("box", box.ShowModal()));
+        });
+        inDialog->StartOnce(10);
+        main.log.push_back(Result("dialog", dialog.ShowModal()));
+    });
+    EXPECT_EQ(main.log,
+              (std::vector<std::string>{"asked", Result("late", wxID_CANCEL), Result("box", wxID_CANCEL),
+                                        Result("dialog", wxID_CANCEL), "stop"}));
+    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(StopAsked());
+    InstallGuiMessageHandler();
+    SetMessageHandler({});
+}
+
+} // namespace
