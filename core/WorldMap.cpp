@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <locale.h>
@@ -25,7 +26,9 @@ const char kNoPointTabSeparated[] = "It gives no point of coast: of its lines wi
 
 // Reads a number the way strtod does (leading blanks skipped, stops at the first character that
 // cannot continue it), but only from the bounded text [begin, end): the buffer holds no NUL.
-double ParseNumber(const char* begin, const char* end)
+// False when the text starts with no number, or with one that is not finite ("nan", "inf", too
+// large a number).
+bool ParseNumber(const char* begin, const char* end, double& value)
 {
     while (begin < end && (*begin == ' ' || (*begin >= '\t' && *begin <= '\r')))
         ++begin;
@@ -33,7 +36,18 @@ double ParseNumber(const char* begin, const char* end)
     size_t n = std::min<size_t>(size_t(end - begin), sizeof text - 1);
     std::memcpy(text, begin, n);
     text[n] = '\0';
-    return strtod_l(text, nullptr, CLocale());
+    char* stop = nullptr;
+    value = strtod_l(text, &stop, CLocale());
+    return stop != text && std::isfinite(value);
+}
+
+// A point's latitude and longitude, or false for a line that gives none. Longitudes east of 180
+// are taken (0 to 360 is a common way of writing them), beyond a turn from -180 they are not.
+bool ParsePosition(const char* latBegin, const char* latEnd, const char* lonBegin, const char* lonEnd,
+                   double& lat, double& lon)
+{
+    return ParseNumber(latBegin, latEnd, lat) && ParseNumber(lonBegin, lonEnd, lon) && lat >= -90 &&
+           lat <= 90 && lon >= -180 && lon <= 360;
 }
 
 const char* Find(const char* begin, const char* end, char c)
@@ -251,12 +265,14 @@ bool CWorldMap::ParseXFileSet(const char* data, size_t size)
             segmentCounter = segmentCounter == 127 ? 49 : segmentCounter + 1;
         } else if (lineCounter > 19) {
             lineCounter = 0;
-            // A line without a tab still counts as a data line but gives no point.
+            // A line without a tab, or without a position on the globe, still counts as a data
+            // line but gives no point.
             const char* tab = Find(line, lineEnd, '\t');
-            if (tab != lineEnd) {
+            double lat = 0, lon = 0;
+            if (tab != lineEnd && ParsePosition(tab + 1, Find(tab + 1, lineEnd, '\r'), line, tab, lat, lon)) {
                 MapPoint& p = points[size_t(pointCount)];
-                p.lon = ParseNumber(line, tab);
-                p.lat = ParseNumber(tab + 1, Find(tab + 1, lineEnd, '\r'));
+                p.lon = lon;
+                p.lat = lat;
                 p.kind = 'B';
                 p.segment = char(segmentCounter);
                 ++pointCount;
@@ -291,12 +307,14 @@ bool CWorldMap::ParseYFileSet(const char* data, size_t size)
         if (cr == end)
             continue;
         const char* xx = FindPair(used, cr, 'X', 'X');
-        // Needs "XX" and two characters (kind, segment mark) before the line end.
-        if (cr - used < 2 || xx == cr)
+        // Needs "XX" and two characters (kind, segment mark) before the line end, and a position
+        // on the globe before them.
+        double lat = 0, lon = 0;
+        if (cr - used < 2 || xx == cr || !ParsePosition(used, xx, xx + 2, cr, lat, lon))
             continue;
         MapPoint& p = points[size_t(pointCount)];
-        p.lat = ParseNumber(used, xx);
-        p.lon = ParseNumber(xx + 2, cr);
+        p.lat = lat;
+        p.lon = lon;
         p.kind = cr[-2];
         p.segment = cr[-1];
         ++pointCount;

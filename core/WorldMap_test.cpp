@@ -105,8 +105,21 @@ TEST_F(CoastFolders, DatLineFormsAndBadLines)
         {"5.5x\t6.5 junk\r\n", true, 5.5, 6.5},
         {"no tab here\n", false, 0, 0},
         {"\n", false, 0, 0},
-        {"\t\n", true, 0, 0},
         {std::string(300, ' ') + "-7.25\t1e-2\n", true, -7.25, 0.01}, // long runs of blanks skipped
+        // A line without a position on the globe is no point: numbers missing, not finite, out of range.
+        {"\t\n", false, 0, 0},
+        {"\t5\n", false, 0, 0},
+        {"5\t\n", false, 0, 0},
+        {"5\tx6\n", false, 0, 0},
+        {"nan\t1\n", false, 0, 0},
+        {"1\t-inf\n", false, 0, 0},
+        {"1\t1e999\n", false, 0, 0},
+        {"1\t90.5\n", false, 0, 0},
+        {"1\t-90.5\n", false, 0, 0},
+        {"-180.5\t1\n", false, 0, 0},
+        {"360.5\t1\n", false, 0, 0},
+        {"-180\t-90\n", true, -180, -90},
+        {"360\t90\n", true, 360, 90}, // longitudes written 0 to 360
     };
     for (const Case& c : cases) {
         map->pointCount = 0;
@@ -146,6 +159,22 @@ TEST_F(CoastFolders, XmpLinesAndBadLines)
         {"45.5 -12.25A1\r\n", false, 0, 0, 0, 0},           // no "XX"
         {"45.5A1\rXX9\r\n", false, 0, 0, 0, 0},             // "XX" only after the carriage return
         {"\r\n", false, 0, 0, 0, 0},
+        // A line without a position on the globe is no point: numbers missing, not finite, out of range.
+        {"XXBA\r\n", false, 0, 0, 0, 0},
+        {"45.5XXA1\r\n", false, 0, 0, 0, 0},
+        {"XX-12.25A1\r\n", false, 0, 0, 0, 0},
+        {"-XX-12.25A1\r\n", false, 0, 0, 0, 0},
+        {"nanXX0A1\r\n", false, 0, 0, 0, 0},
+        {"0XXnanA1\r\n", false, 0, 0, 0, 0},
+        {"infXX0A1\r\n", false, 0, 0, 0, 0},
+        {"0XX-infinityA1\r\n", false, 0, 0, 0, 0},
+        {"1e999XX0A1\r\n", false, 0, 0, 0, 0},
+        {"90.5XX0A1\r\n", false, 0, 0, 0, 0},
+        {"-90.000001XX0A1\r\n", false, 0, 0, 0, 0},
+        {"0XX-180.5A1\r\n", false, 0, 0, 0, 0},
+        {"0XX360.5A1\r\n", false, 0, 0, 0, 0},
+        {"-90XX-180A1\r\n", true, -90, -180, 'A', '1'},
+        {"90XX360B2\r\n", true, 90, 360, 'B', '2'}, // longitudes written 0 to 360
     };
     for (const Case& c : cases) {
         map->pointCount = 0;

@@ -15,8 +15,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ++data;
         --size;
     }
+    const int before = map->pointCount;
     map->ParseXFileSet(reinterpret_cast<const char*>(data), size);
     if (map->pointCount < 0 || map->pointCount > CWorldMap::kMaxPoints)
         std::abort();
+    // Every point stored lies on the globe.
+    for (int i = before; i < map->pointCount; ++i) {
+        const CWorldMap::MapPoint& p = map->points[size_t(i)];
+        if (!(p.lat >= -90 && p.lat <= 90 && p.lon >= -180 && p.lon <= 360))
+            std::abort();
+    }
     return 0;
 }

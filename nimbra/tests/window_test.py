@@ -7,9 +7,11 @@ line, and takes the picture of a second start, which ends by itself.
 usage: window_test.py PROGRAM OUTPUT_DIR CASE
 """
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../kit/testing"))
 import window_runner as runner  # noqa: E402  (reads PROGRAM, OUTPUT and CASE from the command line)
@@ -214,6 +216,43 @@ def first_start_on(screen):
     return runner.first_start_case(screen, start, lambda h: "class=MyChildFrame" in h, True, pointer_over_picture)
 
 
+def case_leftovers(x):
+    """At its start the image viewer removes what writes of its settings file left when a kill cut
+    them short (an hour old), and nothing else: a write just begun, the other programs' settings
+    leftovers and names that only look like such leftovers stay."""
+    folder = tempfile.mkdtemp(prefix="xnimbra-data-") + "/"
+    with open(os.path.join(folder, "wxcorvane"), "w") as f:
+        f.write(FAKE_TRACKER)
+    os.chmod(os.path.join(folder, "wxcorvane"), 0o755)
+    picture = write_picture(folder, "pass.dib", 1201)
+    home = tempfile.mkdtemp(prefix="xnimbra-home-") + "/"
+    with open(home + ".NIMBRA", "w") as f:
+        f.write("WD=%s\n" % folder)
+    gone = [home + "..NIMBRA.nimbra-Ab12Cd", home + "..NIMBRA.nimbra-q1W2e3"]
+    running = home + "..NIMBRA.nimbra-Zx9Yw8"  # a write just begun
+    kept = [running, home + "..RIRAV1.nimbra-Cd34Ef", home + "..NIMBRAG.nimbra-Ef56Gh", home + "..NIMBRA.Ab12Cd",
+            home + ".NIMBRA.nimbra-Ab12Cd", home + "..NIMBRA.backup"]
+    an_hour_ago = time.time() - 3600
+    for path in gone + kept:
+        with open(path, "w") as f:
+            f.write("WD=/partial")
+        if path != running:
+            os.utime(path, (an_hour_ago, an_hour_ago))
+    c = Nimbra(x.display, private_runtime(), folder, args=[picture], env={"HOME": home})
+    try:
+        check(len(picture_frames(c.windows())) == 1, "the picture shown")
+        left = sorted(os.listdir(home))
+        check(not any(os.path.exists(p) for p in gone), "the leftovers removed: %s" % left)
+        check(all(os.path.exists(p) for p in kept), "every other file kept: %s" % left)
+        c.command(ID.ID_FILE_CLOSE_PICTURE)
+        wait_for(lambda: c.proc.poll() is not None, 20, "the program to end with its last picture window")
+        c.wait_exit()
+    finally:
+        c.cleanup()
+        shutil.rmtree(home, ignore_errors=True)
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 def pipe_refused(path):
     return "Message|Warning - empty Nimbra image\\nThe picture file %s cannot be read: It is a pipe, not a file." % path
 
@@ -265,5 +304,6 @@ if __name__ == "__main__":
     runner.run({"picture_start": case_picture_start, "refused_start": case_refused_start,
                 "unknown_format": case_unknown_format, "pipes": case_pipes,
                 "coast_unreadable": case_coast_unreadable,
+                "leftovers": case_leftovers,
                 "first_start_1280x800": first_start_on("1280x800"),
                 "first_start_1920x1200": first_start_on("1920x1200")})

@@ -520,6 +520,64 @@ def case_second_start_unanswered(x):
         shutil.rmtree(work, ignore_errors=True)
 
 
+def plant(paths, old):
+    """Files as a write cut short by a kill leaves them; those in old an hour old."""
+    an_hour_ago = time.time() - 3600
+    for path in paths:
+        with open(path, "w") as f:
+            f.write("WD=/partial")
+        if path in old:
+            os.utime(path, (an_hour_ago, an_hour_ago))
+
+
+def case_leftovers(x):
+    """At its start the chart viewer removes what writes of its settings file left when a kill cut
+    them short (an hour old), and nothing else: a write just begun, the other programs' settings
+    leftovers and names that only look like such leftovers stay. A start that leaves the settings
+    to a running chart viewer that does not answer leaves their leftovers to it too."""
+    home = tempfile.mkdtemp(prefix="zephrin-home-") + "/"
+    work = tempfile.mkdtemp(prefix="zephrin-second-")
+    with open(home + ".RIRAV1", "w") as f:
+        f.write("UTCCHeck=TRUE\n")
+    gone = [home + "..RIRAV1.nimbra-Ab12Cd", home + "..RIRAV1.nimbra-q1W2e3"]
+    running = home + "..RIRAV1.nimbra-Zx9Yw8"  # a write just begun
+    kept = [running, home + "..NIMBRA.nimbra-Cd34Ef", home + "..NIMBRAG.nimbra-Ef56Gh", home + "..RIRAV1.Ab12Cd",
+            home + ".RIRAV1.nimbra-Ab12Cd", home + "..RIRAV1.backup"]
+    plant(gone + kept, [p for p in gone + kept if p != running])
+    first = Zephrin(x.display, env={"HOME": home})
+    second = None
+    try:
+        first.windows()
+        left = sorted(os.listdir(home))
+        check(not any(os.path.exists(p) for p in gone), "the leftovers removed: %s" % left)
+        check(all(os.path.exists(p) for p in kept), "every other file kept: %s" % left)
+
+        grib = os.path.join(work, "atlantic.grb")
+        make_chart_grib(grib)
+        later = home + "..RIRAV1.nimbra-Kl78Mn"
+        plant([later], [later])
+        os.kill(first.proc.pid, signal.SIGSTOP)
+        second = Zephrin(x.display, env={"HOME": home, "XDG_RUNTIME_DIR": os.path.join(first.root, "runtime")},
+                         args=[grib], cwd=work)
+        second.windows()
+        second.stderr.seek(0)
+        check("leaves the settings to it" in second.stderr.read(), "the second start leaves the settings")
+        check(os.path.exists(later), "the running one's leftover kept: %s" % sorted(os.listdir(home)))
+        second.quit()
+        os.kill(first.proc.pid, signal.SIGCONT)
+        first.quit()
+    finally:
+        try:
+            os.kill(first.proc.pid, signal.SIGCONT)
+        except OSError:
+            pass
+        if second:
+            second.cleanup()
+        first.cleanup()
+        shutil.rmtree(home, ignore_errors=True)
+        shutil.rmtree(work, ignore_errors=True)
+
+
 # Far past what a settings file may hold (1 MiB); sparse, so it costs no disk.
 OVERSIZED_SETTINGS = 300 * 1024 * 1024
 
@@ -1004,6 +1062,7 @@ CASES = {"print": case_print, "chart": case_chart, "sample": case_sample, "gps_t
          "second_start_while_starting": case_second_start_while_starting,
          "second_start_unanswered": case_second_start_unanswered,
          "settings_refused": case_settings_refused, "coast_unreadable": case_coast_unreadable,
+         "leftovers": case_leftovers,
          "first_start_1280x800": first_start_on("1280x800"), "first_start_1920x1200": first_start_on("1920x1200")}
 
 def main(cases):
