@@ -595,6 +595,7 @@ int XCorvaneDoc::TakePictureSerial()
 void XCorvaneDoc::PictureSaveDone(bool saved, const wxString& message)
 {
     pictureSaved = saved;
-    if (!saved)
+    // Also a picture saved, but not in the picture folder: the message says where.
+    if (!message.empty())
         ShowMessage(message, "Message", wxOK);
 }

@@ -101,7 +101,7 @@ public:
 
     // The picture of a pass: the serial number the next file takes (used up at once, counting
     // down from "SerialNo"), and the outcome of its save (a picture not written is reported and
-    // not counted as saved).
+    // not counted as saved; one saved elsewhere than the picture folder is reported too).
     int TakePictureSerial();
     void PictureSaveDone(bool saved, const wxString& message);
     int GpsServerPort() const;

@@ -580,6 +580,9 @@ XCorvaneView::~XCorvaneView()
     // thread is joined before the link goes.
     if (session.capture && session.capture->Running())
         OnFaxStop(DirectEvent());
+    // Pictures still kept get one more try; those lost are named.
+    for (const wxString& text : session.pictures.Flush())
+        ShowMessage(text, "Message", wxOK);
     // The unit is told to stop before the link goes.
     session.Close();
     if (gpsTest)
@@ -736,6 +739,9 @@ void XCorvaneView::OnTimer(wxUpdateUIEvent&)
     if (!doc)
         return;
     const wxDateTime now = doc->CorrectedNow();
+    // Pictures the picture folder did not take, tried again while the tracker runs, passes or not.
+    for (const wxString& text : session.pictures.Retry(now))
+        ShowMessage(text, "Message", wxOK);
     // Any update of the elements (dialog, drop, command file) shows in the labels at the next tick.
     ShowSlotNames(*doc);
     const TickBegin begin = session.heartbeat.Begin();
@@ -866,6 +872,7 @@ void XCorvaneView::OnFaxStop(wxCommandEvent&)
     const wxDateTime now = doc->CorrectedNow();
     SessionStop stop;
     stop.pictureFolder = PictureFolder(*doc);
+    stop.dataFolder = WorkingFolder();
     stop.now = now;
     stop.takeSerial = [doc] { return doc->TakePictureSerial(); };
     const CaptureResult result = session.StopCapture(stop);

@@ -11,6 +11,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -175,6 +176,13 @@ CaptureResult PassCapture::Stop(const CaptureStop& stop)
         pass.now = stop.now;
         pass.los = stop.now - static_cast<time_t>(backlog);
         result.picture = picture::SavePassPicture(stop.pictureFolder, stop.serial, pass);
+        if (!result.picture.saved && result.picture.path.StartsWith(stop.pictureFolder)) {
+            // The same bytes under the same name, whenever and wherever they are written.
+            const std::vector<unsigned char> bytes =
+                picture::EncodePictureFile(pass.pixels, picture::PICTURE_WIDTH, pass.lines);
+            result.unsaved.name = result.picture.path.Mid(stop.pictureFolder.length());
+            result.unsaved.bytes.assign(bytes.begin(), bytes.end());
+        }
     }
     demod.EndPass();
     usb.WriteBulk(1, rx::Text(rx::GPS));

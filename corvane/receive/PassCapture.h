@@ -2,6 +2,7 @@
 // One pass received on the receiver link: tuned at acquisition of signal, captured by the capture
 // thread into the capture buffers, demodulated one step a tick, and at loss of signal stopped,
 // logged and saved as a picture.
+#include "corvane/receive/PictureKeeper.h"
 #include "passes/apt/AptDemod.h"
 #include "passes/apt/CaptureBuffers.h"
 #include "passes/picture/PictureFile.h"
@@ -43,6 +44,8 @@ struct CaptureResult {
     int lines = 0;
     bool pictureWanted = false;
     picture::PictureSaveResult picture;
+    // A picture that could not be written: its file name and bytes, for the caller to keep.
+    UnsavedPicture unsaved;
     bool logWritten = false;
     wxString dumpError; // empty when no dump was wanted or it was written
 };
@@ -76,8 +79,9 @@ public:
     bool CaptureActive() const { return watch && watch->captureActive.load(); }
     // One demodulator step (a tick while receiving); the observer sees what it draws.
     apt::CAptDemod::StepResult Step(apt::DemodObserver* observer = nullptr);
-    // Stops and joins the thread, writes the pass log, saves a picture of more than 5 lines,
-    // resumes the idle stream and frees the buffers. A failed dump is reported and the stop goes on.
+    // Stops and joins the thread, writes the pass log, saves a picture of more than 5 lines (one
+    // not written is handed back whole), resumes the idle stream and frees the buffers. A failed
+    // dump is reported and the stop goes on.
     CaptureResult Stop(const CaptureStop& stop);
 
     // The pass log text ("corvane.txt").

@@ -2,6 +2,8 @@
 
 #include "passes/usb/ReceiverCommands.h"
 
+#include <utility>
+
 ReceiveSession::ReceiveSession()
 {
     diagnostics.hooks.command = [this](const wxString& command) {
@@ -131,6 +133,12 @@ CaptureResult ReceiveSession::StopCapture(const SessionStop& in)
         if (capture->manual)
             capture->passText += PassCapture::ReceivedUntil(in.now);
         result = capture->Stop(stop); // the thread is stopped and joined here
+        if (!result.unsaved.bytes.empty()) {
+            result.unsaved.pictureFolder = in.pictureFolder;
+            result.unsaved.dataFolder = in.dataFolder;
+            result.picture = pictures.Keep(std::move(result.unsaved), result.picture.message, in.now);
+            result.unsaved = UnsavedPicture();
+        }
     }
     if (diagDump && !diagnostics.WriteDump(stop.pictureFolder + "samples.dmp"))
         result.dumpError = "Dump Open Failed";

@@ -39,6 +39,7 @@ inline const char* const NO_SATELLITE_TO_RECEIVE =
 // A capture's stop.
 struct SessionStop {
     wxString pictureFolder; // ending with its separator
+    wxString dataFolder;    // where a picture goes that the picture folder does not take; empty: none
     wxDateTime now;         // the corrected clock
     // The next picture serial; asked only for a picture that will be written.
     std::function<int()> takeSerial;
@@ -79,7 +80,8 @@ public:
     // cannot tune: NO_SATELLITE_TO_RECEIVE).
     bool StartCapture(const SessionStart& start, wxString* error);
     // Stops and joins the capture, saves its log and picture (and the diagnostics' dump in
-    // diagnostic mode) and ends the reception. A stop without a capture still ends it.
+    // diagnostic mode) and ends the reception. A stop without a capture still ends it. A picture
+    // the picture folder does not take goes to `pictures`, and the result says where it went.
     CaptureResult StopCapture(const SessionStop& stop);
     // One demodulator step of a receiving tick; false once the pass has ended.
     bool DemodulatorStep(bool stopAtLos, bool showScope, apt::DemodObserver* observer);
@@ -105,4 +107,6 @@ public:
     RouteLog route;
     // Diagnostic mode and the self test; in diagnostic mode each receiving tick is theirs.
     CReceiverDiagnostics diagnostics;
+    // Pictures not yet written; the heartbeat retries them.
+    PictureKeeper pictures;
 };

@@ -13,6 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
 namespace {
 
 constexpr int kBlockMs = 32;
@@ -240,6 +245,103 @@ TEST_F(SessionFixture, DiagnosticModeDumpsTheSamples)
         EXPECT_FALSE(session.capture->Running());
     }
     EXPECT_TRUE(wxFileExists(folder + "samples.dmp"));
+}
+
+// A pass on a simulated receiver of its own, from the unit's arrival: the same steps in virtual
+// time give the same picture.
+struct OwnPass {
+    std::shared_ptr<SimulatedReceiver> sim =
+        std::make_shared<SimulatedReceiver>(SimulatedReceiver::Clock::Virtual);
+    ReceiveSession session;
+
+    // Receives `seconds` of the synthesiser's pass (each(second) after every second) and stops.
+    CaptureResult Run(const SessionStart& start, int seconds, const SessionStop& stop,
+                      const std::function<void(int)>& each)
+    {
+        session.usb = std::make_unique<CUSb>(sim);
+        session.usb->SetFirmwareFolders({wxString(NIMBRA_SOURCE_DIR) + "/data/corvane/simulator/"});
+        session.usb->SetConsole([](const wxString&) {});
+        session.OpenLink(12.5, -45.25, false, 0);
+        for (int ms = 0; ms < 10000 && !sim->Programmed(); ms += kBlockMs)
+            sim->Advance(kBlockMs);
+        EXPECT_TRUE(sim->Programmed());
+        session.StartStream();
+        apt::AptSignalSettings signal;
+        signal.leadInSeconds = 1;
+        sim->SetAudioSource(std::make_shared<apt::AptSynthesiser>(signal));
+        wxString error;
+        EXPECT_TRUE(session.StartCapture(start, &error)) << error;
+        for (int second = 1; second <= seconds; ++second) {
+            for (int poll = 0; poll < 1000 / kPollMs; ++poll) {
+                sim->Advance(kPollMs);
+                session.capture->Poll();
+            }
+            session.DemodulatorStep(false, false, nullptr);
+            each(second);
+        }
+        return session.StopCapture(stop);
+    }
+};
+
+std::string FileBytes(const wxString& path)
+{
+    std::ifstream in(path.fn_str(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The picture folder (here also the data folder) goes away during a pass and comes back after
+// its loss of signal: the picture is kept, written once the folder is back and its retry is due,
+// and it is the very file the same pass leaves untouched.
+TEST_F(SessionFixture, PictureOfAFolderLostMidPassIsWrittenWhenItComesBack)
+{
+    const wxString untouched = FreshFolder("session_untouched");
+    const wxString folder = FreshFolder("session_lost");
+    const std::string gone = std::string(folder.BeforeLast('/').fn_str()) + "_away";
+    std::remove(gone.c_str());
+    const auto stopIn = [&](const wxString& pictureFolder) {
+        SessionStop stop;
+        stop.pictureFolder = pictureFolder;
+        stop.dataFolder = pictureFolder;
+        stop.now = now + wxTimeSpan::Minutes(10);
+        stop.takeSerial = [] { return 4321; };
+        return stop;
+    };
+    OwnPass reference;
+    const CaptureResult saved = reference.Run(PlannedPass(), 20, stopIn(untouched), [](int) {});
+    ASSERT_TRUE(saved.picture.saved) << saved.picture.message;
+    ASSERT_GT(saved.lines, 5);
+
+    OwnPass lost;
+    const CaptureResult kept = lost.Run(PlannedPass(), 20, stopIn(folder), [&](int second) {
+        if (second == 15)
+            ASSERT_EQ(std::rename(std::string(folder.fn_str()).c_str(), gone.c_str()), 0);
+    });
+    EXPECT_EQ(kept.lines, saved.lines);
+    EXPECT_FALSE(kept.picture.saved);
+    const wxString name = saved.picture.path.Mid(untouched.length());
+    EXPECT_EQ(kept.picture.path, folder + name);
+    EXPECT_TRUE(kept.picture.message.StartsWith("The picture could not be saved. It is kept, and saved as " +
+                                                folder + name))
+        << kept.picture.message;
+    EXPECT_TRUE(kept.picture.message.Contains("Could not create the picture file")) << kept.picture.message;
+    ASSERT_EQ(lost.session.pictures.Kept().size(), 1u);
+
+    ASSERT_EQ(std::rename(gone.c_str(), std::string(folder.fn_str()).c_str()), 0);
+    EXPECT_TRUE(lost.session.pictures.Retry(now + wxTimeSpan::Minutes(10) + wxTimeSpan::Seconds(10)).empty())
+        << "not due yet";
+    EXPECT_FALSE(wxFileExists(folder + name));
+    const std::vector<wxString> written =
+        lost.session.pictures.Retry(now + wxTimeSpan::Minutes(10) + wxTimeSpan::Seconds(30));
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0], "The kept picture was saved as " + folder + name + ".");
+    const std::string bytes = FileBytes(folder + name);
+    EXPECT_EQ(bytes.size(), FileBytes(saved.picture.path).size());
+    EXPECT_TRUE(bytes == FileBytes(saved.picture.path)) << "byte for byte the untouched pass's file";
+    EXPECT_TRUE(lost.session.pictures.Kept().empty());
+    EXPECT_TRUE(lost.session.pictures.Retry(now + wxTimeSpan::Minutes(12)).empty()) << "written once";
+    wxArrayString files;
+    wxDir::GetAllFiles(folder, &files, "", wxDIR_FILES);
+    EXPECT_EQ(files.size(), 1u) << "the picture alone, no temporary file beside it";
 }
 
 // Without a link nothing starts; a link that found no unit is asked about at once.

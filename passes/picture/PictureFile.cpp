@@ -152,6 +152,15 @@ bool WritePictureFile(const wxString& path, const unsigned char* pixels, int wid
     return problem == FileWriteProblem::None;
 }
 
+bool WriteNewPictureFile(const wxString& path, const std::string& bytes, wxString* error)
+{
+    wxString why;
+    const FileWriteProblem problem = WriteNewFile(std::string(path.fn_str()), bytes, &why);
+    if (problem != FileWriteProblem::None && error)
+        *error = PictureWriteError(path, problem, why);
+    return problem == FileWriteProblem::None;
+}
+
 namespace {
 
 // The pass text block into the last line, then the file's bytes.

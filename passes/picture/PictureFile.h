@@ -53,6 +53,10 @@ std::vector<unsigned char> EncodePictureFile(const unsigned char* pixels, int wi
 bool WritePictureFile(const wxString& path, const unsigned char* pixels, int width, int lines,
                       wxString* error);
 
+// Writes a picture file's bytes under `path` only if no other file has that name (through a
+// temporary file, as WritePictureFile); false with a message saying what went wrong.
+bool WriteNewPictureFile(const wxString& path, const std::string& bytes, wxString* error);
+
 struct PassPicture {
     unsigned char* pixels =
         nullptr; // lines x PICTURE_WIDTH, line 0 first; the text block goes into the last line
