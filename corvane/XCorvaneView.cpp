@@ -18,6 +18,7 @@
 #include "passes/PassReport.h"
 #include "passes/diag/FrequencySettings.h"
 #include "passes/usb/ReceiverCommands.h"
+#include "platform/CLocale.h"
 #include "platform/Messages.h"
 
 #include <wx/combobox.h>
@@ -547,8 +548,9 @@ void XCorvaneView::OnLButtonDblClk(int, const wxPoint& point)
     doc->stationLat = lat;
     doc->stationLon = lon;
     wxConfigBase* config = CorvaneSettings();
-    config->Write("Lat", wxString::FromCDouble(lat));
-    config->Write("Lon", wxString::FromCDouble(lon));
+    // All the digits the value needs: six would store 89 59.99999999 N as "90", which is refused.
+    config->Write("Lat", wxString(RoundTripCDecimal(lat)));
+    config->Write("Lon", wxString(RoundTripCDecimal(lon)));
     config->Flush();
     ChangeMap();
 }

@@ -48,7 +48,7 @@ GpsServerLink::State GpsServerLink::Poll(const wxString& host, int port, wxStrin
     tried = true;
     attemptDone.store(false);
     attemptLinked = false;
-    attemptServer = wxString::Format("%s port %d", host, port);
+    attemptServer = wxString::Format("%s port %d", QuotedForMessage(host), port); // a setting, as typed
     socket.StopWhen(&stopAttempt);
     // The thread gets its own copy of the name: wxString is not shared between threads.
     attempt = std::thread([this, name = std::wstring(host.wc_str()), port] {

@@ -89,7 +89,8 @@ bool CSMTPConnection::Connect(const wxString& host, int port, const wxString& us
         return false;
     }
     if (!socket.Connect(host, port, static_cast<int>(timeout > 0 && timeout < (1L << 30) ? timeout : 5000))) {
-        ShowMessage(refused + wxString::Format("%s port %d: %s", host, port, socket.socket.LastErrorText()),
+        ShowMessage(refused + wxString::Format("%s port %d: %s", QuotedForMessage(host), port,
+                                               socket.socket.LastErrorText()),
                     "Message", wxOK);
         return false;
     }

@@ -68,9 +68,11 @@ bool DownloadFailed(const wxString& url, const wxString& why, wxString* cause)
 }
 
 // Reads an element file to scan; false after telling why not: notFound for a file that is not
-// there or is not a file (a pipe, a folder), the read failure else, each with its cause, and with
-// namePath the file's path before the cause.
-bool ReadElementFile(const wxString& path, std::string& text, const wxString& notFound, bool namePath = false)
+// there or is not a file (a pipe, a folder), the read failure else, each with its cause (a missing
+// file's only where notFound does not say it is not found: sayMissing), and with namePath the
+// file's path before the cause.
+bool ReadElementFile(const wxString& path, std::string& text, const wxString& notFound, bool namePath = false,
+                     bool sayMissing = false)
 {
     wxString whyNot;
     const PlainFileProblem problem = ReadPlainFile(path, text, ELEMENT_DOWNLOAD_MAX_BYTES, &whyNot);
@@ -78,7 +80,7 @@ bool ReadElementFile(const wxString& path, std::string& text, const wxString& no
         return true;
     const bool notThere = problem == PlainFileProblem::Missing || problem == PlainFileProblem::Folder ||
                           problem == PlainFileProblem::NotPlain;
-    wxString cause = problem == PlainFileProblem::Missing ? wxString() : whyNot;
+    wxString cause = problem == PlainFileProblem::Missing && !sayMissing ? wxString() : whyNot;
     if (namePath)
         cause = cause.empty() ? path : path + ": " + cause;
     FileError(MessageWithCause(notThere ? notFound : wxString(READ_FAILED), cause));
@@ -133,7 +135,8 @@ bool SaveDownloadedElements(const wxString& workingFolder, const ElementService&
         *unreachable = false;
     const wxString url = ElementServiceUrl(service.host);
     if (url.empty())
-        return DownloadFailed("\"" + service.host + "\"", "not a usable element service address", cause);
+        return DownloadFailed("\"" + QuotedForMessage(service.host) + "\"",
+                              "not a usable element service address", cause);
     if (response.outcome != HttpResponse::Outcome::Ok) {
         if (unreachable)
             *unreachable = !response.connected;
@@ -308,7 +311,8 @@ bool FinishElementUpdate(CElements& elements, const ElementUpdateChoice& choiceI
 
 bool ReadDroppedElementFile(const wxString& path, std::string& text)
 {
-    return ReadElementFile(path, text, READ_FAILED);
+    // The file named, as the dropper may not know which one failed, and why, missing included.
+    return ReadElementFile(path, text, READ_FAILED, true, true);
 }
 
 int DropElementText(CElements& elements, const std::string& text, const wxString& workingFolder,

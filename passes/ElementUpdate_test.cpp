@@ -400,7 +400,8 @@ TEST_F(ElementUpdateFixture, DroppedFiles)
     EXPECT_EQ(File("weather.txt"), two);
 
     EXPECT_EQ(DropElements(elements, folder + "absent.txt", folder, NOW), 0);
-    EXPECT_EQ(LastText(), "Fatal Error - Could not read element file");
+    EXPECT_EQ(LastText(),
+              "Fatal Error - Could not read element file\n" + folder + "absent.txt: It does not exist.");
 }
 
 // A pipe is refused at once with its cause under the message, whether dropped or chosen.
@@ -408,7 +409,8 @@ TEST_F(ElementUpdateFixture, APipeIsRefusedWithoutWaitingForAWriter)
 {
     ASSERT_EQ(mkfifo((dir.Path() + "/pipe.txt").c_str(), 0600), 0);
     EXPECT_EQ(DropElements(elements, folder + "pipe.txt", folder, NOW), 0);
-    EXPECT_EQ(LastText(), "Fatal Error - Could not read element file\nIt is a pipe, not a file.");
+    EXPECT_EQ(LastText(),
+              "Fatal Error - Could not read element file\n" + folder + "pipe.txt: It is a pipe, not a file.");
     ElementUpdateChoice choice;
     choice.file = folder + "pipe.txt";
     EXPECT_FALSE(UpdateElements(elements, choice, folder, *store, ElementService(), NOW));

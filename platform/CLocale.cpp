@@ -1,6 +1,7 @@
 #include "platform/CLocale.h"
 
 #include <cctype>
+#include <charconv>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstdio>
@@ -49,4 +50,13 @@ bool WholeCDecimal(const char* text, double* value)
         return false;
     *value = read;
     return true;
+}
+
+std::string RoundTripCDecimal(double value)
+{
+    // Fixed notation, shortest round trip: digits enough for a double far past the pole (1e308).
+    char buffer[400];
+    const std::to_chars_result r =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    return r.ec == std::errc() ? std::string(buffer, r.ptr) : CFormat("%.17g", value);
 }

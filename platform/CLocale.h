@@ -17,3 +17,7 @@ std::string CFormat(const char* format, ...) __attribute__((format(printf, 1, 2)
 // and numbers beyond a double ("1e999", read as infinity) are numbers here: the caller judges the
 // value.
 bool WholeCDecimal(const char* text, double* value);
+
+// The shortest decimal text without an exponent that reads back as exactly value ("45", "-33.5",
+// "123.4576166666667"): what a setting holds so that it gives back the value it was written from.
+std::string RoundTripCDecimal(double value);

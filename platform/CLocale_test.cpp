@@ -41,3 +41,30 @@ TEST(WholeCDecimal, TheNumberMustFillTheText)
             EXPECT_EQ(value, c.value) << c.text;
     }
 }
+
+// A value written as a setting reads back as itself, plain values as plainly as before.
+TEST(RoundTripCDecimal, ReadsBackAsTheValueWritten)
+{
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {45, "45"},
+        {-33.5, "-33.5"},
+        {0, "0"},
+        {0.00001, "0.00001"},
+        {123 + 27.4567 / 60, nullptr},
+        {89 + std::nextafter(60.0f, 0.0f) / 60.0, nullptr}, // under the pole, not "90"
+        {-179.99999999999997, "-179.99999999999997"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = RoundTripCDecimal(c.value);
+        if (c.text)
+            EXPECT_EQ(text, c.text);
+        double read = 0;
+        ASSERT_TRUE(WholeCDecimal(text.c_str(), &read)) << text;
+        EXPECT_EQ(read, c.value) << text;
+        EXPECT_EQ(text.find_first_of("eE"), std::string::npos) << text;
+    }
+    EXPECT_NE(RoundTripCDecimal(89 + std::nextafter(60.0f, 0.0f) / 60.0), "90");
+}

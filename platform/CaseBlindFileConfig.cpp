@@ -1,5 +1,7 @@
 #include "platform/CaseBlindFileConfig.h"
 
+#include "platform/Messages.h"
+
 #include "platform/FileBytes.h"
 
 #include <wx/log.h>
@@ -108,6 +110,32 @@ private:
     wxLog* previous = nullptr;
 };
 
+// A complaint of the toolkit's parser with the texts of the file it quotes whole, however long
+// (the rest of a line, a key, a group), cut as a message quotes them. Its forms: "file '', line
+// N: ... '<text>' <words>" with one text, and "entry '<key>' appears more than once in group
+// '<group>'".
+wxString QuotesCut(const wxString& complaint)
+{
+    static const wxString FILE_PREFIX = "file ''", ENTRY = "entry '",
+                          TWICE = "' appears more than once in group '";
+    const size_t close = complaint.rfind('\'');
+    if (complaint.StartsWith(ENTRY)) {
+        const size_t twice = complaint.rfind(TWICE);
+        if (twice == wxString::npos || twice < ENTRY.length() || close < twice + TWICE.length())
+            return complaint;
+        const size_t group = twice + TWICE.length();
+        return ENTRY + QuotedForMessage(complaint.substr(ENTRY.length(), twice - ENTRY.length())) + TWICE +
+               QuotedForMessage(complaint.substr(group, close - group)) + complaint.substr(close);
+    }
+    if (!complaint.StartsWith(FILE_PREFIX))
+        return complaint;
+    const size_t open = complaint.find('\'', FILE_PREFIX.length());
+    if (open == wxString::npos || close <= open)
+        return complaint;
+    return complaint.substr(0, open + 1) + QuotedForMessage(complaint.substr(open + 1, close - open - 1)) +
+           complaint.substr(close);
+}
+
 } // namespace
 
 std::unique_ptr<CaseBlindFileConfig> ParseSettings(const std::string& text, const wxString& path)
@@ -138,8 +166,8 @@ std::unique_ptr<CaseBlindFileConfig> ParseSettings(const std::string& text, cons
     }
     constexpr size_t kShown = 3;
     for (size_t i = 0; i < complaints.size() && i < kShown; ++i) {
-        wxString complaint = complaints[i].second;
-        complaint.Replace("file ''", "file '" + path + "'");
+        wxString complaint = QuotesCut(complaints[i].second);
+        complaint.Replace("file ''", "file '" + path + "'"); // whole
         wxLogGeneric(complaints[i].first, "%s", complaint);
     }
     if (complaints.size() > kShown)

@@ -187,6 +187,23 @@ wxString MessageWithCause(const wxString& text, const wxString& cause)
     return text.substr(0, end + 1) + cause + "\n" + text.substr(end + 1);
 }
 
+wxString QuotedForMessage(const wxString& text)
+{
+    const bool cut = text.length() > QUOTED_TEXT_MAX;
+    wxString shown;
+    shown.reserve(QUOTED_TEXT_MAX + 1);
+    for (wxString::const_iterator c = text.begin(); c != text.end(); ++c) {
+        if (shown.length() == (cut ? QUOTED_TEXT_MAX - 1 : QUOTED_TEXT_MAX))
+            break;
+        const wxUniChar::value_type code = (*c).GetValue();
+        const bool control = code < 0x20 || (code >= 0x7f && code < 0xa0) || code == 0x2028 || code == 0x2029;
+        shown += control ? wxUniChar(' ') : wxUniChar(code);
+    }
+    if (cut)
+        shown += wxUniChar(0x2026); // "…"
+    return shown;
+}
+
 bool IsQuestion(long style)
 {
     return (style & (wxYES_NO | wxCANCEL)) != 0;

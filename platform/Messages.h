@@ -24,6 +24,13 @@ int ShowMessage(const wxString& text, const wxString& caption = "Message", long 
 // first line of text); the text alone when there is no cause.
 wxString MessageWithCause(const wxString& text, const wxString& cause);
 
+// A text typed or read (a field, a setting, a line of a file) as a message quotes it: at most
+// QUOTED_TEXT_MAX characters, a longer one cut there and ended with "…", so that the box stays
+// narrower than a screen and keeps its button; a line break, tab or other control character is
+// shown as a blank, so that the quote stays on its line.
+constexpr size_t QUOTED_TEXT_MAX = 48;
+wxString QuotedForMessage(const wxString& text);
+
 // True for a message that asks (yes/no, or with cancel) rather than only informs.
 bool IsQuestion(long style);
 // What a question gets when nobody may be asked: wxCANCEL when it offers cancel, else wxNO.

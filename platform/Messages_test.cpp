@@ -82,6 +82,30 @@ TEST(Messages, TheCauseIsTheSecondLine)
     EXPECT_EQ(MessageWithCause("File open error", ""), "File open error");
 }
 
+// A quoted text keeps to one short line: cut with an ellipsis past its limit, line breaks and other
+// control characters shown as blanks.
+TEST(Messages, AQuotedTextIsCutAndKeptOnItsLine)
+{
+    const wxString ellipsis(wxUniChar(0x2026));
+    const wxString limit(QUOTED_TEXT_MAX, 'x');
+    const struct {
+        wxString typed, quoted;
+    } cases[] = {
+        {"", ""},
+        {"25,5", "25,5"},
+        {limit, limit},
+        {limit + "y", wxString(QUOTED_TEXT_MAX - 1, 'x') + ellipsis},
+        {wxString(300000, '7'), wxString(QUOTED_TEXT_MAX - 1, '7') + ellipsis},
+        {"12\n34\r\t5\x01", "12 34  5 "},
+        {wxString::FromUTF8("n\xc2\x85\xe2\x80\xa8\xc3\xa9"), wxString::FromUTF8("n  \xc3\xa9")},
+        // Characters, not bytes: a text of accented letters is cut at the same place.
+        {wxString(QUOTED_TEXT_MAX + 1, wxUniChar(0xe9)),
+         wxString(QUOTED_TEXT_MAX - 1, wxUniChar(0xe9)) + ellipsis},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(QuotedForMessage(c.typed).utf8_string(), c.quoted.utf8_string()) << c.typed.Left(60);
+}
+
 TEST(Folders, DataAndSharedFolders)
 {
     setenv("XDG_DATA_HOME", "/tmp/xdg", 1);

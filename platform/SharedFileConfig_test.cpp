@@ -1,3 +1,4 @@
+#include "platform/Messages.h"
 #include "platform/SharedFileConfig.h"
 
 #include "platform/Settings.h"
@@ -275,6 +276,31 @@ TEST(SettingsFiles, ComplaintsOfTheParserNameTheFile)
         EXPECT_EQ(log.text.Find("file ''"), wxNOT_FOUND) << log.text;
         EXPECT_EQ(asserts, 0) << "a line without a key trips no assertion of the toolkit";
     }
+}
+
+// The parser's complaints quote a line's rest or a key as far as a message box shows it; the
+// file's path stays whole.
+TEST(SettingsFiles, ComplaintsQuoteALongLineCut)
+{
+    TestTempDir dir;
+    const std::string path = dir.Path() + "/.NIMBRAG";
+    const std::string junk(300000, 'j');
+    WriteFile(path, "[group]" + junk + "\n" + junk + "=1\n" + junk + "=2\n");
+    LogCollector log;
+    auto store = OpenSettingsFile("NIMBRAG", path);
+    const wxString cut = wxString(QUOTED_TEXT_MAX - 1, 'j') + wxUniChar(0x2026);
+    EXPECT_NE(
+        log.text.Find(wxString::Format("file '%s', line 1: '%s' ignored after group header.", path, cut)),
+        wxNOT_FOUND)
+        << log.text.Left(300);
+    EXPECT_NE(
+        log.text.Find(wxString::Format("file '%s', line 3: key '%s' was first found at line ", path, cut)),
+        wxNOT_FOUND)
+        << log.text.Left(300);
+    EXPECT_NE(log.text.Find(wxString::Format("entry '%s' appears more than once in group '/group'", cut)),
+              wxNOT_FOUND)
+        << log.text.Left(300);
+    EXPECT_LT(log.text.length(), 2000u);
 }
 
 // A program's own store opened not writable reads its file and never writes it, neither when

@@ -6,6 +6,7 @@
 #include "corvane/XCorvaneDoc.h"
 #include "corvane/station/Station.h"
 #include "kit/testing/GuiTest.h"
+#include "kit/testing/ModalRun.h"
 #include "platform/Messages.h"
 #include "platform/Settings.h"
 #include "platform/Time.h"
@@ -16,8 +17,11 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
+#include <wx/msgdlg.h>
+#include <wx/generic/msgdlgg.h>
 #include <wx/log.h>
 
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -187,6 +191,52 @@ TEST_F(DocumentFixture, StationOutOfRangeAndTheClockCorrection)
     EXPECT_EQ(doc->utcOffset, UtcMinusLocalSeconds(NowInstant()));
 }
 
+// A stored station far too long to be a number is told at start in a box that fits the screen,
+// its text and its button inside it: quoted whole, 1,000 characters gave a box some 8,000 pixels
+// wide, 300,000 a blank box without a button, and the start waited for a blind Return.
+TEST_F(DocumentFixture, ALongStationValueIsToldInABoxThatFitsWithItsButton)
+{
+    for (size_t length : {1000u, 300000u}) {
+        SCOPED_TRACE(length);
+        store->Write("Lat", wxString(length, '9') + "x");
+        wxSize boxSize;
+        bool allInside = true, buttonShown = false;
+        guitest::WhenShown<wxGenericMessageDialog> answer([&](wxGenericMessageDialog& box) {
+            boxSize = box.GetSize();
+            const wxRect inside(box.GetClientSize());
+            std::function<void(wxWindow*)> check = [&](wxWindow* parent) {
+                for (wxWindow* child : parent->GetChildren()) {
+                    const wxRect where(box.ScreenToClient(child->GetScreenPosition()), child->GetSize());
+                    allInside = allInside && inside.Contains(where);
+                    check(child);
+                }
+            };
+            check(&box);
+            const wxWindow* ok = box.FindWindow(wxID_OK);
+            buttonShown = ok && ok->IsShown();
+            box.EndModal(wxID_OK);
+        });
+        // The station's message in the toolkit's own box, as a person would see it; the rest
+        // recorded.
+        const MessageHandler recorder = SetMessageHandler(
+            [&](const wxString& text, const wxString& caption, long style, wxWindow* parent) {
+                if (!text.StartsWith("The station's latitude"))
+                    return recorder(text, caption, style, parent);
+                wxGenericMessageDialog box(nullptr, text, caption, style);
+                box.ShowModal();
+                return wxOK;
+            });
+        const auto doc = Make();
+        SetMessageHandler(recorder);
+        EXPECT_TRUE(answer.seen);
+        EXPECT_EQ(doc->stationLat, 0);
+        EXPECT_GT(boxSize.x, 0);
+        EXPECT_LT(boxSize.x, wxGetDisplaySize().x) << "a box narrower than the screen";
+        EXPECT_TRUE(allInside) << "its text and button inside it";
+        EXPECT_TRUE(buttonShown);
+    }
+}
+
 TEST(ScopePlace, ClearOfTheMainFrameAndOnTheDisplay)
 {
     const wxRect display(0, 0, 1280, 1024);
@@ -294,14 +344,15 @@ TEST(CPosition, FieldsToAndFromTheWindow)
     dialog.GetLatd()->SetValue("12abc");
     dialog.GetLatn()->SetValue("north");
     EXPECT_TRUE(dialog.TransferDataFromWindow());
-    EXPECT_EQ(dialog.whyNot, "The station's latitude 12abc is not between -90 and 90 degrees.");
+    EXPECT_EQ(dialog.whyNot,
+              "The latitude's degrees box holds \"12abc\": it takes a whole number from 0 to 90.");
     EXPECT_EQ(dialog.latDeg, 12);
     EXPECT_EQ(dialog.latHemi, 'n');
     // The text named is the one typed, whatever its letters.
     dialog.GetLatd()->SetValue(wxString::FromUTF8("12\xc2\xb0"));
     EXPECT_TRUE(dialog.TransferDataFromWindow());
     EXPECT_EQ(dialog.whyNot.utf8_string(),
-              "The station's latitude 12\xc2\xb0 is not between -90 and 90 degrees.");
+              "The latitude's degrees box holds \"12\xc2\xb0\": it takes a whole number from 0 to 90.");
     dialog.GetLatd()->SetValue("12");
     dialog.GetLatn()->SetValue("N");
     dialog.GetLonm()->SetValue("75");

@@ -203,7 +203,8 @@ TEST_F(ElementsFixture, ADroppedFileThatCannotBeReadIsToldAtOnce)
     EXPECT_FALSE(doc->DropElementFile(folder + "no such elements.txt"));
     ASSERT_EQ(messages.Count(), 1u);
     EXPECT_EQ(messages.Messages()[0].caption, "FILE READ ERROR");
-    EXPECT_EQ(messages.Messages()[0].text, "Fatal Error - Could not read element file");
+    EXPECT_EQ(messages.Messages()[0].text, "Fatal Error - Could not read element file\n" + folder +
+                                               "no such elements.txt: It does not exist.");
     doc->receiving = false;
     doc->TakeHeldElementUpdates();
     EXPECT_EQ(messages.Count(), 1u);

@@ -17,6 +17,8 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -127,12 +129,16 @@ TEST_F(HeartbeatFixture, DoubleClickSetsTheStation)
         {"99999999999999999999", "0.0", "N", "10", "0.0", "E", "Invalid Position Entered.", 0, 0},
         {"10", "75", "N", "10", "0.0", "E", "Invalid Position Entered.", 0, 0},
         {"12abc", "0.0", "N", "10", "0.0", "E",
-         "The station's latitude 12abc is not between -90 and 90 degrees.", 0, 0},
+         "The latitude's degrees box holds \"12abc\": it takes a whole number from 0 to 90.", 0, 0},
         {"12", "0.0", "N", "10", "0.0", "X",
-         "The station's longitude X is not between -180 and 360 degrees.", 0, 0},
-        {"", "", "", "", "", "", "The station's latitude \"\" is not between -90 and 90 degrees.", 0, 0},
-        {"0x10", "0.0", "N", "10", "0.0", "E",
-         "The station's latitude 0x10 is not between -90 and 90 degrees.", 0, 0},
+         "The longitude's hemisphere box holds \"X\": it takes the letter E or W.", 0, 0},
+        {"", "", "", "", "", "", "The latitude's degrees box is empty: it takes a whole number from 0 to 90.",
+         0, 0},
+        {"12", "25,5", "N", "10", "0.0", "E",
+         "The latitude's minutes box holds \"25,5\": the decimal mark is a point, as in 25.5.", 0, 0},
+        // Every digit of the station kept: six would store this as "90", refused by the dialog.
+        {"89", "59.99999999", "N", "123", "27.4567", "E", nullptr, 89 + std::nextafter(60.0f, 0.0f) / 60.0,
+         123 + 27.4567f / 60.0},
     };
     for (const auto& c : cases) {
         messages.Clear();
@@ -164,7 +170,15 @@ TEST_F(HeartbeatFixture, DoubleClickSetsTheStation)
             EXPECT_DOUBLE_EQ(doc->stationLat, c.lat);
             EXPECT_DOUBLE_EQ(doc->stationLon, c.lon);
             EXPECT_TRUE(doc->redraw);
-            EXPECT_EQ(CorvaneSettings()->Read("Lon", ""), wxString::FromCDouble(c.lon));
+            // Stored as read back at the next start: the value taken, plain values plainly.
+            for (const auto& [key, value] : {std::pair("Lat", c.lat), std::pair("Lon", c.lon)}) {
+                const wxString stored = CorvaneSettings()->Read(key, "");
+                double read = 0;
+                EXPECT_TRUE(stored.ToCDouble(&read)) << stored;
+                EXPECT_EQ(read, value) << key << " " << stored;
+                if (value == std::round(value * 4) / 4)
+                    EXPECT_EQ(stored, wxString::FromCDouble(value));
+            }
             EXPECT_EQ(messages.Count(), 0u);
         } else {
             SCOPED_TRACE(c.latDeg);

@@ -333,6 +333,9 @@ void CTrackerMap::PositionAt(const wxPoint& point, int width, int height, double
     double longitude = centreLon + dx / 60.0 / (2 * std::cos(centreLat * DEG)) * mapScale;
     double latitude = centreLat + dy / 60.0 / (-2) * mapScale;
     latitude = std::clamp(latitude, -80.0, 80.0);
+    // A window wider than the map shows more than one turn of the earth: a click beyond it is
+    // brought round as many turns as it takes.
+    longitude = std::fmod(longitude, 360.0);
     if (longitude > 180)
         longitude -= 360;
     else if (longitude < -180)

@@ -77,7 +77,7 @@ public:
     bool OutlinesMoved(double stationLat, double stationLon) const;
 
     // The position under a canvas point (a double click), latitude within -80..80, longitude
-    // within -180..180.
+    // within -180..180 however far the point lies beyond the drawn map.
     void PositionAt(const wxPoint& point, int width, int height, double* lat, double* lon) const;
 
     // The sub-satellite points of the coming visible passes of a slot, in time order, MARKER

@@ -391,6 +391,10 @@ TEST(TrackerMapDoubleClick, PositionUnderThePoint)
         {70, 0, 0, {400, 0}, 80, 0},             // beyond 80 north: 80
         {70, 0, 170, {400 + 120, 300}, 0, -120}, // across the date line
         {40, 45, 0, {400, 300 + 30}, 35, 0},
+        // A window wider than the map: beyond one turn of the earth, and more than one.
+        {70, 0, 170, {400 + 960, 300}, 0, 170 + 560 - 720},
+        {70, 0, -170, {400 - 1200, 300}, 0, -170 - 700 + 720},
+        {70, 0, 40, {400 + 240, 300}, 0, 180}, // the date line itself
     };
     for (const auto& c : cases) {
         CTrackerMap map;

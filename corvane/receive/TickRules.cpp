@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include <unistd.h>
+
 MailCommands ParseMail(const std::string& text)
 {
     MailCommands commands;
@@ -57,12 +59,14 @@ CommandFile::Result CommandFile::Check(const wxString& pictureFolder, std::strin
     case PlainFileProblem::Missing: return NONE; // gone since it was seen
     case PlainFileProblem::TooLarge:
     case PlainFileProblem::ReadFailed:
-        return fail(MessageWithCause("Fatal Error - Could not read configuration file", whyNot));
-    default: return fail(MessageWithCause(" No Open In", whyNot));
+        return fail(
+            MessageWithCause("Fatal Error - Could not read configuration file", path + ": " + whyNot));
+    default: return fail(MessageWithCause(" No Open In", path + ": " + whyNot));
     }
-    wxLogNull quiet; // the failure is reported once by the caller, not logged every tick
-    if (!wxRemoveFile(path))
-        return fail(" No Open In"); // a file that cannot go would be obeyed at every tick
+    // A file that cannot go would be obeyed at every tick.
+    if (::unlink(path.fn_str()) != 0)
+        return fail(MessageWithCause(
+            " No Open In", wxString::Format("%s: It cannot be removed: %s.", path, std::strerror(errno))));
     failureReported = false;
     if (text)
         *text = content;

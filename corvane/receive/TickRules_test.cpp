@@ -78,7 +78,7 @@ TEST(CommandFile, UnreadableFileReportsOnce)
     // A folder named "mail" cannot be read as a file.
     mkdir((folder + "mail").ToStdString().c_str(), 0777);
     EXPECT_EQ(mail.Check(folder, &text, &report), CommandFile::FAILED);
-    EXPECT_EQ(report, " No Open In\nIt is a folder, not a file.");
+    EXPECT_EQ(report, " No Open In\n" + folder + "mail: It is a folder, not a file.");
     for (int tick = 0; tick < 3; ++tick) {
         EXPECT_EQ(mail.Check(folder, &text, &report), CommandFile::FAILED);
         EXPECT_TRUE(report.empty());
@@ -92,7 +92,7 @@ TEST(CommandFile, UnreadableFileReportsOnce)
     if (access((folder + "mail").ToStdString().c_str(), R_OK) == 0)
         GTEST_SKIP() << "running with rights that read any file";
     EXPECT_EQ(mail.Check(folder, &text, &report), CommandFile::FAILED);
-    EXPECT_EQ(report, " No Open In\nYou may not read it.");
+    EXPECT_EQ(report, " No Open In\n" + folder + "mail: You may not read it.");
     for (int tick = 0; tick < 3; ++tick) {
         EXPECT_EQ(mail.Check(folder, &text, &report), CommandFile::FAILED);
         EXPECT_TRUE(report.empty());
@@ -101,6 +101,27 @@ TEST(CommandFile, UnreadableFileReportsOnce)
     chmod((folder + "mail").ToStdString().c_str(), 0644);
     EXPECT_EQ(mail.Check(folder, &text, &report), CommandFile::READ);
     EXPECT_EQ(text, "Blue");
+}
+
+// A command file that is read but cannot be removed (its folder is read-only) would be obeyed at
+// every tick: refused, naming the file and why.
+TEST(CommandFile, AFileThatCannotBeRemovedIsRefusedByName)
+{
+    const wxString folder = FreshFolder("mail_stays");
+    WriteFile(folder + "mail", "Red");
+    const std::string dir = folder.ToStdString();
+    chmod(dir.c_str(), 0555);
+    if (access(dir.c_str(), W_OK) == 0) {
+        chmod(dir.c_str(), 0755);
+        GTEST_SKIP() << "running with rights that write any folder";
+    }
+    CommandFile mail;
+    std::string text;
+    wxString report;
+    EXPECT_EQ(mail.Check(folder, &text, &report), CommandFile::FAILED);
+    chmod(dir.c_str(), 0755);
+    EXPECT_EQ(report, " No Open In\n" + folder + "mail: It cannot be removed: Permission denied.");
+    EXPECT_TRUE(text.empty());
 }
 
 // What is not a plain file of its size is refused at once, with the cause under the message, and
@@ -112,12 +133,13 @@ TEST(CommandFile, APipeOrAnOversizedFileIsRefusedWithoutWaiting)
     struct Case {
         const char* what;
         std::function<void()> make;
-        const char* report;
+        wxString report;
     } cases[] = {
-        {"a pipe", [&] { mkfifo(path.c_str(), 0600); }, " No Open In\nIt is a pipe, not a file."},
+        {"a pipe", [&] { mkfifo(path.c_str(), 0600); },
+         " No Open In\n" + path + ": It is a pipe, not a file."},
         {"more than 1 MB", [&] { WriteFile(folder + "mail", std::string((1 << 20) + 1, 'x')); },
-         "Fatal Error - Could not read configuration file\nIt is larger than 1 MB, more than such a file may "
-         "hold."},
+         "Fatal Error - Could not read configuration file\n" + path +
+             ": It is larger than 1 MB, more than such a file may hold."},
     };
     for (const Case& c : cases) {
         c.make();

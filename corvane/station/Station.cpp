@@ -5,6 +5,7 @@
 #include "passes/Passes.h"
 #include "platform/CLocale.h"
 #include "platform/FileBytes.h"
+#include "platform/Messages.h"
 
 #include <wx/confbase.h>
 
@@ -68,11 +69,12 @@ double CDecimal(const std::string& text)
 
 namespace {
 
-// A text that made no number, for a message: as typed, but a blank one as "".
+// A text that made no number, for a message: as typed (cut to what a box shows), but a blank one
+// as "".
 std::string ShownText(const wxString& text)
 {
     const wxString trimmed = wxString(text).Trim(true).Trim(false);
-    return trimmed.empty() ? std::string("\"\"") : std::string(trimmed.utf8_str().data());
+    return trimmed.empty() ? std::string("\"\"") : std::string(QuotedForMessage(trimmed).utf8_str().data());
 }
 
 } // namespace
@@ -133,7 +135,7 @@ void OfferedCoordinate(double magnitude, int edge, int* deg, float* min)
         whole += 1;
         minutes = 0;
     }
-    if (magnitude < edge && whole >= edge) { // the range refuses the edge itself
+    if (magnitude <= edge && whole >= edge) { // the range refuses the edge itself
         whole = edge - 1;
         minutes = 60 - 1 / steps;
     }
@@ -172,7 +174,8 @@ namespace {
 
 struct CoordinateReading {
     enum { Read, NoNumber, OutOfRange } result = NoNumber;
-    wxString noNumber; // the first text that made no number or letter
+    enum Box { Degrees, Minutes, Hemisphere } box = Degrees; // the first that made no number or letter
+    wxString noNumber;                                       // its text
 };
 
 // One coordinate's three texts; the fields are set only when they are read.
@@ -182,17 +185,20 @@ CoordinateReading ReadCoordinate(const wxString& degText, const wxString& minTex
     CoordinateReading reading;
     double degrees = 0, minutes = 0;
     const wxString letter = wxString(hemiText).Trim(true).Trim(false);
-    if (!WholeCDecimal(degText.utf8_str().data(), &degrees))
+    if (!WholeCDecimal(degText.utf8_str().data(), &degrees)) {
         reading.noNumber = degText;
-    else if (!WholeCDecimal(minText.utf8_str().data(), &minutes))
+    } else if (!WholeCDecimal(minText.utf8_str().data(), &minutes)) {
+        reading.box = CoordinateReading::Minutes;
         reading.noNumber = minText;
-    else if (letter.length() != 1 || letters.Find(letter.Upper()) == wxNOT_FOUND)
+    } else if (letter.length() != 1 || letters.Find(letter.Upper()) == wxNOT_FOUND) {
+        reading.box = CoordinateReading::Hemisphere;
         reading.noNumber = hemiText;
-    else if (!(degrees >= 0 && degrees <= maxDegrees && degrees == std::trunc(degrees) && minutes >= 0 &&
-               minutes < 60))
+    } else if (!(degrees >= 0 && degrees <= maxDegrees && degrees == std::trunc(degrees) && minutes >= 0 &&
+                 minutes < 60)) {
         reading.result = CoordinateReading::OutOfRange;
-    else
+    } else {
         reading.result = CoordinateReading::Read;
+    }
     if (reading.result != CoordinateReading::Read)
         return reading;
     int wholeDegrees = int(degrees);
@@ -211,6 +217,29 @@ CoordinateReading ReadCoordinate(const wxString& degText, const wxString& minTex
     return reading;
 }
 
+// Why a box of the dialog was refused: which box, what it holds and what it takes. A number typed
+// with a decimal comma, as many countries write it, is told that the mark is a point.
+std::string BoxRefused(const char* coordinate, const CoordinateReading& reading, int maxDegrees,
+                       const char* letters)
+{
+    static const char* const BOXES[] = {"degrees", "minutes", "hemisphere"};
+    const wxString typed = wxString(reading.noNumber).Trim(true).Trim(false);
+    wxString why = wxString::Format("The %s's %s box ", coordinate, BOXES[reading.box]);
+    why += typed.empty() ? wxString("is empty") : "holds \"" + QuotedForMessage(typed) + "\"";
+    wxString withPoint = typed;
+    double number = 0;
+    if (reading.box != CoordinateReading::Hemisphere && withPoint.Replace(",", ".") == 1 &&
+        WholeCDecimal(withPoint.utf8_str().data(), &number))
+        why += ": the decimal mark is a point, as in " + QuotedForMessage(withPoint) + ".";
+    else if (reading.box == CoordinateReading::Degrees)
+        why += wxString::Format(": it takes a whole number from 0 to %d.", maxDegrees);
+    else if (reading.box == CoordinateReading::Minutes)
+        why += ": it takes a number from 0 to under 60, with a point as the decimal mark (25.5).";
+    else
+        why += wxString::Format(": it takes the letter %c or %c.", letters[0], letters[1]);
+    return why.utf8_string();
+}
+
 } // namespace
 
 std::string FieldsFromTexts(const PositionTexts& texts, PositionFields* fields)
@@ -220,12 +249,10 @@ std::string FieldsFromTexts(const PositionTexts& texts, PositionFields* fields)
                                                  &read.latDeg, &read.latMin, &read.latHemi);
     const CoordinateReading lon = ReadCoordinate(texts.lonDeg, texts.lonMin, texts.lonHemi, 180, "EW",
                                                  &read.lonDeg, &read.lonMin, &read.lonHemi);
-    // Texts that make no number: what the station check says of a coordinate that is none, naming
-    // the text.
     if (lat.result == CoordinateReading::NoNumber)
-        return StationOutOfRange(StationAxis::Latitude, ShownText(lat.noNumber));
+        return BoxRefused("latitude", lat, 90, "NS");
     if (lon.result == CoordinateReading::NoNumber)
-        return StationOutOfRange(StationAxis::Longitude, ShownText(lon.noNumber));
+        return BoxRefused("longitude", lon, 180, "EW");
     if (lat.result == CoordinateReading::OutOfRange || lon.result == CoordinateReading::OutOfRange)
         return INVALID_POSITION;
     *fields = read;

@@ -90,7 +90,8 @@ wxString PositionMinutesText(float minutes);
 // The fields of a position (degrees truncated toward zero, 'S' and 'W' for negative values), the
 // minutes rounded to what the dialog shows so that the fields read back as themselves: minutes
 // that round to 60 carry into the next degree (47.9995 is 48 0.0), except where that reaches 90 or
-// 180 from below, which is offered as 89 59.9 or 179 59.9.
+// 180, or where the position lies on that edge (a click on the date line), which is offered as
+// 89 59.9 or 179 59.9.
 PositionFields FieldsFromPosition(double lat, double lon);
 // The position of the fields ('S'/'s' and 'W'/'w' negate); false, leaving lat and lon alone, unless
 // the latitude lies strictly between -90 and 90 and the longitude strictly between -180 and 180.
@@ -106,10 +107,11 @@ struct PositionTexts {
 
 // Reads the dialog's texts into fields. Each text must be wholly a decimal number (blanks around
 // allowed, the C form) or one hemisphere letter: N or S, E or W, either case. Returns why not,
-// leaving fields alone: for a coordinate whose texts are no number or letter ("12abc", "", "X")
-// the station check's message naming the first such text ("" for a blank one), as the station file
-// gets for a coordinate that is no number; INVALID_POSITION for degrees that are not a whole number
-// from 0 to 90 (180 for the longitude) or minutes not from 0 to under 60. Minutes just under 60
+// leaving fields alone: for the first text that is no number or letter ("12abc", "", "X", the
+// latitude first) which box holds it, the text as a message quotes it and what the box takes, or
+// for a number with a decimal comma ("25,5") that the mark is a point; INVALID_POSITION for
+// degrees that are not a whole number from 0 to 90 (180 for the longitude) or minutes not from 0
+// to under 60. Minutes just under 60
 // that the field's single precision rounds to 60 (59.99999999) carry into the next degree, or
 // where that is 90 or 180 stay the field's largest value under 60, so that a position under the
 // edge stays under it. Empty when read; the message is UTF-8.

@@ -3,6 +3,7 @@
 
 #include "core/RouteFile.h"
 
+#include "platform/Messages.h"
 #include "platform/Settings.h"
 #include "platform/Time.h"
 
@@ -208,6 +209,33 @@ TEST(ReadStation, APositionOutsideItsRangeOrNoNumberResetsTheStation)
     }
 }
 
+// A stored text that is no number is named as far as a message box shows it: a 300,000-character
+// value gave a box wider than any screen, without its button.
+TEST(ReadStation, ALongValueIsQuotedCut)
+{
+    const struct {
+        wxString lat, lon, shown;
+    } cases[] = {
+        {wxString(300000, '9') + "x", "10",
+         "latitude " + wxString(QUOTED_TEXT_MAX - 1, '9') + wxUniChar(0x2026)},
+        {"45", "1\t2" + wxString(1000, ' ') + "3",
+         "longitude 1 2" + wxString(QUOTED_TEXT_MAX - 4, ' ') + wxUniChar(0x2026)},
+    };
+    for (const auto& c : cases) {
+        ScopedSettingsStore store("NIMBRAG");
+        store->Write("Lat", c.lat);
+        store->Write("Lon", c.lon);
+        double lat = 1, lon = 1;
+        wxString whyNot;
+        ReadStation(*store, &lat, &lon, &whyNot);
+        EXPECT_EQ(lat, 0);
+        EXPECT_EQ(lon, 0);
+        EXPECT_NE(whyNot.Find(" " + c.shown + " is not between"), wxNOT_FOUND) << whyNot.Left(200);
+        EXPECT_LT(whyNot.length(), 200u);
+        EXPECT_EQ(whyNot.Find('\t'), wxNOT_FOUND);
+    }
+}
+
 TEST(TrackerRoute, HemispheresMinutesAndTheEndOfTheRoute)
 {
     float lat[4], lon[4];
@@ -304,16 +332,21 @@ TEST(PositionFields, FromAPositionAndBackWithTheBoundsStrict)
 namespace {
 
 // The station dialog's texts: each wholly a number in its range or a hemisphere letter, else
-// refused with the station check's message (texts that make no number) or the dialog's own.
+// refused naming the box and what it takes (texts that make no number) or with the dialog's own
+// message.
 TEST(PositionFields, FromTheDialogsTextsOnlyWhenEachIsWhollyANumberInRangeOrALetter)
 {
-    // The station check's words, naming the text that made no number.
-    const auto noLat = [](const std::string& typed) {
-        return "The station's latitude " + typed + " is not between -90 and 90 degrees.";
+    const std::string latDegrees = ": it takes a whole number from 0 to 90.";
+    const std::string lonDegrees = ": it takes a whole number from 0 to 180.";
+    const std::string minutes =
+        ": it takes a number from 0 to under 60, with a point as the decimal mark (25.5).";
+    const auto noLat = [](const std::string& box, const std::string& typed, const std::string& takes) {
+        return "The latitude's " + box + " box holds \"" + typed + "\"" + takes;
     };
-    const auto noLon = [](const std::string& typed) {
-        return "The station's longitude " + typed + " is not between -180 and 360 degrees.";
+    const auto noLon = [](const std::string& box, const std::string& typed, const std::string& takes) {
+        return "The longitude's " + box + " box holds \"" + typed + "\"" + takes;
     };
+    const std::string ellipsis = "\xe2\x80\xa6";
     const struct {
         PositionTexts texts;
         const std::string why; // empty: read into the fields below
@@ -323,21 +356,42 @@ TEST(PositionFields, FromTheDialogsTextsOnlyWhenEachIsWhollyANumberInRangeOrALet
         {{" 0 ", " 59.9", "n ", "180", "0", "w"}, "", {0, 59.9f, 'n', 180, 0, 'w'}},
         {{"90", "0", "s", "12.0", "1e1", "e"}, "", {90, 0, 's', 12, 10, 'e'}},
         // Trailing junk, no number, blanks only or nothing at all.
-        {{"12abc", "30", "N", "10", "0", "E"}, noLat("12abc"), {}},
-        {{"12", "35.", "N", "10", "3 0", "E"}, noLon("3 0"), {}},
-        {{"12", "1,5", "N", "10", "0", "E"}, noLat("1,5"), {}},
-        {{"", "", "", "", "", ""}, noLat("\"\""), {}},
-        {{"12", "0", "N", " ", "0", "E"}, noLon("\"\""), {}},
+        {{"12abc", "30", "N", "10", "0", "E"}, noLat("degrees", "12abc", latDegrees), {}},
+        {{"12", "35.", "N", "10", "3 0", "E"}, noLon("minutes", "3 0", minutes), {}},
+        {{"", "", "", "", "", ""}, "The latitude's degrees box is empty" + latDegrees, {}},
+        {{"12", "0", "N", " ", "0", "E"}, "The longitude's degrees box is empty" + lonDegrees, {}},
+        {{"12", " ", "N", "10", "0", "E"}, "The latitude's minutes box is empty" + minutes, {}},
+        // A decimal comma: the mark is a point.
+        {{"12", "25,5", "N", "10", "0", "E"},
+         noLat("minutes", "25,5", ": the decimal mark is a point, as in 25.5."),
+         {}},
+        {{"12", "0", "N", "10", " 1,25 ", "E"},
+         noLon("minutes", "1,25", ": the decimal mark is a point, as in 1.25."),
+         {}},
+        {{"12", "1,5,5", "N", "10", "0", "E"}, noLat("minutes", "1,5,5", minutes), {}},
+        {{"12,0", "0", "N", "10", "0", "E"},
+         noLat("degrees", "12,0", ": the decimal mark is a point, as in 12.0."),
+         {}},
         // Decimal numbers only: strtod would read these as 16.
-        {{"0x10", "0", "N", "10", "0", "E"}, noLat("0x10"), {}},
-        {{"12", "0x1p4", "N", "10", "0", "E"}, noLat("0x1p4"), {}},
-        {{"12", "0", "N", " 0X10 ", "0", "E"}, noLon("0X10"), {}},
+        {{"0x10", "0", "N", "10", "0", "E"}, noLat("degrees", "0x10", latDegrees), {}},
+        {{"12", "0x1p4", "N", "10", "0", "E"}, noLat("minutes", "0x1p4", minutes), {}},
+        {{"12", "0", "N", " 0X10 ", "0", "E"}, noLon("degrees", "0X10", lonDegrees), {}},
         // Hemispheres: one of the coordinate's two letters.
-        {{"12", "0", "X", "10", "0", "E"}, noLat("X"), {}},
-        {{"12", "0", "E", "10", "0", "E"}, noLat("E"), {}},
-        {{"12", "0", "N", "10", "0", "S"}, noLon("S"), {}},
-        {{"12", "0", "North", "10", "0", "E"}, noLat("North"), {}},
-        {{"12", "0", "N", "10", "0", ""}, noLon("\"\""), {}},
+        {{"12", "0", "X", "10", "0", "E"}, noLat("hemisphere", "X", ": it takes the letter N or S."), {}},
+        {{"12", "0", "E", "10", "0", "E"}, noLat("hemisphere", "E", ": it takes the letter N or S."), {}},
+        {{"12", "0", "N", "10", "0", "S"}, noLon("hemisphere", "S", ": it takes the letter E or W."), {}},
+        {{"12", "0", "North", "10", "0", "E"},
+         noLat("hemisphere", "North", ": it takes the letter N or S."),
+         {}},
+        {{"12", "0", "N", "10", "0", ""},
+         "The longitude's hemisphere box is empty: it takes the letter E or W.",
+         {}},
+        {{"12", "0", "N,", "10", "0", "E"}, noLat("hemisphere", "N,", ": it takes the letter N or S."), {}},
+        // A text pasted into a box is quoted as far as a message shows it, on one line.
+        {{wxString(1000, '7') + "x", "0", "N", "10", "0", "E"},
+         noLat("degrees", std::string(QUOTED_TEXT_MAX - 1, '7') + ellipsis, latDegrees),
+         {}},
+        {{"12", "0", "N", "10", "1\n2", "E"}, noLon("minutes", "1 2", minutes), {}},
         // Numbers outside their fields: past the int (atoi read these as -0.5 and 42), beyond the
         // pole or the date line, not whole, negative, minutes of 60 and more or negative.
         {{"99999999999999999999", "0", "N", "10", "0", "E"}, INVALID_POSITION, {}},
@@ -352,9 +406,9 @@ TEST(PositionFields, FromTheDialogsTextsOnlyWhenEachIsWhollyANumberInRangeOrALet
         {{"inf", "0", "N", "10", "0", "E"}, INVALID_POSITION, {}},
         {{"12", "nan", "N", "10", "0", "E"}, INVALID_POSITION, {}},
         // Texts that make no number come first, in the latitude first.
-        {{"91", "0", "N", "x", "0", "E"}, noLon("x"), {}},
-        {{"x", "0", "N", "x", "0", "E"}, noLat("x"), {}},
-        {{"12", "y", "z", "x", "0", "E"}, noLat("y"), {}},
+        {{"91", "0", "N", "x", "0", "E"}, noLon("degrees", "x", lonDegrees), {}},
+        {{"x", "0", "N", "x", "0", "E"}, noLat("degrees", "x", latDegrees), {}},
+        {{"12", "y", "z", "x", "0", "E"}, noLat("minutes", "y", minutes), {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.texts.latDeg + "|" + c.texts.latMin + "|" + c.texts.latHemi + "|" + c.texts.lonDeg +
@@ -404,6 +458,9 @@ TEST(PositionFields, TheOfferReadsBackAsItself)
         // Just under the edge: below it, as close as the field shows.
         {89.99999, 179.9999, "89 59.9 N, 179 59.9 E"},
         {-89.9999, -179.99999, "89 59.9 S, 179 59.9 W"},
+        // On the date line (a click there): under it, not the edge the range refuses.
+        {0, 180, "0 0.0 N, 179 59.9 E"},
+        {10, -180, "10 0.0 N, 179 59.9 W"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.offered);

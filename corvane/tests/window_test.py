@@ -812,7 +812,7 @@ def case_bad_files(x):
         check(stat.S_ISFIFO(os.stat(os.path.join(c.home, ".NIMBRA")).st_mode), "the store left as it is")
 
         os.mkfifo(os.path.join(data, "mail"))
-        refusal = "Message| No Open In\\nIt is a pipe, not a file."
+        refusal = "Message| No Open In\\n%s: It is a pipe, not a file." % os.path.join(data, "mail")
         wait_for(lambda: refusal in c.lines("messages.txt"), 20, "the command file refused")
         # Still ticking: the status bar's countdown moves on (every 2 s).
         before = status(c.dump(), 3)
@@ -979,7 +979,7 @@ def case_unanswered_box(x):
     folder = tempfile.mkdtemp(prefix="corvane-data-") + "/"
     # Every message in a real modal box, held until the file "answer-now" appears.
     c = pass_tracker(x, runtime, folder, hooks={"SHOW_MESSAGES": "1", "HOLD_DIALOGS": "answer-now"})
-    refusal = "Message| No Open In\\nIt is a folder, not a file."
+    refusal = "Message| No Open In\\n%smail: It is a folder, not a file." % folder
     try:
         c.windows()
         aos, los, _ = plan_at_gps(c)

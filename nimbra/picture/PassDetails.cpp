@@ -1,6 +1,7 @@
 #include "nimbra/picture/PassDetails.h"
 
 #include "platform/CLocale.h"
+#include "platform/Messages.h"
 
 #include <cmath>
 
@@ -13,7 +14,7 @@ bool SlantFromText(const wxString& text, float& slant, wxString* whyNot)
         if (whyNot)
             *whyNot = wxString::Format("The slant must be a number of degrees from %g to %g: \"%s\" is not. "
                                        "The slant stays %f.",
-                                       -kMaxOverlaySlant, kMaxOverlaySlant, text, slant);
+                                       -kMaxOverlaySlant, kMaxOverlaySlant, QuotedForMessage(text), slant);
         return false;
     }
     slant = static_cast<float>(value);

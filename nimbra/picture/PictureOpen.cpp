@@ -464,8 +464,9 @@ void CPictureModel::ReadEle()
     satelliteName = wxString::FromAscii(text.satelliteName.c_str());
     elements = text.elements;
     for (int field : text.notNumbers)
-        wxLogMessage("%s: element field %d \"%s\" is not a number; the picture is registered with what was read",
-                     fileName, field, wxString::From8BitData(elements.text[field].c_str()));
+        wxLogMessage(
+            "%s: element field %d \"%s\" is not a number; the picture is registered with what was read",
+            fileName, field, QuotedForMessage(wxString::From8BitData(elements.text[field].c_str())));
     aosTime = text.aos;
     losTime = text.los;
     if (!losTime.IsValid())
