@@ -109,11 +109,36 @@ void ShowWaiting()
     showingWaiting = false;
 }
 
-// Keeps a message for after the work, unless the same one is already there.
+bool OnlyInforms(const Waiting& w)
+{
+    return !w.dialog && !w.then;
+}
+
+// Keeps a message for after the work, unless the same one is already there; a message that only
+// informs takes the place of a waiting one alike (caption and first line), and is not kept past
+// the bound.
 void Keep(Waiting w)
 {
-    if (!AlreadyThere(w.key))
-        waiting.push_back(std::move(w));
+    if (AlreadyThere(w.key))
+        return;
+    if (OnlyInforms(w)) {
+        const wxString firstLine = w.text.BeforeFirst('\n');
+        size_t informing = 0;
+        for (Waiting& there : waiting) {
+            if (!OnlyInforms(there))
+                continue;
+            ++informing;
+            if (there.caption == w.caption && there.text.BeforeFirst('\n') == firstLine) {
+                there = std::move(w);
+                return;
+            }
+        }
+        if (informing >= MAX_WAITING_MESSAGES) {
+            WriteToStandardError(w.caption, w.text, " [not shown: too many messages wait]");
+            return;
+        }
+    }
+    waiting.push_back(std::move(w));
 }
 
 // A question nobody may be asked: answered as AnswerWithoutAsking says, and the text written to

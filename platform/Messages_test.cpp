@@ -72,6 +72,35 @@ TEST(Messages, MessagesRaisedInWorkComeAfterIt)
     EXPECT_EQ(dialogs, 2);
 }
 
+// Ticks go on while a box waits (its loop runs them): a fault raised at each of 300 ticks with a
+// text that changes each time adds a bounded number of boxes, and one whose first line stays the
+// same shows once, with its latest text.
+TEST(Messages, AFaultRaisedAtEveryTickPilesUpNoBoxes)
+{
+    std::vector<wxString> shown;
+    const MessageHandler previous =
+        SetMessageHandler([&shown](const wxString& text, const wxString&, long, wxWindow*) {
+            shown.push_back(text);
+            if (shown.size() == 1)
+                for (int tick = 0; tick < 300; ++tick) {
+                    MessagesAfterWork work;
+                    ShowMessage(wxString::Format("Tick %d: the route cannot be written", tick));
+                    ShowMessage(wxString::Format("The GPS is silent\nfor %d s", tick));
+                }
+            return int(wxOK);
+        });
+    {
+        MessagesAfterWork work;
+        ShowMessage("The disk is full");
+    }
+    SetMessageHandler(previous);
+    ASSERT_EQ(shown.size(), 1 + MAX_WAITING_MESSAGES);
+    EXPECT_EQ(shown[0], "The disk is full");
+    EXPECT_EQ(shown[1], "Tick 0: the route cannot be written");
+    EXPECT_EQ(shown[2], "The GPS is silent\nfor 299 s");
+    EXPECT_EQ(shown.back(), wxString::Format("Tick %d: the route cannot be written", int(MAX_WAITING_MESSAGES) - 2));
+}
+
 // The program's own text stays first; the cause becomes its second line.
 TEST(Messages, TheCauseIsTheSecondLine)
 {
