@@ -4,6 +4,7 @@
 #include "corvane/XCorvaneDoc.h"
 #include "corvane/XCorvaneView.h"
 #include "corvane/guitests/CorvaneFixture.h"
+#include "passes/apt/AptSynth.h"
 #include "passes/usb/SimulatedReceiver.h"
 #include "platform/Time.h"
 #include "platform/testing/TestClock.h"
@@ -106,6 +107,27 @@ struct HeartbeatFixture : CorvaneFolderFixture {
             if (block % 31 == 30)
                 view->OnTimer(tick);
         }
+    }
+    // A pass whose AOS has just gone (its LOS ten minutes on), the receiver playing a synthesised
+    // one, ticked until its capture runs (up to `ticks` idle ticks).
+    void StartPassNow(const char* passText, int ticks = 100)
+    {
+        const wxDateTime now = doc->CorrectedNow();
+        doc->passText = passText;
+        doc->nextAos = now - wxTimeSpan::Second();
+        doc->nextLos = now + wxTimeSpan::Minutes(10);
+        doc->passPlanned = true;
+        apt::AptSignalSettings signal;
+        signal.leadInSeconds = 1;
+        sim->SetAudioSource(std::make_shared<apt::AptSynthesiser>(signal));
+        for (int i = 0; i < ticks && !doc->receiving; ++i)
+            IdleTicks(1);
+    }
+    // Idle ticks until the clock is corrected to the simulated GPS time at its first fix.
+    void TicksToFirstFix()
+    {
+        for (int i = 0; i < 2000 && !doc->gpsFixFound; ++i)
+            IdleTicks(1);
     }
     void WriteMail(const std::string& text)
     {

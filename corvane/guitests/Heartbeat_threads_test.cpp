@@ -3,7 +3,6 @@
 // capture start at AOS on the pass satellite's channel, lines demodulated, at LOS the picture
 // with its text block and the next planning.
 #include "corvane/guitests/HeartbeatFixture.h"
-#include "passes/apt/AptSynth.h"
 #include "passes/picture/PictureFile.h"
 #include "platform/testing/TestClock.h"
 
@@ -18,20 +17,11 @@ namespace {
 TEST_F(HeartbeatFixture, OnePassFromAosToPicture)
 {
     // The clock is corrected to the simulated GPS time at its first fix.
-    for (int i = 0; i < 2000 && !doc->gpsFixFound; ++i)
-        IdleTicks(1);
+    TicksToFirstFix();
     ASSERT_TRUE(doc->gpsFixFound);
     const wxDateTime now = doc->CorrectedNow();
-    doc->passText = "NOAA 19 pass";
     doc->redFreq = "4";
-    doc->nextAos = now - wxTimeSpan::Second();
-    doc->nextLos = now + wxTimeSpan::Minutes(10);
-    doc->passPlanned = true;
-    apt::AptSignalSettings signal;
-    signal.leadInSeconds = 1;
-    sim->SetAudioSource(std::make_shared<apt::AptSynthesiser>(signal));
-    for (int i = 0; i < 100 && !doc->receiving; ++i)
-        IdleTicks(1);
+    StartPassNow("NOAA 19 pass");
     ASSERT_TRUE(doc->receiving) << doc->nextAos.FormatISOCombined() << " " << now.FormatISOCombined() << " "
                                 << doc->passPlanned << view->session.hardwareFound << messages.Count();
     ASSERT_TRUE(view->session.capture && view->session.capture->Running());
@@ -85,20 +75,10 @@ size_t MessagesStarting(const MessageRecorder& messages, const wxString& start)
 // within a minute of the tracker's clock, under the name it was given, and says where.
 TEST_F(HeartbeatFixture, PictureOfAFolderGoneMidPassIsWrittenWhenItComesBack)
 {
-    for (int i = 0; i < 2000 && !doc->gpsFixFound; ++i)
-        IdleTicks(1);
+    TicksToFirstFix();
     ASSERT_TRUE(doc->gpsFixFound);
-    const wxDateTime now = doc->CorrectedNow();
-    doc->passText = "NOAA 19 pass";
     doc->redFreq = "4";
-    doc->nextAos = now - wxTimeSpan::Second();
-    doc->nextLos = now + wxTimeSpan::Minutes(10);
-    doc->passPlanned = true;
-    apt::AptSignalSettings signal;
-    signal.leadInSeconds = 1;
-    sim->SetAudioSource(std::make_shared<apt::AptSynthesiser>(signal));
-    for (int i = 0; i < 100 && !doc->receiving; ++i)
-        IdleTicks(1);
+    StartPassNow("NOAA 19 pass");
     ASSERT_TRUE(doc->receiving);
     ReceivingTicks(31 * 60, [&] { return doc->receiving && view->session.capture->demod.LineNumber() <= 5; });
     ASSERT_GT(view->session.capture->demod.LineNumber(), 5);

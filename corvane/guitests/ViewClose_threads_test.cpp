@@ -1,7 +1,6 @@
 // A pass still received when the view goes (the program ends) is saved, not lost, and the unit
 // is told to stop.
 #include "corvane/guitests/HeartbeatFixture.h"
-#include "passes/apt/AptSynth.h"
 
 #include <wx/dir.h>
 
@@ -10,16 +9,7 @@ namespace {
 TEST_F(HeartbeatFixture, PassReceivedAtTheEndIsSaved)
 {
     IdleTicks(100); // the first full tick plans
-    const wxDateTime now = doc->CorrectedNow();
-    doc->passText = "NOAA 18 pass";
-    doc->nextAos = now - wxTimeSpan::Second();
-    doc->nextLos = now + wxTimeSpan::Minutes(10);
-    doc->passPlanned = true;
-    apt::AptSignalSettings signal;
-    signal.leadInSeconds = 1;
-    sim->SetAudioSource(std::make_shared<apt::AptSynthesiser>(signal));
-    for (int i = 0; i < 200 && !doc->receiving; ++i)
-        IdleTicks(1);
+    StartPassNow("NOAA 18 pass", 200);
     ASSERT_TRUE(doc->receiving);
     ReceivingTicks(500, [&] { return view->session.capture->demod.LineNumber() <= 5; });
     ASSERT_GT(view->session.capture->demod.LineNumber(), 5);

@@ -1041,6 +1041,9 @@ def stop_over(x, open_other, hooks):
         own = read_store(store) if os.path.exists(store) else {}
         check(own.get("Lat") == "45" and "CX" in own, "the settings written at exit: %s" % own)
     finally:
+        if runner.FAILURES:
+            for name in ("boxes.txt", "dialogs.txt", "log.txt"):
+                print("  %s: %s" % (name, c.lines(name)), flush=True)
         c.cleanup()
         shutil.rmtree(folder, ignore_errors=True)
 
