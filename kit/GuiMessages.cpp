@@ -18,14 +18,9 @@ void InstallGuiMessageHandler(MessageBoxFunction showBox)
             return wxMessageBox(text, caption, style, parent);
         };
     SetMessageHandler([showBox](const wxString& text, const wxString& caption, long style, wxWindow* parent) {
-        if (StopAsked()) {
-            // The program is ending at a person's word: nobody is left to answer.
-            const wxScopedCharBuffer c = caption.utf8_str();
-            const wxScopedCharBuffer t = text.utf8_str();
-            std::fprintf(stderr, "%s: %s\n", c.data(), t.data());
-            return IsQuestion(style) ? AnswerWithoutAsking(style) : int(wxOK);
-        }
-        if (wxIsMainThread()) {
+        // Once the program ends at a person's word, nobody is left to answer.
+        const bool stopping = StopAsked();
+        if (wxIsMainThread() && !stopping) {
             wxBusyCursorSuspender pointer; // a message waits for a click, even in the middle of long work
             return showBox(text, caption, style, parent);
         }
@@ -33,8 +28,8 @@ void InstallGuiMessageHandler(MessageBoxFunction showBox)
         const wxScopedCharBuffer t = text.utf8_str();
         std::fprintf(stderr, "%s: %s\n", c.data(), t.data());
         if (IsQuestion(style))
-            return AnswerWithoutAsking(style); // ShowMessage keeps these from here
-        if (wxTheApp)
+            return AnswerWithoutAsking(style); // off the GUI thread, ShowMessage keeps these from here
+        if (wxTheApp && !stopping)
             wxTheApp->CallAfter([showBox, text, caption, style] { showBox(text, caption, style, nullptr); });
         return wxOK;
     });

@@ -6,10 +6,8 @@
 #include <wx/modalhook.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <deque>
 #include <dlfcn.h>
-#include <memory>
 #include <vector>
 
 namespace {

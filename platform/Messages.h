@@ -43,10 +43,10 @@ int AnswerWithoutAsking(long style);
 // message that is already waiting or on show is not shown again beside it. Messages wait their
 // turn: one box at a time, in the order raised. What waits is bounded, so that a fault raised at
 // every tick with a changing text (a count, a time) piles up no boxes: a message that only informs
-// takes the place of a waiting one with its caption and first line, and past
-// MAX_WAITING_MESSAGES such messages waiting, it goes to standard error only. A question asked with ShowMessage inside such work
-// cannot wait for its answer: it is answered as nobody-there (AnswerWithoutAsking) and written to
-// standard error; questions that may come there are asked with ShowMessageThen.
+// takes the place of a waiting one with its caption and first line, and past MAX_WAITING_MESSAGES
+// such messages waiting, it goes to standard error only. A question asked with ShowMessage inside
+// such work cannot wait for its answer: it is answered as nobody-there (AnswerWithoutAsking) and
+// written to standard error; questions that may come there are asked with ShowMessageThen.
 constexpr size_t MAX_WAITING_MESSAGES = 8;
 class MessagesAfterWork {
 public:

@@ -176,7 +176,7 @@ CaptureResult PassCapture::Stop(const CaptureStop& stop)
         pass.now = stop.now;
         pass.los = stop.now - static_cast<time_t>(backlog);
         result.picture = picture::SavePassPicture(stop.pictureFolder, stop.serial, pass);
-        if (!result.picture.saved && result.picture.path.StartsWith(stop.pictureFolder)) {
+        if (!result.picture.saved) {
             // The same bytes under the same name, whenever and wherever they are written.
             const std::vector<unsigned char> bytes =
                 picture::EncodePictureFile(pass.pixels, picture::PICTURE_WIDTH, pass.lines);

@@ -15,12 +15,9 @@ bool OtherDataFolder(const UnsavedPicture& unsaved)
            !wxFileName::DirName(unsaved.dataFolder).SameAs(wxFileName::DirName(unsaved.pictureFolder));
 }
 
-// Into the picture folder, else the data folder; why: the picture folder's failure.
-bool WriteSomewhere(const UnsavedPicture& unsaved, wxString* path, wxString* why)
+// Into the data folder when that is another folder; path: where it went.
+bool WriteIntoDataFolder(const UnsavedPicture& unsaved, wxString* path)
 {
-    *path = unsaved.pictureFolder + unsaved.name;
-    if (picture::WriteNewPictureFile(*path, unsaved.bytes, why))
-        return true;
     if (!OtherDataFolder(unsaved))
         return false;
     const wxString there = unsaved.dataFolder + unsaved.name;
@@ -28,6 +25,13 @@ bool WriteSomewhere(const UnsavedPicture& unsaved, wxString* path, wxString* why
         return false;
     *path = there;
     return true;
+}
+
+// Into the picture folder, else the data folder; why: the picture folder's failure.
+bool WriteSomewhere(const UnsavedPicture& unsaved, wxString* path, wxString* why)
+{
+    *path = unsaved.pictureFolder + unsaved.name;
+    return picture::WriteNewPictureFile(*path, unsaved.bytes, why) || WriteIntoDataFolder(unsaved, path);
 }
 
 wxString SavedAs(const wxString& path)
@@ -41,18 +45,14 @@ picture::PictureSaveResult PictureKeeper::Keep(UnsavedPicture unsaved, const wxS
                                                const wxDateTime& now)
 {
     picture::PictureSaveResult result;
-    if (OtherDataFolder(unsaved)) {
-        const wxString there = unsaved.dataFolder + unsaved.name;
-        if (picture::WriteNewPictureFile(there, unsaved.bytes, nullptr)) {
-            result.saved = true;
-            result.path = there;
-            result.message = MessageWithCause(
-                wxString::Format(
-                    "The picture was saved in the data folder, as %s: the picture folder did not take it.",
-                    there),
-                why);
-            return result;
-        }
+    if (WriteIntoDataFolder(unsaved, &result.path)) {
+        result.saved = true;
+        result.message = MessageWithCause(
+            wxString::Format(
+                "The picture was saved in the data folder, as %s: the picture folder did not take it.",
+                result.path),
+            why);
+        return result;
     }
     result.path = unsaved.pictureFolder + unsaved.name;
     wxString text = MessageWithCause(

@@ -111,8 +111,7 @@ struct PositionTexts {
 // latitude first) which box holds it, the text as a message quotes it and what the box takes, or
 // for a number with a decimal comma ("25,5") that the mark is a point; INVALID_POSITION for
 // degrees that are not a whole number from 0 to 90 (180 for the longitude) or minutes not from 0
-// to under 60. Minutes just under 60
-// that the field's single precision rounds to 60 (59.99999999) carry into the next degree, or
-// where that is 90 or 180 stay the field's largest value under 60, so that a position under the
-// edge stays under it. Empty when read; the message is UTF-8.
+// to under 60. Minutes just under 60 that the field's single precision rounds to 60 (59.99999999)
+// carry into the next degree, or where that is 90 or 180 stay the field's largest value under 60,
+// so that a position under the edge stays under it. Empty when read; the message is UTF-8.
 std::string FieldsFromTexts(const PositionTexts& texts, PositionFields* fields);

@@ -9,7 +9,6 @@
 #include "kit/testing/TestHooks.h"
 
 #include <wx/combobox.h>
-#include <wx/filefn.h>
 #include <wx/textctrl.h>
 
 namespace {
@@ -68,8 +67,6 @@ void SetReceiverWait(long ms)
 
 void TakeReceiverWait()
 {
-    if (!wxFileExists(testhooks::RequestFolder() + "receiver-wait"))
-        return;
     if (long ms = 0; testhooks::TakeNumber("receiver-wait", &ms)) {
         SetReceiverWait(ms);
         testhooks::Done("receiver-wait.done");

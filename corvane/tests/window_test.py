@@ -1037,6 +1037,8 @@ def stop_over(x, open_other, hooks):
         wait_for(lambda: any(m.startswith(NO_RECEIVER_QUESTION) for m in c.lines("messages.txt")), 20,
                  "the question whether to stop")
         c.wait_exit()
+        errors = [line for line in c.lines("log.txt") if line.startswith("error|")]
+        check(not errors, "no error in the toolkit's log (its boxes would hide the other): %s" % errors[:3])
         check(not os.path.exists(c.path("release")), "ended while the other was still open")
         own = read_store(store) if os.path.exists(store) else {}
         check(own.get("Lat") == "45" and "CX" in own, "the settings written at exit: %s" % own)

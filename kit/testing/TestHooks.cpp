@@ -593,11 +593,9 @@ void Done(const wxString& name)
 
 bool TakeRequest(const wxString& name, wxString* text)
 {
-    {
-        wxFFile in(Dir() + name, "r");
-        if (!in.IsOpened() || !in.ReadAll(text, wxConvUTF8))
-            return false;
-    }
+    // No request is no error: a program's poll may ask at every turn.
+    if (!ReadHookFile(name, text))
+        return false;
     wxRemoveFile(Dir() + name);
     return true;
 }

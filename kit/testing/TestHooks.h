@@ -79,8 +79,8 @@ wxString Setting(const char* name);
 
 // Helpers for a program's own requests. The request folder, ending with "/" (empty when off).
 wxString RequestFolder();
-// The text of request file DIR/name, which is removed
-// once read (false when there is none).
+// The text of request file DIR/name, which is removed once read (false, and nothing logged, when
+// there is none).
 bool TakeRequest(const wxString& name, wxString* text);
 // A whole number from DIR/name; a leading "view " is reported through view.
 bool TakeNumber(const wxString& name, long* number, bool* view = nullptr);

@@ -9,7 +9,6 @@
 #include "nimbra/xnimbraView.h"
 
 #include <wx/file.h>
-#include <wx/filefn.h>
 #include <wx/tokenzr.h>
 #include <wx/toplevel.h>
 
@@ -58,7 +57,7 @@ void DescribePicture(wxString& out, wxFrame* frame)
 void AnswerLines(const wxString& name, const std::function<wxString(const CPictureModel&, const wxString&)>& answerLine)
 {
     wxString text;
-    if (!wxFileExists(testhooks::RequestFolder() + name) || !testhooks::TakeRequest(name, &text))
+    if (!testhooks::TakeRequest(name, &text))
         return;
     wxFrame* frame = nullptr;
     for (wxWindow* top : wxTopLevelWindows)
