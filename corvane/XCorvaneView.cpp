@@ -655,7 +655,7 @@ void XCorvaneView::OfferToStop()
     ShowMessageThen(_("Nimbra USB receiver not detected.\nPlease stop this program - Connect the "
                       "Nimbra USB unit and restart.\nWould you like me to stop the program ?") +
                         "\n" + RECEIVER_NOT_DETECTED_HELP,
-                    _("Confirm"), wxYES_NO | wxCANCEL, [self](int answer) {
+                    _("Confirm"), wxYES_NO | wxCANCEL | wxNO_DEFAULT, [self](int answer) {
                         if (answer != wxYES || !self || self->session.ReceiverAnswers())
                             return;
                         if (Services())

@@ -4,15 +4,47 @@
 #include "platform/Messages.h"
 
 #include <wx/app.h>
+#include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/thread.h>
 #include <wx/utils.h>
 
 #include <cstdio>
 
+namespace {
+// The toolkit's log (its own errors, and what the programs log) in the program's boxes, through the
+// one queue: a question never comes on top of a log box a person is answering, and a path or name
+// the text quotes is cut as other messages cut it. A box comes once the code that logged has
+// returned, as the toolkit's own log boxes did, under the same captions.
+class QueuedLog : public wxLog {
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& text, const wxLogRecordInfo&) override
+    {
+        const wxString name = wxTheApp ? wxTheApp->GetAppDisplayName() : wxString();
+        switch (level) {
+        case wxLOG_FatalError:
+        case wxLOG_Error:
+            ShowMessageLater(QuotedPartsCut(text), wxString::Format(_("%s Error"), name), wxOK | wxICON_ERROR);
+            break;
+        case wxLOG_Warning:
+            ShowMessageLater(QuotedPartsCut(text), wxString::Format(_("%s Warning"), name),
+                             wxOK | wxICON_EXCLAMATION);
+            break;
+        case wxLOG_Message:
+            ShowMessageLater(QuotedPartsCut(text), wxString::Format(_("%s Information"), name),
+                             wxOK | wxICON_INFORMATION);
+            break;
+        default:
+            break; // status, verbose and debug lines were never shown in a box
+        }
+    }
+};
+} // namespace
+
 void InstallGuiMessageHandler(MessageBoxFunction showBox)
 {
     WatchModalLoops();
+    delete wxLog::SetActiveTarget(new QueuedLog);
     if (!showBox)
         showBox = [](const wxString& text, const wxString& caption, long style, wxWindow* parent) {
             return wxMessageBox(text, caption, style, parent);
@@ -29,8 +61,8 @@ void InstallGuiMessageHandler(MessageBoxFunction showBox)
         std::fprintf(stderr, "%s: %s\n", c.data(), t.data());
         if (IsQuestion(style))
             return AnswerWithoutAsking(style); // off the GUI thread, ShowMessage keeps these from here
-        if (wxTheApp && !stopping)
-            wxTheApp->CallAfter([showBox, text, caption, style] { showBox(text, caption, style, nullptr); });
+        if (wxTheApp && !stopping) // in turn with the others, without its parent, which may be gone by then
+            wxTheApp->CallAfter([text, caption, style] { ShowMessage(text, caption, style); });
         return wxOK;
     });
 }

@@ -15,6 +15,8 @@ using MessageBoxFunction =
 // another thread a box that only informs is handed to the GUI thread and shown there (without
 // parent, which may be gone by then); the caller gets wxOK at once, and the text goes to standard
 // error as well. A question from another thread never gets here: ShowMessage answers it no (or
-// cancel) without asking (platform/Messages.h). Once a stop was asked (kit/ModalLoops.h) no box
+// cancel) without asking (platform/Messages.h). The toolkit's log goes the same road from now on:
+// its errors, warnings and messages are shown with ShowMessageLater, their quotes cut
+// (QuotedPartsCut). Once a stop was asked (kit/ModalLoops.h) no box
 // shows: the text goes to standard error and a question is answered as nobody-there.
 void InstallGuiMessageHandler(MessageBoxFunction showBox = {});

@@ -1,6 +1,7 @@
 #include "platform/Messages.h"
 
 #include <wx/app.h>
+#include <wx/datetime.h>
 #include <wx/evtloop.h>
 #include <wx/thread.h>
 
@@ -27,6 +28,16 @@ void WriteToStandardError(const wxString& caption, const wxString& text, const c
     const wxScopedCharBuffer t = text.utf8_str();
     std::fprintf(stderr, "%s: %s%s\n", c.data(), t.data(), note);
 }
+
+// For a message that is not shown now: read later, the time tells when it happened.
+void WriteToStandardErrorWithTime(const wxString& caption, const wxString& text, const char* note)
+{
+    const wxString now = wxDateTime::Now().FormatISOCombined(' ');
+    const wxScopedCharBuffer when = now.utf8_str();
+    const wxScopedCharBuffer c = caption.utf8_str();
+    const wxScopedCharBuffer t = text.utf8_str();
+    std::fprintf(stderr, "%s %s: %s%s\n", when.data(), c.data(), t.data(), note);
+}
 // A message that waits for the work that raised it to return. Only the GUI thread touches these.
 struct Waiting {
     wxString key; // caption and text: the same message is not shown twice at a time
@@ -41,6 +52,7 @@ std::deque<Waiting> waiting;
 bool showingWaiting = false; // the waiting messages are being shown, one box at a time
 wxString keyOnShow;
 bool showPosted = false;
+int boxesOnShow = 0; // boxes the handler shows on the GUI thread now, the waiting ones' included
 
 wxString KeyOf(const wxString& caption, const wxString& text)
 {
@@ -57,6 +69,9 @@ bool AlreadyThere(const wxString& key)
     return false;
 }
 
+void ShowWaiting();
+void PostShowWaiting();
+
 int Deliver(const wxString& text, const wxString& caption, long style, wxWindow* parent)
 {
     MessageHandler handler;
@@ -64,13 +79,25 @@ int Deliver(const wxString& text, const wxString& caption, long style, wxWindow*
         std::lock_guard<std::mutex> lock(handlerLock);
         handler = CurrentHandler();
     }
-    if (handler)
+    if (!handler) {
+        WriteToStandardError(caption, text, "");
+        return DefaultAnswer(style);
+    }
+    if (!wxIsMainThread())
         return handler(text, caption, style, parent);
-    WriteToStandardError(caption, text, "");
-    return DefaultAnswer(style);
+    // What waits comes once this box has been answered, not on top of it.
+    ++boxesOnShow;
+    const int answer = handler(text, caption, style, parent);
+    if (--boxesOnShow == 0)
+        PostShowWaiting();
+    return answer;
 }
 
-void ShowWaiting();
+// A box is up, or others wait before it: a message kept now is not seen for a while.
+bool BoxInTheWay()
+{
+    return boxesOnShow > 0 || showingWaiting || !waiting.empty();
+}
 
 void PostShowWaiting()
 {
@@ -88,8 +115,9 @@ void PostShowWaiting()
 void ShowWaiting()
 {
     showPosted = false;
-    // Work that lets events run (a yield) is not over yet: its end posts this again.
-    if (workDepth > 0 || showingWaiting)
+    // Work that lets events run (a yield) is not over yet, or a box is up (whose loop runs this):
+    // the end of either posts this again.
+    if (workDepth > 0 || showingWaiting || boxesOnShow > 0)
         return;
     showingWaiting = true;
     // Messages raised while one is on show (ticks go on meanwhile) join the queue.
@@ -121,6 +149,7 @@ void Keep(Waiting w)
 {
     if (AlreadyThere(w.key))
         return;
+    const bool behindAnother = BoxInTheWay();
     if (OnlyInforms(w)) {
         const wxString firstLine = w.text.BeforeFirst('\n');
         size_t informing = 0;
@@ -129,15 +158,18 @@ void Keep(Waiting w)
                 continue;
             ++informing;
             if (there.caption == w.caption && there.text.BeforeFirst('\n') == firstLine) {
+                WriteToStandardErrorWithTime(w.caption, w.text, " [waits behind another box]");
                 there = std::move(w);
                 return;
             }
         }
         if (informing >= MAX_WAITING_MESSAGES) {
-            WriteToStandardError(w.caption, w.text, " [not shown: too many messages wait]");
+            WriteToStandardErrorWithTime(w.caption, w.text, " [not shown: too many messages wait]");
             return;
         }
     }
+    if (behindAnother && !w.dialog)
+        WriteToStandardErrorWithTime(w.caption, w.text, " [waits behind another box]");
     waiting.push_back(std::move(w));
 }
 
@@ -183,13 +215,29 @@ void ShowMessageThen(const wxString& text, const wxString& caption, long style, 
         return;
     }
     const wxString key = KeyOf(caption, text);
-    if (workDepth > 0 || AlreadyThere(key)) {
+    if (workDepth > 0 || AlreadyThere(key) || BoxInTheWay()) {
         Keep({key, text, caption, style, {}, std::move(then)});
+        PostShowWaiting();
         return;
     }
     const int answer = Deliver(text, caption, style, nullptr);
     if (then)
         then(answer);
+}
+
+void ShowMessageLater(const wxString& text, const wxString& caption, long style)
+{
+    if (!wxIsMainThread() || !wxAppConsole::GetInstance()) {
+        ShowMessage(text, caption, style);
+        return;
+    }
+    Keep({KeyOf(caption, text), text, caption, style, {}, {}});
+    // Before the main loop runs, the program's start-up is still on the stack: the message comes
+    // once the loop takes its events.
+    if (!showPosted && !showingWaiting && workDepth == 0 && boxesOnShow == 0 && !waiting.empty()) {
+        showPosted = true;
+        wxAppConsole::GetInstance()->CallAfter([] { ShowWaiting(); });
+    }
 }
 
 void ShowDialogWhenFree(const wxString& key, std::function<void()> show)
@@ -210,6 +258,34 @@ wxString MessageWithCause(const wxString& text, const wxString& cause)
     if (end == wxString::npos)
         return text + "\n" + cause;
     return text.substr(0, end + 1) + cause + "\n" + text.substr(end + 1);
+}
+
+wxString QuotedPartsCut(const wxString& text)
+{
+    const auto edge = [](wxUniChar c) {
+        return wxIsspace(c) || c == '(' || c == ')' || c == '[' || c == ']' || c == ':' || c == ',' || c == '.' ||
+               c == ';' || c == '\n';
+    };
+    wxString out;
+    size_t from = 0;
+    const size_t n = text.length();
+    for (size_t open = 0; open < n; ++open) {
+        const wxUniChar mark = text[open];
+        if ((mark != '\'' && mark != '"') || (open > 0 && !edge(text[open - 1])))
+            continue;
+        size_t close = open + 1;
+        while (close < n && !(text[close] == mark && (close + 1 == n || edge(text[close + 1]))))
+            ++close;
+        if (close >= n)
+            continue;
+        const wxString quoted = text.substr(open + 1, close - open - 1);
+        if (quoted.length() > QUOTED_TEXT_MAX) {
+            out += text.substr(from, open + 1 - from) + QuotedForMessage(quoted);
+            from = close;
+        }
+        open = close;
+    }
+    return out + text.substr(from);
 }
 
 wxString QuotedForMessage(const wxString& text)
@@ -247,6 +323,13 @@ int ShowMessage(const wxString& text, const wxString& caption, long style, wxWin
         if (IsQuestion(style))
             return AnswerUnasked(text, caption, style, "asked in work that may not wait");
         Keep({KeyOf(caption, text), text, caption, style, {}, {}});
+        return wxOK;
+    }
+    // A notice raised while a box is up (by a timer its loop runs) waits behind it; a question's
+    // caller needs its answer now.
+    if (wxIsMainThread() && !IsQuestion(style) && BoxInTheWay()) {
+        Keep({KeyOf(caption, text), text, caption, style, {}, {}});
+        PostShowWaiting();
         return wxOK;
     }
     return Deliver(text, caption, style, parent);

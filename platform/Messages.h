@@ -31,6 +31,11 @@ wxString MessageWithCause(const wxString& text, const wxString& cause);
 constexpr size_t QUOTED_TEXT_MAX = 48;
 wxString QuotedForMessage(const wxString& text);
 
+// A text of another's words (the toolkit's log) with every part it quotes, between ' ' or " ",
+// cut as QuotedForMessage cuts it; the rest is kept. A quote opens after a blank, a bracket or the
+// start and closes before one or the end, so that an apostrophe (couldn't) is no quote.
+wxString QuotedPartsCut(const wxString& text);
+
 // True for a message that asks (yes/no, or with cancel) rather than only informs.
 bool IsQuestion(long style);
 // What a question gets when nobody may be asked: wxCANCEL when it offers cancel, else wxNO.
@@ -41,12 +46,17 @@ int AnswerWithoutAsking(long style);
 // on, and the message is shown once the outermost such work has returned, from the event loop, so
 // that a box nobody answers holds up nothing (a modal box outside the work lets timers run). A
 // message that is already waiting or on show is not shown again beside it. Messages wait their
-// turn: one box at a time, in the order raised. What waits is bounded, so that a fault raised at
+// turn: one box at a time, in the order raised, and none on top of a box the service shows: a
+// message raised while one is on show waits behind it (a question the program asks by itself
+// included), and one that only informs waits the same way even outside such work. A message that
+// waits behind another box is written to standard error as it is raised, with the time, so that
+// what happens is told even while nobody answers. What waits is bounded, so that a fault raised at
 // every tick with a changing text (a count, a time) piles up no boxes: a message that only informs
 // takes the place of a waiting one with its caption and first line, and past MAX_WAITING_MESSAGES
-// such messages waiting, it goes to standard error only. A question asked with ShowMessage inside
-// such work cannot wait for its answer: it is answered as nobody-there (AnswerWithoutAsking) and
-// written to standard error; questions that may come there are asked with ShowMessageThen.
+// such messages waiting, it goes to standard error only (with the time). A question asked with
+// ShowMessage inside such work cannot wait for its answer: it is answered as nobody-there
+// (AnswerWithoutAsking) and written to standard error; questions that may come there are asked
+// with ShowMessageThen.
 constexpr size_t MAX_WAITING_MESSAGES = 8;
 class MessagesAfterWork {
 public:
@@ -67,6 +77,11 @@ using AnswerAction = std::function<void(int answer)>;
 // look at the program as it is when the answer comes (what it needs may have changed or gone).
 // When the same message is already waiting or on show, nothing more happens: `then` is not called.
 void ShowMessageThen(const wxString& text, const wxString& caption, long style, AnswerAction then);
+
+// A message shown once the code that raised it has returned to the event loop, in turn with the
+// waiting messages: the toolkit's log, which may be written from the middle of anything. Off the
+// GUI thread, or with no program to come back to, it is ShowMessage.
+void ShowMessageLater(const wxString& text, const wxString& caption, long style);
 
 // A dialog of the program's own that waits for a person (a report), shown as a message is: at
 // once, or once the work has returned, in turn with the messages. `key` tells two alike apart.

@@ -5,7 +5,30 @@
 
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <regex>
+#include <string>
 #include <vector>
+
+namespace {
+// The lines of standard error that end with note.
+std::vector<std::string> LinesNoted(const std::string& errors, const std::string& note)
+{
+    std::vector<std::string> found;
+    size_t from = 0;
+    while (from < errors.size()) {
+        size_t end = errors.find('\n', from);
+        if (end == std::string::npos)
+            end = errors.size();
+        const std::string line = errors.substr(from, end - from);
+        if (line.size() >= note.size() && line.compare(line.size() - note.size(), note.size(), note) == 0)
+            found.push_back(line);
+        from = end + 1;
+    }
+    return found;
+}
+
+const std::regex kTimeFirst(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d .*)");
+} // namespace
 
 TEST(Messages, RecorderAnswersAndRestores)
 {
@@ -89,16 +112,93 @@ TEST(Messages, AFaultRaisedAtEveryTickPilesUpNoBoxes)
                 }
             return int(wxOK);
         });
+    testing::internal::CaptureStderr();
     {
         MessagesAfterWork work;
         ShowMessage("The disk is full");
     }
+    const std::string errors = testing::internal::GetCapturedStderr();
     SetMessageHandler(previous);
+    // What is not shown is still told, with when it happened.
+    const std::vector<std::string> dropped = LinesNoted(errors, " [not shown: too many messages wait]");
+    EXPECT_EQ(dropped.size(), 300u - (MAX_WAITING_MESSAGES - 1));
+    for (const std::string& line : dropped)
+        EXPECT_TRUE(std::regex_match(line, kTimeFirst)) << line;
+    ASSERT_FALSE(dropped.empty());
+    EXPECT_NE(dropped.back().find("Message: Tick 299: the route cannot be written"), std::string::npos) << dropped.back();
     ASSERT_EQ(shown.size(), 1 + MAX_WAITING_MESSAGES);
     EXPECT_EQ(shown[0], "The disk is full");
     EXPECT_EQ(shown[1], "Tick 0: the route cannot be written");
     EXPECT_EQ(shown[2], "The GPS is silent\nfor 299 s");
     EXPECT_EQ(shown.back(), wxString::Format("Tick %d: the route cannot be written", int(MAX_WAITING_MESSAGES) - 2));
+}
+
+// No box comes on top of a box the service shows: a notice raised while one is up (by a timer its
+// loop runs), and a question the program asks by itself, wait behind it and come once it has been
+// answered, told on standard error with the time as they are raised; a question whose caller needs
+// its answer now is still asked at once.
+TEST(Messages, NothingComesOnTopOfABoxOnShow)
+{
+    std::vector<wxString> shown;
+    std::vector<int> depths;
+    int depth = 0;
+    std::vector<int> answers;
+    const MessageHandler previous =
+        SetMessageHandler([&](const wxString& text, const wxString&, long style, wxWindow*) {
+            shown.push_back(text);
+            depths.push_back(depth);
+            ++depth;
+            if (text == "Elements are 940 days old") {
+                // What a person's box lets run while it waits: a tick, another timer.
+                {
+                    MessagesAfterWork tick;
+                    ShowMessageThen("Stop the program?", "Confirm", wxYES_NO | wxNO_DEFAULT,
+                                    [&](int a) { answers.push_back(a); });
+                }
+                EXPECT_EQ(ShowMessage("The GPS server is silent"), wxOK);
+                ShowMessageThen("Stop the program?", "Confirm", wxYES_NO, [&](int a) { answers.push_back(-a); });
+                EXPECT_EQ(ShowMessage("Overwrite?", "Confirm", wxYES_NO), wxNO);
+            }
+            --depth;
+            return (style & wxYES_NO) ? int(wxNO) : int(wxOK);
+        });
+    testing::internal::CaptureStderr();
+    ShowMessage("Elements are 940 days old");
+    const std::string errors = testing::internal::GetCapturedStderr();
+    SetMessageHandler(previous);
+    EXPECT_EQ(shown, (std::vector<wxString>{"Elements are 940 days old", "Overwrite?", "Stop the program?",
+                                            "The GPS server is silent"}));
+    EXPECT_EQ(depths, (std::vector<int>{0, 1, 0, 0})) << "only the question whose caller waits comes on top";
+    EXPECT_EQ(answers, std::vector<int>{wxNO}) << "asked once, answered after the box";
+    const std::vector<std::string> told = LinesNoted(errors, " [waits behind another box]");
+    ASSERT_EQ(told.size(), 2u) << errors;
+    EXPECT_TRUE(std::regex_match(told[0], kTimeFirst)) << told[0];
+    EXPECT_NE(told[0].find("Confirm: Stop the program?"), std::string::npos) << told[0];
+    EXPECT_NE(told[1].find("Message: The GPS server is silent"), std::string::npos) << told[1];
+}
+
+// The toolkit's messages quote paths and names: a long quote is cut, the words around it and a
+// word's own apostrophe are kept.
+TEST(Messages, QuotedPartsOfAnothersTextAreCut)
+{
+    const wxString ellipsis(wxUniChar(0x2026));
+    const wxString longPath = "/home/" + wxString(3000, 'd');
+    const wxString cutPath = QuotedForMessage(longPath);
+    const struct {
+        wxString text, shown;
+    } cases[] = {
+        {"Directory '" + longPath + "' couldn't be created (error 2: No such file or directory)",
+         "Directory '" + cutPath + "' couldn't be created (error 2: No such file or directory)"},
+        {"Failed to open \"" + longPath + "\".", "Failed to open \"" + cutPath + "\"."},
+        {"Directory '/home/short' couldn't be created", "Directory '/home/short' couldn't be created"},
+        {"don't " + wxString(100, 'x') + " isn't", "don't " + wxString(100, 'x') + " isn't"},
+        {"'" + longPath + "\n" + longPath + "'", "'" + QuotedForMessage(longPath + "\n" + longPath) + "'"},
+        {"unclosed '" + longPath, "unclosed '" + longPath},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(QuotedPartsCut(c.text), c.shown) << c.text.Left(80);
+    EXPECT_TRUE(cutPath.EndsWith(ellipsis));
 }
 
 // The program's own text stays first; the cause becomes its second line.

@@ -1053,12 +1053,94 @@ def stop_over(x, open_other, hooks):
 AGE_WARNING = "Warning: Elements are"
 
 
-def case_stop_over_age_warning(x):
-    def age_warning_up(c):
-        wait_for(lambda: any(b.startswith("up|") and AGE_WARNING in b for b in c.lines("boxes.txt")), 30,
-                 "the age warning's box")
-    # The age warning in the toolkit's own box, as without the hooks.
-    stop_over(x, age_warning_up, {"SHOW_LOG": "1"})
+def active_title(display):
+    """The title of the window the window manager has made active ("" when none)."""
+    env = dict(os.environ, DISPLAY=display)
+    active = subprocess.run(["xdotool", "getactivewindow"], env=env, capture_output=True, text=True).stdout.strip()
+    if not active:
+        return ""
+    return subprocess.run(["xdotool", "getwindowname", active], env=env, capture_output=True,
+                          text=True).stdout.strip()
+
+
+def standard_error(c):
+    c.stderr.seek(0)
+    return c.stderr.read()
+
+
+def case_return_at_age_warning(x):
+    """Without a receiver, the age warning of old elements is up when the question whether to stop
+    comes due: it waits behind the warning (told on standard error with the time, as it is raised).
+    A person pressing Return at the box on top dismisses the warning, not the question; the question
+    then shows with No as its default, so a second Return leaves the tracker running too."""
+    runtime = private_runtime()
+    folder = tempfile.mkdtemp(prefix="corvane-data-")
+    shutil.copy(NOAA, os.path.join(folder, "weather.txt"))  # elements from 2024: the age warning
+    with runner.WindowManager(x.display):
+        # Every message in the shipped program's boxes; the question comes when the test asks.
+        c = Corvane(x.display, runtime, settings={"First": "FALSE", "Lat": "45", "Lon": "0"},
+                    hooks={"SHOW_LOG": "1", "RECEIVER_WAIT_MS": "600000"})
+        with open(os.path.join(c.home, ".NIMBRA"), "w") as f:
+            f.write("WD=%s/\nDefaultDirectory=%s/\n" % (folder, folder))
+        with open(c.path("message-answers"), "w") as f:
+            f.write("")  # nothing answered but by the keys
+        question_up = "up|" + NO_RECEIVER_QUESTION
+
+        def age_warning_title():
+            """The log box's caption: the program's name (the test build's here) and "Information"."""
+            for b in c.lines("boxes.txt"):
+                if b.startswith("up|") and AGE_WARNING in b:
+                    return b.split("|")[1]
+            return None
+        try:
+            wait_for(age_warning_title, 30, "the age warning's box")
+            warning_title = age_warning_title()
+            check(warning_title.endswith(" Information"), "the toolkit's caption: %s" % warning_title)
+            c.request("receiver-wait", "0", "the question asked now")
+            waiting = re.compile(r"^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d Confirm: Nimbra USB receiver not detected\.",
+                                 re.M)
+
+            def due():
+                return waiting.search(standard_error(c)) or any(b.startswith(question_up) for b in c.lines("boxes.txt"))
+            wait_for(due, 20, "the question raised")
+            on_top = "Confirm" if any(b.startswith(question_up) for b in c.lines("boxes.txt")) else warning_title
+            wait_for(lambda: active_title(x.display) == on_top, 20, "the box on top active")
+            c.screenshot(x.display, "corvane-return-at-age-warning.png")
+            subprocess.run(["xdotool", "key", "--clearmodifiers", "Return"], env=dict(os.environ, DISPLAY=x.display),
+                           check=True)
+
+            def question_after_warning():
+                """The question shown after the warning went: it waited its turn."""
+                boxes = c.lines("boxes.txt")
+                gone = [i for i, b in enumerate(boxes) if b.startswith("down|" + warning_title)]
+                up = [i for i, b in enumerate(boxes) if b.startswith(question_up)]
+                return bool(gone and up and gone[0] < up[0])
+            # Either the Return stopped the tracker, or the question comes after the warning.
+            wait_for(lambda: c.proc.poll() is not None or question_after_warning(), 20,
+                     "the tracker stopped or the question after the warning")
+            check(c.proc.poll() is None, "the tracker still runs after Return at the age warning")
+            check(on_top == warning_title, "the question waited behind the warning: %s" % c.lines("boxes.txt"))
+            check(waiting.search(standard_error(c)), "the waiting question told on standard error with the time")
+            if c.proc.poll() is None:
+                wait_for(lambda: active_title(x.display) == "Confirm", 20, "the question active")
+                subprocess.run(["xdotool", "key", "--clearmodifiers", "Return"],
+                               env=dict(os.environ, DISPLAY=x.display), check=True)
+                wait_for(lambda: c.proc.poll() is not None or any(b.startswith("down|" + NO_RECEIVER_QUESTION)
+                                                                  for b in c.lines("boxes.txt")), 20,
+                         "the question answered")
+                check(c.proc.poll() is None, "No is the question's default: the tracker still runs")
+                with open(c.path("message-answers"), "w") as f:
+                    f.write("Confirm|Do you really want to stop\tyes\n")
+                c.quit()
+                # Still running when the test's Quit came: the tracker asked it, not a Yes before.
+                check("Confirm|Do you really want to stop receiving satellite pictures?" in c.lines("messages.txt"),
+                      "the tracker ran on until Quit: %s" % c.lines("messages.txt")[-3:])
+        finally:
+            if runner.FAILURES:
+                for name in ("boxes.txt", "messages.txt", "log.txt"):
+                    print("  %s: %s" % (name, c.lines(name)), flush=True)
+            c.cleanup()
+            shutil.rmtree(folder, ignore_errors=True)
 
 
 def case_stop_over_station_dialog(x):
@@ -1078,7 +1160,7 @@ if __name__ == "__main__":
                 "report": case_report,
                 "gps_windows": case_gps_windows, "diagnostics": case_diagnostics, "pass": case_pass, "unanswered_box": case_unanswered_box,
                 "print": case_print, "help": case_help, "no_elements": case_no_elements,
-                "stop_over_age_warning": case_stop_over_age_warning,
+                "return_at_age_warning": case_return_at_age_warning,
                 "stop_over_station_dialog": case_stop_over_station_dialog,
                 "first_start_1280x800": first_start_on("1280x800"),
                 "first_start_1920x1200": first_start_on("1920x1200"),

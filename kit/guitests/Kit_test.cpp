@@ -15,6 +15,8 @@
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/frame.h>
+#include <wx/app.h>
+#include <wx/log.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/stopwatch.h>
@@ -367,6 +369,51 @@ TEST(GuiMessageService, BoxesOnlyOnTheGuiThread)
     EXPECT_EQ(shown[1].text, "GPS Server Connection lost");
     EXPECT_EQ(shown[1].parent, nullptr);
     SetMessageHandler({});
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+}
+
+// The toolkit's log goes the one road: its boxes come once the code that logged has returned,
+// in turn with the program's messages (never one on top of another), with the toolkit's captions
+// and a long quoted path cut.
+TEST(GuiMessageService, TheToolkitsLogWaitsItsTurnInTheQueue)
+{
+    struct Box {
+        wxString text, caption;
+        long style;
+        int depth;
+    };
+    std::vector<Box> shown;
+    int depth = 0;
+    const wxString app = wxTheApp->GetAppDisplayName();
+    const wxString longFolder = "/home/user/" + wxString(3000, 'w');
+    InstallGuiMessageHandler([&](const wxString& text, const wxString& caption, long style, wxWindow*) {
+        shown.push_back({text, caption, style, depth});
+        ++depth;
+        if (shown.size() == 1) {
+            // Raised while the first box waits: each waits its turn.
+            wxLogError("Directory '%s' couldn't be created (error 2: No such file or directory)", longFolder);
+            ShowMessageThen("Stop the program?", "Confirm", wxYES_NO | wxNO_DEFAULT, {});
+            guitest::RunEventsUntil([] { return false; }, 300); // the box's own loop runs meanwhile
+        }
+        --depth;
+        return (style & wxYES_NO) ? int(wxNO) : int(wxOK);
+    });
+    wxLogMessage("Warning: Elements are %d days old", 940);
+    EXPECT_TRUE(shown.empty()) << "not shown from inside the code that logged";
+    EXPECT_TRUE(guitest::RunEventsUntil([&] { return shown.size() == 3; }));
+    guitest::FlushEvents();
+    SetMessageHandler({});
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].caption, app + " Information");
+    EXPECT_EQ(shown[0].text, "Warning: Elements are 940 days old");
+    EXPECT_TRUE(shown[0].style & wxICON_INFORMATION);
+    EXPECT_EQ(shown[1].caption, app + " Error");
+    EXPECT_EQ(shown[1].text, "Directory '" + QuotedForMessage(longFolder) +
+                                 "' couldn't be created (error 2: No such file or directory)");
+    EXPECT_EQ(shown[2].caption, "Confirm");
+    for (const Box& box : shown)
+        EXPECT_EQ(box.depth, 0) << box.text.Left(60) << ": shown on top of another box";
 }
 
 TEST(GuiMessageService, ToolkitAssertsAreLoggedNotShown)

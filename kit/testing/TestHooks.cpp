@@ -639,6 +639,8 @@ void Start(ProgramHooks hooks)
         Append("messages.txt", line);
         if (int answer = 0; StandingAnswer(line, &answer))
             return answer;
+        if (Setting("SHOW_LOG") == "1")
+            return wxMessageBox(text, caption, style); // the shipped program's box, answered from outside
         if (Setting("SHOW_MESSAGES") == "1" && !IsQuestion(style)) {
             // A box that waits for a click (or for the held-dialog release) as a person's would.
             wxGenericMessageDialog box(nullptr, text, caption, style);
@@ -649,7 +651,7 @@ void Start(ProgramHooks hooks)
     });
     LogToolkitAsserts();
     if (Setting("SHOW_LOG") == "1") {
-        new wxLogChain(new HookLog); // and on to the toolkit's boxes, as the shipped program shows them
+        new wxLogChain(new HookLog); // and on to the program's own log, as the shipped program has it
         boxRecorder = std::make_unique<NativeBoxRecorder>();
         boxRecorder->Register();
     } else {

@@ -35,9 +35,10 @@
 //   dialogs.txt;
 // - when the file "quit" appears, the program quits through the command window's Quit command;
 // - the toolkit's log (errors, warnings, messages) goes to log.txt ("error|text", one line each);
-//   with PREFIX_TEST_SHOW_LOG=1 it is also shown in the toolkit's own boxes, as without the hooks,
-//   and each such box is written to boxes.txt as it shows and goes ("up|caption|text",
-//   "down|caption|text"); nothing answers these boxes;
+//   with PREFIX_TEST_SHOW_LOG=1 it also goes on to the program's own log target, and every message
+//   (the log's among them) that message-answers does not answer is shown in the shipped program's
+//   box, as without the hooks; each such box is written to boxes.txt as it shows and goes
+//   ("up|caption|text", "down|caption|text"); nothing but the test's keys answers these boxes;
 // - "clock" holds a number of seconds by which the time service's clock runs ahead of the real
 //   one (then clock.done): heard ships age without waiting;
 // - PREFIX_TEST_TICK_MS (10 to 1000) is the time service's tick interval, to keep tests quick.
