@@ -35,7 +35,6 @@
 
 #include <clocale>
 #include <utility>
-#include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -98,9 +97,13 @@ bool xnimbraApp::FirstInstance()
         std::make_unique<SingleInstance>(wxString::Format("NimbraClass%lu", (unsigned long)getuid()));
     secondInstance = instanceChecker->IsAnotherRunning();
     if (secondInstance) {
-        // The running viewer opens the file (or comes forward); this start ends.
-        handedOver = instanceChecker->HandOver(fileToOpen);
-        return false;
+        // The running viewer opens the file (or comes forward) and this start ends; when it does
+        // not answer in time (still starting, busy, stopped), this start opens the picture itself.
+        const SecondStart next = HandOverOrOpenHere(*instanceChecker, fileToOpen, "xnimbra", "image viewer",
+                                                    "the recent-file list");
+        handedOver = next == SecondStart::HandedOver;
+        besideAnother = next == SecondStart::OpensHere;
+        return besideAnother;
     }
     instanceChecker->Listen([this](const wxString& file) { OpenRequested(file); });
     requestTimer = std::make_unique<InstanceRequestTimer>(*instanceChecker);
@@ -146,9 +149,12 @@ bool xnimbraApp::OnInit()
         return true;
     }
 
-    // What writes of the settings file left when a kill cut them short.
-    RemoveSettingsLeftovers({NIMBRA_SETTINGS});
-    StartTracker();
+    // What writes of the settings file left when a kill cut them short; the running viewer has
+    // done that, and started the tracker, for a start beside it.
+    if (!besideAnother) {
+        RemoveSettingsLeftovers({NIMBRA_SETTINGS});
+        StartTracker();
+    }
     wxInitAllImageHandlers();
 
     docManager = new wxDocManager;
@@ -239,18 +245,16 @@ void xnimbraApp::OpenRequested(const wxString& file)
 
 int xnimbraApp::OnRun()
 {
-    if (!secondInstance)
+    if (!secondInstance || besideAnother)
         return wxApp::OnRun();
-    if (!handedOver)
-        std::fprintf(stderr, "xnimbra: the running image viewer did not take %s\n",
-                     static_cast<const char*>(fileToOpen.utf8_str()));
     return handedOver ? 0 : 1;
 }
 
 int xnimbraApp::OnExit()
 {
     requestTimer.reset();
-    if (config && docManager) {
+    // Beside a running viewer the recent-file list is left to it: one list, not two overwriting each other.
+    if (config && docManager && !besideAnother) {
         wxFileHistory* history = docManager->GetFileHistory();
         for (size_t i = 0; history && i < history->GetCount(); ++i)
             if (!history->GetHistoryFile(i).empty())

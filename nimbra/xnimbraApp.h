@@ -1,8 +1,8 @@
 #pragma once
 // The image viewer's application object: the settings stores, the folders, one running viewer
-// per user (a second start hands its file over), the tracker started at every start, the picture
-// document templates, the hidden main frame, the coastline, the recent files, and the program's
-// end with its last picture window.
+// per user (a second start hands its file over, or opens it itself where the running one does not
+// answer), the tracker started at every start, the picture document templates, the hidden main
+// frame, the coastline, the recent files, and the program's end with its last picture window.
 #include "core/SeaDepth.h"
 #include "core/SeaDepth2.h"
 #include "core/WorldMap.h"
@@ -29,13 +29,15 @@ public:
     ~xnimbraApp() override;
 
     bool OnInit() override;
-    // A second start ends here, with 0 when the running viewer took its file.
+    // A second start that handed its file over ends here, with 0 when the running viewer took it.
     int OnRun() override;
     int OnExit() override;
     // A desktop open request (also how a second start's file arrives).
     void MacOpenFile(const wxString& path);
 
-    // True when no other viewer of this user runs; otherwise the file to open is handed to it.
+    // True when this start runs as a viewer: no other viewer of this user runs, or the running one
+    // did not answer and this start opens its picture itself (its request withdrawn). Otherwise the
+    // file to open was handed to the running viewer, or there is none, and this start ends.
     bool FirstInstance();
     wxWindow* GetMainFrame();
     wxDocChildFrame* CreateChildFrame(wxDocument* doc, wxView* view, bool flag);
@@ -54,6 +56,8 @@ public:
     wxString fileToOpen;
     bool secondInstance = false;
     bool handedOver = false; // a second start's file was taken by the running viewer
+    // A second start that opens its picture itself: the running viewer did not answer in time.
+    bool besideAnother = false;
     std::unique_ptr<SingleInstance> instanceChecker;
     std::unique_ptr<InstanceRequestTimer> requestTimer;
     wxConfigBase* config = nullptr;

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -289,4 +290,19 @@ bool SingleInstance::HandOver(const wxString& file, std::chrono::milliseconds ti
     // Closing unconfirmed withdraws the request.
     close(fd);
     return taken;
+}
+
+SecondStart HandOverOrOpenHere(SingleInstance& instance, const wxString& file, const char* program,
+                               const char* what, const char* left)
+{
+    if (instance.HandOver(file))
+        return SecondStart::HandedOver;
+    if (file.empty()) {
+        std::fprintf(stderr, "%s: the running %s did not answer.\n", program, what);
+        return SecondStart::NotTaken;
+    }
+    // The file is not lost: this start opens it, beside the one that does not answer.
+    std::fprintf(stderr, "%s: the running %s did not answer; this one opens the file and leaves %s to it.\n",
+                 program, what, left);
+    return SecondStart::OpensHere;
 }

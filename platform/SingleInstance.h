@@ -1,7 +1,8 @@
 #pragma once
 // One running instance of a program per user. The first start holds a lock in the user's private
 // runtime folder and listens on a socket beside it that only the user can open; a second start
-// hands the file it was given (or nothing: "raise your window") to the first and ends. A crashed
+// hands the file it was given (or nothing: "raise your window") to the first and ends, or, where
+// the first does not answer in time, opens the file itself (HandOverOrOpenHere). A crashed
 // instance leaves nothing that blocks the next start: the kernel drops its lock.
 //
 // The first instance calls Poll from its event loop (InstanceRequestTimer does that) and gets each
@@ -74,6 +75,20 @@ private:
     OpenRequest onRequest;
     std::vector<Connection> connections;
 };
+
+// What a second start does after offering its file to the running instance (HandOverOrOpenHere).
+enum class SecondStart {
+    HandedOver, // the running instance took it: this start ends with 0
+    OpensHere,  // it did not answer in time: this start opens the file itself
+    NotTaken,   // it did not answer, and there is no file: this start ends with 1
+};
+
+// A second start's hand-over of file (empty: show yourself) to the running instance. When it is
+// not taken, says so on standard error as "PROGRAM: the running WHAT did not answer", and with a
+// file "; this one opens the file and leaves LEFT to it.": the request is withdrawn, so the running
+// one, once it goes on, never opens the file too.
+SecondStart HandOverOrOpenHere(SingleInstance& instance, const wxString& file, const char* program,
+                               const char* what, const char* left);
 
 // Polls a first instance from the event loop of the thread that starts it (the GUI thread).
 class InstanceRequestTimer : public wxTimer {

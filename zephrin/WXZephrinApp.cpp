@@ -29,7 +29,6 @@
 #include <wx/utils.h>
 
 #include <clocale>
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <utility>
@@ -101,17 +100,11 @@ int ZephrinMain(int argc, char** argv)
         for (int i = 0; i < argc; ++i)
             arguments.push_back(wxString(argv[i], wxConvLocal));
         const wxString file = JoinedCommandLine(arguments);
-        if (instance.HandOver(file))
-            return 0;
-        if (file.empty()) {
-            std::fprintf(stderr, "WxZephrin: the running chart viewer did not answer.\n");
-            return 1;
+        switch (HandOverOrOpenHere(instance, file, "WxZephrin", "chart viewer", "the settings")) {
+        case SecondStart::HandedOver: return 0;
+        case SecondStart::NotTaken: return 1;
+        case SecondStart::OpensHere: settingsLeftToAnother = true; break;
         }
-        // The file is not lost: this start opens it itself, beside the one that does not answer.
-        std::fprintf(stderr,
-                     "WxZephrin: the running chart viewer did not answer; this one opens the file and leaves "
-                     "the settings to it.\n");
-        settingsLeftToAnother = true;
     }
     // Drawing outside paint events needs X11; the user's own choice wins.
     setenv("GDK_BACKEND", "x11", 0);

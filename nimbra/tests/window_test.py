@@ -2,12 +2,14 @@
 """Runs the image viewer's test build xnimbraUnderTest in a private Xvfb display with HOME in a
 temporary folder and checks, through the test hooks (XNIMBRA_TEST_DIR; kit/testing/TestHooks.h and
 nimbra/testing/NimbraHooks.h), that it starts the tracker, shows the picture named on its command
-line, and takes the picture of a second start, which ends by itself.
+line, and takes the picture of a second start, which ends by itself or, where the running viewer
+does not answer, shows the picture itself.
 
 usage: window_test.py PROGRAM OUTPUT_DIR CASE
 """
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -125,6 +127,81 @@ def case_picture_start(x):
               "recent files written: %s" % stored)
     finally:
         first.cleanup()
+
+
+def titled(pictures, picture):
+    return [h for h, _ in pictures if "title=%s shown=1" % picture in h]
+
+
+def case_second_start_unanswered(x):
+    """A running viewer that does not answer within the second start's wait (stopped): the second
+    start shows the picture itself, says so on standard error, starts no tracker and leaves the
+    recent-file list to the running one. The running one, going on, drops the request the second
+    gave up on: the picture is in one window, once, across both programs."""
+    runtime = private_runtime()
+    folder = tempfile.mkdtemp(prefix="xnimbra-data-") + "/"
+    tracker = os.path.join(folder, "wxcorvane")
+    with open(tracker, "w") as f:
+        f.write(FAKE_TRACKER)
+    os.chmod(tracker, 0o755)
+    first_picture = write_picture(folder, "first pass.dib", 1201)
+    second_picture = write_picture(folder, "second.dib", 1201)
+    third_picture = write_picture(folder, "third.dib", 1201)
+    started = os.path.join(folder, "tracker-started")
+    first = Nimbra(x.display, runtime, folder, args=[first_picture])
+    second = None
+    try:
+        check(len(picture_frames(first.windows())) == 1, "the first viewer's picture shown")
+        wait_for(lambda: os.path.exists(started), 20, "the tracker start")
+        os.kill(first.proc.pid, signal.SIGSTOP)
+        second = Nimbra(x.display, runtime, folder, args=[second_picture], env={"HOME": first.home})
+        second.windows()
+        # The window comes before its title: wait for the title.
+        wait_for(lambda: titled(picture_frames(second.dump()), second_picture), 20, "the second start's picture")
+        pictures = picture_frames(second.dump())
+        check(len(pictures) == 1 and len(titled(pictures, second_picture)) == 1,
+              "the second start shows the picture once: %s" % [h for h, _ in pictures])
+        second.stderr.seek(0)
+        check("xnimbra: the running image viewer did not answer; this one opens the file and leaves the "
+              "recent-file list to it." in second.stderr.read(), "said on standard error")
+        second.command(ID.ID_FILE_CLOSE_PICTURE)
+        wait_for(lambda: second.proc.poll() is not None, 20, "the second start to end with its picture window")
+        second.wait_exit()
+        with open(started) as f:
+            check(len(f.read().splitlines()) == 1, "the second start did not start the tracker")
+        check("mru1" not in first.settings(), "the recent-file list left to the running viewer: %s" % first.settings())
+
+        os.kill(first.proc.pid, signal.SIGCONT)
+        # A later start's request comes after the one given up on: once its picture is open, the
+        # first has dealt with both.
+        third = Nimbra(x.display, runtime, folder, args=[third_picture], env={"HOME": first.home})
+        try:
+            wait_for(lambda: third.proc.poll() is not None, 20, "the third start to end")
+            check(third.proc.poll() == 0, "the third start's picture is taken: %s" % third.proc.poll())
+        finally:
+            third.cleanup()
+        wait_for(lambda: titled(picture_frames(first.dump()), third_picture), 20, "the third start's picture")
+        pictures = picture_frames(first.dump())
+        check(len(pictures) == 2 and not titled(pictures, second_picture),
+              "the first does not open the second start's picture too: %s" % [h for h, _ in pictures])
+        first.command(ID.ID_FILE_CLOSE_PICTURE)
+        # The closed window is deleted at the next idle time, after the command.
+        wait_for(lambda: len(picture_frames(first.dump())) == 1, 20, "one picture window left")
+        first.command(ID.ID_FILE_CLOSE_PICTURE)
+        wait_for(lambda: first.proc.poll() is not None, 20, "the first viewer to end with its last picture window")
+        first.wait_exit()
+        stored = first.settings()
+        check(stored.get("mru1") == third_picture and stored.get("mru2") == first_picture and
+              second_picture not in stored.values(), "the first viewer's recent files: %s" % stored)
+    finally:
+        try:
+            os.kill(first.proc.pid, signal.SIGCONT)
+        except OSError:
+            pass
+        if second:
+            second.cleanup()
+        first.cleanup()
+        shutil.rmtree(folder, ignore_errors=True)
 
 
 def case_refused_start(x):
@@ -301,7 +378,8 @@ def case_pipes(x):
 
 
 if __name__ == "__main__":
-    runner.run({"picture_start": case_picture_start, "refused_start": case_refused_start,
+    runner.run({"picture_start": case_picture_start, "second_start_unanswered": case_second_start_unanswered,
+                "refused_start": case_refused_start,
                 "unknown_format": case_unknown_format, "pipes": case_pipes,
                 "coast_unreadable": case_coast_unreadable,
                 "leftovers": case_leftovers,
