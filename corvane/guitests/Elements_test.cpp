@@ -6,6 +6,7 @@
 #include "corvane/UpdateEle.h"
 #include "corvane/XCorvaneDoc.h"
 #include "corvane/XCorvaneFrame.h"
+#include "kit/ModalLoops.h"
 #include "kit/Ticker.h"
 #include "kit/testing/GuiTest.h"
 #include "kit/testing/ModalRun.h"
@@ -17,14 +18,21 @@
 #include "platform/testing/TestClock.h"
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/evtloop.h>
 #include <wx/ffile.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/msgdlg.h>
+#include <wx/generic/msgdlgg.h>
 #include <wx/log.h>
+#include <wx/timer.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -449,6 +457,99 @@ TEST_F(DownloadFixture, ADownloadKeptWhenTheProgramEndsIsTakenThen)
 
     doc.reset();
     EXPECT_EQ(WeatherTxt(), swapped);
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Messages()[0].caption, "Update Complete");
+}
+
+// Runs its work each time it fires, from the loop that is running then.
+class Later : public wxTimer {
+public:
+    explicit Later(std::function<void()> work) : work(std::move(work)) {}
+    void Notify() override { work(); }
+
+private:
+    std::function<void()> work;
+};
+
+// A download that ends while a box over its window is up (the window was the active one when the
+// box came): the window goes only once the box has been answered, and the box stays up until then.
+// In a loop of the test's own, as the program's main loop.
+TEST_F(DownloadFixture, ADownloadEndingUnderABoxOverItsWindowLeavesTheBoxUp)
+{
+    WatchModalLoops();
+    wxString noaa;
+    wxFFile(NOAA_FILE, "rb").ReadAll(&noaa, wxConvISO8859_1);
+    HttpPeer server("ok", noaa.ToStdString(wxConvISO8859_1));
+    ASSERT_NE(server.port, 0);
+    wxGUIEventLoop loop;
+    wxWeakRef<ElementDownloadWindow> progress;
+    wxWeakRef<wxDialog> box;
+    std::vector<std::string> log;
+    int idlesSinceEnd = -1;
+    const auto countIdle = [&](wxIdleEvent& event) {
+        event.Skip();
+        if (idlesSinceEnd >= 0)
+            ++idlesSinceEnd;
+    };
+    wxTheApp->Bind(wxEVT_IDLE, countIdle);
+    // In the box's loop: once the download has ended and the loop has gone idle twice since (what
+    // is destroyed goes at idle), the box and the window are looked at, then the box is answered.
+    Later inBox([&] {
+        if (!box || doc->ElementDownloadRunning())
+            return;
+        if (idlesSinceEnd < 0) {
+            idlesSinceEnd = 0;
+            log.push_back("download ended");
+        }
+        if (idlesSinceEnd < 2) {
+            wxWakeUpIdle();
+            return;
+        }
+        log.push_back(progress ? "window there" : "window gone");
+        box->EndModal(wxID_OK);
+    });
+    // Back in the test's loop: the window goes once the box has been answered.
+    Later afterBox([&] {
+        if (!progress) {
+            log.push_back("window gone");
+            loop.Exit();
+        }
+    });
+    Later start([&] {
+        StartDownload(server.port);
+        progress = Progress();
+        if (!progress) {
+            loop.Exit();
+            return;
+        }
+        box = new wxGenericMessageDialog(progress.get(), "over the download", "Message", wxOK);
+        bool inLoop = true;
+        box->Bind(wxEVT_DESTROY, [&](wxWindowDestroyEvent& event) {
+            event.Skip();
+            if (inLoop)
+                ADD_FAILURE() << "the box went with the download window while its loop ran";
+        });
+        inBox.Start(20);
+        const int answer = box->ShowModal();
+        inLoop = false;
+        inBox.Stop();
+        log.push_back(box ? "box " + std::to_string(answer) : "box gone from under its loop");
+        delete box.get();
+        afterBox.Start(20);
+    });
+    Later watchdog([&] {
+        log.push_back("timed out");
+        if (box && box->IsModal())
+            box->EndModal(wxID_CANCEL);
+        loop.Exit();
+    });
+    start.StartOnce(10);
+    watchdog.StartOnce(30000);
+    loop.Run();
+    wxTheApp->Unbind(wxEVT_IDLE, countIdle);
+    EXPECT_EQ(log, (std::vector<std::string>{"download ended", "window there",
+                                             "box " + std::to_string(wxID_OK), "window gone"}));
+    EXPECT_FALSE(doc->ElementDownloadRunning());
     ASSERT_EQ(messages.Count(), 1u);
     EXPECT_EQ(messages.Messages()[0].caption, "Update Complete");
 }

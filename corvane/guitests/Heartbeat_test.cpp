@@ -1,5 +1,5 @@
 // The tracker's heartbeat on a document with its view and the simulated receiver in virtual time:
-// the command file, the GPS text of the idle stream and the route file.
+// the command file, the GPS text of the idle stream, the route file and the kept pictures at the end.
 #include "corvane/guitests/HeartbeatFixture.h"
 #include "corvane/GPSTest.h"
 #include "kit/RecordingPainter.h"
@@ -27,6 +27,36 @@ TEST_F(HeartbeatFixture, CommandFileIsObeyedOnceAndABadOneReportsOnce)
     IdleTicks(5);
     EXPECT_EQ(messages.Count(), 1u);
     wxRmdir(folder + "mail");
+}
+
+// A picture kept because its folder was gone, the folder back and the tracker ending before the
+// next try (every 30 s of its clock): the end writes it, under its name, and says where.
+TEST_F(HeartbeatFixture, KeptPictureIsWrittenWhenTheViewEndsBeforeTheNextTry)
+{
+    const wxString pictures = folder + "pictures/";
+    UnsavedPicture unsaved;
+    unsaved.name = "99998 NOAA 19 Friday, March 15, 2024 23-20-00.dib";
+    unsaved.bytes = std::string("BM kept picture \0\xff", 18);
+    unsaved.pictureFolder = pictures; // not there yet
+    const picture::PictureSaveResult kept =
+        view->session.pictures.Keep(unsaved, "the folder is gone", doc->CorrectedNow());
+    ASSERT_FALSE(kept.saved);
+    ASSERT_EQ(view->session.pictures.Kept().size(), 1u);
+    ASSERT_TRUE(wxMkdir(pictures));
+    const wxString path = pictures + unsaved.name;
+    ASSERT_FALSE(wxFileExists(path)) << "no try yet";
+
+    messages.Clear();
+    CloseView();
+    wxFFile written(path, "rb");
+    ASSERT_TRUE(written.IsOpened()) << "the kept picture was not written at the end";
+    std::string bytes(unsaved.bytes.size() + 1, '\0');
+    bytes.resize(written.Read(bytes.data(), bytes.size()));
+    EXPECT_EQ(bytes, unsaved.bytes);
+    bool told = false;
+    for (const RecordedMessage& m : messages.Messages())
+        told = told || m.text == "The kept picture was saved as " + path + ".";
+    EXPECT_TRUE(told);
 }
 
 TEST_F(HeartbeatFixture, RouteFileGetsAPointWhenTheStationMoves)

@@ -7,6 +7,7 @@
 #include "platform/Messages.h"
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/evtloop.h>
 #include <wx/msgdlg.h>
@@ -115,17 +116,21 @@ TEST(ModalLoops, AStopEndsTheOpenDialogAndBoxAndShowsNoOtherThenRuns)
         inDialog = std::make_unique<Later>([&] {
             wxMessageDialog box(nullptr, "inner", "Message", wxOK);
             inBox = std::make_unique<Later>([&] {
-                StopWhenNoModalLoop([&] {
-                    main.log.push_back("stop");
-                    EXPECT_TRUE(NoModalLoopUp());
-                    main.loop.Exit();
+                // Asked from a call posted inside the box's loop, as the answer to a queued question
+                // comes: a stop passed on as another posted call would run in that same loop.
+                wxTheApp->CallAfter([&] {
+                    StopWhenNoModalLoop([&] {
+                        main.log.push_back("stop");
+                        EXPECT_TRUE(NoModalLoopUp());
+                        main.loop.Exit();
+                    });
+                    main.log.push_back("asked");
+                    // Nobody is asked anything any more: no dialog shows, no box.
+                    wxDialog late(nullptr, wxID_ANY, "late");
+                    main.log.push_back(Result("late", late.ShowModal()));
+                    EXPECT_EQ(ShowMessage("after the stop"), wxOK);
+                    EXPECT_EQ(ShowMessage("stop?", "Confirm", wxYES_NO), wxNO);
                 });
-                main.log.push_back("asked");
-                // Nobody is asked anything any more: no dialog shows, no box.
-                wxDialog late(nullptr, wxID_ANY, "late");
-                main.log.push_back(Result("late", late.ShowModal()));
-                EXPECT_EQ(ShowMessage("after the stop"), wxOK);
-                EXPECT_EQ(ShowMessage("stop?", "Confirm", wxYES_NO), wxNO);
             });
             inBox->StartOnce(10);
             main.log.push_back(Result("box", box.ShowModal()));

@@ -396,6 +396,32 @@ def case_close_last(x):
         z.cleanup()
 
 
+def case_close_last_under_box(x):
+    """The last chart window closed (File > Close) while a box that a tick raised waits for
+    its answer: the hidden main frame, and the program with it, stay until the box is answered (the
+    tick that raised it goes on then); then the program ends with its settings written."""
+    port = free_port()  # nobody listens: the tick says so in a box, held until "release" appears
+    z = Zephrin(x.display, settings={"UTCCHeck": "TRUE", "Com Port": "TCP/IP", "Com IP": "127.0.0.1",
+                                     "Com IPPort": str(port)},
+                hooks={"SHOW_MESSAGES": "1", "HOLD_DIALOGS": "release"})
+    try:
+        check(len(chart_windows(z.windows())) == 1, "one chart window")
+        wait_for(lambda: any(d.startswith("Message|") for d in z.lines("dialogs.txt")), 30, "the tick's box")
+        z.command(ID.wxID_CLOSE)  # the document manager's close, from the hooks' timer in the box's loop
+        tree = z.dump()
+        check(z.proc.poll() is None, "still running while the box waits")
+        check(chart_windows(tree) == [], "the chart window closed: %s" % [f[0] for f in frames(tree)])
+        check(any("class=WXZephrinFrame" in f[0] for f in frames(tree)),
+              "the main frame waits for the box: %s" % [f[0] for f in frames(tree)])
+        open(z.path("release"), "w").close()
+        z.wait_exit()
+        told = z.lines("messages.txt")
+        check(len(told) == 2 and told[0].startswith("Message|GPS Could not be opened"), "the box: %s" % told)
+        check(z.settings().get("Com Port") == "TCP/IP", "settings written at exit: %s" % z.settings())
+    finally:
+        z.cleanup()
+
+
 def second_start_of(x, first, work, name="atlantic.grb"):
     """A second chart viewer of the first's user (its home and runtime folder), started in work
     with the forecast name (atlantic.grb) named relative to it."""
@@ -1055,7 +1081,7 @@ def case_print(x):
         z.cleanup()
 
 
-CASES = {"print": case_print, "chart": case_chart, "sample": case_sample, "gps_tcp_unreachable": case_gps_tcp_unreachable, "notice_closed": case_notice_closed, "close_last": case_close_last, "gps_serial_late": case_gps_serial_late,"first_start": case_first_start, "no_ais": case_no_ais, "routing": case_routing,
+CASES = {"print": case_print, "chart": case_chart, "sample": case_sample, "gps_tcp_unreachable": case_gps_tcp_unreachable, "notice_closed": case_notice_closed, "close_last": case_close_last, "close_last_under_box": case_close_last_under_box, "gps_serial_late": case_gps_serial_late,"first_start": case_first_start, "no_ais": case_no_ais, "routing": case_routing,
          "gps_tcp": case_gps_tcp, "gps_serial": case_gps_serial, "second_start": case_second_start,
          "second_start_while_starting": case_second_start_while_starting,
          "second_start_unanswered": case_second_start_unanswered,
