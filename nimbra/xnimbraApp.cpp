@@ -37,6 +37,7 @@
 #include <utility>
 #include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <unistd.h>
 
 wxBEGIN_EVENT_TABLE(xnimbraApp, wxApp)
@@ -53,6 +54,19 @@ namespace {
 constexpr long MAIN_FRAME_STYLE = 0x1E00;
 constexpr int RECENT_KEYS_READ = 6;
 const std::vector<wxString> SHIPPED_FILES = {"xnimbra.htb"};
+
+// Waits until the X server has handled every request sent so far (a shown window is then mapped,
+// or handed to the window manager), through the toolkit already loaded (no GTK headers).
+void SyncDisplay()
+{
+    using DefaultDisplay = void* (*)();
+    using Sync = void (*)(void*);
+    static const auto defaultDisplay =
+        reinterpret_cast<DefaultDisplay>(dlsym(RTLD_DEFAULT, "gdk_display_get_default"));
+    static const auto sync = reinterpret_cast<Sync>(dlsym(RTLD_DEFAULT, "gdk_display_sync"));
+    if (void* display = defaultDisplay ? defaultDisplay() : nullptr; display && sync)
+        sync(display);
+}
 } // namespace
 
 int NimbraMain(int argc, char** argv)
@@ -109,6 +123,9 @@ bool xnimbraApp::FirstInstance()
 
 void xnimbraApp::StartTracker()
 {
+    // The tracker's windows (its welcome box first) come after the picture window has reached the
+    // display, so that the window manager stacks them above it, where a person sees them.
+    SyncDisplay();
     // Started with an argument list, never through a shell; the result is not reported.
     const wxString local = services.workingFolder + "wxcorvane";
     StartProgram(wxFileExists(local) ? local : wxString("wxcorvane"), {});
@@ -148,7 +165,6 @@ bool xnimbraApp::OnInit()
 
     // What writes of the settings file left when a kill cut them short.
     RemoveSettingsLeftovers({NIMBRA_SETTINGS});
-    StartTracker();
     wxInitAllImageHandlers();
 
     docManager = new wxDocManager;
@@ -217,6 +233,7 @@ bool xnimbraApp::OnInit()
         OpenPicture(fileToOpen);
     else
         docManager->CreateDocument("", wxDOC_NEW);
+    StartTracker();
     started = true;
     for (const wxString& file : std::exchange(requestsWhileStarting, {}))
         OpenRequested(file);
