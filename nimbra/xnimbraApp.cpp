@@ -36,6 +36,7 @@
 #include <clocale>
 #include <utility>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <unistd.h>
 
 wxBEGIN_EVENT_TABLE(xnimbraApp, wxApp)
@@ -52,6 +53,19 @@ namespace {
 constexpr long MAIN_FRAME_STYLE = 0x1E00;
 constexpr int RECENT_KEYS_READ = 6;
 const std::vector<wxString> SHIPPED_FILES = {"xnimbra.htb"};
+
+// Waits until the X server has handled every request sent so far (a shown window is then mapped,
+// or handed to the window manager), through the toolkit already loaded (no GTK headers).
+void SyncDisplay()
+{
+    using DefaultDisplay = void* (*)();
+    using Sync = void (*)(void*);
+    static const auto defaultDisplay =
+        reinterpret_cast<DefaultDisplay>(dlsym(RTLD_DEFAULT, "gdk_display_get_default"));
+    static const auto sync = reinterpret_cast<Sync>(dlsym(RTLD_DEFAULT, "gdk_display_sync"));
+    if (void* display = defaultDisplay ? defaultDisplay() : nullptr; display && sync)
+        sync(display);
+}
 } // namespace
 
 int NimbraMain(int argc, char** argv)
@@ -112,6 +126,9 @@ bool xnimbraApp::FirstInstance()
 
 void xnimbraApp::StartTracker()
 {
+    // The tracker's windows (its welcome box first) come after the picture window has reached the
+    // display, so that the window manager stacks them above it, where a person sees them.
+    SyncDisplay();
     // Started with an argument list, never through a shell; the result is not reported.
     const wxString local = services.workingFolder + "wxcorvane";
     StartProgram(wxFileExists(local) ? local : wxString("wxcorvane"), {});
@@ -150,11 +167,9 @@ bool xnimbraApp::OnInit()
     }
 
     // What writes of the settings file left when a kill cut them short; the running viewer has
-    // done that, and started the tracker, for a start beside it.
-    if (!besideAnother) {
+    // done that for a start beside it.
+    if (!besideAnother)
         RemoveSettingsLeftovers({NIMBRA_SETTINGS});
-        StartTracker();
-    }
     wxInitAllImageHandlers();
 
     docManager = new wxDocManager;
@@ -223,6 +238,8 @@ bool xnimbraApp::OnInit()
         OpenPicture(fileToOpen);
     else
         docManager->CreateDocument("", wxDOC_NEW);
+    if (!besideAnother) // the running viewer started it
+        StartTracker();
     started = true;
     for (const wxString& file : std::exchange(requestsWhileStarting, {}))
         OpenRequested(file);

@@ -287,7 +287,7 @@ def case_tracker(x):
 
 def case_viewer(x):
     """The image viewer's first start with a received picture: its window shows the picture (the
-    tracker it starts answered too)."""
+    tracker, started once that window is up, shows its welcome box and waits there)."""
     home = fresh_home()
     folder = os.path.join(home, "pictures")
     os.makedirs(folder)
@@ -295,8 +295,11 @@ def case_viewer(x):
                              text=True, check=True).stdout.strip()
     viewer = Installed(x.display, home, "xnimbra", [picture])
     try:
-        # The picture's window is titled with its path; the tracker's comes up beside it.
+        # The picture's window is titled with its path (the viewer's box on the way answered); the
+        # tracker's welcome box comes after it, and nothing more of the tracker's until it is
+        # answered: the picture's window is raised over it for the screenshot.
         until_window(x.display, picture.replace(".", "\\."), 120, "the picture's window")
+        wait_for(lambda: shown_dialogs(x.display), 120, "the tracker's welcome box")
         for window in windows_named(x.display, picture.replace(".", "\\.")):
             xdotool(x.display, "windowraise", window)
         # The picture drawn: grey levels of the picture and the green of its grid on screen.

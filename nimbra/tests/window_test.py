@@ -1,13 +1,15 @@
 #!/usr/bin/python3
 """Runs the image viewer's test build xnimbraUnderTest in a private Xvfb display with HOME in a
 temporary folder and checks, through the test hooks (XNIMBRA_TEST_DIR; kit/testing/TestHooks.h and
-nimbra/testing/NimbraHooks.h), that it starts the tracker, shows the picture named on its command
-line, and takes the picture of a second start, which ends by itself or, where the running viewer
-does not answer, shows the picture itself.
+nimbra/testing/NimbraHooks.h), that it starts the tracker, whose first box shows above the viewer's
+window, shows the picture named on its command line, and takes the picture of a second start,
+which ends by itself or, where the running viewer does not answer, shows the picture itself.
 
 usage: window_test.py PROGRAM OUTPUT_DIR CASE
 """
 import os
+import re
+import shlex
 import shutil
 import signal
 import subprocess
@@ -29,6 +31,19 @@ PICTURE_WRITER = os.path.join(os.path.dirname(os.path.abspath(PROGRAM)), "xnimbr
 FAKE_TRACKER = """#!/bin/sh
 printf 'started %d\\n' "$#" >> "$(dirname "$0")/tracker-started"
 """
+
+# The tracker's test build beside this one.
+TRACKER_UNDER_TEST = os.path.join(os.path.dirname(os.path.abspath(PROGRAM)),
+                                  "../../corvane/testing/wxcorvaneUnderTest")
+# Stands in for the installed tracker: its test build with its hooks in HOOKS, its boxes shown as a
+# person meets them and held until HOOKS/release appears; its process id in HOOKS/pid.
+HELD_TRACKER = """#!/bin/sh
+echo $$ > %(hooks)s/pid.tmp && mv %(hooks)s/pid.tmp %(hooks)s/pid
+export WXCORVANE_TEST_DIR=%(hooks)s WXCORVANE_TEST_SHOW_MESSAGES=1 WXCORVANE_TEST_HOLD_DIALOGS=release
+exec %(program)s
+"""
+TRACKER_WELCOME = "Message|Welcome to Nimbra"
+NO_RECEIVER_QUESTION = "Confirm|Nimbra USB receiver not detected."
 
 
 class Nimbra(runner.Program):
@@ -202,6 +217,88 @@ def case_second_start_unanswered(x):
             second.cleanup()
         first.cleanup()
         shutil.rmtree(folder, ignore_errors=True)
+
+
+def stacking(display):
+    """The windows the window manager manages, from the bottom of its stack to the top:
+    [(id, process id, title)]."""
+    env = dict(os.environ, DISPLAY=display)
+    listed = subprocess.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"], env=env, capture_output=True,
+                            text=True).stdout
+    windows = []
+    for window in re.findall(r"0x[0-9a-f]+", listed.partition("#")[2]):
+        props = subprocess.run(["xprop", "-id", window, "_NET_WM_PID", "_NET_WM_NAME"], env=env,
+                               capture_output=True, text=True).stdout
+        pid = re.search(r"_NET_WM_PID\(CARDINAL\) = (\d+)", props)
+        name = re.search(r'_NET_WM_NAME\(UTF8_STRING\) = "(.*)"', props)
+        windows.append((window, int(pid.group(1)) if pid else None, name.group(1) if name else ""))
+    return windows
+
+
+def case_tracker_box_on_top(x):
+    """On a fresh account under a window manager, the tracker that the viewer starts shows its
+    welcome box above the viewer's empty picture window, where a person sees and answers it; once
+    it is answered, the tracker's own window comes above the viewer's too."""
+    with runner.WindowManager(x.display):
+        tracker_hooks = tempfile.mkdtemp(prefix="corvane-hooks-")
+        with open(os.path.join(tracker_hooks, "message-answers"), "w") as f:
+            f.write(NO_RECEIVER_QUESTION + "\tno\n")  # a person trying it without a receiver
+        v = runner.Program(x.display, PROGRAM, "NIMBRA", "XNIMBRA", env={"XDG_RUNTIME_DIR": private_runtime()})
+        tracker = None
+        try:
+            # The tracker where the viewer looks first (an installed one on the PATH does not
+            # count); a first start makes this folder too, and no settings file is there.
+            data = os.path.join(v.home, ".local/share/nimbra/data")
+            os.makedirs(data)
+            with open(os.path.join(data, "wxcorvane"), "w") as f:
+                f.write(HELD_TRACKER % {"hooks": shlex.quote(tracker_hooks),
+                                        "program": shlex.quote(TRACKER_UNDER_TEST)})
+            os.chmod(os.path.join(data, "wxcorvane"), 0o755)
+
+            def tracker_lines(name):
+                try:
+                    with open(os.path.join(tracker_hooks, name), encoding="utf-8") as f:
+                        return f.read().splitlines()
+                except FileNotFoundError:
+                    return []
+
+            v.windows()
+            wait_for(lambda: tracker_lines("pid"), 30, "the tracker started")
+            tracker = int(tracker_lines("pid")[0]) if tracker_lines("pid") else None
+            wait_for(lambda: any(l.startswith(TRACKER_WELCOME) for l in tracker_lines("messages.txt")), 60,
+                     "the tracker's welcome box")
+
+            def welcome_on_top():
+                windows = stacking(x.display)
+                viewer = [w for w in windows if w[1] == v.proc.pid]
+                box = [w for w in windows if w[1] == tracker and w[2] == "Message"]
+                if not viewer or not box:
+                    return ["the viewer's window and the tracker's box managed: %s" % windows]
+                if windows[-1] != box[0]:
+                    return ["the top-most window is the tracker's welcome box, not %s: %s" % (windows[-1], windows)]
+                return []
+            for problem in runner.until_right(welcome_on_top):
+                check(False, problem)
+            v.screenshot(x.display, "xnimbra_tracker_welcome_on_top.png")
+
+            open(os.path.join(tracker_hooks, "release"), "w").close()
+            wait_for(lambda: os.path.exists(os.path.join(tracker_hooks, "windows.txt")), 60, "the tracker's window")
+
+            def tracker_on_top():
+                windows = stacking(x.display)
+                if not windows or windows[-1][1] != tracker or not any(w[1] == v.proc.pid for w in windows):
+                    return ["the tracker's window above the viewer's: %s" % windows]
+                return []
+            for problem in runner.until_right(tracker_on_top):
+                check(False, problem)
+            v.screenshot(x.display, "xnimbra_tracker_on_top.png")
+
+            open(os.path.join(tracker_hooks, "quit"), "w").close()
+            wait_for(lambda: tracker_lines("messages.txt")[-1:] == ["exit|settings written"], 60, "the tracker's end")
+            v.quit()
+        finally:
+            v.cleanup()  # ends the tracker too: the viewer started it in its process group
+            shutil.rmtree(tracker_hooks, ignore_errors=True)
 
 
 def case_refused_start(x):
@@ -382,6 +479,6 @@ if __name__ == "__main__":
                 "refused_start": case_refused_start,
                 "unknown_format": case_unknown_format, "pipes": case_pipes,
                 "coast_unreadable": case_coast_unreadable,
-                "leftovers": case_leftovers,
+                "leftovers": case_leftovers, "tracker_box_on_top": case_tracker_box_on_top,
                 "first_start_1280x800": first_start_on("1280x800"),
                 "first_start_1920x1200": first_start_on("1920x1200")})
