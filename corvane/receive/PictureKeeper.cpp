@@ -45,7 +45,7 @@ wxString KeptPicturesNote(size_t kept)
 {
     if (kept == 0)
         return wxString();
-    return wxString::Format(kept == 1 ? "%zu picture kept, not yet saved" : "%zu pictures kept, not yet saved", kept);
+    return wxString::Format("%zu %s kept, not yet saved", kept, kept == 1 ? "picture" : "pictures");
 }
 
 wxString WithKeptPicturesNote(const wxString& text, size_t kept)
