@@ -50,6 +50,28 @@ const std::vector<wxString> SHIPPED_FILES = {"ico1.ico", "ico2.ico", "ico3.ico",
 const std::vector<wxString> WIDEST_STATUS_TEXTS = {"Read: 39690000 Processed 39690000, sync 999.9 EL:90.0",
                                                    "GPS SEEK", "DUR 99:59", "-23:59:59"};
 
+// Holds the warnings and errors the toolkit logs on the GUI thread while it lives (what else is
+// logged goes on to the log as before).
+class HeldWarnings : public wxLog {
+public:
+    HeldWarnings() : previous(wxLog::SetActiveTarget(this)) {}
+    ~HeldWarnings() override { wxLog::SetActiveTarget(previous); }
+    std::vector<wxString> Take() { return std::move(held); }
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& text, const wxLogRecordInfo&) override
+    {
+        if (level <= wxLOG_Warning)
+            held.push_back(text);
+        else if (previous)
+            previous->LogTextAtLevel(level, text);
+    }
+
+private:
+    wxLog* previous;
+    std::vector<wxString> held;
+};
+
 } // namespace
 
 int CorvaneMain(int argc, char** argv)
@@ -75,7 +97,6 @@ void XCorvaneApp::OpenStores()
     const TrackerFolders folders = SettleFolders(*sharedConfig, DefaultDataFolder());
     services.workingFolder = folders.workingFolder;
     services.pictureFolder = folders.pictureFolder;
-    PrepareDataFolder(services.workingFolder, CorvaneShippedFolder(), SHIPPED_FILES);
     nmeaPort = std::make_unique<wxSerialPort>();
 }
 
@@ -102,6 +123,11 @@ bool XCorvaneApp::OnInit()
 
     if (!FirstInstance())
         return false;
+    // Before any box that a missing file of the folder brings.
+    if (const wxString problem =
+            PrepareTrackerDataFolder(services.workingFolder, CorvaneShippedFolder(), SHIPPED_FILES);
+        !problem.empty())
+        ShowMessage(problem, "Message", wxOK | wxICON_ERROR);
     // What writes of an earlier run left when a kill cut them short.
     RemoveKilledWrites({services.workingFolder, services.pictureFolder});
     RemoveSettingsLeftovers({CORVANE_SHARED_SETTINGS, CORVANE_SETTINGS});
@@ -155,10 +181,18 @@ bool XCorvaneApp::OnInit()
 
 int XCorvaneApp::OnExit()
 {
-    SetSettingsStore(CORVANE_SETTINGS, nullptr); // writes the file
-    config = nullptr;
-    SetSettingsStore(CORVANE_SHARED_SETTINGS, nullptr);
-    sharedConfig = nullptr;
+    {
+        // A store that cannot be written is said through the messages, whichever way the program
+        // ends: in a box, or on standard error after a person's stop, when no box shows any more
+        // (the toolkit's own box of its log would then be refused, unseen).
+        HeldWarnings writes;
+        SetSettingsStore(CORVANE_SETTINGS, nullptr); // writes the file
+        config = nullptr;
+        SetSettingsStore(CORVANE_SHARED_SETTINGS, nullptr);
+        sharedConfig = nullptr;
+        for (const wxString& text : writes.Take())
+            ShowMessage(text, "Message", wxOK | wxICON_WARNING);
+    }
     delete docManager;
     docManager = nullptr;
     instanceChecker.reset();

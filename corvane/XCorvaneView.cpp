@@ -27,6 +27,7 @@
 #include <wx/filefn.h>
 #include <wx/log.h>
 #include <wx/radiobox.h>
+#include <wx/statusbr.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -127,6 +128,8 @@ bool XCorvaneView::OnCreate(wxDocument*, long)
 {
     if (XCorvaneFrame* frame = MainFrame()) {
         SetFrame(frame);
+        if (frame->GetStatusBar())
+            firstStatus = frame->GetStatusBar()->GetStatusText(0);
         canvas = frame->canvas;
         if (canvas)
             canvas->view = this;
@@ -344,7 +347,7 @@ void XCorvaneView::DemodulatorTick(XCorvaneDoc& doc, const wxDateTime& now, bool
         return;
     const bool slot = doc.passSat >= 0 && doc.passSat < CElements::SLOTS;
     const double elevation = slot ? ElevationAt(doc.elements[doc.passSat], doc.Search(), now) : 0;
-    SetStatus(session.capture->demod.StatusText(elevation), 0);
+    SetFirstStatus(session.capture->demod.StatusText(elevation));
     // The View toggle reaches the demodulator: it draws the scope only while the frame shows.
     if (doc.showScope && doc.scopeFrame && !doc.scopeFrame->IsShown())
         doc.ShowScope();
@@ -735,6 +738,25 @@ void XCorvaneView::ShowStatus(XCorvaneDoc& doc, const TickState& state)
         frame->SetTitle(status.title);
 }
 
+void XCorvaneView::SetFirstStatus(const wxString& text)
+{
+    firstStatus = text;
+    SetStatus(WithKeptPicturesNote(firstStatus, session.pictures.Kept().size()), 0);
+}
+
+void XCorvaneView::ShowKeptPictures()
+{
+    XCorvaneFrame* frame = MainFrame();
+    wxStatusBar* bar = frame ? frame->GetStatusBar() : nullptr;
+    if (!bar)
+        return;
+    const wxString wanted = WithKeptPicturesNote(firstStatus, session.pictures.Kept().size());
+    const wxString shown = bar->GetStatusText(0);
+    // The field's own text, with or without an older note: a help text shown there stays.
+    if (shown != wanted && shown.StartsWith(firstStatus))
+        bar->SetStatusText(wanted, 0);
+}
+
 void XCorvaneView::OnTimer(wxUpdateUIEvent&)
 {
     XCorvaneDoc* doc = Doc();
@@ -744,6 +766,7 @@ void XCorvaneView::OnTimer(wxUpdateUIEvent&)
     // Pictures the picture folder did not take, tried again while the tracker runs, passes or not.
     for (const wxString& text : session.pictures.Retry(now))
         ShowMessage(text, "Message", wxOK);
+    ShowKeptPictures();
     // Any update of the elements (dialog, drop, command file) shows in the labels at the next tick.
     ShowSlotNames(*doc);
     const TickBegin begin = session.heartbeat.Begin();
@@ -889,7 +912,7 @@ void XCorvaneView::OnFaxStop(wxCommandEvent&)
         config->Write("Satellite Visible", "FALSE");
         config->Flush();
     }
-    SetStatus("Pass has ended - - Waiting", 0);
+    SetFirstStatus("Pass has ended - - Waiting");
     if (!result.dumpError.empty())
         ShowMessage(result.dumpError, "Message", wxOK);
     doc->pictureLines = result.lines;

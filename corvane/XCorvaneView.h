@@ -142,6 +142,12 @@ private:
     // outlines were worked out for than the map can show: they are worked out anew at once.
     void FollowStation(XCorvaneDoc& doc);
     void ShowStatus(XCorvaneDoc& doc, const TickState& state);
+    // The status bar's first field: its own text (the frame's first, the capture's progress, the
+    // pass's end), followed while the keeper holds pictures not yet written by how many.
+    void SetFirstStatus(const wxString& text);
+    // Brings the first field's note up to date, unless a menu's or tool's help shows there.
+    void ShowKeptPictures();
+    wxString firstStatus;
     void SetTickInterval(int ms);
 
     wxDECLARE_EVENT_TABLE();

@@ -13,6 +13,7 @@ CAbout::CAbout(wxWindow* parent, wxWindowID id, const wxString& title, const wxP
 {
     if (aboutLayout)
         aboutLayout(this, true, true);
+    CloseOnEscape(this); // a layout without buttons would leave only the close box
 }
 
 DialogLayout CAbout::SetLayout(DialogLayout layout)

@@ -7,7 +7,9 @@
 
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include <unistd.h>
 
@@ -66,10 +68,21 @@ wxString StoredDataFolder(const wxConfigBase* store, const wxString& fallback)
 }
 
 bool PrepareDataFolder(const wxString& folder, const wxString& shippedFolder,
-                       const std::vector<wxString>& shippedFiles)
+                       const std::vector<wxString>& shippedFiles, wxString* whyNot)
 {
-    if (!wxFileName::DirExists(folder) && !wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
-        return false;
+    if (!wxFileName::DirExists(folder)) {
+        if (!whyNot) {
+            if (!wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
+                return false;
+        } else {
+            std::error_code error;
+            std::filesystem::create_directories(std::string(folder.fn_str()), error);
+            if (!wxFileName::DirExists(folder)) {
+                *whyNot = error ? wxString(error.message()) : wxString("It is not a folder.");
+                return false;
+            }
+        }
+    }
     wxLogNull quiet;
     for (const wxString& name : shippedFiles) {
         const wxString target = WithTrailingSlash(folder) + name;

@@ -38,6 +38,7 @@ wxString ShippedFolder(const wxString& program, const wxString& installedFolder,
 
 // Creates a program's data folder if it is missing and copies into it those of the program's
 // shipped files (names in shippedFolder) it lacks; the user's own files stay. Returns false when
-// the folder cannot be made.
+// the folder cannot be made: the toolkit logs it, or, with whyNot, nothing is logged and whyNot
+// says why, for the caller's own message.
 bool PrepareDataFolder(const wxString& folder, const wxString& shippedFolder,
-                       const std::vector<wxString>& shippedFiles);
+                       const std::vector<wxString>& shippedFiles, wxString* whyNot = nullptr);

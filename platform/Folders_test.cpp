@@ -6,6 +6,10 @@
 #include <wx/dir.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
+#include <wx/log.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -61,6 +65,16 @@ TEST_F(DataFolderTest, MadeAtFirstStartAndSeededWithoutOverwriting)
     // A folder that cannot be made.
     Write(root + "/plainfile", "x");
     EXPECT_FALSE(PrepareDataFolder(root + "/plainfile/data/", root + "/shipped", kShipped));
+    // Asked why: told, and nothing logged.
+    wxString why;
+    {
+        wxLogBuffer log;
+        wxLog* before = wxLog::SetActiveTarget(&log);
+        EXPECT_FALSE(PrepareDataFolder(root + "/plainfile/data/", root + "/shipped", kShipped, &why));
+        wxLog::SetActiveTarget(before);
+        EXPECT_EQ(log.GetBuffer(), "");
+    }
+    EXPECT_EQ(why, std::strerror(ENOTDIR));
 }
 
 // A program's shipped files: share/nimbra/<program>/ beside the folder of its executable (an

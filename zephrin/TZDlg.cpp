@@ -60,6 +60,7 @@ TZDlg::TZDlg(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoi
     // Closing with the close box or Esc cancels; left to itself the toolkit would press the only
     // button, OK, and take over the check box.
     SetEscapeId(wxID_CANCEL);
+    CloseOnEscape(this);
     SetHelpText(
         _("The system time zone is displayed. This screen is for informational purposes only and does not "
           "allow you to alter the setings."));

@@ -429,6 +429,7 @@ TEST(Report, TrackerLayoutWithPrintOkAndAnEditableText)
 } // namespace
 
 #include "kit/About.h"
+#include "kit/testing/ModalRun.h"
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
@@ -450,6 +451,14 @@ TEST(About, TrackerLayoutWithPictureAndVersion)
         }
     EXPECT_TRUE(version);
     EXPECT_TRUE(product);
+}
+
+// It has no button: Escape closes it, as its close box does.
+TEST(About, EscapeClosesIt)
+{
+    RegisterCorvaneLayouts();
+    CAbout about(nullptr, wxID_ANY, "About");
+    EXPECT_EQ(guitest::RunModal(about, [&] { guitest::PressEscapeOver(&about); }), wxID_CANCEL);
 }
 
 } // namespace

@@ -41,6 +41,21 @@ wxString SavedAs(const wxString& path)
 
 } // namespace
 
+wxString KeptPicturesNote(size_t kept)
+{
+    if (kept == 0)
+        return wxString();
+    return wxString::Format("%zu %s kept, not yet saved", kept, kept == 1 ? "picture" : "pictures");
+}
+
+wxString WithKeptPicturesNote(const wxString& text, size_t kept)
+{
+    const wxString note = KeptPicturesNote(kept);
+    if (note.empty())
+        return text;
+    return text.empty() ? note : text + " | " + note;
+}
+
 picture::PictureSaveResult PictureKeeper::Keep(UnsavedPicture unsaved, const wxString& why,
                                                const wxDateTime& now)
 {

@@ -22,6 +22,12 @@ struct UnsavedPicture {
     wxString dataFolder;    // the other place it may go, ending with its separator; empty: none
 };
 
+// What the status bar says while pictures are kept: "1 picture kept, not yet saved", "N pictures
+// kept, not yet saved"; nothing with none.
+wxString KeptPicturesNote(size_t kept);
+// A status field's own text with that note after it; the text alone with none kept.
+wxString WithKeptPicturesNote(const wxString& text, size_t kept);
+
 class PictureKeeper {
 public:
     static constexpr size_t MAX_KEPT = 4;

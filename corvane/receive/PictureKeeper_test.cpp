@@ -219,4 +219,24 @@ TEST_F(KeeperFixture, EndOfProgramWritesWhatItCanAndNamesWhatIsLost)
     EXPECT_EQ(Bytes(data + Picture(8, data).name), Picture(8, data).bytes);
 }
 
+// The status bar's note: singular, plural, nothing with none; after the field's own text.
+TEST(KeptPicturesNote, CountAndPlaceAfterTheFieldsText)
+{
+    const struct {
+        const char* text;
+        size_t kept;
+        const char* want;
+    } cases[] = {
+        {"Pass has ended - - Waiting", 0, "Pass has ended - - Waiting"},
+        {"Pass has ended - - Waiting", 1, "Pass has ended - - Waiting | 1 picture kept, not yet saved"},
+        {"Pass has ended - - Waiting", 2, "Pass has ended - - Waiting | 2 pictures kept, not yet saved"},
+        {"", 4, "4 pictures kept, not yet saved"},
+        {"", 0, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WithKeptPicturesNote(c.text, c.kept), c.want) << c.text << " " << c.kept;
+    EXPECT_EQ(KeptPicturesNote(1), "1 picture kept, not yet saved");
+    EXPECT_EQ(KeptPicturesNote(0), "");
+}
+
 } // namespace

@@ -30,6 +30,15 @@ TrackerFolders SettleFolders(wxConfigBase& shared, const wxString& defaultFolder
     return folders;
 }
 
+wxString PrepareTrackerDataFolder(const wxString& folder, const wxString& shippedFolder,
+                                  const std::vector<wxString>& shippedFiles)
+{
+    wxString why;
+    if (PrepareDataFolder(folder, shippedFolder, shippedFiles, &why))
+        return wxString();
+    return wxString::Format("Cannot create the data folder %s: %s", folder, why);
+}
+
 int RemoveKilledWrites(const TrackerFolders& folders)
 {
     int removed = RemoveWriteLeftovers(folders.pictureFolder);

@@ -4,6 +4,8 @@
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
+#include <vector>
+
 class wxConfigBase;
 
 struct TrackerFolders {
@@ -14,6 +16,12 @@ struct TrackerFolders {
 // Reads WD and DefaultDirectory: a value holding "NOWD" anywhere is unset; an unset data folder is
 // defaultFolder, an unset picture folder the data folder. Both are written back.
 TrackerFolders SettleFolders(wxConfigBase& shared, const wxString& defaultFolder);
+
+// Makes the data folder when it is missing and seeds it with the shipped files it lacks. Returns
+// the message for a folder that cannot be made, naming it and why (empty when the folder is there):
+// said first, it explains the missing files that follow.
+wxString PrepareTrackerDataFolder(const wxString& folder, const wxString& shippedFolder,
+                                  const std::vector<wxString>& shippedFiles);
 
 // Removes the temporary files that pictures, reports and element files left in the data and
 // picture folders when a kill cut their writes short: the marked ones only (RemoveWriteLeftovers).

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -118,4 +120,21 @@ TEST(RemoveKilledWrites, LeftoversInBothFoldersGoAndOtherFilesStay)
         EXPECT_EQ(::access(path.c_str(), F_OK), 0) << path << " stays";
     EXPECT_NE(::access(picture.c_str(), F_OK), 0);
     EXPECT_NE(::access(elements.c_str(), F_OK), 0);
+}
+
+// The data folder made and seeded; one that cannot be made is named with why.
+TEST(PrepareTrackerDataFolder, MadeAndSeededElseNamedWithWhy)
+{
+    TestTempDir root;
+    const wxString shipped = wxString(root.Path()) + "/shipped/";
+    ASSERT_EQ(::mkdir(shipped.fn_str(), 0755), 0);
+    ASSERT_TRUE(ReplaceFile(std::string(shipped.fn_str()) + "weather.txt", "elements"));
+    const wxString data = wxString(root.Path()) + "/home/.local/share/nimbra/data/";
+    EXPECT_EQ(PrepareTrackerDataFolder(data, shipped, {"weather.txt"}), "");
+    EXPECT_EQ(::access((data + "weather.txt").fn_str(), F_OK), 0);
+
+    ASSERT_TRUE(ReplaceFile(root.Path() + "/local", "a file where a folder belongs"));
+    const wxString blocked = wxString(root.Path()) + "/local/share/nimbra/data/";
+    EXPECT_EQ(PrepareTrackerDataFolder(blocked, shipped, {"weather.txt"}),
+              "Cannot create the data folder " + blocked + ": " + std::strerror(ENOTDIR));
 }

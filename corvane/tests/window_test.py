@@ -791,7 +791,8 @@ def watch_live_pass(c, x):
 def case_bad_files(x):
     """Pipes where the tracker expects files never hold it: the shared store ~/.NIMBRA, route.txt
     and weather.txt at start (the window still comes, each refusal named), then the command file
-    "mail" while it runs (the heartbeat goes on, the refusal shown once)."""
+    "mail" while it runs (the heartbeat goes on, the refusal shown once); a settings file that
+    cannot be written at Quit is said."""
     runtime = private_runtime()
     c = Corvane(x.display, runtime, settings={"First": "FALSE"})
     # The shared store refused, the folders are the default ones.
@@ -819,7 +820,13 @@ def case_bad_files(x):
         wait_for(lambda: status(c.dump(), 3) != before, 20, "the heartbeat after the refusal")
         check(c.lines("messages.txt").count(refusal) == 1, "refused once: %s" % c.lines("messages.txt"))
         check(stat.S_ISFIFO(os.stat(os.path.join(data, "mail")).st_mode), "the command file left in place")
+        # Quit with a settings file that cannot be written: said.
+        store = os.path.join(c.home, ".NIMBRAG")
+        os.remove(store)
+        os.makedirs(os.path.join(store, "in the way"))
         c.quit()
+        check("Message|Cannot write the settings file %s: Is a directory" % store in c.lines("messages.txt"),
+              "the unwritten settings said: %s" % c.lines("messages.txt")[-4:])
     finally:
         c.cleanup()
 
@@ -1143,6 +1150,37 @@ def case_return_at_age_warning(x):
             shutil.rmtree(folder, ignore_errors=True)
 
 
+def case_unmade_data_folder(x):
+    """A fresh home whose data folder cannot be made (~/.local is a file): the first box names the
+    folder and why, before the missing element file. Then Yes to the question whether to stop,
+    with the settings file turned into a folder: that it cannot be written is still said (the
+    hooks record it; without them it goes to standard error, since no box shows after the stop)."""
+    runtime = private_runtime()
+    c = Corvane(x.display, runtime, hooks={"RECEIVER_WAIT_MS": "600000"})
+    with open(os.path.join(c.home, ".local"), "w") as f:
+        f.write("a file where a folder belongs\n")
+    data = os.path.join(c.home, ".local/share/nimbra/data/")
+    store = os.path.join(c.home, ".NIMBRAG")
+    try:
+        c.windows()
+        messages = c.lines("messages.txt")
+        check(messages[:1] == ["Message|Cannot create the data folder %s: Not a directory" % data],
+              "the folder and why first: %s" % messages)
+        check(any(m.startswith("Message|Error - Weather.txt file not found.") for m in messages[1:]),
+              "then the missing element file: %s" % messages)
+        with open(c.path("message-answers"), "w") as f:
+            f.write(NO_RECEIVER_QUESTION + "\tyes\n")
+        if os.path.exists(store):
+            os.remove(store)
+        os.makedirs(os.path.join(store, "in the way"))
+        c.request("receiver-wait", "0", "the question asked now")
+        c.wait_exit()
+        said = "Message|Cannot write the settings file %s: Is a directory" % store
+        check(said in c.lines("messages.txt"), "the unwritten settings said: %s" % c.lines("messages.txt")[-4:])
+    finally:
+        c.cleanup()
+
+
 def case_stop_over_station_dialog(x):
     def station_dialog_up(c):
         canvas, _ = map_lines(c.dump())
@@ -1162,6 +1200,7 @@ if __name__ == "__main__":
                 "print": case_print, "help": case_help, "no_elements": case_no_elements,
                 "return_at_age_warning": case_return_at_age_warning,
                 "stop_over_station_dialog": case_stop_over_station_dialog,
+                "unmade_data_folder": case_unmade_data_folder,
                 "first_start_1280x800": first_start_on("1280x800"),
                 "first_start_1920x1200": first_start_on("1920x1200"),
                 "bad_files": case_bad_files, "restart_in_place": case_restart_in_place,

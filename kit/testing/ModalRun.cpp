@@ -81,6 +81,16 @@ void PressReturn()
     SyncWithServer();
 }
 
+void PressEscapeOver(wxWindow* window)
+{
+    wxUIActionSimulator sim;
+    const wxRect r = window->GetScreenRect();
+    sim.MouseMove(r.GetLeft() + r.GetWidth() / 2, r.GetTop() + r.GetHeight() / 2);
+    SyncWithServer();
+    sim.Char(WXK_ESCAPE);
+    SyncWithServer();
+}
+
 bool ShowsTypedText(wxWindow* field)
 {
     // Looked up in the toolkit already loaded, so the tests need no GTK headers.

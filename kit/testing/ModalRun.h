@@ -34,6 +34,8 @@ std::vector<Child> Children(wxWindow* dialog);
 void ClickAt(wxWindow* window);
 void Type(const wxString& text);
 void PressReturn();
+// Escape, typed with the pointer over window (without a window manager the keys go there).
+void PressEscapeOver(wxWindow* window);
 
 // Whether the toolkit's entry behind a text field shows what is typed (false for a password field).
 bool ShowsTypedText(wxWindow* field);

@@ -1,5 +1,6 @@
 // The time-zone notice's layout and data transfer in a real dialog.
 #include "kit/testing/GuiTest.h"
+#include "kit/testing/ModalRun.h"
 #include "zephrin/TZDlg.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +48,19 @@ TEST(TZDlg, ControlsAndTransferBothWays)
     dialog->Destroy();
     guitest::FlushEvents();
     wxHelpProvider::Set(previous);
+}
+
+// Escape closes it as its close box does: cancelled, the check box not taken.
+TEST(TZDlg, EscapeClosesItAsItsCloseBoxDoes)
+{
+    TZDlg dialog(nullptr, wxID_ANY, "Time Zone Display");
+    dialog.offsetText = "Less 5";
+    const int result = guitest::RunModal(dialog, [&] {
+        dialog.GetTzcheck()->SetValue(true);
+        guitest::PressEscapeOver(&dialog);
+    });
+    EXPECT_EQ(result, wxID_CANCEL);
+    EXPECT_FALSE(dialog.doNotShow);
 }
 
 } // namespace
