@@ -93,10 +93,16 @@ int Deliver(const wxString& text, const wxString& caption, long style, wxWindow*
     return answer;
 }
 
+// A box is up now (whose loop runs the caller): another may not come on top of it.
+bool BoxOnShow()
+{
+    return boxesOnShow > 0 || showingWaiting;
+}
+
 // A box is up, or others wait before it: a message kept now is not seen for a while.
 bool BoxInTheWay()
 {
-    return boxesOnShow > 0 || showingWaiting || !waiting.empty();
+    return BoxOnShow() || !waiting.empty();
 }
 
 void PostShowWaiting()
@@ -215,7 +221,7 @@ void ShowMessageThen(const wxString& text, const wxString& caption, long style, 
         return;
     }
     const wxString key = KeyOf(caption, text);
-    if (workDepth > 0 || AlreadyThere(key) || BoxInTheWay()) {
+    if (workDepth > 0 || AlreadyThere(key) || BoxOnShow()) {
         Keep({key, text, caption, style, {}, std::move(then)});
         PostShowWaiting();
         return;
@@ -327,7 +333,7 @@ int ShowMessage(const wxString& text, const wxString& caption, long style, wxWin
     }
     // A notice raised while a box is up (by a timer its loop runs) waits behind it; a question's
     // caller needs its answer now.
-    if (wxIsMainThread() && !IsQuestion(style) && BoxInTheWay()) {
+    if (wxIsMainThread() && !IsQuestion(style) && BoxOnShow()) {
         Keep({KeyOf(caption, text), text, caption, style, {}, {}});
         PostShowWaiting();
         return wxOK;
