@@ -54,7 +54,8 @@ void InstallGuiMessageHandler(MessageBoxFunction showBox)
         const bool stopping = StopAsked();
         if (wxIsMainThread() && !stopping) {
             wxBusyCursorSuspender pointer; // a message waits for a click, even in the middle of long work
-            return showBox(text, caption, style, parent);
+            // A box wider than the screen cannot be shown at all, and would wait unseen.
+            return showBox(LongWordsCut(text), caption, style, parent);
         }
         const wxScopedCharBuffer c = caption.utf8_str();
         const wxScopedCharBuffer t = text.utf8_str();

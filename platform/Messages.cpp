@@ -294,6 +294,30 @@ wxString QuotedPartsCut(const wxString& text)
     return out + text.substr(from);
 }
 
+wxString LongWordsCut(const wxString& text)
+{
+    wxString out;
+    size_t start = 0;
+    const size_t n = text.length();
+    while (start < n) {
+        size_t end = start;
+        while (end < n && !wxIsspace(text[end]))
+            ++end;
+        const size_t length = end - start;
+        if (length > LONGEST_WORD_SHOWN) {
+            const size_t head = (LONGEST_WORD_SHOWN - 1) / 2;
+            const size_t tail = LONGEST_WORD_SHOWN - 1 - head;
+            out += text.substr(start, head) + wxUniChar(0x2026) + text.substr(end - tail, tail);
+        } else {
+            out += text.substr(start, length);
+        }
+        while (end < n && wxIsspace(text[end]))
+            out += text[end++];
+        start = end;
+    }
+    return out;
+}
+
 wxString QuotedForMessage(const wxString& text)
 {
     const bool cut = text.length() > QUOTED_TEXT_MAX;

@@ -36,6 +36,12 @@ wxString QuotedForMessage(const wxString& text);
 // start and closes before one or the end, so that an apostrophe (couldn't) is no quote.
 wxString QuotedPartsCut(const wxString& text);
 
+// A text as a box shows it: a word (a run without blanks, such as a long path) that the box could
+// not wrap and that would make it wider than a screen is cut in its middle to LONGEST_WORD_SHOWN
+// characters, its start and its end (a file's name) kept around "…"; the rest is kept.
+constexpr size_t LONGEST_WORD_SHOWN = 80;
+wxString LongWordsCut(const wxString& text);
+
 // True for a message that asks (yes/no, or with cancel) rather than only informs.
 bool IsQuestion(long style);
 // What a question gets when nobody may be asked: wxCANCEL when it offers cancel, else wxNO.

@@ -201,6 +201,30 @@ TEST(Messages, QuotedPartsOfAnothersTextAreCut)
     EXPECT_TRUE(cutPath.EndsWith(ellipsis));
 }
 
+// A box shows a word it cannot wrap (a path) cut in its middle, so that it fits a screen: its start
+// and its end (the file's name) are kept.
+TEST(Messages, ABoxCutsAWordTooLongToWrap)
+{
+    const wxString ellipsis(wxUniChar(0x2026));
+    const wxString fits(LONGEST_WORD_SHOWN, 'a');
+    const wxString longPath = "/tmp/" + wxString(3000, 'w') + "/hicoord.xmp";
+    const struct {
+        wxString text, shown;
+    } cases[] = {
+        {"", ""},
+        {"Fatal Error - Could not read coast file\n" + fits, "Fatal Error - Could not read coast file\n" + fits},
+        {"Could not read coast file\n" + longPath + " is too long",
+         "Could not read coast file\n" + longPath.Left((LONGEST_WORD_SHOWN - 1) / 2) + ellipsis +
+             longPath.Right(LONGEST_WORD_SHOWN - 1 - (LONGEST_WORD_SHOWN - 1) / 2) + " is too long"},
+        {"  two\t\tblanks kept ", "  two\t\tblanks kept "},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LongWordsCut(c.text), c.shown) << c.text.Left(80);
+    const wxString cut = LongWordsCut(longPath);
+    EXPECT_EQ(cut.length(), LONGEST_WORD_SHOWN);
+    EXPECT_TRUE(cut.EndsWith("/hicoord.xmp"));
+}
+
 // The program's own text stays first; the cause becomes its second line.
 TEST(Messages, TheCauseIsTheSecondLine)
 {

@@ -2,6 +2,7 @@
 
 #include "platform/FileBytes.h"
 #include "platform/Folders.h"
+#include "platform/Messages.h"
 
 #include <wx/confbase.h>
 
@@ -36,7 +37,7 @@ wxString PrepareTrackerDataFolder(const wxString& folder, const wxString& shippe
     wxString why;
     if (PrepareDataFolder(folder, shippedFolder, shippedFiles, &why))
         return wxString();
-    return wxString::Format("Cannot create the data folder %s: %s", folder, why);
+    return wxString::Format("Cannot create the data folder %s: %s", QuotedForMessage(folder), why);
 }
 
 int RemoveKilledWrites(const TrackerFolders& folders)

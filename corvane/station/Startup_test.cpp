@@ -1,5 +1,6 @@
 // The tracker's start-up settings: folders settled and written back, frame placement bounded.
 #include "corvane/station/Startup.h"
+#include "platform/Messages.h"
 
 #include "platform/FileBytes.h"
 #include "platform/Settings.h"
@@ -136,5 +137,12 @@ TEST(PrepareTrackerDataFolder, MadeAndSeededElseNamedWithWhy)
     ASSERT_TRUE(ReplaceFile(root.Path() + "/local", "a file where a folder belongs"));
     const wxString blocked = wxString(root.Path()) + "/local/share/nimbra/data/";
     EXPECT_EQ(PrepareTrackerDataFolder(blocked, shipped, {"weather.txt"}),
-              "Cannot create the data folder " + blocked + ": " + std::strerror(ENOTDIR));
+              "Cannot create the data folder " + QuotedForMessage(blocked) + ": " + std::strerror(ENOTDIR));
+
+    // A folder named by a setting (WD) as long as one likes: quoted cut, as other values are, so
+    // that its box fits a screen.
+    const wxString endless = wxString(root.Path()) + "/" + wxString(3000, 'w') + "/";
+    const wxString said = PrepareTrackerDataFolder(endless, shipped, {"weather.txt"});
+    EXPECT_TRUE(said.StartsWith("Cannot create the data folder " + QuotedForMessage(endless) + ": ")) << said.Left(120);
+    EXPECT_LT(said.length(), 200u);
 }

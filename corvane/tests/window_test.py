@@ -1164,7 +1164,8 @@ def case_unmade_data_folder(x):
     try:
         c.windows()
         messages = c.lines("messages.txt")
-        check(messages[:1] == ["Message|Cannot create the data folder %s: Not a directory" % data],
+        quoted = data if len(data) <= 48 else data[:47] + "\u2026"  # a quoted value is cut, as the box shows it
+        check(messages[:1] == ["Message|Cannot create the data folder %s: Not a directory" % quoted],
               "the folder and why first: %s" % messages)
         check(any(m.startswith("Message|Error - Weather.txt file not found.") for m in messages[1:]),
               "then the missing element file: %s" % messages)

@@ -349,6 +349,11 @@ TEST(GuiMessageService, BoxesOnlyOnTheGuiThread)
     EXPECT_EQ(ShowMessage("Delete?", "Message", wxYES_NO, &frame), wxNO);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].parent, &frame);
+    // A path too long to wrap is cut in the box, which would not fit a screen (and not show).
+    EXPECT_EQ(ShowMessage("Could not read\n/" + wxString(3000, 'w') + "/locoord.xmp"), wxNO);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].text, "Could not read\n" + LongWordsCut("/" + wxString(3000, 'w') + "/locoord.xmp"));
+    shown.pop_back();
 
     // From another thread: the caller does not wait; a notice is shown later on the GUI thread,
     // and a question is answered no (or cancel) without a box: nobody may keep a worker waiting.
