@@ -1,13 +1,19 @@
 #pragma once
 
 #include "corvane/CorvaneServices.h"
+#include "corvane/XCorvaneDoc.h"
+#include "corvane/XCorvaneFrame.h"
+#include "corvane/XCorvaneView.h"
+#include "kit/Ticker.h"
 #include "kit/testing/GuiTest.h"
 #include "platform/Messages.h"
 #include "platform/testing/MessageRecorder.h"
 #include "platform/Settings.h"
 
 #include <gtest/gtest.h>
+#include <wx/docview.h>
 #include <wx/ffile.h>
+#include <wx/log.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
@@ -37,6 +43,44 @@ struct CorvaneFolderFixture : ::testing::Test {
         InstallServices(before);
         wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
         guitest::FlushEvents();
+    }
+};
+
+// The tracker's main frame with its document and view, as the program makes them, on a fresh
+// folder; the test ticks (the frame's ticker is stopped), and the view's link to the receiver has
+// no USB host, so it cannot be set up.
+struct TrackerViewFixture : CorvaneFolderFixture {
+    wxDocManager manager;
+    XCorvaneFrame* frame = nullptr;
+    XCorvaneView* view = nullptr;
+
+    void MakeFrameAndView(const char* prefix)
+    {
+        InstallFolder(prefix);
+        store->Write("First", "FALSE");
+        store->Write("ComPort", "COM9"); // a serial output no device stands behind
+        new wxDocTemplate(&manager, "Nimbra Files", "*.dib", "", "dib", "Nimbra file", "Nimbra file",
+                          CLASSINFO(XCorvaneDoc), CLASSINFO(XCorvaneView), wxTEMPLATE_VISIBLE);
+        frame = new XCorvaneFrame(&manager, nullptr, CORVANE_MAIN_TITLE, wxPoint(10, 160), wxSize(450, 400),
+                                  wxCAPTION | wxSYSTEM_MENU | wxRESIZE_BORDER);
+        frame->ticker->Stop(); // the test ticks
+        services.mainFrame = frame;
+        {
+            wxLogNull quiet; // no elements in the folder
+            wxDocument* doc = manager.CreateDocument("", wxDOC_NEW);
+            ASSERT_NE(doc, nullptr);
+            view = wxDynamicCast(doc->GetFirstView(), XCorvaneView);
+        }
+        ASSERT_NE(view, nullptr);
+        view->session.usb = std::make_unique<CUSb>(std::shared_ptr<UsbHost>());
+        view->session.usb->SetConsole([](const wxString&) {});
+    }
+    // As the program ends: the main frame closes its document and view.
+    void CloseFrame()
+    {
+        if (services.mainFrame)
+            services.mainFrame->Close(true);
+        guitest::RunEventsUntil([&] { return services.mainFrame == nullptr; });
     }
 };
 

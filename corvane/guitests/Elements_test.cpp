@@ -461,16 +461,6 @@ TEST_F(DownloadFixture, ADownloadKeptWhenTheProgramEndsIsTakenThen)
     EXPECT_EQ(messages.Messages()[0].caption, "Update Complete");
 }
 
-// Runs its work each time it fires, from the loop that is running then.
-class Later : public wxTimer {
-public:
-    explicit Later(std::function<void()> work) : work(std::move(work)) {}
-    void Notify() override { work(); }
-
-private:
-    std::function<void()> work;
-};
-
 // A download that ends while a box over its window is up (the window was the active one when the
 // box came): the window goes only once the box has been answered, and the box stays up until then.
 // In a loop of the test's own, as the program's main loop.
@@ -494,7 +484,7 @@ TEST_F(DownloadFixture, ADownloadEndingUnderABoxOverItsWindowLeavesTheBoxUp)
     wxTheApp->Bind(wxEVT_IDLE, countIdle);
     // In the box's loop: once the download has ended and the loop has gone idle twice since (what
     // is destroyed goes at idle), the box and the window are looked at, then the box is answered.
-    Later inBox([&] {
+    guitest::Later inBox([&] {
         if (!box || doc->ElementDownloadRunning())
             return;
         if (idlesSinceEnd < 0) {
@@ -509,13 +499,13 @@ TEST_F(DownloadFixture, ADownloadEndingUnderABoxOverItsWindowLeavesTheBoxUp)
         box->EndModal(wxID_OK);
     });
     // Back in the test's loop: the window goes once the box has been answered.
-    Later afterBox([&] {
+    guitest::Later afterBox([&] {
         if (!progress) {
             log.push_back("window gone");
             loop.Exit();
         }
     });
-    Later start([&] {
+    guitest::Later start([&] {
         StartDownload(server.port);
         progress = Progress();
         if (!progress) {
@@ -537,7 +527,7 @@ TEST_F(DownloadFixture, ADownloadEndingUnderABoxOverItsWindowLeavesTheBoxUp)
         delete box.get();
         afterBox.Start(20);
     });
-    Later watchdog([&] {
+    guitest::Later watchdog([&] {
         log.push_back("timed out");
         if (box && box->IsModal())
             box->EndModal(wxID_CANCEL);

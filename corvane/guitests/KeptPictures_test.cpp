@@ -16,41 +16,20 @@
 
 namespace {
 
-struct KeptPicturesTest : CorvaneFolderFixture {
-    wxDocManager manager;
-    XCorvaneFrame* frame = nullptr;
-    XCorvaneView* view = nullptr;
-
+struct KeptPicturesTest : TrackerViewFixture {
     void SetUp() override
     {
-        InstallFolder("corvane-kept");
         SetTestClockOffset(0);
-        store->Write("First", "FALSE");
-        store->Write("ComPort", "COM9"); // a serial output no device stands behind
-        new wxDocTemplate(&manager, "Nimbra Files", "*.dib", "", "dib", "Nimbra file", "Nimbra file",
-                          CLASSINFO(XCorvaneDoc), CLASSINFO(XCorvaneView), wxTEMPLATE_VISIBLE);
-        frame = new XCorvaneFrame(&manager, nullptr, CORVANE_MAIN_TITLE, wxPoint(10, 160), wxSize(450, 400),
-                                  wxCAPTION | wxSYSTEM_MENU | wxRESIZE_BORDER);
-        frame->ticker->Stop(); // the test ticks
-        services.mainFrame = frame;
-        {
-            wxLogNull quiet; // no elements in the folder
-            wxDocument* doc = manager.CreateDocument("", wxDOC_NEW);
-            ASSERT_NE(doc, nullptr);
-            view = wxDynamicCast(doc->GetFirstView(), XCorvaneView);
-        }
-        ASSERT_NE(view, nullptr);
-        view->session.usb = std::make_unique<CUSb>(std::shared_ptr<UsbHost>());
-        view->session.usb->SetConsole([](const wxString&) {});
+        MakeFrameAndView("corvane-kept");
+        if (HasFatalFailure())
+            return;
         messages.Answer(wxOK); // the serial output's complaint
         messages.Answer(wxNO); // go on without the receiver
         Tick();
     }
     void TearDown() override
     {
-        if (services.mainFrame)
-            services.mainFrame->Close(true);
-        guitest::RunEventsUntil([&] { return services.mainFrame == nullptr; });
+        CloseFrame();
         SetTestClockOffset(0);
         RemoveFolder();
     }

@@ -17,39 +17,11 @@
 
 namespace {
 
-struct ReceiverStartTest : CorvaneFolderFixture {
-    wxDocManager manager;
-    XCorvaneFrame* frame = nullptr;
-    XCorvaneView* view = nullptr;
-
-    void SetUp() override
-    {
-        InstallFolder("corvane-start");
-        store->Write("First", "FALSE");
-        store->Write("ComPort", "COM9"); // a serial output no device stands behind
-        new wxDocTemplate(&manager, "Nimbra Files", "*.dib", "", "dib", "Nimbra file", "Nimbra file",
-                          CLASSINFO(XCorvaneDoc), CLASSINFO(XCorvaneView), wxTEMPLATE_VISIBLE);
-        frame = new XCorvaneFrame(&manager, nullptr, CORVANE_MAIN_TITLE, wxPoint(10, 160), wxSize(450, 400),
-                                  wxCAPTION | wxSYSTEM_MENU | wxRESIZE_BORDER);
-        frame->ticker->Stop(); // the test ticks
-        services.mainFrame = frame;
-        {
-            wxLogNull quiet; // no elements in the folder
-            wxDocument* doc = manager.CreateDocument("", wxDOC_NEW);
-            ASSERT_NE(doc, nullptr);
-            view = wxDynamicCast(doc->GetFirstView(), XCorvaneView);
-        }
-        ASSERT_NE(view, nullptr);
-        // A link without a USB host cannot be set up.
-        view->session.usb = std::make_unique<CUSb>(std::shared_ptr<UsbHost>());
-        view->session.usb->SetConsole([](const wxString&) {});
-    }
+struct ReceiverStartTest : TrackerViewFixture {
+    void SetUp() override { MakeFrameAndView("corvane-start"); }
     void TearDown() override
     {
-        // As the program ends: the main frame closes its document and view.
-        if (services.mainFrame)
-            services.mainFrame->Close(true);
-        guitest::RunEventsUntil([&] { return services.mainFrame == nullptr; });
+        CloseFrame();
         RemoveFolder();
     }
     // The first tick, with the answer to the question.

@@ -1018,6 +1018,13 @@ def case_unanswered_box(x):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def show_on_failure(c, *names):
+    """After a failed check: what the hooks' files say of the boxes, dialogs and log."""
+    if runner.FAILURES:
+        for name in names:
+            print("  %s: %s" % (name, c.lines(name)), flush=True)
+
+
 def stop_over(x, open_other, hooks):
     """Without a receiver, with another box or dialog open (open_other shows it and returns once
     it is up), the question whether to stop is answered Yes: the other goes, the tracker ends at
@@ -1050,9 +1057,7 @@ def stop_over(x, open_other, hooks):
         own = read_store(store) if os.path.exists(store) else {}
         check(own.get("Lat") == "45" and "CX" in own, "the settings written at exit: %s" % own)
     finally:
-        if runner.FAILURES:
-            for name in ("boxes.txt", "dialogs.txt", "log.txt"):
-                print("  %s: %s" % (name, c.lines(name)), flush=True)
+        show_on_failure(c, "boxes.txt", "dialogs.txt", "log.txt")
         c.cleanup()
         shutil.rmtree(folder, ignore_errors=True)
 
@@ -1143,9 +1148,7 @@ def case_return_at_age_warning(x):
                 check("Confirm|Do you really want to stop receiving satellite pictures?" in c.lines("messages.txt"),
                       "the tracker ran on until Quit: %s" % c.lines("messages.txt")[-3:])
         finally:
-            if runner.FAILURES:
-                for name in ("boxes.txt", "messages.txt", "log.txt"):
-                    print("  %s: %s" % (name, c.lines(name)), flush=True)
+            show_on_failure(c, "boxes.txt", "messages.txt", "log.txt")
             c.cleanup()
             shutil.rmtree(folder, ignore_errors=True)
 

@@ -20,16 +20,6 @@
 
 namespace {
 
-// Runs its work once, from the loop that is running when it fires.
-class Later : public wxTimer {
-public:
-    explicit Later(std::function<void()> work) : work(std::move(work)) {}
-    void Notify() override { work(); }
-
-private:
-    std::function<void()> work;
-};
-
 // A loop of the test's own, as the program's main loop, ended by what the test runs in it or by
 // the watchdog.
 class MainLoop {
@@ -39,8 +29,8 @@ public:
 
     void Run(std::function<void()> first)
     {
-        Later start(std::move(first));
-        Later watchdog([this] {
+        guitest::Later start(std::move(first));
+        guitest::Later watchdog([this] {
             log.push_back("timed out");
             ExitAll();
         });
@@ -72,13 +62,13 @@ TEST(ModalLoops, AnActionAskedInsideModalLoopsWaitsForThemAll)
 {
     WatchModalLoops();
     MainLoop main;
-    std::unique_ptr<Later> inDialog, closeDialog;
+    std::unique_ptr<guitest::Later> inDialog, closeDialog;
     wxDialog* outer = nullptr;
     main.Run([&] {
         EXPECT_TRUE(NoModalLoopUp());
         wxDialog dialog(nullptr, wxID_ANY, "outer");
         outer = &dialog;
-        inDialog = std::make_unique<Later>([&] {
+        inDialog = std::make_unique<guitest::Later>([&] {
             EXPECT_FALSE(NoModalLoopUp());
             RunWhenNoModalLoop([&] {
                 main.log.push_back("action");
@@ -90,7 +80,7 @@ TEST(ModalLoops, AnActionAskedInsideModalLoopsWaitsForThemAll)
             wxMessageDialog box(nullptr, "inner", "Message", wxOK);
             main.log.push_back(Result("box", box.ShowModal()));
             // Some turns of the dialog's loop, in which the action must not run.
-            closeDialog = std::make_unique<Later>([&] { outer->EndModal(wxID_OK); });
+            closeDialog = std::make_unique<guitest::Later>([&] { outer->EndModal(wxID_OK); });
             closeDialog->StartOnce(200);
         });
         inDialog->StartOnce(10);
@@ -110,12 +100,12 @@ TEST(ModalLoops, AStopEndsTheOpenDialogAndBoxAndShowsNoOtherThenRuns)
         return int(wxOK);
     });
     MainLoop main;
-    std::unique_ptr<Later> inDialog, inBox;
+    std::unique_ptr<guitest::Later> inDialog, inBox;
     main.Run([&] {
         wxDialog dialog(nullptr, wxID_ANY, "outer");
-        inDialog = std::make_unique<Later>([&] {
+        inDialog = std::make_unique<guitest::Later>([&] {
             wxMessageDialog box(nullptr, "inner", "Message", wxOK);
-            inBox = std::make_unique<Later>([&] {
+            inBox = std::make_unique<guitest::Later>([&] {
                 // Asked from a call posted inside the box's loop, as the answer to a queued question
                 // comes: a stop passed on as another posted call would run in that same loop.
                 wxTheApp->CallAfter([&] {

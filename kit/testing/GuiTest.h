@@ -4,7 +4,9 @@
 // test makes windows, runs events until it sees what the program publishes and checks it.
 #include <functional>
 #include <memory>
+#include <utility>
 
+#include <wx/timer.h>
 #include <wx/weakref.h>
 #include <wx/window.h>
 
@@ -39,6 +41,17 @@ public:
 private:
     void OnPaint(wxPaintEvent& event);
     wxWeakRef<wxWindow> window;
+};
+
+// Runs its work each time it fires, from whichever loop runs then (a modal one's included): what a
+// timer of the program's would do there.
+class Later : public wxTimer {
+public:
+    explicit Later(std::function<void()> work) : work(std::move(work)) {}
+    void Notify() override { work(); }
+
+private:
+    std::function<void()> work;
 };
 
 // Deletes the windows that were closed with Destroy() and runs what is pending.

@@ -130,6 +130,19 @@ class WindowManager:
         shutil.rmtree(self.home, ignore_errors=True)
 
 
+def end_stopped_pair(first, second, folders):
+    """Lets a first start that a test stopped go on, then ends both starts and removes the folders."""
+    try:
+        os.kill(first.proc.pid, signal.SIGCONT)
+    except OSError:
+        pass
+    if second:
+        second.cleanup()
+    first.cleanup()
+    for folder in folders:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 def top_windows(display, title_pattern=None, pid=None):
     """The ids of the shown windows whose title matches the pattern, or of a program's process."""
     criteria = ["--name", title_pattern] if title_pattern is not None else ["--pid", str(pid)]

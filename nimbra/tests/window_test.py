@@ -66,6 +66,18 @@ def write_picture(folder, name, rows):
                           check=True).stdout.strip()
 
 
+def viewer_folder():
+    """A data folder with the stand-in tracker (FAKE_TRACKER) and two pictures: (folder, tracker,
+    first picture, second picture)."""
+    folder = tempfile.mkdtemp(prefix="xnimbra-data-") + "/"
+    tracker = os.path.join(folder, "wxcorvane")
+    with open(tracker, "w") as f:
+        f.write(FAKE_TRACKER)
+    os.chmod(tracker, 0o755)
+    return (folder, tracker, write_picture(folder, "first pass.dib", 1201),
+            write_picture(folder, "second.dib", 1201))
+
+
 def picture_frames(tree):
     return [f for f in frames(tree) if "class=MyChildFrame" in f[0]]
 
@@ -80,13 +92,7 @@ def case_picture_start(x):
     first, shows nothing and ends; the first then shows both, answers About from its main frame and
     ends when its last picture window is closed."""
     runtime = private_runtime()
-    folder = tempfile.mkdtemp(prefix="xnimbra-data-") + "/"
-    tracker = os.path.join(folder, "wxcorvane")
-    with open(tracker, "w") as f:
-        f.write(FAKE_TRACKER)
-    os.chmod(tracker, 0o755)
-    first_picture = write_picture(folder, "first pass.dib", 1201)
-    second_picture = write_picture(folder, "second.dib", 1201)
+    folder, tracker, first_picture, second_picture = viewer_folder()
     first = Nimbra(x.display, runtime, folder, args=[first_picture])
     try:
         tree = first.windows()
@@ -154,13 +160,7 @@ def case_second_start_unanswered(x):
     recent-file list to the running one. The running one, going on, drops the request the second
     gave up on: the picture is in one window, once, across both programs."""
     runtime = private_runtime()
-    folder = tempfile.mkdtemp(prefix="xnimbra-data-") + "/"
-    tracker = os.path.join(folder, "wxcorvane")
-    with open(tracker, "w") as f:
-        f.write(FAKE_TRACKER)
-    os.chmod(tracker, 0o755)
-    first_picture = write_picture(folder, "first pass.dib", 1201)
-    second_picture = write_picture(folder, "second.dib", 1201)
+    folder, tracker, first_picture, second_picture = viewer_folder()
     third_picture = write_picture(folder, "third.dib", 1201)
     started = os.path.join(folder, "tracker-started")
     first = Nimbra(x.display, runtime, folder, args=[first_picture])
@@ -209,14 +209,7 @@ def case_second_start_unanswered(x):
         check(stored.get("mru1") == third_picture and stored.get("mru2") == first_picture and
               second_picture not in stored.values(), "the first viewer's recent files: %s" % stored)
     finally:
-        try:
-            os.kill(first.proc.pid, signal.SIGCONT)
-        except OSError:
-            pass
-        if second:
-            second.cleanup()
-        first.cleanup()
-        shutil.rmtree(folder, ignore_errors=True)
+        runner.end_stopped_pair(first, second, [folder])
 
 
 def stacking(display):

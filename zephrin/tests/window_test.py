@@ -536,20 +536,7 @@ def case_second_start_unanswered(x):
         check(not [t for t in titles if "atlantic.grb" in t], "the first does not open it again: %s" % titles)
         first.quit()
     finally:
-        end_stopped_pair(first, second, [work])
-
-
-def end_stopped_pair(first, second, folders):
-    """Lets a first start that a test stopped go on, then ends both starts and removes the folders."""
-    try:
-        os.kill(first.proc.pid, signal.SIGCONT)
-    except OSError:
-        pass
-    if second:
-        second.cleanup()
-    first.cleanup()
-    for folder in folders:
-        shutil.rmtree(folder, ignore_errors=True)
+        runner.end_stopped_pair(first, second, [work])
 
 
 def plant(paths, old):
@@ -599,7 +586,7 @@ def case_leftovers(x):
         os.kill(first.proc.pid, signal.SIGCONT)
         first.quit()
     finally:
-        end_stopped_pair(first, second, [home, work])
+        runner.end_stopped_pair(first, second, [home, work])
 
 
 # Far past what a settings file may hold (1 MiB); sparse, so it costs no disk.
