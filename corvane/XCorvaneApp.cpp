@@ -12,6 +12,7 @@
 #include "kit/MaximiseFrame.h"
 #include "kit/WindowFit.h"
 #include "platform/Folders.h"
+#include "platform/HeldLog.h"
 #include "platform/Messages.h"
 #include "platform/SerialPort.h"
 #include "platform/Settings.h"
@@ -49,28 +50,6 @@ const std::vector<wxString> SHIPPED_FILES = {"ico1.ico", "ico2.ico", "ico3.ico",
 // every tool.
 const std::vector<wxString> WIDEST_STATUS_TEXTS = {"Read: 39690000 Processed 39690000, sync 999.9 EL:90.0",
                                                    "GPS SEEK", "DUR 99:59", "-23:59:59"};
-
-// Holds the warnings and errors the toolkit logs on the GUI thread while it lives (what else is
-// logged goes on to the log as before).
-class HeldWarnings : public wxLog {
-public:
-    HeldWarnings() : previous(wxLog::SetActiveTarget(this)) {}
-    ~HeldWarnings() override { wxLog::SetActiveTarget(previous); }
-    std::vector<wxString> Take() { return std::move(held); }
-
-protected:
-    void DoLogRecord(wxLogLevel level, const wxString& text, const wxLogRecordInfo&) override
-    {
-        if (level <= wxLOG_Warning)
-            held.push_back(text);
-        else if (previous)
-            previous->LogTextAtLevel(level, text);
-    }
-
-private:
-    wxLog* previous;
-    std::vector<wxString> held;
-};
 
 } // namespace
 
@@ -185,13 +164,21 @@ int XCorvaneApp::OnExit()
         // A store that cannot be written is said through the messages, whichever way the program
         // ends: in a box, or on standard error after a person's stop, when no box shows any more
         // (the toolkit's own box of its log would then be refused, unseen).
-        HeldWarnings writes;
-        SetSettingsStore(CORVANE_SETTINGS, nullptr); // writes the file
-        config = nullptr;
-        SetSettingsStore(CORVANE_SHARED_SETTINGS, nullptr);
-        sharedConfig = nullptr;
-        for (const wxString& text : writes.Take())
-            ShowMessage(text, "Message", wxOK | wxICON_WARNING);
+        std::vector<std::pair<wxLogLevel, wxString>> logged;
+        {
+            HeldLog writes;
+            SetSettingsStore(CORVANE_SETTINGS, nullptr); // writes the file
+            config = nullptr;
+            SetSettingsStore(CORVANE_SHARED_SETTINGS, nullptr);
+            sharedConfig = nullptr;
+            logged = std::move(writes.records);
+        }
+        for (const auto& [level, text] : logged) {
+            if (level <= wxLOG_Warning)
+                ShowMessage(text, "Message", wxOK | wxICON_WARNING);
+            else if (wxLog* log = wxLog::GetActiveTarget())
+                log->LogTextAtLevel(level, text); // the rest goes on to the log as before
+        }
     }
     delete docManager;
     docManager = nullptr;

@@ -4,6 +4,7 @@
 #include "platform/Messages.h"
 
 #include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/thread.h>
@@ -17,26 +18,38 @@ namespace {
 // the text quotes is cut as other messages cut it. A box comes once the code that logged has
 // returned, as the toolkit's own log boxes did, under the same captions.
 class QueuedLog : public wxLog {
+public:
+    // The toolkit flushes its log once more past the program's end, where no loop shows what waits.
+    void Flush() override
+    {
+        if (!wxEventLoopBase::GetActive())
+            ShowWaitingMessages();
+    }
+
 protected:
     void DoLogRecord(wxLogLevel level, const wxString& text, const wxLogRecordInfo&) override
     {
-        const wxString name = wxTheApp ? wxTheApp->GetAppDisplayName() : wxString();
+        const char* kind = nullptr;
+        long icon = 0;
         switch (level) {
         case wxLOG_FatalError:
         case wxLOG_Error:
-            ShowMessageLater(QuotedPartsCut(text), wxString::Format(_("%s Error"), name), wxOK | wxICON_ERROR);
+            kind = "%s Error";
+            icon = wxICON_ERROR;
             break;
         case wxLOG_Warning:
-            ShowMessageLater(QuotedPartsCut(text), wxString::Format(_("%s Warning"), name),
-                             wxOK | wxICON_EXCLAMATION);
+            kind = "%s Warning";
+            icon = wxICON_EXCLAMATION;
             break;
         case wxLOG_Message:
-            ShowMessageLater(QuotedPartsCut(text), wxString::Format(_("%s Information"), name),
-                             wxOK | wxICON_INFORMATION);
+            kind = "%s Information";
+            icon = wxICON_INFORMATION;
             break;
         default:
-            break; // status, verbose and debug lines were never shown in a box
+            return; // status, verbose and debug lines were never shown in a box
         }
+        const wxString name = wxTheApp ? wxTheApp->GetAppDisplayName() : wxString();
+        ShowMessageLater(QuotedPartsCut(text), wxString::Format(wxGetTranslation(kind), name), wxOK | icon);
     }
 };
 } // namespace

@@ -42,3 +42,13 @@ void MaximiseFrame(wxTopLevelWindow* frame)
     const int display = wxDisplay::GetFromWindow(frame);
     frame->SetSize(wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea());
 }
+
+void SyncDisplay()
+{
+    using DefaultDisplay = void* (*)();
+    using Sync = void (*)(void*);
+    static const auto defaultDisplay = Gdk<DefaultDisplay>("gdk_display_get_default");
+    static const auto sync = Gdk<Sync>("gdk_display_sync");
+    if (void* display = defaultDisplay ? defaultDisplay() : nullptr; display && sync)
+        sync(display);
+}

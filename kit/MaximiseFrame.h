@@ -9,3 +9,7 @@ void MaximiseFrame(wxTopLevelWindow* frame);
 // Whether the desktop maximises a window on request (false on an X server without a window
 // manager that supports the maximised state).
 bool DesktopMaximises();
+
+// Waits until the X server has handled every request sent so far: a window shown before is then
+// mapped, or handed to the window manager, before any window another program shows after this.
+void SyncDisplay();

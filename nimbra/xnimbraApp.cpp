@@ -5,6 +5,7 @@
 #include "kit/About.h"
 #include "kit/GtkToolbar.h"
 #include "kit/GuiMessages.h"
+#include "kit/MaximiseFrame.h"
 #include "kit/ModalLoops.h"
 #include "kit/MyChildFrame.h"
 #include "nimbra/MyCanvas.h"
@@ -36,7 +37,6 @@
 #include <clocale>
 #include <utility>
 #include <cstdlib>
-#include <dlfcn.h>
 #include <unistd.h>
 
 wxBEGIN_EVENT_TABLE(xnimbraApp, wxApp)
@@ -53,19 +53,6 @@ namespace {
 constexpr long MAIN_FRAME_STYLE = 0x1E00;
 constexpr int RECENT_KEYS_READ = 6;
 const std::vector<wxString> SHIPPED_FILES = {"xnimbra.htb"};
-
-// Waits until the X server has handled every request sent so far (a shown window is then mapped,
-// or handed to the window manager), through the toolkit already loaded (no GTK headers).
-void SyncDisplay()
-{
-    using DefaultDisplay = void* (*)();
-    using Sync = void (*)(void*);
-    static const auto defaultDisplay =
-        reinterpret_cast<DefaultDisplay>(dlsym(RTLD_DEFAULT, "gdk_display_get_default"));
-    static const auto sync = reinterpret_cast<Sync>(dlsym(RTLD_DEFAULT, "gdk_display_sync"));
-    if (void* display = defaultDisplay ? defaultDisplay() : nullptr; display && sync)
-        sync(display);
-}
 } // namespace
 
 int NimbraMain(int argc, char** argv)

@@ -3,10 +3,10 @@
 #include "platform/Messages.h"
 
 #include "platform/FileBytes.h"
+#include "platform/HeldLog.h"
 
 #include <wx/log.h>
 #include <wx/mstream.h>
-#include <wx/thread.h>
 
 #include <algorithm>
 #include <utility>
@@ -81,34 +81,6 @@ bool ReadSettingsFile(const wxString& path, std::string& text)
 }
 
 namespace {
-
-// Holds what the toolkit logs on this thread while it lives.
-class HeldLog : public wxLog {
-public:
-    // The main thread never uses a target of its own thread, another thread always does.
-    HeldLog() : main(wxThread::IsMain())
-    {
-        previous = main ? wxLog::SetActiveTarget(this) : wxLog::SetThreadActiveTarget(this);
-    }
-    ~HeldLog() override
-    {
-        if (main)
-            wxLog::SetActiveTarget(previous);
-        else
-            wxLog::SetThreadActiveTarget(previous);
-    }
-    std::vector<std::pair<wxLogLevel, wxString>> records;
-
-protected:
-    void DoLogRecord(wxLogLevel level, const wxString& text, const wxLogRecordInfo&) override
-    {
-        records.emplace_back(level, text);
-    }
-
-private:
-    bool main;
-    wxLog* previous = nullptr;
-};
 
 // A complaint of the toolkit's parser with the texts of the file it quotes whole, however long
 // (the rest of a line, a key, a group), cut as a message quotes them. Its forms: "file '', line

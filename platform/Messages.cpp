@@ -70,7 +70,7 @@ bool AlreadyThere(const wxString& key)
 }
 
 void ShowWaiting();
-void PostShowWaiting();
+void PostShowWaiting(bool loopToCome = false);
 
 int Deliver(const wxString& text, const wxString& caption, long style, wxWindow* parent)
 {
@@ -105,12 +105,14 @@ bool BoxInTheWay()
     return BoxOnShow() || !waiting.empty();
 }
 
-void PostShowWaiting()
+// Shows what waits from the event loop; with no loop running, at once, unless one is still to come
+// (start-up, before the main loop runs, is still on the stack).
+void PostShowWaiting(bool loopToCome)
 {
     if (showPosted || showingWaiting || waiting.empty())
         return;
     // wxAppConsole: this library has no GUI, whatever the program has.
-    if (wxAppConsole* app = wxAppConsole::GetInstance(); app && wxEventLoopBase::GetActive()) {
+    if (wxAppConsole* app = wxAppConsole::GetInstance(); app && (loopToCome || wxEventLoopBase::GetActive())) {
         showPosted = true;
         app->CallAfter([] { ShowWaiting(); });
     } else {
@@ -222,8 +224,7 @@ void ShowMessageThen(const wxString& text, const wxString& caption, long style, 
     }
     const wxString key = KeyOf(caption, text);
     if (workDepth > 0 || AlreadyThere(key) || BoxOnShow()) {
-        Keep({key, text, caption, style, {}, std::move(then)});
-        PostShowWaiting();
+        Keep({key, text, caption, style, {}, std::move(then)}); // the end of the work or the box shows it
         return;
     }
     const int answer = Deliver(text, caption, style, nullptr);
@@ -238,12 +239,13 @@ void ShowMessageLater(const wxString& text, const wxString& caption, long style)
         return;
     }
     Keep({KeyOf(caption, text), text, caption, style, {}, {}});
-    // Before the main loop runs, the program's start-up is still on the stack: the message comes
-    // once the loop takes its events.
-    if (!showPosted && !showingWaiting && workDepth == 0 && boxesOnShow == 0 && !waiting.empty()) {
-        showPosted = true;
-        wxAppConsole::GetInstance()->CallAfter([] { ShowWaiting(); });
-    }
+    PostShowWaiting(true);
+}
+
+void ShowWaitingMessages()
+{
+    if (wxIsMainThread())
+        ShowWaiting();
 }
 
 void ShowDialogWhenFree(const wxString& key, std::function<void()> show)
@@ -358,8 +360,7 @@ int ShowMessage(const wxString& text, const wxString& caption, long style, wxWin
     // A notice raised while a box is up (by a timer its loop runs) waits behind it; a question's
     // caller needs its answer now.
     if (wxIsMainThread() && !IsQuestion(style) && BoxOnShow()) {
-        Keep({KeyOf(caption, text), text, caption, style, {}, {}});
-        PostShowWaiting();
+        Keep({KeyOf(caption, text), text, caption, style, {}, {}}); // the box's end shows it
         return wxOK;
     }
     return Deliver(text, caption, style, parent);

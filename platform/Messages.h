@@ -89,6 +89,10 @@ void ShowMessageThen(const wxString& text, const wxString& caption, long style, 
 // GUI thread, or with no program to come back to, it is ShowMessage.
 void ShowMessageLater(const wxString& text, const wxString& caption, long style);
 
+// Shows at once what waits, unless work or a box is up: for the program's end, past its last event
+// loop, where nothing would come back to show it.
+void ShowWaitingMessages();
+
 // A dialog of the program's own that waits for a person (a report), shown as a message is: at
 // once, or once the work has returned, in turn with the messages. `key` tells two alike apart.
 void ShowDialogWhenFree(const wxString& key, std::function<void()> show);

@@ -12,10 +12,11 @@
 #include "TestCanvas.h"
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/dialog.h>
+#include <wx/evtloop.h>
 #include <wx/frame.h>
-#include <wx/app.h>
 #include <wx/log.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -373,6 +374,28 @@ TEST(GuiMessageService, BoxesOnlyOnTheGuiThread)
     ASSERT_EQ(shown.size(), 2u) << "only the notice is shown";
     EXPECT_EQ(shown[1].text, "GPS Server Connection lost");
     EXPECT_EQ(shown[1].parent, nullptr);
+    SetMessageHandler({});
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+}
+
+// What is logged as the program ends (its settings written in OnExit) is shown when the toolkit
+// flushes its log past the last event loop, where nothing else would show it.
+TEST(GuiMessageService, WhatIsLoggedPastTheLastLoopIsShownAtTheEnd)
+{
+    std::vector<wxString> shown;
+    InstallGuiMessageHandler([&](const wxString& text, const wxString&, long, wxWindow*) {
+        shown.push_back(text);
+        return int(wxOK);
+    });
+    wxLogWarning("Cannot write the settings file %s: %s", "/home/user/.RIRAV1", "Is a directory");
+    EXPECT_TRUE(shown.empty()) << "not shown from inside the code that logged";
+    wxEventLoopBase* const loop = wxEventLoopBase::GetActive();
+    wxEventLoopBase::SetActive(nullptr); // as after OnExit: the main loop has ended
+    wxLog::FlushActive();
+    wxEventLoopBase::SetActive(loop);
+    EXPECT_EQ(shown, std::vector<wxString>{"Cannot write the settings file /home/user/.RIRAV1: Is a directory"});
+    guitest::FlushEvents(); // the call the log posted finds nothing left to show
+    EXPECT_EQ(shown.size(), 1u);
     SetMessageHandler({});
     delete wxLog::SetActiveTarget(new wxLogStderr);
 }
