@@ -1076,8 +1076,7 @@ def active_title(display):
 
 
 def standard_error(c):
-    c.stderr.seek(0)
-    return c.stderr.read()
+    return c.errors()
 
 
 def case_return_at_age_warning(x):

@@ -265,7 +265,10 @@ class Program:
             e["XDG_RUNTIME_DIR"] = runtime
             command = [wrapper, self.ids, os.path.abspath(program)] + (args or [])
         e.update(env or {})
-        self.stderr = open(os.path.join(self.root, "stderr.txt"), "w+")
+        # Opened for appending: every line the program writes goes to the end, whatever is read
+        # meanwhile; errors() reads through a file of its own, which moves no offset of the program's.
+        self.stderr_path = os.path.join(self.root, "stderr.txt")
+        self.stderr = open(self.stderr_path, "a")
         # In a session of its own, so that cleanup ends every process it started (a session bus
         # left behind would hold the test's output open).
         self.proc = subprocess.Popen(command, env=e, cwd=cwd or self.root, stderr=self.stderr,
@@ -355,10 +358,17 @@ class Program:
             self.proc.kill()
             rc = self.proc.wait()
         check(rc == 0, "program exit code %s" % rc)
-        self.stderr.seek(0)
-        errors = self.stderr.read()
+        errors = self.errors()
         check("toolkit assert" not in errors and "ERROR: " not in errors, "clean standard error:\n" + errors)
         check(self.lines("messages.txt")[-1:] == ["exit|settings written"], "clean exit through OnExit")
+
+    def errors(self):
+        """What the program has written to its standard error so far."""
+        try:
+            with open(self.stderr_path, encoding="utf-8", errors="replace") as f:
+                return f.read()
+        except FileNotFoundError:
+            return ""
 
     def settings(self):
         values = {}
@@ -382,11 +392,7 @@ class Program:
         print("program %s" % ("still running" if status is None else "ended with %s" % status), flush=True)
         for line in self.lines("messages.txt")[-10:]:
             print("  message:", line, flush=True)
-        try:
-            self.stderr.seek(0)
-            errors = self.stderr.read()
-        except ValueError:
-            return
+        errors = self.errors()
         if errors.strip():
             print("  standard error (last 3000 characters):\n" + errors[-3000:], flush=True)
 

@@ -176,9 +176,8 @@ def case_second_start_unanswered(x):
         pictures = picture_frames(second.dump())
         check(len(pictures) == 1 and len(titled(pictures, second_picture)) == 1,
               "the second start shows the picture once: %s" % [h for h, _ in pictures])
-        second.stderr.seek(0)
         check("xnimbra: the running image viewer did not answer; this one opens the file and leaves the "
-              "recent-file list to it." in second.stderr.read(), "said on standard error")
+              "recent-file list to it." in second.errors(), "said on standard error")
         second.command(ID.ID_FILE_CLOSE_PICTURE)
         wait_for(lambda: second.proc.poll() is not None, 20, "the second start to end with its picture window")
         second.wait_exit()

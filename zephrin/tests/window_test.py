@@ -517,8 +517,7 @@ def case_second_start_unanswered(x):
         wait_for(lambda: any("atlantic.grb" in h for h, _ in chart_windows(second.dump())), 20, "the forecast's chart")
         titles = [h for h, _ in chart_windows(second.dump())]
         check(len([t for t in titles if "atlantic.grb" in t]) == 1, "the second start opens it once: %s" % titles)
-        second.stderr.seek(0)
-        check("the running chart viewer did not answer" in second.stderr.read(), "said on standard error")
+        check("the running chart viewer did not answer" in second.errors(), "said on standard error")
         second.quit()
         with open(store) as f:
             check(f.read() == stored, "the second start left the settings file alone")
@@ -579,8 +578,7 @@ def case_leftovers(x):
         second = Zephrin(x.display, env={"HOME": home, "XDG_RUNTIME_DIR": os.path.join(first.root, "runtime")},
                          args=[grib], cwd=work)
         second.windows()
-        second.stderr.seek(0)
-        check("leaves the settings to it" in second.stderr.read(), "the second start leaves the settings")
+        check("leaves the settings to it" in second.errors(), "the second start leaves the settings")
         check(os.path.exists(later), "the running one's leftover kept: %s" % sorted(os.listdir(home)))
         second.quit()
         os.kill(first.proc.pid, signal.SIGCONT)
