@@ -13,6 +13,7 @@ import html
 import os
 import re
 import select
+import shlex
 import shutil
 import signal
 import socket
@@ -188,6 +189,29 @@ def drag(display, start, by):
 
 # Runs the program on its own session bus with an unlocked keyring; writes the ids of the program
 # and of the keyring daemon, so that each can be ended by its id should the program hang.
+# The system's programs, as a program under test starts one by name (the image viewer starts the
+# tracker and the chart viewer).
+SYSTEM_PROGRAMS = ("wxcorvane", "WxZephrin", "xnimbra", "nimbra-apt-decode")
+# A stand-in that does nothing: for a test that wants no tracker at all.
+QUIET_STAND_IN = "#!/bin/sh\nexit 0\n"
+# Ahead of every PATH a program under test gets: records that it started one of the system's
+# programs by name from the PATH, where the machine's installed one would have run.
+PATH_GUARD = """#!/bin/sh
+echo "$(basename "$0")" >> %s
+"""
+
+
+def stand_in(folder, name="wxcorvane", script=QUIET_STAND_IN):
+    """Writes an executable stand-in for the system's program name into folder and returns its
+    path. The image viewer looks for the tracker and the chart viewer in its data folder first:
+    a stand-in there is the test's own, whatever the machine has installed."""
+    path = os.path.join(folder, name)
+    with open(path, "w") as f:
+        f.write(script)
+    os.chmod(path, 0o755)
+    return path
+
+
 KEYRING_WRAPPER = r"""#!/bin/sh
 ids="$1"; shift
 exec dbus-run-session -- sh -c '
@@ -265,6 +289,13 @@ class Program:
             e["XDG_RUNTIME_DIR"] = runtime
             command = [wrapper, self.ids, os.path.abspath(program)] + (args or [])
         e.update(env or {})
+        # Whatever PATH the test gives, the system's programs found on it are the guard's, never
+        # the machine's: a test that lets the program start one without a stand-in of its own fails.
+        guard = os.path.join(self.root, "path-guard")
+        os.makedirs(guard)
+        for name in SYSTEM_PROGRAMS:
+            stand_in(guard, name, PATH_GUARD % shlex.quote(self.path("started-from-path")))
+        e["PATH"] = guard + ":" + e.get("PATH", os.defpath)
         # Opened for appending: every line the program writes goes to the end, whatever is read
         # meanwhile; errors() reads through a file of its own, which moves no offset of the program's.
         self.stderr_path = os.path.join(self.root, "stderr.txt")
@@ -397,6 +428,9 @@ class Program:
             print("  standard error (last 3000 characters):\n" + errors[-3000:], flush=True)
 
     def cleanup(self):
+        started = self.lines("started-from-path")
+        check(not started, "the program started %s from the PATH, where the machine's installed one would "
+              "have run: the test gives it a stand-in of its own" % sorted(set(started)))
         self.report_on_failure()
         # A program on its own session bus: end it and the keyring daemon by their ids.
         if self.ids and self.proc.poll() is None and os.path.exists(self.ids):

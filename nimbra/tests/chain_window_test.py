@@ -360,6 +360,7 @@ def step_viewer(x, work, shared, picture, grib, grid):
     the map file. Returns the map file's records and the screen points of the grid and coast."""
     data = os.path.join(work, "zephrin-data") + "/"
     os.makedirs(data)
+    runner.stand_in(data)  # the tracker has had its turn
     n = runner.Program(x.display, PROGRAM, "NIMBRA", "XNIMBRA", settings={"WD": data},
                        env={"XDG_RUNTIME_DIR": private_runtime(), "PATH": "/usr/bin:/bin", "TZ": "UTC"},
                        shared=shared, args=[picture])

@@ -19,16 +19,12 @@ import command_ids  # noqa: E402
 ID = command_ids.load("nimbra/NimbraIds.h", "nimbra/CHose.h")  # the image viewer's ids by name
 
 PICTURE_WRITER = os.path.join(os.path.dirname(os.path.abspath(PROGRAM)), "xnimbra_test_picture")
-FAKE_TRACKER = "#!/bin/sh\nexit 0\n"
 DAY = 24 * 3600
 
 
 def data_folder():
     folder = tempfile.mkdtemp(prefix="xnimbra-data-") + "/"
-    tracker = os.path.join(folder, "wxcorvane")
-    with open(tracker, "w") as f:
-        f.write(FAKE_TRACKER)
-    os.chmod(tracker, 0o755)
+    runner.stand_in(folder)
     return folder
 
 

@@ -44,9 +44,7 @@ def case_temperature_enhance(x):
     runtime = tempfile.mkdtemp(prefix="xnimbra-runtime-")
     os.chmod(runtime, 0o700)
     folder = tempfile.mkdtemp(prefix="xnimbra-data-") + "/"
-    with open(os.path.join(folder, "wxcorvane"), "w") as f:
-        f.write("#!/bin/sh\n")
-    os.chmod(os.path.join(folder, "wxcorvane"), 0o755)
+    runner.stand_in(folder)
     picture = subprocess.run([PICTURE_WRITER, folder, "pass.dib", "1201"], capture_output=True, text=True,
                              check=True).stdout.strip()
     p = runner.Program(x.display, PROGRAM, "NIMBRA", "XNIMBRA", settings={"WD": folder},

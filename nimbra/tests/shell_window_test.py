@@ -55,7 +55,7 @@ class Nimbra(runner.Program):
     def __init__(self, display, folder, args):
         runtime = tempfile.mkdtemp(prefix="xnimbra-runtime-")
         os.chmod(runtime, 0o700)
-        # No tracker in the data folder: the start by bare name fails quietly.
+        runner.stand_in(folder)  # no tracker
         super().__init__(display, PROGRAM, "NIMBRA", "XNIMBRA", settings={"WD": folder},
                          env={"XDG_RUNTIME_DIR": runtime, "PATH": "/usr/bin:/bin"}, args=args)
 

@@ -70,10 +70,7 @@ def viewer_folder():
     """A data folder with the stand-in tracker (FAKE_TRACKER) and two pictures: (folder, tracker,
     first picture, second picture)."""
     folder = tempfile.mkdtemp(prefix="xnimbra-data-") + "/"
-    tracker = os.path.join(folder, "wxcorvane")
-    with open(tracker, "w") as f:
-        f.write(FAKE_TRACKER)
-    os.chmod(tracker, 0o755)
+    tracker = runner.stand_in(folder, script=FAKE_TRACKER)
     return (folder, tracker, write_picture(folder, "first pass.dib", 1201),
             write_picture(folder, "second.dib", 1201))
 
@@ -242,10 +239,8 @@ def case_tracker_box_on_top(x):
             # count); a first start makes this folder too, and no settings file is there.
             data = os.path.join(v.home, ".local/share/nimbra/data")
             os.makedirs(data)
-            with open(os.path.join(data, "wxcorvane"), "w") as f:
-                f.write(HELD_TRACKER % {"hooks": shlex.quote(tracker_hooks),
-                                        "program": shlex.quote(TRACKER_UNDER_TEST)})
-            os.chmod(os.path.join(data, "wxcorvane"), 0o755)
+            runner.stand_in(data, script=HELD_TRACKER % {"hooks": shlex.quote(tracker_hooks),
+                                                         "program": shlex.quote(TRACKER_UNDER_TEST)})
 
             def tracker_lines(name):
                 try:
@@ -298,9 +293,7 @@ def case_refused_start(x):
     left the program ends by itself through its normal exit instead of running on unseen."""
     runtime = private_runtime()
     folder = tempfile.mkdtemp(prefix="xnimbra-data-") + "/"
-    with open(os.path.join(folder, "wxcorvane"), "w") as f:
-        f.write(FAKE_TRACKER)
-    os.chmod(os.path.join(folder, "wxcorvane"), 0o755)
+    runner.stand_in(folder, script=FAKE_TRACKER)
     picture = write_picture(folder, "long.dib", 2401)
     c = Nimbra(x.display, runtime, folder, args=[picture])
     try:
@@ -317,9 +310,7 @@ def case_coast_unreadable(x):
     the file and why on the second line; the picture's own refusal follows and the program ends."""
     runtime = private_runtime()
     folder = tempfile.mkdtemp(prefix="xnimbra-data-") + "/"
-    with open(os.path.join(folder, "wxcorvane"), "w") as f:
-        f.write(FAKE_TRACKER)
-    os.chmod(os.path.join(folder, "wxcorvane"), 0o755)
+    runner.stand_in(folder, script=FAKE_TRACKER)
     os.mkdir(os.path.join(folder, "medcoord.xmp"))
     picture = write_picture(folder, "long.dib", 2401)
     c = Nimbra(x.display, runtime, folder, args=[picture])
@@ -340,9 +331,7 @@ def case_unknown_format(x):
     its last picture window instead of running on unseen."""
     runtime = private_runtime()
     folder = tempfile.mkdtemp(prefix="xnimbra-data-") + "/"
-    with open(os.path.join(folder, "wxcorvane"), "w") as f:
-        f.write(FAKE_TRACKER)
-    os.chmod(os.path.join(folder, "wxcorvane"), 0o755)
+    runner.stand_in(folder, script=FAKE_TRACKER)
     png = os.path.join(folder, "x.png")
     with open(png, "wb") as f:
         f.write(b"\x89PNG\r\n\x1a\n")
@@ -365,9 +354,7 @@ def first_start_on(screen):
     screenshot."""
     def start(x):
         folder = tempfile.mkdtemp(prefix="xnimbra-data-") + "/"
-        with open(os.path.join(folder, "wxcorvane"), "w") as f:
-            f.write(FAKE_TRACKER)
-        os.chmod(os.path.join(folder, "wxcorvane"), 0o755)
+        runner.stand_in(folder, script=FAKE_TRACKER)
         return Nimbra(x.display, private_runtime(), folder, args=[write_picture(folder, "pass.dib", 1201)])
 
     def pointer_over_picture(c, x):
@@ -387,9 +374,7 @@ def case_leftovers(x):
     them short (an hour old), and nothing else: a write just begun, the other programs' settings
     leftovers and names that only look like such leftovers stay."""
     folder = tempfile.mkdtemp(prefix="xnimbra-data-") + "/"
-    with open(os.path.join(folder, "wxcorvane"), "w") as f:
-        f.write(FAKE_TRACKER)
-    os.chmod(os.path.join(folder, "wxcorvane"), 0o755)
+    runner.stand_in(folder, script=FAKE_TRACKER)
     picture = write_picture(folder, "pass.dib", 1201)
     home = tempfile.mkdtemp(prefix="xnimbra-home-") + "/"
     with open(home + ".NIMBRA", "w") as f:
@@ -430,22 +415,26 @@ def case_pipes(x):
     viewer, which goes on with its picture."""
     runtime = private_runtime()
     folder = tempfile.mkdtemp(prefix="xnimbra-data-") + "/"
-    with open(os.path.join(folder, "wxcorvane"), "w") as f:
-        f.write(FAKE_TRACKER)
-    os.chmod(os.path.join(folder, "wxcorvane"), 0o755)
+    runner.stand_in(folder, script=FAKE_TRACKER)
     pipe = os.path.join(folder, "pipe.dib")
     os.mkfifo(pipe)
-    c = Nimbra(x.display, runtime, folder, args=[pipe])
-    os.remove(os.path.join(c.home, ".NIMBRA"))
-    os.mkfifo(os.path.join(c.home, ".NIMBRA"))
+    # The store a pipe before the start; unread, it leaves the viewer its default data folder,
+    # where its tracker is the test's stand-in too.
+    home = tempfile.mkdtemp(prefix="xnimbra-home-")
+    os.mkfifo(os.path.join(home, ".NIMBRA"))
+    default_data = os.path.join(home, ".local/share/nimbra/data")
+    os.makedirs(default_data)
+    runner.stand_in(default_data, script=FAKE_TRACKER)
+    c = Nimbra(x.display, runtime, folder, args=[pipe], env={"HOME": home})
     try:
         wait_for(lambda: c.proc.poll() is not None, 30, "the program to end")
         c.wait_exit()
         check(pipe_refused(pipe) in c.lines("messages.txt"), "the picture refused: %s" % c.lines("messages.txt"))
-        check(any("The settings file %s is not read: It is a pipe, not a file." % os.path.join(c.home, ".NIMBRA")
+        check(any("The settings file %s is not read: It is a pipe, not a file." % os.path.join(home, ".NIMBRA")
                   in l for l in c.lines("log.txt")), "the store refused: %s" % c.lines("log.txt"))
     finally:
         c.cleanup()
+        shutil.rmtree(home, ignore_errors=True)
 
     picture = write_picture(folder, "pass.dib", 1201)
     first = Nimbra(x.display, runtime, folder, args=[picture])
