@@ -244,6 +244,13 @@ TEST(AptDecodeTool, PictureWithOnlyASatelliteNameOpensWithoutAPlace)
     ASSERT_EQ(0, r.status) << r.err;
     const wxString path = wxString::FromUTF8(r.out.substr(0, r.out.find('\n')));
     EXPECT_TRUE(path.AfterLast('/').StartsWith("1 NOAA 19 ")) << path;
+    // As the tracker's text of a reception with no pass in view, it says why there is no place.
+    picture::PictureImage img;
+    wxString error;
+    ASSERT_TRUE(picture::ReadPictureFile(path, img, &error)) << error;
+    EXPECT_NE(std::string::npos,
+              picture::PictureTextBlock(img).find(
+                  "\nNOAA 19\nDecoded without orbital elements: the picture has no place on the map.\n"));
 
     ScopedSettingsStore settings{SharedSettingsName};
     MessageRecorder messages;
