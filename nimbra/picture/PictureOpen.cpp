@@ -463,12 +463,20 @@ void CPictureModel::ReadEle()
     }
     satelliteName = wxString::FromAscii(text.satelliteName.c_str());
     elements = text.elements;
+    aosTime = text.aos;
+    losTime = text.los;
+    if (elements.IsEmpty()) {
+        // Only the satellite's name (a recording decoded without elements): its calibration
+        // still goes by the name, but there is no orbit to register it on.
+        wxLogMessage(
+            "%s: the picture's text holds no orbital elements; it is shown without a place on the map",
+            fileName);
+        return;
+    }
     for (int field : text.notNumbers)
         wxLogMessage(
             "%s: element field %d \"%s\" is not a number; the picture is registered with what was read",
             fileName, field, QuotedForMessage(wxString::From8BitData(elements.text[field].c_str())));
-    aosTime = text.aos;
-    losTime = text.los;
     if (!losTime.IsValid())
         wxLogMessage("%s: no valid loss-of-signal time, the picture is not registered", fileName);
 }

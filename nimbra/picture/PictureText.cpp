@@ -35,6 +35,12 @@ bool IsLeapYear(int y)
     return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
 }
 
+// An element line begins with its line number and a blank.
+bool IsElementLine(const std::string& line, char number)
+{
+    return line.size() >= 2 && line[0] == number && line[1] == ' ';
+}
+
 } // namespace
 
 wxDateTime PassTime(const std::string& field, size_t at)
@@ -79,10 +85,13 @@ PictureText ParsePictureText(const std::string& block)
     result.satelliteName = pass.substr(0, 7);
 
     // The fields are cut as they stand, for any satellite and without the line check: a damaged
-    // digit may move the registration, but the picture is still registered.
+    // digit may move the registration, but the picture is still registered. A name followed by
+    // no element line (a recording decoded with only the satellite's name) holds no set at all:
+    // the lines after it are other text, not damaged fields.
     std::string lines[3];
     SplitElementLines(pass, 0, lines);
-    result.elements = CutElementFields(lines, kNameFieldChars, &result.notNumbers);
+    if (IsElementLine(lines[1], '1') || IsElementLine(lines[2], '2'))
+        result.elements = CutElementFields(lines, kNameFieldChars, &result.notNumbers);
 
     const size_t aos = pass.find("AOS=");
     if (aos != std::string::npos)

@@ -17,7 +17,8 @@ struct PictureText {
     double stationLon = 0;     // degrees, east positive
     bool hasSatellite = false; // a "NOAA" name line found
     std::string satelliteName; // its first 7 characters
-    keps elements;             // cut from the three lines from "NOAA" on, unchecked
+    keps elements;             // cut from the three lines from "NOAA" on, unchecked; empty
+                               // when neither line after the name begins as an element line
     std::vector<int> notNumbers; // text indices of number fields that hold no plain number
     wxDateTime aos; // invalid when the line is missing or holds no real date
     wxDateTime los;

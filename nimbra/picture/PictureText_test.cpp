@@ -1,6 +1,7 @@
 #include "nimbra/picture/PictureText.h"
 
 #include "passes/Passes.h"
+#include "passes/picture/PictureFile.h"
 #include "platform/Time.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +93,55 @@ TEST(PictureText, MissingPiecesAreLeftUnset)
     EXPECT_EQ(ParsePictureText(cases[2].block).satelliteName, "NOAA-19");
 }
 
+// The text block as the picture writer leaves it in the last row, read back as the viewer reads it.
+std::string WrittenBlock(const std::string& passText)
+{
+    std::vector<unsigned char> rgb(static_cast<size_t>(picture::PICTURE_WIDTH) * 2 * 3, 0);
+    std::vector<unsigned char> line(picture::PICTURE_WIDTH, 0);
+    std::tm los{};
+    los.tm_year = 2026 - 1900;
+    los.tm_mon = 11;
+    los.tm_mday = 17;
+    los.tm_hour = 2;
+    picture::WriteTextBlock(line.data(), picture::PICTURE_WIDTH, passText, los);
+    for (int x = 0; x < picture::PICTURE_WIDTH; ++x)
+        rgb[(static_cast<size_t>(picture::PICTURE_WIDTH) + x) * 3] = line[static_cast<size_t>(x)];
+    return picture::PictureTextBlock(rgb.data(), picture::PICTURE_WIDTH, 2);
+}
+
+// Texts of pictures that have no pass to go with them: a reception by hand in the tracker, a
+// recording decoded with no elements. A satellite name alone holds no element set, so the lines
+// after it are not read as damaged fields.
+TEST(PictureText, TextWithoutElementLinesHoldsNoSet)
+{
+    struct Case {
+        const char* what;
+        std::string passText;
+        bool station, satellite;
+    } cases[] = {
+        {"the tracker's reception by hand",
+         "STATION=48.117300,11.516700\n"
+         "Received by hand: no satellite pass was in view, the picture has no place on the map.\n"
+         "AOS=2026,12,17.01,50,00 LOS=2026,12,17,02,00,00 ",
+         true, false},
+        {"a name only, the marker next", "NOAA 19\n", false, true},
+        {"a name and why it has no place",
+         "NOAA 19\nDecoded without orbital elements: the picture has no place on the map.\n", false, true},
+        {"a station and a name", "STATION=48.1,11.5\nNOAA 18\n", true, true},
+        {"no text at all", "", false, false},
+    };
+    for (const Case& c : cases) {
+        const PictureText t = ParsePictureText(WrittenBlock(c.passText));
+        EXPECT_EQ(t.hasStation, c.station) << c.what;
+        EXPECT_EQ(t.hasSatellite, c.satellite) << c.what;
+        EXPECT_EQ(t.satelliteName, c.satellite ? c.passText.substr(c.passText.find("NOAA"), 7) : "") << c.what;
+        EXPECT_TRUE(t.elements.IsEmpty()) << c.what;
+        EXPECT_TRUE(t.notNumbers.empty()) << c.what;
+        // The times are read after the name, as for a pass.
+        EXPECT_EQ(t.los.IsValid() ? Fields(t.los) : "", c.satellite ? "2026-12-17 02:00:00" : "") << c.what;
+    }
+}
+
 // The picture's element set is cut as it stands: any name line that begins with "NOAA", the
 // name field 11 characters long, no line check, and a field that is no number read as far as it
 // is one (and named).
@@ -116,6 +166,8 @@ TEST(PictureText, ElementSetIsCutWithoutChecks)
         {"an epoch year of letters", line1.substr(0, 18) + "ab" + line1.substr(20), line2, {5}, 98.8845,
          14.13091752, 2000},
         {"no second element line", line1, "", {12, 18, 16, 17, 14, 15, 13}, 0, 0, 2024},
+        {"a damaged first line number", "x" + line1.substr(1), line2, {}, 98.8845, 14.13091752, 2024},
+        {"no first element line", "", line2, {5, 6}, 98.8845, 14.13091752, 2000},
     };
     for (const Case& c : cases) {
         std::string block = "STATION=50,8\n" + name + c.line1 + "\n" + c.line2 + "\nAOS=2024,05,20.10,05,30";

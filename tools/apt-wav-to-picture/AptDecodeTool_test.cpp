@@ -2,6 +2,7 @@
 #include "passes/apt/AptPass_testutil.h"
 #include "passes/apt/AptSynth.h"
 #include "nimbra/picture/PictureModel.h"
+#include "nav/TestLogCapture.h"
 #include "passes/Passes.h"
 #include "passes/picture/PictureFile.h"
 #include "platform/Messages.h"
@@ -224,6 +225,48 @@ TEST(AptDecodeTool, RecordedPassBecomesARegisteredPicture)
     const int h = model.pictureHeight;
     EXPECT_NEAR(model.lineLatitude[h - 1], lat, 0.01);
     EXPECT_NEAR(model.lineLongitude[h - 1], lon, 0.01);
+}
+
+// A recording decoded with only the satellite's name: its picture opens without a place on the
+// map, saying so once, and names no element field it never had.
+TEST(AptDecodeTool, PictureWithOnlyASatelliteNameOpensWithoutAPlace)
+{
+    const std::string folder = Folder("decode_name_only");
+    apt::AptSignalSettings s;
+    s.leadInSeconds = 2;
+    s.durationSeconds = 20;
+    apt::AptSynthesiser synth(s);
+    std::vector<int16_t> samples(22050 * 24);
+    samples.resize(static_cast<size_t>(synth.Fill(samples.data(), static_cast<int>(samples.size()))));
+    apttest::WriteWav(folder + "/pass.wav", samples, 22050);
+
+    const RunResult r = RunTool(folder, {folder + "/pass.wav", folder, "NOAA 19"});
+    ASSERT_EQ(0, r.status) << r.err;
+    const wxString path = wxString::FromUTF8(r.out.substr(0, r.out.find('\n')));
+    EXPECT_TRUE(path.AfterLast('/').StartsWith("1 NOAA 19 ")) << path;
+    // As the tracker's text of a reception with no pass in view, it says why there is no place.
+    picture::PictureImage img;
+    wxString error;
+    ASSERT_TRUE(picture::ReadPictureFile(path, img, &error)) << error;
+    EXPECT_NE(std::string::npos,
+              picture::PictureTextBlock(img).find(
+                  "\nNOAA 19\nDecoded without orbital elements: the picture has no place on the map.\n"));
+
+    ScopedSettingsStore settings{SharedSettingsName};
+    MessageRecorder messages;
+    TestLogCapture log;
+    CPictureModel model;
+    ASSERT_TRUE(model.OpenPicture(path));
+    wxLog::FlushActive();
+    EXPECT_EQ(model.satelliteName, "NOAA 19");
+    EXPECT_TRUE(model.elements.IsEmpty());
+    for (int row = 0; row < model.pictureHeight; ++row)
+        ASSERT_EQ(model.lineLatitude[row], 0) << "row " << row;
+    ASSERT_EQ(log.lines.size(), 1u) << log.All();
+    EXPECT_TRUE(log.Contains("holds no orbital elements; it is shown without a place on the map"))
+        << log.All();
+    for (const RecordedMessage& m : messages.Messages())
+        EXPECT_FALSE(m.text.Contains("element field") || m.text.Contains("loss-of-signal")) << m.text;
 }
 
 TEST(AptDecodeTool, BadInputIsAClearError)

@@ -141,3 +141,9 @@ std::string RecordingPassText(const DecodeOptions& options, const keps& set, dou
     const wxDateTime los = options.start + wxTimeSpan::Milliseconds(static_cast<wxLongLong>(seconds * 1000));
     return PassText(options.stationLat, options.stationLon, set, options.start, los);
 }
+
+std::string UnregisteredPassText(const std::string& satellite)
+{
+    return (satellite.empty() ? std::string() : satellite + "\n") +
+           "Decoded without orbital elements: the picture has no place on the map.\n";
+}

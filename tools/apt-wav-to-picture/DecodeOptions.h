@@ -1,7 +1,9 @@
 #pragma once
 // nimbra-apt-decode's command line, and the pass text it writes when told where and when the
 // recording was made: the same text the tracker writes for a pass it plans (station, the
-// satellite's element set, AOS and LOS), so that the image viewer registers the picture.
+// satellite's element set, AOS and LOS), so that the image viewer registers the picture. Told
+// less, its text says why the picture has no place on the map, as the tracker's says for a
+// reception with no pass in view.
 #include "passes/Elements.h"
 
 #include <wx/datetime.h>
@@ -38,3 +40,7 @@ bool FindElementSet(const std::string& elementText, const std::string& satellite
 
 // The pass text of a recording of `seconds` from its start, as the tracker writes it.
 std::string RecordingPassText(const DecodeOptions& options, const keps& set, double seconds);
+
+// The pass text of a recording without elements: the satellite's name line when one was given,
+// then the line saying the picture has no place on the map.
+std::string UnregisteredPassText(const std::string& satellite);

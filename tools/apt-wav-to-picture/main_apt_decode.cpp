@@ -33,7 +33,8 @@ int Usage(const std::string& why, bool asked = false)
         "Decodes the APT pass in input.wav (mono, 16-bit PCM, any sample rate) and writes its\n"
         "picture file into output-folder. With the element file, the satellite, the station\n"
         "(degrees, north and east positive) and the recording's start (2024-05-21T12:00:20Z) the\n"
-        "picture carries the pass text the tracker writes, and the image viewer registers it.\n"
+        "picture carries the pass text the tracker writes, and the image viewer registers it;\n"
+        "without them the image viewer shows it without a place on the map.\n"
         "A picture never replaces another: when its name is taken, the next serial number is used.\n",
         asked ? stdout : stderr);
     return asked ? 0 : 1;
@@ -115,7 +116,7 @@ int main(int argc, char** argv)
         pass.now = pass.los =
             (options.start + wxTimeSpan::Milliseconds(static_cast<wxLongLong>(lastLine * 1000))).GetTicks();
     } else {
-        pass.passText = satellite.empty() ? std::string() : satellite + "\n";
+        pass.passText = UnregisteredPassText(satellite);
         pass.now = pass.los = NowInstant().GetTicks();
     }
     const picture::PictureSaveResult saved = picture::SaveNewPassPicture(WithTrailingSlash(folder), 1, pass);
