@@ -4,6 +4,7 @@
 #include "corvane/CorvaneServices.h"
 #include "corvane/MyCanvas.h"
 #include "corvane/MyToolBarFunc.h"
+#include "kit/ModalLoops.h"
 #include "kit/ShortcutsMenu.h"
 #include "kit/Ticker.h"
 #include "platform/Messages.h"
@@ -12,6 +13,7 @@
 #include <wx/cshelp.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
+#include <wx/weakref.h>
 
 wxIMPLEMENT_CLASS(XCorvaneFrame, wxDocParentFrame);
 
@@ -119,7 +121,12 @@ void XCorvaneFrame::OnClose(wxCommandEvent&)
             ticker->interval = STOPPED_INTERVAL_MS;
             ticker->Stop();
         }
-        Close(false);
+        // Quit may be chosen inside a box's loop (a timer's work, a held box): the frame, the box's
+        // parent, goes only once that loop has returned.
+        RunWhenNoModalLoop([frame = wxWeakRef<XCorvaneFrame>(this)] {
+            if (frame && !frame->IsBeingDeleted())
+                frame->Close(false);
+        });
     } else if (services) {
         services->stopRequested = false;
     }
