@@ -4,9 +4,11 @@
 #include "corvane/CorvaneServices.h"
 #include "corvane/MyCanvas.h"
 #include "corvane/MyToolBarFunc.h"
+#include "corvane/receive/PictureKeeper.h"
 #include "kit/ModalLoops.h"
 #include "kit/ShortcutsMenu.h"
 #include "kit/Ticker.h"
+#include "kit/WindowFit.h"
 #include "platform/Messages.h"
 
 #include <wx/confbase.h>
@@ -83,6 +85,16 @@ void XCorvaneFrame::RecreateToolbar()
     wxToolBar* tools = CreateToolBar(wxTB_FLAT | wxTB_HORIZONTAL, wxID_ANY, "toolbar");
     tools->SetToolBitmapSize(wxSize(25, 25));
     MyToolBarFunc(tools);
+}
+
+void XCorvaneFrame::WidenForFirstStart()
+{
+    // The widest texts of the fields: the demodulator's progress while a pass is received, blanks
+    // and all, followed by the note of the most pictures ever kept; the clock, the pass's duration
+    // and the time left.
+    WidenToShowControls(this, {WithKeptPicturesNote("Read: 39690000 Processed 39690000, sync 999.9 EL:90.0       ",
+                                                    PictureKeeper::MAX_KEPT),
+                               "GPS SEEK", "DUR 99:59", "-23:59:59"});
 }
 
 MyCanvas* XCorvaneFrame::CreateCanvas(XCorvaneView* view, wxFrame* parent)
