@@ -92,9 +92,10 @@ void XCorvaneFrame::WidenForFirstStart()
     // The widest texts of the fields: the demodulator's progress while a pass is received, blanks
     // and all, followed by the note of the most pictures ever kept; the clock, the pass's duration
     // and the time left.
-    WidenToShowControls(this, {WithKeptPicturesNote("Read: 39690000 Processed 39690000, sync 999.9 EL:90.0       ",
-                                                    PictureKeeper::MAX_KEPT),
-                               "GPS SEEK", "DUR 99:59", "-23:59:59"});
+    WidenToShowControls(this,
+                        {WithKeptPicturesNote("Read: 39690000 Processed 39690000, sync 999.9 EL:90.0       ",
+                                              PictureKeeper::MAX_KEPT),
+                         "GPS SEEK", "DUR 99:59", "-23:59:59"});
 }
 
 MyCanvas* XCorvaneFrame::CreateCanvas(XCorvaneView* view, wxFrame* parent)

@@ -401,7 +401,7 @@ TEST_F(FrameFixture, QuitConfirmedInsideABoxClosesOnceTheBoxIsAnswered)
             return;
         }
         log.push_back(watched && !wxTheApp->IsScheduledForDestruction(watched.get()) ? "frame there"
-                                                                                   : "frame closed");
+                                                                                     : "frame closed");
         box.EndModal(wxID_OK);
     });
     guitest::Later afterBox([&] {
@@ -427,8 +427,8 @@ TEST_F(FrameFixture, QuitConfirmedInsideABoxClosesOnceTheBoxIsAnswered)
     watchdog.StartOnce(20000);
     loop.Run();
     wxTheApp->Unbind(wxEVT_IDLE, countIdle);
-    EXPECT_EQ(log, (std::vector<std::string>{"quit confirmed", "frame there", "box " + std::to_string(wxID_OK),
-                                             "frame gone"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"quit confirmed", "frame there",
+                                             "box " + std::to_string(wxID_OK), "frame gone"}));
     EXPECT_EQ(messages.Count(), 1u);
     EXPECT_EQ(services.mainFrame, nullptr);
 }

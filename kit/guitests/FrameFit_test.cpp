@@ -78,8 +78,10 @@ TEST(StatusBarWidthFor, EachFieldShowsItsWidestTextAtThatWidth)
         std::vector<wxString> widest;
     };
     const std::vector<Bar> bars = {
-        {"a wide first field", {-4, -1, -1, -1},
-         {"Pass has ended - - Waiting | 4 pictures kept, not yet saved", "GPS SEEK", "DUR 99:59", "-23:59:59"}},
+        {"a wide first field",
+         {-4, -1, -1, -1},
+         {"Pass has ended - - Waiting | 4 pictures kept, not yet saved", "GPS SEEK", "DUR 99:59",
+          "-23:59:59"}},
         {"the last field the widest", {-1, -1}, {"Ready", "a long read-out in the field under the grip"}},
         {"a fixed field between", {-1, 120, -2}, {"Sun 12:00", "", "a text twice as wide as the first"}},
     };
@@ -94,7 +96,8 @@ TEST(StatusBarWidthFor, EachFieldShowsItsWidestTextAtThatWidth)
         EXPECT_TRUE(guitest::RunEventsUntil([&] { return status->GetClientSize().x == width; }))
             << status->GetClientSize().x << " for " << width;
         for (size_t i = 0; i < b.widest.size(); ++i)
-            EXPECT_EQ(StatusFieldShortfall(status, int(i), b.widest[i]), 0) << "field " << i << " at " << width;
+            EXPECT_EQ(StatusFieldShortfall(status, int(i), b.widest[i]), 0)
+                << "field " << i << " at " << width;
         frame->Destroy();
         guitest::FlushEvents();
     }
