@@ -130,9 +130,11 @@ endfunction()
 # The directory's *_threads_test.cpp (with its helpers, the *.cpp not named *_test.cpp) make a
 # second program <name>_threads, labelled "threads" too, which the ThreadSanitizer build builds
 # through nimbra_threads_tests and runs as it runs the folders' thread tests.
+# EACH_TEST_ALONE runs each test of the programs in a process of its own instead
+# (kit/testing/each-test-alone.sh): for tests that ask a stop, which lasts as long as the process.
 #   nimbra_gui_tests(zephrin_gui_tests DIRECTORY guitests DEPENDS zephrin)
 function(nimbra_gui_tests name)
-  cmake_parse_arguments(ARG "" "DIRECTORY;TIMEOUT" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "EACH_TEST_ALONE" "DIRECTORY;TIMEOUT" "DEPENDS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 900)
   endif()
@@ -165,8 +167,12 @@ function(nimbra_gui_tests name)
       NIMBRA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
       TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
       TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
+    set(runner xvfb-test.sh)
+    if(ARG_EACH_TEST_ALONE)
+      set(runner each-test-alone.sh)
+    endif()
     add_test(NAME ${program}
-      COMMAND ${CMAKE_SOURCE_DIR}/kit/testing/xvfb-test.sh $<TARGET_FILE:${program}>
+      COMMAND ${CMAKE_SOURCE_DIR}/kit/testing/${runner} $<TARGET_FILE:${program}>
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     set_tests_properties(${program} PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "${labels}")
   endforeach()

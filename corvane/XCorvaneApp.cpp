@@ -10,7 +10,6 @@
 #include "kit/About.h"
 #include "kit/GuiMessages.h"
 #include "kit/MaximiseFrame.h"
-#include "kit/WindowFit.h"
 #include "platform/Folders.h"
 #include "platform/HeldLog.h"
 #include "platform/Messages.h"
@@ -45,12 +44,6 @@ const char* const WELCOME = "Welcome to Nimbra 8.43\r\nI will now run a detailed
 // The satellites' map icons, the help book and the sample elements, seeded into a new data folder.
 const std::vector<wxString> SHIPPED_FILES = {"ico1.ico", "ico2.ico", "ico3.ico", "ico4.ico", "XCorvane.htb",
                                              "weather.txt"};
-// The widest texts of the status fields (the demodulator's progress while a pass is received, the
-// clock, the pass's duration and the time left); the first start makes room for them and for
-// every tool.
-const std::vector<wxString> WIDEST_STATUS_TEXTS = {"Read: 39690000 Processed 39690000, sync 999.9 EL:90.0",
-                                                   "GPS SEEK", "DUR 99:59", "-23:59:59"};
-
 } // namespace
 
 int CorvaneMain(int argc, char** argv)
@@ -145,7 +138,7 @@ bool XCorvaneApp::OnInit()
 
     frame->canvas = frame->CreateCanvas(nullptr, frame);
     if (!placement.sizeStored)
-        WidenToShowControls(frame, WIDEST_STATUS_TEXTS);
+        frame->WidenForFirstStart();
     frame->DragAcceptFiles(true); // element files dropped on the window go to the view
     frame->Show(true);
     SetTopWindow(frame);

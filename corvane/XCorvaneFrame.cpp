@@ -4,14 +4,18 @@
 #include "corvane/CorvaneServices.h"
 #include "corvane/MyCanvas.h"
 #include "corvane/MyToolBarFunc.h"
+#include "corvane/receive/PictureKeeper.h"
+#include "kit/ModalLoops.h"
 #include "kit/ShortcutsMenu.h"
 #include "kit/Ticker.h"
+#include "kit/WindowFit.h"
 #include "platform/Messages.h"
 
 #include <wx/confbase.h>
 #include <wx/cshelp.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
+#include <wx/weakref.h>
 
 wxIMPLEMENT_CLASS(XCorvaneFrame, wxDocParentFrame);
 
@@ -83,6 +87,17 @@ void XCorvaneFrame::RecreateToolbar()
     MyToolBarFunc(tools);
 }
 
+void XCorvaneFrame::WidenForFirstStart()
+{
+    // The widest texts of the fields: the demodulator's progress while a pass is received, blanks
+    // and all, followed by the note of the most pictures ever kept; the clock, the pass's duration
+    // and the time left.
+    WidenToShowControls(this,
+                        {WithKeptPicturesNote("Read: 39690000 Processed 39690000, sync 999.9 EL:90.0       ",
+                                              PictureKeeper::MAX_KEPT),
+                         "GPS SEEK", "DUR 99:59", "-23:59:59"});
+}
+
 MyCanvas* XCorvaneFrame::CreateCanvas(XCorvaneView* view, wxFrame* parent)
 {
     const wxSize size = parent->GetClientSize();
@@ -119,7 +134,12 @@ void XCorvaneFrame::OnClose(wxCommandEvent&)
             ticker->interval = STOPPED_INTERVAL_MS;
             ticker->Stop();
         }
-        Close(false);
+        // Quit may be chosen inside a box's loop (a timer's work, a held box): the frame, the box's
+        // parent, goes only once that loop has returned.
+        RunWhenNoModalLoop([frame = wxWeakRef<XCorvaneFrame>(this)] {
+            if (frame && !frame->IsBeingDeleted())
+                frame->Close(false);
+        });
     } else if (services) {
         services->stopRequested = false;
     }

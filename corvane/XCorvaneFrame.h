@@ -25,6 +25,9 @@ public:
 
     MyCanvas* CreateCanvas(XCorvaneView* view, wxFrame* parent);
     void RecreateToolbar();
+    // A first start (no size stored): as wide as every tool and each status field's widest text
+    // need, within the display's work area.
+    void WidenForFirstStart();
     wxHtmlHelpController& GetAdvancedHtmlHelpController() { return helpController; }
     // The "Shortcuts" pop-up; New and Open are shown disabled (they would close the only document).
     void ShowContextMenu(const wxPoint& point);

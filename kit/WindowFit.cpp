@@ -52,7 +52,8 @@ void SetFittingStatusWidths(wxStatusBar* status, std::vector<int> widths,
 
 int StatusBarWidthFor(wxStatusBar* status, const std::vector<wxString>& widestTexts)
 {
-    int fixed = 0, shares = 0;
+    // The bar keeps the grip's room out of its fields before it shares out the rest.
+    int fixed = status->HasFlag(wxSTB_SIZEGRIP) ? status->GetBestSize().y : 0, shares = 0;
     for (int i = 0; i < status->GetFieldsCount(); ++i) {
         const int width = status->GetStatusWidth(i);
         (width < 0 ? shares : fixed) += width < 0 ? -width : width;

@@ -21,8 +21,8 @@ int StatusFieldShortfall(wxStatusBar* status, int field, const wxString& text);
 void SetFittingStatusWidths(wxStatusBar* status, std::vector<int> widths,
                             const std::vector<wxString>& widestTexts);
 
-// The width of the bar at which each variable field (a share of what the fixed fields leave)
-// shows its widest text whole.
+// The width of the bar at which each variable field (a share of what the fixed fields and the
+// size grip leave) shows its widest text whole.
 int StatusBarWidthFor(wxStatusBar* status, const std::vector<wxString>& widestTexts);
 
 // Widens the frame, within the work area of its display, until its toolbar shows every tool on

@@ -84,6 +84,39 @@ struct TrackerViewFixture : CorvaneFolderFixture {
     }
 };
 
+// The frame and view before their first tick, which probes the receiver and, without a link to
+// one, asks whether to stop (the receiver start tests, and those that answer Yes in a program of
+// their own: corvane/stoptests).
+struct ReceiverStartTest : TrackerViewFixture {
+    void SetUp() override { MakeFrameAndView("corvane-start"); }
+    void TearDown() override
+    {
+        CloseFrame();
+        RemoveFolder();
+    }
+    // The first tick, with the answer to the question.
+    void FirstTick(int answer)
+    {
+        messages.Answer(wxOK); // the serial output's complaint comes first
+        messages.Answer(answer);
+        wxUpdateUIEvent tick;
+        view->OnTimer(tick);
+    }
+    size_t Shown(const wxString& caption, const wxString& text) const
+    {
+        size_t n = 0;
+        for (const auto& m : messages.Messages())
+            n += m.caption == caption && m.text == text;
+        return n;
+    }
+    size_t Questions() const
+    {
+        return Shown("Confirm", "Nimbra USB receiver not detected.\nPlease stop this program - Connect the Nimbra "
+                                "USB unit and restart.\nWould you like me to stop the program ?\n" +
+                                    wxString(RECEIVER_NOT_DETECTED_HELP));
+    }
+};
+
 // The sample elements (NOAA 15, 18, 19) with NOAA 19 before NOAA 18: read into the slots, slot 2
 // holds NOAA 18 instead of NOAA 19.
 inline wxString SwappedSampleElements()

@@ -1,9 +1,11 @@
 // While the keeper holds pictures not yet written, the status bar's first field says how many after
-// its own text, and nothing once all are written.
+// its own text, and nothing once all are written; a first start's frame shows that whole.
 #include "corvane/XCorvaneDoc.h"
 #include "corvane/XCorvaneFrame.h"
 #include "corvane/XCorvaneView.h"
 #include "corvane/guitests/CorvaneFixture.h"
+#include "corvane/receive/PictureKeeper.h"
+#include "corvane/station/Startup.h"
 #include "kit/Ticker.h"
 #include "platform/testing/TestClock.h"
 
@@ -13,6 +15,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -75,6 +78,46 @@ TEST_F(KeptPicturesTest, SaysHowManyUntilAllAreWritten)
     EXPECT_TRUE(view->session.pictures.Kept().empty());
     EXPECT_TRUE(wxFileExists(folder + "gone/1 NOAA 19.dib"));
     EXPECT_EQ(First(), own);
+}
+
+// At the size of a first start the first field shows its text and the note whole, with one picture
+// kept and with as many as are ever kept: after the frame's own first text, the pass's end and
+// the demodulator's progress at its widest, locked or not. Measured with the bar's own font (the
+// tests' DejaVu); the bar draws a field's text 2 pixels in from each side.
+TEST_F(KeptPicturesTest, NoteShowsWholeAtTheFirstStartsSize)
+{
+    // As the program starts with nothing stored (the frame writes its size as it changes).
+    store->DeleteEntry("CX");
+    store->DeleteEntry("CY");
+    const FramePlacement placement = ReadFramePlacement(*store);
+    ASSERT_FALSE(placement.sizeStored);
+    frame->SetSize(placement.size);
+    frame->WidenForFirstStart();
+    frame->Show();
+    wxStatusBar* bar = frame->GetStatusBar();
+    ASSERT_TRUE(guitest::RunEventsUntil([&] { return bar->GetClientSize().x == frame->GetClientSize().x; }));
+    const wxString texts[] = {"Pass has ended - - Waiting",
+                              "Read: 39690000 Processed 39690000, sync 999.9 EL:90.0       ",
+                              "Read: 39690000 Processed 39690000, LOCKED El:90.0          "};
+    const wxString own = bar->GetStatusText(0);
+    for (const size_t kept : {size_t(1), PictureKeeper::MAX_KEPT}) {
+        while (view->session.pictures.Kept().size() < kept)
+            KeepOne(wxString::Format("%zu NOAA 19.dib", view->session.pictures.Kept().size()));
+        frame->SetStatusText(own, 0);
+        Tick(); // the view's own note, after the frame's first text
+        std::vector<wxString> shown = {First()};
+        for (const wxString& text : texts)
+            shown.push_back(WithKeptPicturesNote(text, kept));
+        for (const wxString& text : shown) {
+            ASSERT_TRUE(text.EndsWith(KeptPicturesNote(kept))) << text;
+            frame->SetStatusText(text, 0);
+            wxRect field;
+            ASSERT_TRUE(bar->GetFieldRect(0, field));
+            EXPECT_LE(bar->GetTextExtent(text).x + 2 * 2, field.width)
+                << "\"" << text << "\" in a frame " << frame->GetSize().x << " wide";
+        }
+    }
+    ASSERT_TRUE(wxMkdir(folder + "gone")); // the kept pictures are written as the view goes
 }
 
 } // namespace

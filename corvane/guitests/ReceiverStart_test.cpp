@@ -1,5 +1,5 @@
 // The first tick: the serial output opened, and without a link to the receiver the question
-// whether to stop, with its answers.
+// whether to stop, with its answers (Yes, which stops for good, in corvane/stoptests).
 #include "corvane/XCorvaneDoc.h"
 #include "corvane/XCorvaneFrame.h"
 #include "corvane/XCorvaneView.h"
@@ -17,36 +17,6 @@
 
 namespace {
 
-struct ReceiverStartTest : TrackerViewFixture {
-    void SetUp() override { MakeFrameAndView("corvane-start"); }
-    void TearDown() override
-    {
-        CloseFrame();
-        RemoveFolder();
-    }
-    // The first tick, with the answer to the question.
-    void FirstTick(int answer)
-    {
-        messages.Answer(wxOK); // the serial output's complaint comes first
-        messages.Answer(answer);
-        wxUpdateUIEvent tick;
-        view->OnTimer(tick);
-    }
-    size_t Shown(const wxString& caption, const wxString& text) const
-    {
-        size_t n = 0;
-        for (const auto& m : messages.Messages())
-            n += m.caption == caption && m.text == text;
-        return n;
-    }
-    size_t Questions() const
-    {
-        return Shown("Confirm", "Nimbra USB receiver not detected.\nPlease stop this program - Connect the Nimbra "
-                                "USB unit and restart.\nWould you like me to stop the program ?\n" +
-                                    wxString(RECEIVER_NOT_DETECTED_HELP));
-    }
-};
-
 TEST_F(ReceiverStartTest, NoGoesOnWithoutTheReceiver)
 {
     FirstTick(wxNO);
@@ -61,49 +31,6 @@ TEST_F(ReceiverStartTest, NoGoesOnWithoutTheReceiver)
     EXPECT_EQ(Questions(), 1u);
 }
 
-// From the ticker the question waits for the tick to return (nothing is held up meanwhile), and
-// its answer acts on the tracker as it is when it comes: a receiver that answered the link in the
-// meantime is not stopped for.
-TEST_F(ReceiverStartTest, TheAnswerActsOnTheTrackerAsItIsWhenItComes)
-{
-    for (const bool receiverCameMeanwhile : {true, false}) {
-        SCOPED_TRACE(receiverCameMeanwhile ? "the receiver came meanwhile" : "still no receiver");
-        messages.Clear();
-        services.stopRequested = false;
-        view->session.usb = std::make_unique<CUSb>(std::shared_ptr<UsbHost>());
-        view->session.usb->SetConsole([](const wxString&) {});
-        view->session.heartbeat = Heartbeat(); // the probe comes again
-        messages.Answer(wxOK); // the serial output's complaint
-        messages.Answer(wxYES);
-        {
-            MessagesAfterWork tick; // as the tracker's ticker runs its heartbeat
-            wxUpdateUIEvent event;
-            view->OnTimer(event); // the probe, and the question
-            EXPECT_EQ(Questions(), 0u) << "not asked inside the tick";
-        }
-        std::shared_ptr<SimulatedReceiver> sim;
-        if (receiverCameMeanwhile) {
-            sim = std::make_shared<SimulatedReceiver>(SimulatedReceiver::Clock::Virtual);
-            view->session.usb = std::make_unique<CUSb>(sim);
-            view->session.usb->SetConsole([](const wxString&) {});
-            view->session.usb->SetFirmwareFolders({wxString(NIMBRA_SOURCE_DIR) + "/data/corvane/simulator/"});
-            view->session.OpenLink(48, 11, false, 0);
-            ASSERT_TRUE(guitest::RunEventsUntil([&] {
-                sim->Advance(32);
-                return view->session.usb->ReceiverSeen();
-            }));
-        }
-        EXPECT_TRUE(guitest::RunEventsUntil([&] { return Questions() > 0; }));
-        EXPECT_EQ(Questions(), 1u);
-        guitest::FlushEvents();
-        EXPECT_EQ(services.stopRequested, !receiverCameMeanwhile);
-        EXPECT_EQ(wxTheApp->IsScheduledForDestruction(frame) || services.mainFrame == nullptr, !receiverCameMeanwhile);
-        if (!receiverCameMeanwhile)
-            break; // the frame closes and takes the view
-        view->session.usb.reset(); // stops the driver thread
-    }
-}
-
 // The serial output is opened by the first tick, not by the document as well: a bad choice is
 // reported once.
 TEST_F(ReceiverStartTest, SerialOutputIsOpenedOnce)
@@ -111,15 +38,6 @@ TEST_F(ReceiverStartTest, SerialOutputIsOpenedOnce)
     EXPECT_EQ(Shown("Message", "Only COM1- COM4 allowed in UNIX"), 0u);
     FirstTick(wxNO);
     EXPECT_EQ(Shown("Message", "Only COM1- COM4 allowed in UNIX"), 1u);
-}
-
-TEST_F(ReceiverStartTest, YesStopsTheProgram)
-{
-    FirstTick(wxYES);
-    EXPECT_EQ(Questions(), 1u);
-    EXPECT_TRUE(services.stopRequested);
-    // The main frame closes once the tick is over.
-    EXPECT_TRUE(guitest::RunEventsUntil([&] { return services.mainFrame == nullptr; }));
 }
 
 // A link that starts while no receiver is plugged in: the first tick does not wait for one, later

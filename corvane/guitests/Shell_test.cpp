@@ -7,6 +7,7 @@
 #include "corvane/MyMenuBarFunc.h"
 #include "corvane/MyToolBarFunc.h"
 #include "corvane/XCorvaneFrame.h"
+#include "kit/ModalLoops.h"
 #include "kit/Report.h"
 #include "kit/Ticker.h"
 #include "kit/testing/GuiTest.h"
@@ -19,13 +20,17 @@
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/evtloop.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 #include <wx/app.h>
+#include <wx/weakref.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -351,12 +356,81 @@ TEST_F(FrameFixture, QuitConfirmedStopsTheTickerAndClosesOnce)
     EXPECT_FALSE(services.acceptQuit);
     EXPECT_EQ(frame->ticker->interval, 99999);
     EXPECT_FALSE(frame->ticker->IsRunning());
-    EXPECT_TRUE(wxTheApp->IsScheduledForDestruction(frame));
     // A second Quit is ignored.
     frame->GetEventHandler()->ProcessEvent(quit);
     EXPECT_EQ(messages.Count(), 1u);
-    guitest::FlushEvents();
-    services.mainFrame = nullptr;
+    const wxWeakRef<XCorvaneFrame> closing(frame);
+    EXPECT_TRUE(guitest::RunEventsUntil([&] { return !closing; })) << "the frame closes from the main loop";
+    EXPECT_EQ(services.mainFrame, nullptr);
+}
+
+// Quit confirmed inside a box's loop (a timer's work there, as the test hooks' quit comes while a
+// held box waits): the frame goes once the box has been answered, never from under its loop. In a
+// loop of the test's own, as the program's main loop.
+TEST_F(FrameFixture, QuitConfirmedInsideABoxClosesOnceTheBoxIsAnswered)
+{
+    WatchModalLoops();
+    MessageRecorder messages;
+    messages.Answer(wxYES);
+    frame->Show();
+    const wxWeakRef<XCorvaneFrame> watched(frame);
+    wxGUIEventLoop loop;
+    // Not the frame's child, so that a frame gone too early fails this test instead of taking the
+    // box (a stack object) with it.
+    wxDialog box(nullptr, wxID_ANY, "Message", wxDefaultPosition, wxDefaultSize,
+                 wxDEFAULT_DIALOG_STYLE | wxDIALOG_NO_PARENT);
+    std::vector<std::string> log;
+    int idlesSinceQuit = -1;
+    const auto countIdle = [&](wxIdleEvent& event) {
+        event.Skip();
+        if (idlesSinceQuit >= 0)
+            ++idlesSinceQuit;
+    };
+    wxTheApp->Bind(wxEVT_IDLE, countIdle);
+    // In the box's loop: Quit, then, once the loop has gone idle twice (what is destroyed goes at
+    // idle), the frame is looked at and the box answered.
+    guitest::Later inBox([&] {
+        if (idlesSinceQuit < 0) {
+            idlesSinceQuit = 0;
+            wxCommandEvent quit(wxEVT_MENU, wxID_EXIT);
+            frame->GetEventHandler()->ProcessEvent(quit);
+            log.push_back("quit confirmed");
+        }
+        if (idlesSinceQuit < 2) {
+            wxWakeUpIdle();
+            return;
+        }
+        log.push_back(watched && !wxTheApp->IsScheduledForDestruction(watched.get()) ? "frame there"
+                                                                                     : "frame closed");
+        box.EndModal(wxID_OK);
+    });
+    guitest::Later afterBox([&] {
+        if (!watched) {
+            log.push_back("frame gone");
+            loop.Exit();
+        }
+    });
+    guitest::Later start([&] {
+        inBox.Start(20);
+        const int answer = box.ShowModal();
+        inBox.Stop();
+        log.push_back("box " + std::to_string(answer));
+        afterBox.Start(20);
+    });
+    guitest::Later watchdog([&] {
+        log.push_back("timed out");
+        if (box.IsModal())
+            box.EndModal(wxID_CANCEL);
+        loop.Exit();
+    });
+    start.StartOnce(10);
+    watchdog.StartOnce(20000);
+    loop.Run();
+    wxTheApp->Unbind(wxEVT_IDLE, countIdle);
+    EXPECT_EQ(log, (std::vector<std::string>{"quit confirmed", "frame there",
+                                             "box " + std::to_string(wxID_OK), "frame gone"}));
+    EXPECT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(services.mainFrame, nullptr);
 }
 
 TEST_F(FrameFixture, TickBecomesTheViewTickAndTheNextWaitIsTheInterval)

@@ -240,7 +240,10 @@ def case_restart_in_place(x):
     """Under a window manager: the frame opens where the store says; a person drags it by its
     title bar and quits; each of two starts after that opens it where it stood, to the pixel."""
     with runner.WindowManager(x.display):
-        settings, expected = {"First": "FALSE", "PTX": "200", "PTY": "150"}, (200, 150)
+        # A store holds the frame's size beside its place (the frame writes both): without one the
+        # first start's width would not fit the screen at that place.
+        settings = {"First": "FALSE", "PTX": "200", "PTY": "150", "CX": "700", "CY": "400"}
+        expected = (200, 150)
         for run in range(3):
             c = Corvane(x.display, private_runtime(), settings=settings)
             try:
@@ -981,7 +984,8 @@ def case_pass(x):
 def case_unanswered_box(x):
     """A box the heartbeat raises with nobody there to answer it (the command file "mail" made a
     folder before a pass) holds up nothing: the countdown goes on, the pass is received at its AOS
-    and its picture written at its LOS while the box still waits, shown once."""
+    and its picture written at its LOS while the box still waits, shown once. Quit confirmed while
+    it still waits closes the tracker once it has been answered."""
     runtime = private_runtime()
     folder = tempfile.mkdtemp(prefix="corvane-data-") + "/"
     # Every message in a real modal box, held until the file "answer-now" appears.
@@ -1010,9 +1014,14 @@ def case_unanswered_box(x):
         check(len([d for d in c.lines("dialogs.txt") if d.startswith("Message|")]) == 1,
               "one box: %s" % c.lines("dialogs.txt"))
 
-        open(c.path("answer-now"), "w").close()
         os.rmdir(os.path.join(folder, "mail"))
-        c.quit()
+        open(c.path("quit"), "w").close()  # chosen from a timer inside the box's loop
+        wait_for(lambda: any(m.startswith("Confirm|Do you really want to stop") for m in c.lines("messages.txt")),
+                 20, "Quit confirmed")
+        # The dump comes from a later turn of the box's loop, idle turns between.
+        check(len(main_frames(c.dump())) == 1, "the main frame still there while the box waits")
+        open(c.path("answer-now"), "w").close()
+        c.wait_exit()
     finally:
         c.cleanup()
         shutil.rmtree(folder, ignore_errors=True)

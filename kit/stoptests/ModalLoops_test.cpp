@@ -1,6 +1,6 @@
 // A close or stop asked inside modal loops (a dialog of the toolkit's, with one of GTK's own message
 // boxes on top) runs from the loop beneath them once both have returned, never inside the caller.
-// The stop is for good in a process: its case comes last.
+// The stop is for good in a process: each case runs in a process of its own.
 #include "kit/GuiMessages.h"
 #include "kit/ModalLoops.h"
 #include "kit/testing/GuiTest.h"

@@ -1,5 +1,6 @@
 // Entry of the GUI test programs: a real wxApp with an active event loop on the display that
 // xvfb-test.sh provides, numbers in the C locale, toolkit asserts logged instead of shown.
+#include "kit/ModalLoops.h"
 #include "kit/testing/ToolkitAsserts.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,17 @@ namespace {
 class GuiTestApp : public wxApp {
 public:
     bool OnInit() override { return true; }
+};
+
+// A stop is for good in a process (kit/ModalLoops.h): once one was asked every dialog returns
+// Cancel unshown, and a dialog test after it would pass without its dialog. A test that asks one
+// runs in a program of its own, one process a test; a test that finds one asked fails unrun.
+class NoStopAsked : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        if (StopAsked())
+            FAIL() << "a stop was asked before this test began (by an earlier test of this program)";
+    }
 };
 
 bool ListingOnly(int argc, char** argv)
@@ -49,6 +61,7 @@ int main(int argc, char** argv)
     LogToolkitAsserts();
     // Log messages go to standard error too: a log dialog would wait for a click nobody makes.
     delete wxLog::SetActiveTarget(new wxLogStderr);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new NoStopAsked);
 
     int result;
     {

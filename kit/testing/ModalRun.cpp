@@ -14,6 +14,8 @@
 
 #include <dlfcn.h>
 
+#include <memory>
+
 namespace guitest {
 
 int RunModal(wxDialog& dialog, const std::function<void()>& whileShown, int timeoutMs)
@@ -24,10 +26,18 @@ int RunModal(wxDialog& dialog, const std::function<void()>& whileShown, int time
             dialog.EndModal(TimedOut);
     });
     watchdog.StartOnce(timeoutMs);
-    dialog.CallAfter([whileShown] { whileShown(); });
+    // Run only inside the loop: a call left over would act on the test's later state.
+    auto ran = std::make_shared<bool>(false), over = std::make_shared<bool>(false);
+    dialog.CallAfter([whileShown, ran, over] {
+        if (*over)
+            return;
+        *ran = true;
+        whileShown();
+    });
     const int result = dialog.ShowModal();
+    *over = true;
     watchdog.Stop();
-    return result;
+    return *ran ? result : NotShown;
 }
 
 std::vector<Child> Children(wxWindow* dialog)

@@ -15,9 +15,11 @@
 namespace guitest {
 
 constexpr int TimedOut = -2;
+constexpr int NotShown = -3;
 
 // Shows dialog modally, calls whileShown once the loop runs and returns ShowModal's result, or
-// TimedOut when the dialog was still open after timeoutMs.
+// TimedOut when the dialog was still open after timeoutMs, or NotShown when its loop ended before
+// whileShown ran (a dialog refused, as after a stop, returns Cancel without being shown).
 int RunModal(wxDialog& dialog, const std::function<void()>& whileShown, int timeoutMs = 10000);
 
 // One child window as a test sees it: identifier, kind and label (or first value).
