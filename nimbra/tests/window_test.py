@@ -229,13 +229,15 @@ def stacking(display):
 
 def case_tracker_box_on_top(x):
     """On a fresh account under a window manager, the tracker that the viewer starts shows its
-    welcome box above the viewer's empty picture window, where a person sees and answers it; once
-    it is answered, the tracker's own window comes above the viewer's too."""
+    welcome box above the viewer's empty picture window, where a person sees and answers it, even
+    when the viewer is held up past the tracker's start until the box is up; once it is answered,
+    the tracker's own window comes above the viewer's too."""
     with runner.WindowManager(x.display):
         tracker_hooks = tempfile.mkdtemp(prefix="corvane-hooks-")
         with open(os.path.join(tracker_hooks, "message-answers"), "w") as f:
             f.write(NO_RECEIVER_QUESTION + "\tno\n")  # a person trying it without a receiver
-        v = runner.Program(x.display, PROGRAM, "NIMBRA", "XNIMBRA", env={"XDG_RUNTIME_DIR": private_runtime()})
+        v = runner.Program(x.display, PROGRAM, "NIMBRA", "XNIMBRA", env={"XDG_RUNTIME_DIR": private_runtime()},
+                           hooks={"HOLD_START": "start-release"})
         tracker = None
         try:
             # The tracker where the viewer looks first (an installed one on the PATH does not
@@ -254,11 +256,16 @@ def case_tracker_box_on_top(x):
                 except FileNotFoundError:
                     return []
 
-            v.windows()
             wait_for(lambda: tracker_lines("pid"), 30, "the tracker started")
             tracker = int(tracker_lines("pid")[0]) if tracker_lines("pid") else None
             wait_for(lambda: any(l.startswith(TRACKER_WELCOME) for l in tracker_lines("messages.txt")), 60,
                      "the tracker's welcome box")
+            # The viewer's picture window had to reach the display before the tracker started: a
+            # window it sent only now would come above the box.
+            wait_for(lambda: any(w[1] == tracker and w[2] == "Message" for w in stacking(x.display)), 30,
+                     "the welcome box managed")
+            open(v.path("start-release"), "w").close()
+            v.windows()
 
             def welcome_on_top():
                 windows = stacking(x.display)
