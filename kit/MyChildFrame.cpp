@@ -6,6 +6,14 @@ MyChildFrame::MyChildFrame(wxDocument* doc, wxView* view, wxFrame* mainFrame, co
                            const wxPoint& pos, const wxSize& size, long style)
     : wxDocChildFrame(doc, view, mainFrame, wxID_ANY, title, pos, size, style, "frame")
 {
+#ifdef __WXGTK__
+    // Shown at once, not held back until the window manager tells the frame's borders: meanwhile
+    // the toolkit keeps the window realized 2 pixels wide, and a box raised while the document is
+    // read (a picture's calibration notice) runs a loop that shows and lays the window out at that
+    // width, its toolbar too (GTK criticals). The programs' document windows are maximised: the
+    // borders do not change their size.
+    m_deferShow = false;
+#endif
 }
 
 bool MyChildFrame::TryBefore(wxEvent& event)

@@ -449,6 +449,7 @@ def case_print(x):
     printed to the file."""
     c, folder = in_data_folder(x.display, {"First": "FALSE", "Lat": "-33.5", "Lon": "174.75"})
     page = os.path.join(folder, "report.pdf")
+    c.toolkit_lines_allowed.append(runner.PRINT_DIALOG_LINE)  # the toolkit's print dialog, not ours
     try:
         c.windows()
         for answer in ("cancel", "file " + page):
@@ -492,6 +493,7 @@ def case_help(x):
             named = re.search(r"The four colours Blue ?, Yellow ?, Green and Red .* \(NOAA 18 \) active", text)
             missing = [m for m in missing if not (slot.match(m) and named)]
             check(missing == [], "menu commands no help page names: %s" % missing)
+        c.toolkit_lines_allowed.append(runner.HELP_WINDOW_LINE)  # the toolkit's help window, not ours
         c.request("menu", str(ID.wxID_HELP_CONTENTS), "Help > Index")
         wait_for(lambda: [f for f in frames(c.dump()) if "class=wxHtmlHelpFrame" in f[0]], 20, "the help window")
         shown = [f for f in frames(c.dump()) if "class=wxHtmlHelpFrame" in f[0]]

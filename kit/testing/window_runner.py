@@ -31,6 +31,14 @@ LSAN_SUPP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp"
 # The tests' own fonts (DejaVu alone), whatever else the machine has installed.
 FONTS_CONF = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fonts.conf")
 FAILURES = []
+# A critical or a warning GLib writes for the toolkit ("(prog:pid): Gtk-CRITICAL **: ...").
+TOOLKIT_WARNING = re.compile(r"\b(?:[\w-]+-)?(?:CRITICAL|WARNING) \*\*")
+# Such lines of the toolkit's own windows, which no code of ours lays out; a case that opens one
+# lets its line pass with Program.toolkit_lines_allowed.
+PRINT_DIALOG_LINE = "Couldn't connect to D-Bus system bus"  # GTK's CUPS printers, where no system bus runs
+HELP_WINDOW_LINE = "gtk_box_gadget_distribute: assertion 'size >= 0' failed in GtkScrollbar"  # its first show
+PREVIEW_WINDOW_LINE = ("Negative content width -16 (allocation 18, extents 17x17) while allocating gadget "
+                       "(node button, owner GtkButton)")  # its control bar's first show
 
 
 def check(condition, what):
@@ -249,6 +257,7 @@ class Program:
         self.hooks = os.path.join(self.root, "hooks")
         self.store = store
         self.env_prefix = env_prefix
+        self.toolkit_lines_allowed = []
         self.ids = None
         os.makedirs(self.home)
         os.makedirs(self.hooks)
@@ -390,7 +399,10 @@ class Program:
             rc = self.proc.wait()
         check(rc == 0, "program exit code %s" % rc)
         errors = self.errors()
-        check("toolkit assert" not in errors and "ERROR: " not in errors, "clean standard error:\n" + errors)
+        toolkit = [line for line in errors.splitlines() if TOOLKIT_WARNING.search(line) and
+                   not any(allowed in line for allowed in self.toolkit_lines_allowed)]
+        check("toolkit assert" not in errors and "ERROR: " not in errors and not toolkit,
+              "clean standard error:\n" + errors)
         check(self.lines("messages.txt")[-1:] == ["exit|settings written"], "clean exit through OnExit")
 
     def errors(self):

@@ -9,8 +9,11 @@
 #include "nimbra/xnimbraView.h"
 
 #include <wx/file.h>
+#include <wx/filefn.h>
+#include <wx/stopwatch.h>
 #include <wx/tokenzr.h>
 #include <wx/toplevel.h>
+#include <wx/utils.h>
 
 #include <functional>
 
@@ -106,6 +109,19 @@ void AnswerRequests()
     AnswerLines("pixels", PixelLine);
 }
 
+// XNIMBRA_TEST_HOLD_START=NAME: the end of the start-up, past the tracker's start, waits until
+// DIR/NAME exists, handling no event and sending the display nothing more meanwhile: a viewer held
+// up there on a loaded machine, while the tracker it started shows its first windows.
+void HoldStart()
+{
+    const wxString hold = testhooks::Setting("HOLD_START");
+    if (!testhooks::Active() || hold.empty())
+        return;
+    wxStopWatch watch;
+    while (!wxFileExists(testhooks::RequestFolder() + hold) && watch.Time() < 60000)
+        wxMilliSleep(10);
+}
+
 class NimbraHooks : public NimbraObserver {
 public:
     void Starting() override
@@ -126,7 +142,11 @@ public:
         testhooks::Start(std::move(hooks));
     }
 
-    void Started() override { testhooks::Started(); }
+    void Started() override
+    {
+        HoldStart();
+        testhooks::Started();
+    }
     void Stopped() override { testhooks::Stop(); }
 };
 

@@ -157,6 +157,7 @@ def case_print(x):
     picture = write_picture(folder, "pass.dib", 601)
     page = os.path.join(folder, "page.svg")
     c = Nimbra(x.display, folder, [picture])
+    c.toolkit_lines_allowed += [runner.PRINT_DIALOG_LINE, runner.PREVIEW_WINDOW_LINE]  # the toolkit's, not ours
     try:
         c.windows()
         c.request("print-dialog", "cancel", "the print dialog's answer")
@@ -209,6 +210,7 @@ def case_help(x):
         if os.path.isfile(book) and pictures:
             missing = runner.commands_without_page(pictures[0][1], runner.help_pages(book))
             check(missing == [], "menu commands no help page names: %s" % missing)
+        c.toolkit_lines_allowed.append(runner.HELP_WINDOW_LINE)  # the toolkit's help window, not ours
         c.request("menu", str(ID.wxID_HELP_CONTENTS), "Help > Index")
         wait_for(lambda: frame_of(c.dump(), "wxHtmlHelpFrame"), 20, "the help window")
         shown = frame_of(c.dump(), "wxHtmlHelpFrame")

@@ -49,10 +49,11 @@ NO_RECEIVER_QUESTION = "Confirm|Nimbra USB receiver not detected."
 class Nimbra(runner.Program):
     """One run of the viewer's test build; runtime is the private folder of its instance lock."""
 
-    def __init__(self, display, runtime, folder, args=None, env=None):
+    def __init__(self, display, runtime, folder, args=None, env=None, hooks=None):
         e = {"XDG_RUNTIME_DIR": runtime}
         e.update(env or {})
-        super().__init__(display, PROGRAM, "NIMBRA", "XNIMBRA", settings={"WD": folder}, env=e, args=args)
+        super().__init__(display, PROGRAM, "NIMBRA", "XNIMBRA", settings={"WD": folder}, env=e, args=args,
+                         hooks=hooks)
 
 
 def private_runtime():
@@ -226,13 +227,15 @@ def stacking(display):
 
 def case_tracker_box_on_top(x):
     """On a fresh account under a window manager, the tracker that the viewer starts shows its
-    welcome box above the viewer's empty picture window, where a person sees and answers it; once
-    it is answered, the tracker's own window comes above the viewer's too."""
+    welcome box above the viewer's empty picture window, where a person sees and answers it, even
+    when the viewer is held up past the tracker's start until the box is up; once it is answered,
+    the tracker's own window comes above the viewer's too."""
     with runner.WindowManager(x.display):
         tracker_hooks = tempfile.mkdtemp(prefix="corvane-hooks-")
         with open(os.path.join(tracker_hooks, "message-answers"), "w") as f:
             f.write(NO_RECEIVER_QUESTION + "\tno\n")  # a person trying it without a receiver
-        v = runner.Program(x.display, PROGRAM, "NIMBRA", "XNIMBRA", env={"XDG_RUNTIME_DIR": private_runtime()})
+        v = runner.Program(x.display, PROGRAM, "NIMBRA", "XNIMBRA", env={"XDG_RUNTIME_DIR": private_runtime()},
+                           hooks={"HOLD_START": "start-release"})
         tracker = None
         try:
             # The tracker where the viewer looks first (an installed one on the PATH does not
@@ -249,11 +252,16 @@ def case_tracker_box_on_top(x):
                 except FileNotFoundError:
                     return []
 
-            v.windows()
             wait_for(lambda: tracker_lines("pid"), 30, "the tracker started")
             tracker = int(tracker_lines("pid")[0]) if tracker_lines("pid") else None
             wait_for(lambda: any(l.startswith(TRACKER_WELCOME) for l in tracker_lines("messages.txt")), 60,
                      "the tracker's welcome box")
+            # The viewer's picture window had to reach the display before the tracker started: a
+            # window it sent only now would come above the box.
+            wait_for(lambda: any(w[1] == tracker and w[2] == "Message" for w in stacking(x.display)), 30,
+                     "the welcome box managed")
+            open(v.path("start-release"), "w").close()
+            v.windows()
 
             def welcome_on_top():
                 windows = stacking(x.display)
@@ -286,6 +294,52 @@ def case_tracker_box_on_top(x):
         finally:
             v.cleanup()  # ends the tracker too: the viewer started it in its process group
             shutil.rmtree(tracker_hooks, ignore_errors=True)
+
+
+def activate_box(display, pid):
+    """Makes the program's shown box (a window of the dialog type) active, as a person's click on it
+    does; whether it is."""
+    env = dict(os.environ, DISPLAY=display)
+    shown = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name", ".*"], env=env,
+                           capture_output=True, text=True).stdout.split()
+    boxes = [w for w in shown if "_NET_WM_WINDOW_TYPE_DIALOG" in subprocess.run(
+        ["xprop", "-id", w, "_NET_WM_WINDOW_TYPE"], env=env, capture_output=True, text=True).stdout]
+    if len(boxes) != 1:
+        return False
+    subprocess.run(["xdotool", "windowactivate", "--sync", boxes[0]], env=env, capture_output=True, timeout=20)
+    active = subprocess.run(["xdotool", "getactivewindow"], env=env, capture_output=True, text=True).stdout.strip()
+    return active and int(active) == int(boxes[0])
+
+
+def case_notice_while_opening(x):
+    """Under a window manager, a picture named on the command line whose opening gives a notice (too
+    short for a calibration frame): the shipped program's box shows over the picture window and
+    Return answers it; the picture window shows the picture, and the toolkit writes no critical
+    or warning on standard error (the window laid out at its own size, not at the few pixels the
+    toolkit holds a window at until the window manager tells its borders)."""
+    folder = tempfile.mkdtemp(prefix="xnimbra-data-") + "/"
+    with open(os.path.join(folder, "wxcorvane"), "w") as f:
+        f.write(FAKE_TRACKER)
+    os.chmod(os.path.join(folder, "wxcorvane"), 0o755)
+    picture = write_picture(folder, "short pass.dib", 300)
+    notice = "Message|Thermal calibration data not found"
+    with runner.WindowManager(x.display):
+        c = Nimbra(x.display, private_runtime(), folder, args=[picture], hooks={"SHOW_LOG": "1"})
+        try:
+            wait_for(lambda: "up|" + notice in c.lines("boxes.txt"), 30, "the notice's box")
+            wait_for(lambda: activate_box(x.display, c.proc.pid), 20, "the box active")
+            subprocess.run(["xdotool", "key", "--clearmodifiers", "Return"], env=dict(os.environ, DISPLAY=x.display),
+                           check=True)
+            wait_for(lambda: "down|" + notice in c.lines("boxes.txt"), 20, "the box answered")
+            pictures = picture_frames(c.windows())
+            check(len(titled(pictures, picture)) == 1, "the picture shown: %s" % [h for h, _ in pictures])
+            check(c.lines("boxes.txt") == ["up|" + notice, "down|" + notice], "one box: %s" % c.lines("boxes.txt"))
+            c.command(ID.ID_FILE_CLOSE_PICTURE)
+            wait_for(lambda: c.proc.poll() is not None, 20, "the program to end with its picture window")
+            c.wait_exit()  # standard error without a toolkit critical or warning
+        finally:
+            c.cleanup()
+            shutil.rmtree(folder, ignore_errors=True)
 
 
 def case_refused_start(x):
@@ -461,5 +515,6 @@ if __name__ == "__main__":
                 "unknown_format": case_unknown_format, "pipes": case_pipes,
                 "coast_unreadable": case_coast_unreadable,
                 "leftovers": case_leftovers, "tracker_box_on_top": case_tracker_box_on_top,
+                "notice_while_opening": case_notice_while_opening,
                 "first_start_1280x800": first_start_on("1280x800"),
                 "first_start_1920x1200": first_start_on("1920x1200")})

@@ -181,6 +181,7 @@ def case_routing(x):
         z.command(ID.ID_RESLOW)              # Low resolution: application
         z.command(ID.ID_USEAIS)              # AIS switch: application
         z.command(ID.ID_UTC)                 # time-zone notice: application
+        z.toolkit_lines_allowed.append(runner.HELP_WINDOW_LINE)  # the toolkit's help window, not ours
         z.command(ID.wxID_HELP_CONTENTS)     # help contents: application, through the main frame's help
         tree = z.dump()
         help_frames = [f[0] for f in frames(tree) if "class=wxHtmlHelpFrame" in f[0] and "shown=1" in f[0]]
@@ -944,6 +945,7 @@ def case_chart(x):
         z.command(ID.ID_ANIMATE)
         z.screenshot(x.display, "zephrin-chart-animated.png")
 
+        z.toolkit_lines_allowed.append(runner.PREVIEW_WINDOW_LINE)  # the toolkit's preview window, not ours
         z.command(ID.wxID_PREVIEW)  # print preview: a preview window, or the reason there is none
         tree = z.dump()
         previews = [f[0] for f in frames(tree) if "title=Tormalin Print Preview shown=1" in f[0]]
@@ -1043,6 +1045,7 @@ def case_print(x):
     the chart viewer says so), Print Setup opens it too, and Print Preview opens the preview window,
     which closes again."""
     z = Zephrin(x.display, settings={"UTCCHeck": "TRUE"}, env={"TZ": "UTC"})
+    z.toolkit_lines_allowed += [runner.PRINT_DIALOG_LINE, runner.PREVIEW_WINDOW_LINE]  # the toolkit's, not ours
     try:
         z.windows()
         for shown, (how, ident) in enumerate((("tool", ID.wxID_PRINT), ("menu", ID.wxID_PRINT),
