@@ -234,16 +234,18 @@ def case_tracker_box_on_top(x):
         tracker_hooks = tempfile.mkdtemp(prefix="corvane-hooks-")
         with open(os.path.join(tracker_hooks, "message-answers"), "w") as f:
             f.write(NO_RECEIVER_QUESTION + "\tno\n")  # a person trying it without a receiver
-        v = runner.Program(x.display, PROGRAM, "NIMBRA", "XNIMBRA", env={"XDG_RUNTIME_DIR": private_runtime()},
+        # The tracker where the viewer looks first, there before the viewer starts; a first start
+        # makes this folder too, and no settings file is there.
+        home = tempfile.mkdtemp(prefix="xnimbra-home-")
+        data = os.path.join(home, ".local/share/nimbra/data")
+        os.makedirs(data)
+        runner.stand_in(data, script=HELD_TRACKER % {"hooks": shlex.quote(tracker_hooks),
+                                                     "program": shlex.quote(TRACKER_UNDER_TEST)})
+        v = runner.Program(x.display, PROGRAM, "NIMBRA", "XNIMBRA",
+                           env={"XDG_RUNTIME_DIR": private_runtime(), "HOME": home},
                            hooks={"HOLD_START": "start-release"})
         tracker = None
         try:
-            # The tracker where the viewer looks first (an installed one on the PATH does not
-            # count); a first start makes this folder too, and no settings file is there.
-            data = os.path.join(v.home, ".local/share/nimbra/data")
-            os.makedirs(data)
-            runner.stand_in(data, script=HELD_TRACKER % {"hooks": shlex.quote(tracker_hooks),
-                                                         "program": shlex.quote(TRACKER_UNDER_TEST)})
 
             def tracker_lines(name):
                 try:
@@ -294,6 +296,7 @@ def case_tracker_box_on_top(x):
         finally:
             v.cleanup()  # ends the tracker too: the viewer started it in its process group
             shutil.rmtree(tracker_hooks, ignore_errors=True)
+            shutil.rmtree(home, ignore_errors=True)
 
 
 def activate_box(display, pid):
@@ -318,9 +321,7 @@ def case_notice_while_opening(x):
     or warning on standard error (the window laid out at its own size, not at the few pixels the
     toolkit holds a window at until the window manager tells its borders)."""
     folder = tempfile.mkdtemp(prefix="xnimbra-data-") + "/"
-    with open(os.path.join(folder, "wxcorvane"), "w") as f:
-        f.write(FAKE_TRACKER)
-    os.chmod(os.path.join(folder, "wxcorvane"), 0o755)
+    runner.stand_in(folder, script=FAKE_TRACKER)
     picture = write_picture(folder, "short pass.dib", 300)
     notice = "Message|Thermal calibration data not found"
     with runner.WindowManager(x.display):
