@@ -475,23 +475,17 @@ TEST_F(DownloadFixture, ADownloadEndingUnderABoxOverItsWindowLeavesTheBoxUp)
     wxWeakRef<ElementDownloadWindow> progress;
     wxWeakRef<wxDialog> box;
     std::vector<std::string> log;
-    int idlesSinceEnd = -1;
-    const auto countIdle = [&](wxIdleEvent& event) {
-        event.Skip();
-        if (idlesSinceEnd >= 0)
-            ++idlesSinceEnd;
-    };
-    wxTheApp->Bind(wxEVT_IDLE, countIdle);
+    guitest::IdleCounter idlesSinceEnd;
     // In the box's loop: once the download has ended and the loop has gone idle twice since (what
     // is destroyed goes at idle), the box and the window are looked at, then the box is answered.
     guitest::Later inBox([&] {
         if (!box || doc->ElementDownloadRunning())
             return;
-        if (idlesSinceEnd < 0) {
-            idlesSinceEnd = 0;
+        if (!idlesSinceEnd.Started()) {
+            idlesSinceEnd.Start();
             log.push_back("download ended");
         }
-        if (idlesSinceEnd < 2) {
+        if (idlesSinceEnd.Count() < 2) {
             wxWakeUpIdle();
             return;
         }
@@ -536,7 +530,6 @@ TEST_F(DownloadFixture, ADownloadEndingUnderABoxOverItsWindowLeavesTheBoxUp)
     start.StartOnce(10);
     watchdog.StartOnce(30000);
     loop.Run();
-    wxTheApp->Unbind(wxEVT_IDLE, countIdle);
     EXPECT_EQ(log, (std::vector<std::string>{"download ended", "window there",
                                              "box " + std::to_string(wxID_OK), "window gone"}));
     EXPECT_FALSE(doc->ElementDownloadRunning());

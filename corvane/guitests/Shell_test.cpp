@@ -380,23 +380,17 @@ TEST_F(FrameFixture, QuitConfirmedInsideABoxClosesOnceTheBoxIsAnswered)
     wxDialog box(nullptr, wxID_ANY, "Message", wxDefaultPosition, wxDefaultSize,
                  wxDEFAULT_DIALOG_STYLE | wxDIALOG_NO_PARENT);
     std::vector<std::string> log;
-    int idlesSinceQuit = -1;
-    const auto countIdle = [&](wxIdleEvent& event) {
-        event.Skip();
-        if (idlesSinceQuit >= 0)
-            ++idlesSinceQuit;
-    };
-    wxTheApp->Bind(wxEVT_IDLE, countIdle);
+    guitest::IdleCounter idlesSinceQuit;
     // In the box's loop: Quit, then, once the loop has gone idle twice (what is destroyed goes at
     // idle), the frame is looked at and the box answered.
     guitest::Later inBox([&] {
-        if (idlesSinceQuit < 0) {
-            idlesSinceQuit = 0;
+        if (!idlesSinceQuit.Started()) {
+            idlesSinceQuit.Start();
             wxCommandEvent quit(wxEVT_MENU, wxID_EXIT);
             frame->GetEventHandler()->ProcessEvent(quit);
             log.push_back("quit confirmed");
         }
-        if (idlesSinceQuit < 2) {
+        if (idlesSinceQuit.Count() < 2) {
             wxWakeUpIdle();
             return;
         }
@@ -426,7 +420,6 @@ TEST_F(FrameFixture, QuitConfirmedInsideABoxClosesOnceTheBoxIsAnswered)
     start.StartOnce(10);
     watchdog.StartOnce(20000);
     loop.Run();
-    wxTheApp->Unbind(wxEVT_IDLE, countIdle);
     EXPECT_EQ(log, (std::vector<std::string>{"quit confirmed", "frame there",
                                              "box " + std::to_string(wxID_OK), "frame gone"}));
     EXPECT_EQ(messages.Count(), 1u);

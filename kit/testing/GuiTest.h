@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include <wx/app.h>
 #include <wx/timer.h>
 #include <wx/weakref.h>
 #include <wx/window.h>
@@ -52,6 +53,28 @@ public:
 
 private:
     std::function<void()> work;
+};
+
+// Counts the application's idle events from Start() on, while it lives: what a window destroys
+// goes at idle time, so once the loop has gone idle twice after an action, its deletions have run.
+class IdleCounter {
+public:
+    IdleCounter() { wxTheApp->Bind(wxEVT_IDLE, &IdleCounter::OnIdle, this); }
+    ~IdleCounter() { wxTheApp->Unbind(wxEVT_IDLE, &IdleCounter::OnIdle, this); }
+    IdleCounter(const IdleCounter&) = delete;
+    IdleCounter& operator=(const IdleCounter&) = delete;
+    void Start() { count = 0; }
+    bool Started() const { return count >= 0; }
+    int Count() const { return count; }
+
+private:
+    void OnIdle(wxIdleEvent& event)
+    {
+        event.Skip();
+        if (count >= 0)
+            ++count;
+    }
+    int count = -1;
 };
 
 // Deletes the windows that were closed with Destroy() and runs what is pending.

@@ -67,12 +67,18 @@ def write_picture(folder, name, rows):
                           check=True).stdout.strip()
 
 
+def data_folder():
+    """A new data folder with the stand-in tracker (FAKE_TRACKER)."""
+    folder = tempfile.mkdtemp(prefix="xnimbra-data-") + "/"
+    runner.stand_in(folder, script=FAKE_TRACKER)
+    return folder
+
+
 def viewer_folder():
     """A data folder with the stand-in tracker (FAKE_TRACKER) and two pictures: (folder, tracker,
     first picture, second picture)."""
-    folder = tempfile.mkdtemp(prefix="xnimbra-data-") + "/"
-    tracker = runner.stand_in(folder, script=FAKE_TRACKER)
-    return (folder, tracker, write_picture(folder, "first pass.dib", 1201),
+    folder = data_folder()
+    return (folder, os.path.join(folder, "wxcorvane"), write_picture(folder, "first pass.dib", 1201),
             write_picture(folder, "second.dib", 1201))
 
 
@@ -320,8 +326,7 @@ def case_notice_while_opening(x):
     Return answers it; the picture window shows the picture, and the toolkit writes no critical
     or warning on standard error (the window laid out at its own size, not at the few pixels the
     toolkit holds a window at until the window manager tells its borders)."""
-    folder = tempfile.mkdtemp(prefix="xnimbra-data-") + "/"
-    runner.stand_in(folder, script=FAKE_TRACKER)
+    folder = data_folder()
     picture = write_picture(folder, "short pass.dib", 300)
     notice = "Message|Thermal calibration data not found"
     with runner.WindowManager(x.display):
@@ -347,8 +352,7 @@ def case_refused_start(x):
     """A picture of 2401 rows named on the command line gives its message; with no picture window
     left the program ends by itself through its normal exit instead of running on unseen."""
     runtime = private_runtime()
-    folder = tempfile.mkdtemp(prefix="xnimbra-data-") + "/"
-    runner.stand_in(folder, script=FAKE_TRACKER)
+    folder = data_folder()
     picture = write_picture(folder, "long.dib", 2401)
     c = Nimbra(x.display, runtime, folder, args=[picture])
     try:
@@ -364,8 +368,7 @@ def case_coast_unreadable(x):
     """A coast file in the data folder that is there but cannot be read is told of by the program,
     the file and why on the second line; the picture's own refusal follows and the program ends."""
     runtime = private_runtime()
-    folder = tempfile.mkdtemp(prefix="xnimbra-data-") + "/"
-    runner.stand_in(folder, script=FAKE_TRACKER)
+    folder = data_folder()
     os.mkdir(os.path.join(folder, "medcoord.xmp"))
     picture = write_picture(folder, "long.dib", 2401)
     c = Nimbra(x.display, runtime, folder, args=[picture])
@@ -385,8 +388,7 @@ def case_unknown_format(x):
     format) gives the viewer's own refusal, not the toolkit's, and the program ends as it does with
     its last picture window instead of running on unseen."""
     runtime = private_runtime()
-    folder = tempfile.mkdtemp(prefix="xnimbra-data-") + "/"
-    runner.stand_in(folder, script=FAKE_TRACKER)
+    folder = data_folder()
     png = os.path.join(folder, "x.png")
     with open(png, "wb") as f:
         f.write(b"\x89PNG\r\n\x1a\n")
@@ -408,8 +410,7 @@ def first_start_on(screen):
     with the pointer over the picture every read-out within its status field; kept as a
     screenshot."""
     def start(x):
-        folder = tempfile.mkdtemp(prefix="xnimbra-data-") + "/"
-        runner.stand_in(folder, script=FAKE_TRACKER)
+        folder = data_folder()
         return Nimbra(x.display, private_runtime(), folder, args=[write_picture(folder, "pass.dib", 1201)])
 
     def pointer_over_picture(c, x):
@@ -428,8 +429,7 @@ def case_leftovers(x):
     """At its start the image viewer removes what writes of its settings file left when a kill cut
     them short (an hour old), and nothing else: a write just begun, the other programs' settings
     leftovers and names that only look like such leftovers stay."""
-    folder = tempfile.mkdtemp(prefix="xnimbra-data-") + "/"
-    runner.stand_in(folder, script=FAKE_TRACKER)
+    folder = data_folder()
     picture = write_picture(folder, "pass.dib", 1201)
     home = tempfile.mkdtemp(prefix="xnimbra-home-") + "/"
     with open(home + ".NIMBRA", "w") as f:
@@ -469,8 +469,7 @@ def case_pipes(x):
     ends by itself; a pipe handed over by a second start is refused the same way by the running
     viewer, which goes on with its picture."""
     runtime = private_runtime()
-    folder = tempfile.mkdtemp(prefix="xnimbra-data-") + "/"
-    runner.stand_in(folder, script=FAKE_TRACKER)
+    folder = data_folder()
     pipe = os.path.join(folder, "pipe.dib")
     os.mkfifo(pipe)
     # The store a pipe before the start; unread, it leaves the viewer its default data folder,

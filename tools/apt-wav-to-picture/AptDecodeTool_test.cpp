@@ -97,6 +97,20 @@ std::string Folder(const std::string& name)
     return folder;
 }
 
+// A recording at the synthesiser's own rate, 22,050 samples a second: 2 s of noise, then
+// signalSeconds of signal, cut at recordedSeconds. Returns the recording's length in seconds.
+double WriteSynthesisedPass(const std::string& path, double signalSeconds, int recordedSeconds)
+{
+    apt::AptSignalSettings s;
+    s.leadInSeconds = 2;
+    s.durationSeconds = signalSeconds;
+    apt::AptSynthesiser synth(s);
+    std::vector<int16_t> samples(static_cast<size_t>(22050) * recordedSeconds);
+    samples.resize(static_cast<size_t>(synth.Fill(samples.data(), static_cast<int>(samples.size()))));
+    apttest::WriteWav(path, samples, 22050);
+    return double(samples.size()) / 22050;
+}
+
 } // namespace
 
 TEST(AptDecodeTool, WavAtAnotherRateBecomesThePicture)
@@ -174,14 +188,7 @@ TEST(AptDecodeTool, FindsTheFirmwareBesideItselfOrNamesWhereItLooked)
 TEST(AptDecodeTool, RecordedPassBecomesARegisteredPicture)
 {
     const std::string folder = Folder("decode_registered");
-    apt::AptSignalSettings s;
-    s.leadInSeconds = 2;
-    s.durationSeconds = 40;
-    apt::AptSynthesiser synth(s);
-    std::vector<int16_t> samples(22050 * 44);
-    samples.resize(static_cast<size_t>(synth.Fill(samples.data(), static_cast<int>(samples.size()))));
-    apttest::WriteWav(folder + "/pass.wav", samples, 22050);
-    const double seconds = double(samples.size()) / 22050;
+    const double seconds = WriteSynthesisedPass(folder + "/pass.wav", 40, 44);
 
     const std::vector<std::string> args = {folder + "/pass.wav", folder, "--satellite", "NOAA 18", "--elements",
                                            NIMBRA_SOURCE_DIR "/passes/testdata/noaa.txt", "--station",
@@ -232,13 +239,7 @@ TEST(AptDecodeTool, RecordedPassBecomesARegisteredPicture)
 TEST(AptDecodeTool, PictureWithOnlyASatelliteNameOpensWithoutAPlace)
 {
     const std::string folder = Folder("decode_name_only");
-    apt::AptSignalSettings s;
-    s.leadInSeconds = 2;
-    s.durationSeconds = 20;
-    apt::AptSynthesiser synth(s);
-    std::vector<int16_t> samples(22050 * 24);
-    samples.resize(static_cast<size_t>(synth.Fill(samples.data(), static_cast<int>(samples.size()))));
-    apttest::WriteWav(folder + "/pass.wav", samples, 22050);
+    WriteSynthesisedPass(folder + "/pass.wav", 20, 24);
 
     const RunResult r = RunTool(folder, {folder + "/pass.wav", folder, "NOAA 19"});
     ASSERT_EQ(0, r.status) << r.err;
