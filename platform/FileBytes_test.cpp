@@ -1,6 +1,7 @@
 #include "platform/FileBytes.h"
 
 #include "platform/TestChild.h"
+#include "platform/testing/WithoutRootPowers.h"
 
 #include <gtest/gtest.h>
 
@@ -232,7 +233,9 @@ TEST(PlainFile, ReadsOnlyWholePlainFilesWithinTheirLimit)
     EXPECT_EQ(ReadPlainFile(wxString(path), bytes, big.size()), PlainFileProblem::None);
     EXPECT_EQ(bytes, big);
 
-    if (::geteuid() != 0) { // root reads anything
+    {
+        WithoutRootPowers user;
+        ASSERT_TRUE(user.Lowered());
         ASSERT_EQ(::chmod(path.c_str(), 0), 0);
         EXPECT_EQ(ReadPlainFile(path, bytes, big.size()), PlainFileProblem::Denied);
         PlainFile denied(path);

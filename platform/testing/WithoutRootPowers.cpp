@@ -1,0 +1,74 @@
+#include "platform/testing/WithoutRootPowers.h"
+
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+
+const int kPowers[] = {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER, CAP_SYS_ADMIN};
+
+// Credentials are a thread's own on Linux: the raw calls touch this thread alone, where the C
+// library's set-id calls would change every thread of the process.
+bool Get(__user_cap_data_struct data[2])
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    return syscall(SYS_capget, &header, data) == 0;
+}
+
+bool Set(__user_cap_data_struct data[2])
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    return syscall(SYS_capset, &header, data) == 0;
+}
+
+bool Holds(const __user_cap_data_struct data[2], int power)
+{
+    return (data[power / 32].effective & (1u << (power % 32))) != 0;
+}
+
+} // namespace
+
+bool HoldsRootPowers()
+{
+    __user_cap_data_struct data[2] = {};
+    if (!Get(data))
+        return false;
+    for (int power : kPowers)
+        if (Holds(data, power))
+            return true;
+    return false;
+}
+
+WithoutRootPowers::WithoutRootPowers()
+{
+    __user_cap_data_struct data[2] = {};
+    if (!Get(data))
+        return;
+    savedEffective[0] = data[0].effective;
+    savedEffective[1] = data[1].effective;
+    bool held = false;
+    for (int power : kPowers)
+        if (Holds(data, power)) {
+            held = true;
+            data[power / 32].effective &= ~(1u << (power % 32));
+        }
+    if (!held) {
+        lowered = true;
+        return;
+    }
+    changed = Set(data);
+    lowered = changed && !HoldsRootPowers();
+}
+
+WithoutRootPowers::~WithoutRootPowers()
+{
+    if (!changed)
+        return;
+    __user_cap_data_struct data[2] = {};
+    if (!Get(data))
+        return;
+    data[0].effective = savedEffective[0];
+    data[1].effective = savedEffective[1];
+    Set(data);
+}
