@@ -157,7 +157,8 @@ XCorvaneDoc::XCorvaneDoc() : elementDownloadTimer(this)
     if (!stationRefused.empty())
         ShowMessage(stationRefused, "Message", wxOK);
     bool routeUnreadable = false;
-    routeCount = LoadRouteFile(WorkingFolder() + "route.txt", routeLat, routeLon, ROUTE_POINTS, &routeUnreadable);
+    routeCount =
+        LoadRouteFile(WorkingFolder() + "route.txt", routeLat, routeLon, ROUTE_POINTS, &routeUnreadable);
     if (routeUnreadable)
         ShowMessage(_("Memory exception reading route"), "Message", wxOK);
 
@@ -529,6 +530,9 @@ bool XCorvaneDoc::ComOpen()
 {
     const bool opened = output->ComOpen();
     TakeOutputSettings();
+    // The stored port stays chosen for the next start; no sentence goes out until then.
+    if (!opened)
+        ShowMessage(output->OpenFailure(), "Message", wxOK);
     return opened;
 }
 

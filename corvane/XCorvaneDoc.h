@@ -92,6 +92,7 @@ public:
     // UpdateGPS is the tick's call: it accepts waiting clients and moves queued output, then
     // acts when the reader holds a new valid fix (sentence, clock error, station, pos.txt).
     void UpdateGPS();
+    // The start-up's open of the GPS output; a port that does not open is told, with its cause.
     bool ComOpen();
     bool OpenSocket();
     void OnCaptureGpsposition(wxCommandEvent& event);

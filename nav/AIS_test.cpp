@@ -8,6 +8,7 @@
 #include "platform/TestOutput_testutil.h"
 #include "platform/Time.h"
 #include "platform/testing/TestClock.h"
+#include "platform/testing/WithoutRootPowers.h"
 
 #include <gtest/gtest.h>
 
@@ -440,6 +441,8 @@ TEST(AisSerial, SentencesThroughAPseudoTerminal)
 {
     SocatPtyPair pair;
     ASSERT_TRUE(pair.Ok());
+    WithoutRootPowers user; // each receiver opens the port after the other let it go
+    ASSERT_TRUE(user.Lowered());
     ScopedSettingsStore store("RIRAV1");
     store->Write("AIS Port", "COM2");
     store->Write("Serial Device COM2", wxString(pair.B()));

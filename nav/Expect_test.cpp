@@ -1,6 +1,7 @@
 #include "nav/Expect.h"
 
 #include "platform/TestChild.h"
+#include "platform/testing/WithoutRootPowers.h"
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,8 @@ TEST(PortScan, FindsThePortAndRate)
 {
     Device device("gps", 4800, "answer", "OK");
     ASSERT_TRUE(device.ok);
+    WithoutRootPowers user; // each scan opens the port the last one let go
+    ASSERT_TRUE(user.Lowered());
     TestTempDir other;
     const std::string missing = other.Path() + "/none";
     serial_parm parm;
@@ -146,6 +149,8 @@ TEST(PortScan, ParallelScanFindsTheTalkingPort)
     Device quiet("quiet", 9600, "answer", "OK");
     Device talker("talker", 9600, "emit", "$GPGGA,1");
     ASSERT_TRUE(quiet.ok && talker.ok);
+    WithoutRootPowers user; // each scan opens the ports the last one let go
+    ASSERT_TRUE(user.Lowered());
     serial_parm parm;
     EXPECT_EQ(scan_serialport_par("", "$GPGGA", &parm, 9600, quiet.link.c_str(), talker.link.c_str(),
                                   static_cast<const char*>(nullptr)),
@@ -159,4 +164,9 @@ TEST(PortScan, ParallelScanFindsTheTalkingPort)
                                   static_cast<const char*>(nullptr)),
               0)
         << "a rate the port refuses";
+    serial_parm again;
+    EXPECT_EQ(scan_serialport_par("", "$GPGGA", &again, 9600, talker.link.c_str(),
+                                  static_cast<const char*>(nullptr)),
+              1)
+        << "found again by the next scan";
 }

@@ -105,6 +105,11 @@ int CGpsi::Open()
 
 int CGpsi::OpenPort()
 {
+    // Whatever was open goes: a switch-on that fails leaves the port to the tick's retries, which
+    // a stale mark would stop.
+    serialPort->Close();
+    isOpen = false;
+    openProblem.clear();
     wxConfigBase* config = SettingsStore("RIRAV1");
     const wxString port = config ? config->Read("Com Port", "NONE") : wxString("NONE");
     if (port == "NONE" || port == "Nimbra USB" || port == "TCP/IP")

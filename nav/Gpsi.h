@@ -20,8 +20,11 @@ public:
 
     // Opens the port named by "Com Port": 0 open, 1 the device cannot be opened, -1 nothing to
     // open here ("NONE", "TCP/IP", "Nimbra USB") or its settings cannot be read back. Never waits:
-    // it runs on the window's thread. A failure is the caller's to report.
+    // it runs on the window's thread. A failure is the caller's to report, with OpenProblem.
     int Open();
+    // The device and why the last open failed (for example "/dev/ttyUSB0 Port busy"), as the
+    // second line of "GPS Could not be opened"; empty when there is no cause to give.
+    const wxString& OpenProblem() const { return openProblem; }
     // Appends what the port holds to receivedText. A port that is not open (absent, or gone with
     // its device, as an unplugged USB receiver) is tried again at most every RetryIntervalMs, and
     // "GPS Could not be opened" is said once until it opens.

@@ -10,6 +10,7 @@
 #include "platform/testing/TestClock.h"
 #include "platform/TestChild.h"
 #include "platform/testing/CallWatch.h"
+#include "platform/testing/WithoutRootPowers.h"
 
 #include <gtest/gtest.h>
 
@@ -365,11 +366,14 @@ TEST(GpsOpen, LongStableDeviceName)
 }
 
 // The port is opened on the window's thread: neither the switch-on's open nor the tick's asks for a
-// wait before it (a second there froze every window).
+// wait before it (a second there froze every window). The tick's open follows the switch-on's
+// close, as a restart does, with what a user may do.
 TEST(GpsOpen, NoWaitBeforeThePortOpens)
 {
     SocatPtyPair pair;
     ASSERT_TRUE(pair.Ok());
+    WithoutRootPowers user;
+    ASSERT_TRUE(user.Lowered());
     ScopedSettingsStore store("RIRAV1");
     store->Write("Com Port", "COM1");
     store->Write("Serial Device COM1", wxString(pair.B()));
@@ -383,6 +387,7 @@ TEST(GpsOpen, NoWaitBeforeThePortOpens)
     ticked.ReadGps();
     EXPECT_TRUE(ticked.isOpen);
     EXPECT_EQ(sleeps.Count(), 0) << sleeps.Milliseconds() << " ms of waits";
+    EXPECT_EQ(messages.Count(), 0u);
 }
 
 // An unsupported name is reported once, however often the tick retries it.

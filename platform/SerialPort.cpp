@@ -160,8 +160,11 @@ int wxSerialPort::Open(const char* devname, const wxSerialPort_DCS* dcs)
         openError = "is not a serial port";
         return -1;
     }
-    // A port already held by another program (or another object here) is busy.
-    if (flock(f, LOCK_EX | LOCK_NB) != 0 || ioctl(f, TIOCEXCL) != 0) {
+    // A port one of our programs (or another object here) holds is busy. The flock is the whole
+    // claim: the kernel drops it at close and at any exit, a kill too. TIOCEXCL would outlive
+    // both for as long as the terminal lives (a pseudo-terminal: while its other end is open) and
+    // keep every later open but root's out. A program that set TIOCEXCL itself gets EBUSY above.
+    if (flock(f, LOCK_EX | LOCK_NB) != 0) {
         ::close(f);
         openError = "Port busy";
         return -1;

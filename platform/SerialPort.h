@@ -3,8 +3,10 @@
 // written for: a device opened with a line-settings record, the baud rate, the settings as text,
 // read, write, break and close, plus the kit's one-shot timer and sleep.
 //
-// - Ports open exclusively (TIOCEXCL and an flock on the device) and anything that is not a
-//   terminal is refused.
+// - An open port is claimed with an flock on the device: another open through this layer, in
+//   this program or another, is "Port busy" until the port is closed or its program ends, however
+//   it ends. A terminal that another program opened exclusively (TIOCEXCL) is busy too. Anything
+//   that is not a terminal is refused.
 // - Read and Write never block: they move what can be moved now. Readv and Writev wait, but
 //   never longer than the time-out they are given. A read on a closed port gives 0.
 // - Port names: "COM1" to "COM4" are /dev/ttyS0 to /dev/ttyS3. A settings key

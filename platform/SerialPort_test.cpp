@@ -1,15 +1,25 @@
 #include "platform/SerialPort.h"
 #include "platform/Settings.h"
 #include "platform/TestChild.h"
+#include "platform/testing/WithoutRootPowers.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -27,6 +37,63 @@ std::string ReadFor(wxSerialPort& port, size_t want)
     }
     return got;
 }
+
+// Opens the device as another program of the user would (cat, a logger): a plain open(2) from a
+// thread without root's powers. 0 when it opens, else the errno.
+int OpenedByAnother(const std::string& path)
+{
+    int error = -1;
+    std::thread([&] {
+        WithoutRootPowers user;
+        const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        error = fd < 0 ? errno : 0;
+        if (fd >= 0)
+            ::close(fd);
+    }).join();
+    return error;
+}
+
+// Another program holding the device through this layer, until it is killed.
+class Holder {
+public:
+    explicit Holder(const std::string& path)
+    {
+        int ready[2];
+        if (pipe(ready) != 0)
+            return;
+        pid = fork();
+        if (pid == 0) {
+            ::close(ready[0]);
+            wxSerialPort port;
+            const char opened = port.Open(path.c_str()) >= 0 ? '1' : '0';
+            if (::write(ready[1], &opened, 1) != 1)
+                _exit(1);
+            for (;;)
+                pause();
+        }
+        ::close(ready[1]);
+        char opened = '0';
+        holds = pid > 0 && ::read(ready[0], &opened, 1) == 1 && opened == '1';
+        ::close(ready[0]);
+    }
+    ~Holder() { Kill(); }
+    Holder(const Holder&) = delete;
+    Holder& operator=(const Holder&) = delete;
+    bool Holds() const { return holds; }
+    // SIGKILL: no close, no clean-up of its own; only what the kernel does at any exit.
+    void Kill()
+    {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            pid = -1;
+        }
+    }
+
+private:
+    pid_t pid = -1;
+    bool holds = false;
+};
 
 } // namespace
 
@@ -62,6 +129,8 @@ TEST(SerialPort, RefusesWhatIsNotATerminal)
     const std::string locked = dir.Path() + "/locked";
     std::ofstream(locked) << "x";
     chmod(locked.c_str(), 0);
+    WithoutRootPowers user;
+    ASSERT_TRUE(user.Lowered());
     struct Case {
         std::string device, why;
     } cases[] = {
@@ -69,8 +138,7 @@ TEST(SerialPort, RefusesWhatIsNotATerminal)
         {"/dev/null", "is not a serial port"},
         {dir.Path() + "/missing", "not found"},
         {"", "names no device"},
-        {geteuid() == 0 ? file : locked,
-         geteuid() == 0 ? "is not a serial port" : "cannot be opened: permission denied"},
+        {locked, "cannot be opened: permission denied"},
         {"/tmp/" + std::string(5000, 'p'), "cannot be opened: file name too long"},
     };
     wxSerialPort port;
@@ -120,6 +188,8 @@ TEST(SerialPort, ReadsAreBoundedAndThePortIsExclusive)
 {
     SocatPtyPair pair;
     ASSERT_TRUE(pair.Ok());
+    WithoutRootPowers user; // root opens a terminal whatever claim another left on it
+    ASSERT_TRUE(user.Lowered());
     wxSerialPort port;
     ASSERT_GE(port.Open(pair.B().c_str()), 0);
 
@@ -140,6 +210,68 @@ TEST(SerialPort, ReadsAreBoundedAndThePortIsExclusive)
     EXPECT_EQ(port.Read(buf, sizeof buf), 0);
     EXPECT_GE(second.Open(pair.B().c_str()), 0) << "free again once closed";
     EXPECT_EQ(second.OpenError(), "");
+}
+
+// However the port is let go, it opens again, for us and for the user's other programs: GPS off
+// and on, a change of port, a restart.
+TEST(SerialPort, APortLetGoOpensAgainForUsAndForOthers)
+{
+    SocatPtyPair pair;
+    ASSERT_TRUE(pair.Ok());
+    WithoutRootPowers user;
+    ASSERT_TRUE(user.Lowered());
+    struct Case {
+        const char* how;
+        std::function<void(std::unique_ptr<wxSerialPort>&)> letGo;
+    } cases[] = {
+        {"closed", [](std::unique_ptr<wxSerialPort>& port) { port->Close(); }},
+        {"destroyed", [](std::unique_ptr<wxSerialPort>& port) { port.reset(); }},
+        {"opened on another device",
+         [&](std::unique_ptr<wxSerialPort>& port) {
+             EXPECT_GE(port->Open(pair.A().c_str()), 0) << port->OpenError();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        auto port = std::make_unique<wxSerialPort>();
+        ASSERT_GE(port->Open(pair.B().c_str()), 0) << port->OpenError();
+        c.letGo(port);
+        const int other = OpenedByAnother(pair.B());
+        EXPECT_EQ(other, 0) << std::strerror(other);
+        wxSerialPort again;
+        EXPECT_GE(again.Open(pair.B().c_str()), 0) << again.OpenError();
+    }
+}
+
+// A program killed while it holds the port takes its claim with it; while it runs, and while a
+// program holds the terminal exclusively on its own, the port is busy.
+TEST(SerialPort, AClaimGoesWithAKilledProgramAndAHeldPortIsBusy)
+{
+    SocatPtyPair pair;
+    ASSERT_TRUE(pair.Ok());
+    WithoutRootPowers user;
+    ASSERT_TRUE(user.Lowered());
+    wxSerialPort port;
+    {
+        Holder holder(pair.B());
+        ASSERT_TRUE(holder.Holds());
+        EXPECT_LT(port.Open(pair.B().c_str()), 0) << "held by another program";
+        EXPECT_EQ(port.OpenError(), "Port busy");
+        holder.Kill();
+        EXPECT_GE(port.Open(pair.B().c_str()), 0) << port.OpenError();
+        port.Close();
+        const int other = OpenedByAnother(pair.B());
+        EXPECT_EQ(other, 0) << std::strerror(other);
+    }
+
+    const int exclusive = ::open(pair.B().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(exclusive, 0);
+    ASSERT_EQ(ioctl(exclusive, TIOCEXCL), 0);
+    EXPECT_LT(port.Open(pair.B().c_str()), 0) << "held exclusively by another program";
+    EXPECT_EQ(port.OpenError(), "Port busy");
+    ioctl(exclusive, TIOCNXCL);
+    ::close(exclusive);
+    EXPECT_GE(port.Open(pair.B().c_str()), 0) << port.OpenError();
 }
 
 // Stable device names (/dev/serial/by-id/usb-<maker>_<product>_<serial>-if00-port0) are long

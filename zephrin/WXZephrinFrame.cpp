@@ -224,7 +224,8 @@ void WXZephrinFrame::OnGPS(wxCommandEvent&)
     config->Write("Com IPPort", gpsPort);
 
     if (IsSerialPort(comPort) && gps.Open() != 0) {
-        ShowMessage("GPS Could not be opened", "Message", wxOK | wxCENTRE);
+        ShowMessage(MessageWithCause("GPS Could not be opened", gps.OpenProblem()), "Message",
+                    wxOK | wxCENTRE);
         return;
     }
     wxUpdateUIEvent tick(ID_TICK_FRAME);

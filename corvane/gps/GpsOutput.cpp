@@ -120,6 +120,7 @@ void GpsOutput::ReadSettings()
 
 bool GpsOutput::ComOpen()
 {
+    openProblem.clear();
     if (comPort == "TCP/IP")
         return true;
     wxString path = SerialDevicePath(comPort, config);
@@ -129,14 +130,21 @@ bool GpsOutput::ComOpen()
     }
     serialDevice = path;
     wxSerialPort_DCS dcs; // 8 data bits, no parity, 1 stop bit, no handshake
-    if (serial->Open(path.fn_str(), &dcs) < 0)
+    if (serial->Open(path.fn_str(), &dcs) < 0) {
+        openProblem = path + " " + serial->OpenError();
         return false;
+    }
     serial->SetBaudRate(4800);
     char settings[80];
     if (serial->GetSettingsAsString(settings, sizeof settings) < 0)
         return false;
     serial->SendBreak(2);
     return true;
+}
+
+wxString GpsOutput::OpenFailure() const
+{
+    return MessageWithCause("Invalid Com Port or Com Port in use", openProblem);
 }
 
 bool GpsOutput::OpenSocket()
@@ -231,7 +239,7 @@ void GpsOutput::ApplyDialog(bool agreed, const wxString& choice, const wxString&
         comPort = choice;
         tcpPort = port;
         if (IsSerialChoice(comPort) && !ComOpen()) {
-            ShowMessage("Invalid Com Port or Com Port in use", "Message", wxOK);
+            ShowMessage(OpenFailure(), "Message", wxOK);
             comPort = "NONE";
         }
     }

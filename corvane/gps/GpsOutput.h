@@ -57,6 +57,9 @@ public:
 
     // Opens the serial output named by comPort at 4800 baud; true on success and for "TCP/IP".
     bool ComOpen();
+    // After a ComOpen that failed: "Invalid Com Port or Com Port in use" with the device and why
+    // on a second line ("/dev/ttyUSB0 Port busy"), as the user is told.
+    wxString OpenFailure() const;
     // (Re)creates the TCP server on tcpPort; clients already connected stay. False, with a
     // message, when the port cannot be listened on.
     bool OpenSocket();
@@ -94,6 +97,7 @@ private:
     void WatchListener();
 
     wxConfigBase* config;
+    wxString openProblem; // the device and why the last ComOpen failed
     TcpServer server;
     std::unique_ptr<wxSerialPort> serial;
     struct ListenerHandler;

@@ -10,6 +10,7 @@
 #include "platform/TestChild.h"
 #include "platform/TestOutput_testutil.h"
 #include "platform/Time.h"
+#include "platform/testing/WithoutRootPowers.h"
 
 #include <gtest/gtest.h>
 
@@ -255,6 +256,46 @@ TEST(GpsOutput, SerialOutputAt4800Baud)
     EXPECT_EQ(got, kExpected);
 }
 
+// Capture > GPS Output keeping the port, or choosing it again after another, opens it again with
+// what a user may do, and so does the next start; a port another program holds is named with the
+// cause, from the dialog and at start-up.
+TEST(GpsOutput, TheSerialOutputOpensAgainAndAFailureSaysWhy)
+{
+    SocatPtyPair pair;
+    ASSERT_TRUE(pair.Ok());
+    Fixture f;
+    MessageRecorder messages;
+    f.store->Write("Serial Device COM2", wxString(pair.A()));
+    WithoutRootPowers user;
+    ASSERT_TRUE(user.Lowered());
+    CGPSx gps = WorkedFix();
+    for (const char* choice : {"COM2", "COM2", "NONE", "COM2"}) {
+        SCOPED_TRACE(choice);
+        f.out.ApplyDialog(true, choice, "2111", gps);
+        EXPECT_EQ(f.out.comPort, choice);
+        EXPECT_EQ(f.out.Serial().IsOpen(), std::string(choice) == "COM2");
+    }
+    EXPECT_EQ(messages.Count(), 0u);
+    f.out.Close();
+    {
+        GpsOutput restarted(&*f.store);
+        restarted.ReadSettings();
+        EXPECT_TRUE(restarted.ComOpen()) << restarted.OpenFailure();
+    }
+
+    wxSerialPort holder; // another program's
+    ASSERT_GE(holder.Open(pair.A().c_str()), 0);
+    const wxString busy = "Invalid Com Port or Com Port in use\n" + wxString(pair.A()) + " Port busy";
+    f.out.comPort = "COM2";
+    EXPECT_FALSE(f.out.ComOpen());
+    EXPECT_EQ(f.out.OpenFailure(), busy);
+    f.out.ApplyDialog(true, "COM2", "2111", gps);
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, busy);
+    EXPECT_EQ(messages.Messages()[0].caption, "Message");
+    EXPECT_EQ(f.out.comPort, "NONE");
+}
+
 TEST(GpsOutput, DialogChoicesAndTheirFailures)
 {
     Fixture f;
@@ -267,7 +308,7 @@ TEST(GpsOutput, DialogChoicesAndTheirFailures)
     f.out.ApplyDialog(true, "COM5", "2111", gps);
     ASSERT_EQ(messages.Count(), 2u);
     EXPECT_EQ(messages.Messages()[0].text, "Only COM1- COM4 allowed in UNIX");
-    EXPECT_EQ(messages.Messages()[1].text, "Invalid Com Port or Com Port in use");
+    EXPECT_EQ(messages.Messages()[1].text, "Invalid Com Port or Com Port in use\nCOM5 not found");
     EXPECT_EQ(messages.Messages()[1].caption, "Message");
     EXPECT_EQ(f.out.comPort, "NONE");
     EXPECT_EQ(f.store->Read("ComPort"), "NONE");

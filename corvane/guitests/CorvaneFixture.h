@@ -97,7 +97,9 @@ struct ReceiverStartTest : TrackerViewFixture {
     // The first tick, with the answer to the question.
     void FirstTick(int answer)
     {
-        messages.Answer(wxOK); // the serial output's complaint comes first
+        // The serial output's complaints come first: its name, and that it did not open.
+        messages.Answer(wxOK);
+        messages.Answer(wxOK);
         messages.Answer(answer);
         wxUpdateUIEvent tick;
         view->OnTimer(tick);

@@ -11,6 +11,9 @@
 #include "platform/Settings.h"
 #include "platform/TcpClient.h"
 #include "platform/TcpServer.h"
+#include "platform/SerialPort.h"
+#include "platform/TestChild.h"
+#include "platform/testing/WithoutRootPowers.h"
 
 #include <gtest/gtest.h>
 #include <wx/choice.h>
@@ -212,6 +215,34 @@ TEST_F(GpsOutputFixture, PortInUseIsReportedAndNothingListens)
     EXPECT_EQ(messages.Messages().back().text, "Could not listen at the specified port !\n\n");
     EXPECT_EQ(messages.Messages().back().caption, "Message");
     EXPECT_EQ(doc->GpsServerPort(), 0);
+}
+
+// The start-up's open of a serial output: a port that does not open is told with the port and the
+// cause, and the stored choice is kept for the next start; a port let go opens with what a user may
+// do.
+TEST_F(GpsOutputFixture, StartUpTellsWhyTheSerialOutputDidNotOpen)
+{
+    SocatPtyPair pair;
+    ASSERT_TRUE(pair.Ok());
+    store->Write("ComPort", "COM3");
+    store->Write("Serial Device COM3", wxString(pair.A()));
+    WithoutRootPowers user;
+    ASSERT_TRUE(user.Lowered());
+    auto doc = Make();
+    auto holder = std::make_unique<wxSerialPort>(); // another program's
+    ASSERT_GE(holder->Open(pair.A().c_str()), 0);
+    EXPECT_FALSE(doc->ComOpen());
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text,
+              "Invalid Com Port or Com Port in use\n" + wxString(pair.A()) + " Port busy");
+    EXPECT_EQ(messages.Messages()[0].caption, "Message");
+    EXPECT_EQ(doc->comPort, "COM3");
+    EXPECT_EQ(store->Read("ComPort", ""), "COM3");
+
+    holder.reset();
+    messages.Clear();
+    EXPECT_TRUE(doc->ComOpen());
+    EXPECT_EQ(messages.Count(), 0u);
 }
 
 // The output command: the dialog starts from the stored keys (not the document's values) and

@@ -26,7 +26,8 @@ struct KeptPicturesTest : TrackerViewFixture {
         MakeFrameAndView("corvane-kept");
         if (HasFatalFailure())
             return;
-        messages.Answer(wxOK); // the serial output's complaint
+        messages.Answer(wxOK); // the serial output's complaints
+        messages.Answer(wxOK);
         messages.Answer(wxNO); // go on without the receiver
         Tick();
     }

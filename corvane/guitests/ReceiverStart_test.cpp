@@ -32,12 +32,15 @@ TEST_F(ReceiverStartTest, NoGoesOnWithoutTheReceiver)
 }
 
 // The serial output is opened by the first tick, not by the document as well: a bad choice is
-// reported once.
+// reported once, and so is the port that did not open, with the cause.
 TEST_F(ReceiverStartTest, SerialOutputIsOpenedOnce)
 {
+    const wxString notOpened = "Invalid Com Port or Com Port in use\nCOM9 not found";
     EXPECT_EQ(Shown("Message", "Only COM1- COM4 allowed in UNIX"), 0u);
+    EXPECT_EQ(Shown("Message", notOpened), 0u);
     FirstTick(wxNO);
     EXPECT_EQ(Shown("Message", "Only COM1- COM4 allowed in UNIX"), 1u);
+    EXPECT_EQ(Shown("Message", notOpened), 1u);
 }
 
 // A link that starts while no receiver is plugged in: the first tick does not wait for one, later
@@ -54,7 +57,9 @@ TEST_F(ReceiverStartTest, NoReceiverPresentIsAskedAboutAfterTheWait)
         view->session.usb->SetConsole([](const wxString&) {});
         view->session.receiverWatch.waitMs = present ? 60000 : 300;
         view->session.heartbeat = Heartbeat(); // the probe comes again
-        messages.Answer(wxOK); // the serial output's complaint
+        // The serial output's complaints: its name, and that it did not open.
+        messages.Answer(wxOK);
+        messages.Answer(wxOK);
         messages.Answer(wxNO);
         wxUpdateUIEvent tick;
         view->OnTimer(tick); // the probe
@@ -100,7 +105,9 @@ TEST_F(ReceiverStartTest, MissingFirmwareIsShownOnceFromTheWindowThread)
     const wxString empty = folder + "no firmware/";
     view->session.usb->SetFirmwareFolders({empty});
     view->session.heartbeat = Heartbeat();
-    messages.Answer(wxOK); // the serial output's complaint
+    // The serial output's complaints: its name, and that it did not open.
+    messages.Answer(wxOK);
+    messages.Answer(wxOK);
     const wxString missing =
         "The receiver's firmware 12750080.HEX was not found (or could not be read). Looked in:\n" + empty;
     wxUpdateUIEvent tick;

@@ -24,7 +24,9 @@ TEST_F(ReceiverStartTest, TheAnswerActsOnTheTrackerAsItIsWhenItComes)
         view->session.usb = std::make_unique<CUSb>(std::shared_ptr<UsbHost>());
         view->session.usb->SetConsole([](const wxString&) {});
         view->session.heartbeat = Heartbeat(); // the probe comes again
-        messages.Answer(wxOK); // the serial output's complaint
+        // The serial output's complaints: its name, and that it did not open.
+        messages.Answer(wxOK);
+        messages.Answer(wxOK);
         messages.Answer(wxYES);
         {
             MessagesAfterWork tick; // as the tracker's ticker runs its heartbeat

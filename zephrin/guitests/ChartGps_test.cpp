@@ -12,6 +12,8 @@
 #include "platform/Time.h"
 #include "platform/testing/TestClock.h"
 #include "platform/testing/CallWatch.h"
+#include "platform/testing/WithoutRootPowers.h"
+#include "platform/SerialPort.h"
 #include "zephrin/WXZephrinApp.h"
 #include "zephrin/WXZephrinDoc.h"
 #include "zephrin/WXZephrinFrame.h"
@@ -119,19 +121,24 @@ protected:
 
 TEST_F(ChartGps, SwitchOnOpensTheChosenPortOrSaysItCouldNot)
 {
-    SocatPtyPair pair;
-    ASSERT_TRUE(pair.Ok());
+    SocatPtyPair pair, held;
+    ASSERT_TRUE(pair.Ok() && held.Ok());
     store->Write("Serial Device COM2", "/nonexistent/gps-device");
     store->Write("Serial Device COM3", wxString(pair.B()));
+    store->Write("Serial Device COM4", wxString(held.B()));
+    wxSerialPort holder; // another program's
+    ASSERT_GE(holder.Open(held.B().c_str()), 0);
     struct Case {
         const char* choice;
         bool accept;
-        bool on;        // GPS input on afterwards
-        const char* message;
+        bool on; // GPS input on afterwards
+        wxString message;
         const char* stored; // "Com Port" afterwards
     } cases[] = {
-        {"COM2", false, false, "", "NONE"},                     // cancelled: nothing changes
-        {"COM2", true, false, "GPS Could not be opened", "COM2"}, // the choice is kept all the same
+        {"COM2", false, false, "", "NONE"}, // cancelled: nothing changes
+        // The choice is kept all the same; the port and the cause are named, as at start-up.
+        {"COM2", true, false, "GPS Could not be opened\n/nonexistent/gps-device not found", "COM2"},
+        {"COM4", true, false, "GPS Could not be opened\n" + wxString(held.B()) + " Port busy", "COM4"},
         {"COM3", true, true, "", "COM3"},
         {"NONE", true, true, "", "NONE"},
     };
@@ -148,7 +155,7 @@ TEST_F(ChartGps, SwitchOnOpensTheChosenPortOrSaysItCouldNot)
         EXPECT_EQ(frame->tickCount, ticks + (c.on ? 1 : 0));
         if (c.on && frame->comPort != "NONE")
             EXPECT_TRUE(frame->gps.isOpen);
-        if (*c.message) {
+        if (!c.message.empty()) {
             ASSERT_EQ(messages.Count(), 1u);
             EXPECT_EQ(messages.Messages()[0].text, c.message);
             EXPECT_EQ(messages.Messages()[0].caption, "Message");
@@ -156,6 +163,66 @@ TEST_F(ChartGps, SwitchOnOpensTheChosenPortOrSaysItCouldNot)
             EXPECT_EQ(messages.Count(), 0u);
         }
     }
+}
+
+// GPS off and on again, and a change of port and back, open the port each time with what a user
+// may do, and its sentences arrive.
+TEST_F(ChartGps, APortSwitchedOffOpensAgain)
+{
+    SocatPtyPair pair, other;
+    ASSERT_TRUE(pair.Ok() && other.Ok());
+    store->Write("Serial Device COM3", wxString(pair.B()));
+    store->Write("Serial Device COM4", wxString(other.B()));
+    WithoutRootPowers user;
+    ASSERT_TRUE(user.Lowered());
+    wxCommandEvent command;
+    for (const char* choice : {"COM3", "COM3", "COM4", "COM3"}) {
+        SCOPED_TRACE(choice);
+        frame->gpsOn = false;
+        SwitchOn(choice);
+        ASSERT_TRUE(frame->gpsOn);
+        EXPECT_TRUE(frame->gps.serialPort->IsOpen());
+        frame->OnGPS(command); // off
+        ASSERT_FALSE(frame->gpsOn);
+    }
+    SwitchOn("COM3");
+    ASSERT_TRUE(frame->gpsOn);
+    EXPECT_EQ(messages.Count(), 0u);
+    const std::string rmc = "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\r\n";
+    ASSERT_TRUE(pair.WriteA(rmc + std::string(70, 'x')));
+    EXPECT_TRUE(TickUntil([&] { return frame->gps.fixValid; }));
+    EXPECT_EQ(frame->gps.latDegrees, 48);
+}
+
+// A port that is busy when GPS is switched on again is said with its cause; once it is let go the
+// ticks take it, as they do after a start-up that found it busy.
+TEST_F(ChartGps, APortBusyAtSwitchOnIsTakenByTheTicksOnceFree)
+{
+    SocatPtyPair pair;
+    ASSERT_TRUE(pair.Ok());
+    store->Write("Serial Device COM3", wxString(pair.B()));
+    WithoutRootPowers user;
+    ASSERT_TRUE(user.Lowered());
+    wxCommandEvent command;
+    SwitchOn("COM3");
+    ASSERT_TRUE(frame->gpsOn);
+    frame->OnGPS(command); // off
+    // Another program takes the port meanwhile.
+    auto holder = std::make_unique<wxSerialPort>();
+    ASSERT_GE(holder->Open(pair.B().c_str()), 0);
+    SwitchOn("COM3");
+    EXPECT_FALSE(frame->gpsOn);
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text, "GPS Could not be opened\n" + wxString(pair.B()) + " Port busy");
+
+    holder.reset();
+    Tick();
+    EXPECT_FALSE(frame->gps.serialPort->IsOpen()) << "tried again before the retry interval";
+    SetTestClockOffset(CGpsi::RetryIntervalMs);
+    Tick();
+    EXPECT_TRUE(frame->gps.isOpen);
+    EXPECT_TRUE(frame->gps.serialPort->IsOpen());
+    EXPECT_EQ(messages.Count(), 1u);
 }
 
 // A GPS server that refuses, then listens: the ticks never wait and never connect on the window's
