@@ -93,7 +93,12 @@ std::string LookAtDialog(wxDialog& dialog)
         StandardErrorCopy standardError;
         PaintCount paints(&dialog);
         dialog.Show();
-        if (!RunEventsUntil([&] { return paints.count > 0; }))
+        // Drawn once, then once more after the server has taken the size it settled on (a
+        // dialog grows as it is shown): the toolkit has laid out every control at that size.
+        bool drawn = RunEventsUntil([&] { return paints.count > 0; });
+        SyncWithServer();
+        drawn = drawn && paints.WaitForNext([&] { dialog.Refresh(); });
+        if (!drawn)
             seen += "not drawn\n";
         SyncWithServer();
         for (const wxString& line : UnseenControls(&dialog))
