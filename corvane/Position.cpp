@@ -9,8 +9,6 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include <algorithm>
-
 namespace {
 
 wxTextCtrl* Field(wxWindow* dialog, int id)
@@ -26,8 +24,8 @@ const struct {
     int id;
     int width;
     const char* widest;
-} FIELDS[] = {{ID_POSITION_LAT_DEG, 36, "90"},          {ID_POSITION_LAT_MIN, 36, WIDEST_MINUTES},
-              {ID_POSITION_LAT_HEMI, 25, "N"},          {ID_POSITION_LON_DEG, 36, "180"},
+} FIELDS[] = {{ID_POSITION_LAT_DEG, 36, "90"},           {ID_POSITION_LAT_MIN, 36, WIDEST_MINUTES},
+              {ID_POSITION_LAT_HEMI, 25, "N"},           {ID_POSITION_LON_DEG, 36, "180"},
               {ID_POSITION_LON_MIN, 36, WIDEST_MINUTES}, {ID_POSITION_LON_HEMI, 25, "W"}};
 
 } // namespace
@@ -37,17 +35,6 @@ CPosition::CPosition(wxWindow* parent, wxWindowID id, const wxString& title, con
     : wxDialog(parent, id, title, pos, size, style, "dialog")
 {
     Position(this, true, true);
-    // A field narrower than its text shows it cut (".1250" for "35.1250"). The toolkit reports
-    // what an entry needs around its text only once the dialog is on the screen: the fields widen
-    // then.
-    Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent& event) {
-        for (const auto& field : FIELDS)
-            if (wxTextCtrl* text = Field(this, field.id))
-                text->SetMinSize(wxSize(std::max(field.width, text->GetSizeFromText(field.widest).x), -1));
-        GetSizer()->SetSizeHints(this);
-        Layout();
-        event.Skip();
-    });
 }
 
 wxTextCtrl* CPosition::GetLatd()
@@ -109,9 +96,13 @@ wxSizer* Position(wxWindow* parent, bool callFit, bool setSizer)
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(new wxStaticText(parent, ID_ABOUT_TEXT, _("Position")), 0, flags, 5);
-    for (const auto& field : FIELDS)
-        row->Add(new wxTextCtrl(parent, field.id, wxEmptyString, wxDefaultPosition, wxSize(field.width, -1)),
-                 0, flags, 5);
+    for (const auto& field : FIELDS) {
+        auto* text =
+            new wxTextCtrl(parent, field.id, wxEmptyString, wxDefaultPosition, wxSize(field.width, -1));
+        // A field narrower than its text shows it cut (".1250" for "35.1250").
+        KeepRoomFor(text, field.widest);
+        row->Add(text, 0, flags, 5);
+    }
     top->Add(row, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     auto* ok = new wxButton(parent, wxID_OK, _("&OK"));

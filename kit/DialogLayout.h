@@ -4,13 +4,27 @@
 // minimum size and fits it.
 class wxDialog;
 class wxSizer;
+class wxString;
+class wxTextCtrl;
 class wxWindow;
 
 using DialogLayout = wxSizer* (*)(wxWindow* parent, bool callFit, bool setSizer);
 
 // The end of every layout function: with setSizer the parent takes top; with callFit as well
-// top sets the parent's minimum size and fits it. Returns top.
+// top sets the parent's minimum size and fits it, after GrowControls. Returns top. A fitted
+// parent grows its controls again when it is shown (the toolkit knows an entry's frame only
+// then) and a read-only one-line field whenever its text changes, and fits itself to them.
 wxSizer* PlaceDialogLayout(wxWindow* parent, wxSizer* top, bool callFit, bool setSizer);
+
+// Raises the minimum size of each control below window to what the toolkit needs to draw it
+// whole, where the size a layout gives is smaller: a size the toolkit can fill is kept. A
+// slider takes any length and an editable field scrolls, so only a slider's thickness and a
+// read-only one-line field's width (its whole text) count there. Returns whether any grew.
+bool GrowControls(wxWindow* window);
+
+// Keeps room in field for widest, a text it is given later (a read-only field's future values, a
+// typed value to be seen whole before OK), from the time the dialog is shown on (GrowControls).
+void KeepRoomFor(wxTextCtrl* field, const wxString& widest);
 
 // Escape closes the dialog as its close box does. The toolkit's own Escape only presses a Cancel
 // button (else the affirmative one, unless the escape identifier names another): a dialog without

@@ -50,7 +50,6 @@ const ColourKey kKeys[] = {
     {"GendGreen", &CArrowColor::endGreen, 50},
 };
 
-
 } // namespace
 
 wxSizer* GribPalette(wxWindow* parent, bool callFit, bool setSizer)
@@ -147,6 +146,7 @@ CArrowColor::CArrowColor(wxWindow* parent, wxWindowID id, const wxString& title,
     // The close box cancels; without this the toolkit would take it for the only button, OK,
     // and store the colours.
     SetEscapeId(wxID_CANCEL);
+    CloseOnEscape(this);
     startImage = new wxImage(30, 20);
     midImage = new wxImage(30, 20);
     endImage = new wxImage(30, 20);

@@ -180,8 +180,11 @@ wxSizer* PaletteEdit(wxWindow* parent, bool callFit, bool setSizer)
     Add(row5, label("Ref"));
     Add(row5, new wxSlider(parent, ID_SEED_REF, 0, 0, 100, wxDefaultPosition, wxSize(256, -1),
                            wxSL_HORIZONTAL | wxSL_AUTOTICKS));
-    Add(row5,
-        new wxTextCtrl(parent, ID_SEED_TEMPERATURE, "", wxDefaultPosition, wxSize(40, -1), wxTE_READONLY));
+    auto* temperature =
+        new wxTextCtrl(parent, ID_SEED_TEMPERATURE, "", wxDefaultPosition, wxSize(40, -1), wxTE_READONLY);
+    // Its text follows the Ref slider: room for the longest, so that the editor keeps its size.
+    KeepRoomFor(temperature, SeedTemperatureText(-888.8f, 0, true));
+    Add(row5, temperature);
     row5->Add(37, 20, 0, wxALIGN_CENTER | wxALL, 5);
     Add(row5, new wxButton(parent, ID_SEED_SAVE, "&Save Palette"));
     top->Add(row5, 0, wxALL, 5);
@@ -746,8 +749,8 @@ bool CSeed::LoadPaletteFile(const wxString& path)
         return false;
     }
     if (values < kPaletteFileValues)
-        ShowMessage(wxString::Format("The palette file %s is cut short: it holds %d of the %d values.", path, values,
-                                     kPaletteFileValues),
+        ShowMessage(wxString::Format("The palette file %s is cut short: it holds %d of the %d values.", path,
+                                     values, kPaletteFileValues),
                     "Message", wxOK, this);
     seed.Load(text, doc->model.palette);
     GetRefslide()->SetValue(127);

@@ -2,6 +2,8 @@
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/listctrl.h>
+#include <wx/slider.h>
 #include <wx/textctrl.h>
 #include <wx/window.h>
 
@@ -38,7 +40,41 @@ void Describe(wxWindow* window, const wxString& title, std::vector<wxString>& li
     }
 }
 
+void FindUnseen(wxWindow* window, std::vector<wxString>& lines)
+{
+    for (wxWindow* child : window->GetChildren()) {
+        // A list scrolls, and its parts are its own.
+        if (child->IsTopLevel() || !child->IsShown() || dynamic_cast<wxListCtrl*>(child))
+            continue;
+        const wxSize size = child->GetSize();
+        wxSize best = child->GetBestSize();
+        wxString text;
+        if (auto* slider = dynamic_cast<wxSlider*>(child)) {
+            (slider->HasFlag(wxSL_VERTICAL) ? best.y : best.x) = 0;
+        } else if (auto* field = dynamic_cast<wxTextCtrl*>(child)) {
+            best.x = 0;
+            if (field->IsMultiLine())
+                best.y = 0;
+            else if (!field->IsEditable() && field->GetSizeFromText(field->GetValue()).x > size.x)
+                text = "|text=" + field->GetValue();
+        }
+        if (size.x < best.x || size.y < best.y || !text.empty())
+            lines.push_back(wxString::Format("id=%d|%s|size=%dx%d|best=%dx%d", child->GetId(),
+                                             child->GetClassInfo()->GetClassName(), size.x, size.y, best.x,
+                                             best.y) +
+                            text);
+        FindUnseen(child, lines);
+    }
+}
+
 } // namespace
+
+std::vector<wxString> UnseenControls(wxWindow* window)
+{
+    std::vector<wxString> lines;
+    FindUnseen(window, lines);
+    return lines;
+}
 
 std::vector<wxString> DescribeControls(wxWindow* window, const wxString& title)
 {

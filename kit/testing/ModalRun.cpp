@@ -11,12 +11,57 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
+#include <wx/arrstr.h>
 
 #include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <memory>
 
 namespace guitest {
+
+namespace {
+// Standard error goes into a file while it lives, and is written on to the real one at its end.
+class StandardErrorCopy {
+public:
+    StandardErrorCopy() : file(std::tmpfile())
+    {
+        std::fflush(stderr);
+        if (file)
+            dup2(fileno(file), 2);
+    }
+    ~StandardErrorCopy()
+    {
+        const std::string text = Written();
+        if (file) {
+            dup2(saved, 2);
+            std::fclose(file);
+        }
+        close(saved);
+        std::fputs(text.c_str(), stderr);
+    }
+    StandardErrorCopy(const StandardErrorCopy&) = delete;
+    StandardErrorCopy& operator=(const StandardErrorCopy&) = delete;
+    std::string Written()
+    {
+        std::string text;
+        if (!file)
+            return text;
+        std::fflush(stderr);
+        std::rewind(file);
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+            text.append(buffer, n);
+        return text;
+    }
+
+private:
+    const int saved = dup(2);
+    std::FILE* file;
+};
+} // namespace
 
 int RunModal(wxDialog& dialog, const std::function<void()>& whileShown, int timeoutMs)
 {
@@ -38,6 +83,34 @@ int RunModal(wxDialog& dialog, const std::function<void()>& whileShown, int time
     *over = true;
     watchdog.Stop();
     return *ran ? result : NotShown;
+}
+
+std::string LookAtDialog(wxDialog& dialog)
+{
+    wxString seen;
+    std::string written;
+    {
+        StandardErrorCopy standardError;
+        PaintCount paints(&dialog);
+        dialog.Show();
+        // Drawn once, then once more after the server has taken the size it settled on (a
+        // dialog grows as it is shown): the toolkit has laid out every control at that size.
+        bool drawn = RunEventsUntil([&] { return paints.count > 0; });
+        SyncWithServer();
+        drawn = drawn && paints.WaitForNext([&] { dialog.Refresh(); });
+        if (!drawn)
+            seen += "not drawn\n";
+        SyncWithServer();
+        for (const wxString& line : UnseenControls(&dialog))
+            seen += line + "\n";
+        dialog.Hide();
+        SyncWithServer();
+        written = standardError.Written();
+    }
+    for (const wxString& line : wxSplit(wxString::FromUTF8(written), '\n'))
+        if (line.Contains("WARNING **") || line.Contains("CRITICAL **"))
+            seen += line + "\n";
+    return seen.utf8_string();
 }
 
 std::vector<Child> Children(wxWindow* dialog)

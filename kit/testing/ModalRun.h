@@ -22,6 +22,12 @@ constexpr int NotShown = -3;
 // whileShown ran (a dialog refused, as after a stop, returns Cancel without being shown).
 int RunModal(wxDialog& dialog, const std::function<void()>& whileShown, int timeoutMs = 10000);
 
+// Shows dialog until it is drawn, then hides it; returns what a person could not see of it
+// (UnseenControls) and the toolkit's warnings and criticals written to standard error meanwhile
+// ("(program:1234): Gtk-WARNING **: ..."), a line each, empty when all was seen. Showing fills
+// the controls (TransferDataToWindow).
+std::string LookAtDialog(wxDialog& dialog);
+
 // One child window as a test sees it: identifier, kind and label (or first value).
 struct Child {
     int id;

@@ -12,6 +12,8 @@
 #include <wx/cshelp.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+
 namespace {
 
 TEST(Email, ControlsTextsAndOrder)
@@ -60,8 +62,12 @@ TEST(Email, ControlsTextsAndOrder)
         int width;
     } widths[] = {{10003, 100}, {10004, 100}, {10005, 170}, {10006, 370},
                   {10007, 80},  {10008, 80},  {10009, 80}};
-    for (const auto& w : widths)
-        EXPECT_EQ(dialog.FindWindow(w.id)->GetSize().GetWidth(), w.width) << "control " << w.id;
+    // A choice narrower than its entries widens to show them whole.
+    for (const auto& w : widths) {
+        wxWindow* control = dialog.FindWindow(w.id);
+        const int best = dynamic_cast<wxChoice*>(control) ? control->GetBestSize().x : 0;
+        EXPECT_EQ(control->GetSize().GetWidth(), std::max(w.width, best)) << "control " << w.id;
+    }
     EXPECT_EQ(dialog.GetDefaultItem(), dialog.FindWindow(wxID_OK));
     EXPECT_FALSE(guitest::ShowsTypedText(dialog.GetPass()));
     for (int id : {10005, 10006, 10007, 10008})

@@ -14,6 +14,8 @@
 #include <wx/statline.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+
 namespace {
 
 TEST(Track, ControlsTextsAndOrder)
@@ -53,8 +55,12 @@ TEST(Track, ControlsTextsAndOrder)
         int width;
     } widths[] = {{10021, 80},  {10022, 80}, {10004, 100}, {10005, 170},
                   {10006, 370}, {10007, 80}, {10008, 80},  {10009, 80}};
-    for (const auto& w : widths)
-        EXPECT_EQ(dialog.FindWindow(w.id)->GetSize().GetWidth(), w.width) << "control " << w.id;
+    // A choice narrower than its entries widens to show them whole.
+    for (const auto& w : widths) {
+        wxWindow* control = dialog.FindWindow(w.id);
+        const int best = dynamic_cast<wxChoice*>(control) ? control->GetBestSize().x : 0;
+        EXPECT_EQ(control->GetSize().GetWidth(), std::max(w.width, best)) << "control " << w.id;
+    }
     auto* line = dynamic_cast<wxStaticLine*>(dialog.FindWindow(10023));
     ASSERT_TRUE(line);
     EXPECT_TRUE(line->IsVertical());

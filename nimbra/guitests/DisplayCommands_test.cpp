@@ -152,7 +152,11 @@ TEST_F(DisplayCommandsTest, PassDetailsShowTheTimesAndTakeTheSlant)
                               {dialog.GetSlant(), 80, true}};
                 for (const auto& f : fields) {
                     EXPECT_EQ(f.field->IsEditable(), f.editable) << f.field->GetId();
-                    EXPECT_EQ(f.field->GetSize().x, f.width) << f.field->GetId();
+                    // At least the width given, and a read-only text whole: it cannot be scrolled.
+                    EXPECT_GE(f.field->GetSize().x, f.width) << f.field->GetId();
+                    if (!f.editable)
+                        EXPECT_GE(f.field->GetSize().x, f.field->GetSizeFromText(f.field->GetValue()).x)
+                            << f.field->GetId();
                     EXPECT_EQ(f.field->GetBackgroundColour() == *wxLIGHT_GREY, !f.editable)
                         << f.field->GetId();
                 }

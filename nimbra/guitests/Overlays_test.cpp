@@ -75,9 +75,8 @@ struct OverlaysTest : PictureFolder {
     std::string Grib(const std::string& name, std::initializer_list<int> times, int dayOffset = 0)
     {
         const std::string path = root.string() + "/" + name;
-        EXPECT_TRUE(gribfixture::Write(path, gribfixture::WindPairs(gribfixture::WindOverPass(doc->model, times,
-                                                                                              dayOffset),
-                                                                    0)));
+        EXPECT_TRUE(gribfixture::Write(
+            path, gribfixture::WindPairs(gribfixture::WindOverPass(doc->model, times, dayOffset), 0)));
         return path;
     }
     void Command(int id)
@@ -311,6 +310,19 @@ TEST_F(ArrowEditorTest, EmptyStoreOpensOnTheDefaultsAndMovedSlidersReachOnlyThis
     EXPECT_EQ(Pen(view->arrowLowPen), wxColour(0, 0, 255));
     EXPECT_EQ(Pen(view->arrowMidPen), wxColour(10, 255, 0));
     EXPECT_EQ(Pen(view->arrowHighPen), wxColour(250, 50, 0));
+    EXPECT_EQ(Stored("GmidRed"), -1) << "the store keeps what it had";
+}
+
+TEST_F(ArrowEditorTest, EscapeClosesItAsItsCloseBoxDoes)
+{
+    RunEditor([&](CArrowColor& editor) {
+        Move(editor, editor.GetMred(), 10);
+        guitest::PressEscapeOver(&editor);
+        EXPECT_FALSE(editor.IsModal()) << "Escape left the editor open";
+        if (editor.IsModal())
+            editor.Close();
+    });
+    EXPECT_EQ(Pen(view->arrowMidPen), wxColour(10, 255, 0));
     EXPECT_EQ(Stored("GmidRed"), -1) << "the store keeps what it had";
 }
 

@@ -1,0 +1,54 @@
+// Every dialog of the navigation forms, shown with the texts they are given: each control is drawn
+// whole and the toolkit warns of none.
+#include "kit/testing/GuiTest.h"
+#include "kit/testing/ModalRun.h"
+#include "nav/AISReport.h"
+#include "nav/CogSog.h"
+#include "nav/Email.h"
+#include "nav/GPSSel.h"
+#include "nav/Track.h"
+
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+
+#include <functional>
+
+namespace {
+
+TEST(DialogsShown, EveryControlIsDrawnWhole)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "main");
+    const struct {
+        const char* name;
+        std::function<wxDialog*()> make;
+    } dialogs[] = {
+        {"port",
+         [&] {
+             auto* d = new CGPSSel(frame, 1, "Select COM port for GPS");
+             d->choice = "COM36";
+             d->ip = "gps.example.org";
+             d->port = "2947";
+             return d;
+         }},
+        {"course and speed",
+         [&] {
+             auto* d = new CCogSog(frame, wxID_ANY, "Course and Speed");
+             d->course = 359.9;
+             d->speed = 12.5;
+             return d;
+         }},
+        {"GRIB request", [&] { return new CEmail(frame, wxID_ANY, "request a GRIB File"); }},
+        {"fleet report", [&] { return new CTrack(frame, wxID_ANY, "Request a Fleet Tracking Report"); }},
+        {"AIS summary", [&] { return new CAISReport(frame, wxID_ANY, "AIS Summary"); }},
+    };
+    for (const auto& dialog : dialogs) {
+        wxDialog* shown = dialog.make();
+        EXPECT_EQ(guitest::LookAtDialog(*shown), "") << dialog.name;
+        shown->Destroy();
+        guitest::FlushEvents();
+    }
+    frame->Destroy();
+    guitest::FlushEvents();
+}
+
+} // namespace

@@ -1,0 +1,47 @@
+// The chart viewer's own dialogs, shown with the texts they are given: each control is drawn whole
+// and the toolkit warns of none. (Its forms of nav/ are shown in nav's tests.)
+#include "kit/Report.h"
+#include "kit/testing/GuiTest.h"
+#include "kit/testing/ModalRun.h"
+#include "zephrin/TZDlg.h"
+
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+
+#include <functional>
+
+namespace {
+
+TEST(DialogsShown, EveryControlIsDrawnWhole)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "main");
+    const struct {
+        const char* name;
+        std::function<wxDialog*()> make;
+    } dialogs[] = {
+        {"time zone, UTC", [&] { return new TZDlg(frame, wxID_ANY, "Time Zone Display"); }},
+        {"time zone, west",
+         [&] {
+             auto* d = new TZDlg(frame, wxID_ANY, "Time Zone Display");
+             d->offsetText = TimeZoneOffsetText(-11 * 3600);
+             return d;
+         }},
+        {"tracking report",
+         [&] {
+             auto* d = new CReport(frame, wxID_ANY, "Vessel Tracking report", wxPoint(40, 40), wxSize(20, 40),
+                                   wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER);
+             d->text = "NIMBRA 48 07.0N 011 31.0E 2026/12/17 06:58\n";
+             return d;
+         }},
+    };
+    for (const auto& dialog : dialogs) {
+        wxDialog* shown = dialog.make();
+        EXPECT_EQ(guitest::LookAtDialog(*shown), "") << dialog.name;
+        shown->Destroy();
+        guitest::FlushEvents();
+    }
+    frame->Destroy();
+    guitest::FlushEvents();
+}
+
+} // namespace
