@@ -91,7 +91,7 @@ constexpr int ELEMENT_AGE_LIMIT_DAYS = 25;
 inline const char* const ELEMENT_AGE_WARNING = "Warning: Elements are %i days old!\nOld elements will result "
                                                "in inaccurate overlays and predictions.\nWe "
                                                "recommend you update your elements now!";
-// The warning for elements `days` old; empty while they are younger than the limit.
+// The warning for elements `days` old; empty up to the limit.
 wxString ElementAgeWarning(int days);
 
 // The range of orbits a set may describe: anything else cannot be a weather satellite's and would
