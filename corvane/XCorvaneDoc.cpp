@@ -136,8 +136,7 @@ XCorvaneDoc::XCorvaneDoc() : elementDownloadTimer(this)
     // Until the planner has run: a date long past.
     nextAos = LocalInstant({1985, 2, 1, 1, 1, 1, 1});
     nextLos = nextAos;
-    if (const int age = elementSets.RateElements(CorrectedNow()); age > ELEMENT_AGE_LIMIT_DAYS) {
-        wxString warning = wxString::Format(ELEMENT_AGE_WARNING, age);
+    if (wxString warning = ElementAgeWarning(elementSets.RateElements(CorrectedNow())); !warning.empty()) {
         if (IsSampleElementFile(WorkingFolder() + "weather.txt", CorvaneShippedFolder() + "weather.txt"))
             warning += "\n" + wxString(ELEMENT_SAMPLE_NOTE);
         wxLogMessage("%s", warning);

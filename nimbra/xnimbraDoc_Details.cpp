@@ -14,6 +14,7 @@
 namespace {
 
 const char* const kPassTimeFormat = "%Y/%m/%d %H:%M:%S";
+const char* const kPassTimeNotKnown = "not known";
 
 } // namespace
 
@@ -24,6 +25,9 @@ void xnimbraDoc::OnViewSatellitepassdetails(wxCommandEvent&)
         const wxDateTime start = model.losTime - wxTimeSpan::Seconds(model.pictureHeight / 2);
         dialog.startTimeText = start.Format(kPassTimeFormat, wxDateTime::UTC);
         dialog.endTimeText = model.losTime.Format(kPassTimeFormat, wxDateTime::UTC);
+    } else {
+        // A recording decoded without its time, or a damaged text: no time is shown as the pass's.
+        dialog.startTimeText = dialog.endTimeText = kPassTimeNotKnown;
     }
     dialog.slantText = CFormat("%f", model.overlaySlant);
     dialog.vehicleText = model.satelliteName;

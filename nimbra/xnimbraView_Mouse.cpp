@@ -111,8 +111,9 @@ void xnimbraView::SetStatusBar()
         return;
     const ReadoutTexts& t = doc->readout;
     const CPictureModel& model = doc->model;
-    const wxString range =
-        RangeAzimuthText(model.referenceLat, model.referenceLon, cursorLat, cursorLon, Units());
+    const wxString range = model.unplaced ? wxString()
+                                          : RangeAzimuthText(model.referenceLat, model.referenceLon,
+                                                             cursorLat, cursorLon, Units());
     wxStatusBar* bar = childFrame ? childFrame->GetStatusBar() : nullptr;
     if (!bar || bar->GetFieldsCount() < 11)
         return;

@@ -4,6 +4,7 @@
 #include "platform/CLocale.h"
 #include "platform/Time.h"
 
+#include <algorithm>
 #include <cctype>
 #include <clocale>
 #include <cmath>
@@ -281,20 +282,27 @@ wxDateTime ElementEpochDayEnd(const keps& set)
     return FromEpochMilliseconds(EpochMilliseconds(newYear) + static_cast<int64_t>(day) * MS_PER_DAY);
 }
 
+int ElementSetAge(const keps& set, const wxDateTime& at)
+{
+    if (!(set.num[1] > 0))
+        return 0;
+    const wxDateTime epoch = ElementEpochDayEnd(set);
+    if (!epoch.IsValid())
+        return 0;
+    const int64_t ms = EpochMilliseconds(at) - EpochMilliseconds(epoch);
+    return static_cast<int>(ms / MS_PER_DAY); // truncated toward zero
+}
+
+wxString ElementAgeWarning(int days)
+{
+    return days > ELEMENT_AGE_LIMIT_DAYS ? wxString::Format(ELEMENT_AGE_WARNING, days) : wxString();
+}
+
 int CElements::RateElements(const wxDateTime& now) const
 {
     int oldest = 0;
-    for (const keps& set : elements) {
-        if (!(set.num[1] > 0))
-            continue;
-        const wxDateTime epoch = ElementEpochDayEnd(set);
-        if (!epoch.IsValid())
-            continue;
-        const int64_t ms = EpochMilliseconds(now) - EpochMilliseconds(epoch);
-        const int age = static_cast<int>(ms / MS_PER_DAY); // truncated toward zero
-        if (age > oldest)
-            oldest = age;
-    }
+    for (const keps& set : elements)
+        oldest = std::max(oldest, ElementSetAge(set, now));
     return oldest;
 }
 

@@ -81,6 +81,19 @@ keps CutElementFields(const std::string lines[3], int nameChars, std::vector<int
 // The epoch of a set as an instant: the UTC midnight ending its epoch day (invalid without one).
 wxDateTime ElementEpochDayEnd(const keps& set);
 
+// Age in whole days (truncated) of a set at the instant `at`, counted from the end of its epoch
+// day; 0 without an epoch.
+int ElementSetAge(const keps& set, const wxDateTime& at);
+
+// Elements older than this many days are warned about: by the tracker for its clock, by the
+// decoder for the time of a recording.
+constexpr int ELEMENT_AGE_LIMIT_DAYS = 25;
+inline const char* const ELEMENT_AGE_WARNING = "Warning: Elements are %i days old!\nOld elements will result "
+                                               "in inaccurate overlays and predictions.\nWe "
+                                               "recommend you update your elements now!";
+// The warning for elements `days` old; empty up to the limit.
+wxString ElementAgeWarning(int days);
+
 // The range of orbits a set may describe: anything else cannot be a weather satellite's and would
 // only plan nonsense (an epoch ahead of the clock would also rate as the freshest set there is).
 constexpr double MIN_MEAN_MOTION_REV_PER_DAY = 0.5;

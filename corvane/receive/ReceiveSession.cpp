@@ -23,8 +23,8 @@ void ReceiveSession::Close()
     if (!usb)
         return;
     // Bounded: without a unit nothing takes the command. The driver thread sends "9" at its next
-    // read and ends.
-    if (!usb->StopDriver(STOP_COMMAND_WAIT_MS))
+    // read and ends. Not taken by a unit that never came, it is nothing to tell.
+    if (!usb->StopDriver(STOP_COMMAND_WAIT_MS) && usb->ReceiverSeen())
         usb->Console(wxString::Format("The receiver did not take the stop command within %d ms\n",
                                       STOP_COMMAND_WAIT_MS));
     // The link goes with the close: a second close (the destructor's) waits for nothing.

@@ -17,13 +17,16 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <mutex>
+#include <vector>
 
 namespace {
 
 constexpr int kBlockMs = 32;
 
 struct SessionFixture : ::testing::Test {
-    std::shared_ptr<SimulatedReceiver> sim = std::make_shared<SimulatedReceiver>(SimulatedReceiver::Clock::Virtual);
+    std::shared_ptr<SimulatedReceiver> sim =
+        std::make_shared<SimulatedReceiver>(SimulatedReceiver::Clock::Virtual);
     ReceiveSession session;
     wxDateTime now = wxDateTime(15, wxDateTime::Mar, 2024, 23, 10, 0);
 
@@ -138,7 +141,8 @@ TEST_F(SessionFixture, ShortReceptionsPlannedAndByHand)
         bool passPlanned;
         int lineLimit;
         bool manualText;
-    } cases[] = {{"planned pass in view", true, 2 * 600, false}, {"by hand, no pass in view", false, 333, true}};
+    } cases[] = {{"planned pass in view", true, 2 * 600, false},
+                 {"by hand, no pass in view", false, 333, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SessionStart start = PlannedPass();
@@ -161,7 +165,8 @@ TEST_F(SessionFixture, ShortReceptionsPlannedAndByHand)
         EXPECT_FALSE(serialTaken);
         EXPECT_FALSE(result.pictureWanted);
         EXPECT_TRUE(wxFileExists(folder + "corvane.txt"));
-        EXPECT_EQ(session.capture->passText.Contains("Received by hand") && session.capture->passText.Contains("LOS="),
+        EXPECT_EQ(session.capture->passText.Contains("Received by hand") &&
+                      session.capture->passText.Contains("LOS="),
                   c.manualText)
             << session.capture->passText;
     }
@@ -356,6 +361,30 @@ TEST(ReceiveSession, NoCaptureWithoutALink)
     EXPECT_FALSE(session.CanStart(false));
     EXPECT_TRUE(session.AskWithoutReceiver(0));
     EXPECT_FALSE(session.AskWithoutReceiver(10000)) << "asked once";
+}
+
+// With no unit on the bus the stop command has nobody to take it: the close waits for it as
+// always, but says nothing of it (the tracker without a receiver said so at every exit). A unit
+// that came and does not take it is still named (the view's close test).
+TEST(ReceiveSession, CloseWithoutAUnitSaysNothingOfTheStop)
+{
+    auto sim = std::make_shared<SimulatedReceiver>(SimulatedReceiver::Clock::Virtual);
+    sim->Unplug();
+    ReceiveSession session;
+    session.usb = std::make_unique<CUSb>(sim);
+    std::mutex lock;
+    std::vector<wxString> lines;
+    session.usb->SetConsole([&](const wxString& line) {
+        std::lock_guard<std::mutex> guard(lock);
+        lines.push_back(line);
+    });
+    session.OpenLink(0, 0, false, 0);
+    ASSERT_TRUE(session.usb->DriverRunning());
+    session.Close();
+    EXPECT_FALSE(session.usb);
+    std::lock_guard<std::mutex> guard(lock);
+    for (const wxString& line : lines)
+        EXPECT_FALSE(line.Contains("did not take the stop command")) << line;
 }
 
 } // namespace

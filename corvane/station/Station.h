@@ -43,17 +43,13 @@ inline const char* const ELEMENT_FILE_UNREADABLE = "Fatal Error - Could not read
 inline const char* const ELEMENT_FILE_CORRUPT = "Error -  Element file is Corrupt or Incomplete.\r\n You "
                                                 "must update your elements in order for this software "
                                                 "to function.";
-inline const char* const ELEMENT_AGE_WARNING = "Warning: Elements are %i days old!\nOld elements will result "
-                                               "in inaccurate overlays and predictions.\nWe "
-                                               "recommend you update your elements now!";
+// (The age warning itself, shared with the decoder, is in passes/Elements.h.)
 // The age warning's second line while weather.txt is still the sample installed with the program.
 inline const char* const ELEMENT_SAMPLE_NOTE = "These are the sample elements installed with Nimbra, "
                                                "to be updated: Satellite > Update Elements.";
 // True when the element file holds the same bytes as the sample shipped with the program (both
 // read, neither empty).
 bool IsSampleElementFile(const wxString& path, const wxString& samplePath);
-// Elements older than this many days are warned about.
-constexpr int ELEMENT_AGE_LIMIT_DAYS = 25;
 
 // A satellite is tracked when its key reads exactly "TRUE" and its slot holds a set.
 bool SatelliteActive(const wxString& keyValue, const keps& slot);

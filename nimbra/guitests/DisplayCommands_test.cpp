@@ -194,6 +194,26 @@ TEST_F(DisplayCommandsTest, PassDetailsShowTheTimesAndTakeTheSlant)
     EXPECT_FALSE(Checked(doc, ID_VIEW_PASS_DETAILS).second);
 }
 
+// A picture whose text says its time is not known (a recording decoded with only the satellite's
+// name): the details say so instead of showing any time as the pass's.
+TEST_F(DisplayCommandsTest, PassDetailsOfAPictureWithoutItsTimeSayItIsNotKnown)
+{
+    PassPictureLayout layout;
+    layout.passText = "NOAA 19\nDecoded without orbital elements: the picture has no place on the map.\n";
+    layout.losKnown = false;
+    xnimbraDoc* doc = Open("name only.dib", layout);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(Checked(doc, ID_VIEW_PASS_DETAILS).second);
+    guitest::WhenShown<CPassStat> answer([&](CPassStat& dialog) {
+        EXPECT_EQ(std::string(dialog.GetStarttime()->GetValue().utf8_str()), "not known");
+        EXPECT_EQ(std::string(dialog.GetEndtime()->GetValue().utf8_str()), "not known");
+        EXPECT_EQ(dialog.GetVehicle()->GetValue(), "NOAA 19");
+        guitest::Press(&dialog, wxID_CANCEL);
+    });
+    Command(doc, ID_VIEW_PASS_DETAILS);
+    EXPECT_TRUE(answer.seen);
+}
+
 // A slant that is not wholly a finite number of degrees is refused with the reason, and the slant
 // the picture had stays: text with a number in front ("3 degrees", "1,5"), text with none, and
 // numbers that would make every position on the picture meaningless.

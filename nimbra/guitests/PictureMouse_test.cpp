@@ -301,6 +301,33 @@ TEST_F(PictureMouseTest, MagnifiersBelongToTheirDocument)
     EXPECT_TRUE(doc->MagnifiersExist());
 }
 
+// A picture decoded with only the satellite's name holds neither orbit nor time: the pointer
+// reads the pixel over it, but no position, elevation, range or azimuth (each would be made up).
+TEST_F(PictureMouseTest, PictureWithoutAPlaceReadsNoPosition)
+{
+    PassPictureLayout layout;
+    layout.passText = "NOAA 19\nDecoded without orbital elements: the picture has no place on the map.\n";
+    layout.losKnown = false;
+    auto* unplaced =
+        wxDynamicCast(manager->CreateDocument(Write("name only.dib", layout), wxDOC_SILENT), xnimbraDoc);
+    ASSERT_NE(unplaced, nullptr);
+    auto* other = wxDynamicCast(unplaced->GetFirstView(), xnimbraView);
+    ASSERT_NE(other, nullptr);
+    wxStatusBar* bar = other->childFrame->GetStatusBar();
+    // In a channel's picture area and on the wedges beside it.
+    for (const wxPoint point : {wxPoint(300, 200), wxPoint(5, 200)}) {
+        other->OnMouseMove(0, point);
+        EXPECT_TRUE(bar->GetStatusText(3).StartsWith("X=")) << bar->GetStatusText(3);
+        for (int field = 7; field <= 10; ++field)
+            EXPECT_EQ(std::string(bar->GetStatusText(field).utf8_str()), "")
+                << "field " << field << " at " << point.x;
+    }
+    // The registered picture beside it still reads its positions.
+    view->OnMouseMove(0, wxPoint(300, 200));
+    EXPECT_NE(Field(7), "");
+    EXPECT_TRUE(Field(10).StartsWith("Ra ")) << Field(10);
+}
+
 TEST_F(PictureMouseTest, ReferencePositionFromTheReadoutAndTheStations)
 {
     CPictureModel& model = doc->model;

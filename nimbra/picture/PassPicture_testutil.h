@@ -47,6 +47,8 @@ struct PassPictureLayout {
     wxDateTime los = UtcInstant(2024, 5, 20, 10, 15, 30);
     bool withElements = true;
     std::string losOverride; // replaces the 19 date characters after "XXLOS=" when not empty
+    std::string passText;    // replaces the planner's pass text when not empty
+    bool losKnown = true;    // false: the XXLOS text says the time is not known
 };
 
 // A temporary folder removed with the fixture.
@@ -73,13 +75,13 @@ protected:
         }
         const wxDateTime aos =
             FromEpochMilliseconds(EpochMilliseconds(layout.los) - (layout.rows / 2) * 1000LL);
-        std::string text = FormatPassText(layout, aos);
+        std::string text = layout.passText.empty() ? FormatPassText(layout, aos) : layout.passText;
         std::tm utc{};
         const time_t los = static_cast<time_t>(EpochMilliseconds(layout.los) / 1000);
         gmtime_r(&los, &utc);
         if (layout.rows >= 1) {
             unsigned char* line = grey.data() + static_cast<size_t>(layout.rows - 1) * layout.width;
-            picture::WriteTextBlock(line, layout.width, text, utc);
+            picture::WriteTextBlock(line, layout.width, text, layout.losKnown ? &utc : nullptr);
             if (!layout.losOverride.empty()) {
                 const std::string block(reinterpret_cast<char*>(line), layout.width);
                 const size_t at = block.find("XXLOS=");

@@ -210,6 +210,9 @@ public:
     double tempCorrection = 0.0;
 
     bool aligned = false;
+    // The text block gave no orbit and time to place the picture with (ReadEle): the read-out
+    // shows no position, elevation, range or azimuth.
+    bool unplaced = false;
     bool thermalCalibrated = false;
     bool flipped = false;
     bool southbound = false;

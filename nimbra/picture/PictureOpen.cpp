@@ -47,7 +47,8 @@ bool Declare(DeclaredImage& declared, long long width, long long height)
 {
     declared.width = Clamped(width);
     declared.height = Clamped(height);
-    declared.pixels = width > 0 && height > 0 && width < (1LL << 31) && height < (1LL << 31) ? width * height : 0;
+    declared.pixels =
+        width > 0 && height > 0 && width < (1LL << 31) && height < (1LL << 31) ? width * height : 0;
     return true;
 }
 
@@ -94,7 +95,8 @@ bool JpegSize(const HeaderBytes& h, DeclaredImage& d)
         if (marker == 0xD9 || marker == 0xDA || !h.Has(at, 2))
             return false; // scan data or the end before any frame header
         const size_t length = h.Be16(at);
-        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (frame)
             return h.Has(at, 7) && Declare(d, h.Be16(at + 5), h.Be16(at + 3));
         if (length < 2)
@@ -289,34 +291,22 @@ bool ReadDeclaredImageSize(const std::string& bytes, wxBitmapType type, Declared
     declared = DeclaredImage();
     const HeaderBytes h{bytes};
     switch (type) {
-    case wxBITMAP_TYPE_BMP:
-        return BmpSize(h, declared);
-    case wxBITMAP_TYPE_PNG:
-        return PngSize(h, declared);
-    case wxBITMAP_TYPE_JPEG:
-        return JpegSize(h, declared);
-    case wxBITMAP_TYPE_GIF:
-        return GifSize(h, declared);
-    case wxBITMAP_TYPE_PCX:
-        return PcxSize(h, declared);
-    case wxBITMAP_TYPE_PNM:
-        return PnmSize(h, declared);
-    case wxBITMAP_TYPE_TIFF:
-        return TiffSize(h, declared);
-    case wxBITMAP_TYPE_TGA:
-        return TgaSize(h, declared);
-    case wxBITMAP_TYPE_IFF:
-        return IffSize(h, declared);
-    case wxBITMAP_TYPE_XPM:
-        return XpmSize(h, declared);
+    case wxBITMAP_TYPE_BMP: return BmpSize(h, declared);
+    case wxBITMAP_TYPE_PNG: return PngSize(h, declared);
+    case wxBITMAP_TYPE_JPEG: return JpegSize(h, declared);
+    case wxBITMAP_TYPE_GIF: return GifSize(h, declared);
+    case wxBITMAP_TYPE_PCX: return PcxSize(h, declared);
+    case wxBITMAP_TYPE_PNM: return PnmSize(h, declared);
+    case wxBITMAP_TYPE_TIFF: return TiffSize(h, declared);
+    case wxBITMAP_TYPE_TGA: return TgaSize(h, declared);
+    case wxBITMAP_TYPE_IFF: return IffSize(h, declared);
+    case wxBITMAP_TYPE_XPM: return XpmSize(h, declared);
     case wxBITMAP_TYPE_ICO:
-    case wxBITMAP_TYPE_CUR:
-        return IconSize(h, declared);
+    case wxBITMAP_TYPE_CUR: return IconSize(h, declared);
     case wxBITMAP_TYPE_ANI:
         // Animated cursors are icons too.
         return h.Is(0, "RIFF") && Declare(declared, 256, 256);
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -325,7 +315,8 @@ wxBitmapType ImageHandlerTypeFor(const std::string& bytes)
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
         wxInitAllImageHandlers();
     wxLogNull quiet;
-    for (wxList::compatibility_iterator node = wxImage::GetHandlers().GetFirst(); node; node = node->GetNext()) {
+    for (wxList::compatibility_iterator node = wxImage::GetHandlers().GetFirst(); node;
+         node = node->GetNext()) {
         auto* handler = static_cast<wxImageHandler*>(node->GetData());
         wxMemoryInputStream stream(bytes.data(), bytes.size());
         if (handler->CanRead(stream))
@@ -344,7 +335,8 @@ bool ReadWithImageHandlers(const wxString& path, picture::PictureImage& image, w
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
         wxInitAllImageHandlers();
     std::string bytes;
-    if (ReadPlainFile(path, bytes, picture::MAX_PICTURE_FILE_BYTES) != PlainFileProblem::None || bytes.empty())
+    if (ReadPlainFile(path, bytes, picture::MAX_PICTURE_FILE_BYTES) != PlainFileProblem::None ||
+        bytes.empty())
         return false;
     // Decoders take memory by the size a header declares: a file that cannot be a receiver
     // picture is refused by its header, its declared size left for the caller's message.
@@ -352,7 +344,8 @@ bool ReadWithImageHandlers(const wxString& path, picture::PictureImage& image, w
     DeclaredImage declared;
     if (type == wxBITMAP_TYPE_INVALID || !ReadDeclaredImageSize(bytes, type, declared))
         return false;
-    constexpr long long kPicturePixels = static_cast<long long>(CPictureModel::kPictureWidth) * CPictureModel::kMaxRows;
+    constexpr long long kPicturePixels =
+        static_cast<long long>(CPictureModel::kPictureWidth) * CPictureModel::kMaxRows;
     const bool pictureSize = declared.width == CPictureModel::kPictureWidth && declared.height >= 1 &&
                              declared.height <= CPictureModel::kMaxRows;
     if (!pictureSize || declared.pixels > kPicturePixels) {
@@ -449,6 +442,7 @@ CalibrationServices CPictureModel::RegistrationServices(const CWorldMap* coast)
 
 void CPictureModel::ReadEle()
 {
+    unplaced = true; // until the text gives an orbit and a time
     if (pictureHeight < 20 || picture.size() < static_cast<size_t>(pictureWidth) * pictureHeight * 3)
         return;
     const PictureText text =
@@ -465,6 +459,7 @@ void CPictureModel::ReadEle()
     elements = text.elements;
     aosTime = text.aos;
     losTime = text.los;
+    unplaced = elements.IsEmpty() || !losTime.IsValid();
     if (elements.IsEmpty()) {
         // Only the satellite's name (a recording decoded without elements): its calibration
         // still goes by the name, but there is no orbit to register it on.

@@ -110,7 +110,10 @@ void ReadPixel(CPictureModel& model, PixelPoint pixel, const wxString& units,
                double& lon)
 {
     model.units = units;
-    if (!InPictureArea(pixel.x, model.flipped)) {
+    if (model.unplaced) {
+        // Every pixel would read 0 N 0 E: no position at all is the truth.
+        texts.latitudeText = texts.longitudeText = texts.depthText = "";
+    } else if (!InPictureArea(pixel.x, model.flipped)) {
         texts.latitudeText = texts.longitudeText = texts.depthText = "OFF";
     } else {
         model.PixtoPos(pixel.x, pixel.y, lat, lon);

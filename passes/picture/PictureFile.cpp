@@ -15,13 +15,19 @@
 namespace picture {
 
 const char PICTURE_MARKER[13] = "Nimbra APT 1";
+const char LOS_NOT_KNOWN_TEXT[16] = "XXLOS=not known";
 
 std::string SatelliteNameForFile(const std::string& passText)
 {
     const size_t at = passText.find("NOAA");
     if (at == std::string::npos)
         return std::string();
-    std::string name = passText.substr(at, SATELLITE_NAME_CHARS);
+    return NameForFile(passText.substr(at, SATELLITE_NAME_CHARS));
+}
+
+std::string NameForFile(const std::string& given)
+{
+    std::string name = given;
     for (char& c : name) {
         const unsigned char u = static_cast<unsigned char>(c);
         const bool plain = (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') ||
@@ -32,7 +38,9 @@ std::string SatelliteNameForFile(const std::string& passText)
     return name;
 }
 
-wxString PictureFileName(int serial, const std::string& passText, const std::tm& localTime)
+namespace {
+
+wxString FileNameWith(int serial, const std::string& satellite, const std::tm& localTime)
 {
     char date[256];
     if (std::strftime(date, sizeof date, "%A, %B %d, %Y %H-%M-%S.dib", &localTime) == 0)
@@ -40,8 +48,21 @@ wxString PictureFileName(int serial, const std::string& passText, const std::tm&
     wxString dateText(date, wxConvLibc);
     // A locale's names could in principle hold a separator too.
     dateText.Replace("/", "_");
-    return wxString::Format("%i", serial) + " " +
-           wxString::FromAscii(SatelliteNameForFile(passText).c_str()) + " " + dateText;
+    return wxString::Format("%i", serial) + " " + wxString::FromAscii(satellite.c_str()) + " " + dateText;
+}
+
+// The satellite part of a pass picture's file name.
+std::string SatelliteOf(const PassPicture& pass)
+{
+    return pass.satelliteForFile.empty() ? SatelliteNameForFile(pass.passText)
+                                         : NameForFile(pass.satelliteForFile);
+}
+
+} // namespace
+
+wxString PictureFileName(int serial, const std::string& passText, const std::tm& localTime)
+{
+    return FileNameWith(serial, SatelliteNameForFile(passText), localTime);
 }
 
 int NextPictureSerial(const wxString& stored)
@@ -62,7 +83,7 @@ std::string LosText(const std::tm& utc)
     return text;
 }
 
-int WriteTextBlock(unsigned char* line, int width, const std::string& passText, const std::tm& losUtc)
+int WriteTextBlock(unsigned char* line, int width, const std::string& passText, const std::tm* losUtc)
 {
     if (width < TEXT_BLOCK_FIXED_BYTES)
         return 0;
@@ -73,7 +94,7 @@ int WriteTextBlock(unsigned char* line, int width, const std::string& passText, 
     p += textBytes;
     std::memcpy(p, PICTURE_MARKER, 12);
     p += 12;
-    std::string los = LosText(losUtc);
+    std::string los = losUtc ? LosText(*losUtc) : std::string(LOS_NOT_KNOWN_TEXT);
     los.resize(LOS_TEXT_BYTES, ' '); // only a year beyond 9999 could make it longer
     std::memcpy(p, los.data(), LOS_TEXT_BYTES);
     return textBytes;
@@ -132,8 +153,9 @@ namespace {
 
 wxString PictureWriteError(const wxString& path, FileWriteProblem problem, const wxString& why)
 {
-    return wxString::Format(problem == FileWriteProblem::NotCreated ? "Could not create the picture file %s: %s"
-                                                                    : "Could not write the picture file %s: %s",
+    return wxString::Format(problem == FileWriteProblem::NotCreated
+                                ? "Could not create the picture file %s: %s"
+                                : "Could not write the picture file %s: %s",
                             path, why);
 }
 
@@ -167,7 +189,7 @@ namespace {
 std::string PassPictureBytes(const PassPicture& pass, const std::tm& losUtc)
 {
     WriteTextBlock(pass.pixels + static_cast<size_t>(pass.lines - 1) * PICTURE_WIDTH, PICTURE_WIDTH,
-                   pass.passText, losUtc);
+                   pass.passText, pass.losKnown ? &losUtc : nullptr);
     const std::vector<unsigned char> bytes = EncodePictureFile(pass.pixels, PICTURE_WIDTH, pass.lines);
     return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
@@ -180,13 +202,13 @@ PictureSaveResult SavePassPicture(const wxString& folder, int serial, const Pass
     std::tm local{}, utc{};
     localtime_r(&pass.now, &local);
     gmtime_r(&pass.los, &utc);
-    result.path = folder + PictureFileName(serial, pass.passText, local);
+    result.path = folder + FileNameWith(serial, SatelliteOf(pass), local);
     if (!pass.pixels || pass.lines <= 0) {
         result.message = "No picture lines to save.";
         return result;
     }
     WriteTextBlock(pass.pixels + static_cast<size_t>(pass.lines - 1) * PICTURE_WIDTH, PICTURE_WIDTH,
-                   pass.passText, utc);
+                   pass.passText, pass.losKnown ? &utc : nullptr);
     result.saved = WritePictureFile(result.path, pass.pixels, PICTURE_WIDTH, pass.lines, &result.message);
     return result;
 }
@@ -198,13 +220,13 @@ PictureSaveResult SaveNewPassPicture(const wxString& folder, int firstSerial, co
     localtime_r(&pass.now, &local);
     gmtime_r(&pass.los, &utc);
     if (!pass.pixels || pass.lines <= 0) {
-        result.path = folder + PictureFileName(firstSerial, pass.passText, local);
+        result.path = folder + FileNameWith(firstSerial, SatelliteOf(pass), local);
         result.message = "No picture lines to save.";
         return result;
     }
     const std::string bytes = PassPictureBytes(pass, utc);
     for (int serial = std::max(1, firstSerial); serial <= MAX_SERIAL; ++serial) {
-        result.path = folder + PictureFileName(serial, pass.passText, local);
+        result.path = folder + FileNameWith(serial, SatelliteOf(pass), local);
         wxString why;
         const FileWriteProblem problem = WriteNewFile(std::string(result.path.fn_str()), bytes, &why);
         if (problem == FileWriteProblem::None) {
@@ -216,8 +238,9 @@ PictureSaveResult SaveNewPassPicture(const wxString& folder, int firstSerial, co
             return result;
         }
     }
-    result.message = wxString::Format("Could not create the picture file %s: every serial number up to %d is taken.",
-                                      result.path, MAX_SERIAL);
+    result.message =
+        wxString::Format("Could not create the picture file %s: every serial number up to %d is taken.",
+                         result.path, MAX_SERIAL);
     return result;
 }
 

@@ -28,6 +28,8 @@ extern const char PICTURE_MARKER[13];
 // "NOAA" (fewer at the end of the text, empty without one), with anything that could change what
 // the name means to the file system (separators, control bytes, non-ASCII) turned into '_'.
 std::string SatelliteNameForFile(const std::string& passText);
+// A satellite's name as given (a recording's), with the same characters turned into '_'.
+std::string NameForFile(const std::string& name);
 
 // "<serial> <satellite> <Weekday, Month dd, yyyy HH-MM-SS>.dib"; the date in local time, names in
 // the C library's current locale.
@@ -39,11 +41,18 @@ int NextPictureSerial(const wxString& stored);
 
 // "XXLOS=yyyy,mm,dd,HH,MM,SS" (UTC fields).
 std::string LosText(const std::tm& utc);
+// The XXLOS text of a picture whose time of pass is not known (a recording decoded without it):
+// it holds no date that a reader could take for one.
+extern const char LOS_NOT_KNOWN_TEXT[16];
 
 // Writes the text block into one picture line of `width` bytes: line feed at byte 10, the pass
-// text, the marker, the XXLOS text. A pass text too long for the line is cut so that the block
-// stays inside it. Returns the number of pass text bytes written.
-int WriteTextBlock(unsigned char* line, int width, const std::string& passText, const std::tm& losUtc);
+// text, the marker, the XXLOS text (LOS_NOT_KNOWN_TEXT without a time). A pass text too long for
+// the line is cut so that the block stays inside it. Returns the number of pass text bytes written.
+int WriteTextBlock(unsigned char* line, int width, const std::string& passText, const std::tm* losUtc);
+inline int WriteTextBlock(unsigned char* line, int width, const std::string& passText, const std::tm& losUtc)
+{
+    return WriteTextBlock(line, width, passText, &losUtc);
+}
 
 // The whole file image for `lines` lines of `width` bytes, line 0 first in `pixels`.
 std::vector<unsigned char> EncodePictureFile(const unsigned char* pixels, int width, int lines);
@@ -62,8 +71,11 @@ struct PassPicture {
         nullptr; // lines x PICTURE_WIDTH, line 0 first; the text block goes into the last line
     int lines = 0;
     std::string passText;
-    time_t now = 0; // corrected clock at the save (file name, local time)
-    time_t los = 0; // corrected clock at the last processed line (XXLOS, UTC)
+    time_t now = 0;       // corrected clock at the save (file name, local time)
+    time_t los = 0;       // corrected clock at the last processed line (XXLOS, UTC)
+    bool losKnown = true; // false: the time of the pass is not known, and XXLOS says so
+    // The satellite part of the file name as given; empty: from the pass text (the tracker's way).
+    std::string satelliteForFile;
 };
 
 struct PictureSaveResult {

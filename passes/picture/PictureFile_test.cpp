@@ -199,7 +199,8 @@ TEST(PictureFile, FailuresReportedAndNotSaved)
             TestFileSizeLimit limit(4096);
             EXPECT_FALSE(WritePictureFile(path, pixels.data(), PICTURE_WIDTH, 6, &error));
         }
-        EXPECT_EQ(error, wxString("Could not write the picture file " + path + ": It cannot be written: File too large."));
+        EXPECT_EQ(error, wxString("Could not write the picture file " + path +
+                                  ": It cannot be written: File too large."));
         EXPECT_EQ(FileBytes(path), before);
         std::remove(path.c_str());
     }
@@ -247,6 +248,42 @@ TEST(PictureFile, NewPicturesNeverReplaceOneAnother)
     const PictureSaveResult missing = SaveNewPassPicture(folder + "missing/", 1, pass);
     EXPECT_FALSE(missing.saved);
     EXPECT_TRUE(missing.message.StartsWith("Could not create the picture file")) << missing.message;
+    wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
+}
+
+// A recording decoded under a name of any satellite: the file takes the name whole, as given (the
+// tracker's way, from the first "NOAA" in the text, would drop "METEOR-M2 3" and cut "1 NOAA 19");
+// its time unknown, the text block says so instead of giving the save's time as the pass's.
+TEST(PictureFile, RecordingNamedAsGivenWithItsTimeNotKnown)
+{
+    const std::string folder = OutputFolder() + "given_names/";
+    wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
+    ASSERT_TRUE(wxFileName::Mkdir(folder));
+    struct Case {
+        const char* name;
+        const char* fileStart;
+    } cases[] = {
+        {"METEOR-M2 3", "1 METEOR-M2 3 "}, {"1 NOAA 19", "1 1 NOAA 19 "}, {"a/b:\xC3\xA9", "1 a_b___ "}};
+    for (const Case& c : cases) {
+        std::vector<unsigned char> pixels = Pattern(6);
+        PassPicture pass;
+        pass.pixels = pixels.data();
+        pass.lines = 6;
+        pass.passText = "Decoded without orbital elements.\n";
+        pass.now = pass.los = 1772719620;
+        pass.losKnown = false;
+        pass.satelliteForFile = c.name;
+        const PictureSaveResult saved = SaveNewPassPicture(folder, 1, pass);
+        ASSERT_TRUE(saved.saved) << saved.message;
+        EXPECT_TRUE(saved.path.AfterLast('/').StartsWith(c.fileStart)) << saved.path;
+        PictureImage image;
+        wxString error;
+        ASSERT_TRUE(ReadPictureFile(saved.path, image, &error)) << error;
+        const std::string block = PictureTextBlock(image);
+        EXPECT_NE(block.find(pass.passText + "Nimbra APT 1XXLOS=not known          "), std::string::npos)
+            << block.substr(0, 100);
+        EXPECT_EQ(block.find("XXLOS=2026"), std::string::npos);
+    }
     wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
 }
 

@@ -2,6 +2,7 @@
 #include "passes/apt/AptPass_testutil.h"
 #include "passes/apt/AptSynth.h"
 #include "nimbra/picture/PictureModel.h"
+#include "nimbra/picture/PictureReadout.h"
 #include "nav/TestLogCapture.h"
 #include "passes/Passes.h"
 #include "passes/picture/PictureFile.h"
@@ -124,13 +125,14 @@ TEST(AptDecodeTool, WavAtAnotherRateBecomesThePicture)
     samples.resize(static_cast<size_t>(synth.Fill(samples.data(), static_cast<int>(samples.size()))));
     apttest::WriteWav(folder + "/pass.wav", samples, 48000);
 
-    const RunResult r = RunTool(folder, {folder + "/pass.wav", folder, "NOAA 19"});
+    // The name goes into the file name whole, as given (after the serial number 1).
+    const RunResult r = RunTool(folder, {folder + "/pass.wav", folder, "1 NOAA 19"});
     ASSERT_EQ(0, r.status) << r.err;
     wxArrayString files;
     wxDir::GetAllFiles(folder, &files, "*.dib");
     ASSERT_EQ(1u, files.size());
     EXPECT_EQ(std::string(files[0].utf8_str()) + "\n", r.out);
-    EXPECT_TRUE(files[0].AfterLast('/').StartsWith("1 NOAA 19 ")) << files[0];
+    EXPECT_TRUE(files[0].AfterLast('/').StartsWith("1 1 NOAA 19 ")) << files[0];
 
     picture::PictureImage img;
     wxString error;
@@ -190,11 +192,19 @@ TEST(AptDecodeTool, RecordedPassBecomesARegisteredPicture)
     const std::string folder = Folder("decode_registered");
     const double seconds = WriteSynthesisedPass(folder + "/pass.wav", 40, 44);
 
-    const std::vector<std::string> args = {folder + "/pass.wav", folder, "--satellite", "NOAA 18", "--elements",
-                                           NIMBRA_SOURCE_DIR "/passes/testdata/noaa.txt", "--station",
-                                           "55.5,10.25", "--start", "2024-05-21T12:00:20Z"};
+    const std::vector<std::string> args = {folder + "/pass.wav",
+                                           folder,
+                                           "--satellite",
+                                           "NOAA 18",
+                                           "--elements",
+                                           NIMBRA_SOURCE_DIR "/passes/testdata/noaa.txt",
+                                           "--station",
+                                           "55.5,10.25",
+                                           "--start",
+                                           "2024-05-21T12:00:20Z"};
     const RunResult r = RunTool(folder, args);
     ASSERT_EQ(0, r.status) << r.err;
+    EXPECT_EQ(r.err.find("Warning"), std::string::npos) << "elements a day old: " << r.err;
     const wxString path = wxString::FromUTF8(r.out.substr(0, r.out.find('\n')));
     EXPECT_TRUE(path.AfterLast('/').StartsWith("1 NOAA 18 ")) << path;
     const std::string firstBytes = ReadAll(std::string(path.utf8_str()));
@@ -235,7 +245,8 @@ TEST(AptDecodeTool, RecordedPassBecomesARegisteredPicture)
 }
 
 // A recording decoded with only the satellite's name: its picture opens without a place on the
-// map, saying so once, and names no element field it never had.
+// map, saying so once, names no element field it never had, and passes no time off as the pass's
+// (the WAV file tells none): the pointer reads no position, the pass time is not known.
 TEST(AptDecodeTool, PictureWithOnlyASatelliteNameOpensWithoutAPlace)
 {
     const std::string folder = Folder("decode_name_only");
@@ -249,9 +260,11 @@ TEST(AptDecodeTool, PictureWithOnlyASatelliteNameOpensWithoutAPlace)
     picture::PictureImage img;
     wxString error;
     ASSERT_TRUE(picture::ReadPictureFile(path, img, &error)) << error;
-    EXPECT_NE(std::string::npos,
-              picture::PictureTextBlock(img).find(
-                  "\nNOAA 19\nDecoded without orbital elements: the picture has no place on the map.\n"));
+    const std::string block = picture::PictureTextBlock(img);
+    EXPECT_NE(
+        std::string::npos,
+        block.find("\nNOAA 19\nDecoded without orbital elements: the picture has no place on the map.\n"));
+    EXPECT_NE(std::string::npos, block.find(picture::LOS_NOT_KNOWN_TEXT)) << block.substr(0, 200);
 
     ScopedSettingsStore settings{SharedSettingsName};
     MessageRecorder messages;
@@ -261,8 +274,13 @@ TEST(AptDecodeTool, PictureWithOnlyASatelliteNameOpensWithoutAPlace)
     wxLog::FlushActive();
     EXPECT_EQ(model.satelliteName, "NOAA 19");
     EXPECT_TRUE(model.elements.IsEmpty());
+    EXPECT_FALSE(model.losTime.IsValid()) << model.losTime.FormatISOCombined();
     for (int row = 0; row < model.pictureHeight; ++row)
         ASSERT_EQ(model.lineLatitude[row], 0) << "row " << row;
+    ReadoutTexts texts;
+    double lat = 1, lon = 2;
+    ReadPixel(model, {432, model.pictureHeight / 2}, "NAUTICAL", nullptr, texts, lat, lon);
+    EXPECT_EQ(std::string((texts.latitudeText + texts.longitudeText + texts.depthText).utf8_str()), "");
     ASSERT_EQ(log.lines.size(), 1u) << log.All();
     EXPECT_TRUE(log.Contains("holds no orbital elements; it is shown without a place on the map"))
         << log.All();
@@ -290,7 +308,16 @@ TEST(AptDecodeTool, BadInputIsAClearError)
         {{folder + "/text.wav", folder}, 1, "text.wav"},
         {{folder + "/pipe.wav", folder}, 1, "pipe.wav. It is a pipe, not a file."},
         {{"/dev/zero", folder}, 1, "It is a device, not a file."},
-        {{folder + "/noise.wav", folder + "/no such folder"}, 1, "is not a folder"},
+        {{folder + "/noise.wav", folder + "/no such folder"}, 1, "no such folder does not exist"},
+        {{folder + "/noise.wav", folder + "/noise.wav"}, 1, "noise.wav is not a folder"},
+        {{folder + "/noise.wav", folder, "NOAA", "19"}, 1, "one argument too many: \"19\""},
+        // Elements 941 days older than the recording: warned of as the tracker warns, then used.
+        {{folder + "/noise.wav", folder, "--satellite", "NOAA 18", "--elements",
+          NIMBRA_SOURCE_DIR "/passes/testdata/noaa.txt", "--station", "55.5,10.25", "--start",
+          "2026-12-17T07:00:00Z"},
+         2,
+         "nimbra-apt-decode: Warning: Elements are 941 days old!\nOld elements will result in inaccurate "
+         "overlays and predictions.\n"},
         {{folder + "/noise.wav", folder}, 2, "no APT signal was locked"},
         {{folder + "/noise.wav", folder, "--satellite", "NOAA 18", "--elements", folder + "/none.txt",
           "--station", "55.5,10.25", "--start", "2024-05-21T12:00:20Z"},

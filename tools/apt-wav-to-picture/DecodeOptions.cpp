@@ -97,8 +97,21 @@ bool ParseDecodeOptions(const std::vector<std::string>& args, DecodeOptions& opt
         else
             return fail("unknown option " + a);
     }
-    if (positional.size() < 2 || positional.size() > 3)
+    if (positional.empty())
         return fail("an input file and an output folder are needed");
+    if (positional.size() == 1)
+        return fail("an output folder is needed after the input file");
+    if (positional.size() > 3) {
+        std::string extra;
+        for (size_t i = 3; i < positional.size(); ++i)
+            extra += " \"" + positional[i] + "\"";
+        // Most likely a satellite name of two words without its quotes.
+        return fail((positional.size() == 4 ? std::string("one argument")
+                                            : std::to_string(positional.size() - 3) + " arguments") +
+                    " too many:" + extra +
+                    " (after the input file and the output folder only a satellite name, " +
+                    "in quotes when it has a blank: \"NOAA 19\")");
+    }
     options.input = positional[0];
     options.folder = positional[1];
     if (positional.size() == 3) {

@@ -22,8 +22,8 @@ std::string NoaaElements()
 
 TEST(DecodeOptions, CommandLines)
 {
-    const std::vector<std::string> registered = {"--elements", "e.txt", "--station", "55.5,-10.25", "--start",
-                                                 "2024-05-21T12:00:20Z"};
+    const std::vector<std::string> registered = {"--elements",  "e.txt",   "--station",
+                                                 "55.5,-10.25", "--start", "2024-05-21T12:00:20Z"};
     struct Case {
         std::vector<std::string> args;
         const char* error; // nullptr: taken
@@ -32,8 +32,11 @@ TEST(DecodeOptions, CommandLines)
         {{"in.wav", "out", "NOAA 19"}, nullptr},
         {{"in.wav", "out", "--satellite", "NOAA 19"}, nullptr},
         {{"in.wav", "out", "NOAA-19", "--satellite", "NOAA 19"}, nullptr},
-        {{"in.wav"}, "an input file and an output folder"},
-        {{"in.wav", "out", "a", "b"}, "an input file and an output folder"},
+        {{}, "an input file and an output folder are needed"},
+        {{"in.wav"}, "an output folder is needed after the input file"},
+        // What is wrong is said: a name of two words without its quotes.
+        {{"in.wav", "out", "NOAA", "19"}, "one argument too many: \"19\" (after the input file"},
+        {{"in.wav", "out", "a", "b", "c"}, "2 arguments too many: \"b\" \"c\" ("},
         {{"in.wav", "out", "NOAA 18", "--satellite", "NOAA 19"}, "two satellite names"},
         {{"in.wav", "out", "--colour", "red"}, "unknown option --colour"},
         {{"in.wav", "out", "--satellite"}, "--satellite needs a value"},
@@ -43,7 +46,8 @@ TEST(DecodeOptions, CommandLines)
         {{"in.wav", "out", "--satellite", "NOAA 19", "--station", "95,10"}, "is not LAT,LON"},
         {{"in.wav", "out", "--satellite", "NOAA 19", "--station", "55,1e"}, "is not LAT,LON"},
         {{"in.wav", "out", "--satellite", "NOAA 19", "--start", "21.5.2024"}, "is not a UTC time"},
-        {{"in.wav", "out", "--satellite", "NOAA 19", "--start", "2024-05-21T12:00:20+02"}, "is not a UTC time"},
+        {{"in.wav", "out", "--satellite", "NOAA 19", "--start", "2024-05-21T12:00:20+02"},
+         "is not a UTC time"},
         {{"in.wav", "out", "--satellite", "NOAA 19", "--elements", "e.txt"}, "together"},
         {{"in.wav", "out", "--satellite", "NOAA 19", "--station", "1,2", "--start", "2024-05-21 12:00:20"},
          "together"},

@@ -62,7 +62,8 @@ int main(int argc, char** argv)
     if (options.Registered()) {
         std::string elementText;
         wxString whyNot;
-        if (ReadPlainFile(options.elementsFile, elementText, kMaxElementBytes, &whyNot) != PlainFileProblem::None) {
+        if (ReadPlainFile(options.elementsFile, elementText, kMaxElementBytes, &whyNot) !=
+            PlainFileProblem::None) {
             std::fprintf(stderr, "nimbra-apt-decode: %s cannot be read. %s\n", options.elementsFile.c_str(),
                          static_cast<const char*>(whyNot.utf8_str()));
             return 1;
@@ -72,6 +73,10 @@ int main(int argc, char** argv)
                          options.elementsFile.c_str(), satellite.c_str());
             return 1;
         }
+        // Elements that old place the picture as badly as they plan a pass: said, then used.
+        const wxString warning = ElementAgeWarning(ElementSetAge(set, options.start));
+        if (!warning.empty())
+            std::fprintf(stderr, "nimbra-apt-decode: %s\n", static_cast<const char*>(warning.utf8_str()));
     }
 
     auto wav = std::make_shared<apt::WavSource>();
@@ -81,7 +86,8 @@ int main(int argc, char** argv)
         return 1;
     }
     if (!wxFileName::DirExists(folder)) {
-        std::fprintf(stderr, "nimbra-apt-decode: %s is not a folder\n", options.folder.c_str());
+        std::fprintf(stderr, "nimbra-apt-decode: %s %s\n", options.folder.c_str(),
+                     wxFileName::Exists(folder, wxFILE_EXISTS_ANY) ? "is not a folder" : "does not exist");
         return 1;
     }
     const double seconds = double(wav->FileSamples()) / std::max(1, wav->FileRate());
@@ -116,9 +122,13 @@ int main(int argc, char** argv)
         pass.now = pass.los =
             (options.start + wxTimeSpan::Milliseconds(static_cast<wxLongLong>(lastLine * 1000))).GetTicks();
     } else {
+        // The WAV file tells no time: the file is named when it was decoded, but its text does not
+        // pass that off as the time of the pass.
         pass.passText = UnregisteredPassText(satellite);
-        pass.now = pass.los = NowInstant().GetTicks();
+        pass.now = NowInstant().GetTicks();
+        pass.losKnown = false;
     }
+    pass.satelliteForFile = satellite;
     const picture::PictureSaveResult saved = picture::SaveNewPassPicture(WithTrailingSlash(folder), 1, pass);
     if (!saved.saved) {
         std::fprintf(stderr, "nimbra-apt-decode: %s\n", static_cast<const char*>(saved.message.utf8_str()));
