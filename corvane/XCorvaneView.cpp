@@ -66,11 +66,12 @@ struct ReceiverCommandItem {
     char command;
 };
 constexpr ReceiverCommandItem RECEIVER_COMMANDS[] = {
-    {ID_MUX_A, rx::MUX_A},         {ID_MUX_B, rx::MUX_B},         {ID_MUX_BOTH, rx::MUX_BOTH},
-    {ID_RX_CH1, rx::CHANNEL_1},   {ID_RX_CH2, rx::CHANNEL_2},   {ID_RX_CH3, rx::CHANNEL_3},
+    {ID_MUX_A, rx::MUX_A},      {ID_MUX_B, rx::MUX_B},      {ID_MUX_BOTH, rx::MUX_BOTH},
+    {ID_RX_CH1, rx::CHANNEL_1}, {ID_RX_CH2, rx::CHANNEL_2}, {ID_RX_CH3, rx::CHANNEL_3},
     {ID_RX_CH4, rx::CHANNEL_4},
 };
-static_assert(ID_MUX_BOTH - ID_MUX_A == 2 && ID_RX_CH4 - ID_RX_CH1 == 3, "the receiver command ids are two ranges");
+static_assert(ID_MUX_BOTH - ID_MUX_A == 2 && ID_RX_CH4 - ID_RX_CH1 == 3,
+              "the receiver command ids are two ranges");
 
 // The minimum elevation, in degrees, of each elevation command.
 struct ElevationItem {
@@ -616,7 +617,8 @@ TickState XCorvaneView::State(const XCorvaneDoc& doc, const wxDateTime& now) con
 namespace {
 int64_t SteadyMs()
 {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 } // namespace
@@ -777,7 +779,8 @@ void XCorvaneView::OnTimer(wxUpdateUIEvent&)
     else
         AskWithoutReceiver();
     // The driver thread may not show a message itself: what it found is shown here, once.
-    if (const wxString problem = session.usb ? session.usb->TakeDriverProblem() : wxString(); !problem.empty())
+    if (const wxString problem = session.usb ? session.usb->TakeDriverProblem() : wxString();
+        !problem.empty())
         ShowMessage(problem, "Message", wxOK);
     if (!doc->receiving) {
         const bool fullTick = IdleTick(*doc, now);
@@ -807,7 +810,8 @@ void XCorvaneView::OnTimer(wxUpdateUIEvent&)
     }
     wxString report;
     if (session.route.Update(doc->stationLat, doc->stationLon, doc->routeLat, doc->routeLon, doc->routeCount,
-                     WorkingFolder() + "route.txt", &report, doc->gpsFixFound) == RouteLog::WRITE_FAILED &&
+                             WorkingFolder() + "route.txt", &report,
+                             doc->gpsFixFound) == RouteLog::WRITE_FAILED &&
         !report.empty())
         ShowMessage(report, "Message", wxOK);
 }
@@ -843,11 +847,14 @@ void XCorvaneView::CheckMail()
         LoadElementFile(WorkingFolder() + "weather.txt", doc->elementSets, doc->CorrectedNow());
 }
 
-void XCorvaneView::OnFaxReceivefax(wxCommandEvent&)
+void XCorvaneView::OnFaxReceivefax(wxCommandEvent& event)
 {
     XCorvaneDoc* doc = Doc();
     if (!doc || !session.CanStart(doc->receiving))
         return;
+    // Started by hand: a pass stopped by hand is wanted again after all.
+    if (event.GetId() == ID_START_RECEIVING && planner.TakeBack())
+        ActivateTimer(DirectEvent());
     wxConfigBase* config = CorvaneSettings();
     auto startOfPlan = [&] {
         SessionStart start;
@@ -889,12 +896,17 @@ void XCorvaneView::OnFaxReceivefax(wxCommandEvent&)
     doc->UpdateAllViews();
 }
 
-void XCorvaneView::OnFaxStop(wxCommandEvent&)
+void XCorvaneView::OnFaxStop(wxCommandEvent& event)
 {
     XCorvaneDoc* doc = Doc();
     if (!doc || !doc->receiving)
         return;
     const wxDateTime now = doc->CorrectedNow();
+    // Stopped by hand within the planned pass: its satellite is still up, and that pass is not
+    // to be planned and received again.
+    if (event.GetId() == ID_STOP_RECEIVING &&
+        PassCapture::PassInView(doc->passPlanned, doc->nextAos, doc->nextLos, now))
+        planner.LeaveOut(doc->passSat, doc->nextLos);
     SessionStop stop;
     stop.pictureFolder = PictureFolder(*doc);
     stop.dataFolder = WorkingFolder();

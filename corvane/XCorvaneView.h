@@ -86,7 +86,9 @@ public:
     void OnTimer(wxUpdateUIEvent& event);
     // The command file "mail" in the picture folder, on every idle tick.
     void CheckMail();
-    // Capture start at acquisition of signal and stop at loss of signal (also from the menu).
+    // Capture start at acquisition of signal and stop at loss of signal (also from the menu). A
+    // stop from the menu or the toolbar within the planned pass leaves that pass out of the plans;
+    // a start from the menu plans it again.
     void OnFaxReceivefax(wxCommandEvent& event);
     void OnFaxStop(wxCommandEvent& event);
     void OnUpdateFaxReceivefax(wxUpdateUIEvent& event);

@@ -207,16 +207,32 @@ void CPassPlanner::ActivateTimer(const PassSearch& search, const wxDateTime& now
         int j = 0;
         while (end > EpochMilliseconds(t) && j < PASSES) {
             if (coarse.Above(t)) {
-                skeddat& entry = schedule[slot][j];
-                FollowPass(model, search.minElevation, t, entry);
-                entry.text = PassText(search.stationLat, search.stationLon, set, entry.aos, entry.los);
-                ++j;
+                skeddat found;
+                FollowPass(model, search.minElevation, t, found);
+                // The search goes on from its LOS as after any pass: the slot still gets its four.
+                if (slot != leftOutSlot || !(found.aos < leftOutLos)) {
+                    found.text = PassText(search.stationLat, search.stationLon, set, found.aos, found.los);
+                    schedule[slot][j++] = found;
+                }
             }
             t = AddSeconds(t, COARSE_STEP_SECONDS);
         }
     }
 
     ChooseNextPass(now, plan);
+}
+
+void CPassPlanner::LeaveOut(int slot, const wxDateTime& los)
+{
+    leftOutSlot = slot;
+    leftOutLos = los;
+}
+
+bool CPassPlanner::TakeBack()
+{
+    const bool was = leftOutSlot >= 0;
+    leftOutSlot = -1;
+    return was;
 }
 
 void CPassPlanner::ChooseNextPass(const wxDateTime& now, PassPlan& plan) const

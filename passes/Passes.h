@@ -99,10 +99,22 @@ public:
     // picture is received.
     void ActivateTimer(const PassSearch& search, const wxDateTime& now, PassPlan& plan);
 
+    // A pass whose reception was stopped by hand: while its satellite is still up a plan from
+    // now would find it again and the heartbeat receive it at once, so the slot's pass that
+    // starts before `los` (the pass's planned LOS) is left out of every plan. A later call takes
+    // its place.
+    void LeaveOut(int slot, const wxDateTime& los);
+    // The pass left out is planned again (a reception started by hand); false when none was.
+    bool TakeBack();
+
     // The choice of the next pass (ChoosePass) among the entries whose AOS lies between 1985 and
     // 2037. With no such entry nextAos and nextLos are those of entry [0][0] (the time 0 when it
     // holds no pass).
     void ChooseNextPass(const wxDateTime& now, PassPlan& plan) const;
+
+private:
+    int leftOutSlot = -1;
+    wxDateTime leftOutLos;
 };
 
 // The pass to receive: the one that starts first, unless a pass that starts before that one ends

@@ -449,6 +449,73 @@ TEST_F(PlannerFixture, SatelliteAlreadyUpIsFollowedFromAMinuteBack)
     EXPECT_EQ(EpochMilliseconds(planner.schedule[1][0].los), EpochMilliseconds(passes[0].pass.los));
 }
 
+// A pass stopped by hand while its satellite is still up: every plan during the rest of it leaves
+// it out and chooses the pass after it, the satellite keeps its four passes, and the other
+// satellites' passes are planned as before.
+TEST_F(PlannerFixture, APassLeftOutIsNotPlannedAgainWhileItsSatelliteIsUp)
+{
+    for (int slot = 0; slot < 3; ++slot)
+        search.active[slot] = true;
+    // The first pass that no other overlaps, so that nothing else is due during it.
+    const auto report = PredictPasses(search, Utc(2024, 5, 20, 0));
+    size_t k = 0;
+    while (k + 1 < report.size() &&
+           (EpochMilliseconds(report[k + 1].pass.aos) <= EpochMilliseconds(report[k].pass.los) ||
+            (k > 0 && EpochMilliseconds(report[k - 1].pass.los) >= EpochMilliseconds(report[k].pass.aos))))
+        ++k;
+    ASSERT_LT(k + 1, report.size());
+    const skeddat& pass = report[k].pass;
+    const int slot = report[k].slot;
+    const int64_t aos = EpochMilliseconds(pass.aos), los = EpochMilliseconds(pass.los);
+    ASSERT_GT(los - aos, 300 * 1000);
+
+    CPassPlanner planner;
+    PassPlan plan;
+    const wxDateTime during = FromEpochMilliseconds(aos + 120 * 1000);
+    planner.ActivateTimer(search, during, plan);
+    ASSERT_EQ(plan.passSat, slot) << "found again from a minute back";
+    ASSERT_LT(EpochMilliseconds(plan.nextAos), EpochMilliseconds(during));
+    const skeddat following = planner.schedule[slot][1];
+
+    // What a plan after the pass's LOS chooses.
+    PassPlan after;
+    CPassPlanner().ActivateTimer(search, FromEpochMilliseconds(los + 1000), after);
+
+    planner.LeaveOut(slot, pass.los);
+    const struct {
+        const char* when;
+        int64_t at;
+    } times[] = {{"just stopped", aos + 120 * 1000},
+                 {"half way", (aos + los) / 2},
+                 {"10 s before LOS", los - 10 * 1000}};
+    for (const auto& t : times) {
+        SCOPED_TRACE(t.when);
+        planner.ActivateTimer(search, FromEpochMilliseconds(t.at), plan);
+        EXPECT_GT(EpochMilliseconds(plan.nextAos), t.at);
+        EXPECT_EQ(EpochMilliseconds(plan.nextAos), EpochMilliseconds(after.nextAos));
+        EXPECT_EQ(EpochMilliseconds(plan.nextLos), EpochMilliseconds(after.nextLos));
+        EXPECT_EQ(plan.passSat, after.passSat);
+        EXPECT_EQ(plan.passText, after.passText);
+        EXPECT_EQ(EpochMilliseconds(planner.schedule[slot][0].aos), EpochMilliseconds(following.aos));
+        EXPECT_GT(EpochMilliseconds(planner.schedule[slot][CPassPlanner::PASSES - 1].aos), 0)
+            << "four passes";
+    }
+
+    // Another satellite's pass left out leaves this one planned.
+    CPassPlanner other;
+    other.LeaveOut((slot + 1) % 3, pass.los);
+    other.ActivateTimer(search, during, plan);
+    EXPECT_EQ(plan.passSat, slot);
+    EXPECT_LT(EpochMilliseconds(plan.nextAos), EpochMilliseconds(during));
+
+    // Taken back, it is planned again; once.
+    EXPECT_TRUE(planner.TakeBack());
+    EXPECT_FALSE(planner.TakeBack());
+    planner.ActivateTimer(search, during, plan);
+    EXPECT_EQ(plan.passSat, slot);
+    EXPECT_LT(EpochMilliseconds(plan.nextAos), EpochMilliseconds(during));
+}
+
 TEST_F(PlannerFixture, ASatelliteThatNeverSetsIsFollowedFor10000Seconds)
 {
     // A geostationary satellite over the station's meridian.

@@ -77,6 +77,12 @@ void WXZephrinView::OnDraw(wxDC* dc)
     kept.picture.End();
     kept.chartStale = false;
     kept.picture.ShowOn(*dc);
+    // A paint of part of the window (an expose) that had to draw the chart anew: the rest of the
+    // window still shows the chart before the change (a key switched off, say), so the new one
+    // goes there too, and the window shows one chart that later exposes show again.
+    if (canvas && dynamic_cast<wxPaintDC*>(dc) &&
+        canvas->GetUpdateRegion().Contains(wxRect(0, 0, width, height)) != wxInRegion)
+        canvas->Refresh(false);
 }
 
 void WXZephrinView::DrawChart(wxDC* dc, bool keyOnWindow)
@@ -211,4 +217,3 @@ ChartRGB WXZephrinView::RGBOf(const wxPen& pen)
     const wxColour c = pen.IsOk() ? pen.GetColour() : *wxBLACK;
     return ChartRGB{c.Red(), c.Green(), c.Blue()};
 }
-

@@ -1,5 +1,6 @@
 // The Capture menu's start and stop through the view, with the main frame's ticker and status line,
 // on the simulated receiver with the capture thread running.
+#include "corvane/CorvaneIds.h"
 #include "corvane/guitests/HeartbeatFixture.h"
 #include "corvane/XCorvaneFrame.h"
 #include "kit/Ticker.h"
@@ -394,6 +395,67 @@ TEST_F(CaptureFixture, ReceptionByHandWithoutAPlan)
         EXPECT_TRUE(CommandTaken(expected, sent)) << "tuned to the satellite of " << doc->passText;
         view->OnFaxStop(command);
         ExpectStopped();
+    }
+}
+
+// A planned pass the heartbeat receives, stopped with Stop and Save while its satellite is still
+// up: the picture is stored, the heartbeat does not receive that pass again, and the title names
+// the next plan. Start Receiving takes it up again, as that pass.
+TEST_F(CaptureFixture, PassStoppedByHandIsNotReceivedAgain)
+{
+    sim->SetGpsFix(false); // the clock stays the test's
+    doc->blueFreq = doc->greenFreq = doc->redFreq = doc->yellowFreq = "4";
+    CPassPlanner planner;
+    PassPlan pass;
+    planner.ActivateTimer(doc->Search(), doc->CorrectedNow(), pass);
+    const int64_t toPass = EpochMilliseconds(pass.nextAos) - EpochMilliseconds(doc->CorrectedNow());
+    ASSERT_GT(toPass, 0);
+    ASSERT_GT(EpochMilliseconds(pass.nextLos) - EpochMilliseconds(pass.nextAos), 5 * 60 * 1000);
+    // A minute into the pass.
+    int64_t offset = clockOffsetMs + toPass + 60 * 1000;
+    SetTestClockOffset(offset);
+    apt::AptSignalSettings signal;
+    signal.leadInSeconds = 1;
+    sim->SetAudioSource(std::make_shared<apt::AptSynthesiser>(signal));
+    for (int i = 0; i < 400 && !doc->receiving; ++i)
+        IdleTicks(1);
+    ASSERT_TRUE(doc->receiving) << "received from the heartbeat";
+    ASSERT_EQ(doc->passSat, pass.passSat);
+    ReceivingTicks(31 * 60, [&] { return doc->receiving && view->session.capture->demod.LineNumber() <= 5; });
+    ASSERT_GT(view->session.capture->demod.LineNumber(), 5);
+
+    wxCommandEvent stop(wxEVT_MENU, ID_STOP_RECEIVING);
+    wxCommandEvent start(wxEVT_MENU, ID_START_RECEIVING);
+    auto pictures = [&] {
+        wxArrayString files;
+        wxDir::GetAllFiles(folder, &files, "*.dib", wxDIR_FILES);
+        return files.size();
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "received by the heartbeat" : "taken up again by hand");
+        ASSERT_TRUE(view->ProcessEvent(stop));
+        ExpectStopped();
+        EXPECT_EQ(pictures(), size_t(round + 1)) << "what came is stored";
+        // Ten seconds of ticks: five full ones.
+        for (int i = 0; i < 500; ++i) {
+            if (i % 50 == 0)
+                SetTestClockOffset(offset += 1000);
+            IdleTicks(1);
+            ASSERT_FALSE(doc->receiving) << "received again after " << i << " ticks";
+        }
+        const wxDateTime now = doc->CorrectedNow();
+        EXPECT_GE(EpochMilliseconds(doc->nextAos), EpochMilliseconds(pass.nextLos)) << "the next plan";
+        EXPECT_TRUE(frame->GetTitle().EndsWith(" Next picture at " + doc->nextAos.Format("%H:%M:%S")))
+            << frame->GetTitle() << " at " << now.Format("%H:%M:%S");
+        if (round == 1)
+            break;
+        ASSERT_TRUE(view->ProcessEvent(start));
+        ASSERT_TRUE(doc->receiving);
+        EXPECT_FALSE(view->session.capture->manual) << "received as the pass";
+        EXPECT_EQ(doc->passSat, pass.passSat);
+        ReceivingTicks(31 * 60,
+                       [&] { return doc->receiving && view->session.capture->demod.LineNumber() <= 5; });
+        ASSERT_GT(view->session.capture->demod.LineNumber(), 5);
     }
 }
 

@@ -255,4 +255,48 @@ TEST_F(ChartRepaintTest, TheKeptCoastlineLiesInTheWindowWhereItWasDrawn)
     EXPECT_TRUE(made == remade) << "a layer made anew is the same";
 }
 
+// The kept painting's pixels, as the window rows read.
+std::vector<unsigned char> PicturePixels(WXZephrinView& view)
+{
+    const wxImage image = Inside(view).kept.picture.ToImage();
+    if (!image.IsOk())
+        return {};
+    return std::vector<unsigned char>(image.GetData(),
+                                      image.GetData() + image.GetWidth() * image.GetHeight() * 3);
+}
+
+// A tooltip over the key's top labels goes: what it covered is shown again. The key switched off
+// stays on the window until the chart is next drawn; when that drawing comes from such an expose,
+// the whole window shows it, and no part of the key is left beside it.
+TEST_F(ChartRepaintTest, AnExposeOfPartOfTheKeyLeavesTheWindowWhole)
+{
+    ASSERT_TRUE(doc->showKey);
+    const wxRect tooltip(55, 0, 80, 40);
+    auto expose = [&] {
+        ASSERT_TRUE(paints->WaitForNext([&] {
+            canvas->RefreshRect(tooltip, false);
+            canvas->Update();
+        }));
+    };
+    const std::vector<unsigned char> withKey = WindowPixels(canvas);
+    ASSERT_FALSE(withKey.empty());
+    expose();
+    EXPECT_TRUE(WindowPixels(canvas) == withKey) << "the labels under it are shown again";
+
+    wxCommandEvent command;
+    view->OnKey(command);
+    EXPECT_TRUE(WindowPixels(canvas) == withKey) << "switched off, the key stays until the next drawing";
+    const int drawn = view->draws;
+    expose();
+    EXPECT_EQ(view->draws, drawn + 1);
+    const std::vector<unsigned char> picture = PicturePixels(*view);
+    ASSERT_FALSE(picture.empty());
+    EXPECT_NE(picture, withKey);
+    EXPECT_TRUE(guitest::RunEventsUntil([&] { return WindowPixels(canvas) == picture; }))
+        << "the window shows the new drawing whole";
+    expose();
+    EXPECT_TRUE(WindowPixels(canvas) == picture);
+    EXPECT_EQ(view->draws, drawn + 1);
+}
+
 } // namespace
