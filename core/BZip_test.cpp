@@ -103,7 +103,7 @@ TEST(BZip, FailuresSayWhy)
     WriteAll(work + "cut.bz2", whole.substr(0, whole.size() / 2));
     WriteAll(work + "empty.bz2", "");
     WriteAll(work + "unreadable.bz2", whole);
-    ::chmod((work + "unreadable.bz2").c_str(), 0);
+    ASSERT_EQ(::chmod((work + "unreadable.bz2").c_str(), 0), 0);
     const std::string fifo = work + "fifo.bz2";
     ::unlink(fifo.c_str());
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);

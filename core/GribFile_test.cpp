@@ -702,7 +702,7 @@ TEST(GribFile, ProblemsNameTheirCause)
     const std::string fifo = dir + "fifo.grb";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string unreadable = write("unreadable.grb", good);
-    ::chmod(unreadable.c_str(), 0);
+    ASSERT_EQ(::chmod(unreadable.c_str(), 0), 0);
     const std::string eccodes = "/usr/share/eccodes/samples/";
     struct Case {
         std::string path;

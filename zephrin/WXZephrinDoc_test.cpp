@@ -345,7 +345,7 @@ TEST_F(ChartDocTest, FailedOpensShowNothingStaleUnderTheNewName)
     ASSERT_EQ(mkfifo((folder + "/fifo.bz2").fn_str(), 0600), 0);
     ASSERT_TRUE(wxMkdir(folder + "/folder.grb"));
     WriteText(folder + "/locked.grb", "GRIB");
-    chmod((folder + "/locked.grb").fn_str(), 0);
+    ASSERT_EQ(chmod((folder + "/locked.grb").fn_str(), 0), 0);
     WithoutRootPowers user; // root would read any file
     ASSERT_TRUE(user.Lowered());
 

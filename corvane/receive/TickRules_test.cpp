@@ -89,7 +89,7 @@ TEST(CommandFile, UnreadableFileReportsOnce)
     EXPECT_EQ(mail.Check(folder, &text, &report), CommandFile::READ);
     EXPECT_EQ(text, "Red");
     WriteFile(folder + "mail", "Blue");
-    chmod((folder + "mail").ToStdString().c_str(), 0);
+    ASSERT_EQ(chmod((folder + "mail").ToStdString().c_str(), 0), 0);
     {
         WithoutRootPowers user; // root would read any file
         ASSERT_TRUE(user.Lowered());
@@ -113,7 +113,7 @@ TEST(CommandFile, AFileThatCannotBeRemovedIsRefusedByName)
     const wxString folder = FreshFolder("mail_stays");
     WriteFile(folder + "mail", "Red");
     const std::string dir = folder.ToStdString();
-    chmod(dir.c_str(), 0555);
+    ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
     CommandFile mail;
     std::string text;
     wxString report;
