@@ -2,6 +2,7 @@
 
 #include "core/GribFile.h"
 #include "core/GribWriter_testutil.h"
+#include "platform/testing/WithoutRootPowers.h"
 
 #include <gtest/gtest.h>
 
@@ -102,11 +103,10 @@ TEST(BZip, FailuresSayWhy)
     WriteAll(work + "cut.bz2", whole.substr(0, whole.size() / 2));
     WriteAll(work + "empty.bz2", "");
     WriteAll(work + "unreadable.bz2", whole);
-    ::chmod((work + "unreadable.bz2").c_str(), 0);
+    ASSERT_EQ(::chmod((work + "unreadable.bz2").c_str(), 0), 0);
     const std::string fifo = work + "fifo.bz2";
     ::unlink(fifo.c_str());
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const bool root = ::geteuid() == 0; // root reads any file
     struct Case {
         std::string source, destination, problem;
     } cases[] = {
@@ -115,15 +115,15 @@ TEST(BZip, FailuresSayWhy)
         {testdata + "multi.grb", out, "holds corrupt bzip2 data"}, // not bzip2 at all
         {work + "empty.bz2", out, "ends early: its bzip2 data is cut short"},
         {work + "no-such-file.bz2", out, "not found"},
-        {root ? "" : work + "unreadable.bz2", out, "cannot be read: permission denied"},
+        {work + "unreadable.bz2", out, "cannot be read: permission denied"},
         {fifo, out, "is not a regular file (a pipe, device or socket)"}, // no hang waiting for a writer
         {work, out, "is a folder, not a file"},
         {testdata + "multi.grb.bz2", work + "no-such-folder/out.grb",
          "cannot be unpacked: the work file cannot be created"},
     };
+    WithoutRootPowers user; // root would read any file
+    ASSERT_TRUE(user.Lowered());
     for (const Case& c : cases) {
-        if (c.source.empty())
-            continue;
         SCOPED_TRACE(c.source);
         CBZip bzip;
         testing::internal::CaptureStderr();

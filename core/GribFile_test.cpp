@@ -2,6 +2,7 @@
 
 #include "core/GribWriter_testutil.h"
 #include "platform/TestOutput_testutil.h"
+#include "platform/testing/WithoutRootPowers.h"
 
 #include <gtest/gtest.h>
 
@@ -701,7 +702,7 @@ TEST(GribFile, ProblemsNameTheirCause)
     const std::string fifo = dir + "fifo.grb";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string unreadable = write("unreadable.grb", good);
-    ::chmod(unreadable.c_str(), 0);
+    ASSERT_EQ(::chmod(unreadable.c_str(), 0), 0);
     const std::string eccodes = "/usr/share/eccodes/samples/";
     struct Case {
         std::string path;
@@ -710,7 +711,7 @@ TEST(GribFile, ProblemsNameTheirCause)
         std::string problem;
     } cases[] = {
         {dir + "missing.grb", false, 0, "not found"},
-        {::geteuid() == 0 ? "" : unreadable, false, 0, "cannot be read: permission denied"},
+        {unreadable, false, 0, "cannot be read: permission denied"},
         {fifo, false, 0, "is not a regular file (a pipe, device or socket)"}, // no wait for a writer
         {dir, false, 0, "is a folder, not a file"},
         {eccodes + "GRIB2.tmpl", true, 0, "is a GRIB edition 2 file; only edition 1 files are read"},
@@ -729,9 +730,9 @@ TEST(GribFile, ProblemsNameTheirCause)
         {write("complex.grb", complex), true, 0, "uses complex packing, which is not supported"},
         {testdata + "multi.grb", true, 10, ""},
     };
+    WithoutRootPowers user; // root would read any file
+    ASSERT_TRUE(user.Lowered());
     for (const Case& c : cases) {
-        if (c.path.empty())
-            continue;
         SCOPED_TRACE(c.path);
         CGribFile g;
         ASSERT_EQ(g.OpenFile(wxString(c.path)), c.opens) << g.problem;

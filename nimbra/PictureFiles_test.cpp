@@ -1,5 +1,7 @@
 #include "nimbra/PictureFiles.h"
 
+#include "platform/testing/WithoutRootPowers.h"
+
 #include <gtest/gtest.h>
 #include <wx/filename.h>
 
@@ -166,10 +168,10 @@ TEST_F(PictureFilesTest, CleanOutReportsWhatItCouldNotDo)
     partly.failed = {"/x/a.dib", "/x/b.dib"};
     EXPECT_EQ(CleanOutMessage("/x/", partly), "These old files could not be removed:\n/x/a.dib\n/x/b.dib");
 
-    if (geteuid() == 0)
-        return; // the superuser deletes from a read-only folder
     WriteAged(root / "old.dib", wxTimeSpan::Days(30));
     fs::permissions(root, fs::perms::owner_write, fs::perm_options::remove);
+    WithoutRootPowers user; // root would delete from a read-only folder
+    ASSERT_TRUE(user.Lowered());
     const CleanOutResult denied = CleanOutOldPictures(Folder(root), now);
     EXPECT_EQ(denied.removed, 0);
     ASSERT_EQ(denied.failed.size(), 1u);

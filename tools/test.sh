@@ -37,11 +37,20 @@ package_log="$build/package-build.log"
 nice -n 19 "$top/tools/install-test.sh" --build-only > "$package_log" 2>&1 &
 package_build=$!
 
+# Run as root (as CI runs), the tests run without the powers that let root past a file's mode or
+# owner and a terminal's exclusive claim, so that they meet what a normal user meets. Root's other
+# powers stay: one test becomes another user. The install test below keeps root for apt-get.
+as_user=""
+if [ "$(id -u)" -eq 0 ]; then
+  powers="-dac_override,-dac_read_search,-fowner,-sys_admin"
+  as_user="setpriv --inh-caps=$powers --bounding-set=$powers"
+fi
+
 (
   export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
   export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
   cd "$build"
-  ctest --output-on-failure -j "$jobs"
+  $as_user ctest --output-on-failure -j "$jobs"
 ) || status=1
 
 tsan="$build-tsan"
@@ -59,7 +68,8 @@ cmake --build "$tsan" --target nimbra_threads_tests -j "$jobs"
   # address bits than it expects; run without randomisation where the system allows it.
   norandom=""
   if setarch "$(uname -m)" -R true 2>/dev/null; then norandom="setarch $(uname -m) -R"; fi
-  $norandom ctest --output-on-failure -j "$jobs" -L threads
+  # shellcheck disable=SC2086 # the words of a command
+  $norandom $as_user ctest --output-on-failure -j "$jobs" -L threads
 ) || status=1
 
 if wait "$package_build"; then

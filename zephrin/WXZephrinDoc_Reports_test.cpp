@@ -1,5 +1,6 @@
 #include "platform/Messages.h"
 #include "platform/testing/MessageRecorder.h"
+#include "platform/testing/WithoutRootPowers.h"
 #include "platform/Settings.h"
 #include "zephrin/WXZephrinDoc.h"
 
@@ -163,13 +164,13 @@ TEST_F(VesselReportsTest, RefusedTrackFilesSayWhy)
         wxString path;
         const char* cause; // a word of the second line
     } cases[] = {
-        {pipe, "pipe"}, {"/dev/zero", "device"}, {folder, "folder"}, {big, "larger than"},
-        {unreadable, "may not read"}, // not refused when the tests run as root
+        {pipe, "pipe"},       {"/dev/zero", "device"},      {folder, "folder"},
+        {big, "larger than"}, {unreadable, "may not read"},
     };
+    WithoutRootPowers user; // root would read any file
+    ASSERT_TRUE(user.Lowered());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        if (c.path == unreadable && geteuid() == 0)
-            continue;
         messages.Clear();
         view->updates = 0;
         doc->showReports = false;
@@ -216,7 +217,8 @@ TEST_F(VesselReportsTest, LargeTrackFilesAreReadAsFarAsTheTableReaches)
 
     // One line of fifteen megabytes, then a row: both read, the long one cut.
     const std::string endless = "  1|" + std::string(15u << 20, 'X') + "\r\n";
-    doc->OpenYotreps(WriteTrack("endless.trk", endless + "  2|TWO      |12/03/2007|1230|12 34 N 123 45 W|180| 6.5|\r\n"));
+    doc->OpenYotreps(
+        WriteTrack("endless.trk", endless + "  2|TWO      |12/03/2007|1230|12 34 N 123 45 W|180| 6.5|\r\n"));
     ASSERT_EQ(doc->reports.count, 2);
     EXPECT_TRUE(doc->reports.ident[0].StartsWith("XXXX"));
     EXPECT_LT(doc->reports.ident[0].length(), 4096u);

@@ -6,6 +6,7 @@
 #include "platform/PeerTools_testutil.h"
 #include "platform/Settings.h"
 #include "platform/TimeZone_testutil.h"
+#include "platform/testing/WithoutRootPowers.h"
 #include "zephrin/ZephrinIds.h"
 
 #include <gtest/gtest.h>
@@ -344,8 +345,9 @@ TEST_F(ChartDocTest, FailedOpensShowNothingStaleUnderTheNewName)
     ASSERT_EQ(mkfifo((folder + "/fifo.bz2").fn_str(), 0600), 0);
     ASSERT_TRUE(wxMkdir(folder + "/folder.grb"));
     WriteText(folder + "/locked.grb", "GRIB");
-    chmod((folder + "/locked.grb").fn_str(), 0);
-    const bool root = geteuid() == 0; // root reads any file
+    ASSERT_EQ(chmod((folder + "/locked.grb").fn_str(), 0), 0);
+    WithoutRootPowers user; // root would read any file
+    ASSERT_TRUE(user.Lowered());
 
     struct Case {
         const char* name;
@@ -363,11 +365,9 @@ TEST_F(ChartDocTest, FailedOpensShowNothingStaleUnderTheNewName)
         {"fifo.bz2", "Could not unpack the compressed file\n" + folder +
                          "/fifo.bz2 is not a regular file (a pipe, device or socket)"},
         {"folder.grb", folder + "/folder.grb is a folder, not a file"},
-        {root ? "" : "locked.grb", folder + "/locked.grb cannot be read: permission denied"},
+        {"locked.grb", folder + "/locked.grb cannot be read: permission denied"},
     };
     for (const Case& c : cases) {
-        if (!*c.name)
-            continue;
         SCOPED_TRACE(c.name);
         auto doc = std::make_unique<WXZephrinDoc>();
         ASSERT_TRUE(doc->OpenGrib(folder + "/good.bz2"));

@@ -361,21 +361,23 @@ double JsonNumber(const std::string& line, const std::string& key)
 
 } // namespace
 
-// gpsd reads our TCP output as a position, as any NMEA client on the network would.
+// gpsd reads our TCP output as a position, as any NMEA client on the network would. gpsd is
+// started from where Debian installs it, which is not on a normal user's PATH.
 TEST(GpsOutput, GpsdReadsTheServedStreamAsAPosition)
 {
     Fixture f;
     ASSERT_TRUE(f.ServeTcp());
     const std::string gpsdPort = std::to_string(FreePort());
     TestChild gpsd;
-    NIMBRA_NEED_PEER(
-        gpsd.Start({"gpsd", "-N", "-n", "-S", gpsdPort, "tcp://127.0.0.1:" + std::to_string(f.Port())}),
-        "gpsd cannot be started (package gpsd)");
+    NIMBRA_NEED_PEER(gpsd.Start({"/usr/sbin/gpsd", "-N", "-n", "-S", gpsdPort,
+                                 "tcp://127.0.0.1:" + std::to_string(f.Port())}),
+                     "gpsd cannot be started (package gpsd)");
     f.PollUntilClients(1);
     NIMBRA_NEED_PEER(f.out.Server().ClientCount() == 1, "gpsd started but never connected to the service");
 
     const std::string json = f.dir.Path() + "/gpspipe.json";
-    TestChild pipe({"sh", "-c", "exec gpspipe -w -n 12 localhost:" + gpsdPort + " > '" + json + "'"});
+    TestChild pipe(
+        {"/bin/sh", "-c", "exec /usr/bin/gpspipe -w -n 12 localhost:" + gpsdPort + " > '" + json + "'"});
     std::string tpv;
     for (int i = 0; i < 100 && tpv.empty(); ++i) {
         CGPSx gps = WorkedFix("123519", "141226");

@@ -3,6 +3,7 @@
 #include "corvane/receive/Folders_testutil.h"
 
 #include "core/RouteFile.h"
+#include "platform/testing/WithoutRootPowers.h"
 
 #include <wx/ffile.h>
 #include <wx/filefn.h>
@@ -88,14 +89,16 @@ TEST(CommandFile, UnreadableFileReportsOnce)
     EXPECT_EQ(mail.Check(folder, &text, &report), CommandFile::READ);
     EXPECT_EQ(text, "Red");
     WriteFile(folder + "mail", "Blue");
-    chmod((folder + "mail").ToStdString().c_str(), 0);
-    if (access((folder + "mail").ToStdString().c_str(), R_OK) == 0)
-        GTEST_SKIP() << "running with rights that read any file";
-    EXPECT_EQ(mail.Check(folder, &text, &report), CommandFile::FAILED);
-    EXPECT_EQ(report, " No Open In\n" + folder + "mail: You may not read it.");
-    for (int tick = 0; tick < 3; ++tick) {
+    ASSERT_EQ(chmod((folder + "mail").ToStdString().c_str(), 0), 0);
+    {
+        WithoutRootPowers user; // root would read any file
+        ASSERT_TRUE(user.Lowered());
         EXPECT_EQ(mail.Check(folder, &text, &report), CommandFile::FAILED);
-        EXPECT_TRUE(report.empty());
+        EXPECT_EQ(report, " No Open In\n" + folder + "mail: You may not read it.");
+        for (int tick = 0; tick < 3; ++tick) {
+            EXPECT_EQ(mail.Check(folder, &text, &report), CommandFile::FAILED);
+            EXPECT_TRUE(report.empty());
+        }
     }
     EXPECT_TRUE(wxFileExists(folder + "mail"));
     chmod((folder + "mail").ToStdString().c_str(), 0644);
@@ -110,15 +113,15 @@ TEST(CommandFile, AFileThatCannotBeRemovedIsRefusedByName)
     const wxString folder = FreshFolder("mail_stays");
     WriteFile(folder + "mail", "Red");
     const std::string dir = folder.ToStdString();
-    chmod(dir.c_str(), 0555);
-    if (access(dir.c_str(), W_OK) == 0) {
-        chmod(dir.c_str(), 0755);
-        GTEST_SKIP() << "running with rights that write any folder";
-    }
+    ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
     CommandFile mail;
     std::string text;
     wxString report;
-    EXPECT_EQ(mail.Check(folder, &text, &report), CommandFile::FAILED);
+    {
+        WithoutRootPowers user; // root would write any folder
+        ASSERT_TRUE(user.Lowered());
+        EXPECT_EQ(mail.Check(folder, &text, &report), CommandFile::FAILED);
+    }
     chmod(dir.c_str(), 0755);
     EXPECT_EQ(report, " No Open In\n" + folder + "mail: It cannot be removed: Permission denied.");
     EXPECT_TRUE(text.empty());
