@@ -198,27 +198,28 @@ def case_print(x):
 
 def case_help(x):
     """The help book is seeded into the data folder; every menu command has a page that names it;
-    Help > Index opens the book in the help window."""
-    folder = tempfile.mkdtemp(prefix="xnimbra-data-") + "/"
-    picture = write_picture(folder, "pass.dib", 601)
-    c = Nimbra(x.display, folder, [picture])
-    try:
-        tree = c.windows()
-        book = os.path.join(folder, "xnimbra.htb")
-        check(os.path.isfile(book), "the help book in the data folder")
-        pictures = frame_of(tree, "MyChildFrame")
-        if os.path.isfile(book) and pictures:
-            missing = runner.commands_without_page(pictures[0][1], runner.help_pages(book))
-            check(missing == [], "menu commands no help page names: %s" % missing)
-        c.toolkit_lines_allowed.append(runner.HELP_WINDOW_LINE)  # the toolkit's help window, not ours
-        c.request("menu", str(ID.wxID_HELP_CONTENTS), "Help > Index")
-        wait_for(lambda: frame_of(c.dump(), "wxHtmlHelpFrame"), 20, "the help window")
-        shown = frame_of(c.dump(), "wxHtmlHelpFrame")
-        check(shown and "Nimbra Image Viewer" in shown[0][0], "the book in the help window: %s" % shown[:1])
-        c.screenshot(x.display, "xnimbra_help.png")
-        c.quit()
-    finally:
-        c.cleanup()
+    Help > Index opens the book in the help window, on a desktop with a window manager; the exit
+    check lets no toolkit line of the help window pass."""
+    with runner.WindowManager(x.display):
+        folder = tempfile.mkdtemp(prefix="xnimbra-data-") + "/"
+        picture = write_picture(folder, "pass.dib", 601)
+        c = Nimbra(x.display, folder, [picture])
+        try:
+            tree = c.windows()
+            book = os.path.join(folder, "xnimbra.htb")
+            check(os.path.isfile(book), "the help book in the data folder")
+            pictures = frame_of(tree, "MyChildFrame")
+            if os.path.isfile(book) and pictures:
+                missing = runner.commands_without_page(pictures[0][1], runner.help_pages(book))
+                check(missing == [], "menu commands no help page names: %s" % missing)
+            c.request("menu", str(ID.wxID_HELP_CONTENTS), "Help > Index")
+            wait_for(lambda: frame_of(c.dump(), "wxHtmlHelpFrame"), 20, "the help window")
+            shown = frame_of(c.dump(), "wxHtmlHelpFrame")
+            check(shown and "Nimbra Image Viewer" in shown[0][0], "the book in the help window: %s" % shown[:1])
+            c.screenshot(x.display, "xnimbra_help.png")
+            c.quit()
+        finally:
+            c.cleanup()
 
 
 if __name__ == "__main__":

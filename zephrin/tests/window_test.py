@@ -163,6 +163,23 @@ def case_coast_unreadable(x):
         shutil.rmtree(shared, ignore_errors=True)
 
 
+def case_help(x):
+    """Help > Index opens the help book in the help window, on a desktop with a window manager; the
+    exit check lets no toolkit line of the help window pass."""
+    with runner.WindowManager(x.display):
+        z = Zephrin(x.display, settings={"UTCCHeck": "TRUE"})
+        try:
+            z.windows()
+            z.request("menu", str(ID.wxID_HELP_CONTENTS), "Help > Index")
+            wait_for(lambda: [f for f in frames(z.dump()) if "class=wxHtmlHelpFrame" in f[0]], 20, "the help window")
+            shown = [f for f in frames(z.dump()) if "class=wxHtmlHelpFrame" in f[0]]
+            check(shown and "WxZephrin" in shown[0][0], "the book in the help window: %s" % shown[:1])
+            z.screenshot(x.display, "zephrin-help-window-manager.png")
+            z.quit()
+        finally:
+            z.cleanup()
+
+
 def case_routing(x):
     """Commands from the chart window reach the main frame's and the application's handlers;
     recent files come back in order."""
@@ -181,7 +198,6 @@ def case_routing(x):
         z.command(ID.ID_RESLOW)              # Low resolution: application
         z.command(ID.ID_USEAIS)              # AIS switch: application
         z.command(ID.ID_UTC)                 # time-zone notice: application
-        z.toolkit_lines_allowed.append(runner.HELP_WINDOW_LINE)  # the toolkit's help window, not ours
         z.command(ID.wxID_HELP_CONTENTS)     # help contents: application, through the main frame's help
         tree = z.dump()
         help_frames = [f[0] for f in frames(tree) if "class=wxHtmlHelpFrame" in f[0] and "shown=1" in f[0]]
@@ -1069,7 +1085,7 @@ def case_print(x):
         z.cleanup()
 
 
-CASES = {"print": case_print, "chart": case_chart, "sample": case_sample, "gps_tcp_unreachable": case_gps_tcp_unreachable, "notice_closed": case_notice_closed, "close_last": case_close_last, "close_last_under_box": case_close_last_under_box, "gps_serial_late": case_gps_serial_late,"first_start": case_first_start, "no_ais": case_no_ais, "routing": case_routing,
+CASES = {"print": case_print, "chart": case_chart, "sample": case_sample, "gps_tcp_unreachable": case_gps_tcp_unreachable, "notice_closed": case_notice_closed, "close_last": case_close_last, "close_last_under_box": case_close_last_under_box, "gps_serial_late": case_gps_serial_late,"first_start": case_first_start, "no_ais": case_no_ais, "routing": case_routing, "help": case_help,
          "gps_tcp": case_gps_tcp, "gps_serial": case_gps_serial, "second_start": case_second_start,
          "second_start_while_starting": case_second_start_while_starting,
          "second_start_unanswered": case_second_start_unanswered,
