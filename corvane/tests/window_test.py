@@ -449,12 +449,12 @@ def case_print(x):
     printed to the file."""
     c, folder = in_data_folder(x.display, {"First": "FALSE", "Lat": "-33.5", "Lon": "174.75"})
     page = os.path.join(folder, "report.pdf")
-    c.toolkit_lines_allowed.append(runner.PRINT_DIALOG_LINE)  # the toolkit's print dialog, not ours
     try:
         c.windows()
         for answer in ("cancel", "file " + page):
             c.request("print-dialog", answer, "the print dialog's answer")
             c.answer("ok|click=%d" % ID.ID_REPORT_PRINT)
+            c.toolkit_window_opens(runner.PRINT_DIALOG_LINES)  # the toolkit's print dialog, not ours
             c.request("menu", str(ID.ID_PREDICT_PASSES), "Predict Passes and Print", seconds=60)
         check([d for d in c.lines("dialogs.txt") if d.startswith("print dialog|")] ==
               ["print dialog|cancel", "print dialog|file=" + page], "the print dialogs: %s" % c.lines("dialogs.txt"))

@@ -157,16 +157,17 @@ def case_print(x):
     picture = write_picture(folder, "pass.dib", 601)
     page = os.path.join(folder, "page.svg")
     c = Nimbra(x.display, folder, [picture])
-    c.toolkit_lines_allowed += [runner.PRINT_DIALOG_LINE, runner.PREVIEW_WINDOW_LINE]  # the toolkit's, not ours
     try:
         c.windows()
         c.request("print-dialog", "cancel", "the print dialog's answer")
+        c.toolkit_window_opens(runner.PRINT_DIALOG_LINES)  # the toolkit's, not ours
         c.request("menu", str(ID.wxID_PRINT), "Print from the menu", seconds=60)
         check(c.lines("dialogs.txt") == ["print dialog|cancel"], "the print dialog: %s" % c.lines("dialogs.txt"))
         check(c.lines("messages.txt") == ["Printing|You canceled printing"],
               "a cancelled print: %s" % c.lines("messages.txt"))
 
         c.request("print-dialog", "file " + page, "the print dialog's answer")
+        c.toolkit_window_opens(runner.PRINT_DIALOG_LINES)
         c.request("tool", str(ID.wxID_PRINT), "Print from the toolbar", seconds=60)
         wait_for(lambda: "print dialog|file=" + page in c.lines("dialogs.txt"), 30, "the dialog printing to a file")
         if wait_for(lambda: printed_page_complete(page), 60, "the printed page"):
@@ -181,9 +182,11 @@ def case_print(x):
               "no message on a print: %s" % c.lines("messages.txt"))
 
         c.request("print-dialog", "cancel", "the print dialog's answer")
+        c.toolkit_window_opens(runner.PRINT_DIALOG_LINES)
         c.request("menu", str(ID.wxID_PRINT_SETUP), "Print Setup from the menu", seconds=60)
         check(c.lines("dialogs.txt")[-1:] == ["print dialog|cancel"], "the print setup dialog")
 
+        c.toolkit_window_opens(runner.PREVIEW_WINDOW_LINES)  # the toolkit's, not ours
         c.request("menu", str(ID.wxID_PREVIEW), "Print Preview from the menu")
         wait_for(lambda: frame_of(c.dump(), "wxPreviewFrame"), 20, "the print preview")
         preview = frame_of(c.dump(), "wxPreviewFrame")

@@ -961,7 +961,7 @@ def case_chart(x):
         z.command(ID.ID_ANIMATE)
         z.screenshot(x.display, "zephrin-chart-animated.png")
 
-        z.toolkit_lines_allowed.append(runner.PREVIEW_WINDOW_LINE)  # the toolkit's preview window, not ours
+        z.toolkit_window_opens(runner.PREVIEW_WINDOW_LINES)  # the toolkit's preview window, not ours
         z.command(ID.wxID_PREVIEW)  # print preview: a preview window, or the reason there is none
         tree = z.dump()
         previews = [f[0] for f in frames(tree) if "title=Tormalin Print Preview shown=1" in f[0]]
@@ -1061,17 +1061,18 @@ def case_print(x):
     the chart viewer says so), Print Setup opens it too, and Print Preview opens the preview window,
     which closes again."""
     z = Zephrin(x.display, settings={"UTCCHeck": "TRUE"}, env={"TZ": "UTC"})
-    z.toolkit_lines_allowed += [runner.PRINT_DIALOG_LINE, runner.PREVIEW_WINDOW_LINE]  # the toolkit's, not ours
     try:
         z.windows()
         for shown, (how, ident) in enumerate((("tool", ID.wxID_PRINT), ("menu", ID.wxID_PRINT),
                                                ("menu", ID.wxID_PRINT_SETUP)), 1):
             z.request("print-dialog", "cancel", "the print dialog's answer")
+            z.toolkit_window_opens(runner.PRINT_DIALOG_LINES)  # the toolkit's, not ours
             z.request(how, str(ident), "%s %d" % (how, ident), seconds=60)
             check(z.lines("dialogs.txt") == ["print dialog|cancel"] * shown,
                   "the print dialog from the %s: %s" % (how, z.lines("dialogs.txt")))
         check(z.lines("messages.txt") == ["Printing|You canceled printing"] * 2,
               "cancelled prints: %s" % z.lines("messages.txt"))
+        z.toolkit_window_opens(runner.PREVIEW_WINDOW_LINES)
         z.request("menu", str(ID.wxID_PREVIEW), "Print Preview from the menu")
         wait_for(lambda: [f for f in frames(z.dump()) if "class=wxPreviewFrame" in f[0]], 20, "the print preview")
         preview = [f for f in frames(z.dump()) if "class=wxPreviewFrame" in f[0]]
