@@ -3,7 +3,7 @@
 // the world map on, and the heartbeat ticker. Each tick (update-UI 6001) becomes update-UI 6002,
 // which the document manager hands to the view.
 #include <wx/docview.h>
-#include <wx/html/helpctrl.h>
+#include "kit/HelpController.h"
 
 class MyCanvas;
 class Ticker;
@@ -41,7 +41,7 @@ public:
 
     MyCanvas* canvas = nullptr;
     Ticker* ticker = nullptr;
-    wxHtmlHelpController helpController;
+    HelpController helpController; // laid out before it shows
 
 private:
     wxDECLARE_EVENT_TABLE();

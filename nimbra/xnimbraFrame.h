@@ -4,7 +4,7 @@
 // also answers About, help, its own optional toolbar, files dropped on a picture window, and
 // records its size and position.
 #include <wx/docview.h>
-#include <wx/html/helpctrl.h>
+#include "kit/HelpController.h"
 
 class MyCanvas;
 class wxSizer;
@@ -45,7 +45,7 @@ public:
     bool toolbarShown = false;
 
 private:
-    wxHtmlHelpController helpController;
+    HelpController helpController; // laid out before it shows
 
     wxDECLARE_EVENT_TABLE();
 };

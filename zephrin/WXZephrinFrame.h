@@ -6,7 +6,7 @@
 #include "nav/GpsServerLink.h"
 
 #include <wx/docview.h>
-#include <wx/html/helpctrl.h>
+#include "kit/HelpController.h"
 
 #include <vector>
 
@@ -46,7 +46,7 @@ public:
     // The GPS server's link; its connect runs on a thread of its own.
     GpsServerLink gpsLink;
     std::vector<char> receiveBuffer;
-    wxHtmlHelpController helpController;
+    HelpController helpController; // laid out before it shows
 
 private:
     // Starts or follows the connect to the GPS server without waiting; true once it is up. Says

@@ -449,12 +449,12 @@ def case_print(x):
     printed to the file."""
     c, folder = in_data_folder(x.display, {"First": "FALSE", "Lat": "-33.5", "Lon": "174.75"})
     page = os.path.join(folder, "report.pdf")
-    c.toolkit_lines_allowed.append(runner.PRINT_DIALOG_LINE)  # the toolkit's print dialog, not ours
     try:
         c.windows()
         for answer in ("cancel", "file " + page):
             c.request("print-dialog", answer, "the print dialog's answer")
             c.answer("ok|click=%d" % ID.ID_REPORT_PRINT)
+            c.toolkit_window_opens(runner.PRINT_DIALOG_LINES)  # the toolkit's print dialog, not ours
             c.request("menu", str(ID.ID_PREDICT_PASSES), "Predict Passes and Print", seconds=60)
         check([d for d in c.lines("dialogs.txt") if d.startswith("print dialog|")] ==
               ["print dialog|cancel", "print dialog|file=" + page], "the print dialogs: %s" % c.lines("dialogs.txt"))
@@ -476,32 +476,33 @@ def case_print(x):
 
 def case_help(x):
     """The help book is seeded into the data folder; every menu command has a page that names it;
-    Help > Index opens the book in the help window."""
-    c, folder = in_data_folder(x.display, {"First": "FALSE"})
-    try:
-        tree = c.windows()
-        book = os.path.join(folder, "XCorvane.htb")
-        check(os.path.isfile(book), "the help book in the data folder")
-        main = [f for f in frames(tree) if "class=XCorvaneFrame" in f[0]]
-        if os.path.isfile(book) and main:
-            pages = runner.help_pages(book)
-            missing = runner.commands_without_page(main[0][1], pages)
-            # The colour items carry the names of the sets the element file holds: the page names
-            # the colours and how such an item reads.
-            slot = re.compile(r"(Blue|Yellow|Green|Red) \(.*\) active$")
-            text = " ".join(pages.values())
-            named = re.search(r"The four colours Blue ?, Yellow ?, Green and Red .* \(NOAA 18 \) active", text)
-            missing = [m for m in missing if not (slot.match(m) and named)]
-            check(missing == [], "menu commands no help page names: %s" % missing)
-        c.toolkit_lines_allowed.append(runner.HELP_WINDOW_LINE)  # the toolkit's help window, not ours
-        c.request("menu", str(ID.wxID_HELP_CONTENTS), "Help > Index")
-        wait_for(lambda: [f for f in frames(c.dump()) if "class=wxHtmlHelpFrame" in f[0]], 20, "the help window")
-        shown = [f for f in frames(c.dump()) if "class=wxHtmlHelpFrame" in f[0]]
-        check(shown and "Nimbra Tracker" in shown[0][0], "the book in the help window: %s" % shown[:1])
-        c.screenshot(x.display, "corvane-help.png")
-        c.quit()
-    finally:
-        c.cleanup()
+    Help > Index opens the book in the help window, on a desktop with a window manager; the exit
+    check lets no toolkit line of the help window pass."""
+    with runner.WindowManager(x.display):
+        c, folder = in_data_folder(x.display, {"First": "FALSE"})
+        try:
+            tree = c.windows()
+            book = os.path.join(folder, "XCorvane.htb")
+            check(os.path.isfile(book), "the help book in the data folder")
+            main = [f for f in frames(tree) if "class=XCorvaneFrame" in f[0]]
+            if os.path.isfile(book) and main:
+                pages = runner.help_pages(book)
+                missing = runner.commands_without_page(main[0][1], pages)
+                # The colour items carry the names of the sets the element file holds: the page
+                # names the colours and how such an item reads.
+                slot = re.compile(r"(Blue|Yellow|Green|Red) \(.*\) active$")
+                text = " ".join(pages.values())
+                named = re.search(r"The four colours Blue ?, Yellow ?, Green and Red .* \(NOAA 18 \) active", text)
+                missing = [m for m in missing if not (slot.match(m) and named)]
+                check(missing == [], "menu commands no help page names: %s" % missing)
+            c.request("menu", str(ID.wxID_HELP_CONTENTS), "Help > Index")
+            wait_for(lambda: [f for f in frames(c.dump()) if "class=wxHtmlHelpFrame" in f[0]], 20, "the help window")
+            shown = [f for f in frames(c.dump()) if "class=wxHtmlHelpFrame" in f[0]]
+            check(shown and "Nimbra Tracker" in shown[0][0], "the book in the help window: %s" % shown[:1])
+            c.screenshot(x.display, "corvane-help.png")
+            c.quit()
+        finally:
+            c.cleanup()
 
 
 def case_no_elements(x):

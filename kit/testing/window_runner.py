@@ -33,12 +33,11 @@ FONTS_CONF = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fonts.con
 FAILURES = []
 # A critical or a warning GLib writes for the toolkit ("(prog:pid): Gtk-CRITICAL **: ...").
 TOOLKIT_WARNING = re.compile(r"\b(?:[\w-]+-)?(?:CRITICAL|WARNING) \*\*")
-# Such lines of the toolkit's own windows, which no code of ours lays out; a case that opens one
-# lets its line pass with Program.toolkit_lines_allowed.
-PRINT_DIALOG_LINE = "Couldn't connect to D-Bus system bus"  # GTK's CUPS printers, where no system bus runs
-HELP_WINDOW_LINE = "gtk_box_gadget_distribute: assertion 'size >= 0' failed in GtkScrollbar"  # its first show
-PREVIEW_WINDOW_LINE = ("Negative content width -16 (allocation 18, extents 17x17) while allocating gadget "
-                       "(node button, owner GtkButton)")  # its control bar's first show
+# Such lines of the toolkit's own windows, which no code of ours lays out: (the line, how many of
+# them the window writes as it opens). A case lets them pass with Program.toolkit_window_opens.
+PRINT_DIALOG_LINES = ("Couldn't connect to D-Bus system bus", 1)  # GTK's CUPS printers, where no system bus runs
+PREVIEW_WINDOW_LINES = ("Negative content width -16 (allocation 18, extents 17x17) while allocating gadget "
+                        "(node button, owner GtkButton)", 1)  # its control bar's first show
 
 
 def check(condition, what):
@@ -195,8 +194,6 @@ def drag(display, start, by):
     subprocess.run(["xdotool", "mouseup", "1"], env=env, check=True)
 
 
-# Runs the program on its own session bus with an unlocked keyring; writes the ids of the program
-# and of the keyring daemon, so that each can be ended by its id should the program hang.
 # The system's programs, as a program under test starts one by name (the image viewer starts the
 # tracker and the chart viewer).
 SYSTEM_PROGRAMS = ("wxcorvane", "WxZephrin", "xnimbra", "nimbra-apt-decode")
@@ -220,6 +217,8 @@ def stand_in(folder, name="wxcorvane", script=QUIET_STAND_IN):
     return path
 
 
+# Runs the program on its own session bus with an unlocked keyring; writes the ids of the program
+# and of the keyring daemon, so that each can be ended by its id should the program hang.
 KEYRING_WRAPPER = r"""#!/bin/sh
 ids="$1"; shift
 exec dbus-run-session -- sh -c '
@@ -236,7 +235,6 @@ exec dbus-run-session -- sh -c '
   if [ -n "$keyring" ]; then kill "$keyring" 2>/dev/null; fi
   exit $rc' sh "$ids" "$@"
 """
-
 
 
 class Program:
@@ -257,7 +255,7 @@ class Program:
         self.hooks = os.path.join(self.root, "hooks")
         self.store = store
         self.env_prefix = env_prefix
-        self.toolkit_lines_allowed = []
+        self.toolkit_allowances = []  # [line, offset in the standard error, how many more]
         self.ids = None
         os.makedirs(self.home)
         os.makedirs(self.hooks)
@@ -399,11 +397,35 @@ class Program:
             rc = self.proc.wait()
         check(rc == 0, "program exit code %s" % rc)
         errors = self.errors()
-        toolkit = [line for line in errors.splitlines() if TOOLKIT_WARNING.search(line) and
-                   not any(allowed in line for allowed in self.toolkit_lines_allowed)]
-        check("toolkit assert" not in errors and "ERROR: " not in errors and not toolkit,
+        check("toolkit assert" not in errors and "ERROR: " not in errors and not self.refused_toolkit_lines(),
               "clean standard error:\n" + errors)
         check(self.lines("messages.txt")[-1:] == ["exit|settings written"], "clean exit through OnExit")
+
+    def toolkit_window_opens(self, lines):
+        """Lets the exit check pass the lines (PRINT_DIALOG_LINES, PREVIEW_WINDOW_LINES) of a toolkit
+        window the case opens next: only those written from now on, no more of them than the window
+        writes. Called for each time the window opens."""
+        text, most = lines
+        self.toolkit_allowances.append([text, os.path.getsize(self.stderr_path), most])
+
+    def refused_toolkit_lines(self):
+        """The toolkit's criticals and warnings on standard error that no window's allowance takes,
+        each allowance taking its lines written after its window opened, up to its count."""
+        left = [list(a) for a in self.toolkit_allowances]
+        refused = []
+        offset = 0
+        with open(self.stderr_path, "rb") as f:
+            written = f.read()
+        for raw in written.splitlines(keepends=True):
+            line = raw.decode("utf-8", errors="replace").rstrip("\n")
+            if TOOLKIT_WARNING.search(line):
+                taker = next((a for a in left if a[0] in line and a[1] <= offset and a[2] > 0), None)
+                if taker:
+                    taker[2] -= 1
+                else:
+                    refused.append(line)
+            offset += len(raw)
+        return refused
 
     def errors(self):
         """What the program has written to its standard error so far."""

@@ -4,32 +4,111 @@
 usage: window_runner_test.py PROGRAM OUTPUT_DIR CASE  (PROGRAM is not used: the cases run /bin/sh)
 """
 import os
+import shutil
 import sys
+import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import window_runner as runner  # noqa: E402
-from window_runner import check  # noqa: E402
+from window_runner import check, wait_for  # noqa: E402
 
-LINES = 5000
+# Reads that each find lines the program wrote since the read before: a reading that can lose
+# what is written during it has that many chances to show it, however the two are scheduled.
+READS_WHILE_WRITTEN = 300
+
+
+def sh(x, script, env=None):
+    """/bin/sh running script, under the runner; its request folder is $RUNNERTEST_TEST_DIR."""
+    return runner.Program(x.display, "/bin/sh", "RUNNERTEST", "RUNNERTEST", args=["-c", script], env=env)
 
 
 def case_standard_error_read_while_written(x):
     """A program writing to its standard error while the test reads it keeps every line: reading
-    takes nothing from, and writes over nothing of, what the program writes."""
-    script = 'i=0; while [ $i -lt %d ]; do echo "line $i" >&2; i=$((i+1)); done' % LINES
-    p = runner.Program(x.display, "/bin/sh", "RUNNERTEST", "RUNNERTEST", args=["-c", script])
+    takes nothing from, and writes over nothing of, what the program writes. The program writes
+    until the test has read it often enough while it wrote."""
+    script = ('i=0; while [ ! -e "$RUNNERTEST_TEST_DIR/stop" ]; do echo "line $i" >&2; i=$((i+1)); done; '
+              'echo "end $i" >&2')
+    p = sh(x, script)
     try:
-        reads = 0
-        while p.proc.poll() is None:
-            p.errors()
+        reads, read_while_written, last = 0, 0, 0
+        while read_while_written < READS_WHILE_WRITTEN and p.proc.poll() is None:
+            now = len(p.errors())
             reads += 1
+            read_while_written += now > last
+            last = now
+        check(read_while_written == READS_WHILE_WRITTEN,
+              "%d reads while the program wrote: %d" % (READS_WHILE_WRITTEN, read_while_written))
+        open(p.path("stop"), "w").close()
+        wait_for(lambda: p.proc.poll() is not None, 30, "the program to end")
         lines = p.errors().splitlines()
-        check(lines == ["line %d" % i for i in range(LINES)],
-              "all %d lines in order after %d reads: %d lines, %d lost" %
-              (LINES, reads, len(lines), LINES - len(set(lines) & {"line %d" % i for i in range(LINES)})))
+        written = int(lines[-1][4:]) if lines and lines[-1].startswith("end ") else -1
+        wanted = ["line %d" % i for i in range(written)] + ["end %d" % written]
+        check(lines == wanted, "all %d lines in order after %d reads: %d lines, %d lost" %
+              (written, reads, len(lines), len(set(wanted) - set(lines))))
     finally:
         p.cleanup()
 
 
+# A squeezed scrollbar of ours writes the same line as a toolkit window may.
+SCROLLBAR = "(sh:1): Gtk-CRITICAL **: 10:00:00.000: gtk_box_gadget_distribute: assertion 'size >= 0' failed in GtkScrollbar"
+TOOLKIT_WINDOW = ("gtk_box_gadget_distribute: assertion 'size >= 0' failed in GtkScrollbar", 2)
+
+
+def case_toolkit_lines_allowed(x):
+    """A toolkit window's allowance passes its lines written after the window opened, as many as it
+    writes; such a line before it opened, one too many, or another line, is refused."""
+    other = "(sh:1): Gtk-WARNING **: 10:00:00.000: Negative content width -4 (allocation 20, extents 12x12)"
+    cases = [  # (what, lines before the window opens, lines after, the allowance's lines, refused)
+        ("the window's lines", [], [SCROLLBAR] * 2, TOOLKIT_WINDOW, []),
+        ("fewer than it may write", [], [SCROLLBAR], TOOLKIT_WINDOW, []),
+        ("one before it opened", [SCROLLBAR], [SCROLLBAR] * 2, TOOLKIT_WINDOW, [SCROLLBAR]),
+        ("one too many", [], [SCROLLBAR] * 3, TOOLKIT_WINDOW, [SCROLLBAR]),
+        ("another line", [], [SCROLLBAR, other], TOOLKIT_WINDOW, [other]),
+        ("no window opened", [SCROLLBAR], [SCROLLBAR], None, [SCROLLBAR] * 2),
+    ]
+    for what, before, after, allowance, refused in cases:
+        # The lines before, then (once the test has seen them and opened its window) the lines after.
+        script = ('printf "%s" >&2; while [ ! -e "$RUNNERTEST_TEST_DIR/opened" ]; do sleep 0.01; done; '
+                  'printf "%s" >&2' % ("".join(l + "\\n" for l in before), "".join(l + "\\n" for l in after)))
+        p = sh(x, script)
+        try:
+            wait_for(lambda: p.errors().count("\n") == len(before), 20, "the lines before the window: " + what)
+            if allowance:
+                p.toolkit_window_opens(allowance)
+            open(p.path("opened"), "w").close()
+            wait_for(lambda: p.proc.poll() is not None, 20, "the program to end: " + what)
+            got = p.refused_toolkit_lines()
+            check(got == refused, "%s: refused %s, wanted %s" % (what, got, refused))
+        finally:
+            p.cleanup()
+
+
+def case_programs_from_path_refused(x):
+    """A program that starts one of the system's programs by name from its PATH runs the runner's
+    recording stand-in, not the one the machine has installed (a folder on the PATH the test
+    gives), and the case fails, naming it."""
+    installed = tempfile.mkdtemp(prefix="installed-")
+    ran = os.path.join(installed, "ran")
+    try:
+        for name in runner.SYSTEM_PROGRAMS:
+            runner.stand_in(installed, name, "#!/bin/sh\necho %s >> %s\n" % (name, ran))
+        p = sh(x, "wxcorvane; xnimbra --version; exit 0", env={"PATH": installed + ":" + os.defpath})
+        failures = len(runner.FAILURES)
+        try:
+            wait_for(lambda: p.proc.poll() is not None, 20, "the program to end")
+        finally:
+            p.cleanup()
+        refused = runner.FAILURES[failures:]
+        del runner.FAILURES[failures:]
+        check(not os.path.exists(ran), "the installed programs did not run: %s" %
+              (open(ran).read().split() if os.path.exists(ran) else []))
+        check(len(refused) == 1 and "started ['wxcorvane', 'xnimbra'] from the PATH" in refused[0],
+              "the case fails, naming both: %s" % refused)
+    finally:
+        shutil.rmtree(installed, ignore_errors=True)
+
+
 if __name__ == "__main__":
-    runner.run({"standard_error_read_while_written": case_standard_error_read_while_written})
+    runner.run({"standard_error_read_while_written": case_standard_error_read_while_written,
+                "toolkit_lines_allowed": case_toolkit_lines_allowed,
+                "programs_from_path_refused": case_programs_from_path_refused})

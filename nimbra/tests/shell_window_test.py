@@ -157,16 +157,17 @@ def case_print(x):
     picture = write_picture(folder, "pass.dib", 601)
     page = os.path.join(folder, "page.svg")
     c = Nimbra(x.display, folder, [picture])
-    c.toolkit_lines_allowed += [runner.PRINT_DIALOG_LINE, runner.PREVIEW_WINDOW_LINE]  # the toolkit's, not ours
     try:
         c.windows()
         c.request("print-dialog", "cancel", "the print dialog's answer")
+        c.toolkit_window_opens(runner.PRINT_DIALOG_LINES)  # the toolkit's, not ours
         c.request("menu", str(ID.wxID_PRINT), "Print from the menu", seconds=60)
         check(c.lines("dialogs.txt") == ["print dialog|cancel"], "the print dialog: %s" % c.lines("dialogs.txt"))
         check(c.lines("messages.txt") == ["Printing|You canceled printing"],
               "a cancelled print: %s" % c.lines("messages.txt"))
 
         c.request("print-dialog", "file " + page, "the print dialog's answer")
+        c.toolkit_window_opens(runner.PRINT_DIALOG_LINES)
         c.request("tool", str(ID.wxID_PRINT), "Print from the toolbar", seconds=60)
         wait_for(lambda: "print dialog|file=" + page in c.lines("dialogs.txt"), 30, "the dialog printing to a file")
         if wait_for(lambda: printed_page_complete(page), 60, "the printed page"):
@@ -181,9 +182,11 @@ def case_print(x):
               "no message on a print: %s" % c.lines("messages.txt"))
 
         c.request("print-dialog", "cancel", "the print dialog's answer")
+        c.toolkit_window_opens(runner.PRINT_DIALOG_LINES)
         c.request("menu", str(ID.wxID_PRINT_SETUP), "Print Setup from the menu", seconds=60)
         check(c.lines("dialogs.txt")[-1:] == ["print dialog|cancel"], "the print setup dialog")
 
+        c.toolkit_window_opens(runner.PREVIEW_WINDOW_LINES)  # the toolkit's, not ours
         c.request("menu", str(ID.wxID_PREVIEW), "Print Preview from the menu")
         wait_for(lambda: frame_of(c.dump(), "wxPreviewFrame"), 20, "the print preview")
         preview = frame_of(c.dump(), "wxPreviewFrame")
@@ -198,27 +201,28 @@ def case_print(x):
 
 def case_help(x):
     """The help book is seeded into the data folder; every menu command has a page that names it;
-    Help > Index opens the book in the help window."""
-    folder = tempfile.mkdtemp(prefix="xnimbra-data-") + "/"
-    picture = write_picture(folder, "pass.dib", 601)
-    c = Nimbra(x.display, folder, [picture])
-    try:
-        tree = c.windows()
-        book = os.path.join(folder, "xnimbra.htb")
-        check(os.path.isfile(book), "the help book in the data folder")
-        pictures = frame_of(tree, "MyChildFrame")
-        if os.path.isfile(book) and pictures:
-            missing = runner.commands_without_page(pictures[0][1], runner.help_pages(book))
-            check(missing == [], "menu commands no help page names: %s" % missing)
-        c.toolkit_lines_allowed.append(runner.HELP_WINDOW_LINE)  # the toolkit's help window, not ours
-        c.request("menu", str(ID.wxID_HELP_CONTENTS), "Help > Index")
-        wait_for(lambda: frame_of(c.dump(), "wxHtmlHelpFrame"), 20, "the help window")
-        shown = frame_of(c.dump(), "wxHtmlHelpFrame")
-        check(shown and "Nimbra Image Viewer" in shown[0][0], "the book in the help window: %s" % shown[:1])
-        c.screenshot(x.display, "xnimbra_help.png")
-        c.quit()
-    finally:
-        c.cleanup()
+    Help > Index opens the book in the help window, on a desktop with a window manager; the exit
+    check lets no toolkit line of the help window pass."""
+    with runner.WindowManager(x.display):
+        folder = tempfile.mkdtemp(prefix="xnimbra-data-") + "/"
+        picture = write_picture(folder, "pass.dib", 601)
+        c = Nimbra(x.display, folder, [picture])
+        try:
+            tree = c.windows()
+            book = os.path.join(folder, "xnimbra.htb")
+            check(os.path.isfile(book), "the help book in the data folder")
+            pictures = frame_of(tree, "MyChildFrame")
+            if os.path.isfile(book) and pictures:
+                missing = runner.commands_without_page(pictures[0][1], runner.help_pages(book))
+                check(missing == [], "menu commands no help page names: %s" % missing)
+            c.request("menu", str(ID.wxID_HELP_CONTENTS), "Help > Index")
+            wait_for(lambda: frame_of(c.dump(), "wxHtmlHelpFrame"), 20, "the help window")
+            shown = frame_of(c.dump(), "wxHtmlHelpFrame")
+            check(shown and "Nimbra Image Viewer" in shown[0][0], "the book in the help window: %s" % shown[:1])
+            c.screenshot(x.display, "xnimbra_help.png")
+            c.quit()
+        finally:
+            c.cleanup()
 
 
 if __name__ == "__main__":

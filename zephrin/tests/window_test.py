@@ -163,6 +163,23 @@ def case_coast_unreadable(x):
         shutil.rmtree(shared, ignore_errors=True)
 
 
+def case_help(x):
+    """Help > Index opens the help book in the help window, on a desktop with a window manager; the
+    exit check lets no toolkit line of the help window pass."""
+    with runner.WindowManager(x.display):
+        z = Zephrin(x.display, settings={"UTCCHeck": "TRUE"})
+        try:
+            z.windows()
+            z.request("menu", str(ID.wxID_HELP_CONTENTS), "Help > Index")
+            wait_for(lambda: [f for f in frames(z.dump()) if "class=wxHtmlHelpFrame" in f[0]], 20, "the help window")
+            shown = [f for f in frames(z.dump()) if "class=wxHtmlHelpFrame" in f[0]]
+            check(shown and "WxZephrin" in shown[0][0], "the book in the help window: %s" % shown[:1])
+            z.screenshot(x.display, "zephrin-help-window-manager.png")
+            z.quit()
+        finally:
+            z.cleanup()
+
+
 def case_routing(x):
     """Commands from the chart window reach the main frame's and the application's handlers;
     recent files come back in order."""
@@ -181,7 +198,6 @@ def case_routing(x):
         z.command(ID.ID_RESLOW)              # Low resolution: application
         z.command(ID.ID_USEAIS)              # AIS switch: application
         z.command(ID.ID_UTC)                 # time-zone notice: application
-        z.toolkit_lines_allowed.append(runner.HELP_WINDOW_LINE)  # the toolkit's help window, not ours
         z.command(ID.wxID_HELP_CONTENTS)     # help contents: application, through the main frame's help
         tree = z.dump()
         help_frames = [f[0] for f in frames(tree) if "class=wxHtmlHelpFrame" in f[0] and "shown=1" in f[0]]
@@ -945,7 +961,7 @@ def case_chart(x):
         z.command(ID.ID_ANIMATE)
         z.screenshot(x.display, "zephrin-chart-animated.png")
 
-        z.toolkit_lines_allowed.append(runner.PREVIEW_WINDOW_LINE)  # the toolkit's preview window, not ours
+        z.toolkit_window_opens(runner.PREVIEW_WINDOW_LINES)  # the toolkit's preview window, not ours
         z.command(ID.wxID_PREVIEW)  # print preview: a preview window, or the reason there is none
         tree = z.dump()
         previews = [f[0] for f in frames(tree) if "title=Tormalin Print Preview shown=1" in f[0]]
@@ -1045,17 +1061,18 @@ def case_print(x):
     the chart viewer says so), Print Setup opens it too, and Print Preview opens the preview window,
     which closes again."""
     z = Zephrin(x.display, settings={"UTCCHeck": "TRUE"}, env={"TZ": "UTC"})
-    z.toolkit_lines_allowed += [runner.PRINT_DIALOG_LINE, runner.PREVIEW_WINDOW_LINE]  # the toolkit's, not ours
     try:
         z.windows()
         for shown, (how, ident) in enumerate((("tool", ID.wxID_PRINT), ("menu", ID.wxID_PRINT),
                                                ("menu", ID.wxID_PRINT_SETUP)), 1):
             z.request("print-dialog", "cancel", "the print dialog's answer")
+            z.toolkit_window_opens(runner.PRINT_DIALOG_LINES)  # the toolkit's, not ours
             z.request(how, str(ident), "%s %d" % (how, ident), seconds=60)
             check(z.lines("dialogs.txt") == ["print dialog|cancel"] * shown,
                   "the print dialog from the %s: %s" % (how, z.lines("dialogs.txt")))
         check(z.lines("messages.txt") == ["Printing|You canceled printing"] * 2,
               "cancelled prints: %s" % z.lines("messages.txt"))
+        z.toolkit_window_opens(runner.PREVIEW_WINDOW_LINES)
         z.request("menu", str(ID.wxID_PREVIEW), "Print Preview from the menu")
         wait_for(lambda: [f for f in frames(z.dump()) if "class=wxPreviewFrame" in f[0]], 20, "the print preview")
         preview = [f for f in frames(z.dump()) if "class=wxPreviewFrame" in f[0]]
@@ -1069,7 +1086,7 @@ def case_print(x):
         z.cleanup()
 
 
-CASES = {"print": case_print, "chart": case_chart, "sample": case_sample, "gps_tcp_unreachable": case_gps_tcp_unreachable, "notice_closed": case_notice_closed, "close_last": case_close_last, "close_last_under_box": case_close_last_under_box, "gps_serial_late": case_gps_serial_late,"first_start": case_first_start, "no_ais": case_no_ais, "routing": case_routing,
+CASES = {"print": case_print, "chart": case_chart, "sample": case_sample, "gps_tcp_unreachable": case_gps_tcp_unreachable, "notice_closed": case_notice_closed, "close_last": case_close_last, "close_last_under_box": case_close_last_under_box, "gps_serial_late": case_gps_serial_late,"first_start": case_first_start, "no_ais": case_no_ais, "routing": case_routing, "help": case_help,
          "gps_tcp": case_gps_tcp, "gps_serial": case_gps_serial, "second_start": case_second_start,
          "second_start_while_starting": case_second_start_while_starting,
          "second_start_unanswered": case_second_start_unanswered,
