@@ -479,8 +479,27 @@ class Program:
         except OSError:
             pass
         self.proc.wait()
+        self.end_autolaunched_bus()
         self.stderr.close()
         shutil.rmtree(self.root, ignore_errors=True)
+
+    def end_autolaunched_bus(self):
+        """A program that finds no session bus has the toolkit start one for it on the display
+        (dbus-launch's autolaunch): a bus daemon in a session of its own, with the services it
+        starts (the keyring, dconf), which the end of the program's session does not reach and
+        which lived on after every run. Its address file in the home names it. A program started
+        on another's home shares that one's bus, which is ended with the home's own program."""
+        folder = os.path.join(self.home, ".dbus", "session-bus")
+        if not os.path.isdir(folder):
+            return
+        for name in os.listdir(folder):
+            with open(os.path.join(folder, name)) as f:
+                for line in f:
+                    if line.startswith("DBUS_SESSION_BUS_PID="):
+                        try:
+                            os.killpg(int(line.split("=", 1)[1]), signal.SIGKILL)
+                        except (OSError, ValueError):
+                            pass
 
 
 def frames(tree):

@@ -108,7 +108,37 @@ def case_programs_from_path_refused(x):
         shutil.rmtree(installed, ignore_errors=True)
 
 
+def bus_processes(home):
+    """The ids of the processes whose environment names home as HOME."""
+    found = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open("/proc/%s/environ" % pid, "rb") as f:
+                if ("HOME=%s" % home).encode() in f.read().split(b"\0"):
+                    found.append(int(pid))
+        except OSError:
+            pass
+    return found
+
+
+def case_autolaunched_bus_ended(x):
+    """A program that has the toolkit start a session bus for it (no bus in its environment, as
+    every program under test but a keyring case) leaves no bus daemon behind at its end."""
+    launch = ("dbus-launch --autolaunch=$(cat /etc/machine-id) --binary-syntax --close-stderr >/dev/null; "
+              "touch \"$RUNNERTEST_TEST_DIR/launched\"; exec sleep 600")
+    p = sh(x, launch, env={"DBUS_SESSION_BUS_ADDRESS": ""})
+    home = p.home
+    try:
+        wait_for(lambda: os.path.exists(p.path("launched")), 20, "the bus launched")
+        check(bus_processes(home) != [], "a bus runs for the program")
+    finally:
+        p.cleanup()
+    left = bus_processes(home)
+    check(left == [], "no process of the program's home left: %s" % left)
+
+
 if __name__ == "__main__":
     runner.run({"standard_error_read_while_written": case_standard_error_read_while_written,
                 "toolkit_lines_allowed": case_toolkit_lines_allowed,
-                "programs_from_path_refused": case_programs_from_path_refused})
+                "programs_from_path_refused": case_programs_from_path_refused,
+                "autolaunched_bus_ended": case_autolaunched_bus_ended})
