@@ -17,6 +17,7 @@
 #include <wx/frame.h>
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -25,10 +26,7 @@ TEST(DialogsShown, EveryControlIsDrawnWhole)
     const DialogLayout aboutBefore = CAbout::SetLayout(&About);
     const CReport::Layout reportBefore = CReport::SetLayout({&Report, ID_REPORT_TEXT, ID_REPORT_PRINT});
     auto* frame = new wxFrame(nullptr, wxID_ANY, "main");
-    const struct {
-        const char* name;
-        std::function<wxDialog*()> make;
-    } dialogs[] = {
+    const std::vector<guitest::NamedDialog> dialogs = {
         {"position",
          [&] {
              auto* d = new CPosition(frame, wxID_ANY, "SetPosition Manually");
@@ -59,12 +57,7 @@ TEST(DialogsShown, EveryControlIsDrawnWhole)
         {"element download",
          [&] { return new ElementDownloadWindow(frame, "https://celestrak.org/weather.txt"); }},
     };
-    for (const auto& dialog : dialogs) {
-        wxDialog* shown = dialog.make();
-        EXPECT_EQ(guitest::LookAtDialog(*shown), "") << dialog.name;
-        shown->Destroy();
-        guitest::FlushEvents();
-    }
+    EXPECT_EQ(guitest::LookAtDialogs(dialogs), "");
     frame->Destroy();
     guitest::FlushEvents();
     CAbout::SetLayout(aboutBefore);

@@ -495,10 +495,7 @@ def case_help(x):
                 named = re.search(r"The four colours Blue ?, Yellow ?, Green and Red .* \(NOAA 18 \) active", text)
                 missing = [m for m in missing if not (slot.match(m) and named)]
                 check(missing == [], "menu commands no help page names: %s" % missing)
-            c.request("menu", str(ID.wxID_HELP_CONTENTS), "Help > Index")
-            wait_for(lambda: [f for f in frames(c.dump()) if "class=wxHtmlHelpFrame" in f[0]], 20, "the help window")
-            shown = [f for f in frames(c.dump()) if "class=wxHtmlHelpFrame" in f[0]]
-            check(shown and "Nimbra Tracker" in shown[0][0], "the book in the help window: %s" % shown[:1])
+            runner.open_help(c, ID.wxID_HELP_CONTENTS, "Nimbra Tracker")
             c.screenshot(x.display, "corvane-help.png")
             c.quit()
         finally:

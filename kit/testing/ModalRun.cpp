@@ -113,6 +113,20 @@ std::string LookAtDialog(wxDialog& dialog)
     return seen.utf8_string();
 }
 
+std::string LookAtDialogs(const std::vector<NamedDialog>& dialogs)
+{
+    std::string seen;
+    for (const NamedDialog& dialog : dialogs) {
+        wxDialog* shown = dialog.make();
+        for (const wxString& line : wxSplit(wxString::FromUTF8(LookAtDialog(*shown)), '\n'))
+            if (!line.empty())
+                seen += std::string(dialog.name) + ": " + line.utf8_string() + "\n";
+        shown->Destroy();
+        FlushEvents();
+    }
+    return seen;
+}
+
 std::vector<Child> Children(wxWindow* dialog)
 {
     std::vector<Child> children;

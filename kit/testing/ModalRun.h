@@ -28,6 +28,15 @@ int RunModal(wxDialog& dialog, const std::function<void()>& whileShown, int time
 // the controls (TransferDataToWindow).
 std::string LookAtDialog(wxDialog& dialog);
 
+// A dialog a test makes, by its name in what is reported.
+struct NamedDialog {
+    const char* name;
+    std::function<wxDialog*()> make;
+};
+// Makes, looks at (LookAtDialog) and destroys each dialog in turn: what was seen amiss, each line
+// after its dialog's name; empty when every dialog was drawn whole without a toolkit warning.
+std::string LookAtDialogs(const std::vector<NamedDialog>& dialogs);
+
 // One child window as a test sees it: identifier, kind and label (or first value).
 struct Child {
     int id;

@@ -502,6 +502,18 @@ class Program:
                             pass
 
 
+def open_help(program, contents_id, book):
+    """Help > Index (the menu command contents_id): waits for the help window and checks that it
+    shows book, the title of the program's help book."""
+    program.request("menu", str(contents_id), "Help > Index")
+
+    def shown():
+        return [f for f in frames(program.dump()) if "class=wxHtmlHelpFrame" in f[0]]
+    wait_for(shown, 20, "the help window")
+    found = shown()
+    check(found and book in found[0][0], "the book in the help window: %s" % found[:1])
+
+
 def frames(tree):
     """Splits the window tree into frames: list of (header, lines)."""
     result = []

@@ -12,16 +12,14 @@
 #include <wx/frame.h>
 
 #include <functional>
+#include <vector>
 
 namespace {
 
 TEST(DialogsShown, EveryControlIsDrawnWhole)
 {
     auto* frame = new wxFrame(nullptr, wxID_ANY, "main");
-    const struct {
-        const char* name;
-        std::function<wxDialog*()> make;
-    } dialogs[] = {
+    const std::vector<guitest::NamedDialog> dialogs = {
         {"port",
          [&] {
              auto* d = new CGPSSel(frame, 1, "Select COM port for GPS");
@@ -41,12 +39,7 @@ TEST(DialogsShown, EveryControlIsDrawnWhole)
         {"fleet report", [&] { return new CTrack(frame, wxID_ANY, "Request a Fleet Tracking Report"); }},
         {"AIS summary", [&] { return new CAISReport(frame, wxID_ANY, "AIS Summary"); }},
     };
-    for (const auto& dialog : dialogs) {
-        wxDialog* shown = dialog.make();
-        EXPECT_EQ(guitest::LookAtDialog(*shown), "") << dialog.name;
-        shown->Destroy();
-        guitest::FlushEvents();
-    }
+    EXPECT_EQ(guitest::LookAtDialogs(dialogs), "");
     frame->Destroy();
     guitest::FlushEvents();
 }

@@ -11,6 +11,7 @@
 #include "nimbra/CSeed.h"
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -20,10 +21,7 @@ TEST_F(DialogsShownTest, EveryControlIsDrawnWhole)
 {
     const DialogLayout aboutBefore = CAbout::SetLayout(&About);
     wxWindow* frame = services.mainFrame;
-    const struct {
-        const char* name;
-        std::function<wxDialog*()> make;
-    } dialogs[] = {
+    const std::vector<guitest::NamedDialog> dialogs = {
         {"pass details",
          [&] {
              auto* d = new CPassStat(frame, wxID_ANY, "Satellite Pass Status");
@@ -49,12 +47,7 @@ TEST_F(DialogsShownTest, EveryControlIsDrawnWhole)
         {"channel blend", [&] { return new CBlend(frame); }},
         {"about", [&] { return new CAbout(frame, wxID_ANY, "About"); }},
     };
-    for (const auto& dialog : dialogs) {
-        wxDialog* shown = dialog.make();
-        EXPECT_EQ(guitest::LookAtDialog(*shown), "") << dialog.name;
-        shown->Destroy();
-        guitest::FlushEvents();
-    }
+    EXPECT_EQ(guitest::LookAtDialogs(dialogs), "");
     CAbout::SetLayout(aboutBefore);
 }
 

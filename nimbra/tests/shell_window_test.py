@@ -215,10 +215,7 @@ def case_help(x):
             if os.path.isfile(book) and pictures:
                 missing = runner.commands_without_page(pictures[0][1], runner.help_pages(book))
                 check(missing == [], "menu commands no help page names: %s" % missing)
-            c.request("menu", str(ID.wxID_HELP_CONTENTS), "Help > Index")
-            wait_for(lambda: frame_of(c.dump(), "wxHtmlHelpFrame"), 20, "the help window")
-            shown = frame_of(c.dump(), "wxHtmlHelpFrame")
-            check(shown and "Nimbra Image Viewer" in shown[0][0], "the book in the help window: %s" % shown[:1])
+            runner.open_help(c, ID.wxID_HELP_CONTENTS, "Nimbra Image Viewer")
             c.screenshot(x.display, "xnimbra_help.png")
             c.quit()
         finally:

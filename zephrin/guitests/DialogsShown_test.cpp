@@ -9,16 +9,14 @@
 #include <wx/frame.h>
 
 #include <functional>
+#include <vector>
 
 namespace {
 
 TEST(DialogsShown, EveryControlIsDrawnWhole)
 {
     auto* frame = new wxFrame(nullptr, wxID_ANY, "main");
-    const struct {
-        const char* name;
-        std::function<wxDialog*()> make;
-    } dialogs[] = {
+    const std::vector<guitest::NamedDialog> dialogs = {
         {"time zone, UTC", [&] { return new TZDlg(frame, wxID_ANY, "Time Zone Display"); }},
         {"time zone, west",
          [&] {
@@ -34,12 +32,7 @@ TEST(DialogsShown, EveryControlIsDrawnWhole)
              return d;
          }},
     };
-    for (const auto& dialog : dialogs) {
-        wxDialog* shown = dialog.make();
-        EXPECT_EQ(guitest::LookAtDialog(*shown), "") << dialog.name;
-        shown->Destroy();
-        guitest::FlushEvents();
-    }
+    EXPECT_EQ(guitest::LookAtDialogs(dialogs), "");
     frame->Destroy();
     guitest::FlushEvents();
 }

@@ -170,10 +170,7 @@ def case_help(x):
         z = Zephrin(x.display, settings={"UTCCHeck": "TRUE"})
         try:
             z.windows()
-            z.request("menu", str(ID.wxID_HELP_CONTENTS), "Help > Index")
-            wait_for(lambda: [f for f in frames(z.dump()) if "class=wxHtmlHelpFrame" in f[0]], 20, "the help window")
-            shown = [f for f in frames(z.dump()) if "class=wxHtmlHelpFrame" in f[0]]
-            check(shown and "WxZephrin" in shown[0][0], "the book in the help window: %s" % shown[:1])
+            runner.open_help(z, ID.wxID_HELP_CONTENTS, "WxZephrin")
             z.screenshot(x.display, "zephrin-help-window-manager.png")
             z.quit()
         finally:
