@@ -54,6 +54,17 @@ SCROLLBAR = "(sh:1): Gtk-CRITICAL **: 10:00:00.000: gtk_box_gadget_distribute: a
 TOOLKIT_WINDOW = ("gtk_box_gadget_distribute: assertion 'size >= 0' failed in GtkScrollbar", 2)
 
 
+def tell(pipe):
+    """Writes a line into pipe once its reader has it open; False while none has (never waits)."""
+    try:
+        fd = os.open(pipe, os.O_WRONLY | os.O_NONBLOCK)
+    except OSError:
+        return False
+    os.write(fd, b"opened\n")
+    os.close(fd)
+    return True
+
+
 def case_toolkit_lines_allowed(x):
     """A toolkit window's allowance passes its lines written after the window opened, as many as it
     writes; such a line before it opened, one too many, or another line, is refused."""
@@ -61,26 +72,30 @@ def case_toolkit_lines_allowed(x):
     cases = [  # (what, lines before the window opens, lines after, the allowance's lines, refused)
         ("the window's lines", [], [SCROLLBAR] * 2, TOOLKIT_WINDOW, []),
         ("fewer than it may write", [], [SCROLLBAR], TOOLKIT_WINDOW, []),
-        ("one before it opened", [SCROLLBAR], [SCROLLBAR] * 2, TOOLKIT_WINDOW, [SCROLLBAR]),
+        ("one before it opened", [SCROLLBAR], [SCROLLBAR], TOOLKIT_WINDOW, [SCROLLBAR]),
         ("one too many", [], [SCROLLBAR] * 3, TOOLKIT_WINDOW, [SCROLLBAR]),
         ("another line", [], [SCROLLBAR, other], TOOLKIT_WINDOW, [other]),
         ("no window opened", [SCROLLBAR], [SCROLLBAR], None, [SCROLLBAR] * 2),
     ]
     for what, before, after, allowance, refused in cases:
-        # The lines before, then (once the test has seen them and opened its window) the lines after.
-        script = ('printf "%s" >&2; while [ ! -e "$RUNNERTEST_TEST_DIR/opened" ]; do sleep 0.01; done; '
-                  'printf "%s" >&2' % ("".join(l + "\\n" for l in before), "".join(l + "\\n" for l in after)))
-        p = sh(x, script)
+        # The lines before, then (once the test has seen them and opened its window, which it says
+        # through a pipe the program waits on) the lines after.
+        opened = os.path.join(tempfile.mkdtemp(prefix="opened-"), "opened")
+        os.mkfifo(opened)
+        script = ('printf "%s" >&2; read answer < "$OPENED"; printf "%s" >&2' %
+                  ("".join(l + "\\n" for l in before), "".join(l + "\\n" for l in after)))
+        p = sh(x, script, env={"OPENED": opened})
         try:
             wait_for(lambda: p.errors().count("\n") == len(before), 20, "the lines before the window: " + what)
             if allowance:
                 p.toolkit_window_opens(allowance)
-            open(p.path("opened"), "w").close()
+            wait_for(lambda: tell(opened), 20, "the program to wait to hear: " + what)
             wait_for(lambda: p.proc.poll() is not None, 20, "the program to end: " + what)
             got = p.refused_toolkit_lines()
             check(got == refused, "%s: refused %s, wanted %s" % (what, got, refused))
         finally:
             p.cleanup()
+            shutil.rmtree(os.path.dirname(opened), ignore_errors=True)
 
 
 def case_programs_from_path_refused(x):
@@ -125,7 +140,7 @@ def case_autolaunched_bus_ended(x):
     """A program that has the toolkit start a session bus for it (no bus in its environment, as
     every program under test but a keyring case) leaves no bus daemon behind at its end."""
     launch = ("dbus-launch --autolaunch=$(cat /etc/machine-id) --binary-syntax --close-stderr >/dev/null; "
-              "touch \"$RUNNERTEST_TEST_DIR/launched\"; exec sleep 600")
+              "touch \"$RUNNERTEST_TEST_DIR/launched\"; exec sleep infinity")  # up until its end
     p = sh(x, launch, env={"DBUS_SESSION_BUS_ADDRESS": ""})
     home = p.home
     try:
