@@ -110,6 +110,18 @@ CAIS::~CAIS()
 
 int CAIS::Open(std::vector<wxString>* messages)
 {
+    keepLink = true;
+    reopen.Tried();
+    const int result = OpenLink(messages);
+    if (result == 0)
+        reopen.Opened();
+    else
+        reopen.Failed(); // the caller tells it
+    return result;
+}
+
+int CAIS::OpenLink(std::vector<wxString>* messages)
+{
     if (messages)
         messages->clear();
     auto tell = [messages](const wxString& text) {
@@ -173,18 +185,40 @@ int CAIS::Open(std::vector<wxString>* messages)
 
 void CAIS::Close()
 {
+    keepLink = false;
+    CloseLink();
+}
+
+void CAIS::CloseLink()
+{
     socket.Close();
     serialPort->Close();
     connected = false;
+}
+
+bool CAIS::TakeAgain(wxString* lost)
+{
+    if (!keepLink || !reopen.TryNow())
+        return false;
+    std::vector<wxString> told;
+    if (OpenLink(&told) == 0) {
+        reopen.Opened();
+        return true;
+    }
+    // Its name, when not one of COM1..COM4, was told at the first open.
+    if (reopen.Failed() && lost && !told.empty())
+        *lost = told.back();
+    return false;
 }
 
 void CAIS::ReadAIS(wxString* lost)
 {
     if (lost)
         lost->clear();
-    if (portName == "TCP/IP") {
-        if (!connected)
-            return;
+    const bool tcp = portName == "TCP/IP";
+    if (!(tcp ? connected : serialPort->IsOpen()) && !TakeAgain(lost))
+        return;
+    if (tcp) {
         if (socket.IsData()) {
             // Everything that has arrived, not one slice a tick.
             size_t count = 0;
@@ -200,9 +234,11 @@ void CAIS::ReadAIS(wxString* lost)
             }
         }
         if (!socket.IsConnected()) {
-            // The server went away: say so once, and leave the link ready to be opened again.
-            Close();
-            if (lost)
+            // The server went away: say so once; it is tried again calmly, as a server that
+            // hangs up at each connection would be tried at every tick.
+            CloseLink();
+            reopen.Lost(false);
+            if (reopen.Failed() && lost)
                 *lost = "Lost the connection to the AIS server\n";
         }
         return;
@@ -210,6 +246,8 @@ void CAIS::ReadAIS(wxString* lost)
     const int count = serialPort->Read(serialBuffer, SerialBufferSize);
     if (count > 0)
         aisText += wxString::From8BitData(serialBuffer, size_t(count));
+    else
+        reopen.Gone(*serialPort, count); // taken again from the next tick
 }
 
 bool CAIS::ACheckSum(const wxString& line) const

@@ -3,6 +3,7 @@
 // are checked, the two halves of a static-data report joined, and message types 1 to 5 decoded
 // into up to 300 ship records.
 #include "nav/nmea/Latin1.h"
+#include "platform/SerialPort.h"
 #include "platform/TcpClient.h"
 
 #include <wx/datetime.h>
@@ -12,8 +13,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-class wxSerialPort;
 
 // Owns its port or socket and hands the sentences to the decoders below.
 class CAIS {
@@ -59,12 +58,17 @@ public:
 
     // Opens the source named by "AIS Port": 0 open, -1 failed. messages gets what the user is to be
     // told, in order (a port name it does not know, why the open failed); empty when nothing.
+    // The source is kept from then until Close: ReadAIS takes it again when it is back.
     int Open(std::vector<wxString>* messages = nullptr);
-    // Closes the serial port or the TCP link and clears connected, so that Open starts afresh.
+    // Closes the serial port or the TCP link and clears connected, so that Open starts afresh;
+    // the source is no longer kept.
     void Close();
-    // Appends newly received bytes to aisText. A TCP link the server dropped is noticed here:
-    // it is closed, lost gets the message for the user (once: the link is then closed), and Open
-    // can connect again. lost is emptied otherwise.
+    // Appends newly received bytes to aisText. A kept source that went is noticed here (a serial
+    // port's read error or hang-up, a TCP link the server dropped) and let go; one that is not
+    // open is tried again, at once after a serial port went, else at most every
+    // ReopenRule::RetryIntervalMs. lost gets the message for the user once until the source
+    // opens again: "Lost the connection to the AIS server\n", or why a serial port does not open
+    // (" Sorry - " with the device and the cause). lost is emptied otherwise.
     void ReadAIS(wxString* lost = nullptr);
     // Checks and decodes one sentence (without CR LF) into the table.
     void Process(const wxString& line);
@@ -122,6 +126,14 @@ private:
     void StoreBaseStation(const unsigned char* sym, int count);
     void StoreShipReport(const unsigned char* sym, int count);
 
+    // Open without its bookkeeping: 0 open, -1 failed, with what to tell in messages.
+    int OpenLink(std::vector<wxString>* messages);
+    void CloseLink();
+    // The kept source, when it is not open and a try is due; false when it is still not open.
+    bool TakeAgain(wxString* lost);
+
+    ReopenRule reopen;
+    bool keepLink = false; // from Open to Close
     std::string pendingSequence; // sequence number of the waiting first fragment
     int symbolCount = 0;
 };

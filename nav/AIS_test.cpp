@@ -496,6 +496,92 @@ TEST(AisSerial, SentencesThroughAPseudoTerminal)
     EXPECT_EQ(messages.Count(), 0u) << "the caller shows what it is told";
 }
 
+// Moves the time service on by the receivers' retry interval; back to the true time at the end.
+struct LaterClock {
+    ~LaterClock() { SetTestClockOffset(0); }
+    void Later()
+    {
+        ahead += ReopenRule::RetryIntervalMs;
+        SetTestClockOffset(ahead);
+    }
+    long long ahead = 0;
+};
+
+// Reads the AIS link as the chart view's tick does, until done() or about three seconds; what the
+// receiver has to tell is collected.
+template <typename Done>
+void ReadUntil(CAIS& ais, std::vector<wxString>* told, Done done)
+{
+    for (int i = 0; i < 300 && !done(); ++i) {
+        if (ais.serialPort->IsOpen())
+            ais.serialPort->WaitReadable(10);
+        else if (ais.connected)
+            ais.socket.WaitForData(10);
+        wxString lost;
+        ais.ReadAIS(&lost);
+        if (!lost.empty())
+            told->push_back(lost);
+    }
+}
+
+// A serial AIS port whose bridge is restarted, or that stays away a while (an adapter pulled):
+// the receiver lets the vanished terminal go, says once why the port does not open, and takes the
+// port again by itself once it is back, with a normal user's rights.
+TEST(AisSerial, APortThatGoesIsSaidOnceAndTakenAgain)
+{
+    SocatPtyPair pair;
+    ASSERT_TRUE(pair.Ok());
+    WithoutRootPowers user;
+    ASSERT_TRUE(user.Lowered());
+    ScopedSettingsStore store("RIRAV1");
+    store->Write("AIS Port", "COM2");
+    store->Write("Serial Device COM2", wxString(pair.B()));
+    MessageRecorder messages;
+    LaterClock clock;
+    CAIS ais;
+    ASSERT_EQ(ais.Open(), 0);
+    std::vector<wxString> told;
+    const std::string corpus = ReadFile(kCorpus);
+    auto shipsArrive = [&](const char* why) {
+        SCOPED_TRACE(why);
+        ais.ClearAIS();
+        ASSERT_TRUE(pair.WriteA(corpus));
+        ReadUntil(ais, &told, [&] { return ais.aisText.length() >= corpus.size(); });
+        ProcessReceived(ais);
+        EXPECT_EQ(Used(ais), 15);
+    };
+    shipsArrive("first bridge");
+
+    ASSERT_TRUE(pair.Restart());
+    ReadUntil(ais, &told, [&] { return !ais.serialPort->IsOpen(); });
+    EXPECT_FALSE(ais.serialPort->IsOpen()) << "the vanished terminal is let go";
+    ais.ReadAIS();
+    EXPECT_TRUE(ais.serialPort->IsOpen()) << "the restarted bridge is taken at the next tick";
+    shipsArrive("restarted bridge");
+    EXPECT_TRUE(told.empty());
+
+    pair.Stop();
+    ReadUntil(ais, &told, [&] { return !told.empty(); });
+    for (int i = 0; i < 3; ++i) {
+        clock.Later();
+        ReadUntil(ais, &told, [] { return false; });
+    }
+    EXPECT_EQ(told, std::vector<wxString>{" Sorry - " + wxString(pair.B()) + " not found"});
+    ASSERT_TRUE(pair.Restart());
+    ais.ReadAIS();
+    EXPECT_FALSE(ais.serialPort->IsOpen()) << "tried again before the retry interval";
+    clock.Later();
+    shipsArrive("bridge back");
+    EXPECT_EQ(told.size(), 1u);
+
+    // Switched off, the port is not taken again.
+    ais.Close();
+    clock.Later();
+    ais.ReadAIS();
+    EXPECT_FALSE(ais.serialPort->IsOpen());
+    EXPECT_EQ(messages.Count(), 0u) << "the caller shows what it is told";
+}
+
 TEST(AisOpen, UnsupportedNamesAndNoServer)
 {
     ScopedSettingsStore store("RIRAV1");
@@ -575,6 +661,54 @@ TEST(AisTcp, FeederLinkIsReadAndReopenedAfterThePeerCloses)
     ais.Close();
     EXPECT_FALSE(ais.connected);
     EXPECT_FALSE(ais.socket.IsConnected());
+}
+
+// A server that drops the link is connected again by the tick itself, calmly: its loss is said
+// once for each connection lost, never at each tick, and a server that is not back yet is not
+// said again.
+TEST(AisTcp, ALostServerIsConnectedAgainByItself)
+{
+    TestTempDir dir;
+    const std::string feed = dir.Path() + "/feed";
+    std::ofstream(feed, std::ios::binary) << ReadFile(kCorpus);
+    const std::string portFile = dir.Path() + "/port";
+    auto feeder = std::make_unique<TestChild>(std::vector<std::string>{
+        "/usr/bin/python3", std::string(TEST_SOURCE_DIR) + "/testdata/tcp_feeder.py", portFile, feed});
+    ASSERT_TRUE(WaitForPath(portFile));
+    const std::string port = ReadFile(portFile);
+    ScopedSettingsStore store("RIRAV1");
+    store->Write("AIS Port", "TCP/IP");
+    store->Write("AIS IP", "127.0.0.1");
+    store->Write("AIS IPPort", wxString(port));
+    MessageRecorder messages;
+    LaterClock clock;
+    CAIS ais;
+    ASSERT_EQ(ais.Open(), 0);
+    std::vector<wxString> told;
+    ReadUntil(ais, &told, [&] { return !ais.connected; });
+    ProcessReceived(ais);
+    EXPECT_EQ(Used(ais), 15);
+    const wxString lost = "Lost the connection to the AIS server\n";
+    EXPECT_EQ(told, std::vector<wxString>{lost});
+    ais.ReadAIS();
+    EXPECT_FALSE(ais.connected) << "tried again before the retry interval";
+
+    clock.Later();
+    ais.ClearAIS();
+    ReadUntil(ais, &told, [&] { return told.size() == 2; });
+    ProcessReceived(ais);
+    EXPECT_EQ(Used(ais), 15) << "the feed of the new connection";
+    EXPECT_EQ(told, (std::vector<wxString>{lost, lost}));
+
+    // The server gone for a while: nothing more is said until it is back.
+    feeder.reset();
+    for (int i = 0; i < 3; ++i) {
+        clock.Later();
+        ReadUntil(ais, &told, [] { return false; });
+    }
+    EXPECT_EQ(told.size(), 2u);
+    EXPECT_FALSE(ais.connected);
+    EXPECT_EQ(messages.Count(), 0u) << "the caller shows what it is told";
 }
 
 // A feed faster than the old thousand octets a tick: what has arrived is read in one tick, up to
