@@ -135,6 +135,7 @@ int CAIS::OpenLink(std::vector<wxString>* messages)
         if (connected && socket.IsConnected())
             return 0;
         connected = false;
+        link.Reset(); // an attempt of the link's own ends: this one is the person's
         host = config->Read("AIS IP", "127.0.0.1");
         tcpPort = config->Read("AIS IPPort", "2114");
         long port = 0;
@@ -146,6 +147,7 @@ int CAIS::OpenLink(std::vector<wxString>* messages)
                 busy.emplace();
             linked = socket.Connect(host, int(port), kConnectTimeoutMs);
         }
+        link.OwnAttempt(linked);
         if (linked) {
             connected = true;
             return 0;
@@ -186,19 +188,26 @@ int CAIS::OpenLink(std::vector<wxString>* messages)
 void CAIS::Close()
 {
     keepLink = false;
-    CloseLink();
-}
-
-void CAIS::CloseLink()
-{
-    socket.Close();
+    link.Reset();
     serialPort->Close();
     connected = false;
 }
 
 bool CAIS::TakeAgain(wxString* lost)
 {
-    if (!keepLink || !reopen.TryNow())
+    if (!keepLink)
+        return false;
+    if (portName == "TCP/IP") {
+        long port = 0;
+        if (!tcpPort.ToLong(&port) || port <= 0 || port >= 65536)
+            return false; // said at the first open
+        wxString toTell;
+        connected = link.Poll(host, int(port), &toTell) == GpsServerLink::State::Connected;
+        if (!toTell.empty() && lost)
+            *lost = toTell;
+        return connected;
+    }
+    if (!reopen.TryNow())
         return false;
     std::vector<wxString> told;
     if (OpenLink(&told) == 0) {
@@ -234,11 +243,9 @@ void CAIS::ReadAIS(wxString* lost)
             }
         }
         if (!socket.IsConnected()) {
-            // The server went away: say so once; it is tried again calmly, as a server that
-            // hangs up at each connection would be tried at every tick.
-            CloseLink();
-            reopen.Lost(false);
-            if (reopen.Failed() && lost)
+            // The server went away: say so once; it is tried again calmly.
+            connected = false;
+            if (link.Lost() && lost)
                 *lost = "Lost the connection to the AIS server\n";
         }
         return;

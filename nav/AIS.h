@@ -2,6 +2,7 @@
 // The AIS receiver and its table of ships: "!AIVDM" sentences from a serial port or a TCP server
 // are checked, the two halves of a static-data report joined, and message types 1 to 5 decoded
 // into up to 300 ship records.
+#include "nav/GpsServerLink.h"
 #include "nav/nmea/Latin1.h"
 #include "platform/SerialPort.h"
 #include "platform/TcpClient.h"
@@ -66,9 +67,10 @@ public:
     // Appends newly received bytes to aisText. A kept source that went is noticed here (a serial
     // port's read error or hang-up, a TCP link the server dropped) and let go; one that is not
     // open is tried again, at once after a serial port went, else at most every
-    // ReopenRule::RetryIntervalMs. lost gets the message for the user once until the source
-    // opens again: "Lost the connection to the AIS server\n", or why a serial port does not open
-    // (" Sorry - " with the device and the cause). lost is emptied otherwise.
+    // ReopenRule::RetryIntervalMs, a server without waiting for it (see GpsServerLink). lost gets
+    // the message for the user: why a serial port does not open (" Sorry - " with the device and
+    // the cause), once until it opens again; "Lost the connection to the AIS server\n", once, and
+    // again only for a connection that had held. lost is emptied otherwise.
     void ReadAIS(wxString* lost = nullptr);
     // Checks and decodes one sentence (without CR LF) into the table.
     void Process(const wxString& line);
@@ -103,7 +105,9 @@ public:
     wxString* destinationText = nullptr;
     wxString host;
     wxString tcpPort;
-    TcpClient socket;
+    // A server that dropped the link is connected again on a thread of the link's own.
+    GpsServerLink link{"Could not connect to the AIS server\n", "AIS server"};
+    TcpClient& socket = link.socket;
     char* tcpBuffer = nullptr;
     bool connected = false;
     wxString portName;
@@ -128,7 +132,6 @@ private:
 
     // Open without its bookkeeping: 0 open, -1 failed, with what to tell in messages.
     int OpenLink(std::vector<wxString>* messages);
-    void CloseLink();
     // The kept source, when it is not open and a try is due; false when it is still not open.
     bool TakeAgain(wxString* lost);
 

@@ -1,4 +1,5 @@
 #include "nav/AIS.h"
+#include "nav/AisReading_testutil.h"
 
 #include "platform/Messages.h"
 #include "platform/testing/MessageRecorder.h"
@@ -28,7 +29,7 @@
 
 namespace {
 
-const std::string kCorpus = std::string(TEST_SOURCE_DIR) + "/testdata/ais_corpus.nmea";
+const std::string kCorpus = kAisCorpus;
 
 std::string ReadFile(const std::string& path)
 {
@@ -108,28 +109,6 @@ std::vector<std::string> StaticFragments(int mmsi, const std::string& seq, const
     const std::string payload = Armour(bits);
     return {Sentence("AIVDM,2,1," + seq + "," + channel + "," + payload.substr(0, 60) + ",0"),
             Sentence("AIVDM,2,2," + seq + "," + channel + "," + payload.substr(60) + ",2")};
-}
-
-int Used(const CAIS& ais)
-{
-    int n = 0;
-    while (n < CAIS::MaxShips && ais.ships[n].mmsi != 0)
-        ++n;
-    return n;
-}
-
-// Hands every complete line of aisText to Process, keeping the tail, as the chart view does.
-void ProcessReceived(CAIS& ais)
-{
-    size_t start = 0;
-    for (;;) {
-        const size_t end = ais.aisText.find("\r\n", start);
-        if (end == wxString::npos)
-            break;
-        ais.Process(ais.aisText.substr(start, end - start));
-        start = end + 2;
-    }
-    ais.aisText.erase(0, start);
 }
 
 wxString Trimmed(wxString s)
@@ -496,34 +475,6 @@ TEST(AisSerial, SentencesThroughAPseudoTerminal)
     EXPECT_EQ(messages.Count(), 0u) << "the caller shows what it is told";
 }
 
-// Moves the time service on by the receivers' retry interval; back to the true time at the end.
-struct LaterClock {
-    ~LaterClock() { SetTestClockOffset(0); }
-    void Later()
-    {
-        ahead += ReopenRule::RetryIntervalMs;
-        SetTestClockOffset(ahead);
-    }
-    long long ahead = 0;
-};
-
-// Reads the AIS link as the chart view's tick does, until done() or about three seconds; what the
-// receiver has to tell is collected.
-template <typename Done>
-void ReadUntil(CAIS& ais, std::vector<wxString>* told, Done done)
-{
-    for (int i = 0; i < 300 && !done(); ++i) {
-        if (ais.serialPort->IsOpen())
-            ais.serialPort->WaitReadable(10);
-        else if (ais.connected)
-            ais.socket.WaitForData(10);
-        wxString lost;
-        ais.ReadAIS(&lost);
-        if (!lost.empty())
-            told->push_back(lost);
-    }
-}
-
 // A serial AIS port whose bridge is restarted, or that stays away a while (an adapter pulled):
 // the receiver lets the vanished terminal go, says once why the port does not open, and takes the
 // port again by itself once it is back, with a normal user's rights.
@@ -564,7 +515,7 @@ TEST(AisSerial, APortThatGoesIsSaidOnceAndTakenAgain)
     ReadUntil(ais, &told, [&] { return !told.empty(); });
     for (int i = 0; i < 3; ++i) {
         clock.Later();
-        ReadUntil(ais, &told, [] { return false; });
+        ReadOnce(ais, &told);
     }
     EXPECT_EQ(told, std::vector<wxString>{" Sorry - " + wxString(pair.B()) + " not found"});
     ASSERT_TRUE(pair.Restart());
@@ -661,54 +612,6 @@ TEST(AisTcp, FeederLinkIsReadAndReopenedAfterThePeerCloses)
     ais.Close();
     EXPECT_FALSE(ais.connected);
     EXPECT_FALSE(ais.socket.IsConnected());
-}
-
-// A server that drops the link is connected again by the tick itself, calmly: its loss is said
-// once for each connection lost, never at each tick, and a server that is not back yet is not
-// said again.
-TEST(AisTcp, ALostServerIsConnectedAgainByItself)
-{
-    TestTempDir dir;
-    const std::string feed = dir.Path() + "/feed";
-    std::ofstream(feed, std::ios::binary) << ReadFile(kCorpus);
-    const std::string portFile = dir.Path() + "/port";
-    auto feeder = std::make_unique<TestChild>(std::vector<std::string>{
-        "/usr/bin/python3", std::string(TEST_SOURCE_DIR) + "/testdata/tcp_feeder.py", portFile, feed});
-    ASSERT_TRUE(WaitForPath(portFile));
-    const std::string port = ReadFile(portFile);
-    ScopedSettingsStore store("RIRAV1");
-    store->Write("AIS Port", "TCP/IP");
-    store->Write("AIS IP", "127.0.0.1");
-    store->Write("AIS IPPort", wxString(port));
-    MessageRecorder messages;
-    LaterClock clock;
-    CAIS ais;
-    ASSERT_EQ(ais.Open(), 0);
-    std::vector<wxString> told;
-    ReadUntil(ais, &told, [&] { return !ais.connected; });
-    ProcessReceived(ais);
-    EXPECT_EQ(Used(ais), 15);
-    const wxString lost = "Lost the connection to the AIS server\n";
-    EXPECT_EQ(told, std::vector<wxString>{lost});
-    ais.ReadAIS();
-    EXPECT_FALSE(ais.connected) << "tried again before the retry interval";
-
-    clock.Later();
-    ais.ClearAIS();
-    ReadUntil(ais, &told, [&] { return told.size() == 2; });
-    ProcessReceived(ais);
-    EXPECT_EQ(Used(ais), 15) << "the feed of the new connection";
-    EXPECT_EQ(told, (std::vector<wxString>{lost, lost}));
-
-    // The server gone for a while: nothing more is said until it is back.
-    feeder.reset();
-    for (int i = 0; i < 3; ++i) {
-        clock.Later();
-        ReadUntil(ais, &told, [] { return false; });
-    }
-    EXPECT_EQ(told.size(), 2u);
-    EXPECT_FALSE(ais.connected);
-    EXPECT_EQ(messages.Count(), 0u) << "the caller shows what it is told";
 }
 
 // A feed faster than the old thousand octets a tick: what has arrived is read in one tick, up to
