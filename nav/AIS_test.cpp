@@ -31,14 +31,6 @@ namespace {
 
 const std::string kCorpus = kAisCorpus;
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 std::vector<std::string> Lines(const std::string& text)
 {
     std::vector<std::string> lines;
@@ -415,16 +407,26 @@ TEST(AisDecode, PayloadBounds)
     EXPECT_EQ(ais.symbols[3], 63);
 }
 
-// AIS written at one end of a pseudo-terminal pair reaches the table at the other.
-TEST(AisSerial, SentencesThroughAPseudoTerminal)
-{
+// The AIS input set to COM2, end B of a pseudo-terminal bridge, with a normal user's rights (each
+// receiver opens the port after another let it go).
+class AisSerial : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(pair.Ok());
+        ASSERT_TRUE(user.Lowered());
+        store->Write("AIS Port", "COM2");
+        store->Write("Serial Device COM2", wxString(pair.B()));
+    }
+
     SocatPtyPair pair;
-    ASSERT_TRUE(pair.Ok());
-    WithoutRootPowers user; // each receiver opens the port after the other let it go
-    ASSERT_TRUE(user.Lowered());
-    ScopedSettingsStore store("RIRAV1");
-    store->Write("AIS Port", "COM2");
-    store->Write("Serial Device COM2", wxString(pair.B()));
+    WithoutRootPowers user;
+    ScopedSettingsStore store{"RIRAV1"};
+};
+
+// AIS written at one end of a pseudo-terminal pair reaches the table at the other.
+TEST_F(AisSerial, SentencesThroughAPseudoTerminal)
+{
     MessageRecorder messages;
     CAIS ais;
     ASSERT_EQ(ais.Open(), 0);
@@ -478,15 +480,8 @@ TEST(AisSerial, SentencesThroughAPseudoTerminal)
 // A serial AIS port whose bridge is restarted, or that stays away a while (an adapter pulled):
 // the receiver lets the vanished terminal go, says once why the port does not open, and takes the
 // port again by itself once it is back, with a normal user's rights.
-TEST(AisSerial, APortThatGoesIsSaidOnceAndTakenAgain)
+TEST_F(AisSerial, APortThatGoesIsSaidOnceAndTakenAgain)
 {
-    SocatPtyPair pair;
-    ASSERT_TRUE(pair.Ok());
-    WithoutRootPowers user;
-    ASSERT_TRUE(user.Lowered());
-    ScopedSettingsStore store("RIRAV1");
-    store->Write("AIS Port", "COM2");
-    store->Write("Serial Device COM2", wxString(pair.B()));
     MessageRecorder messages;
     LaterClock clock;
     CAIS ais;
@@ -559,22 +554,10 @@ TEST(AisOpen, UnsupportedNamesAndNoServer)
 // opens again.
 TEST(AisTcp, FeederLinkIsReadAndReopenedAfterThePeerCloses)
 {
-    TestTempDir dir;
     // The feed carries GPS sentences among the AIS ones; they are passed over.
-    const std::string feed = dir.Path() + "/feed";
-    std::ofstream(feed, std::ios::binary)
-        << "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\r\n"
-        << ReadFile(kCorpus) << "$GPGLL,4916.45,N,12311.12,W,225444,A*31\r\n";
-    const std::string portFile = dir.Path() + "/port";
-    TestChild feeder(
-        {"/usr/bin/python3", std::string(TEST_SOURCE_DIR) + "/testdata/tcp_feeder.py", portFile, feed});
-    ASSERT_TRUE(WaitForPath(portFile));
-    const std::string port = ReadFile(portFile);
-
-    ScopedSettingsStore store("RIRAV1");
-    store->Write("AIS Port", "TCP/IP");
-    store->Write("AIS IP", "127.0.0.1");
-    store->Write("AIS IPPort", wxString(port));
+    AisFeeder feeder("$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\r\n" +
+                     ReadFile(kCorpus) + "$GPGLL,4916.45,N,12311.12,W,225444,A*31\r\n");
+    ASSERT_TRUE(feeder.Ok());
     MessageRecorder messages;
     CAIS ais;
     for (int round = 0; round < 2; ++round) {

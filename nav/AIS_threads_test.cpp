@@ -3,46 +3,20 @@
 #include "nav/AisReading_testutil.h"
 
 #include "platform/Messages.h"
-#include "platform/Settings.h"
-#include "platform/TestChild.h"
 #include "platform/testing/MessageRecorder.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
-
-namespace {
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-} // namespace
 
 // A server that drops the link (the feeder hangs up after each feed) is connected again by the
 // tick itself, calmly and without waiting for it: its loss is said once, not for each connection
 // that did not hold.
 TEST(AisTcp, ALostServerIsConnectedAgainByItself)
 {
-    TestTempDir dir;
-    const std::string feed = dir.Path() + "/feed";
-    std::ofstream(feed, std::ios::binary) << ReadFile(kAisCorpus);
-    const std::string portFile = dir.Path() + "/port";
-    TestChild feeder(
-        {"/usr/bin/python3", std::string(TEST_SOURCE_DIR) + "/testdata/tcp_feeder.py", portFile, feed});
-    ASSERT_TRUE(WaitForPath(portFile));
-    const std::string port = ReadFile(portFile);
-    ScopedSettingsStore store("RIRAV1");
-    store->Write("AIS Port", "TCP/IP");
-    store->Write("AIS IP", "127.0.0.1");
-    store->Write("AIS IPPort", wxString(port));
+    AisFeeder feeder(ReadFile(kAisCorpus));
+    ASSERT_TRUE(feeder.Ok());
     MessageRecorder messages;
     LaterClock clock;
     CAIS ais;

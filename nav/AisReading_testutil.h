@@ -2,14 +2,52 @@
 // Test helpers (header only): reading an AIS receiver as the chart view's tick does.
 #include "nav/AIS.h"
 #include "platform/SerialPort.h"
+#include "platform/Settings.h"
+#include "platform/TestChild.h"
 #include "platform/testing/TestClock.h"
 
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 inline const std::string kAisCorpus = std::string(TEST_SOURCE_DIR) + "/testdata/ais_corpus.nmea";
+
+inline std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A feeder on 127.0.0.1 that sends `feed` to each client and then hangs up, and the chart
+// viewer's store with the AIS input pointed at it.
+class AisFeeder {
+public:
+    explicit AisFeeder(const std::string& feed)
+    {
+        const std::string feedFile = dir.Path() + "/feed";
+        std::ofstream(feedFile, std::ios::binary) << feed;
+        const std::string portFile = dir.Path() + "/port";
+        feeder.Start({"/usr/bin/python3", std::string(TEST_SOURCE_DIR) + "/testdata/tcp_feeder.py", portFile,
+                      feedFile});
+        ok = WaitForPath(portFile);
+        store->Write("AIS Port", "TCP/IP");
+        store->Write("AIS IP", "127.0.0.1");
+        store->Write("AIS IPPort", wxString(ReadFile(portFile)));
+    }
+    bool Ok() const { return ok; }
+
+    TestTempDir dir;
+    TestChild feeder;
+    ScopedSettingsStore store{"RIRAV1"};
+
+private:
+    bool ok = false;
+};
 
 inline int Used(const CAIS& ais)
 {
@@ -34,14 +72,8 @@ inline void ProcessReceived(CAIS& ais)
 }
 
 // Moves the time service on by the receivers' retry interval; back to the true time at the end.
-struct LaterClock {
-    ~LaterClock() { SetTestClockOffset(0); }
-    void Later()
-    {
-        ahead += ReopenRule::RetryIntervalMs;
-        SetTestClockOffset(ahead);
-    }
-    long long ahead = 0;
+struct LaterClock : TestClockSteps {
+    LaterClock() : TestClockSteps(ReopenRule::RetryIntervalMs) {}
 };
 
 // One tick's read; what the receiver has to tell is collected.

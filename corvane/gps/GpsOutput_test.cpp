@@ -308,14 +308,7 @@ TEST(GpsOutput, ASerialPortThatGoesIsSaidOnceAndTakenAgain)
     MessageRecorder messages;
     WithoutRootPowers user;
     ASSERT_TRUE(user.Lowered());
-    struct ClockBack {
-        ~ClockBack() { SetTestClockOffset(0); }
-    } clockBack;
-    long long ahead = 0;
-    auto later = [&] {
-        ahead += ReopenRule::RetryIntervalMs;
-        SetTestClockOffset(ahead);
-    };
+    TestClockSteps clock(ReopenRule::RetryIntervalMs);
     f.store->Write("Serial Device COM2", wxString(pair.A()));
     CGPSx gps = WorkedFix();
     f.out.ApplyDialog(true, "COM2", "2111", gps);
@@ -353,7 +346,7 @@ TEST(GpsOutput, ASerialPortThatGoesIsSaidOnceAndTakenAgain)
     pair.Stop();
     for (int i = 0; i < 4; ++i) {
         if (i > 1)
-            later();
+            clock.Later();
         gps.fix = true;
         f.Update(gps);
     }
@@ -365,14 +358,14 @@ TEST(GpsOutput, ASerialPortThatGoesIsSaidOnceAndTakenAgain)
     gps.fix = true;
     f.Update(gps);
     EXPECT_FALSE(f.out.Serial().IsOpen()) << "tried again before the retry interval";
-    later();
+    clock.Later();
     sentReaches("bridge back");
     EXPECT_EQ(messages.Count(), 1u);
     EXPECT_EQ(f.out.comPort, "COM2");
 
     // Closed by its owner, the output takes no port again.
     f.out.Close();
-    later();
+    clock.Later();
     gps.fix = true;
     f.Update(gps);
     EXPECT_FALSE(f.out.Serial().IsOpen());
