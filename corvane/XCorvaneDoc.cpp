@@ -529,7 +529,7 @@ bool XCorvaneDoc::ComOpen()
 {
     const bool opened = output->ComOpen();
     TakeOutputSettings();
-    // The stored port stays chosen for the next start; no sentence goes out until then.
+    // The stored port stays chosen: the output takes it by itself once it is there.
     if (!opened)
         ShowMessage(output->OpenFailure(), "Message", wxOK);
     return opened;

@@ -110,6 +110,18 @@ CAIS::~CAIS()
 
 int CAIS::Open(std::vector<wxString>* messages)
 {
+    keepLink = true;
+    reopen.Tried();
+    const int result = OpenLink(messages);
+    if (result == 0)
+        reopen.Opened();
+    else
+        reopen.Failed(); // the caller tells it
+    return result;
+}
+
+int CAIS::OpenLink(std::vector<wxString>* messages)
+{
     if (messages)
         messages->clear();
     auto tell = [messages](const wxString& text) {
@@ -123,6 +135,7 @@ int CAIS::Open(std::vector<wxString>* messages)
         if (connected && socket.IsConnected())
             return 0;
         connected = false;
+        link.Reset(); // an attempt of the link's own ends: this one is the person's
         host = config->Read("AIS IP", "127.0.0.1");
         tcpPort = config->Read("AIS IPPort", "2114");
         long port = 0;
@@ -134,6 +147,7 @@ int CAIS::Open(std::vector<wxString>* messages)
                 busy.emplace();
             linked = socket.Connect(host, int(port), kConnectTimeoutMs);
         }
+        link.OwnAttempt(linked);
         if (linked) {
             connected = true;
             return 0;
@@ -173,18 +187,47 @@ int CAIS::Open(std::vector<wxString>* messages)
 
 void CAIS::Close()
 {
-    socket.Close();
+    keepLink = false;
+    link.Reset();
     serialPort->Close();
     connected = false;
+}
+
+bool CAIS::TakeAgain(wxString* lost)
+{
+    if (!keepLink)
+        return false;
+    if (portName == "TCP/IP") {
+        long port = 0;
+        if (!tcpPort.ToLong(&port) || port <= 0 || port >= 65536)
+            return false; // said at the first open
+        wxString toTell;
+        connected = link.Poll(host, int(port), &toTell) == GpsServerLink::State::Connected;
+        if (!toTell.empty() && lost)
+            *lost = toTell;
+        return connected;
+    }
+    if (!reopen.TryNow())
+        return false;
+    std::vector<wxString> told;
+    if (OpenLink(&told) == 0) {
+        reopen.Opened();
+        return true;
+    }
+    // Its name, when not one of COM1..COM4, was told at the first open.
+    if (reopen.Failed() && lost && !told.empty())
+        *lost = told.back();
+    return false;
 }
 
 void CAIS::ReadAIS(wxString* lost)
 {
     if (lost)
         lost->clear();
-    if (portName == "TCP/IP") {
-        if (!connected)
-            return;
+    const bool tcp = portName == "TCP/IP";
+    if (!(tcp ? connected : serialPort->IsOpen()) && !TakeAgain(lost))
+        return;
+    if (tcp) {
         if (socket.IsData()) {
             // Everything that has arrived, not one slice a tick.
             size_t count = 0;
@@ -200,9 +243,9 @@ void CAIS::ReadAIS(wxString* lost)
             }
         }
         if (!socket.IsConnected()) {
-            // The server went away: say so once, and leave the link ready to be opened again.
-            Close();
-            if (lost)
+            // The server went away: say so once; it is tried again calmly.
+            connected = false;
+            if (link.Lost() && lost)
                 *lost = "Lost the connection to the AIS server\n";
         }
         return;
@@ -210,6 +253,8 @@ void CAIS::ReadAIS(wxString* lost)
     const int count = serialPort->Read(serialBuffer, SerialBufferSize);
     if (count > 0)
         aisText += wxString::From8BitData(serialBuffer, size_t(count));
+    else
+        reopen.Gone(*serialPort, count); // taken again from the next tick
 }
 
 bool CAIS::ACheckSum(const wxString& line) const

@@ -2,7 +2,9 @@
 // The AIS receiver and its table of ships: "!AIVDM" sentences from a serial port or a TCP server
 // are checked, the two halves of a static-data report joined, and message types 1 to 5 decoded
 // into up to 300 ship records.
+#include "nav/GpsServerLink.h"
 #include "nav/nmea/Latin1.h"
+#include "platform/SerialPort.h"
 #include "platform/TcpClient.h"
 
 #include <wx/datetime.h>
@@ -12,8 +14,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-class wxSerialPort;
 
 // Owns its port or socket and hands the sentences to the decoders below.
 class CAIS {
@@ -59,12 +59,18 @@ public:
 
     // Opens the source named by "AIS Port": 0 open, -1 failed. messages gets what the user is to be
     // told, in order (a port name it does not know, why the open failed); empty when nothing.
+    // The source is kept from then until Close: ReadAIS takes it again when it is back.
     int Open(std::vector<wxString>* messages = nullptr);
-    // Closes the serial port or the TCP link and clears connected, so that Open starts afresh.
+    // Closes the serial port or the TCP link and clears connected, so that Open starts afresh;
+    // the source is no longer kept.
     void Close();
-    // Appends newly received bytes to aisText. A TCP link the server dropped is noticed here:
-    // it is closed, lost gets the message for the user (once: the link is then closed), and Open
-    // can connect again. lost is emptied otherwise.
+    // Appends newly received bytes to aisText. A kept source that went is noticed here (a serial
+    // port's read error or hang-up, a TCP link the server dropped) and let go; one that is not
+    // open is tried again, at once after a serial port went, else at most every
+    // ReopenRule::RetryIntervalMs, a server without waiting for it (see GpsServerLink). lost gets
+    // the message for the user: why a serial port does not open (" Sorry - " with the device and
+    // the cause), once until it opens again; "Lost the connection to the AIS server\n", once, and
+    // again only for a connection that had held. lost is emptied otherwise.
     void ReadAIS(wxString* lost = nullptr);
     // Checks and decodes one sentence (without CR LF) into the table.
     void Process(const wxString& line);
@@ -99,7 +105,9 @@ public:
     wxString* destinationText = nullptr;
     wxString host;
     wxString tcpPort;
-    TcpClient socket;
+    // A server that dropped the link is connected again on a thread of the link's own.
+    GpsServerLink link{"Could not connect to the AIS server\n", "AIS server"};
+    TcpClient& socket = link.socket;
     char* tcpBuffer = nullptr;
     bool connected = false;
     wxString portName;
@@ -122,6 +130,13 @@ private:
     void StoreBaseStation(const unsigned char* sym, int count);
     void StoreShipReport(const unsigned char* sym, int count);
 
+    // Open without its bookkeeping: 0 open, -1 failed, with what to tell in messages.
+    int OpenLink(std::vector<wxString>* messages);
+    // The kept source, when it is not open and a try is due; false when it is still not open.
+    bool TakeAgain(wxString* lost);
+
+    ReopenRule reopen;
+    bool keepLink = false; // from Open to Close
     std::string pendingSequence; // sequence number of the waiting first fragment
     int symbolCount = 0;
 };

@@ -1,4 +1,5 @@
 #include "nav/AIS.h"
+#include "nav/AisReading_testutil.h"
 
 #include "platform/Messages.h"
 #include "platform/testing/MessageRecorder.h"
@@ -28,15 +29,7 @@
 
 namespace {
 
-const std::string kCorpus = std::string(TEST_SOURCE_DIR) + "/testdata/ais_corpus.nmea";
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+const std::string kCorpus = kAisCorpus;
 
 std::vector<std::string> Lines(const std::string& text)
 {
@@ -108,28 +101,6 @@ std::vector<std::string> StaticFragments(int mmsi, const std::string& seq, const
     const std::string payload = Armour(bits);
     return {Sentence("AIVDM,2,1," + seq + "," + channel + "," + payload.substr(0, 60) + ",0"),
             Sentence("AIVDM,2,2," + seq + "," + channel + "," + payload.substr(60) + ",2")};
-}
-
-int Used(const CAIS& ais)
-{
-    int n = 0;
-    while (n < CAIS::MaxShips && ais.ships[n].mmsi != 0)
-        ++n;
-    return n;
-}
-
-// Hands every complete line of aisText to Process, keeping the tail, as the chart view does.
-void ProcessReceived(CAIS& ais)
-{
-    size_t start = 0;
-    for (;;) {
-        const size_t end = ais.aisText.find("\r\n", start);
-        if (end == wxString::npos)
-            break;
-        ais.Process(ais.aisText.substr(start, end - start));
-        start = end + 2;
-    }
-    ais.aisText.erase(0, start);
 }
 
 wxString Trimmed(wxString s)
@@ -436,16 +407,26 @@ TEST(AisDecode, PayloadBounds)
     EXPECT_EQ(ais.symbols[3], 63);
 }
 
-// AIS written at one end of a pseudo-terminal pair reaches the table at the other.
-TEST(AisSerial, SentencesThroughAPseudoTerminal)
-{
+// The AIS input set to COM2, end B of a pseudo-terminal bridge, with a normal user's rights (each
+// receiver opens the port after another let it go).
+class AisSerial : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(pair.Ok());
+        ASSERT_TRUE(user.Lowered());
+        store->Write("AIS Port", "COM2");
+        store->Write("Serial Device COM2", wxString(pair.B()));
+    }
+
     SocatPtyPair pair;
-    ASSERT_TRUE(pair.Ok());
-    WithoutRootPowers user; // each receiver opens the port after the other let it go
-    ASSERT_TRUE(user.Lowered());
-    ScopedSettingsStore store("RIRAV1");
-    store->Write("AIS Port", "COM2");
-    store->Write("Serial Device COM2", wxString(pair.B()));
+    WithoutRootPowers user;
+    ScopedSettingsStore store{"RIRAV1"};
+};
+
+// AIS written at one end of a pseudo-terminal pair reaches the table at the other.
+TEST_F(AisSerial, SentencesThroughAPseudoTerminal)
+{
     MessageRecorder messages;
     CAIS ais;
     ASSERT_EQ(ais.Open(), 0);
@@ -496,6 +477,57 @@ TEST(AisSerial, SentencesThroughAPseudoTerminal)
     EXPECT_EQ(messages.Count(), 0u) << "the caller shows what it is told";
 }
 
+// A serial AIS port whose bridge is restarted, or that stays away a while (an adapter pulled):
+// the receiver lets the vanished terminal go, says once why the port does not open, and takes the
+// port again by itself once it is back, with a normal user's rights.
+TEST_F(AisSerial, APortThatGoesIsSaidOnceAndTakenAgain)
+{
+    MessageRecorder messages;
+    LaterClock clock;
+    CAIS ais;
+    ASSERT_EQ(ais.Open(), 0);
+    std::vector<wxString> told;
+    const std::string corpus = ReadFile(kCorpus);
+    auto shipsArrive = [&](const char* why) {
+        SCOPED_TRACE(why);
+        ais.ClearAIS();
+        ASSERT_TRUE(pair.WriteA(corpus));
+        ReadUntil(ais, &told, [&] { return ais.aisText.length() >= corpus.size(); });
+        ProcessReceived(ais);
+        EXPECT_EQ(Used(ais), 15);
+    };
+    shipsArrive("first bridge");
+
+    ASSERT_TRUE(pair.Restart());
+    ReadUntil(ais, &told, [&] { return !ais.serialPort->IsOpen(); });
+    EXPECT_FALSE(ais.serialPort->IsOpen()) << "the vanished terminal is let go";
+    ais.ReadAIS();
+    EXPECT_TRUE(ais.serialPort->IsOpen()) << "the restarted bridge is taken at the next tick";
+    shipsArrive("restarted bridge");
+    EXPECT_TRUE(told.empty());
+
+    pair.Stop();
+    ReadUntil(ais, &told, [&] { return !told.empty(); });
+    for (int i = 0; i < 3; ++i) {
+        clock.Later();
+        ReadOnce(ais, &told);
+    }
+    EXPECT_EQ(told, std::vector<wxString>{" Sorry - " + wxString(pair.B()) + " not found"});
+    ASSERT_TRUE(pair.Restart());
+    ais.ReadAIS();
+    EXPECT_FALSE(ais.serialPort->IsOpen()) << "tried again before the retry interval";
+    clock.Later();
+    shipsArrive("bridge back");
+    EXPECT_EQ(told.size(), 1u);
+
+    // Switched off, the port is not taken again.
+    ais.Close();
+    clock.Later();
+    ais.ReadAIS();
+    EXPECT_FALSE(ais.serialPort->IsOpen());
+    EXPECT_EQ(messages.Count(), 0u) << "the caller shows what it is told";
+}
+
 TEST(AisOpen, UnsupportedNamesAndNoServer)
 {
     ScopedSettingsStore store("RIRAV1");
@@ -522,22 +554,10 @@ TEST(AisOpen, UnsupportedNamesAndNoServer)
 // opens again.
 TEST(AisTcp, FeederLinkIsReadAndReopenedAfterThePeerCloses)
 {
-    TestTempDir dir;
     // The feed carries GPS sentences among the AIS ones; they are passed over.
-    const std::string feed = dir.Path() + "/feed";
-    std::ofstream(feed, std::ios::binary)
-        << "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\r\n"
-        << ReadFile(kCorpus) << "$GPGLL,4916.45,N,12311.12,W,225444,A*31\r\n";
-    const std::string portFile = dir.Path() + "/port";
-    TestChild feeder(
-        {"/usr/bin/python3", std::string(TEST_SOURCE_DIR) + "/testdata/tcp_feeder.py", portFile, feed});
-    ASSERT_TRUE(WaitForPath(portFile));
-    const std::string port = ReadFile(portFile);
-
-    ScopedSettingsStore store("RIRAV1");
-    store->Write("AIS Port", "TCP/IP");
-    store->Write("AIS IP", "127.0.0.1");
-    store->Write("AIS IPPort", wxString(port));
+    AisFeeder feeder("$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\r\n" +
+                     ReadFile(kCorpus) + "$GPGLL,4916.45,N,12311.12,W,225444,A*31\r\n");
+    ASSERT_TRUE(feeder.Ok());
     MessageRecorder messages;
     CAIS ais;
     for (int round = 0; round < 2; ++round) {

@@ -3,6 +3,11 @@
 #include "platform/Messages.h"
 #include "platform/Time.h"
 
+GpsServerLink::GpsServerLink(const wxString& failure, const wxString& server)
+    : failureText(failure), serverText(server)
+{
+}
+
 GpsServerLink::~GpsServerLink()
 {
     Stop();
@@ -24,28 +29,22 @@ GpsServerLink::State GpsServerLink::Poll(const wxString& host, int port, wxStrin
             return State::Connecting;
         attempt.join();
         if (attemptLinked) {
-            failureTold = false;
+            reopen.Opened();
             connectedMs = EpochMilliseconds(NowInstant());
             return State::Connected;
         }
-        lastFailureMs = EpochMilliseconds(NowInstant());
-        if (!failureTold) {
-            failureTold = true;
-            if (toTell)
-                *toTell =
-                    MessageWithCause("GPS Could not be opened", "The GPS server " + attemptServer +
-                                                                    " cannot be reached: " + attemptCause);
-        }
+        reopen.Tried(); // the interval counts from the failure, after a connect that took long
+        if (reopen.Failed() && toTell)
+            *toTell = MessageWithCause(failureText, "The " + serverText + " " + attemptServer +
+                                                        " cannot be reached: " + attemptCause);
         return State::Failed;
     }
     if (socket.IsConnected() && !socket.Error())
         return State::Connected;
 
-    // A server that is not there is tried again calmly; a clock set back does not hold it off.
-    const long long now = EpochMilliseconds(NowInstant());
-    if (tried && now >= lastFailureMs && now - lastFailureMs < RetryIntervalMs)
+    // A server that is not there is tried again calmly.
+    if (!reopen.TryNow())
         return State::Failed;
-    tried = true;
     attemptDone.store(false);
     attemptLinked = false;
     attemptServer = wxString::Format("%s port %d", QuotedForMessage(host), port); // a setting, as typed
@@ -69,10 +68,10 @@ bool GpsServerLink::Lost()
     const bool held = now < connectedMs || now - connectedMs >= HeldMs;
     const bool tell = !lossTold || held;
     lossTold = true;
-    failureTold = true;
-    // A server that hangs up at once is tried no more often than one that refuses.
-    tried = true;
-    lastFailureMs = now;
+    // A server that hangs up at once is tried no more often than one that refuses, and failing to
+    // reach it again is not said until the link has been up.
+    reopen.Lost(false);
+    reopen.Failed();
     return tell;
 }
 
@@ -80,7 +79,17 @@ void GpsServerLink::Reset()
 {
     Stop();
     socket.Close();
-    failureTold = false;
+    reopen.Reset();
     lossTold = false;
-    tried = false;
+}
+
+void GpsServerLink::OwnAttempt(bool linked)
+{
+    reopen.Tried();
+    if (linked) {
+        reopen.Opened();
+        connectedMs = EpochMilliseconds(NowInstant());
+    } else {
+        reopen.Failed();
+    }
 }

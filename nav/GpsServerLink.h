@@ -1,9 +1,11 @@
 #pragma once
-// The chart viewer's link to a GPS server that sends NMEA over TCP. The connect runs on a thread of
-// its own, so that a server that refuses or never answers costs the window's thread nothing; after
-// a failed attempt, and after a loss, the next one waits RetryIntervalMs. The first failure since
-// the link was last up is for the person to hear, once; so is the first loss, and a later one only
+// The chart viewer's link to a server that sends NMEA over TCP (a GPS server, or an AIS server once
+// its first connect was made). The connect runs on a thread of its own, so that a server that
+// refuses or never answers costs the window's thread nothing; after a failed attempt, and after a
+// loss, the next one waits RetryIntervalMs (the ports' ReopenRule). The first failure since the
+// link was last up is for the person to hear, once; so is the first loss, and a later one only
 // when the connection lost had held (a server that takes each connection and hangs up is said once).
+#include "platform/SerialPort.h"
 #include "platform/TcpClient.h"
 
 #include <wx/string.h>
@@ -13,13 +15,16 @@
 
 class GpsServerLink {
 public:
-    static constexpr int RetryIntervalMs = 10000;
+    static constexpr int RetryIntervalMs = ReopenRule::RetryIntervalMs;
     // A server that does not answer is given up after this long (on the connect's own thread).
     static constexpr int ConnectTimeoutMs = 5000;
     // A connection that stayed up this long held: its loss is told again.
     static constexpr int HeldMs = 60000;
 
-    GpsServerLink() = default;
+    // failure: the first line of what a failure to connect says; server: what the server is
+    // called on its second line ("The GPS server 10.0.0.2 port 2947 cannot be reached: ...").
+    explicit GpsServerLink(const wxString& failure = "GPS Could not be opened",
+                           const wxString& server = "GPS server");
     // Ends an attempt under way (within a tenth of a second) and joins its thread.
     ~GpsServerLink();
     GpsServerLink(const GpsServerLink&) = delete;
@@ -38,6 +43,9 @@ public:
     // Ends any attempt and the link (GPS switched off or another server chosen): the next Poll
     // starts afresh, and a failure or a loss is told again.
     void Reset();
+    // The owner connected socket itself, at once, and told a failure itself: counted as an attempt
+    // of the link's own, so that the next waits the retry interval and the failure is not said twice.
+    void OwnAttempt(bool linked);
 
     // The connection. The attempt's thread owns it while Poll says Connecting.
     TcpClient socket;
@@ -51,9 +59,9 @@ private:
     bool attemptLinked = false;
     wxString attemptCause;
     wxString attemptServer;
-    bool failureTold = false;
+    wxString failureText;
+    wxString serverText;
+    ReopenRule reopen;
     bool lossTold = false;
     long long connectedMs = 0;
-    bool tried = false;
-    long long lastFailureMs = 0;
 };

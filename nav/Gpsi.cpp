@@ -5,7 +5,6 @@
 #include "platform/Messages.h"
 #include "platform/SerialPort.h"
 #include "platform/Settings.h"
-#include "platform/Time.h"
 
 #include <charconv>
 #include <cmath>
@@ -96,10 +95,9 @@ void CGpsi::ReportUnsupportedPort(const wxString& name)
 int CGpsi::Open()
 {
     const int result = OpenPort();
-    lastOpenTryMs = EpochMilliseconds(NowInstant());
-    openTried = true;
+    reopen.Tried();
     if (result == 1)
-        absenceSaid = true; // the caller reports it
+        reopen.Failed(); // the caller reports it
     return result;
 }
 
@@ -143,35 +141,26 @@ int CGpsi::OpenPort()
     if (serialPort->GetSettingsAsString(settingsText, sizeof settingsText) == -1)
         return -1;
     isOpen = true;
-    absenceSaid = false;
+    reopen.Opened();
     return 0;
 }
 
 void CGpsi::ReadGps()
 {
     if (!isOpen) {
-        // An absent port is tried again calmly; a clock set back does not hold the retry off.
-        const long long now = EpochMilliseconds(NowInstant());
-        if (openTried && now >= lastOpenTryMs && now - lastOpenTryMs < RetryIntervalMs)
+        if (!reopen.TryNow())
             return;
-        openTried = true;
-        lastOpenTryMs = now;
-        if (OpenPort() == 1 && !absenceSaid) {
-            absenceSaid = true;
+        if (OpenPort() == 1 && reopen.Failed())
             ShowMessage(MessageWithCause("GPS Could not be opened", openProblem), "Message", wxOK | wxCENTRE);
-        }
         if (!isOpen)
             return;
     }
     const int count = serialPort->Read(readBuffer, ReadBufferSize);
-    if (count > 0) {
+    if (count > 0)
         receivedText += wxString::From8BitData(readBuffer, size_t(count));
-    } else if (count < 0 || serialPort->HasGone()) {
-        // The device went (an unplugged USB receiver): it is looked for again from the next try.
-        serialPort->Close();
+    // The device went (an unplugged USB receiver): it is looked for again from the next tick.
+    else if (reopen.Gone(*serialPort, count))
         isOpen = false;
-        openTried = false;
-    }
 }
 
 bool CGpsi::CheckSum(const wxString& sentence, const wxString& talker) const

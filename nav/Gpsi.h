@@ -2,6 +2,7 @@
 // The chart viewer's GPS receiver: collects NMEA 0183 text from a serial port (or from the
 // frame's TCP link, which appends to receivedText) and decodes its GLL, RMC and GGA sentences.
 #include "nav/nmea/Latin1.h"
+#include "platform/SerialPort.h"
 
 #include <wx/string.h>
 
@@ -9,7 +10,6 @@
 #include <string>
 
 class NmeaScan;
-class wxSerialPort;
 
 class CGpsi {
 public:
@@ -29,7 +29,7 @@ public:
     // its device, as an unplugged USB receiver) is tried again at most every RetryIntervalMs, and
     // "GPS Could not be opened" is said once until it opens.
     void ReadGps();
-    static constexpr int RetryIntervalMs = 10000;
+    static constexpr int RetryIntervalMs = ReopenRule::RetryIntervalMs;
     // Checks the NMEA checksum of a sentence given without "$" and its talker (for example
     // "RMC,...*6A\r\n"); talker is the sentence's own two-letter talker.
     bool CheckSum(const wxString& sentence, const wxString& talker = "GP") const;
@@ -79,7 +79,5 @@ private:
     int OpenPort();
     wxString lastUnsupportedName;
     wxString openProblem;     // the device and why it did not open, for the message
-    bool absenceSaid = false; // the user knows the port did not open
-    bool openTried = false;
-    long long lastOpenTryMs = 0;
+    ReopenRule reopen;
 };

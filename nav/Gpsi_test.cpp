@@ -473,14 +473,7 @@ TEST(GpsSerial, AnAbsentPortIsSaidOnceAndTriedAgainCalmly)
     store->Write("Com Port", "COM1");
     store->Write("Serial Device COM1", wxString(path));
     MessageRecorder messages;
-    struct ClockBack {
-        ~ClockBack() { SetTestClockOffset(0); }
-    } clockBack;
-    long long ahead = 0;
-    auto later = [&] {
-        ahead += CGpsi::RetryIntervalMs;
-        SetTestClockOffset(ahead);
-    };
+    TestClockSteps clock(CGpsi::RetryIntervalMs);
 
     CGpsi gps;
     for (int i = 0; i < 5; ++i)
@@ -496,7 +489,7 @@ TEST(GpsSerial, AnAbsentPortIsSaidOnceAndTriedAgainCalmly)
     ASSERT_EQ(symlink(pair->B().c_str(), path.c_str()), 0);
     gps.ReadGps();
     EXPECT_FALSE(gps.isOpen) << "tried again before the retry interval";
-    later();
+    clock.Later();
     gps.ReadGps();
     ASSERT_TRUE(gps.isOpen);
     ASSERT_TRUE(pair->WriteA(kRmc));
@@ -515,7 +508,7 @@ TEST(GpsSerial, AnAbsentPortIsSaidOnceAndTriedAgainCalmly)
     }
     EXPECT_FALSE(gps.isOpen);
     for (int i = 0; i < 3; ++i) {
-        later();
+        clock.Later();
         gps.ReadGps();
     }
     EXPECT_FALSE(gps.isOpen);
@@ -525,7 +518,7 @@ TEST(GpsSerial, AnAbsentPortIsSaidOnceAndTriedAgainCalmly)
     // The owner's own Open reports its failure itself: the tick adds no message for it.
     CGpsi other;
     EXPECT_EQ(other.Open(), 1);
-    later();
+    clock.Later();
     other.ReadGps();
     EXPECT_EQ(messages.Count(), 2u);
 }

@@ -1,5 +1,7 @@
 #include "platform/SerialPort.h"
 
+#include "platform/Time.h"
+
 #include <wx/confbase.h>
 
 #include <cerrno>
@@ -298,6 +300,57 @@ bool wxSerialPort::HasGone() const
 bool wxSerialPort::WaitWritable(int timeoutMs)
 {
     return PollFd(fd, POLLOUT, timeoutMs);
+}
+
+bool ReopenRule::TryNow()
+{
+    const long long now = EpochMilliseconds(NowInstant());
+    if (tried && now >= lastTryMs && now - lastTryMs < RetryIntervalMs)
+        return false;
+    tried = true;
+    lastTryMs = now;
+    return true;
+}
+
+void ReopenRule::Tried()
+{
+    tried = true;
+    lastTryMs = EpochMilliseconds(NowInstant());
+}
+
+bool ReopenRule::Failed()
+{
+    const bool tell = !failureTold;
+    failureTold = true;
+    return tell;
+}
+
+void ReopenRule::Opened()
+{
+    failureTold = false;
+}
+
+void ReopenRule::Lost(bool tryAtOnce)
+{
+    if (tryAtOnce)
+        tried = false;
+    else
+        Tried();
+}
+
+bool ReopenRule::Gone(wxSerialPort& port, int result)
+{
+    if (!port.IsOpen() || (result >= 0 && !port.HasGone()))
+        return false;
+    port.Close();
+    Lost();
+    return true;
+}
+
+void ReopenRule::Reset()
+{
+    tried = false;
+    failureTold = false;
 }
 
 timer::timer(unsigned int theMsec, std::atomic<int>* theExitflag, void* (*theExitfnc)(void*))

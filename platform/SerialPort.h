@@ -105,6 +105,41 @@ private:
     wxString openError;
 };
 
+// When a port (or link) that the program keeps open is tried again, and when its trouble is told.
+// Every reader and writer of a device follows it: a port that will not open is told once, naming
+// it and the cause, and tried again at most every RetryIntervalMs until it opens; one that was
+// open and went (a read or write error, a hang-up, its device vanished) is let go and tried again
+// at once, and a failure to open it then is told once more. Nothing here waits or shows anything:
+// the owner opens, reads and says.
+class ReopenRule {
+public:
+    static constexpr int RetryIntervalMs = 10000;
+
+    // True when a try is due now, which counts it: at once after Lost or Reset, else once the
+    // retry interval has passed since the last try (a clock set back does not hold it off).
+    bool TryNow();
+    // Counts a try made now whatever is due (the owner's own open).
+    void Tried();
+    // The try failed: true when this failure is the person's to hear, the first since the port
+    // was last open. The owner that reports a failure itself calls it too, so it is not told twice.
+    bool Failed();
+    // The port opened: its next failure is told again.
+    void Opened();
+    // The port that was open went: it is tried again at once (or only after the retry interval,
+    // for a link whose peer may hang up at each connection).
+    void Lost(bool tryAtOnce = true);
+    // After a read or write on the open port that gave result: true when the port has gone (an
+    // error, or a hang-up), which closes it and counts as Lost.
+    bool Gone(wxSerialPort& port, int result);
+    // Another port chosen: tried at once, and a failure told again.
+    void Reset();
+
+private:
+    bool tried = false;
+    long long lastTryMs = 0;
+    bool failureTold = false;
+};
+
 // The kit's one-shot timer: after msec milliseconds sets *exitflag to 1 (and calls exitfnc with
 // exitflag, when given). stop() ends it early; the destructor stops and joins the thread.
 class timer {

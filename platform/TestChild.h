@@ -168,8 +168,7 @@ public:
     {
         a = dir.Path() + "/a";
         b = dir.Path() + "/b";
-        child.Start({"socat", "PTY,raw,echo=0,link=" + a, "PTY,raw,echo=0,link=" + b});
-        ok = WaitForPath(a) && WaitForPath(b);
+        Start();
     }
     bool Ok() const { return ok; }
     const std::string& A() const { return a; }
@@ -181,6 +180,25 @@ public:
     {
         if (fd >= 0)
             close(fd);
+    }
+
+    // Ends the bridge: both terminals vanish, as a pulled USB adapter's does.
+    void Stop()
+    {
+        if (fd >= 0)
+            close(fd);
+        fd = -1;
+        child.Stop();
+        unlink(a.c_str()); // socat removes its links as it ends; a killed one may not
+        unlink(b.c_str());
+        ok = false;
+    }
+    // A new bridge under the same names, as one restarted: true once both ends are there.
+    bool Restart()
+    {
+        Stop();
+        Start();
+        return ok;
     }
 
     // Writes text at end A, which stays open from the first write to the end.
@@ -201,6 +219,12 @@ public:
     }
 
 private:
+    void Start()
+    {
+        child.Start({"socat", "PTY,raw,echo=0,link=" + a, "PTY,raw,echo=0,link=" + b});
+        ok = WaitForPath(a) && WaitForPath(b);
+    }
+
     TestTempDir dir;
     TestChild child;
     std::string a, b;

@@ -129,9 +129,22 @@ bool GpsOutput::ComOpen()
         path = comPort;
     }
     serialDevice = path;
+    keepSerial = true;
+    reopen.Tried();
+    if (!OpenDevice()) {
+        reopen.Failed(); // the caller reports it
+        return false;
+    }
+    reopen.Opened();
+    return true;
+}
+
+bool GpsOutput::OpenDevice()
+{
+    openProblem.clear();
     wxSerialPort_DCS dcs; // 8 data bits, no parity, 1 stop bit, no handshake
-    if (serial->Open(path.fn_str(), &dcs) < 0) {
-        openProblem = path + " " + serial->OpenError();
+    if (serial->Open(serialDevice.fn_str(), &dcs) < 0) {
+        openProblem = serialDevice + " " + serial->OpenError();
         return false;
     }
     serial->SetBaudRate(4800);
@@ -140,6 +153,23 @@ bool GpsOutput::ComOpen()
         return false;
     serial->SendBreak(2);
     return true;
+}
+
+void GpsOutput::WriteSerial(const std::string& sentence)
+{
+    if (!serial->IsOpen()) {
+        if (!keepSerial || !reopen.TryNow())
+            return;
+        if (!OpenDevice()) {
+            serial->Close();
+            if (reopen.Failed())
+                ShowMessage(OpenFailure(), "Message", wxOK);
+            return;
+        }
+        reopen.Opened();
+    }
+    // A port that went is let go here and taken again from the next fix.
+    reopen.Gone(*serial, serial->Write(sentence.data(), sentence.size()));
 }
 
 wxString GpsOutput::OpenFailure() const
@@ -173,6 +203,7 @@ void GpsOutput::Close()
     watchedListener = -1;
     server.Close();
     serial->Close();
+    keepSerial = false;
 }
 
 bool GpsOutput::Update(CGPSx& gps, GpsStation& station, const wxString& pictureFolder, const wxDateTime& now)
@@ -190,8 +221,8 @@ bool GpsOutput::Update(CGPSx& gps, GpsStation& station, const wxString& pictureF
         if (comPort == "TCP/IP") {
             if (server.ClientCount() > 0)
                 server.SendAll(sentence);
-        } else if (serial->IsOpen()) {
-            serial->Write(sentence.data(), sentence.size());
+        } else {
+            WriteSerial(sentence);
         }
     }
 
@@ -238,6 +269,7 @@ void GpsOutput::ApplyDialog(bool agreed, const wxString& choice, const wxString&
             serial = std::make_unique<wxSerialPort>(); // the old one closes
         comPort = choice;
         tcpPort = port;
+        reopen.Reset();
         if (IsSerialChoice(comPort) && !ComOpen()) {
             ShowMessage(OpenFailure(), "Message", wxOK);
             comPort = "NONE";

@@ -56,6 +56,9 @@ public:
     void ReadSettings();
 
     // Opens the serial output named by comPort at 4800 baud; true on success and for "TCP/IP".
+    // A failure is the caller's to report (OpenFailure); the chosen port is then tried again by
+    // Update, as is one that goes while it is written (a USB adapter pulled, a bridge restarted),
+    // and the first failure of those tries is told once.
     bool ComOpen();
     // After a ComOpen that failed: "Invalid Com Port or Com Port in use" with the device and why
     // on a second line ("/dev/ttyUSB0 Port busy"), as the user is told.
@@ -95,11 +98,17 @@ private:
     // accepted when it connects rather than at the next idle tick (none come during a pass).
     // Without an application (headless tests) nothing is watched and the ticks poll alone.
     void WatchListener();
+    // Opens serialDevice at 4800 baud; openProblem says why not.
+    bool OpenDevice();
+    // The sentence to the serial port, taking the port again when it went and is due a try.
+    void WriteSerial(const std::string& sentence);
 
     wxConfigBase* config;
     wxString openProblem; // the device and why the last ComOpen failed
     TcpServer server;
     std::unique_ptr<wxSerialPort> serial;
+    ReopenRule reopen;
+    bool keepSerial = false; // from ComOpen of a serial port to Close
     struct ListenerHandler;
     std::unique_ptr<ListenerHandler> listenerHandler;
     std::unique_ptr<wxEventLoopSource> listenerWatch;

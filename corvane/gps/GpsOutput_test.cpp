@@ -10,6 +10,7 @@
 #include "platform/TestChild.h"
 #include "platform/TestOutput_testutil.h"
 #include "platform/Time.h"
+#include "platform/testing/TestClock.h"
 #include "platform/testing/WithoutRootPowers.h"
 
 #include <gtest/gtest.h>
@@ -294,6 +295,80 @@ TEST(GpsOutput, TheSerialOutputOpensAgainAndAFailureSaysWhy)
     EXPECT_EQ(messages.Messages()[0].text, busy);
     EXPECT_EQ(messages.Messages()[0].caption, "Message");
     EXPECT_EQ(f.out.comPort, "NONE");
+}
+
+// A serial output whose port goes while it is written (a bridge restarted, an adapter pulled): the
+// port is let go, a failure to take it again is said once, naming the port and the cause, and the
+// port is taken again by itself once it is back; a normal user's rights do.
+TEST(GpsOutput, ASerialPortThatGoesIsSaidOnceAndTakenAgain)
+{
+    SocatPtyPair pair;
+    ASSERT_TRUE(pair.Ok());
+    Fixture f;
+    MessageRecorder messages;
+    WithoutRootPowers user;
+    ASSERT_TRUE(user.Lowered());
+    TestClockSteps clock(ReopenRule::RetryIntervalMs);
+    f.store->Write("Serial Device COM2", wxString(pair.A()));
+    CGPSx gps = WorkedFix();
+    f.out.ApplyDialog(true, "COM2", "2111", gps);
+    ASSERT_TRUE(f.out.Serial().IsOpen());
+    // Each fix sent reaches a reader at the bridge's other end.
+    auto sentReaches = [&](const char* why) {
+        SCOPED_TRACE(why);
+        wxSerialPort peer;
+        wxSerialPort_DCS dcs;
+        dcs.baud = 4800;
+        if (peer.Open(pair.B().c_str(), &dcs) < 0) {
+            ADD_FAILURE() << peer.OpenError();
+            return;
+        }
+        gps.fix = true;
+        EXPECT_TRUE(f.Update(gps));
+        std::string got;
+        char ch;
+        while (got.find(kExpected) == std::string::npos && peer.Readv(&ch, 1, 3000) == 1)
+            got += ch; // after the break's zero byte
+        EXPECT_NE(got.find(kExpected), std::string::npos) << got;
+    };
+    sentReaches("first bridge");
+
+    // Restarted between two fixes: the write finds the old terminal gone, the next fix opens
+    // the new one, and nobody needs telling.
+    ASSERT_TRUE(pair.Restart());
+    gps.fix = true;
+    f.Update(gps);
+    EXPECT_FALSE(f.out.Serial().IsOpen()) << "the vanished terminal is let go";
+    sentReaches("restarted bridge");
+    EXPECT_EQ(messages.Count(), 0u);
+
+    // Gone for longer: said once, tried calmly, taken again once it is back.
+    pair.Stop();
+    for (int i = 0; i < 4; ++i) {
+        if (i > 1)
+            clock.Later();
+        gps.fix = true;
+        f.Update(gps);
+    }
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text,
+              "Invalid Com Port or Com Port in use\n" + wxString(pair.A()) + " not found");
+    EXPECT_EQ(messages.Messages()[0].caption, "Message");
+    ASSERT_TRUE(pair.Restart());
+    gps.fix = true;
+    f.Update(gps);
+    EXPECT_FALSE(f.out.Serial().IsOpen()) << "tried again before the retry interval";
+    clock.Later();
+    sentReaches("bridge back");
+    EXPECT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(f.out.comPort, "COM2");
+
+    // Closed by its owner, the output takes no port again.
+    f.out.Close();
+    clock.Later();
+    gps.fix = true;
+    f.Update(gps);
+    EXPECT_FALSE(f.out.Serial().IsOpen());
 }
 
 TEST(GpsOutput, DialogChoicesAndTheirFailures)

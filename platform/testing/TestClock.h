@@ -8,3 +8,21 @@
 void SetTestClockOffset(int64_t milliseconds);
 // The tick interval (10 ms or more, 0 for none) that speeds up the programs' timers.
 void SetTestTickInterval(int milliseconds);
+
+// Moves the clock on by a step at each Later() for one test, and back to the true time at its end.
+class TestClockSteps {
+public:
+    explicit TestClockSteps(int64_t theStep) : step(theStep) {}
+    ~TestClockSteps() { SetTestClockOffset(0); }
+    TestClockSteps(const TestClockSteps&) = delete;
+    TestClockSteps& operator=(const TestClockSteps&) = delete;
+    void Later()
+    {
+        ahead += step;
+        SetTestClockOffset(ahead);
+    }
+
+private:
+    int64_t step;
+    int64_t ahead = 0;
+};
