@@ -904,9 +904,9 @@ void XCorvaneView::OnFaxStop(wxCommandEvent& event)
     const wxDateTime now = doc->CorrectedNow();
     // Stopped by hand within the planned pass: its satellite is still up, and that pass is not
     // to be planned and received again.
-    if (event.GetId() == ID_STOP_RECEIVING &&
+    if (event.GetId() == ID_STOP_RECEIVING && doc->passSat >= 0 && doc->passSat < CElements::SLOTS &&
         PassCapture::PassInView(doc->passPlanned, doc->nextAos, doc->nextLos, now))
-        planner.LeaveOut(doc->passSat, doc->nextLos);
+        planner.LeaveOut(doc->elements[doc->passSat], doc->nextLos);
     SessionStop stop;
     stop.pictureFolder = PictureFolder(*doc);
     stop.dataFolder = WorkingFolder();

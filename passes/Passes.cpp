@@ -4,6 +4,7 @@
 
 #include <wx/confbase.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -192,6 +193,12 @@ void CPassPlanner::ActivateTimer(const PassSearch& search, const wxDateTime& now
             entry.los = FromEpochMilliseconds(0);
             entry.maxElevation = 0;
         }
+    // A pass found from now starts a minute before it at the earliest: one left out that ended
+    // before that can match no pass any more, and a later take-back is for a pass still up.
+    const wxDateTime earliestAos = AddSeconds(now, -BACK_STEP_SECONDS);
+    leftOut.erase(std::remove_if(leftOut.begin(), leftOut.end(),
+                                 [&](const LeftOut& out) { return !(earliestAos < out.los); }),
+                  leftOut.end());
 
     for (int slot = 0; slot < CElements::SLOTS; ++slot) {
         if (!search.active[slot] || !search.elements)
@@ -210,7 +217,7 @@ void CPassPlanner::ActivateTimer(const PassSearch& search, const wxDateTime& now
                 skeddat found;
                 FollowPass(model, search.minElevation, t, found);
                 // The search goes on from its LOS as after any pass: the slot still gets its four.
-                if (slot != leftOutSlot || !(found.aos < leftOutLos)) {
+                if (!IsLeftOut(set, found)) {
                     found.text = PassText(search.stationLat, search.stationLon, set, found.aos, found.los);
                     schedule[slot][j++] = found;
                 }
@@ -222,17 +229,37 @@ void CPassPlanner::ActivateTimer(const PassSearch& search, const wxDateTime& now
     ChooseNextPass(now, plan);
 }
 
-void CPassPlanner::LeaveOut(int slot, const wxDateTime& los)
+namespace {
+std::string SatelliteOf(const keps& set)
 {
-    leftOutSlot = slot;
-    leftOutLos = los;
+    return set.text[1]; // the catalogue number of line 1
+}
+} // namespace
+
+bool CPassPlanner::IsLeftOut(const keps& set, const skeddat& pass) const
+{
+    const std::string satellite = SatelliteOf(set);
+    for (const LeftOut& out : leftOut)
+        if (out.satellite == satellite && pass.aos < out.los)
+            return true;
+    return false;
+}
+
+void CPassPlanner::LeaveOut(const keps& set, const wxDateTime& los)
+{
+    const std::string satellite = SatelliteOf(set);
+    leftOut.erase(std::remove_if(leftOut.begin(), leftOut.end(),
+                                 [&](const LeftOut& out) { return out.satellite == satellite; }),
+                  leftOut.end());
+    leftOut.push_back({satellite, los});
 }
 
 bool CPassPlanner::TakeBack()
 {
-    const bool was = leftOutSlot >= 0;
-    leftOutSlot = -1;
-    return was;
+    if (leftOut.empty())
+        return false;
+    leftOut.pop_back();
+    return true;
 }
 
 void CPassPlanner::ChooseNextPass(const wxDateTime& now, PassPlan& plan) const

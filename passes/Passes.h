@@ -100,11 +100,12 @@ public:
     void ActivateTimer(const PassSearch& search, const wxDateTime& now, PassPlan& plan);
 
     // A pass whose reception was stopped by hand: while its satellite is still up a plan from
-    // now would find it again and the heartbeat receive it at once, so the slot's pass that
-    // starts before `los` (the pass's planned LOS) is left out of every plan. A later call takes
-    // its place.
-    void LeaveOut(int slot, const wxDateTime& los);
-    // The pass left out is planned again (a reception started by hand); false when none was.
+    // now would find it again and the heartbeat receive it at once, so the pass of that
+    // satellite (`set`'s, in whichever slot it is then) that starts before `los` (the pass's
+    // planned LOS) is left out of every plan. Every pass so stopped stays left out, however many
+    // are; a satellite's later stop replaces its earlier one.
+    void LeaveOut(const keps& set, const wxDateTime& los);
+    // The pass left out last is planned again (a reception started by hand); false when none was.
     bool TakeBack();
 
     // The choice of the next pass (ChoosePass) among the entries whose AOS lies between 1985 and
@@ -113,8 +114,14 @@ public:
     void ChooseNextPass(const wxDateTime& now, PassPlan& plan) const;
 
 private:
-    int leftOutSlot = -1;
-    wxDateTime leftOutLos;
+    // A satellite is known by its catalogue number: an element update may move it to another
+    // slot between the stop and the LOS.
+    struct LeftOut {
+        std::string satellite;
+        wxDateTime los;
+    };
+    std::vector<LeftOut> leftOut; // in the order of the stops
+    bool IsLeftOut(const keps& set, const skeddat& pass) const;
 };
 
 // The pass to receive: the one that starts first, unless a pass that starts before that one ends

@@ -2,6 +2,7 @@
 
 #include "passes/OrbitFixtures_testutil.h"
 #include "passes/PassReport.h"
+#include "passes/TwoPassesUp_testutil.h"
 #include "platform/CLocale.h"
 #include "platform/Settings.h"
 #include "platform/TimeZone_testutil.h"
@@ -481,7 +482,7 @@ TEST_F(PlannerFixture, APassLeftOutIsNotPlannedAgainWhileItsSatelliteIsUp)
     PassPlan after;
     CPassPlanner().ActivateTimer(search, FromEpochMilliseconds(los + 1000), after);
 
-    planner.LeaveOut(slot, pass.los);
+    planner.LeaveOut(e.elements[slot], pass.los);
     const struct {
         const char* when;
         int64_t at;
@@ -503,7 +504,7 @@ TEST_F(PlannerFixture, APassLeftOutIsNotPlannedAgainWhileItsSatelliteIsUp)
 
     // Another satellite's pass left out leaves this one planned.
     CPassPlanner other;
-    other.LeaveOut((slot + 1) % 3, pass.los);
+    other.LeaveOut(e.elements[(slot + 1) % 3], pass.los);
     other.ActivateTimer(search, during, plan);
     EXPECT_EQ(plan.passSat, slot);
     EXPECT_LT(EpochMilliseconds(plan.nextAos), EpochMilliseconds(during));
@@ -514,6 +515,65 @@ TEST_F(PlannerFixture, APassLeftOutIsNotPlannedAgainWhileItsSatelliteIsUp)
     planner.ActivateTimer(search, during, plan);
     EXPECT_EQ(plan.passSat, slot);
     EXPECT_LT(EpochMilliseconds(plan.nextAos), EpochMilliseconds(during));
+}
+
+// Two satellites up together, both passes stopped by hand in turn (the second taken at once after
+// the first was stopped): each stays left out while its satellite is up, also when an element
+// update between the stops and the LOS puts the satellites in other slots. Start Receiving takes
+// back the pass stopped last, then the one before it.
+TEST_F(PlannerFixture, PassesStoppedInTurnStayLeftOutWhateverSlotsTheirSatellitesTake)
+{
+    for (int slot = 0; slot < 3; ++slot)
+        search.active[slot] = true;
+    // Two minutes into the later of two overlapping passes, both up for 3 minutes more.
+    const wxDateTime now = TwoSatellitesUp(search, Utc(2024, 5, 20, 0), 10, 120 * 1000, 180 * 1000);
+    ASSERT_TRUE(now.IsValid()) << "no two satellites up together";
+    const int64_t both = EpochMilliseconds(now);
+
+    CPassPlanner planner;
+    PassPlan plan;
+    // Stops the pass that a plan at `t` takes, in view; returns its satellite's name.
+    auto stopPlanned = [&](const CElements& sets, const wxDateTime& t) {
+        planner.ActivateTimer(search, t, plan);
+        EXPECT_LT(EpochMilliseconds(plan.nextAos), EpochMilliseconds(t)) << "a pass in view";
+        planner.LeaveOut(sets.elements[plan.passSat], plan.nextLos);
+        return sets.elements[plan.passSat].text[0];
+    };
+    const std::string first = stopPlanned(e, now);
+    const std::string second = stopPlanned(e, now);
+    ASSERT_NE(first, second) << "the other satellite's pass, in view";
+
+    // The same sets in the reverse order, as an update that reorders the slots leaves them.
+    CElements reordered;
+    for (int slot = 0; slot < 3; ++slot)
+        reordered.elements[slot] = e.elements[2 - slot];
+    const struct {
+        const char* what;
+        const CElements* sets;
+    } orders[] = {{"the slots as at the stops", &e}, {"the slots reordered", &reordered}};
+    const int64_t times[] = {both + 1000, both + 90 * 1000, both + 170 * 1000};
+    for (const auto& order : orders)
+        for (int64_t at : times) {
+            SCOPED_TRACE(std::string(order.what) + ", " + std::to_string((at - both) / 1000) + " s on");
+            search.elements = order.sets->elements;
+            planner.ActivateTimer(search, FromEpochMilliseconds(at), plan);
+            EXPECT_GT(EpochMilliseconds(plan.nextAos), at)
+                << "a pass left out planned again: " << plan.passText;
+            for (int slot = 0; slot < 3; ++slot)
+                EXPECT_GT(EpochMilliseconds(planner.schedule[slot][0].aos), at)
+                    << order.sets->elements[slot].text[0];
+        }
+
+    // Taken back by hand: the pass stopped last, then the one before it.
+    search.elements = reordered.elements;
+    for (const std::string& name : {second, first}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(planner.TakeBack());
+        planner.ActivateTimer(search, now, plan);
+        EXPECT_LT(EpochMilliseconds(plan.nextAos), EpochMilliseconds(now));
+        EXPECT_EQ(reordered.elements[plan.passSat].text[0], name);
+    }
+    EXPECT_FALSE(planner.TakeBack());
 }
 
 TEST_F(PlannerFixture, ASatelliteThatNeverSetsIsFollowedFor10000Seconds)

@@ -6,6 +6,7 @@
 #include "kit/Ticker.h"
 #include "passes/apt/AptDemod_testutil.h"
 #include "passes/apt/AptSynth.h"
+#include "passes/TwoPassesUp_testutil.h"
 #include "passes/picture/PictureFile.h"
 
 #include <wx/dir.h>
@@ -14,6 +15,8 @@
 #include <wx/statusbr.h>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -457,6 +460,75 @@ TEST_F(CaptureFixture, PassStoppedByHandIsNotReceivedAgain)
                        [&] { return doc->receiving && view->session.capture->demod.LineNumber() <= 5; });
         ASSERT_GT(view->session.capture->demod.LineNumber(), 5);
     }
+}
+
+// Two satellites up together: the heartbeat receives the planned pass, Stop and Save stops it, the
+// heartbeat takes the other pass, in view, at once, and Stop and Save stops that one too. Neither
+// is received again while its satellite is up, also after an element update that reorders the
+// slots, and each stop stores its picture.
+TEST_F(CaptureFixture, PassesStoppedByHandInTurnAreNotReceivedAgain)
+{
+    sim->SetGpsFix(false); // the clock and the station stay the test's
+    doc->blueFreq = doc->greenFreq = doc->redFreq = doc->yellowFreq = "4";
+    doc->stationLat = 51.5;
+    doc->stationLon = -0.1;
+    // A minute into the later of two overlapping passes, both up for 150 s more.
+    const wxDateTime now = doc->CorrectedNow();
+    const wxDateTime both = TwoSatellitesUp(doc->Search(), now, 3, 60 * 1000, 150 * 1000);
+    ASSERT_TRUE(both.IsValid()) << "no two satellites up together within three days";
+    int64_t offset = clockOffsetMs + EpochMilliseconds(both) - EpochMilliseconds(now);
+    SetTestClockOffset(offset);
+    apt::AptSignalSettings signal;
+    signal.leadInSeconds = 1;
+    sim->SetAudioSource(std::make_shared<apt::AptSynthesiser>(signal));
+    auto pictures = [&] {
+        wxArrayString files;
+        wxDir::GetAllFiles(folder, &files, "*.dib", wxDIR_FILES);
+        return files.size();
+    };
+    wxCommandEvent stop(wxEVT_MENU, ID_STOP_RECEIVING);
+    std::vector<std::string> stopped;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "the planned pass" : "the other pass, in view");
+        for (int i = 0; i < 400 && !doc->receiving; ++i)
+            IdleTicks(1);
+        ASSERT_TRUE(doc->receiving) << "received from the heartbeat";
+        ASSERT_LT(EpochMilliseconds(doc->nextAos), EpochMilliseconds(doc->CorrectedNow())) << "in view";
+        const std::string satellite = doc->elements[doc->passSat].text[0];
+        for (const std::string& earlier : stopped)
+            ASSERT_NE(satellite, earlier) << "received again";
+        stopped.push_back(satellite);
+        ReceivingTicks(31 * 60,
+                       [&] { return doc->receiving && view->session.capture->demod.LineNumber() <= 5; });
+        ASSERT_GT(view->session.capture->demod.LineNumber(), 5);
+        ASSERT_TRUE(view->ProcessEvent(stop));
+        ExpectStopped();
+        EXPECT_EQ(pictures(), size_t(round + 1)) << "what came is stored";
+    }
+    // An element update before the LOS that moves every satellite to another slot: NOAA 19, 15, 18.
+    wxString text;
+    wxFFile(NIMBRA_SOURCE_DIR "/passes/testdata/noaa.txt", "rb").ReadAll(&text, wxConvISO8859_1);
+    const wxArrayString lines = wxSplit(text.BeforeLast('\n'), '\n', 0);
+    ASSERT_EQ(lines.size(), 9u);
+    wxString rotated;
+    for (int line : {6, 7, 8, 0, 1, 2, 3, 4, 5})
+        rotated += lines[line] + "\n";
+    const wxString dropped = folder + "dropped.txt";
+    wxFFile(dropped, "wb").Write(rotated, wxConvISO8859_1);
+    wxDropFilesEvent drop(wxEVT_DROP_FILES, 1, new wxString[1]{dropped});
+    view->Drop(drop);
+    ASSERT_TRUE(wxString(doc->elements[0].line[0]).StartsWith("NOAA 19"));
+    view->ActivateTimer(command); // as the map's paint after the update plans
+    // Ten seconds of ticks: five full ones.
+    for (int i = 0; i < 500; ++i) {
+        if (i % 50 == 0)
+            SetTestClockOffset(offset += 1000);
+        IdleTicks(1);
+        ASSERT_FALSE(doc->receiving) << doc->elements[doc->passSat].text[0] << " received again after " << i
+                                     << " ticks";
+    }
+    EXPECT_GT(EpochMilliseconds(doc->nextAos), EpochMilliseconds(doc->CorrectedNow())) << "the next plan";
+    EXPECT_EQ(pictures(), 2u);
 }
 
 } // namespace
