@@ -66,8 +66,9 @@ void WXZephrinView::OnDraw(wxDC* dc)
     }
     wxDC* picture = window ? kept.picture.Begin(width, height) : nullptr;
     if (!picture) {
-        // Not a window, or no picture to be had: drawn straight onto the context.
-        DrawChart(dc, true);
+        // Not a window, or no picture to be had: drawn straight onto the context. A page leaves
+        // the window alone: the key goes onto the window only when the window is what is drawn.
+        DrawChart(dc, !printing);
         if (!printing)
             MarkChartStale();
         return;
