@@ -11,9 +11,12 @@
 #include "zephrin/MyCanvas.h"
 #include "zephrin/WXZephrinDoc.h"
 #include "zephrin/WXZephrinView.h"
+#include "zephrin/ZephrinIds.h"
 #include "zephrin/testing/ViewAccess.h"
 
 #include <gtest/gtest.h>
+#include <wx/combobox.h>
+#include <wx/dcmemory.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/weakref.h>
@@ -59,9 +62,13 @@ protected:
         store->Write("WD", folder + "/");
         frame = new wxFrame(nullptr, wxID_ANY, "chart", wxPoint(0, 0), wxSize(800, 600));
         frame->CreateStatusBar(5);
+        // The record chooser, as the chart window's tool bar holds it: the chart's header names the
+        // record it shows.
+        (new wxComboBox(frame, ID_GRBCOMBO))->Hide();
         doc = new WXZephrinDoc;
         view = new PageCountingView;
         view->SetDocument(doc);
+        view->SetFrame(frame);
         Inside(view).childFrame = frame;
         canvas = new MyCanvas(view, frame, wxPoint(0, 0), frame->GetClientSize(), 0);
         Inside(view).canvas = canvas;
@@ -72,6 +79,7 @@ protected:
         ASSERT_TRUE(gribtest::WriteGribFile(std::string(path.utf8_str()), {PressureRecord()}));
         ASSERT_TRUE(doc->OpenGrib(path));
         ASSERT_TRUE(doc->showKey);
+        ASSERT_NE(doc->recordCombo, nullptr);
         Paint();
     }
     void TearDown() override
@@ -80,6 +88,7 @@ protected:
         canvas->view = nullptr;
         Inside(view).canvas = nullptr;
         Inside(view).childFrame = nullptr;
+        view->SetFrame(nullptr);
         delete view; // and the document with its last view
         frame->Destroy();
         guitest::FlushEvents();
@@ -136,6 +145,48 @@ TEST_F(ChartPrintTest, APreviewLeavesTheWindowAsItWas)
     Paint();
     EXPECT_TRUE(guitest::WindowPixels(canvas) == before) << "and draws the same chart and key again";
     EXPECT_EQ(messages.Count(), 0u);
+}
+
+// The header of the page as the preview shows it: the page drawn into a picture of the preview's
+// size, whose pixels are fewer than the screen's, with the fonts of the screen. The date of the
+// record ends before the position begins, as on the screen.
+TEST_F(ChartPrintTest, ThePreviewKeepsTheDateApartFromThePosition)
+{
+    ASSERT_EQ(doc->recordCombo->GetString(doc->recordIndex), "May-20 00:00");
+    doc->showBitmap = false; // white under the header
+    doc->showContours = false;
+    const int w = 555;
+    const int h = 784;
+    wxBitmap page(w, h, 24);
+    {
+        wxMemoryDC dc(page);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        MyPrintout printout("Printout", canvas);
+        printout.SetDC(&dc);
+        ASSERT_TRUE(printout.OnPrintPage(1));
+        printout.SetDC(nullptr);
+    }
+    const wxImage image = page.ConvertToImage();
+    wxInitAllImageHandlers();
+    image.SaveFile(wxString(TEST_BINARY_DIR) + "/chart-preview-header.png", wxBITMAP_TYPE_PNG);
+    // The page's pixels of the chart's units on a portrait page: 1280 units down, the origin at
+    // the centre; the header's texts stand 15 units below the top (-512), the record's at -320
+    // and the position's at -180.
+    const auto x = [&](int unit) { return w / 2 + unit * h / 1280; };
+    const auto y = [&](int unit) { return h / 2 + unit * h / 1024; };
+    const auto inkBetween = [&](int fromUnit, int toUnit) {
+        int ink = 0;
+        for (int py = y(-512 + 15); py < y(-512 + 15 + 14); ++py)
+            for (int px = x(fromUnit); px < x(toUnit); ++px)
+                if (image.GetRed(px, py) < 128 && image.GetGreen(px, py) < 128 && image.GetBlue(px, py) < 128)
+                    ++ink;
+        return ink;
+    };
+    EXPECT_GT(inkBetween(-320, -260), 0) << "the date";
+    EXPECT_GT(inkBetween(-180, -120), 0) << "the position";
+    EXPECT_EQ(inkBetween(-195, -180), 0) << "nothing of the date where the position begins (picture in "
+                                         << TEST_BINARY_DIR << ")";
 }
 
 } // namespace
