@@ -18,6 +18,7 @@
 #include <wx/combobox.h>
 #include <wx/dcmemory.h>
 #include <wx/filename.h>
+#include <wx/imagpng.h>
 #include <wx/frame.h>
 #include <wx/weakref.h>
 
@@ -168,7 +169,8 @@ TEST_F(ChartPrintTest, ThePreviewKeepsTheDateApartFromThePosition)
         printout.SetDC(nullptr);
     }
     const wxImage image = page.ConvertToImage();
-    wxInitAllImageHandlers();
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
     image.SaveFile(wxString(TEST_BINARY_DIR) + "/chart-preview-header.png", wxBITMAP_TYPE_PNG);
     // The page's pixels of the chart's units on a portrait page: 1280 units down, the origin at
     // the centre; the header's texts stand 15 units below the top (-512), the record's at -320
