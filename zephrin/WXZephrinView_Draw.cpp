@@ -115,8 +115,9 @@ void WXZephrinView::DrawChart(wxDC* dc, bool keyOnWindow)
 
     // A page takes the chart in the screen's pixels, its texts too (the sheet sets the page's
     // scale again itself).
+    const bool chartOnPage = printing && !profileShown;
     Fonts pageFonts;
-    if (printing && !profileShown) {
+    if (chartOnPage) {
         int w = 0;
         int h = 0;
         dc->GetSize(&w, &h);
@@ -130,7 +131,7 @@ void WXZephrinView::DrawChart(wxDC* dc, bool keyOnWindow)
         pageFonts.label = ScreenSizedFont(fonts.label, *dc);
         dc->SetUserScale(userX, userY);
     }
-    const Fonts& shownFonts = printing && !profileShown ? pageFonts : fonts;
+    const Fonts& shownFonts = chartOnPage ? pageFonts : fonts;
     CDcPainter painter(*dc, &shownFonts.normal, &shownFonts.small, &shownFonts.label);
     painter.SetBatch(kept.picture.BatchFor(dc));
     painter.SetFont(ChartFont::Normal);

@@ -187,8 +187,8 @@ TEST_F(ChartPrintTest, ThePreviewKeepsTheDateApartFromThePosition)
     };
     EXPECT_GT(inkBetween(-320, -260), 0) << "the date";
     EXPECT_GT(inkBetween(-180, -120), 0) << "the position";
-    EXPECT_EQ(inkBetween(-195, -180), 0) << "nothing of the date where the position begins (picture in "
-                                         << TEST_BINARY_DIR << ")";
+    EXPECT_EQ(inkBetween(-195, -180), 0)
+        << "nothing of the date where the position begins (picture in " << TEST_BINARY_DIR << ")";
 }
 
 } // namespace
