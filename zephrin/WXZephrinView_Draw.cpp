@@ -9,6 +9,7 @@
 #include "zephrin/chart/ChartSheet.h"
 #include "zephrin/chart/Contours.h"
 #include "kit/DcPainter.h"
+#include "kit/PageFont.h"
 #include "zephrin/MyCanvas.h"
 #include "zephrin/WXZephrinDoc.h"
 #include "zephrin/ZephrinServices.h"
@@ -66,8 +67,9 @@ void WXZephrinView::OnDraw(wxDC* dc)
     }
     wxDC* picture = window ? kept.picture.Begin(width, height) : nullptr;
     if (!picture) {
-        // Not a window, or no picture to be had: drawn straight onto the context.
-        DrawChart(dc, true);
+        // Not a window, or no picture to be had: drawn straight onto the context. A page leaves
+        // the window alone: the key goes onto the window only when the window is what is drawn.
+        DrawChart(dc, !printing);
         if (!printing)
             MarkChartStale();
         return;
@@ -111,7 +113,26 @@ void WXZephrinView::DrawChart(wxDC* dc, bool keyOnWindow)
     }
     field.busyDrawing = false;
 
-    CDcPainter painter(*dc, &fonts.normal, &fonts.small, &fonts.label);
+    // A page takes the chart in the screen's pixels, its texts too (the sheet sets the page's
+    // scale again itself).
+    const bool chartOnPage = printing && !profileShown;
+    Fonts pageFonts;
+    if (chartOnPage) {
+        int w = 0;
+        int h = 0;
+        dc->GetSize(&w, &h);
+        const ChartLayout layout = LayoutChart(w, h, true);
+        double userX = 1;
+        double userY = 1;
+        dc->GetUserScale(&userX, &userY);
+        dc->SetUserScale(layout.userScaleX, layout.userScaleY);
+        pageFonts.normal = ScreenSizedFont(fonts.normal, *dc);
+        pageFonts.small = ScreenSizedFont(fonts.small, *dc);
+        pageFonts.label = ScreenSizedFont(fonts.label, *dc);
+        dc->SetUserScale(userX, userY);
+    }
+    const Fonts& shownFonts = chartOnPage ? pageFonts : fonts;
+    CDcPainter painter(*dc, &shownFonts.normal, &shownFonts.small, &shownFonts.label);
     painter.SetBatch(kept.picture.BatchFor(dc));
     painter.SetFont(ChartFont::Normal);
     dc->SetBrush(*wxWHITE_BRUSH);

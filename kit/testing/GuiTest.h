@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include <wx/app.h>
 #include <wx/timer.h>
@@ -27,6 +28,10 @@ void SyncWithServer(int timeoutMs = 5000);
 // fills its client area again, down to the drawing area the toolkit gave it; returns whether that
 // happened in time.
 bool Resize(wxWindow* frame, const wxSize& size, wxWindow* child, int timeoutMs = 5000);
+
+// What a window's client area shows, read from the window system: RGB rows, three bytes a pixel
+// (empty when it cannot be read).
+std::vector<unsigned char> WindowPixels(wxWindow* window);
 
 // Counts the paint events a window receives; the window's own painting still runs.
 class PaintCount {

@@ -13,7 +13,6 @@
 #include "zephrin/testing/ViewAccess.h"
 
 #include <cairo.h>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
@@ -186,33 +185,7 @@ TEST_F(ChartRepaintTest, EveryChangeOfTheChartDrawsItAnew)
     }
 }
 
-// What the window shows, read from the window system (RGB rows).
-std::vector<unsigned char> WindowPixels(wxWindow* window)
-{
-    using FromWindow = void* (*)(void*, int, int, int, int);
-    using Pixels = unsigned char* (*)(const void*);
-    using Int = int (*)(const void*);
-    using Unref = void (*)(void*);
-    static const auto fromWindow =
-        reinterpret_cast<FromWindow>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_from_window"));
-    static const auto pixels = reinterpret_cast<Pixels>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_pixels"));
-    static const auto stride = reinterpret_cast<Int>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_rowstride"));
-    static const auto channels = reinterpret_cast<Int>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_n_channels"));
-    static const auto unref = reinterpret_cast<Unref>(dlsym(RTLD_DEFAULT, "g_object_unref"));
-    const wxSize size = window->GetClientSize();
-    void* pixbuf = fromWindow && pixels && stride && channels && unref
-                       ? fromWindow(window->GTKGetDrawingWindow(), 0, 0, size.x, size.y)
-                       : nullptr;
-    if (!pixbuf)
-        return {};
-    std::vector<unsigned char> rgb;
-    for (int y = 0; y < size.y; ++y)
-        for (int x = 0; x < size.x; ++x)
-            for (int c = 0; c < 3; ++c)
-                rgb.push_back(pixels(pixbuf)[y * stride(pixbuf) + x * channels(pixbuf) + c]);
-    unref(pixbuf);
-    return rgb;
-}
+using guitest::WindowPixels;
 
 TEST_F(ChartRepaintTest, TheKeptCoastlineLiesInTheWindowWhereItWasDrawn)
 {
