@@ -2,6 +2,7 @@
 
 #include "core/GribFile.h"
 #include "core/GribWriter_testutil.h"
+#include "platform/TestChild.h"
 #include "platform/testing/WithoutRootPowers.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,6 @@
 namespace {
 
 const std::string testdata = std::string(TEST_SOURCE_DIR) + "/testdata/";
-const std::string work = std::string(TEST_BINARY_DIR) + "/";
 
 std::string ReadAll(const std::string& path)
 {
@@ -57,7 +57,16 @@ int CountRecords(const std::string& path)
     return count;
 }
 
-TEST(BZip, UnpacksSingleAndConcatenatedStreams)
+// Each case works in a folder of its own: the build folder may belong to another user, whom a
+// case without root's powers cannot write for.
+class BZip : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(folder.Path().empty()); }
+    TestTempDir folder;
+    const std::string work = folder.Path() + "/";
+};
+
+TEST_F(BZip, UnpacksSingleAndConcatenatedStreams)
 {
     const std::string plain = ReadAll(testdata + "multi.grb");
     for (const char* name : {"multi.grb.bz2", "multistream.grb.bz2"}) {
@@ -69,7 +78,7 @@ TEST(BZip, UnpacksSingleAndConcatenatedStreams)
 }
 
 // pbzip2 cuts its input into blocks and writes one bzip2 stream per block.
-TEST(BZip, UnpacksWhatPbzip2Writes)
+TEST_F(BZip, UnpacksWhatPbzip2Writes)
 {
     std::vector<std::string> records;
     for (int step = 0; step <= 72; step += 6) {
@@ -96,7 +105,7 @@ TEST(BZip, UnpacksWhatPbzip2Writes)
     EXPECT_EQ(CountRecords(out), static_cast<int>(records.size()));
 }
 
-TEST(BZip, FailuresSayWhy)
+TEST_F(BZip, FailuresSayWhy)
 {
     const std::string out = work + "failed.grb";
     const std::string whole = ReadAll(testdata + "multi.grb.bz2");
@@ -138,7 +147,7 @@ TEST(BZip, FailuresSayWhy)
     EXPECT_EQ(ReadAll(out), "");
 }
 
-TEST(BZip, TrailingBytesAfterTheLastStreamAreIgnored)
+TEST_F(BZip, TrailingBytesAfterTheLastStreamAreIgnored)
 {
     WriteAll(work + "trailing.bz2", ReadAll(testdata + "multi.grb.bz2") + "\nsome text after the stream\n");
     const std::string out = work + "trailing.grb";
@@ -146,7 +155,7 @@ TEST(BZip, TrailingBytesAfterTheLastStreamAreIgnored)
     EXPECT_EQ(ReadAll(out), ReadAll(testdata + "multi.grb"));
 }
 
-TEST(BZip, OutputBeyondTheBoundIsRefused)
+TEST_F(BZip, OutputBeyondTheBoundIsRefused)
 {
     EXPECT_EQ(CBZip::maxOutputSize, 2ULL << 30);
     const std::string out = work + "bounded.grb";

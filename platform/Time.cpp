@@ -177,6 +177,12 @@ wxString FormatLocal(const wxDateTime& instant, const wxString& format)
     return FormatTm(fields, format);
 }
 
+wxString LocalRecordLabel(const wxDateTime& instant)
+{
+    const bool zoneHasMinutes = instant.IsValid() && UtcMinusLocalSeconds(instant) % 3600 != 0;
+    return FormatLocal(instant, zoneHasMinutes ? "%b-%d %H:%M" : "%b-%d %H:00");
+}
+
 // Weak: a test build that sets the test clock (platform/testing/TestClock.cpp) links its own pair
 // in their place, and the shipped programs hold nothing of it.
 __attribute__((weak)) wxDateTime NowInstant()

@@ -49,6 +49,11 @@ long UtcMinusLocalSeconds(const wxDateTime& instant);
 wxString FormatUtc(const wxDateTime& instant, const wxString& format);
 wxString FormatLocal(const wxDateTime& instant, const wxString& format);
 
+// A record's valid time as the record choosers show it, in local time: "%b-%d %H:00"
+// ("Mar-05 18:00"). Where the zone's offset has minutes at that instant (UTC+5:30, UTC-3:30,
+// UTC+5:45) the local minutes are shown ("May-20 05:30"): a whole hour there is a wrong time.
+wxString LocalRecordLabel(const wxDateTime& instant);
+
 // Milliseconds since 1970-01-01 00:00 UTC (0 for an invalid instant), and back.
 int64_t EpochMilliseconds(const wxDateTime& instant);
 wxDateTime FromEpochMilliseconds(int64_t milliseconds);

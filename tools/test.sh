@@ -42,7 +42,7 @@ package_build=$!
 # powers stay: one test becomes another user. The install test below keeps root for apt-get.
 as_user=""
 if [ "$(id -u)" -eq 0 ]; then
-  powers="-dac_override,-dac_read_search,-fowner,-sys_admin"
+  powers=$(sed -n 's/^\([a-z_][a-z_]*\)$/-\1/p' "$top/platform/testing/root-powers" | paste -s -d, -)
   as_user="setpriv --inh-caps=$powers --bounding-set=$powers"
 fi
 

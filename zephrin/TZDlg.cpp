@@ -16,12 +16,15 @@ wxEND_EVENT_TABLE()
 
 wxString TimeZoneOffsetText(int64_t utcOffsetSeconds)
 {
-    const int hours = static_cast<int>(utcOffsetSeconds / 3600);
-    if (utcOffsetSeconds < 0)
-        return wxString::Format("Plus %i", -hours);
-    if (utcOffsetSeconds > 0)
-        return wxString::Format("Less %i", hours);
-    return wxString();
+    if (utcOffsetSeconds == 0)
+        return wxString();
+    const int64_t magnitude = utcOffsetSeconds < 0 ? -utcOffsetSeconds : utcOffsetSeconds;
+    const int hours = static_cast<int>(magnitude / 3600);
+    const int minutes = static_cast<int>(magnitude % 3600 / 60);
+    wxString text = wxString::Format(utcOffsetSeconds < 0 ? "Plus %i" : "Less %i", hours);
+    if (minutes != 0) // India, Newfoundland, Nepal: whole hours alone would be a wrong offset
+        text += wxString::Format(":%02i", minutes);
+    return text;
 }
 
 wxSizer* TimeZone(wxWindow* parent, bool callFit, bool setSizer)

@@ -11,7 +11,8 @@ class wxSizer;
 class wxTextCtrl;
 
 // The offset as the notice shows it, from UTC minus local time in seconds: "Plus 10" for
-// UTC+10, "Less 5" for UTC-5, empty at UTC. The number is the whole hours, truncated.
+// UTC+10, "Less 5" for UTC-5, empty at UTC; with the minutes where the zone has them:
+// "Plus 5:30" for UTC+5:30, "Less 3:30" for UTC-3:30, "Plus 5:45" for UTC+5:45.
 wxString TimeZoneOffsetText(int64_t utcOffsetSeconds);
 
 // Lays out the notice's controls (10000 check box, 10001 offset, 10002 note, 5100 OK).

@@ -8,20 +8,23 @@
 
 namespace {
 
-TEST(TimeZoneOffsetText, WordFollowsTheSignNumberIsTruncatedHours)
+TEST(TimeZoneOffsetText, WordFollowsTheSignHoursCarryTheZonesMinutes)
 {
     struct Case {
         int64_t utcMinusLocal;
         const char* text;
     } cases[] = {
-        {-36000, "Plus 10"}, // UTC+10
-        {18000, "Less 5"},   // UTC-5
-        {0, ""},             // UTC
-        {-19800, "Plus 5"},  // UTC+5:30
-        {-1800, "Plus 0"},   // UTC+0:30
-        {1800, "Less 0"},    // UTC-0:30
-        {-50400, "Plus 14"}, // UTC+14
-        {43200, "Less 12"},  // UTC-12
+        {-36000, "Plus 10"},    // UTC+10
+        {18000, "Less 5"},      // UTC-5
+        {0, ""},                // UTC
+        {-19800, "Plus 5:30"},  // UTC+5:30, India
+        {12600, "Less 3:30"},   // UTC-3:30, Newfoundland
+        {-20700, "Plus 5:45"},  // UTC+5:45, Nepal
+        {-45900, "Plus 12:45"}, // UTC+12:45, Chatham Islands in summer
+        {-1800, "Plus 0:30"},   // UTC+0:30
+        {1800, "Less 0:30"},    // UTC-0:30
+        {-50400, "Plus 14"},    // UTC+14
+        {43200, "Less 12"},     // UTC-12
     };
     for (const Case& c : cases)
         EXPECT_EQ(TimeZoneOffsetText(c.utcMinusLocal), c.text) << c.utcMinusLocal;

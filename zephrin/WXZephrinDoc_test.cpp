@@ -224,6 +224,12 @@ TEST_F(ChartDocTest, LabelsFollowTheLocalZone)
         {"UTC0", "Mar-05 00:00"},
         {"CET-1CEST,M3.5.0,M10.5.0/3", "Mar-05 01:00"},
         {"EST5EDT,M3.2.0,M11.1.0", "Mar-04 19:00"},
+        // Zones whose offset has minutes show them: a whole hour would be a wrong time.
+        {"IST-5:30", "Mar-05 05:30"},
+        {"NST3:30NDT,M3.2.0,M11.1.0", "Mar-04 20:30"},
+        {"NPT-5:45", "Mar-05 05:45"},
+        // Lord Howe: half an hour of daylight saving, 11 h ahead in March.
+        {"LHST-10:30LHDT-11,M10.1.0,M4.1.0", "Mar-05 11:00"},
     };
     for (const Case& c : cases) {
         ScopedTimeZone zone(c.zone);

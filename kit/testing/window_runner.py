@@ -774,11 +774,19 @@ def first_start_case(screen, start, is_window, fills_screen, prepare=None):
 
 
 def run(cases):
-    """Runs the case named on the command line on a private display; exit 1 on any failed check."""
+    """Runs the case named on the command line on a private display; exit 1 on any failed check.
+    The case's temporary folders and files (its data, runtime and home folders, and what its
+    programs put in TMPDIR) lie in a folder of its own, removed at its end however it ends."""
     if CASE not in cases:
         sys.exit("usage: %s PROGRAM OUTPUT_DIR CASE (one of %s)" % (sys.argv[0], ", ".join(sorted(cases))))
-    with Xvfb(getattr(cases[CASE], "screen", "1280x1024")) as x:
-        cases[CASE](x)
+    own = tempfile.mkdtemp(prefix="window-case-")
+    tempfile.tempdir = own
+    os.environ["TMPDIR"] = own
+    try:
+        with Xvfb(getattr(cases[CASE], "screen", "1280x1024")) as x:
+            cases[CASE](x)
+    finally:
+        shutil.rmtree(own, ignore_errors=True)
     if FAILURES:
         print("%d check(s) failed" % len(FAILURES))
         sys.exit(1)

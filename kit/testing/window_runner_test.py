@@ -5,6 +5,7 @@ usage: window_runner_test.py PROGRAM OUTPUT_DIR CASE  (PROGRAM is not used: the 
 """
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 
@@ -123,11 +124,16 @@ def case_programs_from_path_refused(x):
         shutil.rmtree(installed, ignore_errors=True)
 
 
-def bus_processes(home):
-    """The ids of the processes whose environment names home as HOME."""
+def home_processes(home, name=None):
+    """The ids of the processes whose environment names home as HOME; with name, only those of
+    that program."""
     found = []
     for pid in filter(str.isdigit, os.listdir("/proc")):
         try:
+            if name is not None:
+                with open("/proc/%s/comm" % pid) as f:
+                    if f.read().strip() != name:
+                        continue
             with open("/proc/%s/environ" % pid, "rb") as f:
                 if ("HOME=%s" % home).encode() in f.read().split(b"\0"):
                     found.append(int(pid))
@@ -145,15 +151,43 @@ def case_autolaunched_bus_ended(x):
     home = p.home
     try:
         wait_for(lambda: os.path.exists(p.path("launched")), 20, "the bus launched")
-        check(bus_processes(home) != [], "a bus runs for the program")
+        # The bus daemon itself: the program's own processes share its home too.
+        check(home_processes(home, "dbus-daemon") != [], "a bus runs for the program")
     finally:
         p.cleanup()
-    left = bus_processes(home)
+    left = home_processes(home)
     check(left == [], "no process of the program's home left: %s" % left)
+
+
+def case_leaves_its_folders(x):
+    """Run by temporary_folders_removed alone: makes folders in the temporary folder as the cases
+    do, and a program that makes one of its own, and removes none of them."""
+    tempfile.mkdtemp(prefix="data-")
+    p = sh(x, 'mktemp -d > "$RUNNERTEST_TEST_DIR/made"')
+    wait_for(lambda: p.proc.poll() is not None, 20, "the program to end")
+    with open(p.path("made")) as f:
+        check(os.path.isdir(f.read().strip()), "the program's folder")
+
+
+def case_temporary_folders_removed(x):
+    """A case leaves nothing in the temporary folder: neither the folders the case made and left
+    nor one its program made there."""
+    tmp = tempfile.mkdtemp(prefix="tmpdir-")
+    try:
+        done = subprocess.run([sys.executable, os.path.abspath(__file__), "none", runner.OUTPUT or ".",
+                               "leaves_its_folders"], env=dict(os.environ, TMPDIR=tmp),
+                              capture_output=True, text=True, timeout=120)
+        check(done.returncode == 0, "the case that leaves its folders ran: %s" % (done.stdout + done.stderr))
+        left = os.listdir(tmp)
+        check(left == [], "left in the temporary folder: %s" % left)
+    finally:
+        shutil.rmtree(tmp, ignore_errors=True)
 
 
 if __name__ == "__main__":
     runner.run({"standard_error_read_while_written": case_standard_error_read_while_written,
                 "toolkit_lines_allowed": case_toolkit_lines_allowed,
                 "programs_from_path_refused": case_programs_from_path_refused,
-                "autolaunched_bus_ended": case_autolaunched_bus_ended})
+                "autolaunched_bus_ended": case_autolaunched_bus_ended,
+                "temporary_folders_removed": case_temporary_folders_removed,
+                "leaves_its_folders": case_leaves_its_folders})

@@ -25,7 +25,7 @@ GribEntryList ListGribEntries(const CWindComponent& store, const wxDateTime& pas
         const WaveData& record = store.vectorRecords[k];
         if (static_cast<int>(record.parameter) != kUWind)
             continue;
-        list.labels.push_back(FormatLocal(record.validTime, "%b-%d %H:00"));
+        list.labels.push_back(LocalRecordLabel(record.validTime));
         list.records.push_back(k);
         if (!record.validTime.IsValid() || !passTime.IsValid())
             continue;

@@ -5,7 +5,7 @@
 
 // One entry per u-wind record among the stored vector records, in file order.
 struct GribEntryList {
-    std::vector<wxString> labels; // valid time in local time, "%b-%d %H:00"
+    std::vector<wxString> labels; // valid time in local time (LocalRecordLabel)
     std::vector<int> records;     // index of the entry's record in vectorRecords
     int chosen = -1;              // entry nearest the pass (the first of equals); -1 when empty
     bool current = false;         // the chosen entry lies within 6 whole hours of the pass

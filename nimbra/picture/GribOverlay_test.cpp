@@ -118,7 +118,7 @@ TEST_F(GribOverlayTest, EntriesAreLabelledInLocalTime)
     } cases[] = {
         {kZones[0], {"Mar-05 07:00", "Mar-05 14:00"}},
         {kZones[1], {"Mar-05 20:00", "Mar-06 03:00"}},
-        {kZones[2], {"Mar-05 03:00", "Mar-05 10:00"}},
+        {kZones[2], {"Mar-05 03:30", "Mar-05 10:30"}}, // the zone's minutes, not a wrong time
     };
     for (const Case& c : cases) {
         ScopedTimeZone tz(c.zone);

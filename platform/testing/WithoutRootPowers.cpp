@@ -6,7 +6,8 @@
 
 namespace {
 
-const int kPowers[] = {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER, CAP_SYS_ADMIN};
+// platform/testing/root-powers, as its build passes them.
+const int kPowers[] = {NIMBRA_ROOT_POWERS};
 
 // Credentials are a thread's own on Linux: the raw calls touch this thread alone, where the C
 // library's set-id calls would change every thread of the process.

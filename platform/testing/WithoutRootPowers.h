@@ -3,9 +3,8 @@
 //
 // CI runs as root, and root reads a file of mode 0, writes a read-only folder, removes another's
 // file and opens a terminal another program claimed exclusively. A test case that rights decide
-// holds one of these while it runs: the calling thread then works without those powers
-// (CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER, CAP_SYS_ADMIN), and so does every thread it
-// starts meanwhile. They come back at the end of the scope. Where they are not held (a normal
+// holds one of these while it runs: the calling thread then works without those powers (listed in
+// platform/testing/root-powers), and so does every thread it starts meanwhile. They come back at the end of the scope. Where they are not held (a normal
 // user) it does nothing.
 //
 // Only the effective set is lowered, so that the powers can come back: access(2), which checks

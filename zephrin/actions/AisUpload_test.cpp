@@ -7,6 +7,7 @@
 #include "platform/Messages.h"
 #include "platform/testing/MessageRecorder.h"
 #include "platform/Settings.h"
+#include "platform/TestChild.h"
 
 #include <gtest/gtest.h>
 
@@ -165,7 +166,9 @@ TEST(AisUploadFiles, ShipsOfTheLastHourWithEscapedNames)
         "</markers>");
 
     // The XML reads back with a real parser, each name as sent (its ";" a double quote).
-    std::string path = std::string(TEST_BINARY_DIR) + "/markers-" + std::to_string(getpid()) + ".xml";
+    TestTempDir folder;
+    ASSERT_FALSE(folder.Path().empty());
+    const std::string path = folder.Path() + "/markers.xml";
     {
         std::ofstream out(path, std::ios::binary);
         out << f.markers;
@@ -179,8 +182,6 @@ TEST(AisUploadFiles, ShipsOfTheLastHourWithEscapedNames)
                                        "ship| 50.500|BLUE\"<FIN> & \"CO\"\n"
                                        "ship|-33.750|235000002\n"
                                        "ship| -0.500|EDGE\n");
-    std::remove(path.c_str());
-    std::remove((path + ".out").c_str());
 
     // The report rows read back with the position-report reader; times are UTC.
     CYotreps reports;

@@ -84,7 +84,7 @@ StackJoin JoinStackedFiles(CWindComponent& store)
 
 wxString ChooserLabel(const WaveData& record)
 {
-    return FormatLocal(record.validTime, "%b-%d %H:00");
+    return LocalRecordLabel(record.validTime);
 }
 
 RecordLabels LabelRecords(const CWindComponent& store, int maxRecords, size_t chooserCount)

@@ -41,7 +41,7 @@ enum class StackJoin {
 // Joins a stacked vector file and scalar file.
 StackJoin JoinStackedFiles(CWindComponent& store);
 
-// The time label of a record in the chooser: its valid time in local time, "%b-%d %H:00".
+// The time label of a record in the chooser: its valid time in local time (LocalRecordLabel).
 wxString ChooserLabel(const WaveData& record);
 
 struct LabelledRecord {

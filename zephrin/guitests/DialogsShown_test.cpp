@@ -24,6 +24,12 @@ TEST(DialogsShown, EveryControlIsDrawnWhole)
              d->offsetText = TimeZoneOffsetText(-11 * 3600);
              return d;
          }},
+        {"time zone, with minutes",
+         [&] {
+             auto* d = new TZDlg(frame, wxID_ANY, "Time Zone Display");
+             d->offsetText = TimeZoneOffsetText(-(12 * 3600 + 45 * 60));
+             return d;
+         }},
         {"tracking report",
          [&] {
              auto* d = new CReport(frame, wxID_ANY, "Vessel Tracking report", wxPoint(40, 40), wxSize(20, 40),
