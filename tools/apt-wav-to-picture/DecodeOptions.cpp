@@ -149,10 +149,14 @@ bool FindElementSet(const std::string& elementText, const std::string& satellite
     return false;
 }
 
+wxDateTime RecordingEnd(const DecodeOptions& options, double seconds)
+{
+    return options.start + wxTimeSpan::Milliseconds(static_cast<wxLongLong>(seconds * 1000));
+}
+
 std::string RecordingPassText(const DecodeOptions& options, const keps& set, double seconds)
 {
-    const wxDateTime los = options.start + wxTimeSpan::Milliseconds(static_cast<wxLongLong>(seconds * 1000));
-    return PassText(options.stationLat, options.stationLon, set, options.start, los);
+    return PassText(options.stationLat, options.stationLon, set, options.start, RecordingEnd(options, seconds));
 }
 
 std::string UnregisteredPassText(const std::string& satellite)

@@ -38,6 +38,9 @@ wxDateTime ParseUtcTime(const std::string& text);
 // "NOAA 19") in an element text; false when the text holds none.
 bool FindElementSet(const std::string& elementText, const std::string& satellite, keps& set);
 
+// The instant a recording of `seconds` from its start ends: the pass's LOS.
+wxDateTime RecordingEnd(const DecodeOptions& options, double seconds);
+
 // The pass text of a recording of `seconds` from its start, as the tracker writes it.
 std::string RecordingPassText(const DecodeOptions& options, const keps& set, double seconds);
 
