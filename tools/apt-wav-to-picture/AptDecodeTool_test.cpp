@@ -311,6 +311,8 @@ TEST(AptDecodeTool, BadInputIsAClearError)
         {{folder + "/noise.wav", folder + "/no such folder"}, 1, "no such folder does not exist"},
         {{folder + "/noise.wav", folder + "/noise.wav"}, 1, "noise.wav is not a folder"},
         {{folder + "/noise.wav", folder, "NOAA", "19"}, 1, "one argument too many: \"19\""},
+        // Refused before the recording is decoded (noise would end with status 2).
+        {{folder + "/noise.wav", folder, std::string(220, 'N')}, 1, "too long for the picture's file name"},
         // Elements 941 days older than the recording: warned of as the tracker warns, then used.
         {{folder + "/noise.wav", folder, "--satellite", "NOAA 18", "--elements",
           NIMBRA_SOURCE_DIR "/passes/testdata/noaa.txt", "--station", "55.5,10.25", "--start",

@@ -85,9 +85,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "nimbra-apt-decode: %s: %s\n", input.c_str(), openError.c_str());
         return 1;
     }
-    if (!wxFileName::DirExists(folder)) {
-        std::fprintf(stderr, "nimbra-apt-decode: %s %s\n", options.folder.c_str(),
-                     wxFileName::Exists(folder, wxFILE_EXISTS_ANY) ? "is not a folder" : "does not exist");
+    if (const std::string problem = OutputFolderProblem(options.folder); !problem.empty()) {
+        std::fprintf(stderr, "nimbra-apt-decode: %s\n", problem.c_str());
         return 1;
     }
     const double seconds = double(wav->FileSamples()) / std::max(1, wav->FileRate());
