@@ -319,7 +319,13 @@ TEST(AptDecodeTool, BadInputIsAClearError)
           "2026-12-17T07:00:00Z"},
          2,
          "nimbra-apt-decode: Warning: Elements are 941 days old!\nOld elements will result in inaccurate "
-         "overlays and predictions.\n"},
+         "overlays and predictions.\nWe recommend you use elements of the time of the recording.\n"},
+        // Elements 3.4 years newer than the recording are as far from it: warned of the same way.
+        {{folder + "/noise.wav", folder, "--satellite", "NOAA 18", "--elements",
+          NIMBRA_SOURCE_DIR "/passes/testdata/noaa.txt", "--station", "55.5,10.25", "--start",
+          "2021-01-01T07:00:00Z"},
+         2,
+         "nimbra-apt-decode: Warning: Elements are 1234 days newer than the recording!\n"},
         {{folder + "/noise.wav", folder}, 2, "no APT signal was locked"},
         {{folder + "/noise.wav", folder, "--satellite", "NOAA 18", "--elements", folder + "/none.txt",
           "--station", "55.5,10.25", "--start", "2024-05-21T12:00:20Z"},

@@ -73,8 +73,8 @@ int main(int argc, char** argv)
                          options.elementsFile.c_str(), satellite.c_str());
             return 1;
         }
-        // Elements that old place the picture as badly as they plan a pass: said, then used.
-        const wxString warning = ElementAgeWarning(ElementSetAge(set, options.start));
+        // Elements far from the recording, older or newer, place the picture badly: said, then used.
+        const wxString warning = RecordingElementAgeWarning(ElementSetAge(set, options.start));
         if (!warning.empty())
             std::fprintf(stderr, "nimbra-apt-decode: %s\n", static_cast<const char*>(warning.utf8_str()));
     }
