@@ -482,7 +482,7 @@ def pipe_refused(path):
 def case_pipes(x):
     """Pipes where files are expected never hold the viewer: a start with the shared store
     ~/.NIMBRA and the picture named both pipes gives the picture's refusal with its cause and
-    ends by itself; a pipe handed over by a second start is refused the same way by the running
+    runs on without a picture; a pipe handed over by a second start is refused the same way by the running
     viewer, which goes on with its picture."""
     runtime = private_runtime()
     folder = data_folder()
@@ -497,9 +497,8 @@ def case_pipes(x):
     runner.stand_in(default_data, script=FAKE_TRACKER)
     c = Nimbra(x.display, runtime, folder, args=[pipe], env={"HOME": home})
     try:
-        wait_for(lambda: c.proc.poll() is not None, 30, "the program to end")
-        c.wait_exit()
-        check(pipe_refused(pipe) in c.lines("messages.txt"), "the picture refused: %s" % c.lines("messages.txt"))
+        wait_for(lambda: pipe_refused(pipe) in c.lines("messages.txt"), 30, "the picture refused")
+        stays_up_without_a_picture(c, "the refusal of the pipe")
         check(any("The settings file %s is not read: It is a pipe, not a file." % os.path.join(home, ".NIMBRA")
                   in l for l in c.lines("log.txt")), "the store refused: %s" % c.lines("log.txt"))
     finally:
