@@ -25,6 +25,7 @@
 #include <wx/utils.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
 #include <vector>
@@ -77,7 +78,8 @@ bool XCorvaneApp::FirstInstance()
     instanceChecker =
         std::make_unique<SingleInstance>(InstanceName(wxString::Format("%lu", (unsigned long)getuid())));
     if (instanceChecker->IsAnotherRunning()) {
-        OnExit();
+        std::fputs("wxcorvane: the tracker already runs for this user.\n", stderr);
+        secondStart = true;
         return false;
     }
     return true;
@@ -93,8 +95,10 @@ bool XCorvaneApp::OnInit()
     RegisterCorvaneLayouts();
     OpenStores();
 
+    // A second start goes on to OnRun, which ends it with status 1 (OnInit's false would end it
+    // with 255 and without OnExit).
     if (!FirstInstance())
-        return false;
+        return true;
     // Before any box that a missing file of the folder brings.
     if (const wxString problem =
             PrepareTrackerDataFolder(services.workingFolder, CorvaneShippedFolder(), SHIPPED_FILES);
@@ -149,6 +153,11 @@ bool XCorvaneApp::OnInit()
         frame->Close(false);
     Observer().Started();
     return true;
+}
+
+int XCorvaneApp::OnRun()
+{
+    return secondStart ? 1 : wxApp::OnRun();
 }
 
 int XCorvaneApp::OnExit()

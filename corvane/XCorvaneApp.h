@@ -27,10 +27,11 @@ public:
     ~XCorvaneApp() override;
 
     bool OnInit() override;
+    int OnRun() override;
     int OnExit() override;
 
-    // True when no other tracker of this user runs; otherwise the stores are written and the
-    // program is ready to end.
+    // True when no other tracker of this user runs; otherwise that is said on standard error and
+    // the start ends (OnRun, then OnExit writes the stores) with status 1.
     bool FirstInstance();
     wxWindow* GetMainFrame();
 
@@ -49,6 +50,7 @@ public:
     wxDocManager* docManager = nullptr;
 
 private:
+    bool secondStart = false; // another tracker of this user runs
     // Opens both stores and settles the folders.
     void OpenStores();
 

@@ -223,7 +223,9 @@ bool xnimbraApp::OnInit()
     wxMilliSleep(1);
     if (!fileToOpen.empty())
         OpenPicture(fileToOpen);
-    else
+    // A picture that could not be opened (said already) leaves the viewer as a start without one:
+    // up, with its empty window. The close that OpenPicture asked for then finds a document open.
+    if (docManager->GetDocumentsVector().empty())
         docManager->CreateDocument("", wxDOC_NEW);
     if (!besideAnother) // the running viewer started it
         StartTracker();

@@ -298,6 +298,19 @@ wxString ElementAgeWarning(int days)
     return days > ELEMENT_AGE_LIMIT_DAYS ? wxString::Format(ELEMENT_AGE_WARNING, days) : wxString();
 }
 
+wxString RecordingElementAgeWarning(int days)
+{
+    if (days >= -ELEMENT_AGE_LIMIT_DAYS && days <= ELEMENT_AGE_LIMIT_DAYS)
+        return wxString();
+    // The tracker's warning without its advice to update now, which a recording cannot follow.
+    const wxString far = days > 0 ? ElementAgeWarning(days).BeforeLast('\n')
+                                  : wxString::Format("Warning: Elements are %i days newer than the recording!\n"
+                                                     "Elements that far from the recording will result in "
+                                                     "inaccurate overlays.",
+                                                     -days);
+    return far + "\nWe recommend you use elements of the time of the recording.";
+}
+
 int CElements::RateElements(const wxDateTime& now) const
 {
     int oldest = 0;

@@ -93,6 +93,10 @@ inline const char* const ELEMENT_AGE_WARNING = "Warning: Elements are %i days ol
                                                "recommend you update your elements now!";
 // The warning for elements `days` old; empty up to the limit.
 wxString ElementAgeWarning(int days);
+// The warning for elements `days` old at the time of a recording (negative: newer than it); empty
+// within the limit on either side. Elements far from the recording on either side place its
+// picture wrongly; the advice is elements of the recording's time.
+wxString RecordingElementAgeWarning(int days);
 
 // The range of orbits a set may describe: anything else cannot be a weather satellite's and would
 // only plan nonsense (an epoch ahead of the clock would also rate as the freshest set there is).

@@ -201,3 +201,31 @@ TEST(RateElements, WholeDaysAfterTheEpochDayOfTheOldestSet)
     EXPECT_EQ(one.RateElements(UtcInstant(2024, 5, 18)), 0) << "a future epoch is not old";
     EXPECT_EQ(e.RateElements(UtcInstant(2024, 5, 21)), 366) << "the older set counts";
 }
+
+// A recording is warned of elements far from its time on either side, with the tracker's limit; the
+// tracker's own warning looks at old elements only.
+TEST(ElementAgeWarning, ARecordingLooksBothWays)
+{
+    const struct {
+        int days;
+        const char* recording; // "": no warning
+        bool tracker;
+    } cases[] = {
+        {0, "", false},
+        {ELEMENT_AGE_LIMIT_DAYS, "", false},
+        {-ELEMENT_AGE_LIMIT_DAYS, "", false},
+        {26,
+         "Warning: Elements are 26 days old!\nOld elements will result in inaccurate overlays and predictions.\n"
+         "We recommend you use elements of the time of the recording.",
+         true},
+        {-1241,
+         "Warning: Elements are 1241 days newer than the recording!\nElements that far from the recording will "
+         "result in inaccurate overlays.\nWe recommend you use elements of the time of the recording.",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.days);
+        EXPECT_EQ(std::string(RecordingElementAgeWarning(c.days).utf8_str()), c.recording);
+        EXPECT_EQ(ElementAgeWarning(c.days), c.tracker ? wxString::Format(ELEMENT_AGE_WARNING, c.days) : wxString());
+    }
+}

@@ -334,8 +334,9 @@ def case_scope_on_small_screen(x):
 
 
 def case_second_start(x):
-    """A second start of the same user ends by itself within seconds, shows no window and leaves the
-    first running; stored folders are kept and written back."""
+    """A second start of the same user ends by itself within seconds with status 1, says on standard
+    error that the tracker already runs, shows no window and leaves the first running; stored
+    folders are kept and written back."""
     runtime = private_runtime()
     folder = tempfile.mkdtemp(prefix="corvane-data-") + "/"
     first = Corvane(x.display, runtime, settings={"First": "FALSE", "PTX": "1281", "PTY": "11024"})
@@ -352,6 +353,9 @@ def case_second_start(x):
             ended = wait_for(lambda: second.proc.poll() is not None, 20, "the second start to end")
             check(not ended or time.time() - started >= 1.5, "the second start waits about 2 s before it ends")
             check(not os.path.exists(second.path("windows.txt")), "the second start showed no window")
+            check(second.proc.poll() == 1, "the second start ends with 1: %s" % second.proc.poll())
+            check("wxcorvane: the tracker already runs for this user.\n" in second.errors(),
+                  "the second start says why on standard error: %r" % second.errors())
         finally:
             second.cleanup()
         check(first.proc.poll() is None, "the first tracker runs on")

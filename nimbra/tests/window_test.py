@@ -348,45 +348,61 @@ def case_notice_while_opening(x):
             shutil.rmtree(folder, ignore_errors=True)
 
 
+def stays_up_without_a_picture(c, what):
+    """After a picture of the command line is refused, the viewer stays up as a start without one
+    does, with its empty picture window, until it is quit."""
+    wait_for(lambda: any("title=unnamed1 shown=1" in h for h, _ in picture_frames(c.dump())), 30,
+             "the empty picture window after " + what)
+    check(c.proc.poll() is None, "the viewer runs on after " + what)
+    c.quit()
+
+
 def case_refused_start(x):
-    """A picture of 2401 rows named on the command line gives its message; with no picture window
-    left the program ends by itself through its normal exit instead of running on unseen."""
+    """A picture named on the command line that cannot be opened (one of 2401 rows, a damaged one)
+    gives its message; the program then runs on without a picture, as a start without one does, and
+    ends when it is quit."""
     runtime = private_runtime()
     folder = data_folder()
-    picture = write_picture(folder, "long.dib", 2401)
-    c = Nimbra(x.display, runtime, folder, args=[picture])
-    try:
-        wait_for(lambda: c.proc.poll() is not None, 30, "the program to end")
-        c.wait_exit()
-        check(c.lines("messages.txt")[:1] == ["Message|Warning - Nimbra image has more than 2400 rows"],
-              "the refusal's message: %s" % c.lines("messages.txt"))
-    finally:
-        c.cleanup()
+    damaged = os.path.join(folder, "damaged.dib")
+    with open(damaged, "w") as f:
+        f.write("no bitmap")
+    for picture, refusal in [(write_picture(folder, "long.dib", 2401),
+                              "Message|Warning - Nimbra image has more than 2400 rows"),
+                             (damaged, "Message|Warning - empty Nimbra image\\nThe picture file %s cannot be read" % damaged)]:
+        c = Nimbra(x.display, runtime, folder, args=[picture])
+        try:
+            wait_for(lambda: c.lines("messages.txt")[:1], 30, "the refusal of " + picture)
+            check(c.lines("messages.txt")[:1] and c.lines("messages.txt")[0].startswith(refusal),
+                  "the refusal's message: %s" % c.lines("messages.txt"))
+            stays_up_without_a_picture(c, "the refusal of " + picture)
+        finally:
+            c.cleanup()
 
 
 def case_coast_unreadable(x):
     """A coast file in the data folder that is there but cannot be read is told of by the program,
-    the file and why on the second line; the picture's own refusal follows and the program ends."""
+    the file and why on the second line; the picture's own refusal follows and the program runs on
+    without a picture."""
     runtime = private_runtime()
     folder = data_folder()
     os.mkdir(os.path.join(folder, "medcoord.xmp"))
     picture = write_picture(folder, "long.dib", 2401)
     c = Nimbra(x.display, runtime, folder, args=[picture])
     try:
-        wait_for(lambda: c.proc.poll() is not None, 30, "the program to end")
-        c.wait_exit()
+        wait_for(lambda: len(c.lines("messages.txt")) >= 2, 30, "the two messages")
         check(c.lines("messages.txt")[:2] ==
               ["Message|Fatal Error - Could not read coast file\\n%smedcoord.xmp: It is a folder, not a file." % folder,
                "Message|Warning - Nimbra image has more than 2400 rows"],
               "the coast file's message: %s" % c.lines("messages.txt"))
+        stays_up_without_a_picture(c, "the refusal")
     finally:
         c.cleanup()
 
 
 def case_unknown_format(x):
     """A file named on the command line that is no Nimbra image file (a device, another picture
-    format) gives the viewer's own refusal, not the toolkit's, and the program ends as it does with
-    its last picture window instead of running on unseen."""
+    format) gives the viewer's own refusal, not the toolkit's, and the program runs on without a
+    picture, as a start without one does."""
     runtime = private_runtime()
     folder = data_folder()
     png = os.path.join(folder, "x.png")
@@ -395,11 +411,11 @@ def case_unknown_format(x):
     for path in ["/dev/zero", png]:
         c = Nimbra(x.display, runtime, folder, args=[path])
         try:
-            wait_for(lambda: c.proc.poll() is not None, 30, "the program to end after " + path)
-            c.wait_exit()
+            wait_for(lambda: c.lines("messages.txt")[:1], 30, "the refusal of " + path)
             check(c.lines("messages.txt")[:1] ==
                   ["Message|Warning - Not a valid Nimbra image\\n%s is not a Nimbra image file (*.dib)." % path],
                   "the refusal of %s: %s" % (path, c.lines("messages.txt")))
+            stays_up_without_a_picture(c, "the refusal of " + path)
         finally:
             c.cleanup()
 
@@ -466,7 +482,7 @@ def pipe_refused(path):
 def case_pipes(x):
     """Pipes where files are expected never hold the viewer: a start with the shared store
     ~/.NIMBRA and the picture named both pipes gives the picture's refusal with its cause and
-    ends by itself; a pipe handed over by a second start is refused the same way by the running
+    runs on without a picture; a pipe handed over by a second start is refused the same way by the running
     viewer, which goes on with its picture."""
     runtime = private_runtime()
     folder = data_folder()
@@ -481,9 +497,8 @@ def case_pipes(x):
     runner.stand_in(default_data, script=FAKE_TRACKER)
     c = Nimbra(x.display, runtime, folder, args=[pipe], env={"HOME": home})
     try:
-        wait_for(lambda: c.proc.poll() is not None, 30, "the program to end")
-        c.wait_exit()
-        check(pipe_refused(pipe) in c.lines("messages.txt"), "the picture refused: %s" % c.lines("messages.txt"))
+        wait_for(lambda: pipe_refused(pipe) in c.lines("messages.txt"), 30, "the picture refused")
+        stays_up_without_a_picture(c, "the refusal of the pipe")
         check(any("The settings file %s is not read: It is a pipe, not a file." % os.path.join(home, ".NIMBRA")
                   in l for l in c.lines("log.txt")), "the store refused: %s" % c.lines("log.txt"))
     finally:

@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <string>
 #include <thread>
 #include <vector>
@@ -229,8 +230,7 @@ TEST(AptDecodeTool, RecordedPassBecomesARegisteredPicture)
     EXPECT_DOUBLE_EQ(model.pictureStationLon, 10.25);
     const wxDateTime start = UtcInstant(2024, 5, 21, 12, 0, 20);
     EXPECT_EQ(EpochMilliseconds(model.aosTime), EpochMilliseconds(start));
-    // The last line comes at the end of the recording (the demodulator goes on a few lines into
-    // its silence, as the tracker's does until LOS), the first after the 2 s lead-in.
+    // The last line comes at the end of the recording, the first after the 2 s lead-in.
     const double last = (EpochMilliseconds(model.losTime) - EpochMilliseconds(start)) / 1000.0;
     EXPECT_GE(last, 41.5);
     EXPECT_LE(last, seconds + 3);
@@ -311,13 +311,21 @@ TEST(AptDecodeTool, BadInputIsAClearError)
         {{folder + "/noise.wav", folder + "/no such folder"}, 1, "no such folder does not exist"},
         {{folder + "/noise.wav", folder + "/noise.wav"}, 1, "noise.wav is not a folder"},
         {{folder + "/noise.wav", folder, "NOAA", "19"}, 1, "one argument too many: \"19\""},
+        // Refused before the recording is decoded (noise would end with status 2).
+        {{folder + "/noise.wav", folder, std::string(220, 'N')}, 1, "too long for the picture's file name"},
         // Elements 941 days older than the recording: warned of as the tracker warns, then used.
         {{folder + "/noise.wav", folder, "--satellite", "NOAA 18", "--elements",
           NIMBRA_SOURCE_DIR "/passes/testdata/noaa.txt", "--station", "55.5,10.25", "--start",
           "2026-12-17T07:00:00Z"},
          2,
          "nimbra-apt-decode: Warning: Elements are 941 days old!\nOld elements will result in inaccurate "
-         "overlays and predictions.\n"},
+         "overlays and predictions.\nWe recommend you use elements of the time of the recording.\n"},
+        // Elements 3.4 years newer than the recording are as far from it: warned of the same way.
+        {{folder + "/noise.wav", folder, "--satellite", "NOAA 18", "--elements",
+          NIMBRA_SOURCE_DIR "/passes/testdata/noaa.txt", "--station", "55.5,10.25", "--start",
+          "2021-01-01T07:00:00Z"},
+         2,
+         "nimbra-apt-decode: Warning: Elements are 1234 days newer than the recording!\n"},
         {{folder + "/noise.wav", folder}, 2, "no APT signal was locked"},
         {{folder + "/noise.wav", folder, "--satellite", "NOAA 18", "--elements", folder + "/none.txt",
           "--station", "55.5,10.25", "--start", "2024-05-21T12:00:20Z"},
@@ -339,4 +347,36 @@ TEST(AptDecodeTool, BadInputIsAClearError)
     EXPECT_EQ(0, help.status);
     EXPECT_EQ(help.out.rfind("usage: nimbra-apt-decode", 0), 0u) << help.out;
     EXPECT_EQ(help.err, "");
+}
+
+// A signal to the recording's last sample: the pass ends where the recording ends, in the picture's
+// LOS and in its file name, not with the lines the demodulator completes in the silence after it.
+TEST(AptDecodeTool, TheRecordingsEndIsTheLos)
+{
+    const std::string folder = Folder("decode_end");
+    const double seconds = WriteSynthesisedPass(folder + "/pass.wav", 0, 42);
+    ASSERT_EQ(seconds, 42);
+    const RunResult r = RunTool(folder, {folder + "/pass.wav", folder, "--satellite", "NOAA 18", "--elements",
+                                         NIMBRA_SOURCE_DIR "/passes/testdata/noaa.txt", "--station", "55.5,10.25",
+                                         "--start", "2024-05-21T12:00:20Z"});
+    ASSERT_EQ(0, r.status) << r.err;
+    const wxString path = wxString::FromUTF8(r.out.substr(0, r.out.find('\n')));
+    const wxDateTime end = UtcInstant(2024, 5, 21, 12, 1, 2);
+    const time_t endTicks = end.GetTicks();
+    std::tm local{};
+    localtime_r(&endTicks, &local);
+    char hms[16];
+    std::strftime(hms, sizeof hms, " %H-%M-%S.dib", &local);
+    EXPECT_TRUE(path.EndsWith(hms)) << path;
+
+    picture::PictureImage img;
+    wxString error;
+    ASSERT_TRUE(picture::ReadPictureFile(path, img, &error)) << error;
+    EXPECT_NE(std::string::npos, picture::PictureTextBlock(img).find("XXLOS=2024,05,21,12,01,02"));
+    EXPECT_LE(img.height, 2 * 42);
+    ScopedSettingsStore settings{SharedSettingsName};
+    MessageRecorder messages;
+    CPictureModel model;
+    ASSERT_TRUE(model.OpenPicture(path));
+    EXPECT_EQ(EpochMilliseconds(model.losTime), EpochMilliseconds(end));
 }

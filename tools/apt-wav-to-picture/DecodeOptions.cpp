@@ -4,10 +4,16 @@
 #include "platform/CLocale.h"
 #include "platform/Time.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -119,6 +125,11 @@ bool ParseDecodeOptions(const std::vector<std::string>& args, DecodeOptions& opt
             return fail("two satellite names: " + positional[2] + " and " + options.satellite);
         options.satellite = positional[2];
     }
+    // Refused now, not after the whole recording has been decoded into a file that cannot be named.
+    if (options.satellite.size() > MAX_SATELLITE_NAME_BYTES)
+        return fail("the satellite name is too long for the picture's file name: " +
+                    std::to_string(options.satellite.size()) + " bytes, at most " +
+                    std::to_string(MAX_SATELLITE_NAME_BYTES));
     if (!stationText.empty()) {
         if (!ReadStation(stationText, options.stationLat, options.stationLon))
             return fail("--station " + stationText + " is not LAT,LON in degrees (north and east positive)");
@@ -137,6 +148,28 @@ bool ParseDecodeOptions(const std::vector<std::string>& args, DecodeOptions& opt
     return true;
 }
 
+std::string OutputFolderProblem(const std::string& folder)
+{
+    const auto denied = [&folder](int error, const char* what) {
+        return error == EACCES ? folder + " " + what + ": permission denied" : folder + ": " + std::strerror(error);
+    };
+    struct stat st {};
+    if (stat(folder.c_str(), &st) != 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR)
+            return folder + " does not exist";
+        return denied(error, "cannot be entered");
+    }
+    if (!S_ISDIR(st.st_mode))
+        return folder + " is not a folder";
+    // With the effective rights, as the picture is written.
+    if (faccessat(AT_FDCWD, folder.c_str(), X_OK, AT_EACCESS) != 0)
+        return denied(errno, "cannot be entered");
+    if (faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) != 0)
+        return denied(errno, "cannot be written into");
+    return std::string();
+}
+
 bool FindElementSet(const std::string& elementText, const std::string& satellite, keps& set)
 {
     CElements reader;
@@ -149,10 +182,14 @@ bool FindElementSet(const std::string& elementText, const std::string& satellite
     return false;
 }
 
+wxDateTime RecordingEnd(const DecodeOptions& options, double seconds)
+{
+    return options.start + wxTimeSpan::Milliseconds(static_cast<wxLongLong>(seconds * 1000));
+}
+
 std::string RecordingPassText(const DecodeOptions& options, const keps& set, double seconds)
 {
-    const wxDateTime los = options.start + wxTimeSpan::Milliseconds(static_cast<wxLongLong>(seconds * 1000));
-    return PassText(options.stationLat, options.stationLon, set, options.start, los);
+    return PassText(options.stationLat, options.stationLon, set, options.start, RecordingEnd(options, seconds));
 }
 
 std::string UnregisteredPassText(const std::string& satellite)

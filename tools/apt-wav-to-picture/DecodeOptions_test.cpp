@@ -3,9 +3,16 @@
 
 #include "passes/Passes.h"
 #include "platform/Time.h"
+#include "platform/testing/WithoutRootPowers.h"
 
 #include <gtest/gtest.h>
 #include <wx/ffile.h>
+#include <wx/filename.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include <string>
 #include <vector>
@@ -49,6 +56,11 @@ TEST(DecodeOptions, CommandLines)
         {{"in.wav", "out", "--satellite", "NOAA 19", "--start", "2024-05-21T12:00:20+02"},
          "is not a UTC time"},
         {{"in.wav", "out", "--satellite", "NOAA 19", "--elements", "e.txt"}, "together"},
+        // The name goes whole into the file name; one too long for it is refused before any decoding.
+        {{"in.wav", "out", std::string(MAX_SATELLITE_NAME_BYTES, 'N')}, nullptr},
+        {{"in.wav", "out", std::string(220, 'N')},
+         "the satellite name is too long for the picture's file name: 220 bytes, at most 100"},
+        {{"in.wav", "out", "--satellite", std::string(MAX_SATELLITE_NAME_BYTES + 1, 'N')}, "at most 100"},
         {{"in.wav", "out", "--satellite", "NOAA 19", "--station", "1,2", "--start", "2024-05-21 12:00:20"},
          "together"},
     };
@@ -100,6 +112,41 @@ TEST(DecodeOptions, TheTrackersPassTextForTheRecording)
     EXPECT_EQ(text, PassText(55.5, 10.25, set, UtcInstant(2024, 5, 21, 12, 0, 20),
                              UtcInstant(2024, 5, 21, 12, 10, 50, 500)));
     EXPECT_EQ(text.rfind("STATION=55.500000,10.250000\nNOAA 18", 0), 0u) << text;
+}
+
+// What a normal user meets: a folder that exists but cannot be entered is not said to be missing.
+TEST(DecodeOptions, OutputFolderProblems)
+{
+    std::string root = std::string(wxFileName::GetTempDir().utf8_str()) + "/decode_folders_XXXXXX";
+    ASSERT_NE(mkdtemp(root.data()), nullptr);
+    const std::string shut = root + "/shut", readOnly = root + "/read-only", open = root + "/open",
+                      file = root + "/file.txt";
+    for (const std::string& folder : {shut, readOnly, open})
+        ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((shut + "/inner").c_str(), 0700), 0);
+    wxFFile(file, "w").Write("text");
+    ASSERT_EQ(chmod(shut.c_str(), 0), 0);
+    ASSERT_EQ(chmod(readOnly.c_str(), 0500), 0);
+    {
+        WithoutRootPowers normalUser;
+        ASSERT_TRUE(normalUser.Lowered());
+        const struct {
+            std::string folder, problem;
+        } cases[] = {
+            {open, ""},
+            {root + "/missing", root + "/missing does not exist"},
+            {file + "/inner", file + "/inner does not exist"},
+            {file, file + " is not a folder"},
+            {shut, shut + " cannot be entered: permission denied"},
+            {shut + "/inner", shut + "/inner cannot be entered: permission denied"},
+            {readOnly, readOnly + " cannot be written into: permission denied"},
+        };
+        for (const auto& c : cases)
+            EXPECT_EQ(OutputFolderProblem(c.folder), c.problem);
+    }
+    chmod(shut.c_str(), 0700);
+    chmod(readOnly.c_str(), 0700);
+    wxFileName::Rmdir(root, wxPATH_RMDIR_RECURSIVE);
 }
 
 } // namespace

@@ -73,8 +73,8 @@ int main(int argc, char** argv)
                          options.elementsFile.c_str(), satellite.c_str());
             return 1;
         }
-        // Elements that old place the picture as badly as they plan a pass: said, then used.
-        const wxString warning = ElementAgeWarning(ElementSetAge(set, options.start));
+        // Elements far from the recording, older or newer, place the picture badly: said, then used.
+        const wxString warning = RecordingElementAgeWarning(ElementSetAge(set, options.start));
         if (!warning.empty())
             std::fprintf(stderr, "nimbra-apt-decode: %s\n", static_cast<const char*>(warning.utf8_str()));
     }
@@ -85,9 +85,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "nimbra-apt-decode: %s: %s\n", input.c_str(), openError.c_str());
         return 1;
     }
-    if (!wxFileName::DirExists(folder)) {
-        std::fprintf(stderr, "nimbra-apt-decode: %s %s\n", options.folder.c_str(),
-                     wxFileName::Exists(folder, wxFILE_EXISTS_ANY) ? "is not a folder" : "does not exist");
+    if (const std::string problem = OutputFolderProblem(options.folder); !problem.empty()) {
+        std::fprintf(stderr, "nimbra-apt-decode: %s\n", problem.c_str());
         return 1;
     }
     const double seconds = double(wav->FileSamples()) / std::max(1, wav->FileRate());
@@ -104,7 +103,14 @@ int main(int argc, char** argv)
     }
     if (!replay.packetLog.empty())
         std::fputs(replay.packetLog.utf8_str(), stderr);
-    if (replay.demod.LineNumber() <= 0) {
+    // Lines completed in the silence the replay plays after the recording hold nothing of it: the
+    // picture, and with it the pass, ends where the recording ends.
+    const auto& log = replay.demod.LineLog();
+    const long long endBytes = static_cast<long long>(seconds * kBytesPerSecond);
+    int lines = std::min(static_cast<int>(log.size()), replay.demod.LineNumber());
+    while (lines > 0 && log[static_cast<size_t>(lines) - 1].bytesProcessed > endBytes)
+        --lines;
+    if (lines <= 0) {
         std::fprintf(stderr, "nimbra-apt-decode: %s: no APT signal was locked, no picture written\n",
                      input.c_str());
         return 2;
@@ -112,15 +118,11 @@ int main(int argc, char** argv)
 
     picture::PassPicture pass;
     pass.pixels = replay.demod.Picture().data();
-    pass.lines = replay.demod.LineNumber();
+    pass.lines = lines;
     if (options.Registered()) {
         // The viewer places the last line at XXLOS, each line before it half a second earlier.
-        const auto& log = replay.demod.LineLog();
-        const size_t last = std::min(log.size(), static_cast<size_t>(replay.demod.LineNumber())) - 1;
-        const double lastLine = double(log[last].bytesProcessed) / kBytesPerSecond;
         pass.passText = RecordingPassText(options, set, seconds);
-        pass.now = pass.los =
-            (options.start + wxTimeSpan::Milliseconds(static_cast<wxLongLong>(lastLine * 1000))).GetTicks();
+        pass.now = pass.los = RecordingEnd(options, seconds).GetTicks();
     } else {
         // The WAV file tells no time: the file is named when it was decoded, but its text does not
         // pass that off as the time of the pass.
