@@ -3,7 +3,8 @@
 
 Usage: ftp_server.py PORTFILE HOME USER PASSWORD [--read-only] [--pasv-address A.B.C.D]
 Writes the port it listens on into PORTFILE (renamed into place once listening), then serves
-HOME to the one user until it is ended.
+HOME to the one user until it is ended. The name of every file received whole is added as a line
+to PORTFILE.received, so that a test waits on an upload's end rather than on a file's first bytes.
 """
 import logging
 import os
@@ -21,7 +22,14 @@ def main():
     authorizer = DummyAuthorizer()
     perm = "elr" if "--read-only" in options else "elradfmw"
     authorizer.add_user(user, password, home, perm=perm)
-    handler = FTPHandler
+    received = portfile + ".received"
+
+    class Handler(FTPHandler):
+        def on_file_received(self, file):
+            with open(received, "a") as f:
+                f.write(os.path.basename(file) + "\n")
+
+    handler = Handler
     handler.authorizer = authorizer
     handler.auth_failed_timeout = 0.1  # keeps the refused-login test quick
     if "--pasv-address" in options:

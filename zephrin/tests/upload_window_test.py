@@ -91,6 +91,7 @@ class FtpServer:
         self.home = os.path.join(self.root, "home")
         os.makedirs(self.home)
         portfile = os.path.join(self.root, "port")
+        self.received_list = portfile + ".received"
         self.proc = subprocess.Popen(["/usr/bin/python3", FTP_SERVER, portfile, self.home, USER, PASSWORD])
         wt.wait_for(lambda: os.path.exists(portfile), 20, "the FTP server")
         with open(portfile) as f:
@@ -99,6 +100,14 @@ class FtpServer:
     def files(self):
         return sorted(os.listdir(self.home))
 
+    def received(self):
+        """The files received whole since the last clear."""
+        try:
+            with open(self.received_list) as f:
+                return sorted(set(f.read().split()))
+        except FileNotFoundError:
+            return []
+
     def read(self, name):
         with open(os.path.join(self.home, name), "rb") as f:
             return f.read()
@@ -106,6 +115,8 @@ class FtpServer:
     def clear(self):
         for name in self.files():
             os.remove(os.path.join(self.home, name))
+        with contextlib.suppress(FileNotFoundError):
+            os.remove(self.received_list)
 
     def stop(self):
         self.proc.terminate()
@@ -231,7 +242,8 @@ def case_upload(x):
         server.clear()
         start = set_upload_rounds(z, 238)
         before = datetime.now(timezone.utc)
-        wt.wait_for(lambda: len(server.files()) == 3, 30, "the hourly upload")
+        # a file shows at its first bytes: wait until all three are received whole
+        wt.wait_for(lambda: len(server.received()) == 3, 30, "the hourly upload")
         after = datetime.now(timezone.utc)
         cycles = (view_tick_count(z) - start) / 15.0
         wt.check(1.7 <= cycles <= 3.7, "uploaded with the third cycle, not before: %.1f cycles" % cycles)
