@@ -109,9 +109,7 @@ wxSizer* GPSTest(wxWindow* parent, bool callFit, bool setSizer)
             for (int f = 0; f < 4; ++f) {
                 auto* field = new wxTextCtrl(parent, ID_GPSDIAG_FIRST + 4 * row + f, wxEmptyString,
                                              wxDefaultPosition, wxSize(30, -1));
-                // Filled while shown: room for the widest value, a three-digit azimuth or the
-                // marker of an empty row in the number and ratio.
-                KeepRoomFor(field, f == 0 || f == 3 ? "XXXX" : "359");
+                KeepRoomFor(field, f == 0 || f == 3 ? kWidestNumberOrRatio : kWidestAngle);
                 fields->Add(field, 0, wxALIGN_CENTER_VERTICAL, 0);
             }
             rows->Add(fields, 0, wxALIGN_CENTER_HORIZONTAL, 0);
@@ -121,8 +119,7 @@ wxSizer* GPSTest(wxWindow* parent, bool callFit, bool setSizer)
     top->Add(table, 0, wxALIGN_CENTER_HORIZONTAL, 0);
 
     auto* rmc = new wxTextCtrl(parent, ID_GPSDIAG_RMC, wxEmptyString, wxDefaultPosition, wxSize(400, -1));
-    // A whole RMC sentence, every field filled to its width.
-    KeepRoomFor(rmc, "$GPRMC,235959.000,A,8959.9999,N,17959.9999,W,999.9,359.9,311299,179.9,W,A*7F");
+    KeepRoomFor(rmc, kWidestRmcLine);
     top->Add(rmc, 0, wxALIGN_CENTER_HORIZONTAL, 0);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);

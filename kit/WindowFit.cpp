@@ -105,16 +105,22 @@ int ChooserWidthFor(wxControl* chooser, const wxString& entry)
     return chooser->GetSizeFromText(entry).x;
 }
 
+int ChooserWidthForTimes(wxControl* chooser, const std::function<wxString(const wxDateTime&)>& label)
+{
+    int width = 0;
+    for (int month = 1; month <= 12; ++month)
+        for (int day : {10, 23, 28})
+            for (int hour : {0, 11, 18, 23})
+                for (int minute : {0, 45})
+                    width = std::max(width,
+                                     ChooserWidthFor(chooser, label(UtcInstant(2024, month, day, hour, minute))));
+    return width;
+}
+
 void WidenChooserForTimes(wxControl* chooser, const std::function<wxString(const wxDateTime&)>& label)
 {
     const auto widen = [chooser, label] {
-        int width = chooser->GetSize().x;
-        for (int month = 1; month <= 12; ++month)
-            for (int day : {10, 23, 28})
-                for (int hour : {0, 11, 18, 23})
-                    for (int minute : {0, 45})
-                        width = std::max(
-                            width, ChooserWidthFor(chooser, label(UtcInstant(2024, month, day, hour, minute))));
+        const int width = ChooserWidthForTimes(chooser, label);
         if (width > chooser->GetSize().x) {
             chooser->SetSize(wxSize(width, chooser->GetSize().y));
             chooser->SetMinSize(wxSize(width, chooser->GetMinSize().y));

@@ -40,8 +40,11 @@ int FieldWidthFor(wxTextCtrl* field, const wxString& text);
 // The width a chooser (a combo box, a choice) needs to show entry whole in its field.
 int ChooserWidthFor(wxControl* chooser, const wxString& entry);
 
-// Widens chooser, where it is narrower, to show whole each label that label gives an instant: an
-// instant of every month, on days and at hours of differing digits, on the hour and 45 minutes
-// past (a zone that is not whole hours off UTC shows its minutes); then again once the chooser is
-// on the screen.
+// The width chooser needs to show whole each label that label gives an instant: an instant of
+// every month, on days and at hours of differing digits, on the hour and 45 minutes past (a zone
+// that is not whole hours off UTC shows its minutes).
+int ChooserWidthForTimes(wxControl* chooser, const std::function<wxString(const wxDateTime&)>& label);
+
+// Widens chooser, where it is narrower, to ChooserWidthForTimes; then again once the chooser is on
+// the screen.
 void WidenChooserForTimes(wxControl* chooser, const std::function<wxString(const wxDateTime&)>& label);
