@@ -112,8 +112,8 @@ int ChooserWidthForTimes(wxControl* chooser, const std::function<wxString(const 
         for (int day : {10, 23, 28})
             for (int hour : {0, 11, 18, 23})
                 for (int minute : {0, 45})
-                    width = std::max(width,
-                                     ChooserWidthFor(chooser, label(UtcInstant(2024, month, day, hour, minute))));
+                    width = std::max(
+                        width, ChooserWidthFor(chooser, label(UtcInstant(2024, month, day, hour, minute))));
     return width;
 }
 

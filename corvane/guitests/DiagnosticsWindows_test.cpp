@@ -343,7 +343,8 @@ TEST(CorvaneGPSTest, ControlsTextsAndIds)
     EXPECT_EQ(window.GetId(1)->GetId(), ID_GPSDIAG_FIRST);
     EXPECT_EQ(window.GetSn(12)->GetId(), ID_GPSDIAG_FIRST + 4 * 11 + 3);
     for (int row = 1; row <= 12; ++row)
-        EXPECT_EQ(window.GetAz(row)->GetSize().GetWidth(), std::max(30, FieldWidthFor(window.GetAz(row), kWidestAngle)))
+        EXPECT_EQ(window.GetAz(row)->GetSize().GetWidth(),
+                  std::max(30, FieldWidthFor(window.GetAz(row), kWidestAngle)))
             << row;
     EXPECT_FALSE(window.GetId(0));
     EXPECT_FALSE(window.GetId(13));

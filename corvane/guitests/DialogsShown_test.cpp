@@ -66,6 +66,15 @@ wxString PassPredictions()
     return PassReportText(48.117, -111.517, 3, UtcInstant(2026, 12, 17, 6, 58, 4), passes);
 }
 
+// A report as the tracker shows it.
+CReport* ReportOf(wxWindow* parent, const wxString& title, const wxString& text)
+{
+    auto* d = new CReport(parent, wxID_ANY, title, wxPoint(40, 40), wxSize(20, 40),
+                          wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER);
+    d->text = text;
+    return d;
+}
+
 TEST(DialogsShown, EveryControlIsDrawnWhole)
 {
     const DialogLayout aboutBefore = CAbout::SetLayout(&About);
@@ -95,25 +104,13 @@ TEST(DialogsShown, EveryControlIsDrawnWhole)
         {"about", [&] { return new CAbout(frame, wxID_ANY, "About"); }},
         {"pass predictions",
          [&] {
-             auto* d = new CReport(frame, wxID_ANY, "Satellite Pass Predictions", wxPoint(40, 40),
-                                   wxSize(20, 40), wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER);
-             d->text = "NOAA 19  Thursday, December 17, 2026 07:18:24  Max elevation 54\n";
-             return d;
+             return ReportOf(frame, "Satellite Pass Predictions",
+                             "NOAA 19  Thursday, December 17, 2026 07:18:24  Max elevation 54\n");
          }},
         {"pass predictions, two passes",
-         [&] {
-             auto* d = new CReport(frame, wxID_ANY, "Satellite Pass Predictions", wxPoint(40, 40),
-                                   wxSize(20, 40), wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER);
-             d->text = PassPredictions();
-             return d;
-         }},
+         [&] { return ReportOf(frame, "Satellite Pass Predictions", PassPredictions()); }},
         {"hardware diagnostics",
-         [&] {
-             auto* d = new CReport(frame, wxID_ANY, "Nimbra Hardware Diagnostics", wxPoint(40, 40),
-                                   wxSize(20, 40), wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER);
-             d->text = kHardwareReport;
-             return d;
-         }},
+         [&] { return ReportOf(frame, "Nimbra Hardware Diagnostics", kHardwareReport); }},
         {"element download",
          [&] { return new ElementDownloadWindow(frame, "https://celestrak.org/weather.txt"); }},
     };

@@ -200,12 +200,13 @@ TEST(MyToolBarFunc, ChartWindowAndMainFrameLayouts)
         ASSERT_TRUE(chooser && chooser->IsControl());
         EXPECT_EQ(bar->GetToolPos(ID_GRBCOMBO), RecordChooserPosition(c.useAis));
         // The given width, or the widest entry's where that needs more.
-        EXPECT_EQ(chooser->GetControl()->GetSize().GetWidth(),
-                  std::max(c.chooserWidth, ChooserWidthForTimes(chooser->GetControl(), [](const wxDateTime& t) {
-                               WaveData record;
-                               record.validTime = t;
-                               return ChooserLabel(record);
-                           })));
+        EXPECT_EQ(
+            chooser->GetControl()->GetSize().GetWidth(),
+            std::max(c.chooserWidth, ChooserWidthForTimes(chooser->GetControl(), [](const wxDateTime& t) {
+                         WaveData record;
+                         record.validTime = t;
+                         return ChooserLabel(record);
+                     })));
         EXPECT_EQ(bar->FindById(ID_VECTOR)->GetShortHelp(), "Vector data");
         EXPECT_TRUE(bar->FindById(ID_VECTOR)->GetDisabledBitmap().IsOk());
         EXPECT_FALSE(bar->FindById(wxID_NEW)->GetDisabledBitmap().IsOk());
