@@ -106,18 +106,21 @@ wxSizer* GPSTest(wxWindow* parent, bool callFit, bool setSizer)
         for (int r = 0; r < 4; ++r) {
             const int row = column * 4 + r;
             auto* fields = new wxBoxSizer(wxHORIZONTAL);
-            for (int f = 0; f < 4; ++f)
-                fields->Add(new wxTextCtrl(parent, ID_GPSDIAG_FIRST + 4 * row + f, wxEmptyString,
-                                           wxDefaultPosition, wxSize(30, -1)),
-                            0, wxALIGN_CENTER_VERTICAL, 0);
+            for (int f = 0; f < 4; ++f) {
+                auto* field = new wxTextCtrl(parent, ID_GPSDIAG_FIRST + 4 * row + f, wxEmptyString,
+                                             wxDefaultPosition, wxSize(30, -1));
+                KeepRoomFor(field, f == 0 || f == 3 ? kWidestNumberOrRatio : kWidestAngle);
+                fields->Add(field, 0, wxALIGN_CENTER_VERTICAL, 0);
+            }
             rows->Add(fields, 0, wxALIGN_CENTER_HORIZONTAL, 0);
         }
         table->Add(rows, 0, inRow, column == 1 ? 10 : 5);
     }
     top->Add(table, 0, wxALIGN_CENTER_HORIZONTAL, 0);
 
-    top->Add(new wxTextCtrl(parent, ID_GPSDIAG_RMC, wxEmptyString, wxDefaultPosition, wxSize(400, -1)), 0,
-             wxALIGN_CENTER_HORIZONTAL, 0);
+    auto* rmc = new wxTextCtrl(parent, ID_GPSDIAG_RMC, wxEmptyString, wxDefaultPosition, wxSize(400, -1));
+    KeepRoomFor(rmc, kWidestRmcLine);
+    top->Add(rmc, 0, wxALIGN_CENTER_HORIZONTAL, 0);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(new wxButton(parent, wxID_OK, _("OK")), 0, wxALIGN_CENTER_VERTICAL, 0);

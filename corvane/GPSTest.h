@@ -9,6 +9,13 @@ class wxComboBox;
 class wxSizer;
 class wxTextCtrl;
 
+// The widest values the window keeps room for, filled while it is shown: a whole RMC sentence, a
+// table number or ratio (the marker of an empty row), an azimuth or elevation.
+inline constexpr const char* kWidestRmcLine =
+    "$GPRMC,235959.000,A,8959.9999,N,17959.9999,W,999.9,359.9,311299,179.9,W,A*7F";
+inline constexpr const char* kWidestNumberOrRatio = "XXXX";
+inline constexpr const char* kWidestAngle = "359";
+
 // Lays out the raw text 10007, the table fields 10008 to 10055 (row n: number, azimuth,
 // elevation, ratio at 10008 + 4(n-1)), the RMC line 10056, OK, Cancel and the status list 10057.
 wxSizer* GPSTest(wxWindow* parent, bool callFit, bool setSizer);

@@ -1,7 +1,10 @@
 #include "kit/DialogLayout.h"
 
+#include "kit/WindowFit.h"
+
 #include <wx/clntdata.h>
 #include <wx/dialog.h>
+#include <wx/display.h>
 #include <wx/listctrl.h>
 #include <wx/sizer.h>
 #include <wx/slider.h>
@@ -18,8 +21,20 @@ bool IsList(wxWindow* window)
     return dynamic_cast<wxListCtrl*>(window) != nullptr;
 }
 
+// Where a dialog's controls are grown: at its opening an editable field shows the value it was
+// given whole too, and a field of several lines each of its lines unbroken.
+enum class When { Laid, Opening };
+
+// The widest a control may grow to show a value: its display's work area, less a margin for the
+// dialog's frame.
+int ScreenRoom(wxWindow* control)
+{
+    const int display = wxDisplay::GetFromWindow(control);
+    return wxDisplay(static_cast<unsigned>(display == wxNOT_FOUND ? 0 : display)).GetClientArea().width - 80;
+}
+
 // The least size at which the toolkit shows control whole; 0 where any size will do.
-wxSize Needs(wxWindow* control)
+wxSize Needs(wxWindow* control, When when)
 {
     if (IsList(control))
         return wxSize(0, 0);
@@ -33,21 +48,25 @@ wxSize Needs(wxWindow* control)
             need.x = 0;
     } else if (auto* field = dynamic_cast<wxTextCtrl*>(control)) {
         // The best width is a default count of characters. A read-only line cannot be scrolled
-        // by its reader, so it needs its text; other fields scroll.
-        need.x =
-            !field->IsEditable() && !field->IsMultiLine() ? field->GetSizeFromText(field->GetValue()).x : 0;
+        // by its reader, so it needs its text; other fields scroll, but open on their value
+        // whole, within the screen (a value of any length may come from outside).
+        need.x = 0;
+        if (!field->IsEditable() && !field->IsMultiLine())
+            need.x = FieldWidthFor(field, field->GetValue());
+        else if (when == When::Opening)
+            need.x = std::min(FieldWidthFor(field, field->GetValue()), ScreenRoom(field));
         if (auto* widest = dynamic_cast<wxStringClientData*>(field->GetClientObject()))
-            need.x = std::max(need.x, field->GetSizeFromText(widest->GetData()).x);
+            need.x = std::max(need.x, FieldWidthFor(field, widest->GetData()));
         if (field->IsMultiLine())
             need.y = 0;
     }
     return need;
 }
 
-bool Grow(wxWindow* control)
+bool Grow(wxWindow* control, When when)
 {
     const wxSize effective = control->GetEffectiveMinSize();
-    const wxSize need = Needs(control);
+    const wxSize need = Needs(control, when);
     wxSize min = control->GetMinSize();
     if (effective.x < need.x)
         min.x = need.x;
@@ -67,19 +86,24 @@ void Refit(wxWindow* parent)
     }
 }
 
-} // namespace
-
-bool GrowControls(wxWindow* window)
+bool GrowAll(wxWindow* window, When when)
 {
     bool grew = false;
     for (wxWindow* child : window->GetChildren()) {
         if (child->IsTopLevel())
             continue;
-        grew = Grow(child) | grew;
+        grew = Grow(child, when) | grew;
         if (!IsList(child))
-            grew = GrowControls(child) | grew;
+            grew = GrowAll(child, when) | grew;
     }
     return grew;
+}
+
+} // namespace
+
+bool GrowControls(wxWindow* window)
+{
+    return GrowAll(window, When::Laid);
 }
 
 wxSizer* PlaceDialogLayout(wxWindow* parent, wxSizer* top, bool callFit, bool setSizer)
@@ -90,13 +114,15 @@ wxSizer* PlaceDialogLayout(wxWindow* parent, wxSizer* top, bool callFit, bool se
             GrowControls(parent);
             top->SetSizeHints(parent);
             parent->Bind(wxEVT_INIT_DIALOG, [parent](wxInitDialogEvent& event) {
-                if (GrowControls(parent))
+                // The toolkit's own handling first (the transfer into the controls), so that
+                // the fields are grown to the values they open on.
+                parent->OnInitDialog(event);
+                if (GrowAll(parent, When::Opening))
                     Refit(parent);
-                event.Skip(); // the transfer into the controls
             });
             parent->Bind(wxEVT_TEXT, [parent](wxCommandEvent& event) {
                 auto* field = dynamic_cast<wxTextCtrl*>(event.GetEventObject());
-                if (field && !field->IsEditable() && Grow(field))
+                if (field && !field->IsEditable() && Grow(field, When::Laid))
                     Refit(parent);
                 event.Skip();
             });

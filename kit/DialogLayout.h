@@ -13,7 +13,9 @@ using DialogLayout = wxSizer* (*)(wxWindow* parent, bool callFit, bool setSizer)
 // The end of every layout function: with setSizer the parent takes top; with callFit as well
 // top sets the parent's minimum size and fits it, after GrowControls. Returns top. A fitted
 // parent grows its controls again when it is shown (the toolkit knows an entry's frame only
-// then) and a read-only one-line field whenever its text changes, and fits itself to them.
+// then), an editable field then to the value it opens on and a field of several lines that wraps
+// to each line of its value (both within the screen), a read-only one-line field whenever its
+// text changes, and fits itself to them.
 wxSizer* PlaceDialogLayout(wxWindow* parent, wxSizer* top, bool callFit, bool setSizer);
 
 // Raises the minimum size of each control below window to what the toolkit needs to draw it

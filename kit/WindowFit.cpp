@@ -1,8 +1,12 @@
 #include "kit/WindowFit.h"
 
+#include "platform/Time.h"
+
+#include <wx/control.h>
 #include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/statusbr.h>
+#include <wx/textctrl.h>
 #include <wx/toolbar.h>
 
 #include <algorithm>
@@ -78,4 +82,55 @@ void WidenToShowControls(wxFrame* frame, const std::vector<wxString>& widestStat
     const int width = std::min(client + frame->GetSize().x - frame->GetClientSize().x, area.width);
     if (width > frame->GetSize().x)
         frame->SetSize(width, frame->GetSize().y);
+}
+
+int FieldWidthFor(wxTextCtrl* field, const wxString& text)
+{
+    if (!field->IsMultiLine())
+        return field->GetSizeFromText(text).x;
+    if (field->HasFlag(wxTE_DONTWRAP))
+        return 0;
+    int width = 0;
+    for (wxString line : wxSplit(text, '\n', 0)) {
+        if (line.EndsWith("\r"))
+            line.RemoveLast();
+        if (!line.empty())
+            width = std::max(width, field->GetSizeFromText(line).x);
+    }
+    return width;
+}
+
+int ChooserWidthFor(wxControl* chooser, const wxString& entry)
+{
+    return chooser->GetSizeFromText(entry).x;
+}
+
+int ChooserWidthForTimes(wxControl* chooser, const std::function<wxString(const wxDateTime&)>& label)
+{
+    int width = 0;
+    for (int month = 1; month <= 12; ++month)
+        for (int day : {10, 23, 28})
+            for (int hour : {0, 11, 18, 23})
+                for (int minute : {0, 45})
+                    width = std::max(
+                        width, ChooserWidthFor(chooser, label(UtcInstant(2024, month, day, hour, minute))));
+    return width;
+}
+
+void WidenChooserForTimes(wxControl* chooser, const std::function<wxString(const wxDateTime&)>& label)
+{
+    const auto widen = [chooser, label] {
+        const int width = ChooserWidthForTimes(chooser, label);
+        if (width > chooser->GetSize().x) {
+            chooser->SetSize(wxSize(width, chooser->GetSize().y));
+            chooser->SetMinSize(wxSize(width, chooser->GetMinSize().y));
+        }
+    };
+    widen();
+    // The toolkit knows the chooser's frame and arrow, and so its whole width, only once it is
+    // made on the screen.
+    chooser->Bind(wxEVT_CREATE, [widen](wxWindowCreateEvent& event) {
+        widen();
+        event.Skip();
+    });
 }

@@ -2,12 +2,16 @@
 // Windows that show their controls and read-outs whole on the desktop in use: field widths given
 // in pixels were chosen for another desktop's smaller status font, and a toolbar that finds no room
 // hides its last tools behind an overflow arrow.
+#include <wx/datetime.h>
 #include <wx/string.h>
 
+#include <functional>
 #include <vector>
 
+class wxControl;
 class wxFrame;
 class wxStatusBar;
+class wxTextCtrl;
 
 // The width field i must have to show text whole: the text, its margins and, in the last field of
 // a bar with a size grip, the grip drawn over the field's end.
@@ -28,3 +32,19 @@ int StatusBarWidthFor(wxStatusBar* status, const std::vector<wxString>& widestTe
 // Widens the frame, within the work area of its display, until its toolbar shows every tool on
 // the bar and its status bar each field's widest text.
 void WidenToShowControls(wxFrame* frame, const std::vector<wxString>& widestStatusTexts);
+
+// The width a text field needs to show text whole: a one-line field the text on its line; a field
+// of several lines that wraps them, each line without a break (one that scrolls sideways needs 0).
+int FieldWidthFor(wxTextCtrl* field, const wxString& text);
+
+// The width a chooser (a combo box, a choice) needs to show entry whole in its field.
+int ChooserWidthFor(wxControl* chooser, const wxString& entry);
+
+// The width chooser needs to show whole each label that label gives an instant: an instant of
+// every month, on days and at hours of differing digits, on the hour and 45 minutes past (a zone
+// that is not whole hours off UTC shows its minutes).
+int ChooserWidthForTimes(wxControl* chooser, const std::function<wxString(const wxDateTime&)>& label);
+
+// Widens chooser, where it is narrower, to ChooserWidthForTimes; then again once the chooser is on
+// the screen.
+void WidenChooserForTimes(wxControl* chooser, const std::function<wxString(const wxDateTime&)>& label);

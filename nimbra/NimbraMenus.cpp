@@ -1,8 +1,10 @@
 #include "nimbra/NimbraMenus.h"
 
 #include "kit/MenuAccelerators.h"
+#include "kit/WindowFit.h"
 #include "nimbra/MyBitmapsFunc.h"
 #include "nimbra/NimbraIds.h"
+#include "nimbra/picture/GribOverlay.h"
 
 #include <wx/combobox.h>
 #include <wx/menu.h>
@@ -240,6 +242,7 @@ void MyToolBarFunc(wxToolBar* bar)
     auto* combo = new wxComboBox(bar, ID_GRIB_COMBO, "", wxDefaultPosition, wxSize(120, -1), 0, nullptr,
                                  wxCB_DROPDOWN | wxCB_READONLY);
     bar->AddControl(combo);
+    WidenChooserForTimes(combo, &GribEntryLabel);
     AddTool(bar, {ID_GRIB_NEXT, 28, "Next Grib Record", "Go forward one time slice on Grib View", N});
     bar->AddSeparator();
     AddTool(bar, {wxID_ABOUT, 13, "Help About", "Display version and copyright information", N});

@@ -1,7 +1,9 @@
 #include "zephrin/MyToolBarFunc.h"
 
+#include "kit/WindowFit.h"
 #include "zephrin/MyBitmapsFunc.h"
 #include "zephrin/ZephrinIds.h"
+#include "zephrin/actions/GribOpen.h"
 
 #include <wx/combobox.h>
 #include <wx/frame.h>
@@ -83,6 +85,11 @@ wxToolBar* MyToolBarFunc(wxFrame* frame, ToolbarLayout layout, bool useAis)
     if (!useAis)
         bar->DeleteTool(ID_AISENABLE);
     bar->InsertControl(RecordChooserPosition(useAis), chooser);
+    WidenChooserForTimes(chooser, [](const wxDateTime& validTime) {
+        WaveData record;
+        record.validTime = validTime;
+        return ChooserLabel(record);
+    });
     bar->Realize();
     return bar;
 }

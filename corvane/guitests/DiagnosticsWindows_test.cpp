@@ -8,6 +8,7 @@
 #include "corvane/XCorvaneView.h"
 #include "corvane/gps/NmeaSentence_testutil.h"
 #include "kit/Report.h"
+#include "kit/WindowFit.h"
 #include "kit/testing/GuiTest.h"
 #include "kit/testing/ModalRun.h"
 #include "platform/testing/MessageRecorder.h"
@@ -21,6 +22,7 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <functional>
@@ -334,11 +336,16 @@ TEST(CorvaneGPSTest, ControlsTextsAndIds)
 
     EXPECT_TRUE(window.GetEdit()->IsMultiLine());
     EXPECT_EQ(window.GetEdit()->GetSize(), wxSize(400, 200));
-    EXPECT_EQ(window.GetRmc()->GetSize().GetWidth(), 400);
+    // The given widths, or a widest value's where that needs more (a whole RMC sentence, a
+    // three-digit azimuth).
+    EXPECT_EQ(window.GetRmc()->GetSize().GetWidth(),
+              std::max(400, FieldWidthFor(window.GetRmc(), kWidestRmcLine)));
     EXPECT_EQ(window.GetId(1)->GetId(), ID_GPSDIAG_FIRST);
     EXPECT_EQ(window.GetSn(12)->GetId(), ID_GPSDIAG_FIRST + 4 * 11 + 3);
     for (int row = 1; row <= 12; ++row)
-        EXPECT_EQ(window.GetAz(row)->GetSize().GetWidth(), 30) << row;
+        EXPECT_EQ(window.GetAz(row)->GetSize().GetWidth(),
+                  std::max(30, FieldWidthFor(window.GetAz(row), kWidestAngle)))
+            << row;
     EXPECT_FALSE(window.GetId(0));
     EXPECT_FALSE(window.GetId(13));
     wxComboBox* status = window.GetStatus();

@@ -1,5 +1,7 @@
 #include "kit/testing/Controls.h"
 
+#include "kit/WindowFit.h"
+
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/listctrl.h>
@@ -55,8 +57,10 @@ void FindUnseen(wxWindow* window, std::vector<wxString>& lines)
             best.x = 0;
             if (field->IsMultiLine())
                 best.y = 0;
-            else if (!field->IsEditable() && field->GetSizeFromText(field->GetValue()).x > size.x)
-                text = "|text=" + field->GetValue();
+            // Measured as the toolkit draws the field's font: a line cut, or a wrapped line of a
+            // report, is text a person does not see where it belongs.
+            if (FieldWidthFor(field, field->GetValue()) > size.x)
+                text = "|text=" + OneLine(field->GetValue());
         }
         if (size.x < best.x || size.y < best.y || !text.empty())
             lines.push_back(wxString::Format("id=%d|%s|size=%dx%d|best=%dx%d", child->GetId(),

@@ -18,7 +18,8 @@ std::vector<wxString> DescribeControls(wxWindow* window, const wxString& title);
 // What a person cannot see of the controls below a shown window, one line each
 // ("id=10032|wxSlider|size=20x80|best=34x100"): a control smaller than its best size (but along a
 // slider and across a text field, where the best size is only the toolkit's default; a list
-// scrolls), and a read-only one-line field narrower than its text ("...|text=2026/12/17 06:12:34").
+// scrolls), a one-line field narrower than its text ("...|text=2026/12/17 06:12:34") and a field
+// of several lines that wraps a line of its text (FieldWidthFor).
 std::vector<wxString> UnseenControls(wxWindow* window);
 
 // Clicks the button with this identifier as the toolkit reports a click (nothing when there is

@@ -4,6 +4,7 @@
 #include "kit/WindowFit.h"
 
 #include <dlfcn.h>
+#include <wx/ctrlsub.h>
 #include <wx/frame.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
@@ -59,6 +60,27 @@ std::vector<int> ToolsInOverflow(wxFrame* frame)
     return hidden;
 }
 
+std::vector<int> CutToolbarControls(wxFrame* frame)
+{
+    std::vector<int> cut;
+    wxToolBar* tools = frame->GetToolBar();
+    if (!tools)
+        return cut;
+    for (int i = 0; i < int(tools->GetToolsCount()); ++i) {
+        const wxToolBarToolBase* tool = tools->GetToolByPos(i);
+        wxControl* control = tool->IsControl() ? tool->GetControl() : nullptr;
+        auto* entries = dynamic_cast<wxItemContainer*>(control);
+        if (!entries)
+            continue;
+        for (unsigned e = 0; e < entries->GetCount(); ++e)
+            if (ChooserWidthFor(control, entries->GetString(e)) > control->GetSize().x) {
+                cut.push_back(i);
+                break;
+            }
+    }
+    return cut;
+}
+
 std::vector<int> CutStatusFields(wxFrame* frame)
 {
     std::vector<int> cut;
@@ -73,8 +95,10 @@ wxString DescribeShownControls(wxFrame* frame)
 {
     const wxRect at = frame->GetScreenRect();
     wxString out = wxString::Format("window screen=%d,%d size=%d,%d\n", at.x, at.y, at.width, at.height);
-    if (frame->GetToolBar())
+    if (frame->GetToolBar()) {
         out += "toolbar overflow=" + Positions(ToolsInOverflow(frame)) + "\n";
+        out += "toolbar cut=" + Positions(CutToolbarControls(frame)) + "\n";
+    }
     if (frame->GetStatusBar())
         out += "statusbar cut=" + Positions(CutStatusFields(frame)) + "\n";
     return out;

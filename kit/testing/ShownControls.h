@@ -1,7 +1,7 @@
 #pragma once
 // What a person sees of a frame's toolbar and status bar, for the window tests: the tools that the
-// toolbar has moved into its overflow menu for want of room, and the status fields whose text is
-// wider than the field.
+// toolbar has moved into its overflow menu for want of room, its choosers too narrow for an entry,
+// and the status fields whose text is wider than the field.
 #include <wx/string.h>
 
 #include <vector>
@@ -13,9 +13,13 @@ namespace testhooks {
 // The positions of the toolbar's tools (separators left out) shown only in its overflow menu;
 // -1 alone when the toolbar is not the desktop's own toolbar widget.
 std::vector<int> ToolsInOverflow(wxFrame* frame);
+// The positions of the toolbar's choosers (combo boxes, choices) too narrow to show one of their
+// entries whole.
+std::vector<int> CutToolbarControls(wxFrame* frame);
 // The status fields whose text does not fit in the field.
 std::vector<int> CutStatusFields(wxFrame* frame);
-// "toolbar overflow=..." and "statusbar cut=..." lines ("none" when all is shown).
+// "toolbar overflow=...", "toolbar cut=..." and "statusbar cut=..." lines ("none" when all is
+// shown).
 wxString DescribeShownControls(wxFrame* frame);
 
 } // namespace testhooks

@@ -728,7 +728,8 @@ def on_screen(screen, case):
 
 def first_window_shown(program, display, screen, is_window, shot, fills_screen):
     """A program's first window as a person meets it on a screen of that size ("WIDTHxHEIGHT"):
-    every toolbar tool on the bar (none in its overflow menu), every status text within its field
+    every toolbar tool on the bar (none in its overflow menu), each entry of its choosers whole,
+    every status text within its field
     and, when fills_screen, the window over the whole screen (the work area of a display with no
     window manager). is_window picks the window's header in the window tree; the screen is kept
     as shot."""
@@ -739,7 +740,7 @@ def first_window_shown(program, display, screen, is_window, shot, fills_screen):
         if len(windows) != 1:
             return ["one such window, got %d" % len(windows)]
         lines = windows[0][1]
-        problems = [l for l in lines if l.startswith(("toolbar overflow=", "statusbar cut="))
+        problems = [l for l in lines if l.startswith(("toolbar overflow=", "toolbar cut=", "statusbar cut="))
                     and not l.endswith("=none")]
         if fills_screen and "window screen=0,0 size=%d,%d" % (width, height) not in lines:
             problems.append("not over the whole screen: %s" % [l for l in lines if l.startswith("window ")])

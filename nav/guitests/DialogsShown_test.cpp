@@ -35,6 +35,13 @@ TEST(DialogsShown, EveryControlIsDrawnWhole)
              d->speed = 12.5;
              return d;
          }},
+        {"course and speed, as they open",
+         [&] {
+             auto* d = new CCogSog(frame, wxID_ANY, "Enter Speed and Course");
+             d->course = 270.5;
+             d->speed = 0.0;
+             return d;
+         }},
         {"GRIB request", [&] { return new CEmail(frame, wxID_ANY, "request a GRIB File"); }},
         {"fleet report", [&] { return new CTrack(frame, wxID_ANY, "Request a Fleet Tracking Report"); }},
         {"AIS summary", [&] { return new CAISReport(frame, wxID_ANY, "AIS Summary"); }},

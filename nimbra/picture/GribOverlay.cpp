@@ -15,6 +15,11 @@ constexpr int64_t kMsPerHour = 3600 * 1000;
 
 } // namespace
 
+wxString GribEntryLabel(const wxDateTime& validTime)
+{
+    return LocalRecordLabel(validTime);
+}
+
 GribEntryList ListGribEntries(const CWindComponent& store, const wxDateTime& passTime)
 {
     GribEntryList list;
@@ -25,7 +30,7 @@ GribEntryList ListGribEntries(const CWindComponent& store, const wxDateTime& pas
         const WaveData& record = store.vectorRecords[k];
         if (static_cast<int>(record.parameter) != kUWind)
             continue;
-        list.labels.push_back(LocalRecordLabel(record.validTime));
+        list.labels.push_back(GribEntryLabel(record.validTime));
         list.records.push_back(k);
         if (!record.validTime.IsValid() || !passTime.IsValid())
             continue;

@@ -14,6 +14,8 @@ struct GribEntryList {
 // Lists the u-wind records of a loaded store and chooses the one nearest to the pass. Times are
 // compared as true instants, so the choice is the same in every time zone.
 GribEntryList ListGribEntries(const CWindComponent& store, const wxDateTime& passTime);
+// The chooser's entry of a record valid at that instant, in local time.
+wxString GribEntryLabel(const wxDateTime& validTime);
 
 struct GribOpenResult {
     bool loaded = false;

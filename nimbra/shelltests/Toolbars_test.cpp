@@ -1,10 +1,12 @@
 // The tool pictures and the three toolbar fillers: sizes and forms of the pictures, the tools of
 // each toolbar in order with their pictures, kinds and help, and the GRIB record combo box.
+#include "kit/WindowFit.h"
 #include "kit/testing/GuiTest.h"
 #include "kit/testing/PictureChecksum.h"
 #include "nimbra/MyBitmapsFunc.h"
 #include "nimbra/NimbraIds.h"
 #include "nimbra/NimbraMenus.h"
+#include "nimbra/picture/GribOverlay.h"
 
 #include <gtest/gtest.h>
 #include <wx/combobox.h>
@@ -12,6 +14,7 @@
 #include <wx/imagpng.h>
 #include <wx/toolbar.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -271,7 +274,8 @@ TEST_F(ToolbarTest, PictureToolbarThenToolBoxSetInOneToolbar)
     EXPECT_EQ(combo->GetCount(), 0u);
     EXPECT_EQ(combo->GetValue(), "");
     EXPECT_TRUE(combo->HasFlag(wxCB_READONLY));
-    EXPECT_EQ(combo->GetSize().x, 120);
+    // The given width, or the widest entry's where that needs more.
+    EXPECT_EQ(combo->GetSize().x, std::max(120, ChooserWidthForTimes(combo, &GribEntryLabel)));
 }
 
 TEST_F(ToolbarTest, StartToolbarHoldsOpenAndASeparator)

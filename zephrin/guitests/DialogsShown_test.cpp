@@ -1,12 +1,21 @@
 // The chart viewer's own dialogs, shown with the texts they are given: each control is drawn whole
-// and the toolkit warns of none. (Its forms of nav/ are shown in nav's tests.)
+// and the toolkit warns of none. (Its forms of nav/ are shown in nav's tests.) Its toolbars'
+// record chooser shows each entry whole.
 #include "kit/Report.h"
 #include "kit/testing/GuiTest.h"
 #include "kit/testing/ModalRun.h"
+#include "kit/testing/ShownControls.h"
+#include "platform/Time.h"
+#include "platform/TimeZone_testutil.h"
+#include "zephrin/MyToolBarFunc.h"
 #include "zephrin/TZDlg.h"
+#include "zephrin/ZephrinIds.h"
+#include "zephrin/actions/GribOpen.h"
 
 #include <gtest/gtest.h>
+#include <wx/combobox.h>
 #include <wx/frame.h>
+#include <wx/toolbar.h>
 
 #include <functional>
 #include <vector>
@@ -41,6 +50,33 @@ TEST(DialogsShown, EveryControlIsDrawnWhole)
     EXPECT_EQ(guitest::LookAtDialogs(dialogs), "");
     frame->Destroy();
     guitest::FlushEvents();
+}
+
+// The chooser of the chart window and of the main frame, filled with a record of each month (the
+// sample file's first reads "May-20 00:00"), in a zone whole hours off UTC and in one that is not.
+TEST(DialogsShown, RecordChooserShowsEachEntryWhole)
+{
+    for (const char* zone : {"UTC0", "IST-5:30"})
+        for (ToolbarLayout layout : {ToolbarLayout::ChartWindow, ToolbarLayout::MainFrame}) {
+            ScopedTimeZone tz(zone);
+            auto* frame = new wxFrame(nullptr, wxID_ANY, "chart", wxDefaultPosition, wxSize(1200, 400));
+            MyToolBarFunc(frame, layout, true);
+            auto* chooser = wxDynamicCast(frame->GetToolBar()->FindControl(ID_GRBCOMBO), wxComboBox);
+            ASSERT_NE(chooser, nullptr);
+            for (int month = 1; month <= 12; ++month) {
+                WaveData record;
+                record.validTime = UtcInstant(2024, month, 20);
+                chooser->Append(ChooserLabel(record));
+            }
+            chooser->SetSelection(4);
+            frame->Show();
+            guitest::SyncWithServer();
+            EXPECT_EQ(testhooks::CutToolbarControls(frame), std::vector<int>())
+                << zone << (layout == ToolbarLayout::MainFrame ? " main frame" : " chart window") << ": "
+                << chooser->GetString(4) << " in " << chooser->GetSize().x << " pixels";
+            frame->Destroy();
+            guitest::FlushEvents();
+        }
 }
 
 } // namespace

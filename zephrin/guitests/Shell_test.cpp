@@ -1,6 +1,7 @@
 // The chart viewer's menu bar, toolbars, canvas and canvas pop-up in real windows; the menu
 // accelerators typed into a chart window.
 #include "kit/Ticker.h"
+#include "kit/WindowFit.h"
 #include "kit/testing/GuiTest.h"
 #include "kit/testing/MenuCheck.h"
 #include "platform/Messages.h"
@@ -17,6 +18,7 @@
 #include "zephrin/WXZephrinView.h"
 #include "zephrin/ZephrinIds.h"
 #include "zephrin/ZephrinServices.h"
+#include "zephrin/actions/GribOpen.h"
 #include "zephrin/testing/ViewAccess.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +29,7 @@
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -196,7 +199,14 @@ TEST(MyToolBarFunc, ChartWindowAndMainFrameLayouts)
         wxToolBarToolBase* chooser = bar->FindById(ID_GRBCOMBO);
         ASSERT_TRUE(chooser && chooser->IsControl());
         EXPECT_EQ(bar->GetToolPos(ID_GRBCOMBO), RecordChooserPosition(c.useAis));
-        EXPECT_EQ(chooser->GetControl()->GetSize().GetWidth(), c.chooserWidth);
+        // The given width, or the widest entry's where that needs more.
+        EXPECT_EQ(
+            chooser->GetControl()->GetSize().GetWidth(),
+            std::max(c.chooserWidth, ChooserWidthForTimes(chooser->GetControl(), [](const wxDateTime& t) {
+                         WaveData record;
+                         record.validTime = t;
+                         return ChooserLabel(record);
+                     })));
         EXPECT_EQ(bar->FindById(ID_VECTOR)->GetShortHelp(), "Vector data");
         EXPECT_TRUE(bar->FindById(ID_VECTOR)->GetDisabledBitmap().IsOk());
         EXPECT_FALSE(bar->FindById(wxID_NEW)->GetDisabledBitmap().IsOk());

@@ -607,7 +607,8 @@ def case_cogsog(x):
         c = z.controls("Enter Speed and Course")
         check(c.get(10016, {}).get("value") == "270.0" and c.get(10015, {}).get("value") == "5.0",
               "dialog starts from the stored values: %s" % c)
-        check(c.get(10016, {}).get("width") == "30" and c.get(10015, {}).get("width") == "30", "30 wide fields")
+        # 30 pixels wide, or wider where the value they open on needs more (the dialog tests measure it).
+        check(all(int(c.get(i, {}).get("width", 0)) >= 30 for i in (10016, 10015)), "fields 30 wide at least: %s" % c)
         check(c.get(wt.ID.wxID_OK, {}).get("label") == "OK" and c.get(wt.ID.wxID_CANCEL, {}).get("label") == "&Cancel",
               "buttons: %s" % c)
         check({"Speed", "Course"} <= z.labels("Enter Speed and Course"), "labels")
