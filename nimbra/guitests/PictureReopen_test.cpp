@@ -18,9 +18,9 @@ protected:
     static std::vector<std::pair<bool, bool>> States(xnimbraDoc* doc)
     {
         std::vector<std::pair<bool, bool>> states;
-        for (int id : {ID_VIEW_PIXEL_ZOOM, ID_VIEW_CONTOURS, ID_VIEW_PASS_DETAILS, ID_EDIT_UNDO, ID_IMAGE_ZOOM_IN,
-                       ID_IMAGE_UNDO_ALL, ID_OUTLINE_LEFT, ID_CHANNEL_GRAPH, ID_CHANNEL_TEMPERATURE,
-                       ID_CHANNEL_WIDE_ENHANCE, ID_GRIB_NEXT})
+        for (int id : {ID_VIEW_PIXEL_ZOOM, ID_VIEW_CONTOURS, ID_VIEW_PASS_DETAILS, ID_EDIT_UNDO,
+                       ID_IMAGE_ZOOM_IN, ID_IMAGE_UNDO_ALL, ID_OUTLINE_LEFT, ID_CHANNEL_GRAPH,
+                       ID_CHANNEL_TEMPERATURE, ID_CHANNEL_WIDE_ENHANCE, ID_GRIB_NEXT})
             states.push_back(Checked(doc, id));
         return states;
     }

@@ -121,7 +121,8 @@ protected:
     // The chart window of the program's one chart.
     wxFrame* ChartFrame()
     {
-        wxDocument* doc = manager.GetDocumentsVector().empty() ? nullptr : manager.GetDocumentsVector().front();
+        wxDocument* doc =
+            manager.GetDocumentsVector().empty() ? nullptr : manager.GetDocumentsVector().front();
         wxView* view = doc ? doc->GetFirstView() : nullptr;
         return view ? wxDynamicCast(view->GetFrame(), wxFrame) : nullptr;
     }
@@ -171,8 +172,9 @@ struct Shown {
 
 void PrintTo(const Shown& s, std::ostream* out)
 {
-    *out << "field=" << s.field << " usable=" << s.usable << " bitmap=" << s.bitmap << " contours=" << s.contours
-         << " vectors=" << s.vectors << " entries=" << s.entries << " status=" << s.status.utf8_str();
+    *out << "field=" << s.field << " usable=" << s.usable << " bitmap=" << s.bitmap
+         << " contours=" << s.contours << " vectors=" << s.vectors << " entries=" << s.entries
+         << " status=" << s.status.utf8_str();
 }
 
 // The sample's three times, as it shows on its own; and a chart without records.
