@@ -140,7 +140,8 @@ private:
     void FindRecordCombo();
     void AddToFileHistory(const wxString& path);
     void SelectComboEntry(int index);
-    // Before an open: a replacing open empties the chooser and starts the store fresh; a stacked
+    // Before an open: a replacing open starts the store fresh (the chooser and the field switch
+    // are reset once it has decoded records, so that a failed one leaves them alone); a stacked
     // open adds to the loaded records, unless the open before it already joined a vector and a
     // scalar file. Says how the store starts.
     GribLoadStart StartOpen();

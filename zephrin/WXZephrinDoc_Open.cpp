@@ -45,8 +45,9 @@ void WXZephrinDoc::OnPlotGrib(wxCommandEvent&)
     }
     if (manager)
         manager->SetLastDirectory(wxPathOnly(dialog.GetPath()));
-    if (OpenGrib(dialog.GetPath()))
-        UpdateAllViews();
+    // Also after a failure: a file that took the records away leaves no chart of them on show.
+    OpenGrib(dialog.GetPath());
+    UpdateAllViews();
 }
 
 void WXZephrinDoc::OnMRUFile(wxCommandEvent& event)
@@ -96,9 +97,6 @@ GribLoadStart WXZephrinDoc::StartOpen()
         openCount = 0;
         return GribLoadStart::RestartLists;
     }
-    if (recordCombo)
-        recordCombo->Clear();
-    showBitmap = false;
     openCount = 0;
     return GribLoadStart::Fresh;
 }
@@ -133,7 +131,9 @@ bool WXZephrinDoc::OpenGrib(wxString path)
     gribPath = path;
 
     // A failed open must not leave the earlier chart on show under the new name: with records
-    // still counted the name goes back, without any the GRIB layers go off.
+    // still counted the chart stays as it was and the name goes back; without any the GRIB layers
+    // go off, so that the window shows no field of records that are gone and a file opened next
+    // starts as in a new chart.
     auto failed = [&](const wxString& message) {
         if (!message.empty())
             ShowMessage(message, "Bad Data", wxOK | wxICON_ERROR);
@@ -142,6 +142,9 @@ bool WXZephrinDoc::OpenGrib(wxString path)
         } else {
             gribLoaded = false;
             vectorLabelCount = bitmapLabelCount = recordIndex = 0;
+            vectorAvailable = showVectors = showBitmap = showContours = false;
+            if (recordCombo)
+                recordCombo->Clear();
         }
         return false;
     };
@@ -155,6 +158,12 @@ bool WXZephrinDoc::OpenGrib(wxString path)
         ShowMessage(decoded.notice, "Message", wxOK | wxCENTRE);
     if (!decoded.decoded)
         return failed(decoded.cancelled ? wxString() : decoded.error);
+    // A replacing open takes the earlier entries and field switch away once it has records of its own.
+    if (start == GribLoadStart::Fresh) {
+        if (recordCombo)
+            recordCombo->Clear();
+        showBitmap = false;
+    }
     if (!decoded.warning.empty())
         ShowMessage(decoded.warning, "Message", wxOK | wxICON_WARNING);
 

@@ -391,6 +391,8 @@ TEST_F(ChartDocTest, FailedOpensShowNothingStaleUnderTheNewName)
         if (c.message.StartsWith("Could not unpack"))
             EXPECT_FALSE(wxFileExists(doc->WorkFilePath()));
         EXPECT_FALSE(doc->gribLoaded);
+        // No layer stays switched on over records that are gone.
+        EXPECT_FALSE(doc->showVectors || doc->vectorAvailable || doc->showBitmap || doc->showContours);
         EXPECT_EQ(doc->gribPath, path);
         EXPECT_EQ(doc->vectorLabelCount, 0);
         EXPECT_EQ(doc->windData.vectorCount, 0);

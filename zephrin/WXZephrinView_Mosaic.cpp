@@ -79,8 +79,9 @@ void WXZephrinView::Drop(wxDropFilesEvent& event)
     if (KindOfChartFile(*path) == ChartFileKind::Track) {
         doc->OpenYotreps(*path);
         OnUpdate(this, nullptr);
-    } else if (doc->OpenGrib(*path)) {
+    } else {
+        // A GRIB file that does not open has reported itself; the chart shows what is left.
+        doc->OpenGrib(*path);
         OnUpdate(this, nullptr);
     }
-    // A GRIB file that does not open has reported itself and leaves the chart as it was.
 }

@@ -1,0 +1,282 @@
+// A chart window as the program makes it, given a file from the command line that is not GRIB: the
+// good file opened next from the recent list works as it does on its own, the record chooser, the
+// stepping commands and the layer switches included.
+#include "core/GribWriter_testutil.h"
+#include "kit/Ticker.h"
+#include "kit/testing/GuiTest.h"
+#include "platform/Settings.h"
+#include "platform/TimeZone_testutil.h"
+#include "platform/testing/MessageRecorder.h"
+#include "zephrin/WXZephrinApp.h"
+#include "zephrin/WXZephrinChildFrame.h"
+#include "zephrin/WXZephrinDoc.h"
+#include "zephrin/WXZephrinFrame.h"
+#include "zephrin/WXZephrinView.h"
+#include "zephrin/ZephrinIds.h"
+#include "zephrin/ZephrinServices.h"
+#include "zephrin/testing/ViewAccess.h"
+
+#include <gtest/gtest.h>
+#include <wx/combobox.h>
+#include <wx/docview.h>
+#include <wx/ffile.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/menu.h>
+#include <wx/modalhook.h>
+#include <wx/stopwatch.h>
+#include <wx/toolbar.h>
+
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+// Wind and pressure at three times over the North Atlantic, as the shipped sample holds them.
+std::vector<std::string> SampleRecords()
+{
+    std::vector<std::string> records;
+    for (int hours : {0, 6, 12}) {
+        for (int parameter : {33, 34, 2}) {
+            gribtest::GribRecordSpec spec = gribtest::LatLonSpec(70, -80, 10, 10, 5, [&](double lat, double) {
+                return parameter == 2 ? 101000 + 10 * lat : 5.0;
+            });
+            spec.parameter = parameter;
+            spec.year = 2024;
+            spec.month = 3;
+            spec.day = 5;
+            spec.p1 = hours;
+            records.push_back(gribtest::EncodeGribRecord(spec));
+        }
+    }
+    return records;
+}
+
+// Answers the next file dialog with a path, as a person choosing that file and OK does.
+class FileDialogAnswer : public wxModalDialogHook {
+public:
+    explicit FileDialogAnswer(const wxString& path) : path(path) { Register(); }
+    bool answered = false;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        auto* files = dynamic_cast<wxFileDialog*>(dialog);
+        if (!files || answered)
+            return wxID_NONE;
+        answered = true;
+        // GTK's file chooser takes a path once it has read the folder.
+        files->SetPath(path);
+        wxStopWatch watch;
+        while (files->GetPath() != path && watch.Time() < 5000)
+            guitest::FlushEvents();
+        return wxID_OK;
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    wxString path;
+};
+
+class ChartReopen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = wxFileName::CreateTempFileName("chartreopen");
+        wxRemoveFile(folder);
+        ASSERT_TRUE(wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+        store->Write("WD", folder + "/");
+        notes = folder + "/notes.grb";
+        wxFFile text(notes, "w");
+        ASSERT_TRUE(text.IsOpened() && text.Write("Passage notes: leave Horta on Monday.\n"));
+        text.Close();
+        sample = folder + "/sample.grb";
+        ASSERT_TRUE(gribtest::WriteGribFile(std::string(sample.utf8_str()), SampleRecords()));
+
+        new wxDocTemplate(&manager, "Grib Files", "*.GRB; *.BZ2", "", "", "grb;bz2", "Grib file",
+                          CLASSINFO(WXZephrinDoc), CLASSINFO(WXZephrinView), wxTEMPLATE_VISIBLE);
+        mainFrame = new WXZephrinFrame(&manager, nullptr, ZEPHRIN_MAIN_TITLE, wxPoint(0, 18), wxSize(860, 80),
+                                       wxDEFAULT_FRAME_STYLE);
+        mainFrame->ticker->Stop();
+        services.mainFrame = mainFrame;
+        services.workingFolder = folder + "/";
+        services.createChildFrame = [this](wxDocument* chartDoc, wxView* chartView) {
+            return MakeChartWindow(chartDoc, chartView, mainFrame, &manager, true);
+        };
+        before = InstallServices(&services);
+        // The recent list of an earlier session.
+        manager.AddFileToHistory(sample);
+    }
+    void TearDown() override
+    {
+        manager.CloseDocuments(true);
+        InstallServices(before);
+        mainFrame->Destroy();
+        guitest::FlushEvents();
+        wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
+    }
+
+    // The chart window of the program's one chart.
+    wxFrame* ChartFrame()
+    {
+        wxDocument* doc =
+            manager.GetDocumentsVector().empty() ? nullptr : manager.GetDocumentsVector().front();
+        wxView* view = doc ? doc->GetFirstView() : nullptr;
+        return view ? wxDynamicCast(view->GetFrame(), wxFrame) : nullptr;
+    }
+
+    // Chooses the recent-list entry of a file in the chart window's File menu, as a click does.
+    void ChooseRecent(wxFrame* frame, const wxString& path)
+    {
+        for (wxMenuItem* item : frame->GetMenuBar()->GetMenu(0)->GetMenuItems()) {
+            if (item->GetId() >= wxID_FILE1 && item->GetId() <= wxID_FILE9 &&
+                item->GetItemLabel().EndsWith(wxFileName(path).GetFullName())) {
+                frame->ProcessCommand(item);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no recent-list entry for " << path;
+    }
+
+    ScopedSettingsStore store{ZEPHRIN_SETTINGS};
+    ScopedTimeZone utc{"UTC0"};
+    MessageRecorder messages;
+    wxString folder;
+    wxString notes;
+    wxString sample;
+    wxDocManager manager;
+    ZephrinServices services;
+    ZephrinServices* before = nullptr;
+    WXZephrinFrame* mainFrame = nullptr;
+};
+
+// What the chart window shows of its records: a field under the chart, whether the stepping
+// commands and layer switches can be used, the switches' check marks, the chooser's entries and
+// the record status.
+struct Shown {
+    bool field;
+    bool usable;
+    bool bitmap;
+    bool contours;
+    bool vectors;
+    unsigned entries;
+    wxString status;
+    bool operator==(const Shown& o) const
+    {
+        return std::tie(field, usable, bitmap, contours, vectors, entries, status) ==
+               std::tie(o.field, o.usable, o.bitmap, o.contours, o.vectors, o.entries, o.status);
+    }
+};
+
+void PrintTo(const Shown& s, std::ostream* out)
+{
+    *out << "field=" << s.field << " usable=" << s.usable << " bitmap=" << s.bitmap
+         << " contours=" << s.contours << " vectors=" << s.vectors << " entries=" << s.entries
+         << " status=" << s.status.utf8_str();
+}
+
+// The sample's three times, as it shows on its own; and a chart without records.
+const Shown SAMPLE_SHOWN{true, true, true, true, true, 3, "Mar-05 00:00 Matched overlay."};
+const Shown NOTHING_SHOWN{false, false, false, false, false, 0, "NO GRIB LOADED"};
+
+// The chart as last drawn is mostly coloured by a field; without one it is mostly white paper.
+bool FieldOnShow(WXZephrinView* view)
+{
+    const wxImage chart = Inside(view).kept.picture.ToImage();
+    if (!chart.IsOk())
+        return false;
+    const unsigned char* rgb = chart.GetData();
+    const size_t pixels = size_t(chart.GetWidth()) * chart.GetHeight();
+    size_t white = 0;
+    for (size_t i = 0; i < pixels; ++i)
+        white += rgb[3 * i] > 240 && rgb[3 * i + 1] > 240 && rgb[3 * i + 2] > 240;
+    return white < pixels / 2;
+}
+
+Shown ShownIn(wxFrame* frame, WXZephrinView* view)
+{
+    frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    wxToolBar* tools = frame->GetToolBar();
+    auto* combo = wxDynamicCast(frame->FindWindow(ID_GRBCOMBO), wxComboBox);
+    bool usable = frame->GetMenuBar()->IsEnabled(ID_NEXTGRIB);
+    for (int id : {ID_NEXTGRIB, ID_PREVGRIB, ID_ANIMATE, ID_VECTOR, ID_BITMAP, ID_CONTOUR})
+        usable = usable && tools->GetToolEnabled(id);
+    return {FieldOnShow(view),
+            usable,
+            tools->GetToolState(ID_BITMAP),
+            tools->GetToolState(ID_CONTOUR),
+            tools->GetToolState(ID_VECTOR),
+            combo ? unsigned(combo->GetCount()) : 0u,
+            Inside(view).recordLabel};
+}
+
+TEST_F(ChartReopen, AGoodFileFromTheRecentListAfterABadOneFromTheCommandLine)
+{
+    services.fileToOpen = notes;
+    ASSERT_NE(manager.CreateDocument("", wxDOC_NEW), nullptr);
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Messages()[0].caption, "Bad Data");
+    wxFrame* frame = ChartFrame();
+    ASSERT_NE(frame, nullptr);
+    auto* view = wxDynamicCast(manager.GetDocumentsVector().front()->GetFirstView(), WXZephrinView);
+    ASSERT_TRUE(guitest::RunEventsUntil([&] { return frame->GetTitle() == "Tormalin 9.53 " + notes; }));
+    EXPECT_EQ(ShownIn(frame, view), NOTHING_SHOWN);
+
+    ChooseRecent(frame, sample);
+    EXPECT_EQ(messages.Count(), 1u);
+    // One chart, in its window, with the sample's three times.
+    ASSERT_EQ(manager.GetDocumentsVector().size(), 1u);
+    ASSERT_EQ(ChartFrame(), frame);
+    auto* doc = wxDynamicCast(manager.GetDocumentsVector().front(), WXZephrinDoc);
+    ASSERT_TRUE(guitest::RunEventsUntil([&] { return frame->GetTitle() == "Tormalin 9.53 " + sample; }));
+    EXPECT_EQ(ShownIn(frame, view), SAMPLE_SHOWN);
+
+    // Stepping moves through the sample's records.
+    frame->ProcessCommand(frame->GetMenuBar()->FindItem(ID_NEXTGRIB));
+    EXPECT_EQ(doc->recordIndex, 1);
+    EXPECT_EQ(wxDynamicCast(frame->FindWindow(ID_GRBCOMBO), wxComboBox)->GetSelection(), 1);
+}
+
+// The other order, by each way a file comes into a chart: the failed open takes the sample's
+// records away, and the window shows none of them (no field, no switch on, no entry) under the
+// bad file's name; the sample opened again shows as it does on its own.
+TEST_F(ChartReopen, ABadFileAfterAGoodOneLeavesNothingOfItOnShow)
+{
+    manager.AddFileToHistory(notes);
+    enum class Way { RecentList, OpenCommand };
+    for (Way way : {Way::RecentList, Way::OpenCommand}) {
+        SCOPED_TRACE(way == Way::RecentList ? "recent list" : "open command");
+        messages.Clear();
+        services.fileToOpen = sample;
+        ASSERT_NE(manager.CreateDocument("", wxDOC_NEW), nullptr);
+        auto* doc = wxDynamicCast(manager.GetDocumentsVector().back(), WXZephrinDoc);
+        auto* view = wxDynamicCast(doc->GetFirstView(), WXZephrinView);
+        auto* frame = wxDynamicCast(view->GetFrame(), wxFrame);
+        ASSERT_TRUE(guitest::RunEventsUntil([&] { return frame->GetTitle() == "Tormalin 9.53 " + sample; }));
+        EXPECT_EQ(ShownIn(frame, view), SAMPLE_SHOWN);
+
+        if (way == Way::RecentList) {
+            ChooseRecent(frame, notes);
+        } else {
+            FileDialogAnswer answer(notes);
+            frame->ProcessCommand(frame->GetMenuBar()->FindItem(ID_OPENGRIB));
+            EXPECT_TRUE(answer.answered);
+        }
+        ASSERT_EQ(messages.Count(), 1u);
+        EXPECT_EQ(messages.Messages()[0].caption, "Bad Data");
+        // The chart is drawn again: under the bad file's name, without the sample.
+        EXPECT_TRUE(guitest::RunEventsUntil([&] { return frame->GetTitle() == "Tormalin 9.53 " + notes; }))
+            << frame->GetTitle();
+        EXPECT_EQ(ShownIn(frame, view), NOTHING_SHOWN);
+
+        ChooseRecent(frame, sample);
+        ASSERT_TRUE(guitest::RunEventsUntil([&] { return frame->GetTitle() == "Tormalin 9.53 " + sample; }));
+        EXPECT_EQ(ShownIn(frame, view), SAMPLE_SHOWN);
+        ASSERT_TRUE(manager.CloseDocument(doc, true));
+        guitest::FlushEvents();
+    }
+}
+
+} // namespace
