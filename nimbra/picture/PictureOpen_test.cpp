@@ -66,6 +66,7 @@ TEST_F(PictureOpenTest, ReceiverPictureIsReadCalibratedAndRegistered)
     EXPECT_EQ(EpochMilliseconds(model.losTime), EpochMilliseconds(layout.los));
     EXPECT_EQ(EpochMilliseconds(model.aosTime), EpochMilliseconds(layout.los) - 600000);
     EXPECT_TRUE(model.aligned);
+    EXPECT_TRUE(model.HasPlace());
     EXPECT_FLOAT_EQ(model.overlaySlant, 3.5f);
     EXPECT_FALSE(model.undoAvailable);
     for (size_t i = 0; i < model.monoPlane.size(); i += 997)
@@ -267,6 +268,9 @@ TEST_F(PictureOpenTest, PicturesThatCannotBeRegisteredStillOpen)
         ASSERT_TRUE(m.OpenPicture(Write("odd.dib", layout))) << c.what;
         wxLog::FlushActive();
         EXPECT_FALSE(m.losTime.IsValid() && !m.elements.IsEmpty()) << c.what;
+        // Without a place: the read-out shows no position and the map commands refuse it.
+        EXPECT_TRUE(m.unplaced) << c.what;
+        EXPECT_FALSE(m.HasPlace()) << c.what;
         if (!c.withElements)
             EXPECT_TRUE(log.Contains("names no satellite pass")) << c.what << ": " << log.All();
         for (int row = 0; row < c.rows; row += 7)

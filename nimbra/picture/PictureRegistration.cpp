@@ -20,7 +20,7 @@ constexpr double kMaxRowOffset = 400; // pixels ahead of the track point
 GroundTrackPoint CPictureModel::GroundTrack(int row) const
 {
     GroundTrackPoint point;
-    if (elements.IsEmpty() || !losTime.IsValid())
+    if (!OrbitAndTimeKnown())
         return point;
     // Two rows a second: the last row (row 0 of a turned picture) at the loss of signal.
     const int halfSeconds = flipped ? row : pictureHeight - 1 - row;
