@@ -275,3 +275,8 @@ private:
     void CopyLandPoints(const CalibrationServices& services);
     void Equalise(int countColumns, int countRows);
 };
+
+// Why a command that needs the picture's place (a map file, the grid, the coastline, a GRIB
+// overlay, a reference position, depths) cannot run on it: one sentence for a message's second
+// line, or empty when the picture has a place.
+wxString WhyNoPlace(const CPictureModel& model);
