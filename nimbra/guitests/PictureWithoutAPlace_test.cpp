@@ -35,11 +35,7 @@ struct PictureWithoutAPlaceTest : PictureWindowTest {
 
 TEST_F(PictureWithoutAPlaceTest, CommandsThatNeedAPlaceRefuseAndSayWhy)
 {
-    PassPictureLayout nameOnly;
-    nameOnly.passText = "NOAA 19\nDecoded without orbital elements: the picture has no place on the map.\n";
-    nameOnly.losKnown = false;
-    PassPictureLayout month13;
-    month13.losOverride = "2024,13,20,10,15,30";
+    const PassPictureLayout nameOnly = NameOnlyLayout(), month13 = Month13Layout();
     for (const PassPictureLayout* layout : {&nameOnly, &month13}) {
         SCOPED_TRACE(layout == &nameOnly ? "name only" : "month 13");
         xnimbraDoc* doc = Open(layout == &nameOnly ? "name.dib" : "month13.dib", *layout);

@@ -283,11 +283,7 @@ TEST_F(PictureExportTest, FailuresAreReportedAndLeaveNoFile)
 // that is not a receiver picture are refused, and no file is written.
 TEST_F(PictureExportTest, PictureWithoutAPlaceIsNotExported)
 {
-    PassPictureLayout nameOnly;
-    nameOnly.passText = "NOAA 19\nDecoded without orbital elements.\n";
-    nameOnly.losKnown = false;
-    PassPictureLayout month13;
-    month13.losOverride = "2024,13,20,10,15,30";
+    const PassPictureLayout nameOnly = NameOnlyLayout(), month13 = Month13Layout();
     PassPictureLayout noElements;
     noElements.withElements = false;
     struct Case {
