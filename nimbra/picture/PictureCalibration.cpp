@@ -88,9 +88,12 @@ void CPictureModel::CopyLandPoints(const CalibrationServices& services)
     // spare) from every track point cannot fall on the picture or its margin. Taken as angles on
     // the sphere, so that it holds however the track leans, beyond its ends and across the date
     // line. The rows are taken in groups, each a centre and the angle it spans.
-    double altitude = 0;
-    for (int y = 0; y < h; ++y)
+    double altitude = 0, minLat = 90, maxLat = -90;
+    for (int y = 0; y < h; ++y) {
         altitude = std::max(altitude, lineAltitude[y]);
+        minLat = std::min(minLat, lineLatitude[y]);
+        maxLat = std::max(maxLat, lineLatitude[y]);
+    }
     if (!(altitude > 0))
         return; // no track
     constexpr double kRadians = M_PI / 180;
@@ -130,8 +133,11 @@ void CPictureModel::CopyLandPoints(const CalibrationServices& services)
     std::vector<Reach> groups;
     for (int first = 0; first < h; first += kGroupRows)
         groups.push_back(reachOf(first, std::min(first + kGroupRows, h) - 1));
+    // Two points are at least their difference in latitude apart: most of the table goes here.
+    const double reachDegrees = reach / kRadians;
     auto withinReach = [&](const CWorldMap::MapPoint& p) {
-        if (!(std::fabs(p.lat) <= 90) || !std::isfinite(p.lon))
+        if (!(p.lat >= minLat - reachDegrees && p.lat <= maxLat + reachDegrees) || !(std::fabs(p.lat) <= 90) ||
+            !std::isfinite(p.lon))
             return false;
         const Unit u = unitOf(p.lat, p.lon);
         if (u.Dot(whole.centre) < whole.minCos)
