@@ -123,8 +123,10 @@ void CPictureModel::CopyLandPoints(const CalibrationServices& services)
         r.centre = length > 1e-9 ? Unit{sum.x / length, sum.y / length, sum.z / length}
                                  : unitOf(lineLatitude[first], lineLongitude[first]);
         double span = 0;
-        for (int y = first; y <= last; ++y)
-            span = std::max(span, std::acos(std::clamp(r.centre.Dot(unitOf(lineLatitude[y], lineLongitude[y])), -1.0, 1.0)));
+        for (int y = first; y <= last; ++y) {
+            const double cosine = r.centre.Dot(unitOf(lineLatitude[y], lineLongitude[y]));
+            span = std::max(span, std::acos(std::clamp(cosine, -1.0, 1.0)));
+        }
         r.minCos = reach + span >= M_PI ? -2 : std::cos(reach + span);
         return r;
     };
@@ -136,8 +138,8 @@ void CPictureModel::CopyLandPoints(const CalibrationServices& services)
     // Two points are at least their difference in latitude apart: most of the table goes here.
     const double reachDegrees = reach / kRadians;
     auto withinReach = [&](const CWorldMap::MapPoint& p) {
-        if (!(p.lat >= minLat - reachDegrees && p.lat <= maxLat + reachDegrees) || !(std::fabs(p.lat) <= 90) ||
-            !std::isfinite(p.lon))
+        if (!(p.lat >= minLat - reachDegrees && p.lat <= maxLat + reachDegrees) ||
+            !(std::fabs(p.lat) <= 90) || !std::isfinite(p.lon))
             return false;
         const Unit u = unitOf(p.lat, p.lon);
         if (u.Dot(whole.centre) < whole.minCos)

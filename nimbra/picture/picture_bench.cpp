@@ -51,7 +51,8 @@ void CoastOfFullPass(benchmark::State& state)
     const std::vector<unsigned char> raw = FullPass();
     std::vector<CWorldMap::MapPoint> coast;
     for (int i = 0; i < 1000000; ++i)
-        coast.push_back({-80 + 160.0 * (i % 1000) / 1000, -180 + 360.0 * (i / 1000) / 1000, 'A', char(i / 1000 % 100)});
+        coast.push_back(
+            {-80 + 160.0 * (i % 1000) / 1000, -180 + 360.0 * (i / 1000) / 1000, 'A', char(i / 1000 % 100)});
     CPictureModel model;
     CalibrationServices services;
     services.groundTrack = [](int row) {
