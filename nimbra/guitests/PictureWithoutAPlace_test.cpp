@@ -58,6 +58,7 @@ TEST_F(PictureWithoutAPlaceTest, CommandsThatNeedAPlaceRefuseAndSayWhy)
             {ID_CHANNEL_GRIB_OVERLAY, "No GRIB overlay was opened."},
             {ID_VIEW_CONTOURS, "No contours were drawn."},
             {ID_CHANNEL_SET_REFERENCE, "No reference position can be set on this picture."},
+            {ID_CHANNEL_GRAPH, "No profile can be drawn on this picture."},
         };
         for (const auto& c : commands) {
             // A file chooser that opens is cancelled, so that a command that runs fails the case.
@@ -72,6 +73,11 @@ TEST_F(PictureWithoutAPlaceTest, CommandsThatNeedAPlaceRefuseAndSayWhy)
         EXPECT_FALSE(model.showContours);
         EXPECT_TRUE(model.depthGrid.empty());
         EXPECT_EQ(model.mouseMode, 0);
+        EXPECT_FALSE(doc->graphOn);
+        // The outline alignment commands have no outline to move.
+        for (int id : {ID_OUTLINE_RIGHT, ID_OUTLINE_LEFT, ID_OUTLINE_UP, ID_OUTLINE_DOWN,
+                       ID_OUTLINE_ROLL_LEFT, ID_OUTLINE_ROLL_RIGHT})
+            EXPECT_FALSE(Checked(doc, id).second) << id;
 
         // A double click on the picture would take the pointer's (0, 0) as the reference.
         xnimbraView* view = ViewOf(doc);
@@ -119,6 +125,7 @@ TEST_F(PictureWithoutAPlaceTest, RegisteredPictureRunsThem)
     messages.Clear();
     Command(doc, ID_VIEW_GRID);
     EXPECT_FALSE(doc->model.showGrid);
+    EXPECT_TRUE(Checked(doc, ID_OUTLINE_UP).second);
     Command(doc, ID_FILE_EXPORT_MAP);
     ASSERT_EQ(messages.Count(), 1u);
     EXPECT_TRUE(messages.Messages()[0].text.StartsWith("Map file saved as ")) << messages.Messages()[0].text;
