@@ -5,6 +5,7 @@
 #include "nimbra/ToolBox.h"
 #include "nimbra/xnimbraFrame.h"
 #include "nimbra/xnimbraView.h"
+#include "platform/Messages.h"
 
 #include <wx/utils.h>
 
@@ -128,6 +129,23 @@ void xnimbraDoc::Modify(bool modified)
 {
     wxDocument::Modify(modified);
     UpdateAllViews();
+}
+
+bool xnimbraDoc::HasPlaceFor(const wxString& refused)
+{
+    const wxString why = WhyNoPlace(model);
+    if (why.empty())
+        return true;
+    ShowMessage(MessageWithCause(refused, why), "Message", wxOK);
+    return false;
+}
+
+bool xnimbraDoc::HasPictureFor(const wxString& refused)
+{
+    if (model.pictureHeight > 0)
+        return true;
+    ShowMessage(MessageWithCause(refused, WhyNoPlace(model)), "Message", wxOK);
+    return false;
 }
 
 void xnimbraDoc::OnClose(wxCommandEvent&)

@@ -146,6 +146,13 @@ public:
     // draws the profile between the picture pixels of the press and the release.
     bool ProfileDragActive() const;
 
+    // A command that needs the picture's place (the grid, the coastline, a GRIB overlay, a
+    // reference position, depths): false, after a message whose first line is `refused` and whose
+    // second says why, when the picture has none (WhyNoPlace).
+    bool HasPlaceFor(const wxString& refused);
+    // A command on the picture file: false, after a message that says so, in a window without one.
+    bool HasPictureFor(const wxString& refused);
+
     CPictureModel model;
 
     // The read-out under the pointer, shown by every view of the document.

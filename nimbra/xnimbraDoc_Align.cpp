@@ -35,7 +35,7 @@ void xnimbraDoc::OnNoaaRight(wxCommandEvent&)
 
 void xnimbraDoc::OnUpdateNoaaRight(wxUpdateUIEvent& event)
 {
-    event.Enable(model.aligned);
+    event.Enable(model.HasPlace()); // an outline to move
 }
 
 void xnimbraDoc::OnNoaaAdd2secondstotime(wxCommandEvent&)
@@ -47,7 +47,7 @@ void xnimbraDoc::OnNoaaAdd2secondstotime(wxCommandEvent&)
 
 void xnimbraDoc::OnUpdateNoaaAdd2secondstotime(wxUpdateUIEvent& event)
 {
-    event.Enable(model.aligned);
+    event.Enable(model.HasPlace()); // an outline to move
 }
 
 void xnimbraDoc::OnNoaaSubtract2seconds(wxCommandEvent&)
@@ -59,7 +59,7 @@ void xnimbraDoc::OnNoaaSubtract2seconds(wxCommandEvent&)
 
 void xnimbraDoc::OnUpdateNoaaSubtract2seconds(wxUpdateUIEvent& event)
 {
-    event.Enable(model.aligned);
+    event.Enable(model.HasPlace()); // an outline to move
 }
 
 void xnimbraDoc::OnNoaaLeft(wxCommandEvent&)
@@ -70,7 +70,7 @@ void xnimbraDoc::OnNoaaLeft(wxCommandEvent&)
 
 void xnimbraDoc::OnUpdateNoaaLeft(wxUpdateUIEvent& event)
 {
-    event.Enable(model.aligned);
+    event.Enable(model.HasPlace()); // an outline to move
 }
 
 void xnimbraDoc::OnNoaaRollLeft(wxCommandEvent&)
@@ -81,7 +81,7 @@ void xnimbraDoc::OnNoaaRollLeft(wxCommandEvent&)
 
 void xnimbraDoc::OnUpdateNoaaRollLeft(wxUpdateUIEvent& event)
 {
-    event.Enable(model.aligned);
+    event.Enable(model.HasPlace()); // an outline to move
 }
 
 void xnimbraDoc::OnNoaaRollRight(wxCommandEvent&)
@@ -92,7 +92,7 @@ void xnimbraDoc::OnNoaaRollRight(wxCommandEvent&)
 
 void xnimbraDoc::OnUpdateNoaaRollRight(wxUpdateUIEvent& event)
 {
-    event.Enable(model.aligned);
+    event.Enable(model.HasPlace()); // an outline to move
 }
 
 void xnimbraDoc::OnNoaaResetreferencelocaction(wxCommandEvent&)

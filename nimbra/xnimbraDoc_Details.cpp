@@ -77,6 +77,8 @@ void xnimbraDoc::OnGraph(wxCommandEvent&)
         graphOn = false;
         UpdateAllViews();
     } else {
+        if (!HasPlaceFor("No profile can be drawn on this picture."))
+            return;
         // Graph mode starts empty: the last profile was of the previous session.
         if (auto* graph = dynamic_cast<CGraphFrame*>(window))
             graph->ClearProfile();

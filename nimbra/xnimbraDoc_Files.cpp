@@ -28,6 +28,8 @@ wxString PictureFolder()
 
 void xnimbraDoc::OnFileSaveAs(wxCommandEvent&)
 {
+    if (!HasPictureFor("Nothing was archived."))
+        return;
     const wxString folder = ArchiveFolder(PictureFolder());
     wxString error;
     if (!MakeArchiveFolder(folder, &error)) {
@@ -45,6 +47,8 @@ void xnimbraDoc::OnFileSaveAs(wxCommandEvent&)
 
 void xnimbraDoc::OnFaxDelete(wxCommandEvent& event)
 {
+    if (!HasPictureFor("Nothing was deleted."))
+        return;
     if (ShowMessage("Confirm Delete?", "Confirm", wxYES_NO | wxCANCEL) != wxYES)
         return;
     wxString error;

@@ -44,6 +44,8 @@ void xnimbraDoc::OnViewContour(wxCommandEvent& event)
         return;
     }
     // Switching contours on always paints the map and traces them anew.
+    if (!HasPlaceFor("No contours were drawn."))
+        return;
     model.showContours = true;
     OnChannelDepthelevationmap(event);
 }
@@ -55,6 +57,8 @@ void xnimbraDoc::OnUpdateViewContour(wxUpdateUIEvent& event)
 
 void xnimbraDoc::OnChannelDepthelevationmap(wxCommandEvent&)
 {
+    if (!HasPlaceFor("No depth map was drawn."))
+        return;
     const CDepthLookup depths = Depths();
     WithProgress([&](const DepthProgress& progress) { MakeDepthMap(model, depths, progress); });
     UpdateAllViews();
@@ -67,6 +71,8 @@ void xnimbraDoc::OnUpdateChannelDepthelevationmap(wxUpdateUIEvent& event)
 
 void xnimbraDoc::OnChannelDepthelevationclouds(wxCommandEvent&)
 {
+    if (!HasPlaceFor("No elevation blend was drawn."))
+        return;
     const CDepthLookup depths = Depths();
     WithProgress([&](const DepthProgress& progress) { MakeElevationBlend(model, depths, progress); });
     UpdateAllViews();
@@ -79,6 +85,8 @@ void xnimbraDoc::OnUpdateChannelDepthelevationclouds(wxUpdateUIEvent& event)
 
 void xnimbraDoc::OpenGrib(const wxString& path)
 {
+    if (!HasPlaceFor("No GRIB overlay was opened."))
+        return;
     gribCombo = nullptr;
     if (auto* view = wxDynamicCast(GetFirstView(), xnimbraView); view && view->childFrame)
         gribCombo = dynamic_cast<wxItemContainer*>(wxWindow::FindWindowById(ID_GRIB_COMBO, view->childFrame));
@@ -126,6 +134,8 @@ void xnimbraDoc::OnChannelGriboverlay(wxCommandEvent&)
         UpdateAllViews();
         return;
     }
+    if (!HasPlaceFor("No GRIB overlay was opened."))
+        return;
     const NimbraServices* services = Services();
     wxFileDialog dialog(MainFrame(), "Please select GRIB file",
                         services ? services->pictureFolder : wxString(), wxString(),

@@ -42,6 +42,8 @@ void xnimbraView::OnUpdatePictureHappyface(wxUpdateUIEvent&)
 void xnimbraView::OnViewLandoutline(wxCommandEvent&)
 {
     if (xnimbraDoc* doc = Doc()) {
+        if (!doc->HasPlaceFor("No coastline can be drawn on this picture."))
+            return;
         doc->model.showLandOutline = !doc->model.showLandOutline;
         doc->UpdateAllViews();
     }
@@ -56,6 +58,8 @@ void xnimbraView::OnUpdateViewLandoutline(wxUpdateUIEvent& event)
 void xnimbraView::OnViewGrid(wxCommandEvent&)
 {
     if (xnimbraDoc* doc = Doc()) {
+        if (!doc->HasPlaceFor("No grid can be drawn on this picture."))
+            return;
         doc->model.showGrid = !doc->model.showGrid;
         doc->UpdateAllViews();
     }
@@ -70,6 +74,8 @@ void xnimbraView::OnUpdateViewGrid(wxUpdateUIEvent& event)
 void xnimbraView::OnNoaaSetcursorlocation(wxCommandEvent&)
 {
     if (xnimbraDoc* doc = Doc()) {
+        if (!doc->HasPlaceFor("No reference position can be set on this picture."))
+            return;
         doc->model.mouseMode = 3;
         doc->pictureCursor = wxCursor(wxCURSOR_CROSS);
         doc->setLocationPending = true;

@@ -258,9 +258,12 @@ void xnimbraView::OnLButtonDblClk(unsigned int, wxPoint point)
         doc->pictureCursor = wxCursor(wxCURSOR_HAND);
         outlineEnabled = true;
     } else if (doc->readout.latitudeText != "OFF") {
-        // The reference lives in the document only.
-        model.referenceLat = cursorLat;
-        model.referenceLon = cursorLon;
+        // The reference lives in the document only. A picture without a place reads no
+        // position: there is none to take, and the message says why.
+        if (doc->HasPlaceFor("No reference position was set.")) {
+            model.referenceLat = cursorLat;
+            model.referenceLon = cursorLon;
+        }
         doc->pictureCursor = wxCursor(wxCURSOR_HAND);
         doc->setLocationPending = false;
     }

@@ -51,6 +51,22 @@ struct PassPictureLayout {
     bool losKnown = true;    // false: the XXLOS text says the time is not known
 };
 
+// Pictures without a place on the map: decoded with the satellite's name only (no elements, no
+// loss-of-signal time), and with a loss-of-signal time that cannot be read.
+inline PassPictureLayout NameOnlyLayout()
+{
+    PassPictureLayout layout;
+    layout.passText = "NOAA 19\nDecoded without orbital elements: the picture has no place on the map.\n";
+    layout.losKnown = false;
+    return layout;
+}
+inline PassPictureLayout Month13Layout()
+{
+    PassPictureLayout layout;
+    layout.losOverride = "2024,13,20,10,15,30";
+    return layout;
+}
+
 // A temporary folder removed with the fixture.
 class PictureFolder : public ::testing::Test {
 protected:

@@ -80,48 +80,74 @@ void CPictureModel::CopyLandPoints(const CalibrationServices& services)
 {
     landPointCount = 0;
     const int h = std::min(pictureHeight, kMaxRows);
-    if (!services.coastPoints || h < 2)
+    if (!services.coastPoints || h < 2 || unplaced)
         return;
-    // The pass's reach, so that most of the coast table is passed over without a position lookup:
-    // a point gets a row only at the latitudes the ground track covers, and a column within the
-    // picture and its margin only within that many pixels of the track point at its latitude
-    // (with a fifth to spare). The track's longitudes are kept for bands of latitude, each with
-    // its neighbours', as offsets from the middle row's.
-    const double lonM = lineLongitude[h / 2];
-    double minLat = lineLatitude[0], maxLat = lineLatitude[0], altitude = 0;
+    // The pass's reach, so that most of the coast table is passed over without a position lookup.
+    // Every pixel of a row lies within its channel's half width of the row's track point, and the
+    // margin adds as much across and along the track; a point further than that (with a fifth to
+    // spare) from every track point cannot fall on the picture or its margin. Taken as angles on
+    // the sphere, so that it holds however the track leans, beyond its ends and across the date
+    // line. The rows are taken in groups, each a centre and the angle it spans.
+    double altitude = 0, minLat = 90, maxLat = -90;
     for (int y = 0; y < h; ++y) {
+        altitude = std::max(altitude, lineAltitude[y]);
         minLat = std::min(minLat, lineLatitude[y]);
         maxLat = std::max(maxLat, lineLatitude[y]);
-        altitude = std::max(altitude, lineAltitude[y]);
     }
-    constexpr double kBand = 0.25; // degrees of latitude
-    constexpr double kRadians = M_PI / 180;
-    if (!(maxLat - minLat >= 0 && maxLat - minLat <= 180))
+    if (!(altitude > 0))
         return; // no track
-    const int bands = static_cast<int>((maxLat - minLat) / kBand) + 1;
-    std::vector<double> westmost(bands, 360), eastmost(bands, -360);
-    for (int y = 0; y < h; ++y) {
-        const int band = static_cast<int>((lineLatitude[y] - minLat) / kBand);
-        const double offset = std::remainder(lineLongitude[y] - lonM, 360.0);
-        for (int b = std::max(band - 1, 0); b <= std::min(band + 1, bands - 1); ++b) {
-            westmost[b] = std::min(westmost[b], offset);
-            eastmost[b] = std::max(eastmost[b], offset);
-        }
-    }
+    constexpr double kRadians = M_PI / 180;
     const double reach =
         1.2 * (kPictureWidth / 4 + kLandMarginPixels) * registration::MilesPerPixel(altitude) / 60 * kRadians;
+    struct Unit {
+        double x = 0, y = 0, z = 0;
+        double Dot(const Unit& o) const { return x * o.x + y * o.y + z * o.z; }
+    };
+    auto unitOf = [&](double lat, double lon) {
+        return Unit{std::cos(lat * kRadians) * std::cos(lon * kRadians),
+                    std::cos(lat * kRadians) * std::sin(lon * kRadians), std::sin(lat * kRadians)};
+    };
+    // A centre of the rows first..last and the least cosine of a point within reach of one of them.
+    struct Reach {
+        Unit centre;
+        double minCos = 1;
+    };
+    auto reachOf = [&](int first, int last) {
+        Unit sum;
+        for (int y = first; y <= last; ++y) {
+            const Unit u = unitOf(lineLatitude[y], lineLongitude[y]);
+            sum = {sum.x + u.x, sum.y + u.y, sum.z + u.z};
+        }
+        const double length = std::sqrt(sum.Dot(sum));
+        Reach r;
+        r.centre = length > 1e-9 ? Unit{sum.x / length, sum.y / length, sum.z / length}
+                                 : unitOf(lineLatitude[first], lineLongitude[first]);
+        double span = 0;
+        for (int y = first; y <= last; ++y) {
+            const double cosine = r.centre.Dot(unitOf(lineLatitude[y], lineLongitude[y]));
+            span = std::max(span, std::acos(std::clamp(cosine, -1.0, 1.0)));
+        }
+        r.minCos = reach + span >= M_PI ? -2 : std::cos(reach + span);
+        return r;
+    };
+    constexpr int kGroupRows = 16;
+    const Reach whole = reachOf(0, h - 1);
+    std::vector<Reach> groups;
+    for (int first = 0; first < h; first += kGroupRows)
+        groups.push_back(reachOf(first, std::min(first + kGroupRows, h) - 1));
+    // Two points are at least their difference in latitude apart: most of the table goes here.
+    const double reachDegrees = reach / kRadians;
     auto withinReach = [&](const CWorldMap::MapPoint& p) {
-        if (!(p.lat >= minLat && p.lat <= maxLat))
+        if (!(p.lat >= minLat - reachDegrees && p.lat <= maxLat + reachDegrees) ||
+            !(std::fabs(p.lat) <= 90) || !std::isfinite(p.lon))
             return false;
-        const int band = std::clamp(static_cast<int>((p.lat - minLat) / kBand), 0, bands - 1);
-        const double offset = std::remainder(p.lon - lonM, 360.0);
-        double apart = offset < westmost[band] ? westmost[band] - offset
-                       : offset > eastmost[band] ? offset - eastmost[band]
-                                                 : 0;
-        apart = std::min(apart, 360 - apart);
-        // The great-circle arc between two points of one latitude that far apart.
-        const double arc = 2 * std::asin(std::min(1.0, std::cos(p.lat * kRadians) * std::sin(apart * kRadians / 2)));
-        return arc <= reach;
+        const Unit u = unitOf(p.lat, p.lon);
+        if (u.Dot(whole.centre) < whole.minCos)
+            return false;
+        for (const Reach& g : groups)
+            if (u.Dot(g.centre) >= g.minCos)
+                return true;
+        return false;
     };
     // Every point that falls on the picture or within the margin around it, in coastline order;
     // a point on the same pixels as the one kept before it, in the same line, adds nothing.

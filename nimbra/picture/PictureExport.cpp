@@ -73,6 +73,11 @@ MapExportOutcome ExportMapFile(const CPictureModel& model, const wxString& chart
                                const MapExportProgress& progress)
 {
     MapExportOutcome outcome;
+    outcome.why = WhyNoPlace(model);
+    if (!outcome.why.empty()) {
+        outcome.result = MapExportResult::NoPlace;
+        return outcome;
+    }
     auto nameOf = [&](int i) { return chartViewerFolder + wxString::Format("%i.ZMP", i); };
     bool anyFree = false;
     for (int i = kFirstMapNumber; i <= kLastMapNumber && !anyFree; ++i)
@@ -119,6 +124,7 @@ wxString MapExportMessage(MapExportResult result)
     case MapExportResult::TooManyFiles: return "Too many mapfiles stored, please clean them out";
     case MapExportResult::CannotCreate: return " No Open out";
     case MapExportResult::WriteFailed: return "The map file could not be written";
+    case MapExportResult::NoPlace: return "No map file was written";
     }
     return wxString();
 }

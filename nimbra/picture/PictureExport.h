@@ -33,6 +33,7 @@ enum class MapExportResult {
     TooManyFiles, // all four names taken: nothing written
     CannotCreate, // the file could not be created: nothing written
     WriteFailed,  // not written whole (or no memory for the records): no file left
+    NoPlace,      // no picture, or one without a place on the map: nothing written
 };
 
 struct MapExportOutcome {
@@ -44,7 +45,8 @@ struct MapExportOutcome {
 
 // Writes the picture into the first free name of the folder (ending with its separator). The
 // name is taken only by the whole file, and only while it is free, so two exports never share a
-// file and a failed one leaves none.
+// file and a failed one leaves none. A picture without a place on the map (WhyNoPlace) is
+// refused before anything is looked at: the chart viewer would lay it at 0 N 0 E.
 MapExportOutcome ExportMapFile(const CPictureModel& model, const wxString& chartViewerFolder,
                                const MapExportProgress& progress = {});
 

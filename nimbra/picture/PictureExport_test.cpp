@@ -278,6 +278,44 @@ TEST_F(PictureExportTest, FailuresAreReportedAndLeaveNoFile)
     EXPECT_EQ(ReadBytes(again.path).size(), 180u * 786 * 11);
 }
 
+// A picture without a place on the map would be laid under the chart at 0 N 0 E: no picture, one
+// decoded with the satellite's name only, one whose loss-of-signal time cannot be read and one
+// that is not a receiver picture are refused, and no file is written.
+TEST_F(PictureExportTest, PictureWithoutAPlaceIsNotExported)
+{
+    const PassPictureLayout nameOnly = NameOnlyLayout(), month13 = Month13Layout();
+    PassPictureLayout noElements;
+    noElements.withElements = false;
+    struct Case {
+        const char* what;
+        const PassPictureLayout* layout; // none: the empty window
+        const char* why;
+    } cases[] = {
+        {"no picture", nullptr, "There is no picture in this window."},
+        {"name only", &nameOnly, "The picture has no place on the map"},
+        {"month 13", &month13, "The picture has no place on the map"},
+        {"no elements", &noElements, "The picture has no place on the map"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CPictureModel unplaced;
+        if (c.layout)
+            ASSERT_TRUE(unplaced.OpenPicture(Write("unplaced.dib", *c.layout)));
+        fs::remove(root / "unplaced.dib");
+        const MapExportOutcome out = ExportMapFile(unplaced, Folder());
+        EXPECT_EQ(out.result, MapExportResult::NoPlace);
+        EXPECT_EQ(MapExportMessage(out.result), "No map file was written");
+        EXPECT_TRUE(out.why.StartsWith(c.why)) << out.why;
+        EXPECT_EQ(Entries(), std::vector<std::string>{});
+    }
+    // Nor a picture that is not a receiver picture.
+    CPictureModel other;
+    std::vector<unsigned char> rgb(900 * 300 * 3, 77);
+    ASSERT_TRUE(other.SetPicture(rgb.data(), 900, 300));
+    EXPECT_EQ(ExportMapFile(other, Folder()).result, MapExportResult::NoPlace);
+    EXPECT_EQ(Entries(), std::vector<std::string>{});
+}
+
 TEST_F(PictureExportTest, ChartViewerThatIsNotInstalledIsReported)
 {
     const char* path = std::getenv("PATH");

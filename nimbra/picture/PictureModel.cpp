@@ -13,6 +13,18 @@ Palette GreyPalette()
     return p;
 }
 
+wxString WhyNoPlace(const CPictureModel& model)
+{
+    if (model.pictureHeight < 1)
+        return "There is no picture in this window.";
+    if (!model.aligned)
+        return "The picture is not a receiver picture that can be registered: it has no place on the map.";
+    if (model.unplaced)
+        return "The picture has no place on the map: its text gives no orbital elements and readable "
+               "loss-of-signal time to place it with.";
+    return wxString();
+}
+
 CPictureModel::CPictureModel()
 {
     ReadRampColours();

@@ -213,6 +213,11 @@ public:
     // The text block gave no orbit and time to place the picture with (ReadEle): the read-out
     // shows no position, elevation, range or azimuth.
     bool unplaced = false;
+    // The one rule for what places a picture: orbital elements and a readable loss-of-signal time.
+    bool OrbitAndTimeKnown() const { return !elements.IsEmpty() && losTime.IsValid(); }
+    // The picture was registered and placed: its pixels have positions, so the commands that put
+    // it on the map or the map on it may run.
+    bool HasPlace() const { return pictureHeight > 0 && aligned && !unplaced; }
     bool thermalCalibrated = false;
     bool flipped = false;
     bool southbound = false;
@@ -270,3 +275,8 @@ private:
     void CopyLandPoints(const CalibrationServices& services);
     void Equalise(int countColumns, int countRows);
 };
+
+// Why a command that needs the picture's place (a map file, the grid, the coastline, a GRIB
+// overlay, a reference position, depths) cannot run on it: one sentence for a message's second
+// line, or empty when the picture has a place.
+wxString WhyNoPlace(const CPictureModel& model);

@@ -459,7 +459,7 @@ void CPictureModel::ReadEle()
     elements = text.elements;
     aosTime = text.aos;
     losTime = text.los;
-    unplaced = elements.IsEmpty() || !losTime.IsValid();
+    unplaced = !OrbitAndTimeKnown();
     if (elements.IsEmpty()) {
         // Only the satellite's name (a recording decoded without elements): its calibration
         // still goes by the name, but there is no orbit to register it on.

@@ -66,6 +66,7 @@ TEST_F(PictureOpenTest, ReceiverPictureIsReadCalibratedAndRegistered)
     EXPECT_EQ(EpochMilliseconds(model.losTime), EpochMilliseconds(layout.los));
     EXPECT_EQ(EpochMilliseconds(model.aosTime), EpochMilliseconds(layout.los) - 600000);
     EXPECT_TRUE(model.aligned);
+    EXPECT_TRUE(model.HasPlace());
     EXPECT_FLOAT_EQ(model.overlaySlant, 3.5f);
     EXPECT_FALSE(model.undoAvailable);
     for (size_t i = 0; i < model.monoPlane.size(); i += 997)
@@ -267,6 +268,9 @@ TEST_F(PictureOpenTest, PicturesThatCannotBeRegisteredStillOpen)
         ASSERT_TRUE(m.OpenPicture(Write("odd.dib", layout))) << c.what;
         wxLog::FlushActive();
         EXPECT_FALSE(m.losTime.IsValid() && !m.elements.IsEmpty()) << c.what;
+        // Without a place: the read-out shows no position and the map commands refuse it.
+        EXPECT_TRUE(m.unplaced) << c.what;
+        EXPECT_FALSE(m.HasPlace()) << c.what;
         if (!c.withElements)
             EXPECT_TRUE(log.Contains("names no satellite pass")) << c.what << ": " << log.All();
         for (int row = 0; row < c.rows; row += 7)
@@ -530,3 +534,55 @@ TEST_F(PictureOpenTest, ElementSetIsReadWithoutChecks)
 }
 
 } // namespace
+// A picture of 118 rows, stored when the tracker quit a minute into a pass over Norway: its
+// swath reaches well past the latitudes of its short ground track at its ends and edges. Every
+// coast point that falls on the picture is kept and drawn where the pointer reads its position.
+TEST_F(PictureOpenTest, ShortPictureKeepsEveryCoastPointOnIt)
+{
+    PassPictureLayout layout;
+    layout.rows = 118;
+    layout.stationLat = 63.4;
+    layout.stationLon = 10.4;
+    layout.los = UtcInstant(2024, 5, 20, 20, 26, 30);
+    const std::string path = Write("short.dib", layout);
+    CPictureModel placed;
+    ASSERT_TRUE(placed.OpenPicture(path));
+    ASSERT_TRUE(placed.HasPlace());
+    // The coast: the positions the pointer reads on a grid over the left channel.
+    struct Source {
+        int x, y;
+    };
+    std::vector<Source> sources;
+    CWorldMap coast;
+    coast.pointCount = 0;
+    double minLat = 90, maxLat = -90, minTrack = 90, maxTrack = -90;
+    for (int y = 5; y < layout.rows - 5; y += 7)
+        for (int x = 80; x <= 820; x += 20) { // the channel's picture, without its sync and wedges
+            double lat, lon;
+            placed.PixtoPos(x, y, lat, lon);
+            ASSERT_FALSE(lat == 0 && lon == 0) << x << ", " << y;
+            coast.points[coast.pointCount++] = {lat, lon, 'A', static_cast<char>(y % 100)};
+            sources.push_back({x, y});
+            minLat = std::min(minLat, lat);
+            maxLat = std::max(maxLat, lat);
+        }
+    for (int y = 0; y < layout.rows; ++y) {
+        minTrack = std::min(minTrack, placed.lineLatitude[y]);
+        maxTrack = std::max(maxTrack, placed.lineLatitude[y]);
+    }
+    // The swath reaches degrees past the track's latitudes: the case this picture stands for.
+    ASSERT_LT(minLat, minTrack - 1);
+    ASSERT_GT(maxLat, maxTrack + 1);
+    ASSERT_TRUE(model.OpenPicture(path, &coast));
+    ASSERT_EQ(model.landPointCount, coast.pointCount);
+    for (int i = 0; i < coast.pointCount; ++i) {
+        ASSERT_EQ(model.landPoints[i].lat, coast.points[i].lat) << i;
+        PixelPoint left, right;
+        model.LatToPix(coast.points[i].lat, coast.points[i].lon, left, right);
+        // On the picture, in its column; the way back from a position to a row leans by up to 20
+        // rows this far north (the overlay slant and the polar term).
+        EXPECT_NEAR(left.x, sources[i].x, 2) << sources[i].x << ", " << sources[i].y;
+        EXPECT_NEAR(left.y, sources[i].y, 20) << sources[i].x << ", " << sources[i].y;
+        EXPECT_TRUE(left.y >= 0 && left.y <= layout.rows) << sources[i].x << ", " << sources[i].y;
+    }
+}

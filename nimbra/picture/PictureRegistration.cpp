@@ -20,7 +20,7 @@ constexpr double kMaxRowOffset = 400; // pixels ahead of the track point
 GroundTrackPoint CPictureModel::GroundTrack(int row) const
 {
     GroundTrackPoint point;
-    if (elements.IsEmpty() || !losTime.IsValid())
+    if (!OrbitAndTimeKnown())
         return point;
     // Two rows a second: the last row (row 0 of a turned picture) at the loss of signal.
     const int halfSeconds = flipped ? row : pictureHeight - 1 - row;
@@ -107,6 +107,7 @@ void CPictureModel::LatToPix(double lat, double lon, PixelPoint& left, PixelPoin
         while (i + 1 < h && la[i] > la[i + 1])
             ++i;
     }
+    const int first = i;
     if (la[i] > lat) {
         while (i < h && la[i] > lat)
             ++i;
@@ -114,8 +115,16 @@ void CPictureModel::LatToPix(double lat, double lon, PixelPoint& left, PixelPoin
         while (i < h && la[i] < lat)
             ++i;
     }
-    if (i == h || i == 0)
-        return;
+    // Beyond the track's latitudes the swath still reaches at the ends and edges, the further the
+    // more the track leans: measured from the nearer end of the track, a point there has a pixel
+    // when it falls on the picture.
+    const bool beyondTrack = i == h || i == 0;
+    if (beyondTrack) {
+        if (h - first < 2)
+            return;
+        const bool falling = la[h - 1] < la[first];
+        i = (falling ? lat < la[h - 1] : lat > la[h - 1]) ? h - 1 : first + 1;
+    }
     const double s = registration::MilesPerPixel(lineAltitude[i]);
     double bearing, distance;
     GreatCircle(la[i], lineLongitude[i], lat, lon, &bearing, &distance);
@@ -135,6 +144,9 @@ void CPictureModel::LatToPix(double lat, double lon, PixelPoint& left, PixelPoin
         return;
     const int row = i - static_cast<int>(yo);
     const int column = static_cast<int>(xo);
+    // Rows 0 to h: a turned picture's rows are h - row, so that its row 0 is row h here.
+    if (beyondTrack && (row < 0 || row > h))
+        return;
     if (!flipped) {
         left = {432 + column, row};
         right = {1332 + column, row};

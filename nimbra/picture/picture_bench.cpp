@@ -44,6 +44,35 @@ void CalibrateFullPass(benchmark::State& state)
 }
 BENCHMARK(CalibrateFullPass)->Unit(benchmark::kMillisecond);
 
+// Calibration's copy of the coast points on a full pass out of a table of a million points over
+// the whole globe, as a detailed coastline holds: most of them are passed over by the reach test.
+void CoastOfFullPass(benchmark::State& state)
+{
+    const std::vector<unsigned char> raw = FullPass();
+    std::vector<CWorldMap::MapPoint> coast;
+    for (int i = 0; i < 1000000; ++i)
+        coast.push_back(
+            {-80 + 160.0 * (i % 1000) / 1000, -180 + 360.0 * (i / 1000) / 1000, 'A', char(i / 1000 % 100)});
+    CPictureModel model;
+    CalibrationServices services;
+    services.groundTrack = [](int row) {
+        GroundTrackPoint p;
+        p.latitude = 70.0 - 0.03 * row;
+        p.longitude = 10.0 + 0.005 * row;
+        p.altitude = 850;
+        return p;
+    };
+    services.coastPoints = coast.data();
+    services.coastPointCount = static_cast<int>(coast.size());
+    for (auto _ : state) {
+        model.SetPicture(raw.data(), kWidth, CPictureModel::kMaxRows);
+        model.OnNoaaCalibrate(services);
+        benchmark::DoNotOptimize(model.landPointCount);
+    }
+    state.counters["kept"] = model.landPointCount;
+}
+BENCHMARK(CoastOfFullPass)->Unit(benchmark::kMillisecond);
+
 void PaletteFullPass(benchmark::State& state)
 {
     const std::vector<unsigned char> raw = FullPass();
