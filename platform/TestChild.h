@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -110,24 +111,25 @@ inline bool WaitForPath(const std::string& path, int timeoutMs = 5000)
     return false;
 }
 
-// A fresh folder under /tmp (short, so that device paths fit the receivers' 34 characters),
-// removed with what is left in it.
+// A fresh folder in TMPDIR (else /tmp), removed with what is left in it.
 class TestTempDir {
 public:
     TestTempDir()
     {
-        char templ[] = "/tmp/nvXXXXXX";
-        if (mkdtemp(templ))
+        const char* base = std::getenv("TMPDIR");
+        std::string templ = std::string(base && *base ? base : "/tmp") + "/nvXXXXXX";
+        if (mkdtemp(templ.data()))
             path = templ;
     }
     ~TestTempDir()
     {
         if (!path.empty()) {
-            std::string cmd = "rm -rf '" + path + "'";
-            if (std::system(cmd.c_str()) != 0) {
-            }
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
         }
     }
+    TestTempDir(const TestTempDir&) = delete;
+    TestTempDir& operator=(const TestTempDir&) = delete;
     const std::string& Path() const { return path; }
 
 private:
