@@ -3,6 +3,7 @@
 // socat pseudo-terminal pair standing in for a serial cable.
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -135,6 +136,20 @@ public:
 private:
     std::string path;
 };
+
+// A temporary folder the test program's cases share, made at its first use and removed as the
+// program ends (CTest runs each case in a process of its own); its path ends in "/". A program
+// that cannot make one stops at once rather than write where it runs.
+inline const std::string& TestProgramFolder()
+{
+    static const TestTempDir folder;
+    static const std::string path = folder.Path() + "/";
+    if (folder.Path().empty()) {
+        std::perror("no temporary folder for the test");
+        std::abort();
+    }
+    return path;
+}
 
 // A limit on the size of files the process writes, for the lifetime of the object: a write past
 // it fails with EFBIG (SIGXFSZ ignored meanwhile), as on a full disk, even for root.
