@@ -1,12 +1,12 @@
 #pragma once
 // Test helpers (header only): child processes started by a test and ended by their id, and a
 // socat pseudo-terminal pair standing in for a serial cable.
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -122,11 +122,19 @@ public:
         if (mkdtemp(templ.data()))
             path = templ;
     }
+    // rm goes on past what it cannot read (an empty folder a case gave another user, when root's
+    // powers are lowered) and removes the rest; no shell, so the path needs no quoting.
     ~TestTempDir()
     {
-        if (!path.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(path, ignored);
+        if (path.empty())
+            return;
+        char* argv[] = {const_cast<char*>("rm"), const_cast<char*>("-rf"), const_cast<char*>("--"), path.data(),
+                        nullptr};
+        pid_t pid = -1;
+        if (posix_spawnp(&pid, "rm", nullptr, nullptr, argv, environ) == 0) {
+            int status = 0;
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
         }
     }
     TestTempDir(const TestTempDir&) = delete;

@@ -1,4 +1,5 @@
 #include "platform/TestChild.h"
+#include "platform/testing/WithoutRootPowers.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,7 @@
 #include <optional>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -68,4 +70,25 @@ TEST(TestTempDir, MadeInTmpDirElseTmpAndRemovedWithItsFiles)
         }
         EXPECT_FALSE(IsFolder(made)) << made;
     }
+}
+
+// A case that gives a folder to another user leaves it to the folder's removal, which goes on
+// without root's powers as CI runs the tests: the empty folder it cannot read goes too.
+TEST(TestTempDir, RemovedWithAFolderGivenToAnotherUser)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give a folder away";
+    WithoutRootPowers lowered;
+    ASSERT_TRUE(lowered.Lowered());
+    std::string made;
+    {
+        TestTempDir dir;
+        made = dir.Path();
+        ASSERT_FALSE(made.empty());
+        std::ofstream(made + "/file") << "x";
+        const std::string given = made + "/given";
+        ASSERT_EQ(mkdir(given.c_str(), 0700), 0);
+        ASSERT_EQ(chown(given.c_str(), 65534, 65534), 0);
+    }
+    EXPECT_FALSE(IsFolder(made)) << made;
 }
