@@ -1,6 +1,7 @@
 #include "core/GribFile.h"
 
 #include "core/GribWriter_testutil.h"
+#include "platform/TestChild.h"
 #include "platform/TestOutput_testutil.h"
 #include "platform/testing/WithoutRootPowers.h"
 
@@ -137,7 +138,7 @@ void ExpectSameValues(const std::vector<double>& ours, const std::vector<double>
 
 std::string WriteTemp(const std::string& name, const std::vector<std::string>& records)
 {
-    std::string path = std::string(TEST_BINARY_DIR) + "/" + name;
+    std::string path = TestProgramFolder() + name;
     EXPECT_TRUE(gribtest::WriteGribFile(path, records));
     return path;
 }
@@ -684,7 +685,7 @@ TEST(GribFile, Edition0RecordsAreSkipped)
 // What the user is told about a file that does not load, or loads only in part.
 TEST(GribFile, ProblemsNameTheirCause)
 {
-    const std::string dir = std::string(TEST_BINARY_DIR) + "/problems/";
+    const std::string dir = TestProgramFolder() + "problems/";
     std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str());
     auto recordSpec = gribtest::LatLonSpec(10, 0, 0, 10, 5, [](double lat, double lon) { return lat + lon; });
     const std::string good = gribtest::EncodeGribRecord(recordSpec);
@@ -776,7 +777,7 @@ namespace {
 // The set-up's sample forecast: wind and pressure every 6 hours to 72 hours, as eccodes reads it.
 TEST(GribFileEccodes, SampleForecastOfTheSetUp)
 {
-    const std::string out = std::string(TEST_BINARY_DIR) + "/sample.grb";
+    const std::string out = TestProgramFolder() + "sample.grb";
     std::remove(out.c_str());
     const std::string script = std::string(TEST_SOURCE_DIR) + "/../tools/make-sample-grib.sh";
     ASSERT_EQ(std::system(("SAMPLE_DATE=20240110 '" + script + "' '" + out + "'").c_str()), 0);

@@ -41,7 +41,7 @@ TEST(MapFile, RecordsRoundTripThroughAFile)
         {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 7, 8, 9},
         {1e-40f, -3.4e38f, 200, 100, 50}, // a subnormal and near the largest float
     };
-    const std::filesystem::path path = std::filesystem::path(TEST_BINARY_DIR) / "mapfile_roundtrip.ZMP";
+    const std::filesystem::path path = std::filesystem::path(TestProgramFolder()) / "mapfile_roundtrip.ZMP";
     ASSERT_TRUE(CMapFile::Write(wxString(path.string()), records));
     std::ifstream in(path, std::ios::binary);
     const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
@@ -69,12 +69,12 @@ TEST(MapFile, RecordsRoundTripThroughAFile)
 TEST(MapFile, FileThatCannotBeCreatedIsReported)
 {
     const std::filesystem::path missing =
-        std::filesystem::path(TEST_BINARY_DIR) / "no-such-folder" / "100.ZMP";
+        std::filesystem::path(TestProgramFolder()) / "no-such-folder" / "100.ZMP";
     EXPECT_FALSE(CMapFile::Write(wxString(missing.string()), {MapRecord()}));
     EXPECT_FALSE(std::filesystem::exists(missing));
 
     // A write that fails part-way (a full disk) leaves the old map file whole and says why.
-    const std::filesystem::path path = std::filesystem::path(TEST_BINARY_DIR) / "mapfile_full.ZMP";
+    const std::filesystem::path path = std::filesystem::path(TestProgramFolder()) / "mapfile_full.ZMP";
     ASSERT_TRUE(CMapFile::Write(wxString(path.string()), {MapRecord()}));
     wxString whyNot;
     {

@@ -1,6 +1,7 @@
 #include "core/RouteFile.h"
 
 #include "platform/Settings.h"
+#include "platform/TestChild.h"
 
 #include <gtest/gtest.h>
 #include <wx/filefn.h>
@@ -384,7 +385,7 @@ TEST(RouteFileLoad, EachProgramsReadingOfTheSameFiles)
           {0, PlainFileProblem::NotPlain, 0, 0}}},
     };
 
-    const std::filesystem::path folder = std::filesystem::path(TEST_BINARY_DIR) / "route_loads";
+    const std::filesystem::path folder = std::filesystem::path(TestProgramFolder()) / "route_loads";
     const std::string path = (folder / "route.txt").string();
     for (const Case& c : cases) {
         std::filesystem::remove_all(folder);
@@ -444,7 +445,7 @@ TEST(RouteFileWriter, WrittenRouteReadsBackNewestFirstAndAtMost1999Points)
         lat.push_back(-60.0f + i * 0.05f);
         lon.push_back(170.0f - i * 0.15f);
     }
-    const wxString path = wxString(TEST_BINARY_DIR) + "/route_written.txt";
+    const wxString path = wxString(TestProgramFolder()) + "route_written.txt";
     ASSERT_TRUE(CRouteFile::Write(path, lat.data(), lon.data(), int(lat.size())));
     std::ifstream in(path.fn_str(), std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -462,7 +463,7 @@ TEST(RouteFileWriter, WrittenRouteReadsBackNewestFirstAndAtMost1999Points)
     EXPECT_EQ(shorter, TrackerLine(lat[0], lon[0]) + TrackerLine(lat[1], lon[1]));
     wxRemoveFile(path);
 
-    EXPECT_FALSE(CRouteFile::Write(wxString(TEST_BINARY_DIR) + "/no-such-folder/route.txt", lat.data(),
+    EXPECT_FALSE(CRouteFile::Write(wxString(TestProgramFolder()) + "no-such-folder/route.txt", lat.data(),
                                    lon.data(), 1));
 }
 
@@ -470,7 +471,7 @@ TEST(RouteFileWriter, WrittenRouteReadsBackNewestFirstAndAtMost1999Points)
 // never one cut mid-line; a pipe in its place holds nothing up and is replaced.
 TEST(RouteFileWriter, AFailedWriteLeavesTheOldRouteWhole)
 {
-    const std::string folder = std::string(TEST_BINARY_DIR) + "/route_full";
+    const std::string folder = TestProgramFolder() + "route_full";
     wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
     ASSERT_TRUE(wxMkdir(folder));
     const wxString path = folder + "/route.txt";

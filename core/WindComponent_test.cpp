@@ -4,6 +4,7 @@
 #include "core/Pos.h"
 #include "platform/Messages.h"
 #include "platform/testing/MessageRecorder.h"
+#include "platform/TestChild.h"
 #include "platform/Time.h"
 #include "platform/TimeZone_testutil.h"
 
@@ -52,7 +53,7 @@ protected:
     bool LoadBytes(CWindComponent& store, const std::vector<std::string>& records)
     {
         const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        path = std::string(TEST_BINARY_DIR) + "/fieldstore_" + info->name() + ".grb";
+        path = TestProgramFolder() + "fieldstore_" + info->name() + ".grb";
         EXPECT_TRUE(gribtest::WriteGribFile(path, records));
         EXPECT_TRUE(store.OpenFile(path));
         const bool stored = store.UnpackWaveData();
@@ -520,7 +521,7 @@ TEST_F(FieldStoreTest, DamagedFilesKeepWhatWasRead)
     CWindComponent empty;
     EXPECT_FALSE(LoadBytes(empty, {"no GRIB here"}));
     CWindComponent unopened;
-    EXPECT_FALSE(unopened.OpenFile(std::string(TEST_BINARY_DIR) + "/no such file.grb"));
+    EXPECT_FALSE(unopened.OpenFile(TestProgramFolder() + "no such file.grb"));
     EXPECT_FALSE(unopened.UnpackWaveData());
 }
 
@@ -825,7 +826,7 @@ protected:
     void SetUp() override
     {
         const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder = std::string(TEST_BINARY_DIR) + "/load_" + info->name() + "/";
+        folder = TestProgramFolder() + "load_" + info->name() + "/";
         std::system(("rm -rf '" + folder + "' && mkdir -p '" + folder + "'").c_str());
         work = folder + "work.grb";
     }

@@ -1,6 +1,7 @@
 // Time to load a full-size coast file (1,083,020 points) through CWorldMap. The file is made at
 // run time in a temporary folder.
 #include "core/WorldMap.h"
+#include "platform/TestChild.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,10 +17,9 @@ namespace {
 struct CoastFolder {
     CoastFolder()
     {
-        char pattern[] = "/tmp/coast-bench-XXXXXX";
-        if (!mkdtemp(pattern))
+        if (dir.Path().empty())
             std::abort();
-        root = pattern;
+        root = dir.Path();
         fs::create_directories(root / "shared");
         setenv("NIMBRA_SHARED_FILES", (root / "shared").c_str(), 1);
         std::FILE* f = std::fopen((root / "medcoord.xmp").c_str(), "wb");
@@ -30,7 +30,7 @@ struct CoastFolder {
         std::fclose(f);
         folder = root.string() + "/";
     }
-    ~CoastFolder() { fs::remove_all(root); }
+    TestTempDir dir;
     fs::path root;
     wxString folder;
 };

@@ -3,6 +3,7 @@
 #include "core/GribFile.h"
 #include "core/GribWriter_testutil.h"
 #include "core/WindComponent.h"
+#include "platform/TestChild.h"
 
 #include <benchmark/benchmark.h>
 #include <eccodes.h>
@@ -26,7 +27,7 @@ constexpr BenchGrid kAtlantic025{"grib_bench_atlantic_025deg.grb", 40, 70, -100,
 
 std::string MakeFile(const BenchGrid& g)
 {
-    const std::string p = std::string(TEST_BINARY_DIR) + "/" + g.name;
+    const std::string p = TestProgramFolder() + g.name;
     std::vector<std::string> records;
     for (int k = 0; k < g.records; ++k) {
         const int period = 3 * (k / 2);

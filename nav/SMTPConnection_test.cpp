@@ -4,6 +4,7 @@
 
 #include "platform/Loopback_testutil.h"
 #include "platform/Messages.h"
+#include "platform/TestChild.h"
 #include "platform/testing/MessageRecorder.h"
 #include "platform/testing/CallWatch.h"
 
@@ -616,10 +617,12 @@ int StartAiosmtpd(std::unique_ptr<ChildProcess>& server, std::vector<std::string
     return std::atoi(line.c_str() + 5);
 }
 
-// A self-signed certificate for 127.0.0.1, made now in a fresh folder; empty on failure.
-std::string MakeCertificate(const std::string& name)
+// A self-signed certificate for 127.0.0.1, made now in a fresh folder of `in`; empty on failure.
+std::string MakeCertificate(const TestTempDir& in, const std::string& name)
 {
-    std::string dir = std::string(TEST_BINARY_DIR) + "/tls-" + name + "-" + std::to_string(getpid());
+    if (in.Path().empty())
+        return std::string();
+    const std::string dir = in.Path() + "/" + name;
     std::string cmd = "mkdir -p '" + dir +
                       "' && openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 "
                       "-addext subjectAltName=IP:127.0.0.1 -keyout '" +
@@ -685,7 +688,8 @@ TEST(SMTPConnectionAiosmtpd, RequestMailArrivesWhole)
 
 TEST(SMTPConnectionAiosmtpd, LoginAfterStartTls)
 {
-    std::string dir = MakeCertificate("ok");
+    TestTempDir folder;
+    std::string dir = MakeCertificate(folder, "ok");
     ASSERT_FALSE(dir.empty()) << "openssl could not make a certificate";
     std::unique_ptr<ChildProcess> server;
     int port = StartAiosmtpd(server, {"--user", "skipper", "--password", "pw", "--cert", dir + "/cert.pem",
@@ -709,7 +713,8 @@ TEST(SMTPConnectionAiosmtpd, LoginAfterStartTls)
 
 TEST(SMTPConnectionAiosmtpd, UntrustedCertificateGetsNoPassword)
 {
-    std::string served = MakeCertificate("served"), trusted = MakeCertificate("other");
+    TestTempDir folder;
+    std::string served = MakeCertificate(folder, "served"), trusted = MakeCertificate(folder, "other");
     ASSERT_FALSE(served.empty());
     ASSERT_FALSE(trusted.empty());
     std::unique_ptr<ChildProcess> server;
@@ -749,7 +754,9 @@ TEST(SMTPConnectionAiosmtpd, AttachmentArrivesAsAMimePart)
     std::unique_ptr<ChildProcess> server;
     int port = StartAiosmtpd(server, {});
     ASSERT_GT(port, 0);
-    wxString path = wxString(TEST_BINARY_DIR) + "/report.bin";
+    TestTempDir folder;
+    ASSERT_FALSE(folder.Path().empty());
+    const wxString path = folder.Path() + "/report.bin";
     std::string bytes;
     for (int i = 0; i < 300; ++i)
         bytes += static_cast<char>(i * 7);
@@ -787,7 +794,8 @@ TEST(SMTPConnectionAiosmtpd, AttachmentArrivesAsAMimePart)
 
 TEST(SMTPConnectionAiosmtpd, VanishedTlsPeerIsAnErrorNotASignal)
 {
-    std::string dir = MakeCertificate("gone");
+    TestTempDir folder;
+    std::string dir = MakeCertificate(folder, "gone");
     ASSERT_FALSE(dir.empty());
     std::unique_ptr<ChildProcess> server;
     int port = StartAiosmtpd(server, {"--user", "u", "--password", "p", "--cert", dir + "/cert.pem", "--key",

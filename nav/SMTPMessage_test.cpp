@@ -1,5 +1,6 @@
 #include "nav/SMTPMessage.h"
 #include "nav/TestLogCapture.h"
+#include "platform/TestChild.h"
 #include "platform/Time.h"
 #include "platform/testing/TestClock.h"
 
@@ -266,7 +267,9 @@ TEST(SMTPAttachment, AttachReadsAndCopiesTheFile)
         log.Contains("Failed to get the status for file /nonexistent/file.bin, probably does not exist\n"));
     EXPECT_EQ(a.GetEncodedBuffer(), nullptr);
 
-    wxString path = wxString(TEST_BINARY_DIR) + "/attach-test.bin";
+    TestTempDir folder;
+    ASSERT_FALSE(folder.Path().empty());
+    const wxString path = folder.Path() + "/attach-test.bin";
     {
         wxFFile f(path, "wb");
         f.Write("Man", 3);

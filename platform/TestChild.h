@@ -1,8 +1,10 @@
 #pragma once
 // Test helpers (header only): child processes started by a test and ended by their id, and a
 // socat pseudo-terminal pair standing in for a serial cable.
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -110,29 +112,52 @@ inline bool WaitForPath(const std::string& path, int timeoutMs = 5000)
     return false;
 }
 
-// A fresh folder under /tmp (short, so that device paths fit the receivers' 34 characters),
-// removed with what is left in it.
+// A fresh folder in TMPDIR (else /tmp), removed with what is left in it.
 class TestTempDir {
 public:
     TestTempDir()
     {
-        char templ[] = "/tmp/nvXXXXXX";
-        if (mkdtemp(templ))
+        const char* base = std::getenv("TMPDIR");
+        std::string templ = std::string(base && *base ? base : "/tmp") + "/nvXXXXXX";
+        if (mkdtemp(templ.data()))
             path = templ;
     }
+    // rm goes on past what it cannot read (an empty folder a case gave another user, when root's
+    // powers are lowered) and removes the rest; no shell, so the path needs no quoting.
     ~TestTempDir()
     {
-        if (!path.empty()) {
-            std::string cmd = "rm -rf '" + path + "'";
-            if (std::system(cmd.c_str()) != 0) {
+        if (path.empty())
+            return;
+        char* argv[] = {const_cast<char*>("rm"), const_cast<char*>("-rf"), const_cast<char*>("--"), path.data(),
+                        nullptr};
+        pid_t pid = -1;
+        if (posix_spawnp(&pid, "rm", nullptr, nullptr, argv, environ) == 0) {
+            int status = 0;
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
             }
         }
     }
+    TestTempDir(const TestTempDir&) = delete;
+    TestTempDir& operator=(const TestTempDir&) = delete;
     const std::string& Path() const { return path; }
 
 private:
     std::string path;
 };
+
+// A temporary folder the test program's cases share, made at its first use and removed as the
+// program ends (CTest runs each case in a process of its own); its path ends in "/". A program
+// that cannot make one stops at once rather than write where it runs.
+inline const std::string& TestProgramFolder()
+{
+    static const TestTempDir folder;
+    static const std::string path = folder.Path() + "/";
+    if (folder.Path().empty()) {
+        std::perror("no temporary folder for the test");
+        std::abort();
+    }
+    return path;
+}
 
 // A limit on the size of files the process writes, for the lifetime of the object: a write past
 // it fails with EFBIG (SIGXFSZ ignored meanwhile), as on a full disk, even for root.

@@ -10,6 +10,7 @@
 #include "platform/Messages.h"
 #include "platform/testing/MessageRecorder.h"
 #include "platform/Settings.h"
+#include "platform/TestChild.h"
 #include "zephrin/MyCanvas.h"
 #include "zephrin/WXZephrinDoc.h"
 #include "zephrin/WXZephrinView.h"
@@ -63,8 +64,8 @@ public:
 struct ChartWindow {
     ChartWindow()
     {
-        store->Write("WD", wxString(TEST_BINARY_DIR) + "/");
-        const std::string path = std::string(TEST_BINARY_DIR) + "/chart_window_bench.grb";
+        store->Write("WD", wxString(TestProgramFolder()));
+        const std::string path = TestProgramFolder() + "chart_window_bench.grb";
         std::vector<std::string> records;
         for (int t = 0; t < 2; ++t) {
             for (int parameter : {2, 33, 34}) {

@@ -1,5 +1,6 @@
 #include "zephrin/MyBitmapsFunc.h"
 
+#include "kit/testing/KeptPicture.h"
 #include "kit/testing/PictureChecksum.h"
 
 #include <gtest/gtest.h>
@@ -105,7 +106,7 @@ TEST(MyPictureImage, EveryPictureKeepsItsPixels)
 
 TEST(MyPictureImage, ContactSheetForReview)
 {
-    // All pictures at four times their size, kept in the build tree for a person to look at.
+    // All pictures at four times their size, kept for a person to look at.
     wxImage sheet(10 * 136, 4 * 136);
     sheet.SetRGB(wxRect(0, 0, sheet.GetWidth(), sheet.GetHeight()), 255, 255, 255);
     for (unsigned long index = 0; index <= 38; ++index) {
@@ -113,9 +114,7 @@ TEST(MyPictureImage, ContactSheetForReview)
         image.Rescale(image.GetWidth() * 4, image.GetHeight() * 4, wxIMAGE_QUALITY_NEAREST);
         sheet.Paste(image, int(index % 10) * 136 + 4, int(index / 10) * 136 + 4);
     }
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
-    EXPECT_TRUE(sheet.SaveFile(TEST_BINARY_DIR "/pictures.png", wxBITMAP_TYPE_PNG));
+    KeepPicture(sheet, "zephrin_pictures.png");
 }
 
 TEST(MyPictureImage, GreyPicturesAreTrueGreyAndTheOthersAreNot)

@@ -5,6 +5,7 @@
 #include "platform/Messages.h"
 #include "platform/testing/MessageRecorder.h"
 #include "platform/Settings.h"
+#include "platform/TestChild.h"
 #include "zephrin/WXZephrinDoc.h"
 
 #include <benchmark/benchmark.h>
@@ -19,7 +20,7 @@
 
 namespace {
 
-const std::string kPlain = std::string(TEST_BINARY_DIR) + "/chartdoc_bench_40x05.grb";
+const std::string kPlain = TestProgramFolder() + "chartdoc_bench_40x05.grb";
 const std::string kCompressed = kPlain + ".bz2";
 
 void MakeFiles()
@@ -47,7 +48,7 @@ void MakeFiles()
 void Open(benchmark::State& state, const std::string& path)
 {
     ScopedSettingsStore store("RIRAV1");
-    store->Write("WD", wxString(TEST_BINARY_DIR) + "/");
+    store->Write("WD", wxString(TestProgramFolder()));
     MessageRecorder messages;
     auto doc = std::make_unique<WXZephrinDoc>();
     for (auto _ : state) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/TestChild.h"
+
 #include <gtest/gtest.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -7,10 +9,10 @@
 
 #include <sys/stat.h>
 
-// An empty folder in the build tree, one per test: CTest runs the tests in parallel processes.
+// An empty folder of the test's own in the program's temporary folder, removed as the program ends.
 inline wxString FreshFolder(const char* name)
 {
-    const wxString folder = wxString(TEST_BINARY_DIR) + "/" + name + "_" +
+    const wxString folder = wxString(TestProgramFolder()) + name + "_" +
                             ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
     if (wxDirExists(folder))
         wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);

@@ -3,6 +3,7 @@
 // contour image, at half size, at scale 1 and on a printed page; and the same grid and outline in
 // a real window on the screen.
 #include "kit/MyPrintout.h"
+#include "kit/testing/KeptPicture.h"
 #include "nimbra/shelltests/ShellFixture.h"
 
 #include <wx/dcclient.h>
@@ -388,10 +389,7 @@ TEST_F(ShellTest, RealWindowShowsGridAndOutlineWhereTheRegistrationPutsThem)
         memory.Blit(0, 0, size.x, size.y, &client, 0, 0);
     }
     const wxImage screen = shot.ConvertToImage();
-    std::filesystem::create_directories(TEST_BINARY_DIR "/test-output");
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
-    screen.SaveFile(TEST_BINARY_DIR "/test-output/xnimbra_shell_picture.png", wxBITMAP_TYPE_PNG);
+    KeepPicture(screen, "xnimbra_shell_picture.png");
 
     for (const wxPoint p : {Middle(At(45, 10), At(50, 10)), Middle(At(45, 5), At(45, 10)),
                             Middle(At(45, 10, true), At(50, 10, true))})

@@ -2,6 +2,7 @@
 // each toolbar in order with their pictures, kinds and help, and the GRIB record combo box.
 #include "kit/WindowFit.h"
 #include "kit/testing/GuiTest.h"
+#include "kit/testing/KeptPicture.h"
 #include "kit/testing/PictureChecksum.h"
 #include "nimbra/MyBitmapsFunc.h"
 #include "nimbra/NimbraIds.h"
@@ -138,7 +139,7 @@ TEST(NimbraPictures, AboutPictureHasTwoIndexesAndUnknownIndexesGiveTheNullBitmap
 
 TEST(NimbraPictures, ContactSheetForReview)
 {
-    // Every picture at four times its size, kept in the build tree for a person to look at.
+    // Every picture at four times its size, kept for a person to look at.
     wxImage sheet(10 * 264, 4 * 264);
     sheet.SetRGB(wxRect(0, 0, sheet.GetWidth(), sheet.GetHeight()), 255, 255, 255);
     for (unsigned long index = 0; index < NIMBRA_PICTURE_COUNT; ++index) {
@@ -146,9 +147,7 @@ TEST(NimbraPictures, ContactSheetForReview)
         image.Rescale(image.GetWidth() * 4, image.GetHeight() * 4, wxIMAGE_QUALITY_NEAREST);
         sheet.Paste(image, int(index % 10) * 264 + 4, int(index / 10) * 264 + 4);
     }
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
-    EXPECT_TRUE(sheet.SaveFile(TEST_BINARY_DIR "/nimbra_pictures.png", wxBITMAP_TYPE_PNG));
+    KeepPicture(sheet, "nimbra_pictures.png");
 }
 
 struct ExpectedTool {

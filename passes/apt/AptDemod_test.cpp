@@ -4,6 +4,7 @@
 #include "passes/apt/AptDemod_testutil.h"
 #include "passes/apt/AptPass_testutil.h"
 #include "passes/picture/PictureFile.h"
+#include "platform/TestChild.h"
 
 #include <gtest/gtest.h>
 
@@ -17,16 +18,9 @@ using namespace apttest;
 
 namespace {
 
-std::string OutputFolder()
-{
-    const std::string folder = std::string(TEST_BINARY_DIR) + "/apt_test_out/";
-    mkdir(folder.c_str(), 0777);
-    return folder;
-}
-
 picture::PictureImage SaveAndRead(CAptDemod& demod, const std::string& name)
 {
-    return SaveAndReadPicture(demod, OutputFolder() + name + " ");
+    return SaveAndReadPicture(demod, TestProgramFolder() + name + " ");
 }
 
 struct PassCase {
@@ -54,7 +48,7 @@ TEST_P(AptPassTest, PictureMatchesWhatWasSent)
         AptSynthesiser synth(s);
         std::vector<int16_t> samples(static_cast<size_t>(44100 * 31));
         samples.resize(static_cast<size_t>(synth.Fill(samples.data(), static_cast<int>(samples.size()))));
-        const std::string path = OutputFolder() + "pass44100.wav";
+        const std::string path = TestProgramFolder() + "pass44100.wav";
         WriteWav(path, samples, 44100);
         auto wav = std::make_unique<WavSource>();
         std::string error;

@@ -21,13 +21,6 @@ using namespace picture;
 
 namespace {
 
-std::string OutputFolder()
-{
-    const std::string folder = std::string(TEST_BINARY_DIR) + "/picture_test_out/";
-    mkdir(folder.c_str(), 0777);
-    return folder;
-}
-
 std::vector<unsigned char> FileBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
@@ -128,7 +121,7 @@ TEST(PictureFile, LayoutReadBackByIndependentReaders)
         std::vector<unsigned char> pixels = Pattern(lines);
         WriteTextBlock(&pixels[static_cast<size_t>(lines - 1) * PICTURE_WIDTH], PICTURE_WIDTH, PASS_TEXT,
                        Fields(2026, 3, 5, 14, 15, 0));
-        const std::string path = OutputFolder() + "layout_" + std::to_string(lines) + ".dib";
+        const std::string path = TestProgramFolder() + "layout_" + std::to_string(lines) + ".dib";
         wxString error;
         ASSERT_TRUE(WritePictureFile(path, pixels.data(), PICTURE_WIDTH, lines, &error)) << error;
         const std::vector<unsigned char> file = FileBytes(path);
@@ -173,11 +166,11 @@ TEST(PictureFile, FailuresReportedAndNotSaved)
     std::vector<unsigned char> pixels = Pattern(6);
     wxString error;
     EXPECT_FALSE(
-        WritePictureFile(OutputFolder() + "missing/sub/x.dib", pixels.data(), PICTURE_WIDTH, 6, &error));
+        WritePictureFile(TestProgramFolder() + "missing/sub/x.dib", pixels.data(), PICTURE_WIDTH, 6, &error));
     EXPECT_TRUE(error.Contains("Could not create the picture file")) << error;
     {
         // A file-size limit makes the write itself fail; the partial file goes.
-        const std::string path = OutputFolder() + "limited.dib";
+        const std::string path = TestProgramFolder() + "limited.dib";
         rlimit old{};
         getrlimit(RLIMIT_FSIZE, &old);
         rlimit small = old;
@@ -210,19 +203,19 @@ TEST(PictureFile, FailuresReportedAndNotSaved)
     pass.lines = 6;
     pass.passText = PASS_TEXT;
     pass.now = pass.los = 1772719620; // 2026-03-05 14:07:00 UTC
-    const PictureSaveResult missing = SavePassPicture(OutputFolder() + "missing/", 5, pass);
+    const PictureSaveResult missing = SavePassPicture(TestProgramFolder() + "missing/", 5, pass);
     EXPECT_FALSE(missing.saved);
     EXPECT_FALSE(missing.message.empty());
 
-    const PictureSaveResult saved = SavePassPicture(OutputFolder(), 5, pass);
+    const PictureSaveResult saved = SavePassPicture(TestProgramFolder(), 5, pass);
     EXPECT_TRUE(saved.saved) << saved.message;
-    EXPECT_TRUE(saved.path.StartsWith(wxString(OutputFolder()) + "5 NOAA 19 ")) << saved.path;
+    EXPECT_TRUE(saved.path.StartsWith(wxString(TestProgramFolder()) + "5 NOAA 19 ")) << saved.path;
     EXPECT_EQ(FileBytes(std::string(saved.path.fn_str())).size(), 1078u + 10800u);
 }
 
 TEST(PictureFile, NewPicturesNeverReplaceOneAnother)
 {
-    const std::string folder = OutputFolder() + "new_pictures/";
+    const std::string folder = TestProgramFolder() + "new_pictures/";
     wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
     ASSERT_TRUE(wxFileName::Mkdir(folder));
     std::vector<unsigned char> pixels = Pattern(6);
@@ -256,7 +249,7 @@ TEST(PictureFile, NewPicturesNeverReplaceOneAnother)
 // its time unknown, the text block says so instead of giving the save's time as the pass's.
 TEST(PictureFile, RecordingNamedAsGivenWithItsTimeNotKnown)
 {
-    const std::string folder = OutputFolder() + "given_names/";
+    const std::string folder = TestProgramFolder() + "given_names/";
     wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
     ASSERT_TRUE(wxFileName::Mkdir(folder));
     struct Case {
@@ -348,7 +341,7 @@ TEST(PictureFile, DecoderReadsOtherBitmapsAndRefusesDamage)
 
 TEST(PictureFile, SizeIsPeekedFromTheHeaderAlone)
 {
-    const std::string folder = OutputFolder();
+    const std::string folder = TestProgramFolder();
     const std::string path = folder + "peek.dib";
     ASSERT_TRUE(WritePictureFile(path, Pattern(7).data(), PICTURE_WIDTH, 7, nullptr));
     int width = 0, height = 0;

@@ -4,6 +4,7 @@
 #include "passes/replay/PassReplay.h"
 
 #include "passes/apt/AptPass_testutil.h"
+#include "platform/TestChild.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +14,6 @@ using namespace apt;
 using namespace apttest;
 
 namespace {
-
-std::string OutputFolder()
-{
-    const std::string folder = std::string(TEST_BINARY_DIR) + "/replay_test_out/";
-    mkdir(folder.c_str(), 0777);
-    return folder;
-}
 
 ReplaySettings Settings(double maxSeconds)
 {
@@ -66,7 +60,7 @@ TEST_P(ReplaySlant, PictureMatchesWhatWasSent)
     ASSERT_GT(demod.LineNumber(), 20);
 
     const picture::PictureImage img =
-        SaveAndReadPicture(replay.demod, OutputFolder() + GetParam().name + " ");
+        SaveAndReadPicture(replay.demod, TestProgramFolder() + GetParam().name + " ");
     // Rows up to the signal's end; the silence after it is not the picture.
     const long firstLine = std::lround((lockSeconds - s.leadInSeconds) * 2);
     const int lastRow =
@@ -117,7 +111,7 @@ TEST(Replay, PassLongerThanTheRingHasNoSeam)
     ASSERT_GT(demod.Store().bytesRead, SampleStore::RING_BYTES + 4 * 44100);
     const int wrapRow = RowAtRingWrap(demod);
     ASSERT_LT(wrapRow, demod.LineNumber() - 10);
-    const picture::PictureImage img = SaveAndReadPicture(replay.demod, OutputFolder() + "long ");
+    const picture::PictureImage img = SaveAndReadPicture(replay.demod, TestProgramFolder() + "long ");
     const long firstLine = std::lround((LockSeconds(demod) - s.leadInSeconds) * 2);
     const int lastRow =
         std::min<int>(demod.LineNumber() - 2, static_cast<int>(2 * s.durationSeconds - firstLine - 3));

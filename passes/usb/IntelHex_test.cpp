@@ -1,6 +1,7 @@
 #include "passes/usb/IntelHex.h"
 
 #include "passes/usb/UsbHost.h"
+#include "platform/TestChild.h"
 
 #include <gtest/gtest.h>
 #include <wx/ffile.h>
@@ -67,18 +68,17 @@ class FirmwareLookup : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        root = wxString(TEST_BINARY_DIR) + "/firmware_lookup_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
-        wxFileName::Rmdir(root, wxPATH_RMDIR_RECURSIVE);
+        ASSERT_FALSE(folder.Path().empty());
+        root = folder.Path() + "/";
         wxFileName::Mkdir(root + "a", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
         wxFileName::Mkdir(root + "b", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     }
-    void TearDown() override { wxFileName::Rmdir(root, wxPATH_RMDIR_RECURSIVE); }
     void Put(const wxString& path)
     {
         wxFFile f(path, "w");
         f.Write(":00000001FF\n");
     }
+    TestTempDir folder;
     wxString root;
 };
 

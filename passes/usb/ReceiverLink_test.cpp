@@ -4,6 +4,7 @@
 #include "passes/usb/SimulatedReceiver.h"
 #include "passes/usb/UsbTestSupport_testutil.h"
 #include "platform/Messages.h"
+#include "platform/TestChild.h"
 #include "platform/testing/MessageRecorder.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +53,7 @@ protected:
     }
     wxString WriteHex(const wxString& name, const std::string& text)
     {
-        const wxString dir = wxString(TEST_BINARY_DIR) + "/link_hex_" + name + "/";
+        const wxString dir = folder.Path() + "/link_hex_" + name + "/";
         wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
         wxFFile f(dir + "12750080.HEX", "wb");
         f.Write(text.data(), text.size());
@@ -66,6 +67,7 @@ protected:
         return s;
     }
 
+    TestTempDir folder;
     std::shared_ptr<SimulatedReceiver> sim = std::make_shared<SimulatedReceiver>();
     ConsoleLog console;
     std::unique_ptr<CUSb> usb;
@@ -115,7 +117,8 @@ TEST_F(Link, CommandsOnePerCompletionTheLastOneWins)
 // thread and shows nothing from its driver thread.
 TEST_F(Link, FirmwareRefusedLeavesTheBootLoader)
 {
-    const wxString none = wxString(TEST_BINARY_DIR) + "/link_hex_none/";
+    ASSERT_FALSE(folder.Path().empty());
+    const wxString none = folder.Path() + "/link_hex_none/";
     struct Case {
         const char* name;
         std::string hex;

@@ -9,6 +9,7 @@
 #include "platform/Messages.h"
 #include "platform/testing/MessageRecorder.h"
 #include "platform/Settings.h"
+#include "platform/TestChild.h"
 #include "platform/Time.h"
 
 #include <gtest/gtest.h>
@@ -93,7 +94,7 @@ RunResult RunTool(const std::string& folder, std::vector<std::string> args,
 
 std::string Folder(const std::string& name)
 {
-    const std::string folder = std::string(TEST_BINARY_DIR) + "/" + name;
+    const std::string folder = TestProgramFolder() + name;
     wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
     wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     return folder;

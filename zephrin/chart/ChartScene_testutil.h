@@ -8,6 +8,7 @@
 #include "core/WindComponent.h"
 #include "core/WorldMap.h"
 #include "kit/DcPainter.h"
+#include "platform/TestChild.h"
 #include "zephrin/chart/ChartOverlays.h"
 #include "zephrin/chart/ChartPicture.h"
 #include "zephrin/chart/ChartSheet.h"
@@ -51,7 +52,7 @@ struct Chart {
     // With benchCoast, the medium coastline of NIMBRA_BENCH_COAST where it is set.
     explicit Chart(bool benchCoast)
     {
-        const std::string path = std::string(TEST_BINARY_DIR) + "/chart_scene.grb";
+        const std::string path = TestProgramFolder() + "chart_scene.grb";
         auto recordSpec = [](int parameter, auto f) {
             gribtest::GribRecordSpec s = gribtest::LatLonSpec(90, 0, -90, 359, 1, f);
             s.parameter = parameter;

@@ -2,6 +2,7 @@
 
 #include "core/WorldMap.h"
 #include "kit/RecordingPainter.h"
+#include "platform/TestChild.h"
 
 #include <gtest/gtest.h>
 #include <wx/filename.h>
@@ -262,7 +263,7 @@ class CoastFile : public ::testing::Test {
 protected:
     void Load(const std::string& text)
     {
-        folder = wxFileName::CreateTempFileName(TEST_BINARY_DIR "/coast");
+        folder = wxFileName::CreateTempFileName(TestProgramFolder() + "coast");
         wxRemoveFile(folder);
         wxFileName::Mkdir(folder);
         {

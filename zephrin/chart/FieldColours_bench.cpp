@@ -2,6 +2,7 @@
 // isobars: the work of one change of the shown record.
 #include "core/GribWriter_testutil.h"
 #include "core/WindComponent.h"
+#include "platform/TestChild.h"
 #include "zephrin/chart/Contours.h"
 #include "zephrin/chart/FieldColours.h"
 
@@ -24,7 +25,7 @@ public:
 struct GlobalPressure {
     GlobalPressure()
     {
-        const std::string path = std::string(TEST_BINARY_DIR) + "/bench_global_pressure.grb";
+        const std::string path = TestProgramFolder() + "bench_global_pressure.grb";
         gribtest::GribRecordSpec recordSpec =
             gribtest::LatLonSpec(90, 0, -90, 359, 1, [](double lat, double lon) {
                 return 101300 + 1500 * std::sin(lat * 0.1) * std::cos(lon * 0.07);

@@ -2,6 +2,7 @@
 
 #include "core/GribWriter_testutil.h"
 #include "core/WindComponent.h"
+#include "platform/TestChild.h"
 
 #include <gtest/gtest.h>
 
@@ -294,7 +295,7 @@ TEST_F(FieldColoursTest, TemperatureAndCloudKeysNameTheirColours)
 // A pressure file made for the test, loaded through the field store and rendered.
 TEST(FieldColoursFromGrib, PressureRecordIsPaintedAtItsPlace)
 {
-    const std::string path = std::string(TEST_BINARY_DIR) + "/fieldcolours_pressure.grb";
+    const std::string path = TestProgramFolder() + "fieldcolours_pressure.grb";
     // 1000 hPa on 30 N rising 1 hPa a degree northward, falling 0.2 hPa a degree eastward.
     auto pressure = [](double lat, double lon) { return 100000 + 100 * (lat - 30) - 20 * (lon + 40); };
     gribtest::GribRecordSpec recordSpec = gribtest::LatLonSpec(60, -40, 30, 0, 1, pressure);

@@ -4,6 +4,7 @@
 
 #include "core/GribWriter_testutil.h"
 #include "core/WindComponent.h"
+#include "platform/TestChild.h"
 #include "zephrin/chart/ParallelBands.h"
 
 #include <gtest/gtest.h>
@@ -67,7 +68,7 @@ ScalarFieldKind PressureKind()
 
 TEST(FieldColoursThreads, StoredRecordRendersAsOnePixelAtATime)
 {
-    const std::string path = std::string(TEST_BINARY_DIR) + "/field_threads.grb";
+    const std::string path = TestProgramFolder() + "field_threads.grb";
     gribtest::GribRecordSpec pressure =
         gribtest::LatLonSpec(70, -80, 10, 10, 0.5, [](double lat, double lon) {
             return 101300 + 1500 * std::sin(lat * 0.1) * std::cos(lon * 0.07);

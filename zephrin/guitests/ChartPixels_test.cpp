@@ -4,6 +4,7 @@
 // shaded differently, so the pictures are held to the neighbourhood rule
 // (kit/testing/PictureNeighbourhood.h), and the rule is shown to catch the smallest changes a
 // person would see. NIMBRA_WRITE_CHART_PIXELS=<folder> writes the pictures there instead.
+#include "kit/testing/KeptPicture.h"
 #include "kit/testing/PictureChecksum.h"
 #include "kit/testing/PictureNeighbourhood.h"
 #include "zephrin/chart/ChartScene_testutil.h"
@@ -61,12 +62,11 @@ TEST(ChartPixels, ScenesMatchTheirReferencePictures)
             ASSERT_TRUE(got.SaveFile(wxFileName(writeTo, file).GetFullPath(), wxBITMAP_TYPE_PNG));
             continue;
         }
-        got.SaveFile(wxString(TEST_BINARY_DIR) + "/chart-pixels-" + file, wxBITMAP_TYPE_PNG);
+        const wxString kept = KeepPicture(got, "chart-pixels-" + file);
         const NeighbourhoodComparison c = CompareNeighbourhoods(got, Reference(scene.name));
         ASSERT_TRUE(c.sameSize);
         EXPECT_TRUE(c.Passes()) << c.drawingOutside << " and " << c.referenceOutside << " of " << c.pixels
-                                << " pixels outside the other's neighbourhoods (picture in "
-                                << TEST_BINARY_DIR << ")";
+                                << " pixels outside the other's neighbourhoods (picture " << kept << ")";
     }
 }
 
@@ -221,9 +221,7 @@ TEST(ChartPixels, TheRuleCatchesWhatAPersonWouldSee)
         ASSERT_TRUE(result.sameSize);
         EXPECT_FALSE(result.Passes()) << result.drawingOutside << " and " << result.referenceOutside << " of "
                                       << result.pixels << " pixels fail";
-        got.SaveFile(wxString(TEST_BINARY_DIR) + "/chart-pixels-changed-" + std::to_string(&c - changes) +
-                         ".png",
-                     wxBITMAP_TYPE_PNG);
+        KeepPicture(got, "chart-pixels-changed-" + std::to_string(&c - changes) + ".png");
     }
     EXPECT_TRUE(arrowDropped) << "an arrow lies near the centre";
 }

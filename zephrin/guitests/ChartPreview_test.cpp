@@ -4,6 +4,7 @@
 #include "kit/MyPrintout.h"
 #include "kit/PrintCommands.h"
 #include "kit/testing/GuiTest.h"
+#include "kit/testing/KeptPicture.h"
 #include "kit/testing/PrintFile.h"
 #include "platform/Settings.h"
 #include "platform/TimeZone_testutil.h"
@@ -169,9 +170,7 @@ TEST_F(ChartPrintTest, ThePreviewKeepsTheDateApartFromThePosition)
         printout.SetDC(nullptr);
     }
     const wxImage image = page.ConvertToImage();
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
-    image.SaveFile(wxString(TEST_BINARY_DIR) + "/chart-preview-header.png", wxBITMAP_TYPE_PNG);
+    const wxString kept = KeepPicture(image, "chart-preview-header.png");
     // The page's pixels of the chart's units on a portrait page: 1280 units down, the origin at
     // the centre; the header's texts stand 15 units below the top (-512), the record's at -320
     // and the position's at -180.
@@ -188,7 +187,7 @@ TEST_F(ChartPrintTest, ThePreviewKeepsTheDateApartFromThePosition)
     EXPECT_GT(inkBetween(-320, -260), 0) << "the date";
     EXPECT_GT(inkBetween(-180, -120), 0) << "the position";
     EXPECT_EQ(inkBetween(-195, -180), 0)
-        << "nothing of the date where the position begins (picture in " << TEST_BINARY_DIR << ")";
+        << "nothing of the date where the position begins (picture " << kept << ")";
 }
 
 } // namespace
