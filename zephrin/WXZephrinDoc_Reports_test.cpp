@@ -1,3 +1,4 @@
+#include "platform/TestChild.h"
 #include "platform/Messages.h"
 #include "platform/testing/MessageRecorder.h"
 #include "platform/testing/WithoutRootPowers.h"
@@ -33,9 +34,8 @@ class VesselReportsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        folder = wxFileName::CreateTempFileName("reports");
-        wxRemoveFile(folder);
-        ASSERT_TRUE(wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+        ASSERT_FALSE(temp.Path().empty());
+        folder = wxString(temp.Path());
         store->Write("WD", folder + "/");
         doc = std::make_unique<WXZephrinDoc>();
         view = std::make_unique<CountingView>();
@@ -45,7 +45,6 @@ protected:
     {
         view.reset(); // goes before the document, as in a running program
         doc.reset();
-        wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
     }
     wxString WriteTrack(const char* name, const std::string& rows)
     {
@@ -58,6 +57,7 @@ protected:
     ScopedSettingsStore store{"RIRAV1"};
     ScopedSettingsStore tracker{"NIMBRA"};
     MessageRecorder messages;
+    TestTempDir temp; // the working folder, removed with the fixture
     wxString folder;
     std::unique_ptr<WXZephrinDoc> doc;
     std::unique_ptr<CountingView> view;

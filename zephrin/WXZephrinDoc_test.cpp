@@ -1,6 +1,7 @@
 #include "zephrin/WXZephrinDoc.h"
 
 #include "core/GribWriter_testutil.h"
+#include "platform/TestChild.h"
 #include "platform/Messages.h"
 #include "platform/testing/MessageRecorder.h"
 #include "platform/PeerTools_testutil.h"
@@ -66,19 +67,15 @@ class ChartDocTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        folder = wxFileName::CreateTempFileName("chartdoc");
-        wxRemoveFile(folder);
+        ASSERT_FALSE(temp.Path().empty());
+        folder = wxString(temp.Path());
         ASSERT_TRUE(wxFileName::Mkdir(folder + "/data", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
         oldCwd = wxGetCwd();
         wxSetWorkingDirectory(folder);
         store->Write("WD", folder + "/data/");
         tracker->Write("WD", folder + "/data/");
     }
-    void TearDown() override
-    {
-        wxSetWorkingDirectory(oldCwd);
-        wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
-    }
+    void TearDown() override { wxSetWorkingDirectory(oldCwd); }
 
     wxString Write(const wxString& name, const std::vector<std::string>& records)
     {
@@ -107,6 +104,7 @@ protected:
     ScopedSettingsStore tracker{"NIMBRA"};
     ScopedTimeZone utc{"UTC0"};
     MessageRecorder messages;
+    TestTempDir temp; // the working folder, removed with the fixture
     wxString folder;
     wxString oldCwd;
 };

@@ -1,6 +1,7 @@
 #include "zephrin/actions/GribOpen.h"
 
 #include "core/GribWriter_testutil.h"
+#include "platform/TestChild.h"
 #include "platform/Messages.h"
 #include "platform/testing/MessageRecorder.h"
 #include "platform/TimeZone_testutil.h"
@@ -41,12 +42,10 @@ class GribOpenTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        folder = wxFileName::CreateTempFileName("gribopen");
-        wxRemoveFile(folder);
-        ASSERT_TRUE(wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+        ASSERT_FALSE(temp.Path().empty());
+        folder = wxString(temp.Path());
         workFile = folder + "/work.grb";
     }
-    void TearDown() override { wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE); }
 
     wxString Write(const wxString& name, const std::string& bytes)
     {
@@ -69,6 +68,7 @@ protected:
 
     MessageRecorder messages;
     ScopedTimeZone utc{"UTC0"};
+    TestTempDir temp; // the working folder, removed with the fixture
     wxString folder;
     wxString workFile;
 };

@@ -2,6 +2,7 @@
 // stepping commands, and the open dialog and the folder it starts in.
 #include "core/GribWriter_testutil.h"
 #include "kit/testing/GuiTest.h"
+#include "platform/TestChild.h"
 #include "platform/Messages.h"
 #include "platform/testing/MessageRecorder.h"
 #include "platform/Settings.h"
@@ -47,9 +48,8 @@ class ChartDocChooserTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        folder = wxFileName::CreateTempFileName("chartdocgui");
-        wxRemoveFile(folder);
-        ASSERT_TRUE(wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+        ASSERT_FALSE(temp.Path().empty());
+        folder = wxString(temp.Path());
         store->Write("WD", folder + "/");
         frame = new wxFrame(nullptr, wxID_ANY, "chart", wxPoint(0, 0), wxSize(400, 200));
         combo = new wxComboBox(frame, ID_GRBCOMBO, "", wxDefaultPosition, wxSize(150, -1));
@@ -65,7 +65,6 @@ protected:
         doc.reset();
         frame->Destroy();
         guitest::FlushEvents();
-        wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
     }
     wxString Write(const wxString& name, const std::vector<std::string>& records)
     {
@@ -85,6 +84,7 @@ protected:
     ScopedSettingsStore tracker{"NIMBRA"};
     ScopedTimeZone utc{"UTC0"};
     MessageRecorder messages;
+    TestTempDir temp; // the working folder, removed with the fixture
     wxString folder;
     wxFrame* frame = nullptr;
     wxComboBox* combo = nullptr;

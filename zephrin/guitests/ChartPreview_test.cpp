@@ -6,6 +6,7 @@
 #include "kit/testing/GuiTest.h"
 #include "kit/testing/KeptPicture.h"
 #include "kit/testing/PrintFile.h"
+#include "platform/TestChild.h"
 #include "platform/Settings.h"
 #include "platform/TimeZone_testutil.h"
 #include "platform/testing/MessageRecorder.h"
@@ -58,9 +59,8 @@ class ChartPrintTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        folder = wxFileName::CreateTempFileName("chartprint");
-        wxRemoveFile(folder);
-        ASSERT_TRUE(wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+        ASSERT_FALSE(temp.Path().empty());
+        folder = wxString(temp.Path());
         store->Write("WD", folder + "/");
         frame = new wxFrame(nullptr, wxID_ANY, "chart", wxPoint(0, 0), wxSize(800, 600));
         frame->CreateStatusBar(5);
@@ -94,7 +94,6 @@ protected:
         delete view; // and the document with its last view
         frame->Destroy();
         guitest::FlushEvents();
-        wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
     }
     // The chart drawn anew and painted.
     void Paint()
@@ -110,6 +109,7 @@ protected:
     ScopedSettingsStore tracker{"NIMBRA"};
     ScopedTimeZone utc{"UTC0"};
     MessageRecorder messages;
+    TestTempDir temp; // the working folder, removed with the fixture
     wxString folder;
     wxFrame* frame = nullptr;
     WXZephrinDoc* doc = nullptr;

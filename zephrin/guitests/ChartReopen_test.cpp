@@ -4,6 +4,7 @@
 #include "core/GribWriter_testutil.h"
 #include "kit/Ticker.h"
 #include "kit/testing/GuiTest.h"
+#include "platform/TestChild.h"
 #include "platform/Settings.h"
 #include "platform/TimeZone_testutil.h"
 #include "platform/testing/MessageRecorder.h"
@@ -84,9 +85,8 @@ class ChartReopen : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        folder = wxFileName::CreateTempFileName("chartreopen");
-        wxRemoveFile(folder);
-        ASSERT_TRUE(wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+        ASSERT_FALSE(temp.Path().empty());
+        folder = wxString(temp.Path());
         store->Write("WD", folder + "/");
         notes = folder + "/notes.grb";
         wxFFile text(notes, "w");
@@ -115,7 +115,6 @@ protected:
         InstallServices(before);
         mainFrame->Destroy();
         guitest::FlushEvents();
-        wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
     }
 
     // The chart window of the program's one chart.
@@ -143,6 +142,7 @@ protected:
     ScopedSettingsStore store{ZEPHRIN_SETTINGS};
     ScopedTimeZone utc{"UTC0"};
     MessageRecorder messages;
+    TestTempDir temp; // the working folder, removed with the fixture
     wxString folder;
     wxString notes;
     wxString sample;

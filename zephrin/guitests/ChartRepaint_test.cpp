@@ -3,6 +3,7 @@
 #include "core/GribWriter_testutil.h"
 #include "core/WorldMap.h"
 #include "kit/testing/GuiTest.h"
+#include "platform/TestChild.h"
 #include "platform/Messages.h"
 #include "platform/testing/MessageRecorder.h"
 #include "platform/Settings.h"
@@ -53,9 +54,8 @@ class ChartRepaintTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        folder = wxFileName::CreateTempFileName("chartrepaint");
-        wxRemoveFile(folder);
-        ASSERT_TRUE(wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+        ASSERT_FALSE(temp.Path().empty());
+        folder = wxString(temp.Path());
         store->Write("WD", folder + "/");
         frame = new wxFrame(nullptr, wxID_ANY, "chart", wxPoint(0, 0), wxSize(800, 600));
         frame->CreateStatusBar(5);
@@ -86,7 +86,6 @@ protected:
         delete view; // and the document with its last view
         frame->Destroy();
         guitest::FlushEvents();
-        wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
     }
     // An expose of the whole window, painted at once.
     void Paint()
@@ -118,6 +117,7 @@ protected:
     ScopedSettingsStore tracker{"NIMBRA"};
     ScopedTimeZone utc{"UTC0"};
     MessageRecorder messages;
+    TestTempDir temp; // the working folder, removed with the fixture
     wxString folder;
     wxFrame* frame = nullptr;
     WXZephrinDoc* doc = nullptr;

@@ -5,6 +5,7 @@
 #include "nav/CogSog.h"
 #include "nav/Email.h"
 #include "nav/Track.h"
+#include "platform/TestChild.h"
 #include "platform/Credentials.h"
 #include "platform/Messages.h"
 #include "platform/testing/MessageRecorder.h"
@@ -55,9 +56,8 @@ class ReportsGuiTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        folder = wxFileName::CreateTempFileName("reportsgui");
-        wxRemoveFile(folder);
-        ASSERT_TRUE(wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+        ASSERT_FALSE(temp.Path().empty());
+        folder = wxString(temp.Path());
         store->Write("WD", folder + "/");
         doc = std::make_unique<WXZephrinDoc>();
     }
@@ -65,13 +65,13 @@ protected:
     {
         doc.reset();
         guitest::FlushEvents();
-        wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
     }
 
     ScopedSettingsStore store{"RIRAV1"};
     ScopedSettingsStore tracker{"NIMBRA"};
     ScopedMemoryCredentials credentials; // the forms store their passwords
     MessageRecorder messages;
+    TestTempDir temp; // the working folder, removed with the fixture
     wxString folder;
     std::unique_ptr<WXZephrinDoc> doc;
 };
