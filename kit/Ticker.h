@@ -4,7 +4,7 @@
 // tick comes one interval after this tick's work and ticks never overlap however long it takes.
 // The chart viewer ticks every 1000 ms, the image viewer's would every 180000 ms, and the
 // tracker sets the interval as it goes.
-// With messagesAfterTick (the tracker, which runs unattended) no tick waits for a person: the
+// With messagesAfterTick (the tracker and the chart viewer) no tick waits for a person: the
 // messages a tick raises are shown once it has returned and the ticker runs again, so the ticks go
 // on while a box waits (platform/Messages.h MessagesAfterWork).
 #include <wx/timer.h>

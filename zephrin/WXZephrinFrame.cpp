@@ -73,6 +73,9 @@ WXZephrinFrame::WXZephrinFrame(wxDocManager* manager, wxFrame* parent, const wxS
     SetStatusText(_("Ready"), 1);
 
     ticker = new Ticker(this, ZephrinTickInterval());
+    // A box raised by a tick (a GPS or AIS port that went) must not stop the ticks: they take the
+    // port again once it is back, whether or not the box has been answered.
+    ticker->messagesAfterTick = true;
     ticker->Start(ZephrinTickInterval());
 }
 

@@ -1,5 +1,6 @@
 // The main frame's GPS switch through its port dialog (a serial port that cannot be opened, a real
 // pseudo-terminal, none) and the chart view's cycle taking, or not taking, the frame's fix.
+#include "kit/GuiMessages.h"
 #include "kit/Ticker.h"
 #include "kit/testing/GuiTest.h"
 #include "kit/testing/ModalRun.h"
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/choice.h>
+#include <wx/dialog.h>
 #include <wx/docview.h>
 #include <wx/statusbr.h>
 
@@ -194,6 +196,53 @@ TEST_F(ChartGps, APortSwitchedOffOpensAgain)
     EXPECT_EQ(frame->gps.latDegrees, 48);
 }
 
+// A port that goes while the frame's own ticker runs: the box that says so does not hold up the
+// ticks, which take the port again once it is back, while nobody has answered the box yet.
+TEST_F(ChartGps, ABoxAboutALostPortHoldsUpNoTick)
+{
+    SocatPtyPair pair;
+    ASSERT_TRUE(pair.Ok());
+    store->Write("Serial Device COM3", wxString(pair.B()));
+    WithoutRootPowers user;
+    ASSERT_TRUE(user.Lowered());
+    SwitchOn("COM3");
+    ASSERT_TRUE(frame->gpsOn);
+    ASSERT_TRUE(frame->gps.serialPort->IsOpen());
+
+    int shown = 0;
+    bool answered = false;
+    bool takenWhileShown = false;
+    InstallGuiMessageHandler([&](const wxString&, const wxString&, long, wxWindow*) {
+        ++shown;
+        // Nobody answers until the port is open again (or, when the ticks stand still, ten
+        // seconds have gone).
+        wxDialog box(nullptr, wxID_ANY, "Message");
+        const bool restarted = pair.Restart();
+        EXPECT_TRUE(restarted);
+        SetTestClockOffset(CGpsi::RetryIntervalMs); // the next try is due
+        wxStopWatch open;
+        wxTimer watch;
+        watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            takenWhileShown = takenWhileShown || frame->gps.serialPort->IsOpen();
+            if ((takenWhileShown || open.Time() > 10000) && box.IsModal())
+                box.EndModal(wxID_OK);
+        });
+        watch.Start(5);
+        box.ShowModal();
+        answered = true;
+        return wxOK;
+    });
+    pair.Stop();
+    frame->ticker->interval = 20;
+    frame->ticker->Start(frame->ticker->interval);
+    EXPECT_TRUE(guitest::RunEventsUntil([&] { return answered; }, 20000));
+    frame->ticker->Stop();
+    SetMessageHandler({});
+    guitest::FlushEvents();
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(takenWhileShown) << "the port came back while the box about its loss waited";
+}
+
 // A port that is busy when GPS is switched on again is said with its cause; once it is let go the
 // ticks take it, as they do after a start-up that found it busy.
 TEST_F(ChartGps, APortBusyAtSwitchOnIsTakenByTheTicksOnceFree)
@@ -301,12 +350,9 @@ TEST_F(ChartGps, AServerThatKeepsHangingUpIsSaidOnceAndTriedAgainCalmly)
         long long upFor;
         size_t said; // losses said in all, afterwards
     } cases[] = {
-        {"first drop", 0, 1},
-        {"second drop", 0, 1},
-        {"third drop", 1000, 1},
-        {"held, then dropped", GpsServerLink::HeldMs, 2},
-        {"dropping again", 0, 2},
-        {"and again", 0, 2},
+        {"first drop", 0, 1},     {"second drop", 0, 1},
+        {"third drop", 1000, 1},  {"held, then dropped", GpsServerLink::HeldMs, 2},
+        {"dropping again", 0, 2}, {"and again", 0, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
