@@ -96,7 +96,7 @@ void ReadUntil(CAIS& ais, std::vector<wxString>* told, Done done)
             ais.serialPort->WaitReadable(10);
         else if (ais.connected)
             ais.socket.WaitForData(10);
-        else
+        else // a bridge coming back or a connect on the link's thread: nothing to wait on but done()
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         ReadOnce(ais, told);
     }

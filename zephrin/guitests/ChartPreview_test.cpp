@@ -4,6 +4,7 @@
 #include "kit/MyPrintout.h"
 #include "kit/PrintCommands.h"
 #include "kit/testing/GuiTest.h"
+#include "zephrin/guitests/ChartWindow_testutil.h"
 #include "kit/testing/KeptPicture.h"
 #include "kit/testing/PrintFile.h"
 #include "platform/TestChild.h"
@@ -55,67 +56,25 @@ std::string PressureRecord()
 }
 
 // A chart window at the top left of the screen showing a pressure field with its colour key.
-class ChartPrintTest : public ::testing::Test {
+class ChartPrintTest : public ChartWindowTest<PageCountingView> {
 protected:
+    std::vector<std::string> Records() const override { return {PressureRecord()}; }
+    bool WithChooser() const override { return true; }
     void SetUp() override
     {
-        ASSERT_FALSE(temp.Path().empty());
-        folder = wxString(temp.Path());
-        store->Write("WD", folder + "/");
-        frame = new wxFrame(nullptr, wxID_ANY, "chart", wxPoint(0, 0), wxSize(800, 600));
-        frame->CreateStatusBar(5);
-        // The record chooser, as the chart window's tool bar holds it: the chart's header names the
-        // record it shows.
-        (new wxComboBox(frame, ID_GRBCOMBO))->Hide();
-        doc = new WXZephrinDoc;
-        view = new PageCountingView;
-        view->SetDocument(doc);
-        view->SetFrame(frame);
-        Inside(view).childFrame = frame;
-        canvas = new MyCanvas(view, frame, wxPoint(0, 0), frame->GetClientSize(), 0);
-        Inside(view).canvas = canvas;
-        paints = std::make_unique<guitest::PaintCount>(canvas);
-        frame->Show();
-        ASSERT_TRUE(guitest::RunEventsUntil([&] { return frame->IsShownOnScreen(); }));
-        const wxString path = folder + "/chart.grb";
-        ASSERT_TRUE(gribtest::WriteGribFile(std::string(path.utf8_str()), {PressureRecord()}));
-        ASSERT_TRUE(doc->OpenGrib(path));
+        ChartWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(doc->showKey);
         ASSERT_NE(doc->recordCombo, nullptr);
         Paint();
-    }
-    void TearDown() override
-    {
-        paints.reset();
-        canvas->view = nullptr;
-        Inside(view).canvas = nullptr;
-        Inside(view).childFrame = nullptr;
-        view->SetFrame(nullptr);
-        delete view; // and the document with its last view
-        frame->Destroy();
-        guitest::FlushEvents();
     }
     // The chart drawn anew and painted.
     void Paint()
     {
         view->MarkChartStale();
-        ASSERT_TRUE(paints->WaitForNext([&] {
-            canvas->Refresh(false);
-            canvas->Update();
-        }));
+        Expose();
     }
-
-    ScopedSettingsStore store{"RIRAV1"};
-    ScopedSettingsStore tracker{"NIMBRA"};
-    ScopedTimeZone utc{"UTC0"};
-    MessageRecorder messages;
-    TestTempDir temp; // the working folder, removed with the fixture
-    wxString folder;
-    wxFrame* frame = nullptr;
-    WXZephrinDoc* doc = nullptr;
-    PageCountingView* view = nullptr;
-    MyCanvas* canvas = nullptr;
-    std::unique_ptr<guitest::PaintCount> paints;
 };
 
 TEST_F(ChartPrintTest, APrintLeavesTheWindowAsItWas)

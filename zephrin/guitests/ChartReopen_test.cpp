@@ -41,15 +41,16 @@ std::vector<std::string> SampleRecords()
     std::vector<std::string> records;
     for (int hours : {0, 6, 12}) {
         for (int parameter : {33, 34, 2}) {
-            gribtest::GribRecordSpec spec = gribtest::LatLonSpec(70, -80, 10, 10, 5, [&](double lat, double) {
-                return parameter == 2 ? 101000 + 10 * lat : 5.0;
-            });
-            spec.parameter = parameter;
-            spec.year = 2024;
-            spec.month = 3;
-            spec.day = 5;
-            spec.p1 = hours;
-            records.push_back(gribtest::EncodeGribRecord(spec));
+            gribtest::GribRecordSpec record =
+                gribtest::LatLonSpec(70, -80, 10, 10, 5, [&](double lat, double) {
+                    return parameter == 2 ? 101000 + 10 * lat : 5.0;
+                });
+            record.parameter = parameter;
+            record.year = 2024;
+            record.month = 3;
+            record.day = 5;
+            record.p1 = hours;
+            records.push_back(gribtest::EncodeGribRecord(record));
         }
     }
     return records;

@@ -3,6 +3,7 @@
 #include "core/GribWriter_testutil.h"
 #include "core/WorldMap.h"
 #include "kit/testing/GuiTest.h"
+#include "zephrin/guitests/ChartWindow_testutil.h"
 #include "platform/TestChild.h"
 #include "platform/Messages.h"
 #include "platform/testing/MessageRecorder.h"
@@ -50,50 +51,15 @@ std::string Record(int parameter, int hours)
     return gribtest::EncodeGribRecord(s);
 }
 
-class ChartRepaintTest : public ::testing::Test {
+class ChartRepaintTest : public ChartWindowTest<CountingView> {
 protected:
-    void SetUp() override
+    std::vector<std::string> Records() const override
     {
-        ASSERT_FALSE(temp.Path().empty());
-        folder = wxString(temp.Path());
-        store->Write("WD", folder + "/");
-        frame = new wxFrame(nullptr, wxID_ANY, "chart", wxPoint(0, 0), wxSize(800, 600));
-        frame->CreateStatusBar(5);
-        doc = new WXZephrinDoc;
-        view = new CountingView;
-        view->SetDocument(doc);
-        Inside(view).childFrame = frame;
-        canvas = new MyCanvas(view, frame, wxPoint(0, 0), frame->GetClientSize(), 0);
-        Inside(view).canvas = canvas;
-        paints = std::make_unique<guitest::PaintCount>(canvas);
-        frame->Show();
-        ASSERT_TRUE(guitest::RunEventsUntil([&] { return frame->IsShownOnScreen(); }));
-        const wxString path = folder + "/chart.grb";
         std::vector<std::string> records;
         for (int t = 0; t < 3; ++t)
             for (int p : {33, 34, 2})
                 records.push_back(Record(p, 6 * t));
-        ASSERT_TRUE(gribtest::WriteGribFile(std::string(path.utf8_str()), records));
-        ASSERT_TRUE(doc->OpenGrib(path));
-        Paint();
-    }
-    void TearDown() override
-    {
-        paints.reset();
-        canvas->view = nullptr;
-        Inside(view).canvas = nullptr;
-        Inside(view).childFrame = nullptr;
-        delete view; // and the document with its last view
-        frame->Destroy();
-        guitest::FlushEvents();
-    }
-    // An expose of the whole window, painted at once.
-    void Paint()
-    {
-        ASSERT_TRUE(paints->WaitForNext([&] {
-            canvas->Refresh(false);
-            canvas->Update();
-        }));
+        return records;
     }
 
     // A drag with the plotter or the divider, from press to release, as the canvas hands it on.
@@ -112,18 +78,6 @@ protected:
         view->OnLButtonUp(0, to, up);
         ASSERT_EQ(doc->plotCount, plotted + 2) << "the line is kept in the plotted course";
     }
-
-    ScopedSettingsStore store{"RIRAV1"};
-    ScopedSettingsStore tracker{"NIMBRA"};
-    ScopedTimeZone utc{"UTC0"};
-    MessageRecorder messages;
-    TestTempDir temp; // the working folder, removed with the fixture
-    wxString folder;
-    wxFrame* frame = nullptr;
-    WXZephrinDoc* doc = nullptr;
-    CountingView* view = nullptr;
-    MyCanvas* canvas = nullptr;
-    std::unique_ptr<guitest::PaintCount> paints;
 };
 
 TEST_F(ChartRepaintTest, ExposesShowTheKeptPainting)
@@ -132,14 +86,14 @@ TEST_F(ChartRepaintTest, ExposesShowTheKeptPainting)
     ASSERT_GE(drawn, 1);
     wxStopWatch watch;
     for (int i = 0; i < 5; ++i)
-        Paint();
+        Expose();
     EXPECT_EQ(view->draws, drawn);
     // A part of the window exposed, and a scroll, show the kept painting too.
     canvas->RefreshRect(wxRect(10, 10, 50, 50), false);
     canvas->Update();
     canvas->SetScrollbars(10, 10, 200, 200);
     canvas->Scroll(3, 4);
-    Paint();
+    Expose();
     EXPECT_EQ(view->draws, drawn);
     RecordProperty("expose_ms", static_cast<int>(watch.Time() / 5));
 }
@@ -178,9 +132,9 @@ TEST_F(ChartRepaintTest, EveryChangeOfTheChartDrawsItAnew)
         SCOPED_TRACE(c.what);
         const int before = view->draws;
         c.change();
-        Paint();
+        Expose();
         EXPECT_EQ(view->draws, before + 1);
-        Paint();
+        Expose();
         EXPECT_EQ(view->draws, before + 1) << "an expose after it draws nothing";
     }
 }
@@ -205,11 +159,11 @@ TEST_F(ChartRepaintTest, TheKeptCoastlineLiesInTheWindowWhereItWasDrawn)
     const std::vector<unsigned char> without = WindowPixels(canvas);
     Inside(view).data.worldMap = &map;
     view->MarkChartStale();
-    Paint();
+    Expose();
     const std::vector<unsigned char> made = WindowPixels(canvas);
     ASSERT_EQ(Inside(view).kept.coastLayer.Makings(), 1);
     view->MarkChartStale();
-    Paint();
+    Expose();
     EXPECT_EQ(Inside(view).kept.coastLayer.Makings(), 1);
     const std::vector<unsigned char> kept = WindowPixels(canvas);
     // Forgotten, the layer is made anew from the next drawing, with the same pixels. (That it
@@ -217,7 +171,7 @@ TEST_F(ChartRepaintTest, TheKeptCoastlineLiesInTheWindowWhereItWasDrawn)
     // with the coastline stroked.)
     Inside(view).kept.coastLayer.Forget();
     view->MarkChartStale();
-    Paint();
+    Expose();
     EXPECT_EQ(Inside(view).kept.coastLayer.Makings(), 2);
     const std::vector<unsigned char> remade = WindowPixels(canvas);
     Inside(view).data.worldMap = nullptr;
