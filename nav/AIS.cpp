@@ -2,6 +2,7 @@
 
 #include "nav/nmea/NmeaScan.h"
 
+#include "platform/Messages.h"
 #include "platform/SerialPort.h"
 #include "platform/Settings.h"
 #include "platform/Time.h"
@@ -110,55 +111,92 @@ CAIS::~CAIS()
 
 int CAIS::Open(std::vector<wxString>* messages)
 {
+    if (messages)
+        messages->clear();
     keepLink = true;
-    reopen.Tried();
-    const int result = OpenLink(messages);
-    if (result == 0)
-        reopen.Opened();
-    else
-        reopen.Failed(); // the caller tells it
+    unsupportedTold.clear(); // a choice just made is told whole
+    reopen.Reset();
+    int result = -1;
+    reopen.OpenNow([&] { return (result = OpenLink(messages)) == 0; }); // the caller tells a failure
     return result;
+}
+
+void CAIS::Keep()
+{
+    Close();
+    keepLink = true;
+    unsupportedTold.clear();
+    reopen.Reset();
+    ReadSource();
+}
+
+void CAIS::ReadSource()
+{
+    wxConfigBase* config = SettingsStore("RIRAV1");
+    portName = config ? config->Read("AIS Port", "NONE") : wxString("NONE");
+    if (portName == "TCP/IP") {
+        host = config->Read("AIS IP", "127.0.0.1");
+        tcpPort = config->Read("AIS IPPort", "2114");
+    }
+}
+
+bool CAIS::ServerPort(int* port) const
+{
+    long number = 0;
+    if (!tcpPort.ToLong(&number) || number <= 0 || number >= 65536)
+        return false;
+    *port = int(number);
+    return true;
+}
+
+wxString CAIS::NoPortNumber() const
+{
+    return MessageWithCause("Could not connect to the AIS server\n",
+                            "The AIS server port " + QuotedForMessage(tcpPort) + " is not a port number");
 }
 
 int CAIS::OpenLink(std::vector<wxString>* messages)
 {
-    if (messages)
-        messages->clear();
     auto tell = [messages](const wxString& text) {
         if (messages)
             messages->push_back(text);
     };
-    wxConfigBase* config = SettingsStore("RIRAV1");
-    portName = config ? config->Read("AIS Port", "NONE") : wxString("NONE");
+    ReadSource();
     if (portName == "TCP/IP") {
         // A link whose socket was closed behind our back is opened again.
         if (connected && socket.IsConnected())
             return 0;
         connected = false;
         link.Reset(); // an attempt of the link's own ends: this one is the person's
-        host = config->Read("AIS IP", "127.0.0.1");
-        tcpPort = config->Read("AIS IPPort", "2114");
-        long port = 0;
+        int port = 0;
+        if (!ServerPort(&port)) {
+            link.OwnAttempt(false);
+            tell(NoPortNumber());
+            return -1;
+        }
         bool linked = false;
-        if (tcpPort.ToLong(&port) && port > 0 && port < 65536) {
+        {
             // The connect waits on the window's thread (at most its time-out): show that it does.
             std::optional<wxBusyCursor> busy;
             if (wxApp::GetGUIInstance())
                 busy.emplace();
-            linked = socket.Connect(host, int(port), kConnectTimeoutMs);
+            linked = socket.Connect(host, port, kConnectTimeoutMs);
         }
         link.OwnAttempt(linked);
         if (linked) {
             connected = true;
             return 0;
         }
-        tell("Could not connect to the AIS server\n");
+        tell(link.FailureText(host, port, socket.LastErrorText()));
         return -1;
     }
 
+    wxConfigBase* config = SettingsStore("RIRAV1");
     wxString path = SerialDevicePath(portName, config);
     if (path.empty()) {
-        tell("Only COM1- COM4 allowed in UNIX");
+        if (portName != unsupportedTold)
+            tell("Only COM1- COM4 allowed in UNIX");
+        unsupportedTold = portName;
         path = portName;
     }
     portName = path;
@@ -193,39 +231,41 @@ void CAIS::Close()
     connected = false;
 }
 
-bool CAIS::TakeAgain(wxString* lost)
+bool CAIS::TakeAgain(std::vector<wxString>* told)
 {
     if (!keepLink)
         return false;
     if (portName == "TCP/IP") {
-        long port = 0;
-        if (!tcpPort.ToLong(&port) || port <= 0 || port >= 65536)
-            return false; // said at the first open
+        int port = 0;
+        if (!ServerPort(&port)) {
+            // Said once, as a switch-on says it; nothing to try until another is chosen.
+            reopen.TakeAgain([] { return false; },
+                             [&] {
+                                 if (told)
+                                     told->push_back(NoPortNumber());
+                             });
+            return false;
+        }
         wxString toTell;
-        connected = link.Poll(host, int(port), &toTell) == GpsServerLink::State::Connected;
-        if (!toTell.empty() && lost)
-            *lost = toTell;
+        connected = link.Poll(host, port, &toTell) == GpsServerLink::State::Connected;
+        if (!toTell.empty() && told)
+            told->push_back(toTell);
         return connected;
     }
-    if (!reopen.TryNow())
-        return false;
-    std::vector<wxString> told;
-    if (OpenLink(&told) == 0) {
-        reopen.Opened();
-        return true;
-    }
-    // Its name, when not one of COM1..COM4, was told at the first open.
-    if (reopen.Failed() && lost && !told.empty())
-        *lost = told.back();
-    return false;
+    std::vector<wxString> said;
+    return reopen.TakeAgain([&] { return OpenLink(&said) == 0; },
+                            [&] {
+                                if (told)
+                                    told->insert(told->end(), said.begin(), said.end());
+                            });
 }
 
-void CAIS::ReadAIS(wxString* lost)
+void CAIS::ReadAIS(std::vector<wxString>* told)
 {
-    if (lost)
-        lost->clear();
+    if (told)
+        told->clear();
     const bool tcp = portName == "TCP/IP";
-    if (!(tcp ? connected : serialPort->IsOpen()) && !TakeAgain(lost))
+    if (!(tcp ? connected : serialPort->IsOpen()) && !TakeAgain(told))
         return;
     if (tcp) {
         if (socket.IsData()) {
@@ -245,8 +285,8 @@ void CAIS::ReadAIS(wxString* lost)
         if (!socket.IsConnected()) {
             // The server went away: say so once; it is tried again calmly.
             connected = false;
-            if (link.Lost() && lost)
-                *lost = "Lost the connection to the AIS server\n";
+            if (link.Lost() && told)
+                told->push_back("Lost the connection to the AIS server\n");
         }
         return;
     }

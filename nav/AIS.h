@@ -57,21 +57,28 @@ public:
     CAIS(const CAIS&) = delete;
     CAIS& operator=(const CAIS&) = delete;
 
-    // Opens the source named by "AIS Port": 0 open, -1 failed. messages gets what the user is to be
-    // told, in order (a port name it does not know, why the open failed); empty when nothing.
-    // The source is kept from then until Close: ReadAIS takes it again when it is back.
+    // Opens the source named by "AIS Port" now (a switch-on; a server is connected on this thread,
+    // within its time-out): 0 open, -1 failed. messages gets what the user is to be told, in
+    // order (a port name it does not know, why the open failed: " Sorry - " with the device and
+    // the cause, "Could not connect to the AIS server\n" with the server and the cause on a
+    // second line); empty when nothing. The source is kept from then until Close: ReadAIS takes
+    // it again when it is back.
     int Open(std::vector<wxString>* messages = nullptr);
+    // Keeps the source named by "AIS Port" without opening it here (a start, which must not wait
+    // for it): ReadAIS takes it, and tells once what Open would have said of a failure.
+    void Keep();
     // Closes the serial port or the TCP link and clears connected, so that Open starts afresh;
     // the source is no longer kept.
     void Close();
     // Appends newly received bytes to aisText. A kept source that went is noticed here (a serial
     // port's read error or hang-up, a TCP link the server dropped) and let go; one that is not
     // open is tried again, at once after a serial port went, else at most every
-    // ReopenRule::RetryIntervalMs, a server without waiting for it (see GpsServerLink). lost gets
-    // the message for the user: why a serial port does not open (" Sorry - " with the device and
-    // the cause), once until it opens again; "Lost the connection to the AIS server\n", once, and
-    // again only for a connection that had held. lost is emptied otherwise.
-    void ReadAIS(wxString* lost = nullptr);
+    // ReopenRule::RetryIntervalMs, a server without waiting for it (see GpsServerLink). told gets
+    // the messages for the user, in order: why the source does not open, as Open says it, once
+    // until it opens again (a port name it does not know once per name); "Lost the connection to
+    // the AIS server\n", once, and again only for a connection that had held. told is emptied
+    // otherwise.
+    void ReadAIS(std::vector<wxString>* told = nullptr);
     // Checks and decodes one sentence (without CR LF) into the table.
     void Process(const wxString& line);
     // Empties the table, the pending fragment and aisText.
@@ -130,13 +137,20 @@ private:
     void StoreBaseStation(const unsigned char* sym, int count);
     void StoreShipReport(const unsigned char* sym, int count);
 
-    // Open without its bookkeeping: 0 open, -1 failed, with what to tell in messages.
+    // "AIS Port" into portName and, for a server, "AIS IP" and "AIS IPPort" into host and tcpPort.
+    void ReadSource();
+    // The server's port from tcpPort: false when it is no port number.
+    bool ServerPort(int* port) const;
+    // What a server port setting that is no port number says.
+    wxString NoPortNumber() const;
+    // Open without its bookkeeping: 0 open, -1 failed, with what to tell appended to messages.
     int OpenLink(std::vector<wxString>* messages);
     // The kept source, when it is not open and a try is due; false when it is still not open.
-    bool TakeAgain(wxString* lost);
+    bool TakeAgain(std::vector<wxString>* told);
 
     ReopenRule reopen;
-    bool keepLink = false; // from Open to Close
+    bool keepLink = false; // from Open or Keep to Close
+    wxString unsupportedTold; // the port name last told as not one of COM1..COM4
     std::string pendingSequence; // sequence number of the waiting first fragment
     int symbolCount = 0;
 };

@@ -1,6 +1,7 @@
 #include "nav/AIS.h"
 #include "nav/AisReading_testutil.h"
 
+#include "platform/Loopback_testutil.h"
 #include "platform/Messages.h"
 #include "platform/testing/MessageRecorder.h"
 #include "platform/SerialPort.h"
@@ -528,6 +529,35 @@ TEST_F(AisSerial, APortThatGoesIsSaidOnceAndTakenAgain)
     EXPECT_EQ(messages.Count(), 0u) << "the caller shows what it is told";
 }
 
+// An AIS adapter not plugged in at start: kept, said once by the ticks, and taken at the retry
+// interval once it is there.
+TEST_F(AisSerial, AKeptPortMissingAtStartIsTakenOnceItComes)
+{
+    MessageRecorder messages;
+    LaterClock clock;
+    pair.Stop();
+    CAIS ais;
+    ais.Keep();
+    EXPECT_FALSE(ais.serialPort->IsOpen());
+    std::vector<wxString> told;
+    for (int i = 0; i < 3; ++i)
+        ReadOnce(ais, &told);
+    EXPECT_EQ(told, std::vector<wxString>{" Sorry - " + wxString(pair.B()) + " not found"});
+    ASSERT_TRUE(pair.Restart());
+    ais.ReadAIS();
+    EXPECT_FALSE(ais.serialPort->IsOpen()) << "tried again before the retry interval";
+    clock.Later();
+    ReadOnce(ais, &told);
+    EXPECT_TRUE(ais.serialPort->IsOpen());
+    const std::string corpus = ReadFile(kCorpus);
+    ASSERT_TRUE(pair.WriteA(corpus));
+    ReadUntil(ais, &told, [&] { return ais.aisText.length() >= corpus.size(); });
+    ProcessReceived(ais);
+    EXPECT_EQ(Used(ais), 15);
+    EXPECT_EQ(told.size(), 1u);
+    EXPECT_EQ(messages.Count(), 0u) << "the caller shows what it is told";
+}
+
 TEST(AisOpen, UnsupportedNamesAndNoServer)
 {
     ScopedSettingsStore store("RIRAV1");
@@ -538,15 +568,71 @@ TEST(AisOpen, UnsupportedNamesAndNoServer)
     EXPECT_EQ(ais.Open(&told), -1);
     EXPECT_EQ(told, (std::vector<wxString>{"Only COM1- COM4 allowed in UNIX", " Sorry - COM7 not found"}));
 
-    // No server listening: refused at once, reported.
+    // No server listening: refused at once, reported with the server and the cause; a port that
+    // is no number is said as such.
     TestTempDir dir;
     store->Write("AIS Port", "TCP/IP");
-    store->Write("AIS IPPort", "1");
-    EXPECT_EQ(ais.Open(&told), -1);
-    EXPECT_FALSE(ais.connected);
-    EXPECT_EQ(told, std::vector<wxString>{"Could not connect to the AIS server\n"});
-    ais.ReadAIS();
-    EXPECT_TRUE(ais.aisText.empty());
+    const int refused = FreePortWithNoListener();
+    struct Case {
+        wxString port, message;
+    } cases[] = {
+        {wxString::Format("%d", refused),
+         wxString::Format("Could not connect to the AIS server\nThe AIS server 127.0.0.1 port %d cannot be "
+                          "reached: Connection refused\n",
+                          refused)},
+        {"2114x", "Could not connect to the AIS server\nThe AIS server port 2114x is not a port number\n"},
+    };
+    for (const Case& c : cases) {
+        store->Write("AIS IPPort", c.port);
+        EXPECT_EQ(ais.Open(&told), -1);
+        EXPECT_FALSE(ais.connected);
+        EXPECT_EQ(told, std::vector<wxString>{c.message});
+        ais.ReadAIS();
+        EXPECT_TRUE(ais.aisText.empty());
+    }
+    EXPECT_EQ(messages.Count(), 0u) << "the caller shows what it is told";
+}
+
+// AIS on at start: the source is kept, not opened, so that the start waits for nothing; the
+// ticks take it, say once why it is not there (a name it does not know, a missing device, a
+// server that refuses or a port that is no number, as a switch-on says them) and, for a port
+// that does not open, try again at the retry interval.
+TEST(AisKeep, TheTicksTakeTheSourceAndSayOnceWhyItIsNotThere)
+{
+    ScopedSettingsStore store("RIRAV1");
+    MessageRecorder messages;
+    LaterClock clock;
+    const int refused = FreePortWithNoListener();
+    struct Case {
+        const char* port;
+        wxString ipPort;
+        std::vector<wxString> said;
+    } cases[] = {
+        {"COM7", "", {"Only COM1- COM4 allowed in UNIX", " Sorry - COM7 not found"}},
+        {"TCP/IP",
+         wxString::Format("%d", refused),
+         {wxString::Format("Could not connect to the AIS server\nThe AIS server 127.0.0.1 port %d cannot be "
+                           "reached: Connection refused\n",
+                           refused)}},
+        {"TCP/IP", "none", {"Could not connect to the AIS server\nThe AIS server port none is not a port number\n"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.port);
+        store->Write("AIS Port", c.port);
+        store->Write("AIS IP", "127.0.0.1");
+        store->Write("AIS IPPort", c.ipPort);
+        CAIS ais;
+        ais.Keep();
+        EXPECT_FALSE(ais.connected);
+        std::vector<wxString> told;
+        ReadUntil(ais, &told, [&] { return !told.empty(); });
+        EXPECT_EQ(told, c.said);
+        for (int i = 0; i < 2; ++i) {
+            clock.Later();
+            ReadOnce(ais, &told);
+        }
+        EXPECT_EQ(told, c.said) << "said once";
+    }
     EXPECT_EQ(messages.Count(), 0u) << "the caller shows what it is told";
 }
 
@@ -569,19 +655,16 @@ TEST(AisTcp, FeederLinkIsReadAndReopenedAfterThePeerCloses)
         std::vector<wxString> lost;
         for (int i = 0; i < 300 && ais.connected; ++i) {
             ais.socket.WaitForData(10);
-            wxString why;
-            ais.ReadAIS(&why);
-            if (!why.empty())
-                lost.push_back(why);
+            ReadOnce(ais, &lost);
             ProcessReceived(ais);
         }
         EXPECT_FALSE(ais.connected) << round;
         EXPECT_TRUE(ais.aisText.empty());
         EXPECT_EQ(Used(ais), 15);
         EXPECT_EQ(lost, std::vector<wxString>{"Lost the connection to the AIS server\n"});
-        wxString again = "left over";
+        std::vector<wxString> again{"left over"};
         ais.ReadAIS(&again);
-        EXPECT_EQ(again, "") << "reported once";
+        EXPECT_TRUE(again.empty()) << "reported once";
         ais.ReadAIS();
         ais.ClearAIS();
     }

@@ -79,10 +79,9 @@ struct LaterClock : TestClockSteps {
 // One tick's read; what the receiver has to tell is collected.
 inline void ReadOnce(CAIS& ais, std::vector<wxString>* told)
 {
-    wxString lost;
-    ais.ReadAIS(&lost);
-    if (!lost.empty())
-        told->push_back(lost);
+    std::vector<wxString> now;
+    ais.ReadAIS(&now);
+    told->insert(told->end(), now.begin(), now.end());
 }
 
 // Reads until done() or 20 seconds have passed, waiting for the port, the link or a connect under

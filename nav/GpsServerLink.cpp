@@ -35,8 +35,7 @@ GpsServerLink::State GpsServerLink::Poll(const wxString& host, int port, wxStrin
         }
         reopen.Tried(); // the interval counts from the failure, after a connect that took long
         if (reopen.Failed() && toTell)
-            *toTell = MessageWithCause(failureText, "The " + serverText + " " + attemptServer +
-                                                        " cannot be reached: " + attemptCause);
+            *toTell = FailureText(attemptHost, attemptPort, attemptCause);
         return State::Failed;
     }
     if (socket.IsConnected() && !socket.Error())
@@ -47,7 +46,8 @@ GpsServerLink::State GpsServerLink::Poll(const wxString& host, int port, wxStrin
         return State::Failed;
     attemptDone.store(false);
     attemptLinked = false;
-    attemptServer = wxString::Format("%s port %d", QuotedForMessage(host), port); // a setting, as typed
+    attemptHost = host;
+    attemptPort = port;
     socket.StopWhen(&stopAttempt);
     // The thread gets its own copy of the name: wxString is not shared between threads.
     attempt = std::thread([this, name = std::wstring(host.wc_str()), port] {
@@ -57,6 +57,14 @@ GpsServerLink::State GpsServerLink::Poll(const wxString& host, int port, wxStrin
         attemptDone.store(true);
     });
     return State::Connecting;
+}
+
+wxString GpsServerLink::FailureText(const wxString& host, int port, const wxString& cause) const
+{
+    // The host is a setting, as typed.
+    return MessageWithCause(failureText, wxString::Format("The %s %s port %d cannot be reached: ", serverText,
+                                                          QuotedForMessage(host), port) +
+                                             cause);
 }
 
 bool GpsServerLink::Lost()

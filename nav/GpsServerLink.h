@@ -47,6 +47,10 @@ public:
     // of the link's own, so that the next waits the retry interval and the failure is not said twice.
     void OwnAttempt(bool linked);
 
+    // What a failure to connect to the server at host and port says: the failure's first line, then
+    // "The <server> <host> port <port> cannot be reached: <cause>".
+    wxString FailureText(const wxString& host, int port, const wxString& cause) const;
+
     // The connection. The attempt's thread owns it while Poll says Connecting.
     TcpClient socket;
 
@@ -58,7 +62,8 @@ private:
     // The attempt's outcome: written on its thread before attemptDone, read after the join.
     bool attemptLinked = false;
     wxString attemptCause;
-    wxString attemptServer;
+    wxString attemptHost;
+    int attemptPort = 0;
     wxString failureText;
     wxString serverText;
     ReopenRule reopen;

@@ -94,10 +94,8 @@ void CGpsi::ReportUnsupportedPort(const wxString& name)
 
 int CGpsi::Open()
 {
-    const int result = OpenPort();
-    reopen.Tried();
-    if (result == 1)
-        reopen.Failed(); // the caller reports it
+    int result = -1;
+    reopen.OpenNow([&] { return (result = OpenPort()) == 0; }); // a failure is the caller's to report
     return result;
 }
 
@@ -141,20 +139,18 @@ int CGpsi::OpenPort()
     if (serialPort->GetSettingsAsString(settingsText, sizeof settingsText) == -1)
         return -1;
     isOpen = true;
-    reopen.Opened();
     return 0;
 }
 
 void CGpsi::ReadGps()
 {
-    if (!isOpen) {
-        if (!reopen.TryNow())
-            return;
-        if (OpenPort() == 1 && reopen.Failed())
-            ShowMessage(MessageWithCause("GPS Could not be opened", openProblem), "Message", wxOK | wxCENTRE);
-        if (!isOpen)
-            return;
-    }
+    if (!isOpen &&
+        !reopen.TakeAgain([this] { return OpenPort() == 0; },
+                          [this] {
+                              ShowMessage(MessageWithCause("GPS Could not be opened", openProblem), "Message",
+                                          wxOK | wxCENTRE);
+                          }))
+        return;
     const int count = serialPort->Read(readBuffer, ReadBufferSize);
     if (count > 0)
         receivedText += wxString::From8BitData(readBuffer, size_t(count));

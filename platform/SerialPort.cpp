@@ -302,6 +302,30 @@ bool wxSerialPort::WaitWritable(int timeoutMs)
     return PollFd(fd, POLLOUT, timeoutMs);
 }
 
+bool ReopenRule::OpenNow(const Open& open)
+{
+    Tried();
+    if (!open()) {
+        Failed(); // the owner tells it
+        return false;
+    }
+    Opened();
+    return true;
+}
+
+bool ReopenRule::TakeAgain(const Open& open, const Tell& tell)
+{
+    if (!TryNow())
+        return false;
+    if (open()) {
+        Opened();
+        return true;
+    }
+    if (Failed() && tell)
+        tell();
+    return false;
+}
+
 bool ReopenRule::TryNow()
 {
     const long long now = EpochMilliseconds(NowInstant());

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -110,10 +111,22 @@ private:
 // it and the cause, and tried again at most every RetryIntervalMs until it opens; one that was
 // open and went (a read or write error, a hang-up, its device vanished) is let go and tried again
 // at once, and a failure to open it then is told once more. Nothing here waits or shows anything:
-// the owner opens, reads and says.
+// the owner gives the open and the words, and reads.
 class ReopenRule {
 public:
     static constexpr int RetryIntervalMs = 10000;
+    // Opens the port (or link): true when it is open.
+    using Open = std::function<bool()>;
+    // Says why it did not open, through the owner's road to the person.
+    using Tell = std::function<void()>;
+
+    // The owner's own open (a switch-on), made now whatever is due. Its failure is the owner's to
+    // tell at once, and is not told again by TakeAgain until the port has been open.
+    bool OpenNow(const Open& open);
+    // For a port that is kept but not open, at each tick: when a try is due, opens it, and calls
+    // tell when it failed and the person is to hear of it (once until it has been open). True
+    // when the port opened now.
+    bool TakeAgain(const Open& open, const Tell& tell);
 
     // True when a try is due now, which counts it: at once after Lost or Reset, else once the
     // retry interval has passed since the last try (a clock set back does not hold it off).

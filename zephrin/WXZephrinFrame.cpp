@@ -226,11 +226,10 @@ void WXZephrinFrame::OnGPS(wxCommandEvent&)
     config->Write("Com IP", gpsHost);
     config->Write("Com IPPort", gpsPort);
 
-    if (IsSerialPort(comPort) && gps.Open() != 0) {
+    // A port that does not open now stays chosen and GPS on: the ticks take it once it is there.
+    if (IsSerialPort(comPort) && gps.Open() != 0)
         ShowMessage(MessageWithCause("GPS Could not be opened", gps.OpenProblem()), "Message",
                     wxOK | wxCENTRE);
-        return;
-    }
     wxUpdateUIEvent tick(ID_TICK_FRAME);
     tick.SetEventObject(this);
     GetEventHandler()->ProcessEvent(tick);

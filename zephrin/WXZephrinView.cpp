@@ -161,10 +161,9 @@ WXZephrinView::WXZephrinView()
     wxConfigBase* config = ZephrinSettings();
     if (config->Read("AIS Active", "FALSE") == "TRUE") {
         live.aisActive = true;
-        std::vector<wxString> problems;
-        live.ais.Open(&problems); // tracking stays on regardless
-        for (const wxString& text : problems)
-            ShowMessage(text, "Message", wxOK);
+        // Taken by the ticks, as the GPS port is: the window comes first, and a port or server
+        // that is not there is said once through the ticks' messages and taken when it comes.
+        live.ais.Keep();
         place.scale = 0.5f;
     }
     live.ftpActive = config->Read("FTPACTIVE", "FALSE") == "TRUE";

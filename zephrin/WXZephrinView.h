@@ -163,6 +163,8 @@ public:
     void AdvanceAIS(int tick);
     void DrawCross(wxPoint p, wxPen pen);
     void FillAISDlg();
+    // The AIS list is on the screen.
+    bool AisStatusShown() const;
     // The non-animation part of a tick: AIS input and vectors, then every 15th tick the cycle.
     void LiveTick();
 
@@ -224,8 +226,8 @@ private:
     struct Live {
         CAIS ais;
         bool aisActive = false;
-        bool aisStatusShown = false;
-        // Owned by the main frame, its parent.
+        // Owned by the main frame, its parent. Its check mark is whether it is shown, however it
+        // was hidden (the command, its close box).
         CAISReport* aisReport = nullptr;
         float drLat = 0;
         float drLon = 0;

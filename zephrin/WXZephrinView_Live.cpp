@@ -43,10 +43,10 @@ void WXZephrinView::LiveTick()
 {
     WXZephrinDoc* doc = Doc();
     if (live.aisActive) {
-        wxString lost;
-        live.ais.ReadAIS(&lost);
-        if (!lost.empty())
-            ShowMessage(lost, "Message", wxOK);
+        std::vector<wxString> told;
+        live.ais.ReadAIS(&told);
+        for (const wxString& text : told)
+            ShowMessage(text, "Message", wxOK);
         AdvancePosition(stepping.tickCount);
         AdvanceAIS(stepping.tickCount);
     }
@@ -55,7 +55,7 @@ void WXZephrinView::LiveTick()
     if (live.aisActive) {
         wxCommandEvent unused;
         OnAIS(unused);
-        if (live.aisStatusShown)
+        if (AisStatusShown())
             FillAISDlg();
     }
     if (CountUploadRound(&live.uploadRounds) && live.ftpActive && live.aisActive) {
@@ -194,24 +194,25 @@ void WXZephrinView::FillAISDlg()
     live.aisReport->Update();
 }
 
+bool WXZephrinView::AisStatusShown() const
+{
+    return live.aisReport && live.aisReport->IsShown();
+}
+
 void WXZephrinView::OnAISStatus(wxCommandEvent&)
 {
-    if (live.aisStatusShown) {
-        if (live.aisReport)
-            live.aisReport->Hide();
-        live.aisStatusShown = false;
-    } else {
-        live.aisStatusShown = true;
+    if (AisStatusShown()) {
+        live.aisReport->Hide();
+    } else if (live.aisReport) {
         FillAISDlg();
-        if (live.aisReport)
-            live.aisReport->Show();
+        live.aisReport->Show();
     }
     place.scale = 0.5f;
 }
 
 void WXZephrinView::OnUpdateAISStatus(wxUpdateUIEvent& event)
 {
-    event.Check(live.aisStatusShown);
+    event.Check(AisStatusShown());
 }
 
 void WXZephrinView::OnUpdateAIS(wxUpdateUIEvent& event)
@@ -246,14 +247,20 @@ void WXZephrinView::OnAISEnable(wxCommandEvent&)
     const int opened = live.ais.Open(&problems);
     for (const wxString& text : problems)
         ShowMessage(text, "Message", wxOK);
-    if (opened == 0) {
-        settings->Write("AIS Active", "TRUE");
-        settings->Flush();
-        live.aisActive = true;
-        MarkChartStale();
-    } else {
+    if (opened != 0) {
         ShowMessage("AIS Could not be opened", "Message", wxOK);
+        // Nothing to wait for: tracking stays off.
+        if (dialog.choice == "NONE") {
+            live.ais.Close();
+            return;
+        }
     }
+    // A port or server that is not there now stays chosen and tracking on, as GPS does: the
+    // ticks take it once it is there.
+    settings->Write("AIS Active", "TRUE");
+    settings->Flush();
+    live.aisActive = true;
+    MarkChartStale();
 }
 
 void WXZephrinView::OnReadAIS(wxCommandEvent&)

@@ -130,13 +130,7 @@ bool GpsOutput::ComOpen()
     }
     serialDevice = path;
     keepSerial = true;
-    reopen.Tried();
-    if (!OpenDevice()) {
-        reopen.Failed(); // the caller reports it
-        return false;
-    }
-    reopen.Opened();
-    return true;
+    return reopen.OpenNow([this] { return OpenDevice(); }); // a failure is the caller's to report
 }
 
 bool GpsOutput::OpenDevice()
@@ -157,17 +151,15 @@ bool GpsOutput::OpenDevice()
 
 void GpsOutput::WriteSerial(const std::string& sentence)
 {
-    if (!serial->IsOpen()) {
-        if (!keepSerial || !reopen.TryNow())
-            return;
-        if (!OpenDevice()) {
-            serial->Close();
-            if (reopen.Failed())
-                ShowMessage(OpenFailure(), "Message", wxOK);
-            return;
-        }
-        reopen.Opened();
-    }
+    const auto open = [this] {
+        if (OpenDevice())
+            return true;
+        serial->Close();
+        return false;
+    };
+    if (!serial->IsOpen() &&
+        !(keepSerial && reopen.TakeAgain(open, [this] { ShowMessage(OpenFailure(), "Message", wxOK); })))
+        return;
     // A port that went is let go here and taken again from the next fix.
     reopen.Gone(*serial, serial->Write(sentence.data(), sentence.size()));
 }

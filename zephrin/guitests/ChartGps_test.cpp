@@ -42,6 +42,7 @@ class ChartGps : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        SetTestClockOffset(0); // whatever ran before in this process
         store->Write("Com Port", "NONE");
         frame = new WXZephrinFrame(&manager, nullptr, "chart", wxDefaultPosition, wxSize(400, 300),
                                    wxDEFAULT_FRAME_STYLE);
@@ -133,16 +134,18 @@ TEST_F(ChartGps, SwitchOnOpensTheChosenPortOrSaysItCouldNot)
     struct Case {
         const char* choice;
         bool accept;
-        bool on; // GPS input on afterwards
+        bool on;   // GPS input on (and checked) afterwards
+        bool open; // its port open
         wxString message;
         const char* stored; // "Com Port" afterwards
     } cases[] = {
-        {"COM2", false, false, "", "NONE"}, // cancelled: nothing changes
-        // The choice is kept all the same; the port and the cause are named, as at start-up.
-        {"COM2", true, false, "GPS Could not be opened\n/nonexistent/gps-device not found", "COM2"},
-        {"COM4", true, false, "GPS Could not be opened\n" + wxString(held.B()) + " Port busy", "COM4"},
-        {"COM3", true, true, "", "COM3"},
-        {"NONE", true, true, "", "NONE"},
+        {"COM2", false, false, false, "", "NONE"}, // cancelled: nothing changes
+        // The port and the cause are named, as at start-up; GPS is on all the same, waiting for
+        // its port, which the ticks take once it is there.
+        {"COM2", true, true, false, "GPS Could not be opened\n/nonexistent/gps-device not found", "COM2"},
+        {"COM4", true, true, false, "GPS Could not be opened\n" + wxString(held.B()) + " Port busy", "COM4"},
+        {"COM3", true, true, true, "", "COM3"},
+        {"NONE", true, true, false, "", "NONE"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.choice);
@@ -151,12 +154,15 @@ TEST_F(ChartGps, SwitchOnOpensTheChosenPortOrSaysItCouldNot)
         const int ticks = frame->tickCount;
         SwitchOn(c.choice, c.accept);
         EXPECT_EQ(frame->gpsOn, c.on);
+        wxUpdateUIEvent check(ID_GPS);
+        frame->ProcessWindowEvent(check);
+        EXPECT_EQ(check.GetChecked(), c.on) << "the menu's check mark";
         EXPECT_EQ(store->Read("Com Port", ""), c.stored);
         EXPECT_EQ(frame->comPort, c.accept ? wxString(c.choice) : wxString("NONE"));
         // Switched on, the frame ticks at once.
         EXPECT_EQ(frame->tickCount, ticks + (c.on ? 1 : 0));
-        if (c.on && frame->comPort != "NONE")
-            EXPECT_TRUE(frame->gps.isOpen);
+        if (frame->comPort != "NONE")
+            EXPECT_EQ(frame->gps.isOpen, c.open);
         if (!c.message.empty()) {
             ASSERT_EQ(messages.Count(), 1u);
             EXPECT_EQ(messages.Messages()[0].text, c.message);
@@ -260,7 +266,7 @@ TEST_F(ChartGps, APortBusyAtSwitchOnIsTakenByTheTicksOnceFree)
     auto holder = std::make_unique<wxSerialPort>();
     ASSERT_GE(holder->Open(pair.B().c_str()), 0);
     SwitchOn("COM3");
-    EXPECT_FALSE(frame->gpsOn);
+    EXPECT_TRUE(frame->gpsOn) << "on, waiting for its port";
     ASSERT_EQ(messages.Count(), 1u);
     EXPECT_EQ(messages.Messages()[0].text, "GPS Could not be opened\n" + wxString(pair.B()) + " Port busy");
 

@@ -122,7 +122,7 @@ TEST_F(ChartView, AisActiveOnlyForTheExactWordTrue)
         {"true", false, 5.0f}, {"FALSE", false, 5.0f}, {"TRUE ", false, 5.0f}, {"TRUE", true, 0.5f}};
     for (const Case& c : cases) {
         store->Write("AIS Active", c.value);
-        // The receiver's own port: none, so opening it reports and fails; tracking stays on anyway.
+        // The receiver's own port: none, which the ticks would say; tracking stays on anyway.
         store->Write("AIS Port", "NONE");
         std::unique_ptr<WXZephrinView> view(new WXZephrinView);
         EXPECT_EQ(Inside(view).live.aisActive, c.active) << c.value;

@@ -286,16 +286,98 @@ def case_ais_list(x):
         z.answer("ok|10003=TCP/IP|10011=127.0.0.1|10007=%d" % dead)
         z.command(wt.ID.ID_AISENABLE)
         messages = z.lines("messages.txt")
-        check(messages == ["Message|Could not connect to the AIS server\\n", "Message|AIS Could not be opened"],
-              "refused link reported: %s" % messages)
+        check(messages == [REFUSED % dead, "Message|AIS Could not be opened"],
+              "refused link reported with the server and the cause: %s" % messages)
         z.quit()
         s = z.settings()
-        check(s.get("AIS Active") == "FALSE" and s.get("AIS IPPort") == str(dead) and s.get("AIS Port") == "TCP/IP",
-              "a refused link keeps the chosen port, tracking off: %s" % s)
+        check(s.get("AIS Active") == "TRUE" and s.get("AIS IPPort") == str(dead) and s.get("AIS Port") == "TCP/IP",
+              "a refused link keeps the chosen port, tracking on and waiting for it: %s" % s)
         check(feeder.connections == 2, "no other connections: %d" % feeder.connections)
     finally:
         feeder.stop()
         z.cleanup()
+
+
+# What a server that refuses the AIS link says, in messages.txt, for its port.
+REFUSED = ("Message|Could not connect to the AIS server\\nThe AIS server 127.0.0.1 port %d cannot be reached: "
+           "Connection refused\\n")
+
+
+def holds(pid, device):
+    """Whether the process has the device open."""
+    folder = "/proc/%d/fd" % pid
+    try:
+        names = os.listdir(folder)
+    except OSError:
+        return False
+    for name in names:
+        try:
+            if os.readlink(os.path.join(folder, name)) == device:
+                return True
+        except OSError:
+            pass
+    return False
+
+
+def ais_at_start(x, settings, said, plug_in, taken, what):
+    """AIS on at start with its source not there: the chart window comes first, the box that says
+    so (held until the test lets it go) comes once, and once plug_in() has brought the source the
+    program takes it (taken(z)) while the box still waits."""
+    settings = dict(settings, UTCCHeck="TRUE")
+    settings["AIS Active"] = "TRUE"
+    z = wt.Zephrin(x.display, settings=settings, hooks={"SHOW_MESSAGES": "1", "HOLD_DIALOGS": "release"})
+    try:
+        check(len(wt.chart_windows(z.windows())) == 1, "the chart window is up before any box is answered")
+        wait_for(lambda: z.lines("dialogs.txt"), 30, "the box")
+        check(z.lines("messages.txt") == [said], "said once: %s" % z.lines("messages.txt"))
+        plug_in()
+        z.set_clock(11)  # past the retry interval
+        wait_for(lambda: taken(z), 30, "the source taken while the box waits")
+        check(len(z.lines("dialogs.txt")) == 1 and not os.path.exists(z.path("release")), "the box still waits")
+        check(len(wt.chart_windows(z.dump())) == 1, "the chart window stays")
+        z.screenshot(x.display, "zephrin-%s.png" % what)
+        open(z.path("release"), "w").close()
+        z.quit()
+        check(z.lines("messages.txt") == [said, "exit|settings written"], "no other messages: %s" %
+              z.lines("messages.txt"))
+        check(z.settings().get("AIS Active") == "TRUE", "AIS stays on: %s" % z.settings())
+    finally:
+        z.cleanup()
+
+
+def case_ais_port_late(x):
+    """AIS on at start with its serial port missing, as with an adapter not yet plugged in; a
+    pseudo-terminal bridge comes up under the device's name while the box waits."""
+    tmp = tempfile.mkdtemp(prefix="zais-")
+    dev, feed = os.path.join(tmp, "ais"), os.path.join(tmp, "feed")
+    bridge = []
+
+    def plug_in():
+        bridge.append(subprocess.Popen(["socat", "pty,raw,echo=0,link=" + dev, "pty,raw,echo=0,link=" + feed],
+                                       stderr=subprocess.DEVNULL))
+        wait_for(lambda: os.path.exists(dev), 10, "the bridge")
+    try:
+        ais_at_start(x, {"AIS Port": "COM2", "Serial Device COM2": dev}, "Message| Sorry - %s not found" % dev,
+                     plug_in, lambda z: holds(z.proc.pid, os.path.realpath(dev)), "ais-port-late")
+    finally:
+        for b in bridge:
+            b.terminate()
+            b.wait()
+        shutil.rmtree(tmp, ignore_errors=True)
+
+
+def case_ais_server_late(x):
+    """AIS on at start with a server that does not answer yet; it starts listening while the box
+    waits."""
+    port = wt.free_port()
+    feeder = []
+    try:
+        ais_at_start(x, {"AIS Port": "TCP/IP", "AIS IP": "127.0.0.1", "AIS IPPort": str(port)}, REFUSED % port,
+                     lambda: feeder.append(wt.TcpFeeder(lambda: b"", port=port)),
+                     lambda z: feeder[0].connections >= 1, "ais-server-late")
+    finally:
+        for f in feeder:
+            f.stop()
 
 
 def case_ais_lost(x):
@@ -307,7 +389,7 @@ def case_ais_lost(x):
     try:
         z.windows()
         wait_for(lambda: len(wt.view_ticks(z)) >= 40, 30, "forty view ticks")
-        check(z.lines("messages.txt") == ["Message|Could not connect to the AIS server\\n"],
+        check(z.lines("messages.txt") == [REFUSED % dead],
               "a server away at start is reported once: %s" % z.lines("messages.txt"))
         z.quit()
     finally:
@@ -373,6 +455,7 @@ def case_ais_chart(x):
                    hooks={"MANUAL_TICKS": "1"})
     try:
         z.windows()
+        tick(z, 1)  # the view's first tick starts its link, beside the window's thread
         wait_for(lambda: feeder.connections == 1, 20, "the view's AIS link at start")
         z.command(wt.ID.ID_ZOOM6X)  # scale 0.5: a pixel is a quarter mile
         to_cycle(z)       # the cycle decodes the sentences and redraws
@@ -564,7 +647,6 @@ def case_animation(x):
                    hooks={"MANUAL_TICKS": "1"}, env={"TZ": "UTC"}, args=[grib])
     try:
         z.windows()
-        wait_for(lambda: ais.connections == 1, 20, "the AIS link")
         z.command(wt.ID.ID_ANIMATE)  # animate
         tick(z, 1, view=False)  # connects to the GPS server
         # the fix sent at least twice on the new link (once as it is taken)
@@ -579,6 +661,8 @@ def case_animation(x):
         z.command(wt.ID.ID_AISSTATUS)
         check(ais_list(z.dump())[1] == [], "no AIS input read while animating: %s" % ais_list(z.dump())[1])
         z.command(wt.ID.ID_ANIMATE)  # stop
+        tick(z, 1)  # the view's first tick since starts its AIS link
+        wait_for(lambda: ais.connections == 1, 20, "the AIS link")
         to_cycle(z)
         tree = z.dump()
         state = chart_state(tree)
@@ -763,7 +847,8 @@ def case_mail(x):
             z.cleanup()
 
 
-CASES = {"ais_list": case_ais_list, "ais_lost": case_ais_lost, "ais_chart": case_ais_chart, "gps_dr": case_gps_dr, "animation": case_animation, "cogsog": case_cogsog,
+CASES = {"ais_list": case_ais_list, "ais_lost": case_ais_lost, "ais_port_late": case_ais_port_late,
+         "ais_server_late": case_ais_server_late, "ais_chart": case_ais_chart, "gps_dr": case_gps_dr, "animation": case_animation, "cogsog": case_cogsog,
          "mail": case_mail}
 
 if __name__ == "__main__":
