@@ -1,6 +1,7 @@
 // Commands that need the picture's place, in real windows, on pictures that have none (decoded
 // with the satellite's name only, or with a loss-of-signal time that cannot be read) and in the
-// window without a picture: each refuses and says why, and nothing is written or changed.
+// window without a picture: each refuses and says why, and nothing is written or changed. The
+// layers drawn from the place may still be switched off.
 #include "PictureWindow_testutil.h"
 
 #include "nimbra/NimbraIds.h"
@@ -49,6 +50,16 @@ TEST_F(PictureWithoutAPlaceTest, CommandsThatNeedAPlaceRefuseAndSayWhy)
         ExpectRefused("No map file was written", why);
         EXPECT_TRUE(fs::is_empty(maps));
 
+        // The grid and the coastline open switched on; switching them off is always allowed.
+        for (int id : {ID_VIEW_GRID, ID_VIEW_LAND_OUTLINE}) {
+            ASSERT_TRUE(Checked(doc, id).first) << id;
+            Command(doc, id);
+            EXPECT_EQ(messages.Count(), 0u) << id;
+            EXPECT_FALSE(Checked(doc, id).first) << id;
+        }
+        EXPECT_FALSE(model.showGrid);
+        EXPECT_FALSE(model.showLandOutline);
+
         const struct {
             int id;
             const char* refused;
@@ -67,8 +78,10 @@ TEST_F(PictureWithoutAPlaceTest, CommandsThatNeedAPlaceRefuseAndSayWhy)
             EXPECT_FALSE(cancel.Answered()) << c.refused;
             ExpectRefused(c.refused, why);
         }
-        EXPECT_TRUE(model.showGrid);
-        EXPECT_TRUE(model.showLandOutline);
+        EXPECT_FALSE(model.showGrid);
+        EXPECT_FALSE(model.showLandOutline);
+        EXPECT_FALSE(Checked(doc, ID_VIEW_GRID).first);
+        EXPECT_FALSE(Checked(doc, ID_VIEW_LAND_OUTLINE).first);
         EXPECT_FALSE(model.gribLoaded);
         EXPECT_FALSE(model.showContours);
         EXPECT_TRUE(model.depthGrid.empty());
@@ -112,8 +125,21 @@ TEST_F(PictureWithoutAPlaceTest, WindowWithoutAPictureWritesNothing)
         EXPECT_FALSE(cancel.Answered());
     }
     ExpectRefused("Nothing was archived.", why);
-    Command(empty, ID_VIEW_GRID);
-    ExpectRefused("No grid can be drawn on this picture.", why);
+    // The grid and the coastline may be switched off, but not on again.
+    const std::pair<int, const char*> layers[] = {
+        {ID_VIEW_GRID, "No grid can be drawn on this picture."},
+        {ID_VIEW_LAND_OUTLINE, "No coastline can be drawn on this picture."},
+    };
+    for (const auto& [id, refused] : layers) {
+        Command(empty, id);
+        EXPECT_EQ(messages.Count(), 0u) << refused;
+        EXPECT_FALSE(Checked(empty, id).first) << refused;
+        Command(empty, id);
+        ExpectRefused(refused, why);
+        EXPECT_FALSE(Checked(empty, id).first) << refused;
+    }
+    EXPECT_FALSE(empty->model.showGrid);
+    EXPECT_FALSE(empty->model.showLandOutline);
 }
 
 // A registered picture still runs them.
