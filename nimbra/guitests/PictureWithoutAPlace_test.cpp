@@ -5,6 +5,8 @@
 #include "PictureWindow_testutil.h"
 
 #include "nimbra/NimbraIds.h"
+#include "nimbra/picture/GribTestFiles_testutil.h"
+#include "platform/PeerTools_testutil.h"
 
 #include <filesystem>
 
@@ -60,6 +62,7 @@ TEST_F(PictureWithoutAPlaceTest, CommandsThatNeedAPlaceRefuseAndSayWhy)
         EXPECT_FALSE(model.showGrid);
         EXPECT_FALSE(model.showLandOutline);
 
+        const std::vector<unsigned char> picture = model.picture;
         const struct {
             int id;
             const char* refused;
@@ -68,6 +71,8 @@ TEST_F(PictureWithoutAPlaceTest, CommandsThatNeedAPlaceRefuseAndSayWhy)
             {ID_VIEW_LAND_OUTLINE, "No coastline can be drawn on this picture."},
             {ID_CHANNEL_GRIB_OVERLAY, "No GRIB overlay was opened."},
             {ID_VIEW_CONTOURS, "No contours were drawn."},
+            {ID_CHANNEL_DEPTH_MAP, "No depth map was drawn."},
+            {ID_CHANNEL_ELEVATION_BLEND, "No elevation blend was drawn."},
             {ID_CHANNEL_SET_REFERENCE, "No reference position can be set on this picture."},
             {ID_CHANNEL_GRAPH, "No profile can be drawn on this picture."},
         };
@@ -85,6 +90,8 @@ TEST_F(PictureWithoutAPlaceTest, CommandsThatNeedAPlaceRefuseAndSayWhy)
         EXPECT_FALSE(model.gribLoaded);
         EXPECT_FALSE(model.showContours);
         EXPECT_TRUE(model.depthGrid.empty());
+        // Neither the depth map nor the blend painted the picture.
+        EXPECT_TRUE(model.picture == picture);
         EXPECT_EQ(model.mouseMode, 0);
         EXPECT_FALSE(doc->graphOn);
         // The outline alignment commands have no outline to move.
@@ -140,6 +147,40 @@ TEST_F(PictureWithoutAPlaceTest, WindowWithoutAPictureWritesNothing)
     }
     EXPECT_FALSE(empty->model.showGrid);
     EXPECT_FALSE(empty->model.showLandOutline);
+}
+
+// A GRIB file dropped on a window goes to its picture as the wind overlay: refused on a picture
+// without a place and in the window without a picture.
+TEST_F(PictureWithoutAPlaceTest, DroppedGribFileIsRefused)
+{
+    NIMBRA_NEED_PEER(gribfixture::ToolsPresent(), "eccodes tools or bzip2 missing");
+    const std::string wind = (root / "wind.grb").string();
+    ASSERT_TRUE(gribfixture::Write(wind, gribfixture::WindPairs({gribfixture::Record()})));
+    const PassPictureLayout nameOnly = NameOnlyLayout(), month13 = Month13Layout();
+    const struct {
+        const char* what;
+        const PassPictureLayout* layout; // none: the window without a picture
+        const char* why;
+    } cases[] = {
+        {"name-only", &nameOnly, "The picture has no place on the map"},
+        {"month-13", &month13, "The picture has no place on the map"},
+        {"no-picture", nullptr, "There is no picture in this window."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        xnimbraDoc* doc = c.layout ? Open(std::string(c.what) + ".dib", *c.layout)
+                                   : wxDynamicCast(manager->CreateDocument("", wxDOC_NEW), xnimbraDoc);
+        ASSERT_NE(doc, nullptr);
+        ASSERT_EQ(manager->GetCurrentDocument(), doc);
+        messages.Clear();
+        auto* files = new wxString[1]{wind};
+        wxDropFilesEvent drop(wxEVT_DROP_FILES, 1, files); // owns files
+        services.mainFrame->ProcessWindowEvent(drop);
+        ExpectRefused("No GRIB overlay was opened.", c.why);
+        EXPECT_FALSE(doc->model.gribLoaded);
+        manager->CloseDocument(doc, true);
+        guitest::FlushEvents();
+    }
 }
 
 // A registered picture still runs them.
