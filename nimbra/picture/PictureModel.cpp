@@ -27,15 +27,13 @@ CPictureModel::Missing CPictureModel::MissingForPlace() const
 wxString WhyNoPlace(const CPictureModel& model)
 {
     switch (model.MissingForPlace()) {
-    case CPictureModel::Missing::picture:
-        return "There is no picture in this window.";
+    case CPictureModel::Missing::picture: return "There is no picture in this window.";
     case CPictureModel::Missing::registration:
         return "The picture is not a receiver picture that can be registered: it has no place on the map.";
     case CPictureModel::Missing::orbitAndTime:
         return "The picture has no place on the map: its text gives no orbital elements and readable "
                "loss-of-signal time to place it with.";
-    case CPictureModel::Missing::nothing:
-        break;
+    case CPictureModel::Missing::nothing: break;
     }
     return wxString();
 }
