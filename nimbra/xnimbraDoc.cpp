@@ -133,16 +133,15 @@ void xnimbraDoc::Modify(bool modified)
 
 bool xnimbraDoc::HasPlaceFor(const wxString& refused)
 {
-    const wxString why = WhyNoPlace(model);
-    if (why.empty())
+    if (model.HasPlace())
         return true;
-    ShowMessage(MessageWithCause(refused, why), "Message", wxOK);
+    ShowMessage(MessageWithCause(refused, WhyNoPlace(model)), "Message", wxOK);
     return false;
 }
 
 bool xnimbraDoc::HasPictureFor(const wxString& refused)
 {
-    if (model.pictureHeight > 0)
+    if (model.MissingForPlace() != CPictureModel::Missing::picture)
         return true;
     ShowMessage(MessageWithCause(refused, WhyNoPlace(model)), "Message", wxOK);
     return false;

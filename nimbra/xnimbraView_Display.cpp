@@ -19,6 +19,16 @@ wxConfigBase* Store()
 
 const char* const kRestartNotice = "Changes will not take effect until Nimbra is restarted";
 
+// A layer drawn from the picture's place: it may always be switched off, but on only where there
+// is a place to draw it from.
+void SwitchLayer(xnimbraDoc& doc, bool& shown, const wxString& refused)
+{
+    if (!shown && !doc.HasPlaceFor(refused))
+        return;
+    shown = !shown;
+    doc.UpdateAllViews();
+}
+
 } // namespace
 
 wxString xnimbraView::StoredOverlaySetting()
@@ -41,12 +51,8 @@ void xnimbraView::OnUpdatePictureHappyface(wxUpdateUIEvent&)
 
 void xnimbraView::OnViewLandoutline(wxCommandEvent&)
 {
-    if (xnimbraDoc* doc = Doc()) {
-        if (!doc->HasPlaceFor("No coastline can be drawn on this picture."))
-            return;
-        doc->model.showLandOutline = !doc->model.showLandOutline;
-        doc->UpdateAllViews();
-    }
+    if (xnimbraDoc* doc = Doc())
+        SwitchLayer(*doc, doc->model.showLandOutline, "No coastline can be drawn on this picture.");
 }
 
 void xnimbraView::OnUpdateViewLandoutline(wxUpdateUIEvent& event)
@@ -57,12 +63,8 @@ void xnimbraView::OnUpdateViewLandoutline(wxUpdateUIEvent& event)
 
 void xnimbraView::OnViewGrid(wxCommandEvent&)
 {
-    if (xnimbraDoc* doc = Doc()) {
-        if (!doc->HasPlaceFor("No grid can be drawn on this picture."))
-            return;
-        doc->model.showGrid = !doc->model.showGrid;
-        doc->UpdateAllViews();
-    }
+    if (xnimbraDoc* doc = Doc())
+        SwitchLayer(*doc, doc->model.showGrid, "No grid can be drawn on this picture.");
 }
 
 void xnimbraView::OnUpdateViewGrid(wxUpdateUIEvent& event)

@@ -1,9 +1,12 @@
 // Commands that need the picture's place, in real windows, on pictures that have none (decoded
 // with the satellite's name only, or with a loss-of-signal time that cannot be read) and in the
-// window without a picture: each refuses and says why, and nothing is written or changed.
+// window without a picture: each refuses and says why, and nothing is written or changed. The
+// layers drawn from the place may still be switched off.
 #include "PictureWindow_testutil.h"
 
 #include "nimbra/NimbraIds.h"
+#include "nimbra/picture/GribTestFiles_testutil.h"
+#include "platform/PeerTools_testutil.h"
 
 #include <filesystem>
 
@@ -49,6 +52,17 @@ TEST_F(PictureWithoutAPlaceTest, CommandsThatNeedAPlaceRefuseAndSayWhy)
         ExpectRefused("No map file was written", why);
         EXPECT_TRUE(fs::is_empty(maps));
 
+        // The grid and the coastline open switched on; switching them off is always allowed.
+        for (int id : {ID_VIEW_GRID, ID_VIEW_LAND_OUTLINE}) {
+            ASSERT_TRUE(Checked(doc, id).first) << id;
+            Command(doc, id);
+            EXPECT_EQ(messages.Count(), 0u) << id;
+            EXPECT_FALSE(Checked(doc, id).first) << id;
+        }
+        EXPECT_FALSE(model.showGrid);
+        EXPECT_FALSE(model.showLandOutline);
+
+        const std::vector<unsigned char> picture = model.picture;
         const struct {
             int id;
             const char* refused;
@@ -57,6 +71,8 @@ TEST_F(PictureWithoutAPlaceTest, CommandsThatNeedAPlaceRefuseAndSayWhy)
             {ID_VIEW_LAND_OUTLINE, "No coastline can be drawn on this picture."},
             {ID_CHANNEL_GRIB_OVERLAY, "No GRIB overlay was opened."},
             {ID_VIEW_CONTOURS, "No contours were drawn."},
+            {ID_CHANNEL_DEPTH_MAP, "No depth map was drawn."},
+            {ID_CHANNEL_ELEVATION_BLEND, "No elevation blend was drawn."},
             {ID_CHANNEL_SET_REFERENCE, "No reference position can be set on this picture."},
             {ID_CHANNEL_GRAPH, "No profile can be drawn on this picture."},
         };
@@ -67,11 +83,15 @@ TEST_F(PictureWithoutAPlaceTest, CommandsThatNeedAPlaceRefuseAndSayWhy)
             EXPECT_FALSE(cancel.Answered()) << c.refused;
             ExpectRefused(c.refused, why);
         }
-        EXPECT_TRUE(model.showGrid);
-        EXPECT_TRUE(model.showLandOutline);
+        EXPECT_FALSE(model.showGrid);
+        EXPECT_FALSE(model.showLandOutline);
+        EXPECT_FALSE(Checked(doc, ID_VIEW_GRID).first);
+        EXPECT_FALSE(Checked(doc, ID_VIEW_LAND_OUTLINE).first);
         EXPECT_FALSE(model.gribLoaded);
         EXPECT_FALSE(model.showContours);
         EXPECT_TRUE(model.depthGrid.empty());
+        // Neither the depth map nor the blend painted the picture.
+        EXPECT_TRUE(model.picture == picture);
         EXPECT_EQ(model.mouseMode, 0);
         EXPECT_FALSE(doc->graphOn);
         // The outline alignment commands have no outline to move.
@@ -112,8 +132,55 @@ TEST_F(PictureWithoutAPlaceTest, WindowWithoutAPictureWritesNothing)
         EXPECT_FALSE(cancel.Answered());
     }
     ExpectRefused("Nothing was archived.", why);
-    Command(empty, ID_VIEW_GRID);
-    ExpectRefused("No grid can be drawn on this picture.", why);
+    // The grid and the coastline may be switched off, but not on again.
+    const std::pair<int, const char*> layers[] = {
+        {ID_VIEW_GRID, "No grid can be drawn on this picture."},
+        {ID_VIEW_LAND_OUTLINE, "No coastline can be drawn on this picture."},
+    };
+    for (const auto& [id, refused] : layers) {
+        Command(empty, id);
+        EXPECT_EQ(messages.Count(), 0u) << refused;
+        EXPECT_FALSE(Checked(empty, id).first) << refused;
+        Command(empty, id);
+        ExpectRefused(refused, why);
+        EXPECT_FALSE(Checked(empty, id).first) << refused;
+    }
+    EXPECT_FALSE(empty->model.showGrid);
+    EXPECT_FALSE(empty->model.showLandOutline);
+}
+
+// A GRIB file dropped on a window goes to its picture as the wind overlay: refused on a picture
+// without a place and in the window without a picture.
+TEST_F(PictureWithoutAPlaceTest, DroppedGribFileIsRefused)
+{
+    NIMBRA_NEED_PEER(gribfixture::ToolsPresent(), "eccodes tools or bzip2 missing");
+    const std::string wind = (root / "wind.grb").string();
+    ASSERT_TRUE(gribfixture::Write(wind, gribfixture::WindPairs({gribfixture::Record()})));
+    const PassPictureLayout nameOnly = NameOnlyLayout(), month13 = Month13Layout();
+    const struct {
+        const char* what;
+        const PassPictureLayout* layout; // none: the window without a picture
+        const char* why;
+    } cases[] = {
+        {"name-only", &nameOnly, "The picture has no place on the map"},
+        {"month-13", &month13, "The picture has no place on the map"},
+        {"no-picture", nullptr, "There is no picture in this window."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        xnimbraDoc* doc = c.layout ? Open(std::string(c.what) + ".dib", *c.layout)
+                                   : wxDynamicCast(manager->CreateDocument("", wxDOC_NEW), xnimbraDoc);
+        ASSERT_NE(doc, nullptr);
+        ASSERT_EQ(manager->GetCurrentDocument(), doc);
+        messages.Clear();
+        auto* files = new wxString[1]{wind};
+        wxDropFilesEvent drop(wxEVT_DROP_FILES, 1, files); // owns files
+        services.mainFrame->ProcessWindowEvent(drop);
+        ExpectRefused("No GRIB overlay was opened.", c.why);
+        EXPECT_FALSE(doc->model.gribLoaded);
+        manager->CloseDocument(doc, true);
+        guitest::FlushEvents();
+    }
 }
 
 // A registered picture still runs them.

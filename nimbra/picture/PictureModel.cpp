@@ -13,15 +13,28 @@ Palette GreyPalette()
     return p;
 }
 
+CPictureModel::Missing CPictureModel::MissingForPlace() const
+{
+    if (pictureHeight < 1)
+        return Missing::picture;
+    if (!aligned)
+        return Missing::registration;
+    if (unplaced)
+        return Missing::orbitAndTime;
+    return Missing::nothing;
+}
+
 wxString WhyNoPlace(const CPictureModel& model)
 {
-    if (model.pictureHeight < 1)
-        return "There is no picture in this window.";
-    if (!model.aligned)
+    switch (model.MissingForPlace()) {
+    case CPictureModel::Missing::picture: return "There is no picture in this window.";
+    case CPictureModel::Missing::registration:
         return "The picture is not a receiver picture that can be registered: it has no place on the map.";
-    if (model.unplaced)
+    case CPictureModel::Missing::orbitAndTime:
         return "The picture has no place on the map: its text gives no orbital elements and readable "
                "loss-of-signal time to place it with.";
+    case CPictureModel::Missing::nothing: break;
+    }
     return wxString();
 }
 

@@ -215,9 +215,13 @@ public:
     bool unplaced = false;
     // The one rule for what places a picture: orbital elements and a readable loss-of-signal time.
     bool OrbitAndTimeKnown() const { return !elements.IsEmpty() && losTime.IsValid(); }
+    // What places a picture, in the order a message names the first thing missing: a picture, its
+    // registration, then the orbit and time of the text block.
+    enum class Missing { nothing, picture, registration, orbitAndTime };
+    Missing MissingForPlace() const;
     // The picture was registered and placed: its pixels have positions, so the commands that put
     // it on the map or the map on it may run.
-    bool HasPlace() const { return pictureHeight > 0 && aligned && !unplaced; }
+    bool HasPlace() const { return MissingForPlace() == Missing::nothing; }
     bool thermalCalibrated = false;
     bool flipped = false;
     bool southbound = false;
