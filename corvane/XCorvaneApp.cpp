@@ -27,7 +27,6 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 #include <vector>
 
 wxBEGIN_EVENT_TABLE(XCorvaneApp, wxApp)
@@ -75,8 +74,7 @@ void XCorvaneApp::OpenStores()
 
 bool XCorvaneApp::FirstInstance()
 {
-    instanceChecker =
-        std::make_unique<SingleInstance>(InstanceName(wxString::Format("%lu", (unsigned long)getuid())));
+    instanceChecker = std::make_unique<SingleInstance>(TrackerInstanceName());
     if (instanceChecker->IsAnotherRunning()) {
         std::fputs("wxcorvane: the tracker already runs for this user.\n", stderr);
         secondStart = true;

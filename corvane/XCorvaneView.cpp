@@ -853,7 +853,7 @@ void XCorvaneView::OnFaxReceivefax(wxCommandEvent& event)
     if (!doc || !session.CanStart(doc->receiving))
         return;
     // Started by hand: a pass stopped by hand is wanted again after all.
-    if (event.GetId() == ID_START_RECEIVING && planner.TakeBack())
+    if (event.GetId() == ID_START_RECEIVING && planner.TakeBack(doc->CorrectedNow()))
         ActivateTimer(DirectEvent());
     wxConfigBase* config = CorvaneSettings();
     auto startOfPlan = [&] {

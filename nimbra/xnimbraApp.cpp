@@ -113,6 +113,9 @@ bool xnimbraApp::FirstInstance()
 
 void xnimbraApp::StartTracker()
 {
+    // One runs already: a second would only say so and end.
+    if (SingleInstance::IsRunning(TrackerInstanceName()))
+        return;
     // The tracker's windows (its welcome box first) come after the picture window has reached the
     // display, so that the window manager stacks them above it, where a person sees them.
     SyncDisplay();

@@ -8,6 +8,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <locale.h>
 
 namespace {
@@ -254,12 +255,14 @@ void CPassPlanner::LeaveOut(const keps& set, const wxDateTime& los)
     leftOut.push_back({satellite, los});
 }
 
-bool CPassPlanner::TakeBack()
+bool CPassPlanner::TakeBack(const wxDateTime& now)
 {
-    if (leftOut.empty())
-        return false;
-    leftOut.pop_back();
-    return true;
+    for (auto out = leftOut.rbegin(); out != leftOut.rend(); ++out)
+        if (now < out->los) {
+            leftOut.erase(std::next(out).base());
+            return true;
+        }
+    return false;
 }
 
 void CPassPlanner::ChooseNextPass(const wxDateTime& now, PassPlan& plan) const

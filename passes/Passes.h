@@ -105,8 +105,10 @@ public:
     // planned LOS) is left out of every plan. Every pass so stopped stays left out, however many
     // are; a satellite's later stop replaces its earlier one.
     void LeaveOut(const keps& set, const wxDateTime& los);
-    // The pass left out last is planned again (a reception started by hand); false when none was.
-    bool TakeBack();
+    // The pass left out last whose LOS is still ahead of now is planned again (a reception started
+    // by hand); false when none is. One that has ended is passed over: the pass stopped before it
+    // may still be up.
+    bool TakeBack(const wxDateTime& now);
 
     // The choice of the next pass (ChoosePass) among the entries whose AOS lies between 1985 and
     // 2037. With no such entry nextAos and nextLos are those of entry [0][0] (the time 0 when it

@@ -510,8 +510,8 @@ TEST_F(PlannerFixture, APassLeftOutIsNotPlannedAgainWhileItsSatelliteIsUp)
     EXPECT_LT(EpochMilliseconds(plan.nextAos), EpochMilliseconds(during));
 
     // Taken back, it is planned again; once.
-    EXPECT_TRUE(planner.TakeBack());
-    EXPECT_FALSE(planner.TakeBack());
+    EXPECT_TRUE(planner.TakeBack(during));
+    EXPECT_FALSE(planner.TakeBack(during));
     planner.ActivateTimer(search, during, plan);
     EXPECT_EQ(plan.passSat, slot);
     EXPECT_LT(EpochMilliseconds(plan.nextAos), EpochMilliseconds(during));
@@ -568,12 +568,64 @@ TEST_F(PlannerFixture, PassesStoppedInTurnStayLeftOutWhateverSlotsTheirSatellite
     search.elements = reordered.elements;
     for (const std::string& name : {second, first}) {
         SCOPED_TRACE(name);
-        ASSERT_TRUE(planner.TakeBack());
+        ASSERT_TRUE(planner.TakeBack(now));
         planner.ActivateTimer(search, now, plan);
         EXPECT_LT(EpochMilliseconds(plan.nextAos), EpochMilliseconds(now));
         EXPECT_EQ(reordered.elements[plan.passSat].text[0], name);
     }
-    EXPECT_FALSE(planner.TakeBack());
+    EXPECT_FALSE(planner.TakeBack(now));
+}
+
+// Two satellites up together, the pass that ends later stopped first: Start Receiving takes back
+// the pass stopped last while it is up, and once it has ended the one stopped before it, still up.
+TEST_F(PlannerFixture, TakeBackPassesOverAStoppedPassThatHasEnded)
+{
+    for (int slot = 0; slot < 3; ++slot)
+        search.active[slot] = true;
+    const wxDateTime now = TwoSatellitesUp(search, Utc(2024, 5, 20, 0), 10, 60 * 1000, 60 * 1000);
+    ASSERT_TRUE(now.IsValid()) << "no two satellites up together";
+    CPassPlanner planner;
+    PassPlan plan;
+    planner.ActivateTimer(search, now, plan);
+    struct Up {
+        int slot;
+        int64_t los;
+    };
+    std::vector<Up> up;
+    for (int slot = 0; slot < 3; ++slot)
+        for (const skeddat& pass : planner.schedule[slot])
+            if (EpochMilliseconds(pass.aos) < EpochMilliseconds(now) &&
+                EpochMilliseconds(now) < EpochMilliseconds(pass.los))
+                up.push_back({slot, EpochMilliseconds(pass.los)});
+    ASSERT_EQ(up.size(), 2u);
+    std::sort(up.begin(), up.end(), [](const Up& a, const Up& b) { return a.los > b.los; });
+    const Up stoppedFirst = up[0], stoppedLast = up[1];
+    ASSERT_GT(stoppedFirst.los - stoppedLast.los, 120 * 1000) << "the passes end apart";
+    planner.LeaveOut(e.elements[stoppedFirst.slot], FromEpochMilliseconds(stoppedFirst.los));
+    planner.LeaveOut(e.elements[stoppedLast.slot], FromEpochMilliseconds(stoppedLast.los));
+
+    const struct {
+        const char* when;
+        int64_t at;
+        int planned;      // the slot of the pass taken back, planned at once; -1: none taken back
+        bool thenAnother; // a second Start Receiving takes back another
+    } cases[] = {
+        {"both up", EpochMilliseconds(now), stoppedLast.slot, true},
+        {"the pass stopped last has ended", stoppedLast.los + 60 * 1000, stoppedFirst.slot, false},
+        {"both ended", stoppedFirst.los + 1000, -1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        CPassPlanner started = planner;
+        const wxDateTime at = FromEpochMilliseconds(c.at);
+        EXPECT_EQ(started.TakeBack(at), c.planned >= 0);
+        if (c.planned >= 0) {
+            started.ActivateTimer(search, at, plan);
+            EXPECT_LT(EpochMilliseconds(plan.nextAos), c.at) << "a pass in view: " << plan.passText;
+            EXPECT_EQ(plan.passSat, c.planned);
+        }
+        EXPECT_EQ(started.TakeBack(at), c.thenAnother);
+    }
 }
 
 TEST_F(PlannerFixture, ASatelliteThatNeverSetsIsFollowedFor10000Seconds)

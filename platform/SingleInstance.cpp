@@ -138,6 +138,16 @@ SingleInstance::SingleInstance(const wxString& name)
     }
 }
 
+bool SingleInstance::IsRunning(const wxString& name)
+{
+    return SingleInstance(name).IsAnotherRunning();
+}
+
+wxString TrackerInstanceName()
+{
+    return wxString::Format("CorvaneClass%lu", (unsigned long)getuid());
+}
+
 SingleInstance::~SingleInstance()
 {
     while (!connections.empty())

@@ -45,6 +45,9 @@ public:
     // True when another instance of the same name holds the lock. When the check cannot be made
     // (no private folder), false: the program runs, and Error() says why.
     bool IsAnotherRunning() const { return anotherRunning; }
+    // The same check for a program that starts another: whether an instance of that name runs. Its
+    // lock, when free, is held only for the moment of the check.
+    static bool IsRunning(const wxString& name);
     const wxString& Error() const { return error; }
 
     // Second start: hands the file (made absolute against the current folder) to the running
@@ -75,6 +78,10 @@ private:
     OpenRequest onRequest;
     std::vector<Connection> connections;
 };
+
+// The tracker's instance name for the user running this program: the tracker holds it while it
+// runs; the image viewer, which starts the tracker, asks it first.
+wxString TrackerInstanceName();
 
 // What a second start does after offering its file to the running instance (HandOverOrOpenHere).
 enum class SecondStart {

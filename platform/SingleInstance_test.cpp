@@ -145,6 +145,22 @@ TEST_F(SingleInstanceTest, ACrashedInstanceDoesNotBlockTheNextStart)
     EXPECT_TRUE(WaitForRecord(next.log, "open:/pics/a.dib"));
 }
 
+// A program that starts the tracker asks first whether one runs, without taking its place: the
+// name is held while a tracker runs, and free for the next start once none does.
+TEST_F(SingleInstanceTest, IsRunningAsksWithoutKeepingTheLock)
+{
+    const wxString tracker = TrackerInstanceName();
+    EXPECT_FALSE(SingleInstance::IsRunning(tracker));
+    EXPECT_FALSE(SingleInstance(tracker).IsAnotherRunning()) << "the check kept the lock";
+    {
+        Running running(work.Path() + "/tracker.log", std::string(tracker.utf8_str()));
+        ASSERT_TRUE(WaitForRecord(running.log, "ready"));
+        EXPECT_TRUE(SingleInstance::IsRunning(tracker));
+        EXPECT_FALSE(SingleInstance::IsRunning("NimbraClass0")) << "another program's name";
+    }
+    EXPECT_FALSE(SingleInstance::IsRunning(tracker)) << "the tracker has ended";
+}
+
 // A raw client of the socket: connects and sends what a test wants.
 int Connect(const std::string& path)
 {

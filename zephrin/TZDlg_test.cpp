@@ -12,7 +12,7 @@ TEST(TimeZoneOffsetText, WordFollowsTheSignHoursCarryTheZonesMinutes)
 {
     struct Case {
         int64_t utcMinusLocal;
-        const char* text;
+        wxString text; // compared as text, and shown as text when it differs
     } cases[] = {
         {-36000, "Plus 10"},    // UTC+10
         {18000, "Less 5"},      // UTC-5
@@ -20,7 +20,8 @@ TEST(TimeZoneOffsetText, WordFollowsTheSignHoursCarryTheZonesMinutes)
         {-19800, "Plus 5:30"},  // UTC+5:30, India
         {12600, "Less 3:30"},   // UTC-3:30, Newfoundland
         {-20700, "Plus 5:45"},  // UTC+5:45, Nepal
-        {-45900, "Plus 12:45"}, // UTC+12:45, Chatham Islands in summer
+        {-45900, "Plus 12:45"}, // UTC+12:45, Chatham Islands' standard time
+        {-49500, "Plus 13:45"}, // UTC+13:45, Chatham Islands in summer
         {-1800, "Plus 0:30"},   // UTC+0:30
         {1800, "Less 0:30"},    // UTC-0:30
         {-50400, "Plus 14"},    // UTC+14
@@ -70,6 +71,9 @@ TEST_F(ZoneTest, UtcMinusLocalFollowsZoneAndDaylightSaving)
     // Lord Howe shifts by half an hour in summer.
     EXPECT_EQ(OffsetIn("Australia/Lord_Howe", 2024, wxDateTime::Jan, 15), -39600);
     EXPECT_EQ(OffsetIn("Australia/Lord_Howe", 2024, wxDateTime::Jul, 15), -37800);
+    // The Chatham Islands keep a quarter hour past the hour, in summer an hour later.
+    EXPECT_EQ(OffsetIn("Pacific/Chatham", 2024, wxDateTime::Jan, 15), -49500);
+    EXPECT_EQ(OffsetIn("Pacific/Chatham", 2024, wxDateTime::Jul, 15), -45900);
 }
 
 } // namespace

@@ -64,8 +64,3 @@ FramePlacement ReadFramePlacement(wxConfigBase& config)
     placement.sizeStored = config.HasEntry("CX");
     return placement;
 }
-
-wxString InstanceName(const wxString& user)
-{
-    return wxString::Format("CorvaneClass%s", user);
-}

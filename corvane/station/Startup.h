@@ -36,6 +36,3 @@ struct FramePlacement {
 };
 
 FramePlacement ReadFramePlacement(wxConfigBase& config);
-
-// The single-instance name of the user with that identifier.
-wxString InstanceName(const wxString& user);

@@ -154,6 +154,55 @@ def case_picture_start(x):
         first.cleanup()
 
 
+# Stands in for the tracker: records the home folder of the viewer that started it.
+HOME_RECORDING_TRACKER = """#!/bin/sh
+printf '%s\\n' "$HOME" >> "$(dirname "$0")/tracker-started"
+"""
+
+
+def case_tracker_running(x):
+    """With the user's tracker running, the viewer starts no second one (which would only say that
+    one runs already); once that tracker has ended, the next start of the viewer starts it."""
+    runtime = private_runtime()
+    folder = tempfile.mkdtemp(prefix="xnimbra-data-") + "/"
+    runner.stand_in(folder, script=HOME_RECORDING_TRACKER)
+    picture = write_picture(folder, "pass.dib", 1201)
+    started = os.path.join(folder, "tracker-started")
+
+    def starts():
+        try:
+            with open(started) as f:
+                return f.read().splitlines()
+        except FileNotFoundError:
+            return []
+    running = runner.Program(x.display, TRACKER_UNDER_TEST, "NIMBRAG", "WXCORVANE", settings={"First": "FALSE"},
+                             env={"XDG_RUNTIME_DIR": runtime}, message_answers={NO_RECEIVER_QUESTION: "no"})
+    try:
+        running.windows()  # up, and holding its instance lock
+        beside = Nimbra(x.display, runtime, folder, args=[picture])
+        try:
+            check(len(picture_frames(beside.windows())) == 1, "the picture shown")
+            beside.command(ID.ID_FILE_CLOSE_PICTURE)
+            wait_for(lambda: beside.proc.poll() is not None, 20, "the viewer to end with its picture window")
+            beside.wait_exit()
+        finally:
+            beside.cleanup()
+        check(running.proc.poll() is None, "the tracker runs on")
+        running.quit()
+    finally:
+        running.cleanup()
+
+    after = Nimbra(x.display, runtime, folder)
+    try:
+        wait_for(lambda: after.home in starts(), 20, "the tracker start")
+        # The start beside the running tracker came before: it would be on record too.
+        check(starts() == [after.home], "the tracker started only by the viewer started after it had ended: %s"
+              % starts())
+        after.quit()
+    finally:
+        after.cleanup()
+
+
 def titled(pictures, picture):
     return [h for h, _ in pictures if "title=%s shown=1" % picture in h]
 
@@ -530,6 +579,7 @@ if __name__ == "__main__":
                 "unknown_format": case_unknown_format, "pipes": case_pipes,
                 "coast_unreadable": case_coast_unreadable,
                 "leftovers": case_leftovers, "tracker_box_on_top": case_tracker_box_on_top,
+                "tracker_running": case_tracker_running,
                 "notice_while_opening": case_notice_while_opening,
                 "first_start_1280x800": first_start_on("1280x800"),
                 "first_start_1920x1200": first_start_on("1920x1200")})

@@ -1,6 +1,7 @@
 #include "platform/testing/WithoutRootPowers.h"
 
 #include <linux/capability.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -72,4 +73,28 @@ WithoutRootPowers::~WithoutRootPowers()
     data[0].effective = savedEffective[0];
     data[1].effective = savedEffective[1];
     Set(data);
+}
+
+bool DropRootPowersForExec()
+{
+    // An exec as root gives back what the bounding set or the inheritable set still holds.
+    prctl(PR_CAP_AMBIENT, PR_CAP_AMBIENT_CLEAR_ALL, 0, 0, 0);
+    for (int power : kPowers)
+        prctl(PR_CAPBSET_DROP, power, 0, 0, 0); // refused to a normal user, whose exec gets none back
+    __user_cap_data_struct data[2] = {};
+    if (!Get(data))
+        return false;
+    for (int power : kPowers) {
+        const uint32_t bit = 1u << (power % 32);
+        data[power / 32].effective &= ~bit;
+        data[power / 32].permitted &= ~bit;
+        data[power / 32].inheritable &= ~bit;
+    }
+    if (!Set(data))
+        return false;
+    if (geteuid() == 0)
+        for (int power : kPowers)
+            if (prctl(PR_CAPBSET_READ, power, 0, 0, 0) != 0)
+                return false;
+    return true;
 }

@@ -32,3 +32,8 @@ private:
 // Whether the calling thread holds a power that lets it past file modes or a terminal's
 // exclusive claim.
 bool HoldsRootPowers();
+
+// For a child process between fork and exec, where a program it runs is to meet what a normal user
+// meets: gives those powers up for good, also for the program it execs (as tools/test.sh runs the
+// suite). False when one would come back with the exec.
+bool DropRootPowersForExec();

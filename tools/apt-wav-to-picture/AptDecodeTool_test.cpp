@@ -11,6 +11,7 @@
 #include "platform/Settings.h"
 #include "platform/TestChild.h"
 #include "platform/Time.h"
+#include "platform/testing/WithoutRootPowers.h"
 
 #include <gtest/gtest.h>
 #include <wx/dir.h>
@@ -20,7 +21,6 @@
 
 #include <csignal>
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,8 +30,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -50,7 +48,8 @@ std::string ReadAll(const std::string& path)
 }
 
 // Runs the program with these arguments (no shell), the simulator's firmware from the source tree
-// unless another shared folder is named ("" leaves NIMBRA_SHARED_FILES unset).
+// unless another shared folder is named ("" leaves NIMBRA_SHARED_FILES unset). It runs as a normal
+// user does, without root's powers also where the test has them (status 126 where they stay).
 RunResult RunTool(const std::string& folder, std::vector<std::string> args,
                   const std::string& shared = NIMBRA_SOURCE_DIR "/data/corvane",
                   const std::string& program = APT_DECODE_PROGRAM)
@@ -61,17 +60,21 @@ RunResult RunTool(const std::string& folder, std::vector<std::string> args,
         argv.push_back(a.data());
     argv.push_back(nullptr);
     const std::string outPath = folder + "/stdout.txt", errPath = folder + "/stderr.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (shared.empty())
         unsetenv("NIMBRA_SHARED_FILES");
     else
         setenv("NIMBRA_SHARED_FILES", shared.c_str(), 1);
     RunResult r;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || !DropRootPowersForExec())
+            _exit(126);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    if (pid > 0) {
         // A program held on its input (a pipe nobody writes) fails the test instead of hanging it.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         int status = 0;
@@ -86,7 +89,6 @@ RunResult RunTool(const std::string& folder, std::vector<std::string> args,
         }
         r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    posix_spawn_file_actions_destroy(&actions);
     r.out = ReadAll(outPath);
     r.err = ReadAll(errPath);
     return r;
@@ -348,6 +350,47 @@ TEST(AptDecodeTool, BadInputIsAClearError)
     EXPECT_EQ(0, help.status);
     EXPECT_EQ(help.out.rfind("usage: nimbra-apt-decode", 0), 0u) << help.out;
     EXPECT_EQ(help.err, "");
+}
+
+// An output folder the user cannot write into, or not even enter, is refused as such at once:
+// nothing of the recording is decoded (the refusal is all that is said) and no picture is left.
+TEST(AptDecodeTool, AnOutputFolderTheUserCannotUseIsRefusedBeforeDecoding)
+{
+    const std::string folder = Folder("decode_refused_folder");
+    WriteSynthesisedPass(folder + "/pass.wav", 20, 24);
+    const std::string readOnly = folder + "/read-only", shut = folder + "/shut";
+    ASSERT_EQ(mkdir(readOnly.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(shut.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((shut + "/inner").c_str(), 0700), 0);
+    // Opened again however the case ends, so that the test's folder goes with what is in it.
+    const struct Reopen {
+        std::vector<std::string> folders;
+        ~Reopen()
+        {
+            for (const std::string& f : folders)
+                chmod(f.c_str(), 0700);
+        }
+    } reopen{{readOnly, shut}};
+    ASSERT_EQ(chmod(readOnly.c_str(), 0500), 0);
+    ASSERT_EQ(chmod(shut.c_str(), 0), 0);
+
+    const struct {
+        std::string output, problem;
+    } cases[] = {
+        {readOnly, readOnly + " cannot be written into: permission denied"},
+        {shut + "/inner", shut + "/inner cannot be entered: permission denied"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        const RunResult r = RunTool(folder, {folder + "/pass.wav", c.output, "NOAA 19"});
+        EXPECT_EQ(1, r.status);
+        EXPECT_EQ(r.err, "nimbra-apt-decode: " + c.problem + "\n");
+        EXPECT_EQ(r.out, "");
+    }
+    chmod(shut.c_str(), 0700);
+    wxArrayString pictures;
+    wxDir::GetAllFiles(folder, &pictures, "*.dib");
+    EXPECT_TRUE(pictures.empty()) << pictures[0];
 }
 
 // A signal to the recording's last sample: the pass ends where the recording ends, in the picture's

@@ -2,17 +2,15 @@
 #include "tools/apt-wav-to-picture/DecodeOptions.h"
 
 #include "passes/Passes.h"
+#include "platform/TestChild.h"
 #include "platform/Time.h"
 #include "platform/testing/WithoutRootPowers.h"
 
 #include <gtest/gtest.h>
 #include <wx/ffile.h>
-#include <wx/filename.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <cstdlib>
 
 #include <string>
 #include <vector>
@@ -117,14 +115,24 @@ TEST(DecodeOptions, TheTrackersPassTextForTheRecording)
 // What a normal user meets: a folder that exists but cannot be entered is not said to be missing.
 TEST(DecodeOptions, OutputFolderProblems)
 {
-    std::string root = std::string(wxFileName::GetTempDir().utf8_str()) + "/decode_folders_XXXXXX";
-    ASSERT_NE(mkdtemp(root.data()), nullptr);
+    const TestTempDir dir;
+    const std::string& root = dir.Path();
+    ASSERT_FALSE(root.empty());
     const std::string shut = root + "/shut", readOnly = root + "/read-only", open = root + "/open",
                       file = root + "/file.txt";
     for (const std::string& folder : {shut, readOnly, open})
         ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
     ASSERT_EQ(mkdir((shut + "/inner").c_str(), 0700), 0);
     wxFFile(file, "w").Write("text");
+    // Opened again however the case ends, so that the folder goes with what is in it.
+    const struct Reopen {
+        std::vector<std::string> folders;
+        ~Reopen()
+        {
+            for (const std::string& folder : folders)
+                chmod(folder.c_str(), 0700);
+        }
+    } reopen{{shut, readOnly}};
     ASSERT_EQ(chmod(shut.c_str(), 0), 0);
     ASSERT_EQ(chmod(readOnly.c_str(), 0500), 0);
     {
@@ -144,9 +152,6 @@ TEST(DecodeOptions, OutputFolderProblems)
         for (const auto& c : cases)
             EXPECT_EQ(OutputFolderProblem(c.folder), c.problem);
     }
-    chmod(shut.c_str(), 0700);
-    chmod(readOnly.c_str(), 0700);
-    wxFileName::Rmdir(root, wxPATH_RMDIR_RECURSIVE);
 }
 
 } // namespace
