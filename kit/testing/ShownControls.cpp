@@ -60,6 +60,43 @@ std::vector<int> ToolsInOverflow(wxFrame* frame)
     return hidden;
 }
 
+int TextRoom(wxControl* chooser)
+{
+    struct Rect {
+        int x, y, width, height;
+    };
+    using TypeOf = unsigned long (*)();
+    using InstanceIsA = int (*)(void*, unsigned long);
+    using Child = void* (*)(void*);
+    using Area = void (*)(void*, Rect*);
+    using Preferred = void (*)(void*, int*, int*);
+    static const auto entryType = Gtk<TypeOf>("gtk_entry_get_type");
+    static const auto isA = Gtk<InstanceIsA>("g_type_check_instance_is_a");
+    static const auto child = Gtk<Child>("gtk_bin_get_child");
+    static const auto textArea = Gtk<Area>("gtk_entry_get_text_area");
+    static const auto allocation = Gtk<Area>("gtk_widget_get_allocation");
+    static const auto preferred = Gtk<Preferred>("gtk_widget_get_preferred_width");
+    if (!entryType || !isA || !child || !textArea || !allocation || !preferred)
+        return -1;
+    void* shown = chooser->GetHandle();
+    if (shown && !isA(shown, entryType()))
+        shown = child(shown);
+    if (!shown)
+        return -1;
+    Rect room{};
+    if (isA(shown, entryType())) {
+        textArea(shown, &room);
+        return room.width;
+    }
+    allocation(shown, &room);
+    int least = 0, natural = 0;
+    preferred(shown, &least, &natural);
+    auto* entries = dynamic_cast<wxItemContainer*>(chooser);
+    const wxString text = entries && entries->GetSelection() != wxNOT_FOUND ? entries->GetString(entries->GetSelection())
+                                                                          : wxString();
+    return room.width - (natural - (text.empty() ? 0 : chooser->GetTextExtent(text).x));
+}
+
 std::vector<int> CutToolbarControls(wxFrame* frame)
 {
     std::vector<int> cut;

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+class wxControl;
 class wxFrame;
 
 namespace testhooks {
@@ -16,6 +17,10 @@ std::vector<int> ToolsInOverflow(wxFrame* frame);
 // The positions of the toolbar's choosers (combo boxes, choices) too narrow to show one of their
 // entries whole.
 std::vector<int> CutToolbarControls(wxFrame* frame);
+// The pixels a one-line field or a chooser has for its text, as the toolkit has laid it out on the
+// screen: its entry's text area, or a chooser's cell view less the room the cell view keeps beside
+// the text it shows now; -1 when that cannot be read.
+int TextRoom(wxControl* control);
 // The status fields whose text does not fit in the field.
 std::vector<int> CutStatusFields(wxFrame* frame);
 // "toolbar overflow=...", "toolbar cut=..." and "statusbar cut=..." lines ("none" when all is
