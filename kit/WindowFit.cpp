@@ -154,18 +154,12 @@ int ChooserWidthForTimes(wxControl* chooser, const std::function<wxString(const 
 
 void WidenChooserForTimes(wxControl* chooser, const std::function<wxString(const wxDateTime&)>& label)
 {
-    const auto widen = [chooser, label] {
-        const int width = ChooserWidthForTimes(chooser, label);
-        if (width > chooser->GetSize().x) {
-            chooser->SetSize(wxSize(width, chooser->GetSize().y));
-            chooser->SetMinSize(wxSize(width, chooser->GetMinSize().y));
-        }
-    };
-    widen();
-    // The toolkit knows the chooser's frame and arrow, and so its whole width, only once it is
-    // made on the screen.
-    chooser->Bind(wxEVT_CREATE, [widen](wxWindowCreateEvent& event) {
-        widen();
-        event.Skip();
-    });
+    // Once only, before the chooser is first shown: measured again once the toolkit has laid it out,
+    // its estimate of the entry's margins grows by a few pixels that the text does not need, and a
+    // chooser widened then would move every tool beside it.
+    const int width = ChooserWidthForTimes(chooser, label);
+    if (width > chooser->GetSize().x) {
+        chooser->SetSize(wxSize(width, chooser->GetSize().y));
+        chooser->SetMinSize(wxSize(width, chooser->GetMinSize().y));
+    }
 }

@@ -109,13 +109,37 @@ std::vector<int> CutToolbarControls(wxFrame* frame)
         auto* entries = dynamic_cast<wxItemContainer*>(control);
         if (!entries)
             continue;
+        const int room = TextRoom(control);
         for (unsigned e = 0; e < entries->GetCount(); ++e)
-            if (ChooserWidthFor(control, entries->GetString(e)) > control->GetSize().x) {
+            if (room < control->GetTextExtent(entries->GetString(e)).x) {
                 cut.push_back(i);
                 break;
             }
     }
     return cut;
+}
+
+std::vector<int> ToolPlaces(wxFrame* frame)
+{
+    struct Rect {
+        int x, y, width, height;
+    };
+    using ItemCount = int (*)(void*);
+    using NthItem = void* (*)(void*, int);
+    using Allocation = void (*)(void*, Rect*);
+    static const auto count = Gtk<ItemCount>("gtk_toolbar_get_n_items");
+    static const auto nth = Gtk<NthItem>("gtk_toolbar_get_nth_item");
+    static const auto allocation = Gtk<Allocation>("gtk_widget_get_allocation");
+    std::vector<int> places;
+    void* bar = frame->GetToolBar() ? GtkToolbarWidget(frame->GetToolBar()) : nullptr;
+    if (!bar || !count || !nth || !allocation)
+        return places;
+    for (int i = 0; i < count(bar); ++i) {
+        Rect at{};
+        allocation(nth(bar, i), &at);
+        places.push_back(at.x);
+    }
+    return places;
 }
 
 std::vector<int> CutStatusFields(wxFrame* frame)
