@@ -122,7 +122,8 @@ void WidenToShowControls(wxFrame* frame, const std::vector<wxString>& widestStat
 int FieldWidthFor(wxTextCtrl* field, const wxString& text)
 {
     if (!field->IsMultiLine())
-        return std::max(field->GetSizeFromText(text).x, field->GetTextExtent(text).x + EntryFrameWidth(field));
+        return std::max(field->GetSizeFromText(text).x,
+                        field->GetTextExtent(text).x + EntryFrameWidth(field));
     if (field->HasFlag(wxTE_DONTWRAP))
         return 0;
     int width = 0;

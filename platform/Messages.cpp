@@ -303,10 +303,11 @@ wxString QuotedPartsCut(const wxString& text)
         const wxString quoted = text.substr(open + 1, close - open - 1);
         if (quoted.length() > QUOTED_TEXT_MAX) {
             const size_t name = NameKept(quoted, QUOTED_TEXT_MAX);
-            out += text.substr(from, open + 1 - from) +
-                   (name == 0 ? QuotedForMessage(quoted)
-                              : QuotedForMessage(quoted.substr(0, QUOTED_TEXT_MAX - 1 - name)) + wxUniChar(0x2026) +
-                                    QuotedForMessage(quoted.substr(quoted.length() - name)));
+            const wxString shown =
+                name == 0 ? QuotedForMessage(quoted)
+                          : QuotedForMessage(quoted.substr(0, QUOTED_TEXT_MAX - 1 - name)) +
+                                wxUniChar(0x2026) + QuotedForMessage(quoted.substr(quoted.length() - name));
+            out += text.substr(from, open + 1 - from) + shown;
             from = close;
         }
         open = close;

@@ -202,7 +202,8 @@ TEST(Messages, QuotedPartsOfAnothersTextAreCut)
         {"Failed to open '/data/" + wxString(350, 'f') + "/" + wxString(45, 'n') + "'",
          "Failed to open '/" + ellipsis + "/" + wxString(45, 'n') + "'"},
         {"Failed to open '/data/" + wxString(350, 'f') + "/" + wxString(46, 'n') + "'",
-         "Failed to open '" + QuotedForMessage("/data/" + wxString(350, 'f') + "/" + wxString(46, 'n')) + "'"},
+         "Failed to open '" + QuotedForMessage("/data/" + wxString(350, 'f') + "/" + wxString(46, 'n')) +
+             "'"},
         {"unclosed '" + longPath, "unclosed '" + longPath},
         {"", ""},
     };
@@ -223,14 +224,16 @@ TEST(Messages, ABoxCutsAWordTooLongToWrap)
         wxString text, shown;
     } cases[] = {
         {"", ""},
-        {"Fatal Error - Could not read coast file\n" + fits, "Fatal Error - Could not read coast file\n" + fits},
+        {"Fatal Error - Could not read coast file\n" + fits,
+         "Fatal Error - Could not read coast file\n" + fits},
         {"Could not read coast file\n" + longPath + " is too long",
          "Could not read coast file\n" + longPath.Left((LONGEST_WORD_SHOWN - 1) / 2) + ellipsis +
              longPath.Right(LONGEST_WORD_SHOWN - 1 - (LONGEST_WORD_SHOWN - 1) / 2) + " is too long"},
         {"  two\t\tblanks kept ", "  two\t\tblanks kept "},
         // A file's name longer than the word's last half is kept whole, after as much of the
         // start as fits; one too long for that keeps its end.
-        {"Could not find valid GRIB data in file\n" + folder + "/a_very_long_name_for_testing_the_box_width.grb",
+        {"Could not find valid GRIB data in file\n" + folder +
+             "/a_very_long_name_for_testing_the_box_width.grb",
          "Could not find valid GRIB data in file\n" + folder.Left(32) + ellipsis +
              "/a_very_long_name_for_testing_the_box_width.grb"},
         {folder + "/" + wxString(77, 'n'), "/" + ellipsis + "/" + wxString(77, 'n')},

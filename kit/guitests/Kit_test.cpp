@@ -357,7 +357,8 @@ TEST(GuiMessageService, BoxesOnlyOnTheGuiThread)
     const wxString path = "/" + wxString(3000, 'w') + "/locoord.xmp";
     testing::internal::CaptureStderr();
     EXPECT_EQ(ShowMessage("Could not read\n" + path, "Bad Data"), wxNO);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), ("Bad Data: Could not read\n" + path + "\n").utf8_string());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              ("Bad Data: Could not read\n" + path + "\n").utf8_string());
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1].text, "Could not read\n" + LongWordsCut(path));
     shown.pop_back();

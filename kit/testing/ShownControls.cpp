@@ -92,8 +92,9 @@ int TextRoom(wxControl* chooser)
     int least = 0, natural = 0;
     preferred(shown, &least, &natural);
     auto* entries = dynamic_cast<wxItemContainer*>(chooser);
-    const wxString text = entries && entries->GetSelection() != wxNOT_FOUND ? entries->GetString(entries->GetSelection())
-                                                                          : wxString();
+    const wxString text = entries && entries->GetSelection() != wxNOT_FOUND
+                              ? entries->GetString(entries->GetSelection())
+                              : wxString();
     return room.width - (natural - (text.empty() ? 0 : chooser->GetTextExtent(text).x));
 }
 
