@@ -9,9 +9,11 @@
 #include <wx/sizer.h>
 #include <wx/slider.h>
 #include <wx/textctrl.h>
+#include <wx/weakref.h>
 #include <wx/window.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -24,14 +26,6 @@ bool IsList(wxWindow* window)
 // Where a dialog's controls are grown: at its opening an editable field shows the value it was
 // given whole too, and a field of several lines each of its lines unbroken.
 enum class When { Laid, Opening };
-
-// The widest a control may grow to show a value: its display's work area, less a margin for the
-// dialog's frame.
-int ScreenRoom(wxWindow* control)
-{
-    const int display = wxDisplay::GetFromWindow(control);
-    return wxDisplay(static_cast<unsigned>(display == wxNOT_FOUND ? 0 : display)).GetClientArea().width - 80;
-}
 
 // The least size at which the toolkit shows control whole; 0 where any size will do.
 wxSize Needs(wxWindow* control, When when)
@@ -47,14 +41,11 @@ wxSize Needs(wxWindow* control, When when)
         else
             need.x = 0;
     } else if (auto* field = dynamic_cast<wxTextCtrl*>(control)) {
-        // The best width is a default count of characters. A read-only line cannot be scrolled
-        // by its reader, so it needs its text; other fields scroll, but open on their value
-        // whole, within the screen (a value of any length may come from outside).
-        need.x = 0;
-        if (!field->IsEditable() && !field->IsMultiLine())
-            need.x = FieldWidthFor(field, field->GetValue());
-        else if (when == When::Opening)
-            need.x = std::min(FieldWidthFor(field, field->GetValue()), ScreenRoom(field));
+        // The best width is a default count of characters. A read-only line is not typed in, so
+        // it needs its text; other fields scroll, but open on their value whole. A value of any
+        // length may come from outside: FitWorkArea keeps the dialog on the screen.
+        const bool readOnlyLine = !field->IsEditable() && !field->IsMultiLine();
+        need.x = readOnlyLine || when == When::Opening ? FieldWidthFor(field, field->GetValue()) : 0;
         if (auto* widest = dynamic_cast<wxStringClientData*>(field->GetClientObject()))
             need.x = std::max(need.x, FieldWidthFor(field, widest->GetData()));
         if (field->IsMultiLine())
@@ -99,6 +90,74 @@ bool GrowAll(wxWindow* window, When when)
     return grew;
 }
 
+// A text field with the size its layout gave it: each opening grows it from there to what it shows
+// then, so that a text it showed once (a long line) does not keep the dialog wide.
+struct LaidField {
+    wxWeakRef<wxTextCtrl> field;
+    wxSize size;
+};
+using LaidFields = std::vector<LaidField>;
+
+void CollectFields(wxWindow* window, LaidFields& fields)
+{
+    for (wxWindow* child : window->GetChildren()) {
+        if (child->IsTopLevel() || IsList(child))
+            continue;
+        if (auto* field = dynamic_cast<wxTextCtrl*>(child))
+            fields.push_back({field, field->GetMinSize()});
+        CollectFields(child, fields);
+    }
+}
+
+// Where the fields grown past their layout's width would make the dialog wider than its display's
+// work area, they give the room back: each is cut to one width, the widest at which the whole
+// dialog fits (not below its layout's width). A field too narrow for its text scrolls or wraps it.
+// Returns whether any field was cut.
+bool FitWorkArea(wxWindow* parent, const LaidFields& fields)
+{
+    wxSizer* sizer = parent->GetSizer();
+    if (!sizer)
+        return false;
+    const int display = wxDisplay::GetFromWindow(parent);
+    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
+    const int room = parent->WindowToClientSize(area.GetSize()).x;
+    if (sizer->GetMinSize().x <= room)
+        return false;
+    struct Grown {
+        wxTextCtrl* field;
+        int laid;
+        int wanted;
+    };
+    std::vector<Grown> grown;
+    int widest = 0;
+    for (const LaidField& laid : fields) {
+        if (!laid.field)
+            continue;
+        const int from = std::max(laid.size.x, 0);
+        const int wanted = laid.field->GetMinSize().x;
+        if (wanted > from) {
+            grown.push_back({laid.field.get(), from, wanted});
+            widest = std::max(widest, wanted);
+        }
+    }
+    if (grown.empty())
+        return false;
+    const auto fitsAt = [&](int width) {
+        for (const Grown& g : grown)
+            g.field->SetMinSize(wxSize(std::max(g.laid, std::min(g.wanted, width)), g.field->GetMinSize().y));
+        return sizer->GetMinSize().x <= room;
+    };
+    // The dialog is wider the wider its fields: the widest width that fits, 0 (each field as laid)
+    // where none does.
+    int fits = 0, over = widest;
+    while (over - fits > 1) {
+        const int middle = fits + (over - fits) / 2;
+        (fitsAt(middle) ? fits : over) = middle;
+    }
+    fitsAt(fits);
+    return true;
+}
+
 } // namespace
 
 bool GrowControls(wxWindow* window)
@@ -111,20 +170,22 @@ wxSizer* PlaceDialogLayout(wxWindow* parent, wxSizer* top, bool callFit, bool se
     if (setSizer) {
         parent->SetSizer(top);
         if (callFit) {
+            LaidFields fields;
+            CollectFields(parent, fields);
             GrowControls(parent);
+            FitWorkArea(parent, fields);
             top->SetSizeHints(parent);
-            parent->Bind(wxEVT_INIT_DIALOG, [parent](wxInitDialogEvent& event) {
+            parent->Bind(wxEVT_INIT_DIALOG, [parent, fields](wxInitDialogEvent& event) {
                 // The toolkit's own handling first (the transfer into the controls), so that
                 // the fields are grown to the values they open on.
                 parent->OnInitDialog(event);
-                if (GrowAll(parent, When::Opening))
-                    Refit(parent);
-            });
-            parent->Bind(wxEVT_TEXT, [parent](wxCommandEvent& event) {
-                auto* field = dynamic_cast<wxTextCtrl*>(event.GetEventObject());
-                if (field && !field->IsEditable() && Grow(field, When::Laid))
-                    Refit(parent);
-                event.Skip();
+                for (const LaidField& laid : fields)
+                    if (laid.field)
+                        laid.field->SetMinSize(laid.size);
+                GrowAll(parent, When::Opening);
+                FitWorkArea(parent, fields);
+                // Fitted at each opening, smaller too: the toolkit's sizes are those of the screen.
+                Refit(parent);
             });
         }
     }

@@ -12,10 +12,12 @@ using DialogLayout = wxSizer* (*)(wxWindow* parent, bool callFit, bool setSizer)
 
 // The end of every layout function: with setSizer the parent takes top; with callFit as well
 // top sets the parent's minimum size and fits it, after GrowControls. Returns top. A fitted
-// parent grows its controls again when it is shown (the toolkit knows an entry's frame only
-// then), an editable field then to the value it opens on and a field of several lines that wraps
-// to each line of its value (both within the screen), a read-only one-line field whenever its
-// text changes, and fits itself to them.
+// parent grows its controls again each time it opens (the toolkit knows an entry's frame only
+// then): each text field from the size its layout gave it to the text it shows then (an editable
+// field or a read-only line its value, a field of several lines that wraps each line of its
+// value), and fits itself to them; a text that comes while it is open is wrapped or scrolled in
+// the field as it is. Fields grown past their layout's size are cut back where the whole dialog
+// would be wider than its display's work area.
 wxSizer* PlaceDialogLayout(wxWindow* parent, wxSizer* top, bool callFit, bool setSizer);
 
 // Raises the minimum size of each control below window to what the toolkit needs to draw it

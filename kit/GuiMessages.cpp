@@ -49,7 +49,10 @@ protected:
             return; // status, verbose and debug lines were never shown in a box
         }
         const wxString name = wxTheApp ? wxTheApp->GetAppDisplayName() : wxString();
-        ShowMessageLater(QuotedPartsCut(text), wxString::Format(wxGetTranslation(kind), name), wxOK | icon);
+        const wxString caption = wxString::Format(wxGetTranslation(kind), name);
+        const wxString shown = QuotedPartsCut(text);
+        WriteWholeWhereCut(caption, text, shown);
+        ShowMessageLater(shown, caption, wxOK | icon);
     }
 };
 } // namespace
@@ -68,7 +71,9 @@ void InstallGuiMessageHandler(MessageBoxFunction showBox)
         if (wxIsMainThread() && !stopping) {
             wxBusyCursorSuspender pointer; // a message waits for a click, even in the middle of long work
             // A box wider than the screen cannot be shown at all, and would wait unseen.
-            return showBox(LongWordsCut(text), caption, style, parent);
+            const wxString shown = LongWordsCut(text);
+            WriteWholeWhereCut(caption, text, shown);
+            return showBox(shown, caption, style, parent);
         }
         const wxScopedCharBuffer c = caption.utf8_str();
         const wxScopedCharBuffer t = text.utf8_str();

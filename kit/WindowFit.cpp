@@ -2,6 +2,7 @@
 
 #include "platform/Time.h"
 
+#include <dlfcn.h>
 #include <wx/control.h>
 #include <wx/display.h>
 #include <wx/frame.h>
@@ -18,6 +19,40 @@ constexpr int FIELD_TEXT_MARGIN = 2;
 bool UnderSizeGrip(wxStatusBar* status, int field)
 {
     return field == status->GetFieldsCount() - 1 && status->HasFlag(wxSTB_SIZEGRIP);
+}
+
+template <typename F>
+F Gtk(const char* name)
+{
+    return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
+}
+
+// The pixels of a one-line field beside its text (its frame and margins), as the toolkit has laid
+// the field out; -1 before that. The toolkit's own estimate of a field's width for a text takes off
+// how far the field has scrolled the text it holds, and so comes out short for a text longer than
+// the field.
+int EntryFrameWidth(wxTextCtrl* field)
+{
+    struct Rect {
+        int x, y, width, height;
+    };
+    using TypeOf = unsigned long (*)();
+    using InstanceIsA = int (*)(void*, unsigned long);
+    using Realized = int (*)(void*);
+    using Area = void (*)(void*, Rect*);
+    static const auto entryType = Gtk<TypeOf>("gtk_entry_get_type");
+    static const auto isA = Gtk<InstanceIsA>("g_type_check_instance_is_a");
+    static const auto realized = Gtk<Realized>("gtk_widget_get_realized");
+    static const auto allocation = Gtk<Area>("gtk_widget_get_allocation");
+    static const auto textArea = Gtk<Area>("gtk_entry_get_text_area");
+    void* entry = field->GetHandle();
+    if (!entry || !entryType || !isA || !realized || !allocation || !textArea || !isA(entry, entryType()) ||
+        !realized(entry))
+        return -1;
+    Rect whole{}, text{};
+    allocation(entry, &whole);
+    textArea(entry, &text);
+    return text.width > 0 && whole.width > text.width ? whole.width - text.width : -1;
 }
 } // namespace
 
@@ -87,7 +122,8 @@ void WidenToShowControls(wxFrame* frame, const std::vector<wxString>& widestStat
 int FieldWidthFor(wxTextCtrl* field, const wxString& text)
 {
     if (!field->IsMultiLine())
-        return field->GetSizeFromText(text).x;
+        return std::max(field->GetSizeFromText(text).x,
+                        field->GetTextExtent(text).x + EntryFrameWidth(field));
     if (field->HasFlag(wxTE_DONTWRAP))
         return 0;
     int width = 0;
@@ -119,18 +155,12 @@ int ChooserWidthForTimes(wxControl* chooser, const std::function<wxString(const 
 
 void WidenChooserForTimes(wxControl* chooser, const std::function<wxString(const wxDateTime&)>& label)
 {
-    const auto widen = [chooser, label] {
-        const int width = ChooserWidthForTimes(chooser, label);
-        if (width > chooser->GetSize().x) {
-            chooser->SetSize(wxSize(width, chooser->GetSize().y));
-            chooser->SetMinSize(wxSize(width, chooser->GetMinSize().y));
-        }
-    };
-    widen();
-    // The toolkit knows the chooser's frame and arrow, and so its whole width, only once it is
-    // made on the screen.
-    chooser->Bind(wxEVT_CREATE, [widen](wxWindowCreateEvent& event) {
-        widen();
-        event.Skip();
-    });
+    // Once only, before the chooser is first shown: measured again once the toolkit has laid it out,
+    // its estimate of the entry's margins grows by a few pixels that the text does not need, and a
+    // chooser widened then would move every tool beside it.
+    const int width = ChooserWidthForTimes(chooser, label);
+    if (width > chooser->GetSize().x) {
+        chooser->SetSize(wxSize(width, chooser->GetSize().y));
+        chooser->SetMinSize(wxSize(width, chooser->GetMinSize().y));
+    }
 }

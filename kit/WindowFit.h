@@ -37,7 +37,8 @@ void WidenToShowControls(wxFrame* frame, const std::vector<wxString>& widestStat
 // of several lines that wraps them, each line without a break (one that scrolls sideways needs 0).
 int FieldWidthFor(wxTextCtrl* field, const wxString& text);
 
-// The width a chooser (a combo box, a choice) needs to show entry whole in its field.
+// The width a chooser (a combo box, a choice) needs to show entry whole in its field, measured
+// before the chooser is first shown (see WidenChooserForTimes).
 int ChooserWidthFor(wxControl* chooser, const wxString& entry);
 
 // The width chooser needs to show whole each label that label gives an instant: an instant of
@@ -45,6 +46,6 @@ int ChooserWidthFor(wxControl* chooser, const wxString& entry);
 // that is not whole hours off UTC shows its minutes).
 int ChooserWidthForTimes(wxControl* chooser, const std::function<wxString(const wxDateTime&)>& label);
 
-// Widens chooser, where it is narrower, to ChooserWidthForTimes; then again once the chooser is on
-// the screen.
+// Widens chooser, where it is narrower, to ChooserWidthForTimes, measured once: call it before the
+// chooser is first shown. It keeps that width from then on, so that the tools beside it never move.
 void WidenChooserForTimes(wxControl* chooser, const std::function<wxString(const wxDateTime&)>& label);

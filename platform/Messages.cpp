@@ -5,6 +5,7 @@
 #include <wx/evtloop.h>
 #include <wx/thread.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <mutex>
@@ -268,6 +269,19 @@ wxString MessageWithCause(const wxString& text, const wxString& cause)
     return text.substr(0, end + 1) + cause + "\n" + text.substr(end + 1);
 }
 
+namespace {
+// How much of the end of a path cut to max characters around "…" is kept: its last '/' and the
+// file's name after it, where they leave room for "…" and a character of the path's start; else 0.
+size_t NameKept(const wxString& path, size_t max)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == wxString::npos || slash == 0)
+        return 0;
+    const size_t name = path.length() - slash;
+    return name + 2 <= max ? name : 0;
+}
+} // namespace
+
 wxString QuotedPartsCut(const wxString& text)
 {
     const auto edge = [](wxUniChar c) {
@@ -288,7 +302,12 @@ wxString QuotedPartsCut(const wxString& text)
             continue;
         const wxString quoted = text.substr(open + 1, close - open - 1);
         if (quoted.length() > QUOTED_TEXT_MAX) {
-            out += text.substr(from, open + 1 - from) + QuotedForMessage(quoted);
+            const size_t name = NameKept(quoted, QUOTED_TEXT_MAX);
+            const wxString shown =
+                name == 0 ? QuotedForMessage(quoted)
+                          : QuotedForMessage(quoted.substr(0, QUOTED_TEXT_MAX - 1 - name)) +
+                                wxUniChar(0x2026) + QuotedForMessage(quoted.substr(quoted.length() - name));
+            out += text.substr(from, open + 1 - from) + shown;
             from = close;
         }
         open = close;
@@ -307,8 +326,9 @@ wxString LongWordsCut(const wxString& text)
             ++end;
         const size_t length = end - start;
         if (length > LONGEST_WORD_SHOWN) {
-            const size_t head = (LONGEST_WORD_SHOWN - 1) / 2;
-            const size_t tail = LONGEST_WORD_SHOWN - 1 - head;
+            const size_t tail = std::max(LONGEST_WORD_SHOWN - 1 - (LONGEST_WORD_SHOWN - 1) / 2,
+                                         NameKept(text.substr(start, length), LONGEST_WORD_SHOWN));
+            const size_t head = LONGEST_WORD_SHOWN - 1 - tail;
             out += text.substr(start, head) + wxUniChar(0x2026) + text.substr(end - tail, tail);
         } else {
             out += text.substr(start, length);
@@ -335,6 +355,12 @@ wxString QuotedForMessage(const wxString& text)
     if (cut)
         shown += wxUniChar(0x2026); // "…"
     return shown;
+}
+
+void WriteWholeWhereCut(const wxString& caption, const wxString& text, const wxString& shown)
+{
+    if (shown != text)
+        WriteToStandardError(caption, text, "");
 }
 
 bool IsQuestion(long style)

@@ -32,15 +32,22 @@ constexpr size_t QUOTED_TEXT_MAX = 48;
 wxString QuotedForMessage(const wxString& text);
 
 // A text of another's words (the toolkit's log) with every part it quotes, between ' ' or " ",
-// cut as QuotedForMessage cuts it; the rest is kept. A quote opens after a blank, a bracket or the
-// start and closes before one or the end, so that an apostrophe (couldn't) is no quote.
+// cut as QuotedForMessage cuts it, but for a path's end: a quoted path keeps its last '/' and its
+// file's name where they fit, after as much of its start as fits and "…"; the rest is kept. A
+// quote opens after a blank, a bracket or the start and closes before one or the end, so that an
+// apostrophe (couldn't) is no quote.
 wxString QuotedPartsCut(const wxString& text);
 
 // A text as a box shows it: a word (a run without blanks, such as a long path) that the box could
 // not wrap and that would make it wider than a screen is cut in its middle to LONGEST_WORD_SHOWN
-// characters, its start and its end (a file's name) kept around "…"; the rest is kept.
+// characters, its start and its end kept around "…": the end is the path's last '/' and the file's
+// name where they fit with a character of the start, else the word's last half; the rest is kept.
 constexpr size_t LONGEST_WORD_SHOWN = 80;
 wxString LongWordsCut(const wxString& text);
+
+// Where a box shows a message cut (shown, as one of the rules above left it, is not text), writes
+// the whole text to standard error as "caption: text", so that nothing of it is lost.
+void WriteWholeWhereCut(const wxString& caption, const wxString& text, const wxString& shown);
 
 // True for a message that asks (yes/no, or with cancel) rather than only informs.
 bool IsQuestion(long style);

@@ -193,6 +193,17 @@ TEST(Messages, QuotedPartsOfAnothersTextAreCut)
         {"Directory '/home/short' couldn't be created", "Directory '/home/short' couldn't be created"},
         {"don't " + wxString(100, 'x') + " isn't", "don't " + wxString(100, 'x') + " isn't"},
         {"'" + longPath + "\n" + longPath + "'", "'" + QuotedForMessage(longPath + "\n" + longPath) + "'"},
+        // A path keeps its file's name where it fits, after its start; a line break in it still
+        // shows as a blank.
+        {"Failed to open '/data/" + wxString(350, 'f') + "/a_very_long_name_for_testing.grb'.",
+         "Failed to open '/data/" + wxString(8, 'f') + ellipsis + "/a_very_long_name_for_testing.grb'."},
+        {"Failed to open '/da\nta/" + wxString(350, 'f') + "/name.grb'",
+         "Failed to open '/da ta/" + wxString(31, 'f') + ellipsis + "/name.grb'"},
+        {"Failed to open '/data/" + wxString(350, 'f') + "/" + wxString(45, 'n') + "'",
+         "Failed to open '/" + ellipsis + "/" + wxString(45, 'n') + "'"},
+        {"Failed to open '/data/" + wxString(350, 'f') + "/" + wxString(46, 'n') + "'",
+         "Failed to open '" + QuotedForMessage("/data/" + wxString(350, 'f') + "/" + wxString(46, 'n')) +
+             "'"},
         {"unclosed '" + longPath, "unclosed '" + longPath},
         {"", ""},
     };
@@ -208,15 +219,25 @@ TEST(Messages, ABoxCutsAWordTooLongToWrap)
     const wxString ellipsis(wxUniChar(0x2026));
     const wxString fits(LONGEST_WORD_SHOWN, 'a');
     const wxString longPath = "/tmp/" + wxString(3000, 'w') + "/hicoord.xmp";
+    const wxString folder = "/data/" + wxString(350, 'f');
     const struct {
         wxString text, shown;
     } cases[] = {
         {"", ""},
-        {"Fatal Error - Could not read coast file\n" + fits, "Fatal Error - Could not read coast file\n" + fits},
+        {"Fatal Error - Could not read coast file\n" + fits,
+         "Fatal Error - Could not read coast file\n" + fits},
         {"Could not read coast file\n" + longPath + " is too long",
          "Could not read coast file\n" + longPath.Left((LONGEST_WORD_SHOWN - 1) / 2) + ellipsis +
              longPath.Right(LONGEST_WORD_SHOWN - 1 - (LONGEST_WORD_SHOWN - 1) / 2) + " is too long"},
         {"  two\t\tblanks kept ", "  two\t\tblanks kept "},
+        // A file's name longer than the word's last half is kept whole, after as much of the
+        // start as fits; one too long for that keeps its end.
+        {"Could not find valid GRIB data in file\n" + folder +
+             "/a_very_long_name_for_testing_the_box_width.grb",
+         "Could not find valid GRIB data in file\n" + folder.Left(32) + ellipsis +
+             "/a_very_long_name_for_testing_the_box_width.grb"},
+        {folder + "/" + wxString(77, 'n'), "/" + ellipsis + "/" + wxString(77, 'n')},
+        {folder + "/" + wxString(78, 'n'), folder.Left(39) + ellipsis + wxString(40, 'n')},
     };
     for (const auto& c : cases)
         EXPECT_EQ(LongWordsCut(c.text), c.shown) << c.text.Left(80);

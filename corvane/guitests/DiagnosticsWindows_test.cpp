@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/combobox.h>
+#include <wx/display.h>
 #include <wx/ffile.h>
 #include <wx/filefn.h>
 #include <wx/log.h>
@@ -425,6 +426,51 @@ TEST_F(ViewFixture, GpsDiagnosticsWindowShowsStatusAndSatellites)
     EXPECT_FALSE(window->IsShown());
     EXPECT_EQ(window->monitor.statusText, "typed");
     EXPECT_EQ(window->monitor.satId[8], "21");
+}
+
+// The window is sized to the text it opens on. A line without a break (a GPS read at the wrong
+// speed) that comes while it is open wraps in the raw field; opened on one, the window is as wide
+// as the work area allows, and opened on the usual sentences again it is as narrow as before.
+TEST_F(ViewFixture, GpsDiagnosticsWindowIsSizedToTheTextItOpensOn)
+{
+    Make();
+    CGPSTest* window = view->gpsTest;
+    ASSERT_TRUE(window);
+    // A second's batch as a receiver sends it: over 1000 characters, so that its GSV is read.
+    std::string usual = RMC_A;
+    while (usual.size() <= 1000)
+        usual += Sentence("GPGGA,123520,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
+    usual += Sentence("GPGSV,1,1,04,01,40,083,46,02,17,308,00,12,07,344,,14,22,228,45");
+    const std::string garbled = std::string(480, '\xfd') + usual;
+    const auto open = [&] {
+        Run(ID_GPS_DIAGNOSTICS);
+        guitest::SyncWithServer();
+        EXPECT_TRUE(window->IsShown());
+        return window->GetSize().x;
+    };
+    const auto close = [&] {
+        window->Close();
+        EXPECT_TRUE(guitest::RunEventsUntil([&] { return !window->IsShown(); }));
+    };
+
+    window->Process(Text(usual));
+    const int usualWidth = open();
+    window->Process(Text(garbled));
+    guitest::FlushEvents();
+    EXPECT_TRUE(window->GetEdit()->GetValue() == Text(garbled)) << "the raw field not fed";
+    EXPECT_EQ(window->GetSize().x, usualWidth) << "widened while open";
+    close();
+
+    const int garbledWidth = open();
+    EXPECT_GT(garbledWidth, usualWidth);
+    EXPECT_LE(garbledWidth, wxDisplay(window).GetClientArea().width);
+    window->Process(Text(usual));
+    guitest::FlushEvents();
+    EXPECT_EQ(window->GetSize().x, garbledWidth) << "narrowed while open";
+    close();
+
+    EXPECT_EQ(open(), usualWidth) << "kept the width of a line shown before";
+    close();
 }
 
 } // namespace

@@ -347,13 +347,20 @@ TEST(GuiMessageService, BoxesOnlyOnTheGuiThread)
     wxFrame frame(nullptr, wxID_ANY, "parent");
 
     // On the GUI thread: shown at once, with its parent, and the answer comes back.
+    testing::internal::CaptureStderr();
     EXPECT_EQ(ShowMessage("Delete?", "Message", wxYES_NO, &frame), wxNO);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "a message shown whole";
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].parent, &frame);
-    // A path too long to wrap is cut in the box, which would not fit a screen (and not show).
-    EXPECT_EQ(ShowMessage("Could not read\n/" + wxString(3000, 'w') + "/locoord.xmp"), wxNO);
+    // A path too long to wrap is cut in the box, which would not fit a screen (and not show);
+    // standard error gets the whole text.
+    const wxString path = "/" + wxString(3000, 'w') + "/locoord.xmp";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ShowMessage("Could not read\n" + path, "Bad Data"), wxNO);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              ("Bad Data: Could not read\n" + path + "\n").utf8_string());
     ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[1].text, "Could not read\n" + LongWordsCut("/" + wxString(3000, 'w') + "/locoord.xmp"));
+    EXPECT_EQ(shown[1].text, "Could not read\n" + LongWordsCut(path));
     shown.pop_back();
 
     // From another thread: the caller does not wait; a notice is shown later on the GUI thread,
@@ -426,10 +433,15 @@ TEST(GuiMessageService, TheToolkitsLogWaitsItsTurnInTheQueue)
         --depth;
         return (style & wxYES_NO) ? int(wxNO) : int(wxOK);
     });
+    testing::internal::CaptureStderr();
     wxLogMessage("Warning: Elements are %d days old", 940);
     EXPECT_TRUE(shown.empty()) << "not shown from inside the code that logged";
     EXPECT_TRUE(guitest::RunEventsUntil([&] { return shown.size() == 3; }));
     guitest::FlushEvents();
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find((app + " Error: Directory '" + longFolder + "' couldn't be created").utf8_string()),
+              std::string::npos)
+        << "the whole text of a cut quote on standard error";
     SetMessageHandler({});
     delete wxLog::SetActiveTarget(new wxLogStderr);
     ASSERT_EQ(shown.size(), 3u);

@@ -60,6 +60,44 @@ std::vector<int> ToolsInOverflow(wxFrame* frame)
     return hidden;
 }
 
+int TextRoom(wxControl* chooser)
+{
+    struct Rect {
+        int x, y, width, height;
+    };
+    using TypeOf = unsigned long (*)();
+    using InstanceIsA = int (*)(void*, unsigned long);
+    using Child = void* (*)(void*);
+    using Area = void (*)(void*, Rect*);
+    using Preferred = void (*)(void*, int*, int*);
+    static const auto entryType = Gtk<TypeOf>("gtk_entry_get_type");
+    static const auto isA = Gtk<InstanceIsA>("g_type_check_instance_is_a");
+    static const auto child = Gtk<Child>("gtk_bin_get_child");
+    static const auto textArea = Gtk<Area>("gtk_entry_get_text_area");
+    static const auto allocation = Gtk<Area>("gtk_widget_get_allocation");
+    static const auto preferred = Gtk<Preferred>("gtk_widget_get_preferred_width");
+    if (!entryType || !isA || !child || !textArea || !allocation || !preferred)
+        return -1;
+    void* shown = chooser->GetHandle();
+    if (shown && !isA(shown, entryType()))
+        shown = child(shown);
+    if (!shown)
+        return -1;
+    Rect room{};
+    if (isA(shown, entryType())) {
+        textArea(shown, &room);
+        return room.width;
+    }
+    allocation(shown, &room);
+    int least = 0, natural = 0;
+    preferred(shown, &least, &natural);
+    auto* entries = dynamic_cast<wxItemContainer*>(chooser);
+    const wxString text = entries && entries->GetSelection() != wxNOT_FOUND
+                              ? entries->GetString(entries->GetSelection())
+                              : wxString();
+    return room.width - (natural - (text.empty() ? 0 : chooser->GetTextExtent(text).x));
+}
+
 std::vector<int> CutToolbarControls(wxFrame* frame)
 {
     std::vector<int> cut;
@@ -72,13 +110,37 @@ std::vector<int> CutToolbarControls(wxFrame* frame)
         auto* entries = dynamic_cast<wxItemContainer*>(control);
         if (!entries)
             continue;
+        const int room = TextRoom(control);
         for (unsigned e = 0; e < entries->GetCount(); ++e)
-            if (ChooserWidthFor(control, entries->GetString(e)) > control->GetSize().x) {
+            if (room < control->GetTextExtent(entries->GetString(e)).x) {
                 cut.push_back(i);
                 break;
             }
     }
     return cut;
+}
+
+std::vector<int> ToolPlaces(wxFrame* frame)
+{
+    struct Rect {
+        int x, y, width, height;
+    };
+    using ItemCount = int (*)(void*);
+    using NthItem = void* (*)(void*, int);
+    using Allocation = void (*)(void*, Rect*);
+    static const auto count = Gtk<ItemCount>("gtk_toolbar_get_n_items");
+    static const auto nth = Gtk<NthItem>("gtk_toolbar_get_nth_item");
+    static const auto allocation = Gtk<Allocation>("gtk_widget_get_allocation");
+    std::vector<int> places;
+    void* bar = frame->GetToolBar() ? GtkToolbarWidget(frame->GetToolBar()) : nullptr;
+    if (!bar || !count || !nth || !allocation)
+        return places;
+    for (int i = 0; i < count(bar); ++i) {
+        Rect at{};
+        allocation(nth(bar, i), &at);
+        places.push_back(at.x);
+    }
+    return places;
 }
 
 std::vector<int> CutStatusFields(wxFrame* frame)

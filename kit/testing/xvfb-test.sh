@@ -1,7 +1,8 @@
 #!/bin/sh
 # Runs a GUI test program on a private Xvfb display of its own. Xvfb picks a free display
 # number itself (-displayfd), so parallel CTest runs never race for one as `xvfb-run -a` can.
-# The server is ended by its process id when the test is done.
+# The server is ended by its process id when the test is done. NIMBRA_TEST_SCREEN gives another
+# screen size than 1280x1024 (WIDTHxHEIGHT).
 set -u
 if [ $# -eq 0 ]; then
     echo "usage: $0 program [arguments...]" >&2
@@ -14,7 +15,7 @@ for a in "$@"; do
 done
 
 dir=$(mktemp -d "${TMPDIR:-/tmp}/nimbra-xvfb.XXXXXX") || exit 1
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "${NIMBRA_TEST_SCREEN:-1280x1024}x24" -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/xvfb.log" &
 xvfb=$!
 cleanup() {
     kill "$xvfb" 2>/dev/null

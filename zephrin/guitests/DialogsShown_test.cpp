@@ -1,6 +1,6 @@
 // The chart viewer's own dialogs, shown with the texts they are given: each control is drawn whole
 // and the toolkit warns of none. (Its forms of nav/ are shown in nav's tests.) Its toolbars'
-// record chooser shows each entry whole.
+// record chooser shows each entry whole, and keeps its width.
 #include "kit/Report.h"
 #include "kit/testing/GuiTest.h"
 #include "kit/testing/ModalRun.h"
@@ -16,6 +16,7 @@
 #include <wx/combobox.h>
 #include <wx/frame.h>
 #include <wx/toolbar.h>
+#include <wx/uiaction.h>
 
 #include <functional>
 #include <vector>
@@ -74,6 +75,57 @@ TEST(DialogsShown, RecordChooserShowsEachEntryWhole)
             EXPECT_EQ(testhooks::CutToolbarControls(frame), std::vector<int>())
                 << zone << (layout == ToolbarLayout::MainFrame ? " main frame" : " chart window") << ": "
                 << chooser->GetString(4) << " in " << chooser->GetSize().x << " pixels";
+            frame->Destroy();
+            guitest::FlushEvents();
+        }
+}
+
+// The chooser is measured once, before the toolbar is first shown: neither the first showing, nor
+// the chooser coming out of the toolbar's overflow as a narrow window is widened, nor its list
+// opened and closed, moves a tool.
+TEST(DialogsShown, RecordChooserKeepsItsWidthAndTheToolsTheirPlaces)
+{
+    for (ToolbarLayout layout : {ToolbarLayout::ChartWindow, ToolbarLayout::MainFrame})
+        for (int firstWidth : {1200, 400}) {
+            SCOPED_TRACE(wxString::Format("%s, first %d pixels wide",
+                                          layout == ToolbarLayout::MainFrame ? "main frame" : "chart window",
+                                          firstWidth));
+            auto* frame = new wxFrame(nullptr, wxID_ANY, "chart", wxDefaultPosition, wxSize(firstWidth, 400));
+            MyToolBarFunc(frame, layout, true);
+            auto* chooser = wxDynamicCast(frame->GetToolBar()->FindControl(ID_GRBCOMBO), wxComboBox);
+            ASSERT_NE(chooser, nullptr);
+            const int measured = chooser->GetSize().x;
+            for (int month = 1; month <= 12; ++month) {
+                WaveData record;
+                record.validTime = UtcInstant(2024, month, 28, 23, 45);
+                chooser->Append(ChooserLabel(record));
+            }
+            chooser->SetSelection(4);
+            bool opened = false, closed = false;
+            chooser->Bind(wxEVT_COMBOBOX_DROPDOWN, [&](wxCommandEvent&) { opened = true; });
+            chooser->Bind(wxEVT_COMBOBOX_CLOSEUP, [&](wxCommandEvent&) { closed = true; });
+            frame->Show();
+            guitest::SyncWithServer();
+            frame->SetSize(1200, 400);
+            EXPECT_TRUE(guitest::RunEventsUntil([&] { return testhooks::ToolsInOverflow(frame).empty(); }));
+            guitest::SyncWithServer();
+            EXPECT_EQ(chooser->GetSize().x, measured) << "widened once shown";
+            const std::vector<int> places = testhooks::ToolPlaces(frame);
+            ASSERT_FALSE(places.empty());
+
+            // The list opened by a click on the chooser's arrow, closed by Escape.
+            wxUIActionSimulator person;
+            const wxRect at = chooser->GetScreenRect();
+            person.MouseMove(at.GetRight() - at.GetHeight() / 2, at.GetTop() + at.GetHeight() / 2);
+            guitest::SyncWithServer();
+            person.MouseClick();
+            EXPECT_TRUE(guitest::RunEventsUntil([&] { return opened; }));
+            person.Char(WXK_ESCAPE);
+            EXPECT_TRUE(guitest::RunEventsUntil([&] { return closed; }));
+            guitest::SyncWithServer();
+            EXPECT_EQ(chooser->GetSize().x, measured) << "widened by its list";
+            EXPECT_EQ(testhooks::ToolPlaces(frame), places) << "a tool moved";
+            EXPECT_EQ(testhooks::CutToolbarControls(frame), std::vector<int>());
             frame->Destroy();
             guitest::FlushEvents();
         }
