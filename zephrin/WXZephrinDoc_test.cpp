@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -748,6 +749,65 @@ TEST_F(ChartDocTest, FrameworkOpenNamesTheDocumentAndRedraws)
     doc->Modify(true); // every change of state redraws
     EXPECT_EQ(owned->updates, 1);
     EXPECT_TRUE(doc->IsModified());
+}
+
+// What a view is asked to draw: the document's records and layers as each update finds them, and
+// how many messages were told by then.
+class SeeingView : public wxView {
+public:
+    struct Seen {
+        bool gribLoaded, layers, key;
+        size_t messages;
+    };
+    explicit SeeingView(const MessageRecorder& messages) : messages(messages) {}
+    void OnDraw(wxDC*) override {}
+    void OnUpdate(wxView*, wxObject*) override
+    {
+        auto* doc = static_cast<WXZephrinDoc*>(GetDocument());
+        seen.push_back({doc->gribLoaded, doc->showVectors || doc->showBitmap || doc->showContours,
+                        doc->showKey, messages.Count()});
+    }
+    const MessageRecorder& messages;
+    std::vector<Seen> seen;
+};
+
+// A file that does not open, after one that did, by the ways that open one into the document
+// itself: the views are drawn again once its records are gone, before the box tells of the failure
+// (whose own event loop paints the window below it).
+TEST_F(ChartDocTest, AFailedOpenIsDrawnWithoutTheRecordsBeforeItIsTold)
+{
+    const wxString good = Write("press.grb", ScalarRecords(2, 2));
+    WriteText(folder + "/notes.grb", "Passage notes\n");
+    struct Case {
+        const char* way;
+        std::function<void(WXZephrinDoc&, const wxString&)> open;
+    } cases[] = {
+        {"framework open", [](WXZephrinDoc& doc, const wxString& path) { doc.OnOpenDocument(path); }},
+        {"recent list",
+         [](WXZephrinDoc& doc, const wxString& path) {
+             doc.GetDocumentManager()->AddFileToHistory(path);
+             wxCommandEvent recent(wxEVT_MENU, wxID_FILE1);
+             doc.OnMRUFile(recent);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        wxDocManager manager;
+        auto* doc = new WXZephrinDoc;
+        auto owned = std::make_unique<SeeingView>(messages); // deletes the document, its last view
+        owned->SetDocument(doc);
+        ASSERT_TRUE(doc->OpenGrib(good));
+        ASSERT_TRUE(doc->showKey && doc->showBitmap);
+        messages.Clear();
+        owned->seen.clear();
+
+        c.open(*doc, folder + "/notes.grb");
+        ASSERT_EQ(messages.Count(), 1u);
+        ASSERT_FALSE(owned->seen.empty());
+        const SeeingView::Seen& last = owned->seen.back();
+        EXPECT_FALSE(last.gribLoaded || last.layers || last.key);
+        EXPECT_EQ(last.messages, 0u);
+    }
 }
 
 TEST_F(ChartDocTest, TrackFileFillsTheReports)
