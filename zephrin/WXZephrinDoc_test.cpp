@@ -194,9 +194,9 @@ TEST_F(ChartDocTest, PlainWindFileGivesLabelsRecordsAndCentre)
     EXPECT_EQ(doc->windData.vectorCount, 20);
     ASSERT_EQ(doc->vectorLabelCount, 10);
     EXPECT_EQ(doc->bitmapLabelCount, 0);
-    EXPECT_EQ(doc->vectorLabels[0], "Mar-05 00:00");
-    EXPECT_EQ(doc->vectorLabels[1], "Mar-05 06:00");
-    EXPECT_EQ(doc->vectorLabels[9], "Mar-07 06:00");
+    EXPECT_EQ(doc->vectorLabels[0], wxString("Mar-05 00:00"));
+    EXPECT_EQ(doc->vectorLabels[1], wxString("Mar-05 06:00"));
+    EXPECT_EQ(doc->vectorLabels[9], wxString("Mar-07 06:00"));
     // Sorted by time, U before V of the same time: the U records are the even ones.
     for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(doc->vectorLabelRecord[i], 2 * i);
@@ -218,7 +218,7 @@ TEST_F(ChartDocTest, LabelsFollowTheLocalZone)
     const wxString path = Write("wind.grb", {Record(33, 0), Record(34, 0)});
     struct Case {
         const char* zone;
-        const char* label;
+        wxString label;
     } cases[] = {
         {"UTC0", "Mar-05 00:00"},
         {"CET-1CEST,M3.5.0,M10.5.0/3", "Mar-05 01:00"},
@@ -279,9 +279,9 @@ TEST_F(ChartDocTest, SampleForecastMadeByEccodes)
         EXPECT_EQ(doc->windData.scalarCount, 13);
         ASSERT_EQ(doc->vectorLabelCount, 13);
         ASSERT_EQ(doc->bitmapLabelCount, 13);
-        EXPECT_EQ(doc->vectorLabels[0], "Mar-14 00:00");
-        EXPECT_EQ(doc->vectorLabels[12], "Mar-17 00:00");
-        EXPECT_EQ(doc->bitmapLabels[12], "Mar-17 00:00");
+        EXPECT_EQ(doc->vectorLabels[0], wxString("Mar-14 00:00"));
+        EXPECT_EQ(doc->vectorLabels[12], wxString("Mar-17 00:00"));
+        EXPECT_EQ(doc->bitmapLabels[12], wxString("Mar-17 00:00"));
         EXPECT_TRUE(doc->windData.hasWind && doc->windData.isPressureField);
         EXPECT_TRUE(doc->showVectors && doc->showBitmap && doc->showContours && doc->showKey);
         // 70N..10N: 40; 80W..10E: opposite signs, h = (80 + 10) / 2, 10 - 45.
@@ -385,7 +385,7 @@ TEST_F(ChartDocTest, FailedOpensShowNothingStaleUnderTheNewName)
         EXPECT_FALSE(doc->OpenGrib(path));
         ASSERT_EQ(messages.Count(), 1u);
         EXPECT_EQ(messages.Messages()[0].text, c.message);
-        EXPECT_EQ(messages.Messages()[0].caption, "Bad Data");
+        EXPECT_EQ(messages.Messages()[0].caption, wxString("Bad Data"));
         EXPECT_TRUE(messages.Messages()[0].style & wxICON_ERROR);
         if (c.message.StartsWith("Could not unpack"))
             EXPECT_FALSE(wxFileExists(doc->WorkFilePath()));
@@ -511,8 +511,8 @@ TEST_F(ChartDocTest, StackingJoinsVectorAndScalarFiles)
         if (c.warned) {
             EXPECT_EQ(
                 messages.Messages()[0].text,
-                "Warning - Stacked Gribs have different number of records\n Some data will not be displayed");
-            EXPECT_EQ(messages.Messages()[0].caption, "Message");
+                wxString("Warning - Stacked Gribs have different number of records\n Some data will not be displayed"));
+            EXPECT_EQ(messages.Messages()[0].caption, wxString("Message"));
         }
         EXPECT_EQ(doc->windData.vectorCount, c.vectorCount);
         EXPECT_EQ(doc->windData.scalarCount, c.scalarCount);
