@@ -253,7 +253,7 @@ TEST_F(ChartReopen, AGoodFileFromTheRecentListAfterABadOneFromTheCommandLine)
     services.fileToOpen = notes;
     ASSERT_NE(manager.CreateDocument("", wxDOC_NEW), nullptr);
     ASSERT_EQ(messages.Count(), 1u);
-    EXPECT_EQ(messages.Messages()[0].caption, "Bad Data");
+    EXPECT_EQ(messages.Messages()[0].caption, wxString("Bad Data"));
     wxFrame* frame = ChartFrame();
     ASSERT_NE(frame, nullptr);
     auto* view = wxDynamicCast(manager.GetDocumentsVector().front()->GetFirstView(), WXZephrinView);
@@ -342,7 +342,7 @@ TEST_P(ChartReopenWays, ABadFileAfterAGoodOneLeavesNothingOfItOnShow)
 
     Open(frame, notes);
     ASSERT_EQ(messages.Count(), 1u);
-    EXPECT_EQ(messages.Messages()[0].caption, "Bad Data");
+    EXPECT_EQ(messages.Messages()[0].caption, wxString("Bad Data"));
     EXPECT_TRUE(guitest::RunEventsUntil([&] { return frame->GetTitle() == "Tormalin 9.53 " + notes; }))
         << frame->GetTitle();
     EXPECT_EQ(PixelsApart(underBox, blank), 0u) << "while the box is up";
