@@ -13,6 +13,7 @@
 #include <wx/string.h>
 
 class wxComboBox;
+struct DecodeOutcome;
 struct RecordLabels;
 
 class WXZephrinDoc : public wxDocument {
@@ -35,8 +36,8 @@ public:
     void Modify(bool modified) override;
 
     // Opens a GRIB file (plain, or bzip2 by its name) into the field store, replacing the loaded
-    // records or, with the Stack Gribs switch, adding to them. True when records were decoded. It
-    // does not redraw; its callers do.
+    // records or, with the Stack Gribs switch, adding to them. True when records were decoded; its
+    // callers redraw then. A failure redraws by itself (OpenFailed), whichever way the file came.
     bool OpenGrib(wxString path);
 
     // Opening GRIB files.
@@ -145,6 +146,15 @@ private:
     // open adds to the loaded records, unless the open before it already joined a vector and a
     // scalar file. Says how the store starts.
     GribLoadStart StartOpen();
+    // The stages of OpenGrib. The file read into the store, behind a progress dialog for a long read.
+    DecodeOutcome DecodeFile(const wxString& path, GribLoadStart start);
+    // What a failed open leaves: the chart as it was (a failed stacked open) or one without
+    // records, drawn again before the failure is told. Returns false.
+    bool OpenFailed(const DecodeOutcome& decoded, const wxString& previousPath);
+    // A stacked file joined to the loaded one; the stack switch goes off.
+    void JoinStack();
+    // The layers of the loaded kinds on, at the first record.
+    void SwitchLayersOn();
     // The label tables and the chooser entries of an open.
     void TakeLabels(const RecordLabels& labels);
     void ChooseTool(bool* tool);

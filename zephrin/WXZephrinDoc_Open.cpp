@@ -1,6 +1,7 @@
 // Opening GRIB files into the chart document: the open command, the framework's document
 // opening, the recent-file list and OpenGrib, which runs the stages of zephrin/actions/GribOpen
-// and does the window's part: the chooser, the messages and the layer switches.
+// and does the window's part: the chooser, the messages and the layer switches, and after a
+// failure the redraw, which every way of opening a file passes through.
 #include "zephrin/WXZephrinDoc.h"
 
 #include "kit/ReadProgressDialog.h"
@@ -45,9 +46,8 @@ void WXZephrinDoc::OnPlotGrib(wxCommandEvent&)
     }
     if (manager)
         manager->SetLastDirectory(wxPathOnly(dialog.GetPath()));
-    // Also after a failure: a file that took the records away leaves no chart of them on show.
-    OpenGrib(dialog.GetPath());
-    UpdateAllViews();
+    if (OpenGrib(dialog.GetPath()))
+        UpdateAllViews();
 }
 
 void WXZephrinDoc::OnMRUFile(wxCommandEvent& event)
@@ -123,41 +123,15 @@ bool WXZephrinDoc::OpenGrib(wxString path)
     FindRecordCombo();
     AddToFileHistory(path);
     ++openCount;
-
-    CWindComponent& store = windData;
     const GribLoadStart start = StartOpen();
-
     const wxString previousPath = gribPath;
     gribPath = path;
 
-    // A failed open must not leave the earlier chart on show under the new name: with records
-    // still counted the chart stays as it was and the name goes back; without any the GRIB layers
-    // go off, so that the window shows no field of records that are gone and a file opened next
-    // starts as in a new chart.
-    auto failed = [&](const wxString& message) {
-        if (!message.empty())
-            ShowMessage(message, "Bad Data", wxOK | wxICON_ERROR);
-        if (store.vectorCount > 0 || store.scalarCount > 0) {
-            gribPath = previousPath;
-        } else {
-            gribLoaded = false;
-            vectorLabelCount = bitmapLabelCount = recordIndex = 0;
-            vectorAvailable = showVectors = showBitmap = showContours = false;
-            if (recordCombo)
-                recordCombo->Clear();
-        }
-        return false;
-    };
-
-    DecodeOutcome decoded;
-    {
-        ReadProgressDialog progress("Opening a Grib File", path);
-        decoded = OpenIntoStore(store, path, WorkFilePath(), start, progress.Callback());
-    }
+    const DecodeOutcome decoded = DecodeFile(path, start);
+    if (!decoded.decoded)
+        return OpenFailed(decoded, previousPath);
     if (!decoded.notice.empty())
         ShowMessage(decoded.notice, "Message", wxOK | wxCENTRE);
-    if (!decoded.decoded)
-        return failed(decoded.cancelled ? wxString() : decoded.error);
     // A replacing open takes the earlier entries and field switch away once it has records of its own.
     if (start == GribLoadStart::Fresh) {
         if (recordCombo)
@@ -167,36 +141,71 @@ bool WXZephrinDoc::OpenGrib(wxString path)
     if (!decoded.warning.empty())
         ShowMessage(decoded.warning, "Message", wxOK | wxICON_WARNING);
 
-    SortByValidTime(store);
-
+    SortByValidTime(windData);
     thyrFile = path.Lower().Contains("thyr");
     recordIndex = vectorLabelCount = bitmapLabelCount = 0;
     gribLoaded = true;
-
-    if (stackGribs) {
-        const StackJoin join = JoinStackedFiles(store);
-        if (join == StackJoin::Trimmed) {
-            if (recordCombo)
-                recordCombo->Clear();
-            ShowMessage("Warning - Stacked Gribs have different number of records\n Some data will not "
-                        "be displayed",
-                        "Message", wxOK | wxCENTRE);
-        } else if (join == StackJoin::OneKind) {
-            openCount = 0;
-        }
-        stackGribs = false;
-    }
-
-    TakeLabels(LabelRecords(store, kMaxLabels, recordCombo ? recordCombo->GetCount() : 0));
-
-    if (ScalarKindLoaded())
-        renderImage = showBitmap = showContours = showKey = true;
-    SelectComboEntry(0);
-    vectorAvailable = showVectors = VectorKindLoaded();
-
-    if (const std::optional<ChartCentre> centre = CentreOnRecords(store, showVectors, showBitmap)) {
+    if (stackGribs)
+        JoinStack();
+    TakeLabels(LabelRecords(windData, kMaxLabels, recordCombo ? recordCombo->GetCount() : 0));
+    SwitchLayersOn();
+    if (const std::optional<ChartCentre> centre = CentreOnRecords(windData, showVectors, showBitmap)) {
         lat = centre->lat;
         lon = centre->lon;
     }
     return true;
+}
+
+DecodeOutcome WXZephrinDoc::DecodeFile(const wxString& path, GribLoadStart start)
+{
+    ReadProgressDialog progress("Opening a Grib File", path);
+    return OpenIntoStore(windData, path, WorkFilePath(), start, progress.Callback());
+}
+
+bool WXZephrinDoc::OpenFailed(const DecodeOutcome& decoded, const wxString& previousPath)
+{
+    // A failed open must not leave the earlier chart on show under the new name: with records
+    // still counted the chart stays as it was and the name goes back; without any the GRIB layers
+    // and the key go off, so that the window shows no field of records that are gone and a file
+    // opened next starts as in a new chart.
+    if (windData.vectorCount > 0 || windData.scalarCount > 0) {
+        gribPath = previousPath;
+    } else {
+        gribLoaded = false;
+        vectorLabelCount = bitmapLabelCount = recordIndex = 0;
+        vectorAvailable = showVectors = showBitmap = showContours = showKey = false;
+        if (recordCombo)
+            recordCombo->Clear();
+    }
+    // Drawn again here, whichever way the file came, and before the boxes: a box's own event loop
+    // paints the window, which then shows what is left, not the records that went.
+    UpdateAllViews();
+    if (!decoded.notice.empty())
+        ShowMessage(decoded.notice, "Message", wxOK | wxCENTRE);
+    if (!decoded.cancelled && !decoded.error.empty())
+        ShowMessage(decoded.error, "Bad Data", wxOK | wxICON_ERROR);
+    return false;
+}
+
+void WXZephrinDoc::JoinStack()
+{
+    const StackJoin join = JoinStackedFiles(windData);
+    if (join == StackJoin::Trimmed) {
+        if (recordCombo)
+            recordCombo->Clear();
+        ShowMessage("Warning - Stacked Gribs have different number of records\n Some data will not "
+                    "be displayed",
+                    "Message", wxOK | wxCENTRE);
+    } else if (join == StackJoin::OneKind) {
+        openCount = 0;
+    }
+    stackGribs = false;
+}
+
+void WXZephrinDoc::SwitchLayersOn()
+{
+    if (ScalarKindLoaded())
+        renderImage = showBitmap = showContours = showKey = true;
+    SelectComboEntry(0);
+    vectorAvailable = showVectors = VectorKindLoaded();
 }

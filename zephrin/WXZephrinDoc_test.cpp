@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -193,9 +194,9 @@ TEST_F(ChartDocTest, PlainWindFileGivesLabelsRecordsAndCentre)
     EXPECT_EQ(doc->windData.vectorCount, 20);
     ASSERT_EQ(doc->vectorLabelCount, 10);
     EXPECT_EQ(doc->bitmapLabelCount, 0);
-    EXPECT_EQ(doc->vectorLabels[0], "Mar-05 00:00");
-    EXPECT_EQ(doc->vectorLabels[1], "Mar-05 06:00");
-    EXPECT_EQ(doc->vectorLabels[9], "Mar-07 06:00");
+    EXPECT_EQ(doc->vectorLabels[0], wxString("Mar-05 00:00"));
+    EXPECT_EQ(doc->vectorLabels[1], wxString("Mar-05 06:00"));
+    EXPECT_EQ(doc->vectorLabels[9], wxString("Mar-07 06:00"));
     // Sorted by time, U before V of the same time: the U records are the even ones.
     for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(doc->vectorLabelRecord[i], 2 * i);
@@ -217,7 +218,7 @@ TEST_F(ChartDocTest, LabelsFollowTheLocalZone)
     const wxString path = Write("wind.grb", {Record(33, 0), Record(34, 0)});
     struct Case {
         const char* zone;
-        const char* label;
+        wxString label;
     } cases[] = {
         {"UTC0", "Mar-05 00:00"},
         {"CET-1CEST,M3.5.0,M10.5.0/3", "Mar-05 01:00"},
@@ -278,9 +279,9 @@ TEST_F(ChartDocTest, SampleForecastMadeByEccodes)
         EXPECT_EQ(doc->windData.scalarCount, 13);
         ASSERT_EQ(doc->vectorLabelCount, 13);
         ASSERT_EQ(doc->bitmapLabelCount, 13);
-        EXPECT_EQ(doc->vectorLabels[0], "Mar-14 00:00");
-        EXPECT_EQ(doc->vectorLabels[12], "Mar-17 00:00");
-        EXPECT_EQ(doc->bitmapLabels[12], "Mar-17 00:00");
+        EXPECT_EQ(doc->vectorLabels[0], wxString("Mar-14 00:00"));
+        EXPECT_EQ(doc->vectorLabels[12], wxString("Mar-17 00:00"));
+        EXPECT_EQ(doc->bitmapLabels[12], wxString("Mar-17 00:00"));
         EXPECT_TRUE(doc->windData.hasWind && doc->windData.isPressureField);
         EXPECT_TRUE(doc->showVectors && doc->showBitmap && doc->showContours && doc->showKey);
         // 70N..10N: 40; 80W..10E: opposite signs, h = (80 + 10) / 2, 10 - 45.
@@ -384,7 +385,7 @@ TEST_F(ChartDocTest, FailedOpensShowNothingStaleUnderTheNewName)
         EXPECT_FALSE(doc->OpenGrib(path));
         ASSERT_EQ(messages.Count(), 1u);
         EXPECT_EQ(messages.Messages()[0].text, c.message);
-        EXPECT_EQ(messages.Messages()[0].caption, "Bad Data");
+        EXPECT_EQ(messages.Messages()[0].caption, wxString("Bad Data"));
         EXPECT_TRUE(messages.Messages()[0].style & wxICON_ERROR);
         if (c.message.StartsWith("Could not unpack"))
             EXPECT_FALSE(wxFileExists(doc->WorkFilePath()));
@@ -510,8 +511,8 @@ TEST_F(ChartDocTest, StackingJoinsVectorAndScalarFiles)
         if (c.warned) {
             EXPECT_EQ(
                 messages.Messages()[0].text,
-                "Warning - Stacked Gribs have different number of records\n Some data will not be displayed");
-            EXPECT_EQ(messages.Messages()[0].caption, "Message");
+                wxString("Warning - Stacked Gribs have different number of records\n Some data will not be displayed"));
+            EXPECT_EQ(messages.Messages()[0].caption, wxString("Message"));
         }
         EXPECT_EQ(doc->windData.vectorCount, c.vectorCount);
         EXPECT_EQ(doc->windData.scalarCount, c.scalarCount);
@@ -748,6 +749,65 @@ TEST_F(ChartDocTest, FrameworkOpenNamesTheDocumentAndRedraws)
     doc->Modify(true); // every change of state redraws
     EXPECT_EQ(owned->updates, 1);
     EXPECT_TRUE(doc->IsModified());
+}
+
+// What a view is asked to draw: the document's records and layers as each update finds them, and
+// how many messages were told by then.
+class SeeingView : public wxView {
+public:
+    struct Seen {
+        bool gribLoaded, layers, key;
+        size_t messages;
+    };
+    explicit SeeingView(const MessageRecorder& messages) : messages(messages) {}
+    void OnDraw(wxDC*) override {}
+    void OnUpdate(wxView*, wxObject*) override
+    {
+        auto* doc = static_cast<WXZephrinDoc*>(GetDocument());
+        seen.push_back({doc->gribLoaded, doc->showVectors || doc->showBitmap || doc->showContours,
+                        doc->showKey, messages.Count()});
+    }
+    const MessageRecorder& messages;
+    std::vector<Seen> seen;
+};
+
+// A file that does not open, after one that did, by the ways that open one into the document
+// itself: the views are drawn again once its records are gone, before the box tells of the failure
+// (whose own event loop paints the window below it).
+TEST_F(ChartDocTest, AFailedOpenIsDrawnWithoutTheRecordsBeforeItIsTold)
+{
+    const wxString good = Write("press.grb", ScalarRecords(2, 2));
+    WriteText(folder + "/notes.grb", "Passage notes\n");
+    struct Case {
+        const char* way;
+        std::function<void(WXZephrinDoc&, const wxString&)> open;
+    } cases[] = {
+        {"framework open", [](WXZephrinDoc& doc, const wxString& path) { doc.OnOpenDocument(path); }},
+        {"recent list",
+         [](WXZephrinDoc& doc, const wxString& path) {
+             doc.GetDocumentManager()->AddFileToHistory(path);
+             wxCommandEvent recent(wxEVT_MENU, wxID_FILE1);
+             doc.OnMRUFile(recent);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        wxDocManager manager;
+        auto* doc = new WXZephrinDoc;
+        auto owned = std::make_unique<SeeingView>(messages); // deletes the document, its last view
+        owned->SetDocument(doc);
+        ASSERT_TRUE(doc->OpenGrib(good));
+        ASSERT_TRUE(doc->showKey && doc->showBitmap);
+        messages.Clear();
+        owned->seen.clear();
+
+        c.open(*doc, folder + "/notes.grb");
+        ASSERT_EQ(messages.Count(), 1u);
+        ASSERT_FALSE(owned->seen.empty());
+        const SeeingView::Seen& last = owned->seen.back();
+        EXPECT_FALSE(last.gribLoaded || last.layers || last.key);
+        EXPECT_EQ(last.messages, 0u);
+    }
 }
 
 TEST_F(ChartDocTest, TrackFileFillsTheReports)

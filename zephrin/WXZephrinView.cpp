@@ -250,7 +250,8 @@ void WXZephrinView::OnUpdate(wxView*, wxObject*)
     ZephrinServices* services = Services();
     if (services && !services->fileToOpen.empty()) {
         const wxString path = services->fileToOpen;
-        // One hand-over only, even when the open fails or reports a message.
+        // One hand-over only, even when the open fails or reports a message (a failed open draws
+        // the chart again itself, through an update inside this one).
         services->fileToOpen.clear();
         if (WXZephrinDoc* doc = Doc()) {
             if (path.Contains(".trk") || path.Contains(".TRK"))

@@ -79,9 +79,8 @@ void WXZephrinView::Drop(wxDropFilesEvent& event)
     if (KindOfChartFile(*path) == ChartFileKind::Track) {
         doc->OpenYotreps(*path);
         OnUpdate(this, nullptr);
-    } else {
-        // A GRIB file that does not open has reported itself; the chart shows what is left.
-        doc->OpenGrib(*path);
+    } else if (doc->OpenGrib(*path)) {
+        // One that does not open has reported itself and been drawn as what is left.
         OnUpdate(this, nullptr);
     }
 }

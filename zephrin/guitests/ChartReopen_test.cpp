@@ -1,6 +1,7 @@
 // A chart window as the program makes it, given a file from the command line that is not GRIB: the
 // good file opened next from the recent list works as it does on its own, the record chooser, the
-// stepping commands and the layer switches included.
+// stepping commands and the layer switches included. The other order, by the ways a file comes
+// into a chart window in the program's own process: the chart shows nothing of the good file.
 #include "core/GribWriter_testutil.h"
 #include "kit/Ticker.h"
 #include "kit/testing/GuiTest.h"
@@ -8,6 +9,7 @@
 #include "platform/Settings.h"
 #include "platform/TimeZone_testutil.h"
 #include "platform/testing/MessageRecorder.h"
+#include "zephrin/MyCanvas.h"
 #include "zephrin/WXZephrinApp.h"
 #include "zephrin/WXZephrinChildFrame.h"
 #include "zephrin/WXZephrinDoc.h"
@@ -19,15 +21,18 @@
 
 #include <gtest/gtest.h>
 #include <wx/combobox.h>
+#include <wx/dnd.h>
 #include <wx/docview.h>
 #include <wx/ffile.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
 #include <wx/modalhook.h>
+#include <wx/statusbr.h>
 #include <wx/stopwatch.h>
 #include <wx/toolbar.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -109,10 +114,23 @@ protected:
         before = InstallServices(&services);
         // The recent list of an earlier session.
         manager.AddFileToHistory(sample);
+        // A new chart is centred where the sample's records put it.
+        store->Write("LAT", 40);
+        store->Write("LON", -35);
+        // A box over the chart windows, as a person's is: its own event loop paints them while it
+        // is up, here at once as each message comes.
+        recorded = SetMessageHandler(
+            [this](const wxString& text, const wxString& caption, long style, wxWindow* parent) {
+                for (wxDocument* doc : manager.GetDocumentsVector())
+                    if (auto* view = wxDynamicCast(doc->GetFirstView(), WXZephrinView))
+                        underBox = Expose(view);
+                return recorded(text, caption, style, parent);
+            });
     }
     void TearDown() override
     {
         manager.CloseDocuments(true);
+        SetMessageHandler(recorded);
         InstallServices(before);
         mainFrame->Destroy();
         guitest::FlushEvents();
@@ -140,10 +158,27 @@ protected:
         ADD_FAILURE() << "no recent-list entry for " << path;
     }
 
+    // What a chart window shows on its canvas after an expose (of a window uncovered, or restored
+    // from its minimised state): the chart as last drawn, unless something marked it stale.
+    static std::vector<unsigned char> Expose(WXZephrinView* view)
+    {
+        MyCanvas* canvas = Inside(view).canvas;
+        if (!canvas || !canvas->IsShownOnScreen())
+            return {};
+        guitest::PaintCount paints(canvas);
+        EXPECT_TRUE(paints.WaitForNext([&] {
+            canvas->Refresh(false);
+            canvas->Update();
+        }));
+        return guitest::WindowPixels(canvas);
+    }
+
     ScopedSettingsStore store{ZEPHRIN_SETTINGS};
     ScopedTimeZone utc{"UTC0"};
     MessageRecorder messages;
-    TestTempDir temp; // the working folder, removed with the fixture
+    MessageHandler recorded;
+    std::vector<unsigned char> underBox; // the last chart window's canvas while the last box was up
+    TestTempDir temp;                    // the working folder, removed with the fixture
     wxString folder;
     wxString notes;
     wxString sample;
@@ -155,7 +190,7 @@ protected:
 
 // What the chart window shows of its records: a field under the chart, whether the stepping
 // commands and layer switches can be used, the switches' check marks, the chooser's entries and
-// the record status.
+// the record status in its status bar.
 struct Shown {
     bool field;
     bool usable;
@@ -210,7 +245,7 @@ Shown ShownIn(wxFrame* frame, WXZephrinView* view)
             tools->GetToolState(ID_CONTOUR),
             tools->GetToolState(ID_VECTOR),
             combo ? unsigned(combo->GetCount()) : 0u,
-            Inside(view).recordLabel};
+            frame->GetStatusBar()->GetStatusText(1)};
 }
 
 TEST_F(ChartReopen, AGoodFileFromTheRecentListAfterABadOneFromTheCommandLine)
@@ -218,7 +253,7 @@ TEST_F(ChartReopen, AGoodFileFromTheRecentListAfterABadOneFromTheCommandLine)
     services.fileToOpen = notes;
     ASSERT_NE(manager.CreateDocument("", wxDOC_NEW), nullptr);
     ASSERT_EQ(messages.Count(), 1u);
-    EXPECT_EQ(messages.Messages()[0].caption, "Bad Data");
+    EXPECT_EQ(messages.Messages()[0].caption, wxString("Bad Data"));
     wxFrame* frame = ChartFrame();
     ASSERT_NE(frame, nullptr);
     auto* view = wxDynamicCast(manager.GetDocumentsVector().front()->GetFirstView(), WXZephrinView);
@@ -240,44 +275,91 @@ TEST_F(ChartReopen, AGoodFileFromTheRecentListAfterABadOneFromTheCommandLine)
     EXPECT_EQ(wxDynamicCast(frame->FindWindow(ID_GRBCOMBO), wxComboBox)->GetSelection(), 1);
 }
 
-// The other order, by each way a file comes into a chart: the failed open takes the sample's
-// records away, and the window shows none of them (no field, no switch on, no entry) under the
-// bad file's name; the sample opened again shows as it does on its own.
-TEST_F(ChartReopen, ABadFileAfterAGoodOneLeavesNothingOfItOnShow)
+// The pixels of two pictures of a window that differ (all of them when the sizes differ).
+size_t PixelsApart(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b)
 {
-    manager.AddFileToHistory(notes);
-    enum class Way { RecentList, OpenCommand };
-    for (Way way : {Way::RecentList, Way::OpenCommand}) {
-        SCOPED_TRACE(way == Way::RecentList ? "recent list" : "open command");
-        messages.Clear();
-        services.fileToOpen = sample;
-        ASSERT_NE(manager.CreateDocument("", wxDOC_NEW), nullptr);
-        auto* doc = wxDynamicCast(manager.GetDocumentsVector().back(), WXZephrinDoc);
-        auto* view = wxDynamicCast(doc->GetFirstView(), WXZephrinView);
-        auto* frame = wxDynamicCast(view->GetFrame(), wxFrame);
-        ASSERT_TRUE(guitest::RunEventsUntil([&] { return frame->GetTitle() == "Tormalin 9.53 " + sample; }));
-        EXPECT_EQ(ShownIn(frame, view), SAMPLE_SHOWN);
+    if (a.size() != b.size() || a.empty())
+        return std::max(a.size(), b.size()) / 3;
+    size_t apart = 0;
+    for (size_t i = 0; i < a.size(); i += 3)
+        apart += !std::equal(&a[i], &a[i] + 3, &b[i]);
+    return apart;
+}
 
-        if (way == Way::RecentList) {
-            ChooseRecent(frame, notes);
-        } else {
-            FileDialogAnswer answer(notes);
+enum class Way { RecentList, OpenCommand, Drop };
+
+void PrintTo(Way way, std::ostream* out)
+{
+    *out << (way == Way::RecentList ? "recent list" : way == Way::OpenCommand ? "open command" : "drop");
+}
+
+class ChartReopenWays : public ChartReopen, public ::testing::WithParamInterface<Way> {
+protected:
+    // Opens a file in the chart window by the way of the test.
+    void Open(wxFrame* frame, const wxString& path)
+    {
+        switch (GetParam()) {
+        case Way::RecentList: ChooseRecent(frame, path); break;
+        case Way::OpenCommand: {
+            FileDialogAnswer answer(path);
             frame->ProcessCommand(frame->GetMenuBar()->FindItem(ID_OPENGRIB));
             EXPECT_TRUE(answer.answered);
+            break;
         }
-        ASSERT_EQ(messages.Count(), 1u);
-        EXPECT_EQ(messages.Messages()[0].caption, "Bad Data");
-        // The chart is drawn again: under the bad file's name, without the sample.
-        EXPECT_TRUE(guitest::RunEventsUntil([&] { return frame->GetTitle() == "Tormalin 9.53 " + notes; }))
-            << frame->GetTitle();
-        EXPECT_EQ(ShownIn(frame, view), NOTHING_SHOWN);
-
-        ChooseRecent(frame, sample);
-        ASSERT_TRUE(guitest::RunEventsUntil([&] { return frame->GetTitle() == "Tormalin 9.53 " + sample; }));
-        EXPECT_EQ(ShownIn(frame, view), SAMPLE_SHOWN);
-        ASSERT_TRUE(manager.CloseDocument(doc, true));
-        guitest::FlushEvents();
+        case Way::Drop: {
+            // As a drag from a file manager ends, on the window's own drop target.
+            auto* target = dynamic_cast<wxFileDropTarget*>(frame->GetDropTarget());
+            ASSERT_NE(target, nullptr);
+            const wxSize size = frame->GetClientSize();
+            target->OnDropFiles(size.x / 2, size.y / 2, wxArrayString(1, &path));
+            break;
+        }
+        }
     }
+};
+
+// A bad file after the sample, by each way a file comes into a chart in the program's process:
+// the failed open takes the sample's records away, and the window shows none of them under the
+// bad file's name: the chart a new window without records draws (no field, no contours, no key,
+// no time in its header), no switch on, no entry and "NO GRIB LOADED" in its status bar, also
+// after an expose (a restore from the minimised state). The "Bad Data" box paints the window while
+// it is up. The sample opened again shows as it does on its own.
+TEST_P(ChartReopenWays, ABadFileAfterAGoodOneLeavesNothingOfItOnShow)
+{
+    manager.AddFileToHistory(notes);
+    ASSERT_NE(manager.CreateDocument("", wxDOC_NEW), nullptr);
+    auto* doc = wxDynamicCast(manager.GetDocumentsVector().back(), WXZephrinDoc);
+    auto* view = wxDynamicCast(doc->GetFirstView(), WXZephrinView);
+    auto* frame = wxDynamicCast(view->GetFrame(), wxFrame);
+    ASSERT_TRUE(guitest::RunEventsUntil([&] { return frame->GetTitle() == "Tormalin 9.53 "; }));
+    const std::vector<unsigned char> blank = Expose(view);
+    ASSERT_FALSE(blank.empty());
+
+    ChooseRecent(frame, sample);
+    ASSERT_TRUE(guitest::RunEventsUntil([&] { return frame->GetTitle() == "Tormalin 9.53 " + sample; }));
+    EXPECT_EQ(ShownIn(frame, view), SAMPLE_SHOWN);
+    EXPECT_GT(PixelsApart(Expose(view), blank), blank.size() / 3 / 2) << "the sample's field on show";
+
+    Open(frame, notes);
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Messages()[0].caption, wxString("Bad Data"));
+    EXPECT_TRUE(guitest::RunEventsUntil([&] { return frame->GetTitle() == "Tormalin 9.53 " + notes; }))
+        << frame->GetTitle();
+    EXPECT_EQ(PixelsApart(underBox, blank), 0u) << "while the box is up";
+    EXPECT_EQ(ShownIn(frame, view), NOTHING_SHOWN);
+    EXPECT_EQ(PixelsApart(Expose(view), blank), 0u);
+
+    ChooseRecent(frame, sample);
+    ASSERT_TRUE(guitest::RunEventsUntil([&] { return frame->GetTitle() == "Tormalin 9.53 " + sample; }));
+    EXPECT_EQ(ShownIn(frame, view), SAMPLE_SHOWN);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryWay, ChartReopenWays,
+                         ::testing::Values(Way::RecentList, Way::OpenCommand, Way::Drop),
+                         [](const ::testing::TestParamInfo<Way>& info) {
+                             return info.param == Way::RecentList    ? "RecentList"
+                                    : info.param == Way::OpenCommand ? "OpenCommand"
+                                                                     : "Drop";
+                         });
 
 } // namespace

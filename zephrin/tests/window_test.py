@@ -978,6 +978,177 @@ def case_chart(x):
         shutil.rmtree(work, ignore_errors=True)
 
 
+def title_in(header):
+    return header.split("title=", 1)[1].rsplit(" shown=", 1)[0]
+
+
+def chart_window(tree, title):
+    """The lines of the chart window with that title, or None."""
+    return next((lines for header, lines in chart_windows(tree) if title_in(header) == title), None)
+
+
+def canvas_in(lines):
+    """Where a chart window's canvas lies on the screen: (x, y, width, height), or None."""
+    for line in lines or []:
+        if line.startswith("canvas screen="):
+            parts = dict(p.split("=") for p in line.split()[1:])
+            x, y = (int(v) for v in parts["screen"].split(","))
+            w, h = (int(v) for v in parts["size"].split(","))
+            return x, y, w, h
+    return None
+
+
+def status_in(lines, field):
+    return next((l.split(" ", 2)[2] for l in lines or [] if l.startswith("status %d " % field)), None)
+
+
+def canvas_rows(pixels, rect, hole=None):
+    """The rows of the screen inside rect (x, y, width, height), with what lies under hole (a box
+    over it, in screen pixels) blacked out."""
+    width, height, data = pixels
+    x, y, w, h = rect
+    rows = []
+    for row_y in range(y, min(y + h, height)):
+        row = bytearray(data[(row_y * width + x) * 3:(row_y * width + min(x + w, width)) * 3])
+        if hole and hole[1] <= row_y < hole[1] + hole[3]:
+            a, b = max(hole[0] - x, 0), min(hole[0] + hole[2] - x, len(row) // 3)
+            if a < b:
+                row[a * 3:b * 3] = bytes(3 * (b - a))
+        rows.append(bytes(row))
+    return rows
+
+
+def pixels_apart(a, b):
+    """How many pixels of two pictures (lists of rows) differ; all of them when their sizes do."""
+    if len(a) != len(b) or any(len(r) != len(q) for r, q in zip(a, b)):
+        return max(sum(len(r) for r in a), sum(len(r) for r in b)) // 3
+    return sum(sum(1 for i in range(0, len(r), 3) if r[i:i + 3] != q[i:i + 3]) for r, q in zip(a, b) if r != q)
+
+
+def recent_entry(lines, path):
+    """The command id of the recent-list entry of path in a chart window's File menu (named by
+    its path, or by its name alone while every entry lies in one folder)."""
+    for line in lines or []:
+        if line.startswith("  item id=") and " label=&" in line:
+            shown = line.split(" label=&", 1)[1].split(" help=")[0].split(" ", 1)[-1]
+            if shown in (path, os.path.basename(path)):
+                return int(line.split("id=")[1].split()[0])
+    return None
+
+
+def case_bad_file(x):
+    """A file that is not GRIB, by each way a file comes into the chart viewer from outside the
+    window and by the recent list after a forecast, as a person meets it: its "Bad Data" box shown
+    and answered (held until the test lets it go), on a desktop with a window manager. Each time the
+    chart window shows the chart a new window without a file shows (compared pixel by pixel, so
+    whatever fonts draw its texts), with "NO GRIB LOADED" in its status bar and the file's name in
+    its title: nothing of the forecast shown before, neither under the box nor after it, nor after a
+    minimise and restore."""
+    work = tempfile.mkdtemp(prefix="zephrin-bad-")
+    grib = os.path.join(work, "atlantic.grb")
+    make_chart_grib(grib)
+    notes = os.path.join(work, "notes.grb")
+    with open(notes, "w") as f:
+        f.write("Passage notes: leave Horta on Monday.\n")
+    settings = {"UTCCHeck": "TRUE", "LAT": "40", "LON": "-30", "mru1": grib}
+    hooks = {"SHOW_MESSAGES": "1", "HOLD_DIALOGS": "release"}
+    bad_title = "Tormalin 9.53 " + notes
+    told = "Bad Data|Could not find valid GRIB data in file\\n%s holds no GRIB records" % notes
+
+    def release(z):
+        open(z.path("release"), "w").close()
+
+    def hold(z):
+        os.remove(z.path("release"))
+
+    def like_a_new_chart(z, blank, shot, under_box=None):
+        """Checks that the chart window titled for the bad file shows the new window's chart. While
+        a box is up (under_box: the box's place and the canvas's), what the box leaves uncovered
+        of the canvas, from the screen alone: the box came from a request of the hooks, which take
+        no other while it waits."""
+        def look():
+            if under_box:
+                hole, rect = under_box
+            else:
+                lines = chart_window(z.dump(), bad_title)
+                if lines is None:
+                    return ["no chart window titled %s" % bad_title]
+                if status_in(lines, 1) != "NO GRIB LOADED":
+                    return ["status %s, not NO GRIB LOADED" % status_in(lines, 1)]
+                hole, rect = None, canvas_in(lines)
+            apart = pixels_apart(canvas_rows(grab_pixels(x.display), rect, hole), canvas_rows(blank[0], blank[1], hole))
+            return ["%d pixels of the chart unlike a new one's" % apart] if apart else []
+        problems = runner.until_right(look, 20)
+        z.screenshot(x.display, shot)
+        for problem in problems:
+            check(False, "%s: %s" % (shot, problem))
+
+    def box_rect():
+        boxes = runner.top_windows(x.display, "^Bad Data$")
+        return runner.outer_rect(x.display, boxes[0]) if boxes else None
+
+    with runner.WindowManager(x.display):
+        first = Zephrin(x.display, settings=settings, env={"TZ": "UTC"}, hooks=hooks)
+        try:
+            tree = first.windows()
+            wait_for(lambda: status_of(first.dump(), 1) == "NO GRIB LOADED", 20, "the new chart drawn")
+            blank_canvas = canvas_in(chart_windows(first.dump())[0][1])
+            blank = (runner.steady_pixels(x.display, lambda pixels: True), blank_canvas)
+
+            # Handed over by a second start: a chart window of its own.
+            second = second_start_of(x, first, work, "notes.grb")
+            try:
+                wait_for(lambda: second.proc.poll() is not None, 20, "the second start to end")
+            finally:
+                second.cleanup()
+            wait_for(lambda: len(first.lines("dialogs.txt")) == 1, 20, "the box of the handed-over file")
+            release(first)
+            like_a_new_chart(first, blank, "zephrin-bad-file-handed-over.png")
+            first.request("close", bad_title, "the handed-over file's chart closed")
+            hold(first)
+
+            # The forecast from the recent list, then the bad file from it.
+            first.request("menu", str(recent_entry(chart_windows(first.dump())[0][1], grib)), "the forecast")
+            wait_for(lambda: status_of(first.dump(), 1) == "Mar-01 00:00 Matched overlay.", 20, "the forecast")
+            wait_for(lambda: pixels_apart(canvas_rows(grab_pixels(x.display), blank[1]),
+                                          canvas_rows(*blank)) > blank[1][2] * blank[1][3] // 20, 20,
+                     "the forecast's field over the chart")
+            entry = recent_entry(chart_windows(first.dump())[0][1], notes)
+            check(entry is not None, "the bad file in the recent list")
+            first.request("menu", str(entry), "the bad file from the recent list", seconds=None)
+            wait_for(lambda: len(first.lines("dialogs.txt")) == 2 and box_rect(), 20, "the box of the bad file")
+            like_a_new_chart(first, blank, "zephrin-bad-file-under-box.png", under_box=(box_rect(), blank[1]))
+            release(first)
+            wait_for(lambda: os.path.exists(first.path("menu.done")), 20, "the box answered")
+            like_a_new_chart(first, blank, "zephrin-bad-file-recent-list.png")
+
+            chart = runner.top_windows(x.display, "notes\\.grb$")
+            check(len(chart) == 1, "one chart window titled for the bad file: %s" % chart)
+            env = dict(os.environ, DISPLAY=x.display)
+            subprocess.run(["xdotool", "windowminimize", chart[0]], env=env, check=True)
+            wait_for(lambda: not runner.top_windows(x.display, "notes\\.grb$"), 20, "the chart minimised")
+            subprocess.run(["xdotool", "windowactivate", chart[0]], env=env, check=True)
+            wait_for(lambda: runner.top_windows(x.display, "notes\\.grb$"), 20, "the chart restored")
+            like_a_new_chart(first, blank, "zephrin-bad-file-restored.png")
+            first.quit()
+            check(first.lines("messages.txt") == [told, told, "exit|settings written"],
+                  "the bad file told twice: %s" % first.lines("messages.txt"))
+        finally:
+            first.cleanup()
+
+        # Named on the command line.
+        z = Zephrin(x.display, settings=settings, env={"TZ": "UTC"}, hooks=hooks, args=[notes])
+        try:
+            wait_for(lambda: z.lines("dialogs.txt"), 30, "the box of the file on the command line")
+            release(z)
+            z.windows()
+            like_a_new_chart(z, blank, "zephrin-bad-file-command-line.png")
+            z.quit()
+        finally:
+            z.cleanup()
+            shutil.rmtree(work, ignore_errors=True)
+
+
 REFERENCE_PICTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "../testdata/chart-pixels")
 
 
@@ -1085,6 +1256,7 @@ def case_print(x):
 
 CASES = {"print": case_print, "chart": case_chart, "sample": case_sample, "gps_tcp_unreachable": case_gps_tcp_unreachable, "notice_closed": case_notice_closed, "close_last": case_close_last, "close_last_under_box": case_close_last_under_box, "gps_serial_late": case_gps_serial_late,"first_start": case_first_start, "no_ais": case_no_ais, "routing": case_routing, "help": case_help,
          "gps_tcp": case_gps_tcp, "gps_serial": case_gps_serial, "second_start": case_second_start,
+         "bad_file": case_bad_file,
          "second_start_while_starting": case_second_start_while_starting,
          "second_start_unanswered": case_second_start_unanswered,
          "settings_refused": case_settings_refused, "coast_unreadable": case_coast_unreadable,
