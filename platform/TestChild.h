@@ -145,6 +145,23 @@ private:
     std::string path;
 };
 
+// Gives folders whose rights a case took away their owner's rights back however the case ends,
+// so that the test's folder goes with what is in them.
+class FolderRightsGivenBack {
+public:
+    explicit FolderRightsGivenBack(std::vector<std::string> folders) : folders(std::move(folders)) {}
+    ~FolderRightsGivenBack()
+    {
+        for (const std::string& folder : folders)
+            chmod(folder.c_str(), 0700);
+    }
+    FolderRightsGivenBack(const FolderRightsGivenBack&) = delete;
+    FolderRightsGivenBack& operator=(const FolderRightsGivenBack&) = delete;
+
+private:
+    std::vector<std::string> folders;
+};
+
 // A temporary folder the test program's cases share, made at its first use and removed as the
 // program ends (CTest runs each case in a process of its own); its path ends in "/". A program
 // that cannot make one stops at once rather than write where it runs.

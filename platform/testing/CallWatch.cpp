@@ -125,6 +125,15 @@ BeforeConnect::~BeforeConnect()
     Rewatch(w);
 }
 
+ConnectCount::ConnectCount()
+    : watch([this, owner = std::this_thread::get_id()] {
+          ++all;
+          if (std::this_thread::get_id() == owner)
+              ++here;
+      })
+{
+}
+
 } // namespace callwatch
 
 extern "C" {

@@ -7,6 +7,7 @@
 //
 // Link nimbra_call_watch only into test programs that are not run under ThreadSanitizer, whose
 // own sleep and connect interceptors these would replace.
+#include <atomic>
 #include <functional>
 
 namespace callwatch {
@@ -32,6 +33,19 @@ public:
     ~BeforeConnect();
     BeforeConnect(const BeforeConnect&) = delete;
     BeforeConnect& operator=(const BeforeConnect&) = delete;
+};
+
+// Counts the connects of every thread while it lives, and those made on the thread that made it
+// (a window's thread, which must never wait on a server).
+class ConnectCount {
+public:
+    ConnectCount();
+    int All() const { return all.load(); }
+    int OnThisThread() const { return here.load(); }
+
+private:
+    std::atomic<int> all{0}, here{0};
+    BeforeConnect watch;
 };
 
 } // namespace callwatch

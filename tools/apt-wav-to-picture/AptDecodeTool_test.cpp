@@ -362,15 +362,7 @@ TEST(AptDecodeTool, AnOutputFolderTheUserCannotUseIsRefusedBeforeDecoding)
     ASSERT_EQ(mkdir(readOnly.c_str(), 0700), 0);
     ASSERT_EQ(mkdir(shut.c_str(), 0700), 0);
     ASSERT_EQ(mkdir((shut + "/inner").c_str(), 0700), 0);
-    // Opened again however the case ends, so that the test's folder goes with what is in it.
-    const struct Reopen {
-        std::vector<std::string> folders;
-        ~Reopen()
-        {
-            for (const std::string& f : folders)
-                chmod(f.c_str(), 0700);
-        }
-    } reopen{{readOnly, shut}};
+    const FolderRightsGivenBack givenBack({readOnly, shut});
     ASSERT_EQ(chmod(readOnly.c_str(), 0500), 0);
     ASSERT_EQ(chmod(shut.c_str(), 0), 0);
 

@@ -124,15 +124,7 @@ TEST(DecodeOptions, OutputFolderProblems)
         ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
     ASSERT_EQ(mkdir((shut + "/inner").c_str(), 0700), 0);
     wxFFile(file, "w").Write("text");
-    // Opened again however the case ends, so that the folder goes with what is in it.
-    const struct Reopen {
-        std::vector<std::string> folders;
-        ~Reopen()
-        {
-            for (const std::string& folder : folders)
-                chmod(folder.c_str(), 0700);
-        }
-    } reopen{{shut, readOnly}};
+    const FolderRightsGivenBack givenBack({shut, readOnly});
     ASSERT_EQ(chmod(shut.c_str(), 0), 0);
     ASSERT_EQ(chmod(readOnly.c_str(), 0500), 0);
     {

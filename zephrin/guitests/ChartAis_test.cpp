@@ -122,13 +122,7 @@ TEST_F(ChartAis, AServerAwayAtStartIsSaidByTheTicksWithItsCause)
     store->Write("AIS Port", "TCP/IP");
     store->Write("AIS IP", "127.0.0.1");
     store->Write("AIS IPPort", wxString::Format("%d", refused));
-    std::atomic<int> connects{0}, connectsHere{0};
-    const std::thread::id windowThread = std::this_thread::get_id();
-    callwatch::BeforeConnect atConnect([&] {
-        ++connects;
-        if (std::this_thread::get_id() == windowThread)
-            ++connectsHere;
-    });
+    callwatch::ConnectCount connects;
     auto view = MakeView();
     EXPECT_EQ(messages.Count(), 0u) << "said before the window was up";
     ASSERT_TRUE(TickUntil(*view, [&] { return messages.Count() > 0; }));
@@ -137,11 +131,11 @@ TEST_F(ChartAis, AServerAwayAtStartIsSaidByTheTicksWithItsCause)
                                                              "refused\n",
                                                              refused)});
     EXPECT_EQ(messages.Messages()[0].caption, "Message");
-    EXPECT_EQ(connects.load(), 1);
+    EXPECT_EQ(connects.All(), 1);
     clock.Later();
-    ASSERT_TRUE(TickUntil(*view, [&] { return connects.load() == 2; })) << "tried again";
+    ASSERT_TRUE(TickUntil(*view, [&] { return connects.All() == 2; })) << "tried again";
     EXPECT_EQ(messages.Count(), 1u);
-    EXPECT_EQ(connectsHere.load(), 0) << "connected on the window's thread";
+    EXPECT_EQ(connects.OnThisThread(), 0) << "connected on the window's thread";
 }
 
 // Switched on through the port dialog while the port is missing: the two boxes say so, and

@@ -289,13 +289,7 @@ TEST_F(ChartGps, ServerIsReachedOffTheWindowsThreadAndItsAbsenceSaidOnce)
     UseServer(refused);
     callwatch::Sleeps watchSleeps;
     sleeps = &watchSleeps;
-    std::atomic<int> connects{0}, connectsHere{0};
-    const std::thread::id windowThread = std::this_thread::get_id();
-    callwatch::BeforeConnect atConnect([&] {
-        ++connects;
-        if (std::this_thread::get_id() == windowThread)
-            ++connectsHere;
-    });
+    callwatch::ConnectCount connects;
 
     Tick();
     EXPECT_EQ(sleptInTicks, 0) << "the tick waited";
@@ -308,7 +302,7 @@ TEST_F(ChartGps, ServerIsReachedOffTheWindowsThreadAndItsAbsenceSaidOnce)
                   "GPS Could not be opened\nThe GPS server 127.0.0.1 port %d cannot be reached: ", refused) +
                   "Connection refused");
     EXPECT_EQ(messages.Messages()[0].caption, "Message");
-    EXPECT_EQ(connects.load(), 1) << "tried again before the retry interval";
+    EXPECT_EQ(connects.All(), 1) << "tried again before the retry interval";
     EXPECT_FALSE(frame->gpsConnected);
 
     Listener server;
@@ -317,7 +311,7 @@ TEST_F(ChartGps, ServerIsReachedOffTheWindowsThreadAndItsAbsenceSaidOnce)
     ASSERT_TRUE(TickUntil([&] { return frame->gpsConnected; }));
     EXPECT_GE(server.Accept(), 0);
     EXPECT_EQ(messages.Count(), 1u);
-    EXPECT_EQ(connectsHere.load(), 0) << "connected on the window's thread";
+    EXPECT_EQ(connects.OnThisThread(), 0) << "connected on the window's thread";
     EXPECT_EQ(sleptInTicks, 0) << "the ticks waited";
 }
 
