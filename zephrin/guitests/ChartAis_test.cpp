@@ -65,7 +65,9 @@ protected:
         view.ProcessEvent(event);
     }
     static bool PortOpen(WXZephrinView& view) { return Inside(view).live.ais.serialPort->IsOpen(); }
-    // The view's ticks (a few milliseconds apart) until done, for ten seconds at most.
+    // The view's ticks (a few milliseconds apart, standing in for the frame's timer, which is not
+    // running here) until done, for ten seconds at most: a server is reached on the link's own
+    // thread and a port by the kernel, neither of which the view can be woken by.
     static bool TickUntil(WXZephrinView& view, const std::function<bool()>& done)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
