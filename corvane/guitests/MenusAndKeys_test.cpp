@@ -88,11 +88,18 @@ TEST_F(TrackerMenusTest, EachMenuAcceleratorRunsItsCommandOnceWithTheKeyboardOnT
         int modifiers;
         int id;
     } keys[] = {
-        {"Shift-z", 'Z', wxMOD_SHIFT, ID_ZOOM},      {"Ctrl-m", 'm', wxMOD_CONTROL, ID_MUTE},
-        {"Ctrl-A", 'a', wxMOD_CONTROL, ID_MUX_A},    {"Ctrl-B", 'b', wxMOD_CONTROL, ID_MUX_B},
-        {"Ctrl-C", 'c', wxMOD_CONTROL, ID_MUX_BOTH}, {"Ctrl-1", '1', wxMOD_CONTROL, ID_RX_CH1},
-        {"Ctrl-2", '2', wxMOD_CONTROL, ID_RX_CH2},   {"Ctrl-3", '3', wxMOD_CONTROL, ID_RX_CH3},
+        {"Shift-z", 'Z', wxMOD_SHIFT, ID_ZOOM},
+        {"Ctrl-m", 'm', wxMOD_CONTROL, ID_MUTE},
+        {"Ctrl-A", 'a', wxMOD_CONTROL, ID_MUX_A},
+        {"Ctrl-B", 'b', wxMOD_CONTROL, ID_MUX_B},
+        {"Ctrl-C", 'c', wxMOD_CONTROL, ID_MUX_BOTH},
+        {"Ctrl-1", '1', wxMOD_CONTROL, ID_RX_CH1},
+        {"Ctrl-2", '2', wxMOD_CONTROL, ID_RX_CH2},
+        {"Ctrl-3", '3', wxMOD_CONTROL, ID_RX_CH3},
         {"Ctrl-4", '4', wxMOD_CONTROL, ID_RX_CH4},
+        // The frame's "Shortcuts" pop-up.
+        {"Ctrl-N", 'n', wxMOD_CONTROL, wxID_NEW},
+        {"Ctrl-X", 'x', wxMOD_CONTROL, wxID_OPEN},
     };
     wxUIActionSimulator sim;
     for (const auto& k : keys) {
