@@ -10,7 +10,6 @@
 #include <dlfcn.h>
 
 #include <memory>
-#include <vector>
 
 void KeepOnlyLabelledAccelerators(wxMenu* menu)
 {
