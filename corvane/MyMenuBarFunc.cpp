@@ -3,6 +3,7 @@
 #include "corvane/CorvaneIds.h"
 #include "corvane/MyBitmapsFunc.h"
 #include "kit/MenuAccelerators.h"
+#include "kit/MenuCheckMarks.h"
 #include "passes/PassReport.h"
 
 #include <wx/toolbar.h>
@@ -106,6 +107,7 @@ wxMenuBar* MyMenuBarFunc()
     help->Append(about);
     bar->Append(help, _("&Help"));
     KeepOnlyLabelledAccelerators(bar);
+    KeepCheckMarksOffNormalMenuItems();
     return bar;
 }
 

@@ -66,6 +66,7 @@ XCorvaneFrame::XCorvaneFrame(wxDocManager* manager, wxFrame* parent, const wxStr
 
     SetStatusText(_("Double click on map to set position"), 0);
     SetStatusText(_("GPS SEEK"), 1);
+    UseShortcutsMenuKeys(this);
 }
 
 XCorvaneFrame::~XCorvaneFrame()

@@ -38,3 +38,10 @@ void MyCanvasBase::OnMouseEvent(wxMouseEvent& event)
 void MyCanvasBase::OnPointer(Pointer, const wxPoint&, wxMouseEvent&)
 {
 }
+
+#ifdef __WXGTK__
+int MyCanvasBase::GTKIMFilterKeypress(GdkEventKey*) const
+{
+    return 0;
+}
+#endif

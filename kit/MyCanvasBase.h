@@ -32,6 +32,12 @@ public:
     // A pointer action at its logical position; the event is the one it came from.
     virtual void OnPointer(Pointer action, const wxPoint& logical, wxMouseEvent& event);
 
+#ifdef __WXGTK__
+    // A canvas takes no typed text: keys skip the input method, which would swallow every
+    // printable key and with it the Shift-letter menu accelerators.
+    int GTKIMFilterKeypress(GdkEventKey* event) const override;
+#endif
+
 private:
     wxDECLARE_EVENT_TABLE();
 };

@@ -103,13 +103,6 @@ void MyCanvas::OnChar(wxKeyEvent& event)
     }
 }
 
-#ifdef __WXGTK__
-int MyCanvas::GTKIMFilterKeypress(GdkEventKey*) const
-{
-    return 0;
-}
-#endif
-
 void MyCanvas::ShowDContextMenu(const wxPoint& point)
 {
     const std::unique_ptr<wxMenu> menu(xnimbraView::MakeCanvasMenu());

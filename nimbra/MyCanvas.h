@@ -20,11 +20,6 @@ public:
     // step the read-out.
     void OnPointer(Pointer action, const wxPoint& logical, wxMouseEvent& event) override;
     void OnChar(wxKeyEvent& event);
-#ifdef __WXGTK__
-    // The picture takes no typed text: keys skip the input method, which would swallow every
-    // printable key and with it the Shift-letter menu shortcuts.
-    int GTKIMFilterKeypress(GdkEventKey* event) const override;
-#endif
 
     // The pop-up menu at a logical canvas point (scroll offset included); waits until it closes.
     void ShowDContextMenu(const wxPoint& point);

@@ -1,6 +1,7 @@
 #include "nimbra/NimbraMenus.h"
 
 #include "kit/MenuAccelerators.h"
+#include "kit/MenuCheckMarks.h"
 #include "kit/WindowFit.h"
 #include "nimbra/MyBitmapsFunc.h"
 #include "nimbra/NimbraIds.h"
@@ -179,6 +180,7 @@ wxMenuBar* MyMenuBarFunc()
     bar->Append(ConfigurationMenu(), "C&onfiguration");
     bar->Append(HelpMenu(), "&Help");
     KeepOnlyLabelledAccelerators(bar);
+    KeepCheckMarksOffNormalMenuItems();
     return bar;
 }
 

@@ -52,7 +52,9 @@ void xnimbraDoc::OnViewContour(wxCommandEvent& event)
 
 void xnimbraDoc::OnUpdateViewContour(wxUpdateUIEvent& event)
 {
-    event.Check(model.showContours);
+    // The toolbar's Contour tool is a check tool, the View menu's item a normal one.
+    if (event.IsCheckable())
+        event.Check(model.showContours);
 }
 
 void xnimbraDoc::OnChannelDepthelevationmap(wxCommandEvent&)

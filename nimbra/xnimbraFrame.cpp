@@ -49,6 +49,7 @@ xnimbraFrame::xnimbraFrame(wxDocManager* manager, wxFrame* parent, const wxStrin
     SetHelpText(
         _("To review toolbar functions, rest mouse over the toolbar button and read the description on "
           "the bottom Status bar.\nSelect help menu Contents for detailed help"));
+    UseShortcutsMenuKeys(this, false);
 }
 
 MyCanvas* xnimbraFrame::CreateCanvas(xnimbraView* view, wxWindow* parent)

@@ -59,13 +59,6 @@ void MyCanvas::OnPointer(Pointer action, const wxPoint& point, wxMouseEvent& eve
     }
 }
 
-#ifdef __WXGTK__
-int MyCanvas::GTKIMFilterKeypress(GdkEventKey*) const
-{
-    return 0;
-}
-#endif
-
 wxMenu* MakeCanvasMenu()
 {
     auto* menu = new wxMenu("", wxMENU_TEAROFF);

@@ -16,11 +16,6 @@ public:
     void OnPointer(Pointer action, const wxPoint& point, wxMouseEvent& event) override;
     void SetPrinting(bool on) override;
     void ShowDContextMenu(const wxPoint& point);
-#ifdef __WXGTK__
-    // The chart takes no typed text: keys skip the input method, which would swallow every
-    // printable key and with it the Shift-letter menu accelerators.
-    int GTKIMFilterKeypress(GdkEventKey* event) const override;
-#endif
 
     WXZephrinView* view = nullptr;
 

@@ -1,6 +1,7 @@
 #include "zephrin/MyMenuBarFunc.h"
 
 #include "kit/MenuAccelerators.h"
+#include "kit/MenuCheckMarks.h"
 #include "zephrin/MyBitmapsFunc.h"
 #include "zephrin/ZephrinIds.h"
 
@@ -148,5 +149,6 @@ wxMenuBar* MyMenuBarFunc()
     bar->Append(ScaleMenu(), "&Scale");
     bar->Append(HelpMenu(), "&Help");
     KeepOnlyLabelledAccelerators(bar);
+    KeepCheckMarksOffNormalMenuItems();
     return bar;
 }

@@ -1,6 +1,7 @@
 #include "zephrin/WXZephrinChildFrame.h"
 
 #include "kit/MaximiseFrame.h"
+#include "kit/MenuAccelerators.h"
 #include "zephrin/MyBitmapsFunc.h"
 #include "zephrin/MyMenuBarFunc.h"
 #include "zephrin/MyToolBarFunc.h"
@@ -14,32 +15,11 @@
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
 
-#include <memory>
-#include <vector>
-
 wxIMPLEMENT_CLASS(WXZephrinChildFrame, MyChildFrame);
 
 namespace {
 // Default frame style plus maximised and full repaint on resize.
 constexpr long CHART_WINDOW_STYLE = wxDEFAULT_FRAME_STYLE | wxMAXIMIZE | wxFULL_REPAINT_ON_RESIZE;
-
-void CollectAltAccelerators(wxMenu* menu, std::vector<wxAcceleratorEntry>& entries)
-{
-    for (wxMenuItem* item : menu->GetMenuItems()) {
-        if (item->IsSubMenu()) {
-            CollectAltAccelerators(item->GetSubMenu(), entries);
-            continue;
-        }
-        const std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
-        if (!accel || !(accel->GetFlags() & wxACCEL_ALT))
-            continue;
-        // A key press names a letter key by its capital ("Alt-h" is Alt with the H key).
-        int key = accel->GetKeyCode();
-        if (key >= 'a' && key <= 'z')
-            key += 'A' - 'a';
-        entries.emplace_back(accel->GetFlags(), key, item->GetId());
-    }
-}
 } // namespace
 
 WXZephrinChildFrame::WXZephrinChildFrame(wxDocument* doc, wxView* view, wxFrame* mainFrame)
@@ -71,14 +51,6 @@ void StopListingRecentFiles(wxDocManager* manager, wxMenu* menu)
         manager->FileHistoryRemoveMenu(menu);
 }
 
-wxAcceleratorTable AltAccelerators(wxMenuBar* bar)
-{
-    std::vector<wxAcceleratorEntry> entries;
-    for (size_t i = 0; bar && i < bar->GetMenuCount(); ++i)
-        CollectAltAccelerators(bar->GetMenu(i), entries);
-    return wxAcceleratorTable(int(entries.size()), entries.data());
-}
-
 wxDocChildFrame* MakeChartWindow(wxDocument* doc, wxView* view, WXZephrinFrame* mainFrame,
                                  wxDocManager* manager, bool aisOn)
 {
@@ -94,7 +66,7 @@ wxDocChildFrame* MakeChartWindow(wxDocument* doc, wxView* view, WXZephrinFrame* 
     }
     if (!aisOn)
         delete bar->Remove(AIS_MENU_POSITION);
-    frame->SetAcceleratorTable(AltAccelerators(bar));
+    AltAcceleratorsBeforeMnemonics(frame);
 
     wxIcon icon; // the sailing-boat picture stands for the "Zephrin" icon resource
     icon.CopyFromBitmap(MyBitmapsFunc(21));

@@ -4,8 +4,6 @@
 // last one gone the program ends.
 #include "kit/MyChildFrame.h"
 
-#include <wx/accel.h>
-
 class WXZephrinFrame;
 class wxDocManager;
 class wxMenu;
@@ -33,8 +31,3 @@ void StopListingRecentFiles(wxDocManager* manager, wxMenu* menu);
 // The main frame's toolbar goes: the chart window has its own.
 wxDocChildFrame* MakeChartWindow(wxDocument* doc, wxView* view, WXZephrinFrame* mainFrame,
                                  wxDocManager* manager, bool aisOn);
-
-// The Alt accelerators of a menu bar as a window's own accelerator table. GTK gives Alt with a
-// letter to the menu title of that mnemonic ("&Tools" takes Alt-T) before any menu accelerator;
-// the window's own table is looked at before both.
-wxAcceleratorTable AltAccelerators(wxMenuBar* bar);

@@ -71,6 +71,7 @@ WXZephrinFrame::WXZephrinFrame(wxDocManager* manager, wxFrame* parent, const wxS
     GetStatusBar()->SetStatusWidths(5, widths);
     RecreateToolbar();
     SetStatusText(_("Ready"), 1);
+    UseShortcutsMenuKeys(this);
 
     ticker = new Ticker(this, ZephrinTickInterval());
     // A box raised by a tick (a GPS or AIS port that went) must not stop the ticks: they take the

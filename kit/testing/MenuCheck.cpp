@@ -1,8 +1,11 @@
 #include "kit/testing/MenuCheck.h"
 
 #include "kit/GtkMenuAccelerators.h"
+#include "kit/testing/ToolkitAsserts.h"
 
 #include <wx/accel.h>
+#include <wx/eventfilter.h>
+#include <wx/frame.h>
 #include <wx/menu.h>
 
 #include <dlfcn.h>
@@ -48,7 +51,61 @@ void Check(wxMenu* menu, std::vector<std::string>& wrong)
         }
     }
 }
+// Counts the update events sent for the items of one menu (its submenus' carry theirs).
+class UpdateCount : public wxEventFilter {
+public:
+    explicit UpdateCount(wxMenu* menu) : menu(menu) { wxEvtHandler::AddFilter(this); }
+    ~UpdateCount() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() == wxEVT_UPDATE_UI && event.GetEventObject() == menu)
+            ++count;
+        return Event_Skip;
+    }
+    wxMenu* const menu;
+    int count = 0;
+};
+
+void CheckedNormalItems(wxMenu* menu, const wxString& path, std::vector<std::string>& wrong)
+{
+    for (wxMenuItem* item : menu->GetMenuItems()) {
+        if (item->GetSubMenu())
+            CheckedNormalItems(item->GetSubMenu(), path + " > " + item->GetItemLabelText(), wrong);
+        // The toolkit's own IsChecked asserts on such an item; the mark it keeps is the base's.
+        else if (!item->IsSeparator() && !item->IsCheckable() && item->wxMenuItemBase::IsChecked())
+            wrong.push_back(
+                (path + ": \"" + item->GetItemLabelText() + "\" is a normal item with a check mark")
+                    .ToStdString());
+    }
+}
 } // namespace
+
+std::vector<std::string> OpenEveryMenu(wxFrame* frame)
+{
+    std::vector<std::string> wrong;
+    wxMenuBar* bar = frame ? frame->GetMenuBar() : nullptr;
+    if (!bar) {
+        wrong.push_back("no menu bar");
+        return wrong;
+    }
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i) {
+        wxMenu* menu = bar->GetMenu(i);
+        const wxString title = bar->GetMenuLabelText(i);
+        const int asserts = ToolkitAssertCount();
+        UpdateCount updates(menu);
+        wxMenuEvent open(wxEVT_MENU_OPEN, 0, menu);
+        wxMenu::ProcessMenuEvent(menu, open, menu->GetWindow());
+        if (updates.count == 0)
+            wrong.push_back((title + ": opened without an update of its items").ToStdString());
+        if (const int more = ToolkitAssertCount() - asserts; more > 0)
+            wrong.push_back((title + wxString::Format(": %d toolkit assert(s) (see standard error)", more))
+                                .ToStdString());
+        CheckedNormalItems(menu, title, wrong);
+        wxMenuEvent close(wxEVT_MENU_CLOSE, 0, menu);
+        wxMenu::ProcessMenuEvent(menu, close, menu->GetWindow());
+    }
+    return wrong;
+}
 
 std::vector<wxString> BoundAccelerators(wxMenuItem* item)
 {

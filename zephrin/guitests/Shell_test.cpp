@@ -29,6 +29,7 @@
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
 
+#include <dlfcn.h>
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -375,11 +376,17 @@ protected:
                    frame->GetMenuBar()->IsEnabled(ID_PREVGRIB);
         }));
         frame->Raise();
-        Inside(view).canvas->SetFocus();
-        ASSERT_TRUE(guitest::RunEventsUntil([&] { return wxWindow::FindFocus() == Inside(view).canvas; }));
         guitest::SyncWithServer();
         frame->PushEventHandler(&log);
     }
+    // Gives the keyboard to a window of the chart window.
+    void Focus(wxWindow* window)
+    {
+        window->SetFocus();
+        ASSERT_TRUE(guitest::RunEventsUntil([&] { return wxWindow::FindFocus() == window; }));
+        guitest::SyncWithServer();
+    }
+    void EachMenuAcceleratorRunsItsCommandOnce(const wxWindow* keeper, bool shiftLetters = true);
     void TearDown() override
     {
         if (frame)
@@ -402,10 +409,10 @@ protected:
     CommandLog log;
 };
 
-// Real key presses while the chart has the keyboard: each of the twelve accelerators the menus name
-// runs its command once. The menu bar's mnemonics ("&Tools", "&Help") take Alt with their letter
-// first, and the chart's input method would swallow the Shift letters.
-TEST_F(ChartWindowKeys, EachMenuAcceleratorRunsItsCommandOnce)
+// Real key presses: each of the twelve accelerators the menus name runs its command once, and the
+// keyboard stays where it was (keeper). The menu bar's mnemonics ("&Tools", "&Help") take Alt with
+// their letter first, and the chart's input method would swallow the Shift letters.
+void ChartWindowKeys::EachMenuAcceleratorRunsItsCommandOnce(const wxWindow* keeper, bool shiftLetters)
 {
     const struct {
         const char* accelerator;
@@ -428,6 +435,8 @@ TEST_F(ChartWindowKeys, EachMenuAcceleratorRunsItsCommandOnce)
     };
     wxUIActionSimulator sim;
     for (const auto& k : keys) {
+        if (k.modifiers == wxMOD_SHIFT && !shiftLetters)
+            continue;
         log.ids.clear();
         sim.Char(k.key, k.modifiers);
         guitest::SyncWithServer();
@@ -439,8 +448,43 @@ TEST_F(ChartWindowKeys, EachMenuAcceleratorRunsItsCommandOnce)
             sim.Char(WXK_ESCAPE); // closes a menu the key opened instead
             guitest::SyncWithServer();
         }
-        EXPECT_EQ(wxWindow::FindFocus(), Inside(view).canvas) << k.accelerator << ": the chart kept the keyboard";
+        EXPECT_EQ(wxWindow::FindFocus(), keeper) << k.accelerator << ": the keyboard stayed where it was";
     }
+}
+
+TEST_F(ChartWindowKeys, EachMenuAcceleratorRunsItsCommandOnceWithTheKeyboardOnTheChart)
+{
+    Focus(Inside(view).canvas);
+    EachMenuAcceleratorRunsItsCommandOnce(Inside(view).canvas);
+}
+
+// As the window opens, before a click puts the keyboard anywhere.
+TEST_F(ChartWindowKeys, EachMenuAcceleratorRunsItsCommandOnceInTheWindowAsOpened)
+{
+    EachMenuAcceleratorRunsItsCommandOnce(wxWindow::FindFocus());
+}
+
+// No control of the window has the keyboard (a window shown before any took it, the control that
+// had it gone): GTK itself then offers Alt with a letter to the menu titles.
+TEST_F(ChartWindowKeys, EachMenuAcceleratorRunsItsCommandOnceWithNoControlHoldingTheKeyboard)
+{
+    using SetFocus = void (*)(void*, void*);
+    using GetFocus = void* (*)(void*);
+    const auto setFocus = reinterpret_cast<SetFocus>(dlsym(RTLD_DEFAULT, "gtk_window_set_focus"));
+    const auto getFocus = reinterpret_cast<GetFocus>(dlsym(RTLD_DEFAULT, "gtk_window_get_focus"));
+    ASSERT_TRUE(setFocus && getFocus);
+    setFocus(frame->GetHandle(), nullptr);
+    ASSERT_EQ(getFocus(frame->GetHandle()), nullptr);
+    EachMenuAcceleratorRunsItsCommandOnce(wxWindow::FindFocus());
+}
+
+TEST_F(ChartWindowKeys, EachMenuAcceleratorRunsItsCommandOnceWithTheKeyboardOnTheRecordChooser)
+{
+    wxWindow* chooser = frame->FindWindow(ID_GRBCOMBO);
+    ASSERT_NE(chooser, nullptr);
+    Focus(chooser);
+    // Shift with a letter is typed into the chooser's text, as into any text a person edits.
+    EachMenuAcceleratorRunsItsCommandOnce(wxWindow::FindFocus(), false);
 }
 
 } // namespace
