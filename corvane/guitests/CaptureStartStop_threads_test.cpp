@@ -410,10 +410,13 @@ TEST_F(CaptureFixture, PassStoppedByHandIsNotReceivedAgain)
     doc->blueFreq = doc->greenFreq = doc->redFreq = doc->yellowFreq = "4";
     CPassPlanner planner;
     PassPlan pass;
-    planner.ActivateTimer(doc->Search(), doc->CorrectedNow(), pass);
+    const wxDateTime from = doc->CorrectedNow();
+    planner.ActivateTimer(doc->Search(), from, pass);
+    const std::string planned = doc->elements[pass.passSat].text[0] + std::string(", the next pass from ") +
+                                FormatUtc(from, "%Y-%m-%d %H:%M:%S UTC").ToStdString();
     const int64_t toPass = EpochMilliseconds(pass.nextAos) - EpochMilliseconds(doc->CorrectedNow());
-    ASSERT_GT(toPass, 0);
-    ASSERT_GT(EpochMilliseconds(pass.nextLos) - EpochMilliseconds(pass.nextAos), 5 * 60 * 1000);
+    ASSERT_GT(toPass, 0) << planned;
+    ASSERT_GT(EpochMilliseconds(pass.nextLos) - EpochMilliseconds(pass.nextAos), 5 * 60 * 1000) << planned;
     // A minute into the pass.
     int64_t offset = clockOffsetMs + toPass + 60 * 1000;
     SetTestClockOffset(offset);
@@ -444,10 +447,12 @@ TEST_F(CaptureFixture, PassStoppedByHandIsNotReceivedAgain)
             if (i % 50 == 0)
                 SetTestClockOffset(offset += 1000);
             IdleTicks(1);
-            ASSERT_FALSE(doc->receiving) << "received again after " << i << " ticks";
+            ASSERT_FALSE(doc->receiving) << doc->elements[doc->passSat].text[0] << " received again after "
+                                         << i << " ticks; stopped: " << planned;
         }
         const wxDateTime now = doc->CorrectedNow();
-        EXPECT_GE(EpochMilliseconds(doc->nextAos), EpochMilliseconds(pass.nextLos)) << "the next plan";
+        EXPECT_GE(EpochMilliseconds(doc->nextAos), EpochMilliseconds(pass.nextLos))
+            << "the next plan; stopped: " << planned;
         EXPECT_TRUE(frame->GetTitle().EndsWith(" Next picture at " + doc->nextAos.Format("%H:%M:%S")))
             << frame->GetTitle() << " at " << now.Format("%H:%M:%S");
         if (round == 1)
@@ -475,7 +480,8 @@ TEST_F(CaptureFixture, PassesStoppedByHandInTurnAreNotReceivedAgain)
     // A minute into the later of two overlapping passes, both up for 150 s more.
     const wxDateTime now = doc->CorrectedNow();
     const wxDateTime both = TwoSatellitesUp(doc->Search(), now, 3, 60 * 1000, 150 * 1000);
-    ASSERT_TRUE(both.IsValid()) << "no two satellites up together within three days";
+    ASSERT_TRUE(both.IsValid()) << "no two satellites up together within three days from "
+                                << FormatUtc(now, "%Y-%m-%d %H:%M:%S UTC");
     int64_t offset = clockOffsetMs + EpochMilliseconds(both) - EpochMilliseconds(now);
     SetTestClockOffset(offset);
     apt::AptSignalSettings signal;

@@ -10,6 +10,7 @@
 #include "platform/Messages.h"
 #include "platform/Settings.h"
 #include "platform/Time.h"
+#include "platform/testing/TestClock.h"
 
 #include <gtest/gtest.h>
 #include <wx/dir.h>
@@ -45,8 +46,18 @@ private:
 
 struct DocumentFixture : CorvaneFolderFixture {
 
-    void SetUp() override { InstallFolder("corvane-doc"); }
-    void TearDown() override { RemoveFolder(); }
+    // A fixed clock, six weeks after the sample elements' epoch: their age is the same at every run,
+    // also across midnight, and no daylight-saving change lies near.
+    void SetUp() override
+    {
+        InstallFolder("corvane-doc");
+        SetTestClockAt(EpochMilliseconds(UtcInstant(2024, 7, 1, 12)));
+    }
+    void TearDown() override
+    {
+        SetTestClockOffset(0);
+        RemoveFolder();
+    }
     void Write(const wxString& name, const std::string& text)
     {
         wxFFile file(folder + name, "wb");
@@ -127,7 +138,7 @@ TEST_F(DocumentFixture, ElementsSatellitesDefaultsAndTheAgeWarning)
     EXPECT_TRUE(doc->passPlanned);
     EXPECT_EQ(doc->routeCount, 0);
     EXPECT_TRUE(wxFileExists(folder + "route.txt")); // made empty
-    // Elements from 2024 are long past 25 days old.
+    // Elements six weeks old are past the 25 days.
     EXPECT_TRUE(log.Contains("Warning: Elements are ")) << log;
 }
 

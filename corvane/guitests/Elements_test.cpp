@@ -377,6 +377,7 @@ TEST_F(DownloadFixture, TheHeartbeatGoesOnWhileDownloadingAndCancelKeepsTheEleme
     EXPECT_FALSE(CommandEnabled());
     EXPECT_EQ(messages.Count(), 0u);
 
+    ASSERT_NE(Progress(), nullptr) << "the download ended before its Cancel";
     wxWindow* cancel = Progress()->FindWindow(wxID_CANCEL);
     ASSERT_NE(cancel, nullptr);
     wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);

@@ -18,6 +18,9 @@
 #include <thread>
 
 inline constexpr int kBlockMs = 32;
+// 2024-05-20 00:00 UTC, the day after the sample elements' epoch: the heartbeat's cases take their
+// passes from there, not from the hour they run.
+inline constexpr int64_t kHeartbeatDayMs = 1716163200000;
 
 struct HeartbeatFixture : CorvaneFolderFixture {
     std::unique_ptr<XCorvaneDoc> doc;
@@ -29,7 +32,7 @@ struct HeartbeatFixture : CorvaneFolderFixture {
     {
         InstallFolder("corvane-beat");
         ASSERT_TRUE(wxCopyFile(NIMBRA_SOURCE_DIR "/passes/testdata/noaa.txt", folder + "weather.txt"));
-        SetTestClockOffset(0);
+        SetTestClockAt(kHeartbeatDayMs);
         store->Write("First", "FALSE"); // no first-run self test unless a test asks for it
         wxLogNull quiet;
         doc = std::make_unique<XCorvaneDoc>();
@@ -51,12 +54,15 @@ struct HeartbeatFixture : CorvaneFolderFixture {
         SetTestClockOffset(0);
         RemoveFolder();
     }
-    // The clock moved on from now, in steps of 10 minutes, until the sample elements' next pass is
-    // 45 minutes away or more: no pass starts a capture by itself during a test, whatever the hour.
+    // The clock moved on from the fixed day, in steps of 10 minutes, until the sample elements' next
+    // pass is 45 minutes away or more: no pass starts a capture by itself during a test, and a case
+    // meets the same passes whatever the hour, the day and the zone it runs in.
     int64_t clockOffsetMs = 0;
     void QuietClock()
     {
-        for (clockOffsetMs = 0; clockOffsetMs < 2 * 86400 * 1000LL; clockOffsetMs += 600 * 1000) {
+        const int64_t fixedDay = SetTestClockAt(kHeartbeatDayMs);
+        for (int64_t on = 0; on < 2 * 86400 * 1000LL; on += 600 * 1000) {
+            clockOffsetMs = fixedDay + on;
             SetTestClockOffset(clockOffsetMs);
             CPassPlanner planner;
             PassPlan plan;

@@ -31,6 +31,13 @@ void SetTestClockOffset(int64_t milliseconds)
     testClockOffsetMs = milliseconds;
 }
 
+int64_t SetTestClockAt(int64_t epochMilliseconds)
+{
+    const int64_t offset = epochMilliseconds - EpochMilliseconds(wxDateTime::UNow());
+    testClockOffsetMs = offset;
+    return offset;
+}
+
 void SetTestTickInterval(int milliseconds)
 {
     testTickIntervalMs = milliseconds;

@@ -6,6 +6,10 @@
 
 // Moves NowInstant() ahead (or back), so that heard ships age without waiting.
 void SetTestClockOffset(int64_t milliseconds);
+// Sets NowInstant() to the given instant (milliseconds since 1970-01-01 00:00 UTC), from where it
+// runs on in real time, so that a case's moment does not hang on the hour it runs. Returns the
+// offset it set; SetTestClockOffset(0) goes back to the true time.
+int64_t SetTestClockAt(int64_t epochMilliseconds);
 // The tick interval (10 ms or more, 0 for none) that speeds up the programs' timers.
 void SetTestTickInterval(int milliseconds);
 
