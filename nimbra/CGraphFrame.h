@@ -6,6 +6,7 @@
 
 #include <wx/frame.h>
 
+#include <functional>
 #include <memory>
 
 class wxDC;
@@ -18,13 +19,21 @@ public:
     void SetProfile(const ProfileGraph& profile);
     // No profile: the window shows nothing until the next drag.
     void ClearProfile();
+    // No profile, and why the last drag gave none.
+    void ShowReason(const wxString& why);
     const ProfileGraph* Profile() const { return profile.get(); }
+    const wxString& Reason() const { return reason; }
+
+    // Called when the window manager's close box has hidden the window.
+    std::function<void()> closed;
 
     // The graph of a profile: background, grid, title, sea level, colour strip and both curves.
     static void Draw(wxDC& dc, const ProfileGraph& profile);
 
 private:
     void OnPaint(wxPaintEvent& event);
+    void OnCloseWindow(wxCloseEvent& event);
 
     std::unique_ptr<ProfileGraph> profile;
+    wxString reason;
 };

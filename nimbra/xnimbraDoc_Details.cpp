@@ -54,6 +54,11 @@ void xnimbraDoc::RecreateGraph()
         return;
     auto* frame = new CGraphFrame(main);
     graphWindow = frame;
+    // Closed by its close box: the band of the last drag goes with graph mode.
+    frame->closed = [doc = wxWeakRef<xnimbraDoc>(this)] {
+        if (doc)
+            doc->UpdateAllViews();
+    };
     // The window outlives its document, hidden.
     WhenDestroyed(this, [window = wxWeakRef<wxFrame>(frame)] {
         if (window)
@@ -68,13 +73,16 @@ wxFrame* xnimbraDoc::GraphWindow()
     return graphWindow;
 }
 
+bool xnimbraDoc::GraphOn() const
+{
+    return graphWindow && !graphWindow->IsBeingDeleted() && graphWindow->IsShown();
+}
+
 void xnimbraDoc::OnGraph(wxCommandEvent&)
 {
     wxFrame* window = GraphWindow();
-    if (graphOn) {
-        if (window)
-            window->Hide();
-        graphOn = false;
+    if (GraphOn()) {
+        window->Hide();
         UpdateAllViews();
     } else {
         if (!HasPlaceFor("No profile can be drawn on this picture."))
@@ -84,17 +92,16 @@ void xnimbraDoc::OnGraph(wxCommandEvent&)
             graph->ClearProfile();
         if (window)
             window->Show();
-        graphOn = true;
     }
 }
 
 void xnimbraDoc::OnUpdateGraph(wxUpdateUIEvent& event)
 {
-    event.Check(graphOn);
+    event.Check(GraphOn());
 }
 
 // With the graph shown a drag draws a profile instead of panning.
 bool xnimbraDoc::ProfileDragActive() const
 {
-    return graphOn;
+    return GraphOn();
 }

@@ -8,8 +8,15 @@
 void xnimbraView::OnChannelBottomthermalprofile(wxCommandEvent&)
 {
     xnimbraDoc* doc = Doc();
-    if (!doc || !ProfileColumnsValid(pressPixel.x, releasePixel.x, doc->model.flipped))
+    if (!doc)
         return;
+    if (!ProfileColumnsValid(pressPixel.x, releasePixel.x, doc->model.flipped)) {
+        // Not brought up for it; shown, the window says why instead of keeping a profile of
+        // another line.
+        if (auto* window = dynamic_cast<CGraphFrame*>(doc->graphWindow.get()); window && window->IsShown())
+            window->ShowReason(kProfileOffTheChannel);
+        return;
+    }
     auto* window = dynamic_cast<CGraphFrame*>(doc->GraphWindow());
     if (!window)
         return;
