@@ -8,11 +8,18 @@ const long kGraphStyle = wxCAPTION | wxSTAY_ON_TOP | wxMINIMIZE_BOX | wxFRAME_NO
 } // namespace
 
 CGraphFrame::CGraphFrame(wxWindow* parent)
-    : wxFrame(parent, wxID_ANY, "Graph Map - Click on Channel Menu - Graph Display to Dismiss",
-              wxPoint(320, 50), wxSize(610, 280), kGraphStyle, "Graph Map")
+    : PlacedFrame(parent, "Graph Map - Click on Channel Menu - Graph Display to Dismiss", wxPoint(320, 50),
+                  wxSize(610, 280), kGraphStyle, "Graph Map")
 {
     Bind(wxEVT_PAINT, &CGraphFrame::OnPaint, this);
     Bind(wxEVT_CLOSE_WINDOW, &CGraphFrame::OnCloseWindow, this);
+}
+
+void CGraphFrame::ShowPlaced()
+{
+    if (!IsShown())
+        Place();
+    Show();
 }
 
 void CGraphFrame::SetProfile(const ProfileGraph& shown)

@@ -1,20 +1,21 @@
 #pragma once
-// The "Graph Map" tool window: the depth and picture-value profile of the last line dragged over
-// the picture. It keeps that profile and draws it whenever it is painted, so that a profile drawn
-// while the window was being shown or covered is not lost.
+// The "Graph Map" tool window, at (320, 50) on the screen: the depth and picture-value profile of
+// the last line dragged over the picture. It keeps that profile and draws it whenever it is
+// painted, so that a profile drawn while the window was being shown or covered is not lost.
+#include "kit/PlacedFrame.h"
 #include "nimbra/picture/ProfileGraph.h"
-
-#include <wx/frame.h>
 
 #include <functional>
 #include <memory>
 
 class wxDC;
 
-class CGraphFrame : public wxFrame {
+class CGraphFrame : public PlacedFrame {
 public:
     explicit CGraphFrame(wxWindow* parent);
 
+    // Shows the window where it was made, whatever place the window manager would give it.
+    void ShowPlaced();
     // Shows this profile from now on.
     void SetProfile(const ProfileGraph& profile);
     // No profile: the window shows nothing until the next drag.

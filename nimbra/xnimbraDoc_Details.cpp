@@ -88,10 +88,12 @@ void xnimbraDoc::OnGraph(wxCommandEvent&)
         if (!HasPlaceFor("No profile can be drawn on this picture."))
             return;
         // Graph mode starts empty: the last profile was of the previous session.
-        if (auto* graph = dynamic_cast<CGraphFrame*>(window))
+        if (auto* graph = dynamic_cast<CGraphFrame*>(window)) {
             graph->ClearProfile();
-        if (window)
+            graph->ShowPlaced();
+        } else if (window) {
             window->Show();
+        }
     }
 }
 

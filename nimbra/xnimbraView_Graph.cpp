@@ -20,7 +20,7 @@ void xnimbraView::OnChannelBottomthermalprofile(wxCommandEvent&)
     auto* window = dynamic_cast<CGraphFrame*>(doc->GraphWindow());
     if (!window)
         return;
-    window->Show();
+    window->ShowPlaced();
     const NimbraServices* services = Services();
     window->SetProfile(ComputeProfile(doc->model, {pressPixel.x, pressPixel.y},
                                       {releasePixel.x, releasePixel.y},
