@@ -6,6 +6,7 @@
 #include "corvane/GPSSel.h"
 #include "corvane/UpdateEle.h"
 #include "corvane/XCorvaneFrame.h"
+#include "kit/PlacedFrame.h"
 #include "kit/Report.h"
 #include "passes/ElementUpdate.h"
 #include "passes/PassReport.h"
@@ -48,38 +49,20 @@ wxEND_EVENT_TABLE()
 namespace {
 constexpr int SCOPE_HEIGHT = 95;
 
-// The tuning scope's frame. A window manager may place a frame itself when it maps it, whatever
-// place it was given before: after each Place, a move elsewhere is answered by putting the frame
-// back clear of the main frame, a few times at most, until it stands there.
-class ScopeFrame : public wxFrame {
+// The tuning scope's frame, kept clear of the main frame where the window manager would place it
+// itself.
+class ScopeFrame : public PlacedFrame {
 public:
     ScopeFrame(wxWindow* parent, const wxString& title, const wxPoint& pos, const wxSize& size, long style,
                const wxString& name)
-        : wxFrame(parent, wxID_ANY, title, pos, size, style, name), madeSize(size)
+        : PlacedFrame(parent, title, pos, size, style, name), madeSize(size)
     {
-        Bind(wxEVT_MOVE, &ScopeFrame::OnMoved, this);
-    }
-
-    void Place()
-    {
-        MoveTo(Wanted());
-        tries = 3;
     }
 
 private:
-    int tries = 0;
-    bool moving = false;
     const wxSize madeSize;
 
-    // The toolkit reports its own move at once: only the window manager's answer counts.
-    void MoveTo(const wxPoint& at)
-    {
-        moving = true;
-        Move(at);
-        moving = false;
-    }
-
-    wxPoint Wanted() const
+    wxPoint Wanted() const override
     {
         const wxFrame* main = MainFrame();
         if (!main || main == this)
@@ -92,20 +75,6 @@ private:
         // The frame's title, menu bar and toolbar: down to the top of its client area.
         const int top = main->ClientToScreen(main->GetClientAreaOrigin()).y - frame.y;
         return ScopePlace(frame, top, scope, wxDisplay(main).GetClientArea());
-    }
-
-    void OnMoved(wxMoveEvent& event)
-    {
-        event.Skip();
-        if (tries <= 0 || moving)
-            return;
-        const wxPoint want = Wanted();
-        if (event.GetPosition() == want || !IsShown()) {
-            tries = 0;
-            return;
-        }
-        --tries;
-        MoveTo(want);
     }
 };
 

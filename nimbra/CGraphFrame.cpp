@@ -8,29 +8,63 @@ const long kGraphStyle = wxCAPTION | wxSTAY_ON_TOP | wxMINIMIZE_BOX | wxFRAME_NO
 } // namespace
 
 CGraphFrame::CGraphFrame(wxWindow* parent)
-    : wxFrame(parent, wxID_ANY, "Graph Map - Click on Channel Menu - Graph Display to Dismiss",
-              wxPoint(320, 50), wxSize(610, 280), kGraphStyle, "Graph Map")
+    : PlacedFrame(parent, "Graph Map - Click on Channel Menu - Graph Display to Dismiss", wxPoint(320, 50),
+                  wxSize(610, 280), kGraphStyle, "Graph Map")
 {
     Bind(wxEVT_PAINT, &CGraphFrame::OnPaint, this);
+    Bind(wxEVT_CLOSE_WINDOW, &CGraphFrame::OnCloseWindow, this);
+}
+
+void CGraphFrame::ShowPlaced()
+{
+    if (!IsShown())
+        Place();
+    Show();
 }
 
 void CGraphFrame::SetProfile(const ProfileGraph& shown)
 {
     profile = std::make_unique<ProfileGraph>(shown);
+    reason.clear();
     Refresh(false);
 }
 
 void CGraphFrame::ClearProfile()
 {
     profile.reset();
+    reason.clear();
+    Refresh();
+}
+
+void CGraphFrame::ShowReason(const wxString& why)
+{
+    profile.reset();
+    reason = why;
     Refresh();
 }
 
 void CGraphFrame::OnPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
-    if (profile)
+    if (profile) {
         Draw(dc, *profile);
+    } else if (!reason.empty()) {
+        dc.SetTextForeground(*wxBLACK);
+        dc.DrawText(reason, 4, 4);
+    }
+}
+
+void CGraphFrame::OnCloseWindow(wxCloseEvent& event)
+{
+    // Window managers offer a close box whatever the style: it ends graph mode as the menu
+    // command does, and the window stays its document's, hidden.
+    if (!event.CanVeto()) {
+        Destroy();
+        return;
+    }
+    Hide();
+    if (closed)
+        closed();
 }
 
 void CGraphFrame::Draw(wxDC& dc, const ProfileGraph& g)

@@ -494,7 +494,7 @@ void CSeed::ApplyWhenDue()
     applyTimer.Stop();
     pacer.Applied(NowMs());
     if (doc)
-        doc->PunchPalette(doc->model.palette);
+        doc->PunchPalette(doc->model.palette, CPictureModel::Enhancement::temperature);
 }
 
 void CSeed::onIdle(wxIdleEvent& event)

@@ -119,8 +119,9 @@ public:
     // on the slider.
     void OnShortSliding(wxUpdateUIEvent& event);
     void OnSliding(wxUpdateUIEvent& event);
-    // Maps the grey plane through the 256 colours, shows them on the tool-box strip and redraws.
-    void PunchPalette(const Palette& colours);
+    // Maps the grey plane through the 256 colours, shows them on the tool-box strip and redraws;
+    // the picture then shows `kind`.
+    void PunchPalette(const Palette& colours, CPictureModel::Enhancement kind);
     // Outline alignment and reference position (xnimbraDoc_Align.cpp).
     void OnNoaaRight(wxCommandEvent& event);
     void OnUpdateNoaaRight(wxUpdateUIEvent& event);
@@ -165,7 +166,8 @@ public:
     wxCursor pictureCursor;
     // Profile graph (xnimbraDoc_Details.cpp): the window is owned by the main frame.
     wxWeakRef<wxFrame> graphWindow;
-    bool graphOn = false;
+    // Graph mode: the graph window is on the screen, however it came there or went.
+    bool GraphOn() const;
     // Set Reference Location waits for its click.
     bool setLocationPending = false;
 

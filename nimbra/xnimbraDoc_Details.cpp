@@ -54,6 +54,11 @@ void xnimbraDoc::RecreateGraph()
         return;
     auto* frame = new CGraphFrame(main);
     graphWindow = frame;
+    // Closed by its close box: the band of the last drag goes with graph mode.
+    frame->closed = [doc = wxWeakRef<xnimbraDoc>(this)] {
+        if (doc)
+            doc->UpdateAllViews();
+    };
     // The window outlives its document, hidden.
     WhenDestroyed(this, [window = wxWeakRef<wxFrame>(frame)] {
         if (window)
@@ -68,33 +73,37 @@ wxFrame* xnimbraDoc::GraphWindow()
     return graphWindow;
 }
 
+bool xnimbraDoc::GraphOn() const
+{
+    return graphWindow && !graphWindow->IsBeingDeleted() && graphWindow->IsShown();
+}
+
 void xnimbraDoc::OnGraph(wxCommandEvent&)
 {
     wxFrame* window = GraphWindow();
-    if (graphOn) {
-        if (window)
-            window->Hide();
-        graphOn = false;
+    if (GraphOn()) {
+        window->Hide();
         UpdateAllViews();
     } else {
         if (!HasPlaceFor("No profile can be drawn on this picture."))
             return;
         // Graph mode starts empty: the last profile was of the previous session.
-        if (auto* graph = dynamic_cast<CGraphFrame*>(window))
+        if (auto* graph = dynamic_cast<CGraphFrame*>(window)) {
             graph->ClearProfile();
-        if (window)
+            graph->ShowPlaced();
+        } else if (window) {
             window->Show();
-        graphOn = true;
+        }
     }
 }
 
 void xnimbraDoc::OnUpdateGraph(wxUpdateUIEvent& event)
 {
-    event.Check(graphOn);
+    event.Check(GraphOn());
 }
 
 // With the graph shown a drag draws a profile instead of panning.
 bool xnimbraDoc::ProfileDragActive() const
 {
-    return graphOn;
+    return GraphOn();
 }

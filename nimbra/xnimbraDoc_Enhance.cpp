@@ -24,10 +24,10 @@ void xnimbraDoc::ConnectToolBox()
     };
 }
 
-void xnimbraDoc::PunchPalette(const Palette& colours)
+void xnimbraDoc::PunchPalette(const Palette& colours, CPictureModel::Enhancement kind)
 {
     ConnectToolBox();
-    model.PunchPalette(colours);
+    model.PunchPalette(colours, kind);
 }
 
 void xnimbraDoc::OnUndo(wxCommandEvent&)
@@ -75,6 +75,8 @@ void xnimbraDoc::OnPictureSmooth(wxCommandEvent&)
 void xnimbraDoc::OnUpdateNoaaSeedpalette(wxUpdateUIEvent& event)
 {
     event.Enable(model.aligned);
+    // What the picture shows, however the temperatures came or went (Undo, another enhancement).
+    event.Check(model.enhancement == CPictureModel::Enhancement::temperature);
 }
 
 void xnimbraDoc::OnNoaaEnhance(wxCommandEvent&)

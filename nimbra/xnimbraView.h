@@ -60,7 +60,7 @@ public:
     using wxView::OnPrint;
     void OnPrint(wxCommandEvent& event);
     wxPrintout* OnCreatePrintout() override;
-    // Zoom out, channel swap, pop-up zoom (xnimbraView_Mouse.cpp).
+    // Zoom out, channel swap, pop-up zoom, flip and normal view (xnimbraView_Mouse.cpp).
     void OnUpdatePictureHisteq(wxUpdateUIEvent& event);
     void OnPictureZoomout(wxCommandEvent& event);
     void OnUpdatePictureZoomout(wxUpdateUIEvent& event);
@@ -82,6 +82,10 @@ public:
     void OnImageMousedown(wxCommandEvent& event);
     void OnImageMouseleft(wxCommandEvent& event);
     void OnImageMouseright(wxCommandEvent& event);
+    // Image menu: the half turn (undone by Undo) and the size a picture opens at.
+    void OnPictureFlip(wxCommandEvent& event);
+    void OnUpdatePictureFlip(wxUpdateUIEvent& event);
+    void OnPictureNormalView(wxCommandEvent& event);
     // Display switches (xnimbraView_Display.cpp).
     void OnPictureHappyface(wxCommandEvent& event);
     void OnUpdatePictureHappyface(wxUpdateUIEvent& event);

@@ -1,6 +1,7 @@
 // Display switches.
 #include "nimbra/xnimbraView.h"
 
+#include "kit/About.h"
 #include "nimbra/CBlend.h"
 #include "nimbra/NimbraIds.h"
 #include "nimbra/NimbraServices.h"
@@ -43,6 +44,9 @@ wxString xnimbraView::StoredTrackSetting()
 
 void xnimbraView::OnPictureHappyface(wxCommandEvent&)
 {
+    // "Meet the programmer": the program's credits.
+    CAbout dialog(MainFrame(), wxID_ANY, _("About"));
+    dialog.ShowModal();
 }
 
 void xnimbraView::OnUpdatePictureHappyface(wxUpdateUIEvent&)

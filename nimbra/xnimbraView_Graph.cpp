@@ -8,12 +8,19 @@
 void xnimbraView::OnChannelBottomthermalprofile(wxCommandEvent&)
 {
     xnimbraDoc* doc = Doc();
-    if (!doc || !ProfileColumnsValid(pressPixel.x, releasePixel.x, doc->model.flipped))
+    if (!doc)
         return;
+    if (!ProfileColumnsValid(pressPixel.x, releasePixel.x, doc->model.flipped)) {
+        // Not brought up for it; shown, the window says why instead of keeping a profile of
+        // another line.
+        if (auto* window = dynamic_cast<CGraphFrame*>(doc->graphWindow.get()); window && window->IsShown())
+            window->ShowReason(kProfileOffTheChannel);
+        return;
+    }
     auto* window = dynamic_cast<CGraphFrame*>(doc->GraphWindow());
     if (!window)
         return;
-    window->Show();
+    window->ShowPlaced();
     const NimbraServices* services = Services();
     window->SetProfile(ComputeProfile(doc->model, {pressPixel.x, pressPixel.y},
                                       {releasePixel.x, releasePixel.y},

@@ -1,5 +1,6 @@
 // The pointer over the picture: the read-out, the magnifiers, the rubber band, panning, zooming,
-// the reference position, the arrow keys and the channel swap.
+// the reference position, the arrow keys (and their Image menu entries), the channel swap, the
+// half turn and the normal view.
 #include "nimbra/xnimbraView.h"
 
 #include "core/DepthLookup.h"
@@ -328,6 +329,33 @@ void xnimbraView::OnNoaaSwapchannel(wxCommandEvent&)
 
 void xnimbraView::OnUpdateNoaaSwapchannel(wxUpdateUIEvent&)
 {
+}
+
+void xnimbraView::OnPictureFlip(wxCommandEvent&)
+{
+    xnimbraDoc* doc = Doc();
+    if (!doc || !doc->model.aligned)
+        return;
+    wxBusyCursor busy; // every pixel of both planes
+    doc->model.TurnPicture();
+    OnMouseMove(0, mousePosition);
+}
+
+void xnimbraView::OnUpdatePictureFlip(wxUpdateUIEvent& event)
+{
+    // The turn is the registration's: a picture that was not registered has none to keep in step.
+    xnimbraDoc* doc = Doc();
+    event.Enable(doc && doc->model.aligned);
+}
+
+void xnimbraView::OnPictureNormalView(wxCommandEvent&)
+{
+    // The size a picture opens at; the mouse mode and the enhancements stay.
+    xnimbraDoc* doc = Doc();
+    if (!doc)
+        return;
+    ShowHalfSize(doc->model.pictureWidth, doc->model.pictureHeight);
+    doc->UpdateAllViews();
 }
 
 void xnimbraView::OnPopupZoomin(wxCommandEvent&)

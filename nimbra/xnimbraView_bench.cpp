@@ -228,7 +228,11 @@ const PictureCommand kCommands[] = {
     {"IrLowEnhance", MenuCommand(ID_CHANNEL_IR_LOW_ENHANCE), nullptr},
     {"IrHighEnhance", MenuCommand(ID_CHANNEL_IR_HIGH_ENHANCE), nullptr},
     {"VisibleEnhance", MenuCommand(ID_CHANNEL_VISIBLE_ENHANCE), nullptr},
-    {"TemperaturePalette", [](xnimbraView* view) { view->Doc()->PunchPalette(view->Doc()->model.enhancePalette); },
+    {"TemperaturePalette",
+     [](xnimbraView* view) {
+         view->Doc()->PunchPalette(view->Doc()->model.enhancePalette,
+                                   CPictureModel::Enhancement::temperature);
+     },
      nullptr},
     {"Blend", MenuCommand(ID_CHANNEL_BLEND), nullptr},
     {"ToolBoxSliderStep", [](xnimbraView* view) { view->Doc()->model.OnShortSliding(128); }, nullptr},

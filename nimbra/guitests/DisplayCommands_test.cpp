@@ -526,11 +526,11 @@ TEST_F(DisplayCommandsTest, GraphWindowFollowsGraphModeAndDrawsTheProfile)
     EXPECT_FALSE(Checked(doc, ID_CHANNEL_GRAPH).first);
 
     Command(doc, ID_CHANNEL_GRAPH);
-    EXPECT_TRUE(doc->graphOn);
+    EXPECT_TRUE(doc->GraphOn());
     EXPECT_TRUE(graph->IsShown());
     EXPECT_TRUE(Checked(doc, ID_CHANNEL_GRAPH).first);
     Command(doc, ID_CHANNEL_GRAPH);
-    EXPECT_FALSE(doc->graphOn);
+    EXPECT_FALSE(doc->GraphOn());
     EXPECT_FALSE(graph->IsShown());
 
     // A drag that ends in the right channel draws nothing and shows nothing.

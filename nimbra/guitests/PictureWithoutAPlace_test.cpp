@@ -93,7 +93,7 @@ TEST_F(PictureWithoutAPlaceTest, CommandsThatNeedAPlaceRefuseAndSayWhy)
         // Neither the depth map nor the blend painted the picture.
         EXPECT_TRUE(model.picture == picture);
         EXPECT_EQ(model.mouseMode, 0);
-        EXPECT_FALSE(doc->graphOn);
+        EXPECT_FALSE(doc->GraphOn());
         // The outline alignment commands have no outline to move.
         for (int id : {ID_OUTLINE_RIGHT, ID_OUTLINE_LEFT, ID_OUTLINE_UP, ID_OUTLINE_DOWN,
                        ID_OUTLINE_ROLL_LEFT, ID_OUTLINE_ROLL_RIGHT})

@@ -24,6 +24,8 @@ void PaintLeftChannel(CPictureModel& model, const CDepthLookup& depths, Paint pa
     const size_t stride = static_cast<size_t>(model.pictureWidth) * 3;
     if (height < 1 || model.picture.size() < stride * height)
         return;
+    model.enhancement =
+        paint == Paint::Map ? CPictureModel::Enhancement::depthMap : CPictureModel::Enhancement::blend;
     if (paint == Paint::Map &&
         model.depthGrid.size() != static_cast<size_t>(kDepthGridColumns) * kDepthGridRows)
         model.depthGrid.assign(static_cast<size_t>(kDepthGridColumns) * kDepthGridRows, 0.0);

@@ -37,5 +37,6 @@ void CPictureModel::Blend()
             left[2] = Component(lb * lBlue + right[2] * rBlue);
         }
     }
+    enhancement = Enhancement::blend;
     UpdateAllViews();
 }

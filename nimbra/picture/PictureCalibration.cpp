@@ -66,6 +66,40 @@ void CPictureModel::OnPictureFlipvertically()
         std::swap_ranges(picture.begin() + a * 3, picture.begin() + a * 3 + 3, picture.begin() + b * 3);
 }
 
+namespace {
+
+// Reverses the order of the first `count` pixels of `bytesPerPixel` bytes each: a half turn of a
+// picture stored row after row.
+void ReversePixels(std::vector<unsigned char>& plane, size_t count, size_t bytesPerPixel)
+{
+    count = std::min(count, plane.size() / bytesPerPixel);
+    for (size_t a = 0, b = count ? count - 1 : 0; a < b; ++a, --b)
+        std::swap_ranges(plane.begin() + a * bytesPerPixel, plane.begin() + (a + 1) * bytesPerPixel,
+                         plane.begin() + b * bytesPerPixel);
+}
+
+} // namespace
+
+void CPictureModel::TurnHalf()
+{
+    OnPictureFlipvertically();
+    const size_t pixels = static_cast<size_t>(pictureWidth) * pictureHeight;
+    ReversePixels(monoPlane, pixels, 1);
+    // The contour lines lie on the picture's pixels; the image is as wide as a picture.
+    if (pictureWidth == kPictureWidth)
+        ReversePixels(contourImage, pixels, 3);
+}
+
+void CPictureModel::TurnPicture()
+{
+    if (pictureHeight < 1)
+        return;
+    TurnHalf();
+    undoAvailable = true;
+    undoTurns = true;
+    UpdateAllViews();
+}
+
 void CPictureModel::ProcessFlip()
 {
     const int middle = std::min(pictureHeight / 2, kMaxRows - 2);

@@ -47,11 +47,12 @@ void BuildRamp(Palette& p, const std::array<int, 9>& ramp, int c, int halfWidth)
 
 } // namespace
 
-void CPictureModel::PunchPalette(const Palette& colours)
+void CPictureModel::PunchPalette(const Palette& colours, Enhancement kind)
 {
     if (paintPaletteStrip)
         paintPaletteStrip(colours);
     appliedPalette = colours;
+    enhancement = kind;
     const size_t pixels = std::min(monoPlane.size(), picture.size() / 3);
     unsigned char* out = picture.data();
     for (size_t i = 0; i < pixels; ++i, out += 3) {
@@ -83,7 +84,7 @@ void CPictureModel::OnNoaaEnhance()
     else if (enhanceCentre > 233)
         enhanceCentre = 233;
     BuildRamp(enhancePalette, rampColours, enhanceCentre, 32);
-    PunchPalette(enhancePalette);
+    PunchPalette(enhancePalette, Enhancement::ramp);
 }
 
 void CPictureModel::OnNoaaNarrowenhance()
@@ -98,7 +99,7 @@ void CPictureModel::OnNoaaNarrowenhance()
     if (showNarrowCentre)
         showNarrowCentre(enhanceCentre, PixToTempS(enhanceCentre));
     BuildRamp(enhancePalette, rampColours, enhanceCentre, 8);
-    PunchPalette(enhancePalette);
+    PunchPalette(enhancePalette, Enhancement::ramp);
 }
 
 void CPictureModel::OnShortSliding(int sliderValue)
@@ -123,7 +124,7 @@ void CPictureModel::OnNoaaVisibleenhance()
         enhancePalette[i] = grey(237 + 2 * (i - 101));
     for (int i = 110; i <= 255; ++i)
         enhancePalette[i] = grey(255);
-    PunchPalette(enhancePalette);
+    PunchPalette(enhancePalette, Enhancement::ramp);
 }
 
 void CPictureModel::OnNoaaIrloenhance()
@@ -136,7 +137,7 @@ void CPictureModel::OnNoaaIrloenhance()
         const unsigned char v = static_cast<unsigned char>(std::min(254, 2 * (i - 59)));
         enhancePalette[i] = {v, v, v};
     }
-    PunchPalette(enhancePalette);
+    PunchPalette(enhancePalette, Enhancement::ramp);
 }
 
 void CPictureModel::OnNoaaIrhienhance()
@@ -148,5 +149,5 @@ void CPictureModel::OnNoaaIrhienhance()
         const unsigned char v = static_cast<unsigned char>(2 * (i - 127));
         enhancePalette[i] = {v, v, v};
     }
-    PunchPalette(enhancePalette);
+    PunchPalette(enhancePalette, Enhancement::ramp);
 }

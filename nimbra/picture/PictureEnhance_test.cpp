@@ -33,7 +33,7 @@ TEST_F(EnhanceTest, PunchPaletteMapsGreyPlaneAndRemembersThePalette)
     Palette strip{};
     model.paintPaletteStrip = [&](const Palette& shown) { strip = shown; };
     const std::vector<unsigned char> mono = model.monoPlane;
-    model.PunchPalette(p);
+    model.PunchPalette(p, CPictureModel::Enhancement::ramp);
     for (int i = 0; i < 256; ++i) {
         EXPECT_EQ(PixelAt(model, i, 0), p[i]) << i;
         EXPECT_EQ(PixelAt(model, i, 1), p[i]) << i;
@@ -204,7 +204,7 @@ TEST_F(EnhanceTest, NoPictureChangesNothing)
     CPictureModel empty;
     empty.OnNoaaEnhance();
     empty.OnNoaaIrloenhance();
-    empty.PunchPalette(GreyPalette());
+    empty.PunchPalette(GreyPalette(), CPictureModel::Enhancement::ramp);
     EXPECT_TRUE(empty.picture.empty());
 }
 

@@ -57,6 +57,8 @@ bool CPictureModel::SetPicture(const unsigned char* rgb, int width, int height)
     pictureWidth = width;
     pictureHeight = height;
     undoAvailable = false;
+    undoTurns = false;
+    enhancement = undoEnhancement = Enhancement::none;
     return true;
 }
 
@@ -79,14 +81,18 @@ void CPictureModel::SaveBuffer()
 {
     if (undoBuffer.size() == picture.size())
         std::copy(picture.begin(), picture.end(), undoBuffer.begin());
+    undoEnhancement = enhancement;
     undoAvailable = true;
+    undoTurns = false;
 }
 
 void CPictureModel::RestoreBuffer()
 {
     if (undoBuffer.size() == picture.size())
         std::copy(undoBuffer.begin(), undoBuffer.end(), picture.begin());
+    enhancement = undoEnhancement;
     undoAvailable = false;
+    undoTurns = false;
 }
 
 void CPictureModel::RestoreBitmap()
@@ -94,6 +100,7 @@ void CPictureModel::RestoreBitmap()
     const size_t pixels = std::min(monoPlane.size(), picture.size() / 3);
     for (size_t i = 0; i < pixels; ++i)
         std::memset(&picture[i * 3], monoPlane[i], 3);
+    enhancement = Enhancement::none;
     UpdateAllViews();
 }
 
@@ -107,7 +114,14 @@ PictureColour CPictureModel::GetMono(int x, int y) const
 
 void CPictureModel::OnUndo()
 {
-    RestoreBuffer();
+    if (undoTurns) {
+        // A half turn is undone by another: the copy holds nothing of it.
+        TurnHalf();
+        undoTurns = false;
+        undoAvailable = false;
+    } else {
+        RestoreBuffer();
+    }
     UpdateAllViews();
 }
 
@@ -141,6 +155,7 @@ void CPictureModel::Equalise(int countColumns, int countRows)
     const size_t pixels = picture.size() / 3;
     for (size_t i = 0; i < pixels; ++i)
         std::memset(&picture[i * 3], lut[picture[i * 3]], 3);
+    enhancement = Enhancement::none; // grey again
     UpdateAllViews();
 }
 

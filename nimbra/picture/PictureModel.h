@@ -119,8 +119,14 @@ public:
     std::function<void(const Palette&)> paintPaletteStrip;                         // tool-box strip
     std::function<void(int centre, const wxString& temperature)> showNarrowCentre; // slider and text
 
-    // Palettes and enhancement ramps.
-    void PunchPalette(const Palette& colours);
+    // What the picture's colours show: the received grey (or a filter of it), a ramp of the
+    // Channel menu, the palette editor's temperatures, a channel blend or the depth map. Kept with
+    // the undo copy, so that Undo brings back the name with the pixels.
+    enum class Enhancement { none, ramp, temperature, blend, depthMap };
+    Enhancement enhancement = Enhancement::none;
+
+    // Palettes and enhancement ramps; the picture then shows `kind`.
+    void PunchPalette(const Palette& colours, Enhancement kind);
     void ReadRampColours();
     void OnNoaaEnhance();
     void OnNoaaNarrowenhance();
@@ -152,6 +158,10 @@ public:
     void ReAllign(int shift);
     void ProcessFlip();
     void OnPictureFlipvertically();
+    // Image > Flip Vertically: the half turn calibration makes, with the grey plane and the
+    // contours (registration, grid and outline follow the turn through `flipped`); Undo turns the
+    // picture back.
+    void TurnPicture();
     // Names each channel after the modulation wedge that matches its identification wedge; the
     // tables must already start at the zero-modulation wedge.
     void NameChannels();
@@ -191,6 +201,8 @@ public:
     std::vector<unsigned char> monoPlane;  // one grey byte a pixel
     std::vector<unsigned char> undoBuffer; // copy of picture
     bool undoAvailable = false;
+    Enhancement undoEnhancement = Enhancement::none; // what the copy shows
+    bool undoTurns = false;                          // the last change was a half turn
 
     Palette palette{};        // the palette editor's
     Palette enhancePalette{}; // built by the enhancement commands
@@ -276,6 +288,8 @@ public:
 private:
     void UpdateAllViews();
     void MirrorRows();
+    // Everything that stands in picture order turned by 180 degrees.
+    void TurnHalf();
     void CopyLandPoints(const CalibrationServices& services);
     void Equalise(int countColumns, int countRows);
 };

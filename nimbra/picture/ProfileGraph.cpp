@@ -13,6 +13,10 @@ bool ProfileColumnsValid(int pressColumn, int releaseColumn, bool flipped)
     return inside(pressColumn) && inside(releaseColumn);
 }
 
+const char* const kProfileOffTheChannel =
+    "No profile: the line must start and end on the left-hand picture.\n"
+    "Drag between two points of the left channel, clear of its edges and telemetry bands.";
+
 ProfileGraph ComputeProfile(const CPictureModel& model, PixelPoint press, PixelPoint release,
                             const DepthAt& depthAt)
 {

@@ -30,6 +30,8 @@ struct ProfileGraph {
 
 // Whether a drag between these columns lies in the left channel's picture area.
 bool ProfileColumnsValid(int pressColumn, int releaseColumn, bool flipped);
+// What the graph window says after a drag that gives no profile.
+extern const char* const kProfileOffTheChannel;
 
 // Metres at a position (degrees), negative below sea level; empty means no database (0 everywhere).
 using DepthAt = std::function<int(float latitude, float longitude)>;
