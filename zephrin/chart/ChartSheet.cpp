@@ -104,8 +104,7 @@ void DrawGrid(CChartPainter& painter, const CChartProjection& projection, double
     }
     // Meridians 5 degrees apart, counted from the centre, with their labels across the chart.
     const int n = cw == 0 ? 0 : 20 * (1024 / cw + 2);
-    const int step =
-        LabelStep(cw / k, painter.TextExtent("-180").x + painter.TextExtent("0").x);
+    const int step = LabelStep(cw / k, painter.TextExtent("-180").x + painter.TextExtent("0").x);
     int label = ChartPixel(docLon - n);
     for (int j = -(n / 5); j <= n; ++j) {
         const int x = cw * j;
