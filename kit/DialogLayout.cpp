@@ -9,6 +9,7 @@
 #include <wx/sizer.h>
 #include <wx/slider.h>
 #include <wx/textctrl.h>
+#include <wx/toplevel.h>
 #include <wx/weakref.h>
 #include <wx/window.h>
 
@@ -91,10 +92,13 @@ bool GrowAll(wxWindow* window, When when)
 }
 
 // A text field with the size its layout gave it: each opening grows it from there to what it shows
-// then, so that a text it showed once (a long line) does not keep the dialog wide.
+// then, so that a text it showed once (a long line) does not keep the dialog wide. width is what
+// the layout gave it to show: its minimum, or where the layout set none (a field made at its
+// default size), the toolkit's own width for it.
 struct LaidField {
     wxWeakRef<wxTextCtrl> field;
     wxSize size;
+    int width;
 };
 using LaidFields = std::vector<LaidField>;
 
@@ -104,7 +108,7 @@ void CollectFields(wxWindow* window, LaidFields& fields)
         if (child->IsTopLevel() || IsList(child))
             continue;
         if (auto* field = dynamic_cast<wxTextCtrl*>(child))
-            fields.push_back({field, field->GetMinSize()});
+            fields.push_back({field, field->GetMinSize(), field->GetEffectiveMinSize().x});
         CollectFields(child, fields);
     }
 }
@@ -133,7 +137,7 @@ bool FitWorkArea(wxWindow* parent, const LaidFields& fields)
     for (const LaidField& laid : fields) {
         if (!laid.field)
             continue;
-        const int from = std::max(laid.size.x, 0);
+        const int from = std::max(laid.width, 0);
         const int wanted = laid.field->GetMinSize().x;
         if (wanted > from) {
             grown.push_back({laid.field.get(), from, wanted});
@@ -158,6 +162,19 @@ bool FitWorkArea(wxWindow* parent, const LaidFields& fields)
     return true;
 }
 
+// A dialog at least as wide as its title bar needs to show its title whole, within the work area:
+// a fitted dialog is otherwise only as wide as its controls, and the title is cut.
+void KeepRoomForTitle(wxWindow* parent, wxSizer* top)
+{
+    auto* window = dynamic_cast<wxTopLevelWindow*>(parent);
+    if (!window || window->GetTitle().empty())
+        return;
+    const int display = wxDisplay::GetFromWindow(parent);
+    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
+    const int width = std::min(TitleBarWidthFor(window), area.width);
+    top->SetMinSize(wxSize(std::max(top->GetMinSize().x, width), top->GetMinSize().y));
+}
+
 } // namespace
 
 bool GrowControls(wxWindow* window)
@@ -172,6 +189,7 @@ wxSizer* PlaceDialogLayout(wxWindow* parent, wxSizer* top, bool callFit, bool se
         if (callFit) {
             LaidFields fields;
             CollectFields(parent, fields);
+            KeepRoomForTitle(parent, top);
             GrowControls(parent);
             FitWorkArea(parent, fields);
             top->SetSizeHints(parent);

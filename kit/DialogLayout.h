@@ -17,7 +17,9 @@ using DialogLayout = wxSizer* (*)(wxWindow* parent, bool callFit, bool setSizer)
 // field or a read-only line its value, a field of several lines that wraps each line of its
 // value), and fits itself to them; a text that comes while it is open is wrapped or scrolled in
 // the field as it is. Fields grown past their layout's size are cut back where the whole dialog
-// would be wider than its display's work area.
+// would be wider than its display's work area, never below the width the layout gave them (a
+// field made at its default size: the toolkit's width for it). A fitted top-level window is at
+// least as wide as its title bar needs to show its title (TitleBarWidthFor), within the work area.
 wxSizer* PlaceDialogLayout(wxWindow* parent, wxSizer* top, bool callFit, bool setSizer);
 
 // Raises the minimum size of each control below window to what the toolkit needs to draw it

@@ -3,7 +3,31 @@
 #include "kit/MyPrintout.h"
 #include "platform/Messages.h"
 
+#include <wx/display.h>
+#include <wx/frame.h>
 #include <wx/printdlg.h>
+
+namespace {
+
+// The size a preview frame is made with; the page shows in it at the preview's first zoom.
+const wxSize kPreviewSize(600, 650);
+
+// The size a preview frame opens at, once initialised: kPreviewSize, or where its control bar
+// needs more, as wide as that shows every button whole; within the work area of its display.
+wxSize PreviewFrameSize(wxPreviewFrame* frame)
+{
+    // The title bar, borders and status bar around the client area, where the control bar lies.
+    const wxSize around = frame->GetSize() - frame->GetClientSize();
+    wxSize size = kPreviewSize;
+    if (wxWindow* buttons = frame->GetControlBar())
+        size.IncTo(buttons->GetBestSize() + around);
+    const int display = wxDisplay::GetFromWindow(frame);
+    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
+    size.DecTo(area.GetSize());
+    return size;
+}
+
+} // namespace
 
 wxPrintData WithCurrentNativePart(const wxPrintData& settings)
 {
@@ -68,10 +92,14 @@ wxPreviewFrame* PrintPreviewCommand(PrintableCanvas* canvas, const wxPrintData& 
         canvas->SetPrinting(true);
     wxPreviewFrame* frame = nullptr;
     if (preview->IsOk()) {
-        frame = new wxPreviewFrame(preview, frameParent, title, wxPoint(100, 100), wxSize(600, 650),
+        frame = new wxPreviewFrame(preview, frameParent, title, wxPoint(100, 100), kPreviewSize,
                                    wxDEFAULT_FRAME_STYLE, "frame");
         frame->Centre(wxBOTH);
         frame->Initialize();
+        // Initialize fits the frame to its controls, and the page's canvas asks for no room: the
+        // frame would be as wide as its buttons and no page high.
+        frame->SetSize(PreviewFrameSize(frame));
+        frame->Centre(wxBOTH);
         frame->Show();
         if (canvas)
             canvas->AddPreview(frame);

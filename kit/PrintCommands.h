@@ -27,7 +27,8 @@ void PrintCommand(PrintableCanvas* canvas, wxPrintData& printData, wxWindow* par
 void FinishPrintCommand(bool printed, wxPrinterError error, const wxPrintData& used, wxPrintData& printData);
 
 // Opens a preview frame of the canvas (title as the program names it) and returns it, or shows
-// why none could be made and returns null. The preview frame is closed when the canvas goes.
+// why none could be made and returns null. The frame opens at 600 by 650, widened where its
+// buttons need more, within the display's work area. The preview frame is closed when the canvas goes.
 // The preview never changes printData.
 wxPreviewFrame* PrintPreviewCommand(PrintableCanvas* canvas, const wxPrintData& printData,
                                     wxWindow* frameParent, const wxString& title);

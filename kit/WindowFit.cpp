@@ -9,6 +9,7 @@
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
+#include <wx/toplevel.h>
 
 #include <algorithm>
 
@@ -134,6 +135,16 @@ int FieldWidthFor(wxTextCtrl* field, const wxString& text)
             width = std::max(width, field->GetSizeFromText(line).x);
     }
     return width;
+}
+
+int TitleBarWidthFor(wxTopLevelWindow* window)
+{
+    wxFont bold = window->GetFont();
+    bold.MakeBold();
+    int width = 0, height = 0;
+    window->GetTextExtent(window->GetTitle(), &width, &height, nullptr, nullptr, &bold);
+    // A close button is about twice the text's height square, with a margin as wide again.
+    return width + 2 * 3 * height;
 }
 
 int ChooserWidthFor(wxControl* chooser, const wxString& entry)

@@ -12,6 +12,7 @@ class wxControl;
 class wxFrame;
 class wxStatusBar;
 class wxTextCtrl;
+class wxTopLevelWindow;
 
 // The width field i must have to show text whole: the text, its margins and, in the last field of
 // a bar with a size grip, the grip drawn over the field's end.
@@ -36,6 +37,12 @@ void WidenToShowControls(wxFrame* frame, const std::vector<wxString>& widestStat
 // The width a text field needs to show text whole: a one-line field the text on its line; a field
 // of several lines that wraps them, each line without a break (one that scrolls sideways needs 0).
 int FieldWidthFor(wxTextCtrl* field, const wxString& text);
+
+// The width a window's title bar needs to show its title whole: the title in the bold face of the
+// window's font, beside the room of a close button on each side (a centred title keeps clear of
+// the buttons at either end). The window manager's own font is not known to the program: this is
+// the usual look of a desktop's title bar.
+int TitleBarWidthFor(wxTopLevelWindow* window);
 
 // The width a chooser (a combo box, a choice) needs to show entry whole in its field, measured
 // before the chooser is first shown (see WidenChooserForTimes).

@@ -15,6 +15,10 @@ constexpr int StaticTextId = 10002;
 constexpr int SpeedId = 10015;
 constexpr int CourseId = 10016;
 
+// The widest value each field takes, typed or shown: three whole digits (a course below 360, a
+// speed up to 650 knots) and two decimals, so that a typed "359.95" is not seen as "9.95".
+const char* const WidestValue = "888.88";
+
 wxString OneDecimal(double value)
 {
     // "%3.1f" in the C locale, whatever locale the desktop set.
@@ -49,14 +53,16 @@ wxSizer* CogSog(wxWindow* parent, bool callFit, bool setSizer)
 
     auto* speedRow = new wxBoxSizer(wxHORIZONTAL);
     speedRow->Add(new wxStaticText(parent, StaticTextId, "Speed"), 0, flags, 5);
-    speedRow->Add(new wxTextCtrl(parent, SpeedId, wxEmptyString, wxDefaultPosition, wxSize(30, -1)), 0, flags,
-                  5);
+    auto* speed = new wxTextCtrl(parent, SpeedId, wxEmptyString, wxDefaultPosition, wxSize(30, -1));
+    KeepRoomFor(speed, WidestValue);
+    speedRow->Add(speed, 0, flags, 5);
     top->Add(speedRow, 0, flags, 5);
 
     auto* courseRow = new wxBoxSizer(wxHORIZONTAL);
     courseRow->Add(new wxStaticText(parent, StaticTextId, "Course"), 0, flags, 5);
-    courseRow->Add(new wxTextCtrl(parent, CourseId, wxEmptyString, wxDefaultPosition, wxSize(30, -1)), 0,
-                   flags, 5);
+    auto* course = new wxTextCtrl(parent, CourseId, wxEmptyString, wxDefaultPosition, wxSize(30, -1));
+    KeepRoomFor(course, WidestValue);
+    courseRow->Add(course, 0, flags, 5);
     top->Add(courseRow, 0, flags, 5);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);

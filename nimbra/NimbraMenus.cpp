@@ -194,9 +194,13 @@ struct Tool {
     wxItemKind kind;
 };
 
+// Every tool carries its name as its label (the short help, else the long help): the bar shows
+// pictures only, but a tool that finds no room on a narrow window is offered in the overflow menu
+// by its label.
 void AddTool(wxToolBar* bar, const Tool& t, const wxString& label = "")
 {
-    bar->AddTool(t.id, label, MyBitmapsFunc(t.bitmap), wxNullBitmap, t.kind, t.shortHelp, t.longHelp);
+    const wxString name = label.empty() ? wxString(*t.shortHelp ? t.shortHelp : t.longHelp) : label;
+    bar->AddTool(t.id, name, MyBitmapsFunc(t.bitmap), wxNullBitmap, t.kind, t.shortHelp, t.longHelp);
 }
 
 } // namespace

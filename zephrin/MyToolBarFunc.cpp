@@ -13,10 +13,12 @@ namespace {
 
 constexpr int NO_PICTURE = -1;
 
+// The label is the tool's name (its short help): the bar shows pictures only, but a tool that finds
+// no room on a narrow window is offered in the overflow menu by its label.
 void Tool(wxToolBar* bar, int id, const wxString& shortHelp, const wxString& longHelp, wxItemKind kind,
           unsigned long picture, int disabled = NO_PICTURE)
 {
-    bar->AddTool(id, "", MyBitmapsFunc(picture),
+    bar->AddTool(id, shortHelp, MyBitmapsFunc(picture),
                  disabled == NO_PICTURE ? wxNullBitmap : MyBitmapsFunc(disabled), kind, shortHelp, longHelp);
 }
 

@@ -9,7 +9,9 @@
 #include "TestCanvas.h"
 
 #include <gtest/gtest.h>
+#include <wx/display.h>
 #include <wx/frame.h>
+#include <wx/prntbase.h>
 #include <wx/weakref.h>
 
 namespace {
@@ -178,6 +180,51 @@ TEST_F(ChartWindow, PreviewShowsTheCanvasAndClosesWithIt)
     // The chart window goes while its preview is open: the preview goes with it.
     frame->Destroy();
     EXPECT_TRUE(guitest::RunEventsUntil([&] { return !frame && !preview; }));
+}
+
+// The preview opens at a size that shows its buttons whole and the page at once: 600 by 650, wider
+// where the buttons need it, within the work area of a screen of any size.
+TEST_F(ChartWindow, PreviewOpensShowingItsButtonsAndThePage)
+{
+    // Its parent the program's main frame, hidden as the chart viewer's is.
+    auto* mainFrame = new wxFrame(nullptr, wxID_ANY, "main");
+    wxWeakRef<wxFrame> preview(
+        PrintPreviewCommand(canvas, wxPrintData(), mainFrame, "Tormalin Print Preview"));
+    if (!preview)
+        GTEST_SKIP() << "no print preview on this machine";
+    auto* frame = dynamic_cast<wxPreviewFrame*>(preview.get());
+    ASSERT_NE(frame, nullptr);
+    wxPreviewCanvas* page = nullptr;
+    for (wxWindow* child : frame->GetChildren())
+        if (auto* c = dynamic_cast<wxPreviewCanvas*>(child))
+            page = c;
+    ASSERT_NE(page, nullptr);
+    guitest::SyncWithServer();
+    ASSERT_TRUE(guitest::RunEventsUntil([&] { return !view.drawnWhilePrinting.empty(); }));
+    guitest::SyncWithServer();
+
+    const wxRect area = wxDisplay(frame).GetClientArea();
+    const wxSize size = frame->GetSize();
+    std::cerr << "PREVIEW " << size.x << "x" << size.y << " screen " << frame->GetScreenRect().width << "x"
+              << frame->GetScreenRect().height << std::endl;
+    EXPECT_GE(size.x, std::min(600, area.width)) << size.x << "x" << size.y;
+    EXPECT_GE(size.y, std::min(650, area.height)) << size.x << "x" << size.y;
+    EXPECT_LE(size.x, area.width);
+    EXPECT_LE(size.y, area.height);
+    wxWindow* buttons = frame->GetControlBar();
+    ASSERT_NE(buttons, nullptr);
+    EXPECT_GE(buttons->GetSize().x, buttons->GetBestSize().x) << "buttons squashed";
+    EXPECT_GE(buttons->GetSize().y, buttons->GetBestSize().y) << "buttons squashed";
+    // The page: white, on the canvas's darker ground, over much of the frame.
+    EXPECT_GT(page->GetClientSize().y, size.y / 2);
+    const std::vector<unsigned char> pixels = guitest::WindowPixels(page);
+    size_t white = 0;
+    for (size_t i = 0; i + 2 < pixels.size(); i += 3)
+        white += pixels[i] == 255 && pixels[i + 1] == 255 && pixels[i + 2] == 255;
+    EXPECT_GT(white, pixels.size() / 3 / 4) << "no page shown";
+    preview->Close(true);
+    EXPECT_TRUE(guitest::RunEventsUntil([&] { return !preview; }));
+    mainFrame->Destroy();
 }
 
 TEST_F(ChartWindow, ViewCanClosePreviewsItself)

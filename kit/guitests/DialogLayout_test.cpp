@@ -132,4 +132,54 @@ TEST(DialogLayout, TheWholeDialogFitsTheWorkArea)
     }
 }
 
+// A field made at its default size keeps the toolkit's width for it in a dialog that cannot fit
+// the work area (beside a label wider than the screen): it is cut back no further than that, as a
+// field with a size of its layout is cut back no further than its size.
+TEST(DialogLayout, AFieldAtItsDefaultSizeIsNotCutBelowIt)
+{
+    auto* dialog = new wxDialog(nullptr, wxID_ANY, "default size");
+    const int toolkitWidth = (new wxTextCtrl(dialog, wxID_ANY, ""))->GetBestSize().x;
+    ASSERT_GT(toolkitWidth, 20);
+    const int room = wxDisplay(0u).GetClientArea().width;
+    wxString wide = "Folder";
+    while (dialog->GetTextExtent(wide).x <= room)
+        wide += wide;
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(new wxStaticText(dialog, wxID_STATIC, wide), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    row->Add(new wxTextCtrl(dialog, kFieldId, ""), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    top->Add(row, 0, wxALL, 5);
+    PlaceDialogLayout(dialog, top, true, true);
+    OpenOn(dialog, "/data/" + wxString(100, 'f') + "/forecast.grb");
+    // Laid out past the dialog's edge, as the label is: what it is given is its minimum.
+    EXPECT_GE(Field(dialog)->GetMinSize().x, toolkitWidth) << "cut below its default width";
+    Close(dialog);
+    dialog->Destroy();
+    guitest::FlushEvents();
+}
+
+// A fitted dialog is as wide as its title bar needs to show its title whole, however few its
+// controls, within the work area.
+TEST(DialogLayout, TheTitleBarHasRoomForTheTitle)
+{
+    for (const wxString title : {"Enter Speed and Course", "A"}) {
+        SCOPED_TRACE(title);
+        auto* dialog = new wxDialog(nullptr, wxID_ANY, title);
+        auto* top = new wxBoxSizer(wxVERTICAL);
+        top->Add(new wxButton(dialog, wxID_OK, "OK"), 0, wxALL, 5);
+        PlaceDialogLayout(dialog, top, true, true);
+        dialog->Show();
+        guitest::SyncWithServer();
+        wxFont bold = dialog->GetFont();
+        bold.MakeBold();
+        int textWidth = 0;
+        dialog->GetTextExtent(title, &textWidth, nullptr, nullptr, nullptr, &bold);
+        EXPECT_GT(TitleBarWidthFor(dialog), textWidth) << "no room for the title bar's buttons";
+        EXPECT_GE(dialog->GetSize().x, TitleBarWidthFor(dialog));
+        Close(dialog);
+        dialog->Destroy();
+        guitest::FlushEvents();
+    }
+}
+
 } // namespace

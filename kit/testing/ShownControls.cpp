@@ -60,6 +60,25 @@ std::vector<int> ToolsInOverflow(wxFrame* frame)
     return hidden;
 }
 
+wxString OverflowMenuText(wxFrame* frame, int position)
+{
+    using ItemCount = int (*)(void*);
+    using NthItem = void* (*)(void*, int);
+    using Proxy = void* (*)(void*);
+    using Label = const char* (*)(void*);
+    static const auto count = Gtk<ItemCount>("gtk_toolbar_get_n_items");
+    static const auto nth = Gtk<NthItem>("gtk_toolbar_get_nth_item");
+    // The entry the toolbar puts into its overflow menu for the item (made on first asking).
+    static const auto proxy = Gtk<Proxy>("gtk_tool_item_retrieve_proxy_menu_item");
+    static const auto label = Gtk<Label>("gtk_menu_item_get_label");
+    void* bar = frame->GetToolBar() ? GtkToolbarWidget(frame->GetToolBar()) : nullptr;
+    if (!bar || !count || !nth || !proxy || !label || position < 0 || position >= count(bar))
+        return wxString();
+    void* item = proxy(nth(bar, position));
+    const char* text = item ? label(item) : nullptr;
+    return text ? wxString::FromUTF8(text) : wxString();
+}
+
 int TextRoom(wxControl* chooser)
 {
     struct Rect {

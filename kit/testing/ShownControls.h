@@ -14,6 +14,9 @@ namespace testhooks {
 // The positions of the toolbar's tools (separators left out) shown only in its overflow menu;
 // -1 alone when the toolbar is not the desktop's own toolbar widget.
 std::vector<int> ToolsInOverflow(wxFrame* frame);
+// The text of the entry that the toolbar's item at position (as ToolsInOverflow counts) has in the
+// overflow menu, as the desktop's toolbar makes it; empty for an entry without text, or none.
+wxString OverflowMenuText(wxFrame* frame, int position);
 // The positions of the toolbar's choosers (combo boxes, choices) too narrow to show one of their
 // entries whole: the room the toolkit gave the text, as laid out on the screen, is narrower than
 // the entry's text.

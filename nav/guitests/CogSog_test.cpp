@@ -2,12 +2,18 @@
 // accept and cancel.
 #include "kit/testing/ModalRun.h"
 
+#include "kit/WindowFit.h"
 #include "kit/testing/GuiTest.h"
+#include "kit/testing/ShownControls.h"
 #include "nav/CogSog.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/textctrl.h>
+
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -27,10 +33,45 @@ TEST(CogSog, ControlsTextsAndOrder)
         // The toolkit keeps the mnemonic in the label.
         EXPECT_EQ(children[i].text, expected[i].text) << "child " << i;
     }
-    EXPECT_EQ(dialog.GetSpeed()->GetSize().GetWidth(), 30);
-    EXPECT_EQ(dialog.GetCourse()->GetSize().GetWidth(), 30);
     EXPECT_EQ(dialog.GetDefaultItem(), dialog.FindWindow(wxID_OK));
     EXPECT_TRUE(dialog.Validate());
+}
+
+// Each field shows whole the widest value it takes as it is typed (a course of 359.95 is not seen
+// as "9.95", nor 245.5 as "45.5"), on a screen of any size; the title bar has room for the title.
+TEST(CogSog, TypedValuesAndTheTitleShowWhole)
+{
+    CCogSog dialog(nullptr, wxID_ANY, "Enter Speed and Course");
+    EXPECT_GE(dialog.GetSize().x, TitleBarWidthFor(&dialog)) << "the title cut";
+    const struct {
+        const char* course;
+        const char* speed;
+    } cases[] = {{"245.5", "12.5"}, {"359.95", "650.00"}, {"0", "0.05"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.course);
+        std::vector<std::string> cut;
+        const int result = guitest::RunModal(dialog, [&] {
+            const std::pair<wxTextCtrl*, const char*> typed[] = {{dialog.GetCourse(), c.course},
+                                                                 {dialog.GetSpeed(), c.speed}};
+            for (const auto& t : typed) {
+                wxTextCtrl* field = t.first;
+                const wxString value = t.second;
+                field->Clear();
+                guitest::ClickAt(field);
+                guitest::Type(value);
+                if (!guitest::RunEventsUntil([&] { return field->GetValue() == value; }))
+                    cut.push_back("not typed: " + value.ToStdString());
+                guitest::SyncWithServer();
+                if (testhooks::TextRoom(field) < field->GetTextExtent(value).x)
+                    cut.push_back(value.ToStdString());
+            }
+            guitest::Press(&dialog, wxID_OK);
+        });
+        EXPECT_EQ(result, wxID_OK);
+        EXPECT_EQ(cut, std::vector<std::string>()) << "values not shown whole";
+        EXPECT_DOUBLE_EQ(dialog.course, CogSogFieldValue(c.course));
+        EXPECT_DOUBLE_EQ(dialog.speed, CogSogFieldValue(c.speed));
+    }
 }
 
 TEST(CogSog, FieldTextsReadAsNumbers)

@@ -4,6 +4,7 @@
 #include "kit/testing/GuiTest.h"
 #include "kit/testing/KeptPicture.h"
 #include "kit/testing/PictureChecksum.h"
+#include "kit/testing/ShownControls.h"
 #include "nimbra/MyBitmapsFunc.h"
 #include "nimbra/NimbraIds.h"
 #include "nimbra/NimbraMenus.h"
@@ -241,7 +242,8 @@ struct ToolbarTest : ::testing::Test {
             }
             EXPECT_EQ(tool->GetKind(), e.kind) << i;
             EXPECT_EQ(tool->GetShortHelp(), e.shortHelp) << i;
-            EXPECT_EQ(tool->GetLabel(), e.id == ID_OUTLINE_RIGHT ? "Move Land Right" : "") << i;
+            // The tool's name, which the overflow menu shows: its short help, or its long help.
+            EXPECT_EQ(tool->GetLabel(), e.id == ID_HAPPY_FACE ? "Meet the programmer" : e.shortHelp) << i;
             EXPECT_FALSE(tool->GetDisabledBitmap().IsOk()) << i;
             EXPECT_EQ(Pixels(tool->GetNormalBitmap().ConvertToImage()),
                       Pixels(MyBitmapsFunc(e.bitmap).ConvertToImage()))
@@ -288,6 +290,34 @@ TEST_F(ToolbarTest, ToolBoxSetAlone)
 {
     MyToolBoxFunc(bar);
     ExpectTools(std::vector<ExpectedTool>(std::begin(TOOL_BOX_TOOLS), std::end(TOOL_BOX_TOOLS)));
+}
+
+// A window too narrow for the toolbar (the picture window on a screen 1024 pixels wide) offers the
+// tools that find no room in the overflow menu, each by its name: no row is a bare check box.
+TEST_F(ToolbarTest, ToolsInTheOverflowMenuCarryTheirNames)
+{
+    MyToolBarFunc(bar);
+    MyToolBoxFunc(bar);
+    for (int width : {1024, 500}) {
+        SCOPED_TRACE(wxString::Format("%d pixels wide", width));
+        frame->SetSize(wxRect(0, 0, width, 400));
+        guitest::SyncWithServer();
+        std::vector<int> hidden;
+        EXPECT_TRUE(guitest::RunEventsUntil([&] {
+            hidden = testhooks::ToolsInOverflow(frame);
+            return width > 500 || hidden.size() > 10;
+        }));
+        ASSERT_EQ(std::count(hidden.begin(), hidden.end(), -1), 0) << "no toolbar widget";
+        for (int position : hidden) {
+            const wxToolBarToolBase* tool = bar->GetToolByPos(position);
+            ASSERT_NE(tool, nullptr) << position;
+            if (tool->IsControl())
+                continue; // the record chooser is left out of the menu
+            const wxString text = testhooks::OverflowMenuText(frame, position);
+            EXPECT_FALSE(text.empty()) << "tool " << tool->GetId() << " at " << position;
+            EXPECT_EQ(text, tool->GetLabel()) << "tool " << tool->GetId() << " at " << position;
+        }
+    }
 }
 
 } // namespace

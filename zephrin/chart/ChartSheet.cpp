@@ -2,6 +2,7 @@
 
 #include "core/WorldMap.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -32,6 +33,27 @@ int ParallelY(int i, float k)
 // A latitude label's top lies this far below its parallel.
 constexpr int kLatitudeLabelDrop = 5;
 
+// Grid units from the centre latitude to a pole (12 units a degree), north negative.
+double PoleUnits(float centreLat, bool north)
+{
+    return north ? -12.0 * (90.0 - centreLat) : 12.0 * (90.0 + centreLat);
+}
+
+// The world ends 180 degrees east and west of the centre, 36 meridians 5 degrees apart: beyond,
+// the chart would draw its places again.
+constexpr int kMeridiansToEdge = 36;
+
+// Labels stand on every grid line, or where the lines lie too close for their text, on every
+// 2nd, 3rd, ... of them counted from the centre: 5, 10, 15, 30, 45, 90 or 180 degrees apart; on
+// the centre's line alone where even those lie too close (a world of a few pixels).
+int LabelStep(float lineSpacing, int room)
+{
+    for (int step : {1, 2, 3, 6, 9, 18, 36})
+        if (step * lineSpacing >= room)
+            return step;
+    return 1000;
+}
+
 } // namespace
 
 FieldImagePlacement PlaceFieldImage(float scale)
@@ -60,31 +82,43 @@ void DrawFieldImage(CChartPainter& painter, const wxImage* image, float scale)
     painter.DrawImage(image, place.source, place.dest);
 }
 
-void DrawGrid(CChartPainter& painter, float scale, double docLat, double docLon, int top, int right)
+void DrawGrid(CChartPainter& painter, const CChartProjection& projection, double docLat, double docLon,
+              int top, int right)
 {
+    const float scale = projection.scale;
     const float k = scale / kFieldImageScale;
+    const int cw = DegreeWidth(docLat);
+    // The world's edges: the poles, and the meridians half a turn east and west of the centre.
+    const int east = static_cast<int>(cw * kMeridiansToEdge / k);
+    const int north = static_cast<int>(2 * PoleUnits(projection.centreLat, true) / k);
+    const int south = static_cast<int>(2 * PoleUnits(projection.centreLat, false) / k);
     painter.SetPen(ChartPens::kGrid);
-    painter.DrawLine(1800, 0, -640, 0);
-    // Parallels 5 degrees apart, counted from the centre.
-    for (int i = -1080; i <= 999; i += 60) {
-        const int y = ParallelY(i, k);
-        painter.DrawLine(-2400, y, 2400, y);
+    if (east > 0) { // else the world is a line: a chart centred on a pole
+        painter.DrawLine(std::min(1800, east), 0, std::max(-640, -east), 0);
+        // Parallels 5 degrees apart, counted from the centre, from pole to pole.
+        const int firstParallel = -60 * static_cast<int>(-PoleUnits(projection.centreLat, true) / 60);
+        for (int i = firstParallel; i <= PoleUnits(projection.centreLat, false); i += 60) {
+            const int y = ParallelY(i, k);
+            painter.DrawLine(std::max(-2400, -east), y, std::min(2400, east), y);
+        }
     }
     // Meridians 5 degrees apart, counted from the centre, with their labels across the chart.
-    const int cw = DegreeWidth(docLat);
     const int n = cw == 0 ? 0 : 20 * (1024 / cw + 2);
+    const int step = LabelStep(cw / k, painter.TextExtent("-180").x + painter.TextExtent("0").x);
     int label = ChartPixel(docLon - n);
     for (int j = -(n / 5); j <= n; ++j) {
         const int x = cw * j;
         const int xs = static_cast<int>(x / k);
-        painter.DrawLine(xs, -400, xs, 2400);
         const int tx = static_cast<int>(11 + x / k);
+        const bool inWorld = std::abs(j) <= kMeridiansToEdge;
+        if (inWorld)
+            painter.DrawLine(xs, std::max(-400, north), xs, std::min(2400, south));
         if (tx < right) {
             if (label > 180)
                 label -= 360;
             else if (label < -180)
                 label += 360;
-            if (scale < 10)
+            if (inWorld && j % step == 0)
                 painter.DrawText(wxString::Format("%i", label), tx, top + 35);
         }
         label += 5;
@@ -165,8 +199,9 @@ wxString PositionText(double lat, double lon)
     else if (lon > -180 && lon < 0)
         text += wxString::Format("%i %4.1f ", std::abs(lonDegrees), 0.0 - lonMinutes) + "West";
     else
+        // 0, or 180 (neither east nor west either), which is not the prime meridian.
         text += wxString::Format("%i %i ", std::abs(lonDegrees), static_cast<int>(std::fabs(lonMinutes))) +
-                "Prime Meridian";
+                (std::fabs(lon) == 180 ? "Antimeridian" : "Prime Meridian");
     return text;
 }
 
@@ -205,7 +240,7 @@ wxPoint DrawChartSheet(CChartPainter& painter, const ChartSheet& sheet)
     if ((sheet.showMosaic || sheet.showBitmap || sheet.showContours) && scale > 0.99)
         DrawFieldImage(painter, sheet.fieldImage, scale);
     if (scale > 0.5)
-        DrawGrid(painter, scale, sheet.docLat, sheet.docLon, top, -left); // the origin is the centre
+        DrawGrid(painter, projection, sheet.docLat, sheet.docLon, top, -left); // the origin is the centre
 
     painter.SetFont(ChartFont::Normal);
     painter.DrawText(sheet.recordText, -320, top + 15);
@@ -223,13 +258,16 @@ wxPoint DrawChartSheet(CChartPainter& painter, const ChartSheet& sheet)
         }
     }
     painter.DrawText(PositionText(sheet.docLat, sheet.docLon), -180, top + 15);
-    if (scale < 10) {
-        const int degrees = ChartPixel(sheet.docLat);
-        painter.DrawText(wxString::Format("%i", degrees + 5), left + 10,
-                         ParallelY(-60, k) + kLatitudeLabelDrop);
-        painter.DrawText(wxString::Format("%i", degrees), left + 10, ParallelY(0, k) + kLatitudeLabelDrop);
-        painter.DrawText(wxString::Format("%i", degrees - 5), left + 10,
-                         ParallelY(60, k) + kLatitudeLabelDrop);
+    // The latitude labels of the parallel through the centre and of one each side of it, at every
+    // scale (as the longitude labels, thinned where the parallels lie closer than a line of text);
+    // none for a latitude beyond a pole.
+    const int degrees = ChartPixel(sheet.docLat);
+    const int step = LabelStep(ParallelY(60, k), painter.TextExtent("0").y + kLatitudeLabelDrop);
+    for (int side : {-1, 0, 1}) {
+        const int latitude = degrees - 5 * step * side;
+        if (std::abs(latitude) <= 90)
+            painter.DrawText(wxString::Format("%i", latitude), left + 10,
+                             ParallelY(60 * step * side, k) + kLatitudeLabelDrop);
     }
 
     painter.SetPen(ChartPens::kBlue);

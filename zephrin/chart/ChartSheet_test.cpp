@@ -112,8 +112,8 @@ TEST(ChartSheet, ScaleDecidesImageGridAndLabels)
     const Case cases[] = {{0.5f, false, false, true},
                           {2, true, true, true},
                           {5, true, true, true},
-                          {10, true, true, false},
-                          {75, true, true, false}};
+                          {10, true, true, true},
+                          {75, true, true, true}};
     for (const Case& c : cases) {
         CRecordingPainter rec;
         DrawChartSheet(rec, Sheet(c.scale, 45.9, -12.6));
@@ -183,13 +183,32 @@ TEST(ChartSheet, FieldImageIsScaledAroundTheCentre)
     }
 }
 
+namespace {
+
+bool Vertical(const CRecordingPainter::Op& line)
+{
+    return line.x1 == line.x2;
+}
+
+std::vector<CRecordingPainter::Op> Meridians(const CRecordingPainter& rec)
+{
+    std::vector<CRecordingPainter::Op> out;
+    for (const auto& line : rec.LinesIn(ChartPens::kGrid))
+        if (Vertical(line))
+            out.push_back(line);
+    return out;
+}
+
+} // namespace
+
 TEST(ChartSheet, GridLinesFiveDegreesApartWithLongitudeLabels)
 {
     CRecordingPainter rec;
-    DrawGrid(rec, 5, 0, 0, -480, 200);
+    DrawGrid(rec, CChartProjection(5, 0, 0), 0, 0, -480, 200);
     const auto lines = rec.LinesIn(ChartPens::kGrid);
-    // The axis, 35 parallels (-1080..960 by 60) and 241 meridians (n = 200: j = -40..200).
-    ASSERT_EQ(lines.size(), 1u + 35u + 241u);
+    // The axis, 37 parallels from pole to pole (-1080..1080 by 60) and 73 meridians, half a turn
+    // each side of the centre (j = -36..36).
+    ASSERT_EQ(lines.size(), 1u + 37u + 73u);
     EXPECT_EQ(lines[0].x1, 1800);
     EXPECT_EQ(lines[0].x2, -640);
     // At scale 5 and latitude 0 a degree is 24 pixels: parallels 120 apart, meridians too.
@@ -197,11 +216,12 @@ TEST(ChartSheet, GridLinesFiveDegreesApartWithLongitudeLabels)
     EXPECT_EQ(lines[2].y1 - lines[1].y1, 120);
     EXPECT_EQ(lines[1].x1, -2400);
     EXPECT_EQ(lines[1].x2, 2400);
-    const auto& meridian0 = lines[1 + 35 + 40];
+    EXPECT_EQ(lines[37].y1, 2160);
+    const auto& meridian0 = lines[1 + 37 + 36];
     EXPECT_EQ(meridian0.x1, 0);
     EXPECT_EQ(meridian0.y1, -400);
-    EXPECT_EQ(meridian0.y2, 2400);
-    EXPECT_EQ(lines[1 + 35 + 41].x1, 120);
+    EXPECT_EQ(meridian0.y2, 2160) << "to the south pole";
+    EXPECT_EQ(lines[1 + 37 + 37].x1, 120);
     // Labels only for label positions left of the right edge, brought into -180..180.
     const CRecordingPainter::Op* zero = rec.FindText("0");
     ASSERT_NE(zero, nullptr);
@@ -213,11 +233,81 @@ TEST(ChartSheet, GridLinesFiveDegreesApartWithLongitudeLabels)
     EXPECT_NE(rec.FindText("-175"), nullptr);
     EXPECT_NE(rec.FindText("180"), nullptr);
     EXPECT_EQ(rec.FindText("-180"), nullptr);
-    // At scale 10 the lines stay but no label is written; at 60 N a degree is 60 pixels wide.
+    EXPECT_EQ(rec.FindText("175"), nullptr) << "no meridian beyond the world's edge";
+    // At scale 10 the labels are written too; at 60 N a degree is 60 pixels wide.
     CRecordingPainter far;
-    DrawGrid(far, 10, 60.5, 0, -480, 200);
-    EXPECT_TRUE(far.Of(Kind::Text).empty());
-    EXPECT_EQ(far.LinesIn(ChartPens::kGrid)[1 + 35 + 1].x1 - far.LinesIn(ChartPens::kGrid)[1 + 35].x1, 30);
+    DrawGrid(far, CChartProjection(10, 60, 0), 60.5, 0, -480, 200);
+    EXPECT_NE(far.FindText("0"), nullptr);
+    const auto meridians = Meridians(far);
+    ASSERT_EQ(meridians.size(), 73u);
+    EXPECT_NEAR(meridians[37].x1 - meridians[36].x1, 30, 1);
+}
+
+// The grid at every scale lies inside the world: no line beyond a pole, or more than half a turn
+// east or west of the centre, where the chart would draw places again; and it reaches the
+// world's edges. The labels are written at every scale that draws a grid, none on another.
+TEST(ChartSheet, GridStopsAtTheWorldsEdgesWithItsLabels)
+{
+    struct Case {
+        float scale;
+        double lat, lon;
+    } cases[] = {
+        {75, 45.9, -12.6}, // 1x: the whole world small in the middle of the window
+        {75, -85, 170},    {75, 0, 0}, {50, 88, 0}, {10, 60.5, 0}, {5, 80, 0}, {2, -30, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "scale " << c.scale << " at " << c.lat << " " << c.lon);
+        ChartSheet sheet = Sheet(c.scale, c.lat, c.lon);
+        CRecordingPainter rec;
+        rec.textExtent = wxSize(28, 13); // "-180" in the chart's font
+        DrawChartSheet(rec, sheet);
+        const CChartProjection& p = sheet.projection;
+        // The world's edges as the projection puts them; the grid's degree is a whole number of
+        // pixels at scale 1, which moves its edges by up to 180 pixels at scale 1.
+        const int north = p.PosToXY(90, p.centreLon).y;
+        const int south = p.PosToXY(-90, p.centreLon).y;
+        const int east = p.PosToXY(p.centreLat, p.centreLon + 180).x;
+        const int slack = static_cast<int>(180 / c.scale) + 1;
+        const auto lines = rec.LinesIn(ChartPens::kGrid);
+        ASSERT_FALSE(lines.empty());
+        int westmost = 0, eastmost = 0, northmost = 0, southmost = 0;
+        for (const auto& line : lines) {
+            const int x1 = std::min(line.x1, line.x2), x2 = std::max(line.x1, line.x2);
+            EXPECT_GE(line.y1, north - 1) << "beyond the north pole";
+            EXPECT_LE(line.y2, south + 1) << "beyond the south pole";
+            EXPECT_GE(x1, -east - slack) << "more than half a turn west";
+            EXPECT_LE(x2, east + slack) << "more than half a turn east";
+            westmost = std::min(westmost, x1);
+            eastmost = std::max(eastmost, x2);
+            northmost = std::min(northmost, line.y1);
+            southmost = std::max(southmost, line.y2);
+        }
+        // Up to the edges, as far as the fixed bounds of the lines reach.
+        EXPECT_LE(westmost, std::max(-east + slack, -2400));
+        EXPECT_GE(eastmost, std::min(east - slack, 1800));
+        const int parallels = static_cast<int>(600 / c.scale); // 5 degrees apart
+        EXPECT_LE(northmost, north + parallels) << "a parallel near the north pole";
+        EXPECT_GE(southmost, south - parallels) << "a parallel near the south pole";
+
+        // The labels: the longitude labels along the top apart by more than their width, the
+        // latitude labels at the left edge by more than their height.
+        std::vector<int> along, down;
+        for (const auto& text : rec.Of(Kind::Text)) {
+            if (text.y1 == -480 + 35)
+                along.push_back(text.x1);
+            if (text.x1 == -640 + 10) {
+                down.push_back(text.y1);
+                long latitude = 0;
+                EXPECT_TRUE(text.text.ToLong(&latitude) && std::abs(latitude) <= 90) << text.text;
+            }
+        }
+        EXPECT_GE(along.size(), 1u);
+        EXPECT_GE(down.size(), 2u);
+        for (size_t i = 1; i < along.size(); ++i)
+            EXPECT_GT(along[i] - along[i - 1], 28) << "longitude labels overlap";
+        for (size_t i = 1; i < down.size(); ++i)
+            EXPECT_GT(down[i] - down[i - 1], 13) << "latitude labels overlap";
+    }
 }
 
 // The longitude labels run along the top of the whole chart, on the screen and on paper: the
@@ -242,10 +332,9 @@ TEST(ChartSheet, LongitudeLabelsSpanTheWholeChart)
         DrawChartSheet(rec, sheet);
         const ChartLayout layout = LayoutChart(c.width, c.height, c.printing);
         const int right = -layout.left;
-        // The meridians' spacing, from the grid lines (after the axis and the 35 parallels).
-        const auto lines = rec.LinesIn(ChartPens::kGrid);
-        ASSERT_GT(lines.size(), 1u + 35u + 1u);
-        const int spacing = lines[1 + 35 + 1].x1 - lines[1 + 35].x1;
+        const auto meridians = Meridians(rec);
+        ASSERT_GT(meridians.size(), 1u);
+        const int spacing = meridians[1].x1 - meridians[0].x1;
         int rightmost = layout.left;
         for (const auto& text : rec.Of(Kind::Text))
             if (text.y1 == layout.top + 35)
@@ -383,8 +472,11 @@ TEST(ChartSheet, PositionTexts)
         const char* text;
     };
     const Case cases[] = {
-        {45.5, -12.6, "45 30.0 North 12 36.0 West"}, {-33.25, 151.5, "33 15.0 South 151 30.0 East "},
-        {0, 0, "0  0.0 Equator 0 0 Prime Meridian"}, {10, 180, "10  0.0 North 180 0 Prime Meridian"},
+        {45.5, -12.6, "45 30.0 North 12 36.0 West"},
+        {-33.25, 151.5, "33 15.0 South 151 30.0 East "},
+        {0, 0, "0  0.0 Equator 0 0 Prime Meridian"},
+        {10, 180, "10  0.0 North 180 0 Antimeridian"},
+        {10, -180, "10  0.0 North 180 0 Antimeridian"},
         {-40, -35, "40  0.0 South 35  0.0 West"}, // whole degrees: no "-0.0"
     };
     for (const Case& c : cases)

@@ -1,6 +1,7 @@
 // The chart viewer's own dialogs, shown with the texts they are given: each control is drawn whole
 // and the toolkit warns of none. (Its forms of nav/ are shown in nav's tests.) Its toolbars'
-// record chooser shows each entry whole, and keeps its width.
+// record chooser shows each entry whole, and keeps its width; the tools that find no room on a
+// narrow window are offered in the overflow menu by name.
 #include "kit/Report.h"
 #include "kit/testing/GuiTest.h"
 #include "kit/testing/ModalRun.h"
@@ -18,6 +19,7 @@
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -126,6 +128,40 @@ TEST(DialogsShown, RecordChooserKeepsItsWidthAndTheToolsTheirPlaces)
             EXPECT_EQ(chooser->GetSize().x, measured) << "widened by its list";
             EXPECT_EQ(testhooks::ToolPlaces(frame), places) << "a tool moved";
             EXPECT_EQ(testhooks::CutToolbarControls(frame), std::vector<int>());
+            frame->Destroy();
+            guitest::FlushEvents();
+        }
+}
+
+// A window too narrow for the toolbar (the chart window on a screen 1024 pixels wide loses its last
+// tools, Zoom In to About) offers the tools that find no room in the overflow menu, each by its
+// name, the short help of its tool tip: no row is empty.
+TEST(DialogsShown, ToolsInTheOverflowMenuCarryTheirNames)
+{
+    for (ToolbarLayout layout : {ToolbarLayout::ChartWindow, ToolbarLayout::MainFrame})
+        for (int width : {1024, 500}) {
+            SCOPED_TRACE(wxString::Format("%s, %d pixels wide",
+                                          layout == ToolbarLayout::MainFrame ? "main frame" : "chart window",
+                                          width));
+            auto* frame = new wxFrame(nullptr, wxID_ANY, "chart", wxPoint(0, 0), wxSize(width, 400));
+            wxToolBar* bar = MyToolBarFunc(frame, layout, true);
+            frame->Show();
+            guitest::SyncWithServer();
+            std::vector<int> hidden;
+            // At 500 pixels the toolbar cannot hold its tools; at 1024 it may, with the desktop's fonts.
+            EXPECT_TRUE(guitest::RunEventsUntil([&] {
+                hidden = testhooks::ToolsInOverflow(frame);
+                return width > 500 || !hidden.empty();
+            }));
+            ASSERT_EQ(std::count(hidden.begin(), hidden.end(), -1), 0) << "no toolbar widget";
+            for (int position : hidden) {
+                const wxToolBarToolBase* tool = bar->GetToolByPos(position);
+                ASSERT_NE(tool, nullptr) << position;
+                if (tool->IsControl())
+                    continue; // the record chooser is left out of the menu
+                EXPECT_EQ(testhooks::OverflowMenuText(frame, position), tool->GetShortHelp())
+                    << "tool " << tool->GetId() << " at " << position;
+            }
             frame->Destroy();
             guitest::FlushEvents();
         }
