@@ -124,7 +124,7 @@ bool WXZephrinFrame::ConnectGpsServer()
     wxString toTell;
     const GpsServerLink::State state = gpsLink.Poll(gpsHost.Strip(wxString::both), GpsServerPort(), &toTell);
     if (!toTell.empty())
-        ShowMessage(toTell, "Message", wxOK | wxCENTRE);
+        ShowMessageWhile(toTell, "Message", wxOK | wxCENTRE, gpsLink.StillTrue());
     return state == GpsServerLink::State::Connected;
 }
 
@@ -136,7 +136,7 @@ void WXZephrinFrame::OnTimer(wxUpdateUIEvent&)
     // again until a connection to it has held, and reconnecting is silent.
     if (gpsConnected && gpsLink.socket.Error()) {
         if (gpsLink.Lost())
-            ShowMessage("GPS Server Connection lost", "Message", wxOK | wxCENTRE);
+            ShowMessageWhile("GPS Server Connection lost", "Message", wxOK | wxCENTRE, gpsLink.StillTrue());
         gpsConnected = false;
         gps.fixValid = false;
         SetStatusText("!!gps off!!", STATUS_GPS_FIELD);
@@ -196,6 +196,7 @@ void WXZephrinFrame::OnGPS(wxCommandEvent&)
             gps.serialPort->Close();
         if (comPort == "TCP/IP")
             gpsLink.Reset();
+        gps.ChoiceChanged();
         comPort = "NONE";
         gpsConnected = false;
         config->Write("Com Port", "NONE");
@@ -219,7 +220,8 @@ void WXZephrinFrame::OnGPS(wxCommandEvent&)
     gpsHost = host;
     gpsPort = port;
     gps.serialPort->Close();
-    // A server chosen anew is tried at once, and a failure told again.
+    // A port or server chosen anew is tried at once, and a failure told again.
+    gps.ChoiceChanged();
     gpsLink.Reset();
     gpsConnected = false;
     config->Write("Com Port", comPort);
@@ -228,8 +230,8 @@ void WXZephrinFrame::OnGPS(wxCommandEvent&)
 
     // A port that does not open now stays chosen and GPS on: the ticks take it once it is there.
     if (IsSerialPort(comPort) && gps.Open() != 0)
-        ShowMessage(MessageWithCause("GPS Could not be opened", gps.OpenProblem()), "Message",
-                    wxOK | wxCENTRE);
+        ShowMessageWhile(MessageWithCause("GPS Could not be opened", gps.OpenProblem()), "Message",
+                         wxOK | wxCENTRE, gps.StillTrue());
     wxUpdateUIEvent tick(ID_TICK_FRAME);
     tick.SetEventObject(this);
     GetEventHandler()->ProcessEvent(tick);

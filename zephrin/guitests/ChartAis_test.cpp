@@ -1,10 +1,12 @@
 // The chart view's AIS input as a person meets it: switched on at start with its port or server
 // not there, switched on through its port dialog while the port is missing, and the check mark of
 // the AIS list against the list's window.
+#include "kit/Ticker.h"
 #include "kit/testing/GuiTest.h"
 #include "kit/testing/ModalRun.h"
 #include "nav/AISReport.h"
 #include "nav/GPSSel.h"
+#include "platform/Messages.h"
 #include "platform/Loopback_testutil.h"
 #include "platform/Settings.h"
 #include "platform/TestChild.h"
@@ -14,6 +16,7 @@
 #include "platform/testing/WithoutRootPowers.h"
 #include "zephrin/WXZephrinApp.h"
 #include "zephrin/WXZephrinDoc.h"
+#include "zephrin/WXZephrinFrame.h"
 #include "zephrin/WXZephrinView.h"
 #include "zephrin/ZephrinIds.h"
 #include "zephrin/ZephrinServices.h"
@@ -22,11 +25,17 @@
 #include <gtest/gtest.h>
 
 #include <wx/choice.h>
+#include <wx/docview.h>
+#include <wx/filefn.h>
 #include <wx/frame.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <string>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -142,7 +151,7 @@ TEST_F(ChartAis, AServerAwayAtStartIsSaidByTheTicksWithItsCause)
 
 // Switched on through the port dialog while the port is missing: the two boxes say so, and
 // tracking is on, checked and stored, waiting for its port, which the ticks take once it comes.
-// "NONE" has nothing to wait for: tracking stays off.
+// "NONE" has nothing to wait for: tracking stays off, and nothing is said.
 TEST_F(ChartAis, SwitchedOnWhileThePortIsMissingTrackingWaitsForIt)
 {
     struct Case {
@@ -150,7 +159,7 @@ TEST_F(ChartAis, SwitchedOnWhileThePortIsMissingTrackingWaitsForIt)
         std::vector<wxString> said;
         bool on;
     } cases[] = {
-        {"NONE", {"Only COM1- COM4 allowed in UNIX", " Sorry - NONE not found", "AIS Could not be opened"}, false},
+        {"NONE", {}, false},
         {"COM2", {" Sorry - " + wxString(pair.B()) + " not found", "AIS Could not be opened"}, true},
     };
     pair.Stop();
@@ -180,6 +189,79 @@ TEST_F(ChartAis, SwitchedOnWhileThePortIsMissingTrackingWaitsForIt)
         EXPECT_TRUE(PortOpen(*view)) << "taken by the ticks once it came";
         EXPECT_EQ(messages.Count(), c.said.size());
     }
+}
+
+// "NONE" switches AIS off with no box, chosen in the port dialog or found at start with AIS on,
+// and nothing is opened, not even a terminal named NONE in the folder the program works in (the
+// home folder, for a start from the desktop).
+TEST_F(ChartAis, NoneOpensNothingAndSaysNothing)
+{
+    TestTempDir work;
+    ASSERT_EQ(symlink(pair.B().c_str(), (work.Path() + "/NONE").c_str()), 0);
+    const wxString before = wxGetCwd();
+    ASSERT_TRUE(wxSetWorkingDirectory(wxString(work.Path())));
+    struct Case {
+        const char* how;
+        bool atStart;
+    } cases[] = {{"chosen in the port dialog", false}, {"found at start", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        messages.Clear();
+        store->Write("AIS Active", c.atStart ? "TRUE" : "FALSE");
+        store->Write("AIS Port", c.atStart ? "NONE" : "COM2");
+        auto view = MakeView();
+        if (!c.atStart) {
+            guitest::WhenShown<CGPSSel> answer([&](CGPSSel& dialog) {
+                dialog.GetChoice()->SetStringSelection("NONE");
+                wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+                ok.SetEventObject(&dialog);
+                dialog.ProcessWindowEvent(ok);
+            });
+            Choose(*view, ID_AISENABLE);
+            EXPECT_TRUE(answer.seen);
+            EXPECT_EQ(store->Read("AIS Port", ""), "NONE");
+        }
+        for (int i = 0; i < 3; ++i) {
+            clock.Later();
+            view->LiveTick();
+        }
+        EXPECT_FALSE(Inside(*view).live.aisActive);
+        EXPECT_FALSE(Checked(*view, ID_AISENABLE));
+        EXPECT_FALSE(PortOpen(*view)) << "opened " << Inside(*view).live.ais.portName;
+        EXPECT_EQ(Said(), std::vector<wxString>{});
+    }
+    wxSetWorkingDirectory(before);
+}
+
+// A message about the AIS port that waits behind another box is dropped when its turn comes if the
+// port was taken meanwhile (the ticks go on while a box is up): what shows is still so.
+TEST_F(ChartAis, ANoticeThatWaitedIsDroppedOnceThePortIsTaken)
+{
+    store->Write("AIS Active", "TRUE");
+    pair.Stop();
+    auto view = MakeView();
+    std::vector<wxString> shown;
+    const MessageHandler recorder =
+        SetMessageHandler([&](const wxString& text, const wxString&, long, wxWindow*) {
+            shown.push_back(text);
+            if (shown.size() == 1) {
+                // While this box is up: the ticks find the port missing, then back.
+                view->LiveTick();
+                EXPECT_FALSE(PortOpen(*view));
+                EXPECT_TRUE(pair.Restart());
+                clock.Later();
+                view->LiveTick();
+                EXPECT_TRUE(PortOpen(*view));
+            }
+            return int(wxOK);
+        });
+    ShowMessage("Another box");
+    // What waited would come from the event loop once the box is answered: shown now.
+    ShowWaitingMessages();
+    SetMessageHandler(recorder);
+    EXPECT_EQ(shown, std::vector<wxString>{"Another box"});
+    EXPECT_EQ(messages.Count(), 0u);
+    EXPECT_TRUE(PortOpen(*view));
 }
 
 // The AIS list's check mark is whether the list is on the screen, whether it was hidden by the
