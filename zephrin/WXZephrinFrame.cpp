@@ -142,16 +142,16 @@ void WXZephrinFrame::OnTimer(wxUpdateUIEvent&)
         SetStatusText("!!gps off!!", STATUS_GPS_FIELD);
     }
 
-    if (comPort == "TCP/IP" && !gpsConnected) {
-        if (!ConnectGpsServer()) {
+    // While the GPS server is away nothing of the GPS is read or decoded, but the view's ticks go
+    // on: AIS and the animation do not wait for another instrument.
+    if (GpsServerAway()) {
+        gpsConnected = ConnectGpsServer();
+        if (!gpsConnected)
             gps.fixValid = false;
-            Observer().FrameTicked(*this, false);
-            return;
-        }
-        gpsConnected = true;
     }
+    const bool serverAway = GpsServerAway();
 
-    if (comPort != "Nimbra USB" && comPort != "NONE") {
+    if (!serverAway && comPort != "Nimbra USB" && comPort != "NONE") {
         if (comPort != "TCP/IP") {
             gps.ReadGps();
         } else if (gpsLink.socket.IsData()) {
@@ -166,7 +166,7 @@ void WXZephrinFrame::OnTimer(wxUpdateUIEvent&)
         passed = true;
     } else {
         tickCount = 0;
-        if (comPort != "Nimbra USB" && comPort != "NONE")
+        if (!serverAway && comPort != "Nimbra USB" && comPort != "NONE")
             gps.DecodeGPS();
         passed = gps.fixValid;
     }

@@ -62,8 +62,9 @@ void WXZephrinView::LiveTick()
         AISFTPUp();
     }
     stepping.tickCount = 0;
+    // The GPS part of the cycle: none while there is no GPS, or its server is away.
     WXZephrinFrame* frame = MainFrame();
-    if (!frame || frame->comPort == "NONE" || !doc)
+    if (!frame || frame->comPort == "NONE" || frame->GpsServerAway() || !doc)
         return;
     FixPosition(frame->gps, &doc->lat, &doc->lon);
     if (frame->gps.fixValid) {

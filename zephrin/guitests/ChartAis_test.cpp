@@ -264,6 +264,117 @@ TEST_F(ChartAis, ANoticeThatWaitedIsDroppedOnceThePortIsTaken)
     EXPECT_TRUE(PortOpen(*view));
 }
 
+// With the GPS read from a server that cannot be reached, the frame's ticks still reach the chart
+// view: its AIS port is taken when it comes and its reports read, and the animation steps. The
+// GPS side waits for its server as before.
+class ChartAisBesideAGpsServerAway : public ChartAis {
+protected:
+    void SetUp() override
+    {
+        ChartAis::SetUp();
+        store->Write("Com Port", "TCP/IP");
+        store->Write("Com IP", "127.0.0.1");
+        store->Write("Com IPPort", wxString::Format("%d", FreePortWithNoListener()));
+        frame = new WXZephrinFrame(&manager, nullptr, "chart", wxDefaultPosition, wxSize(400, 300),
+                                   wxDEFAULT_FRAME_STYLE);
+        frame->ticker->Stop(); // only the ticks the test makes
+        services.mainFrame = frame;
+        before = InstallServices(&services);
+    }
+    void TearDown() override
+    {
+        if (view)
+            manager.ActivateView(view.get(), false);
+        view.reset();
+        InstallServices(before);
+        frame->Destroy();
+        guitest::FlushEvents();
+    }
+    // The chart window the frame's ticks go to.
+    void Start()
+    {
+        view = MakeView();
+        manager.ActivateView(view.get(), true);
+    }
+    // The frame's ticks (a few milliseconds apart, standing in for its timer) until done, for ten
+    // seconds at most.
+    bool TickUntil(const std::function<bool()>& done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            wxUpdateUIEvent tick(ID_TICK_FRAME);
+            tick.SetEventObject(frame);
+            frame->GetEventHandler()->ProcessEvent(tick);
+            if (!done())
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return done();
+    }
+    int Ships() const
+    {
+        const CAIS& ais = Inside(*view).live.ais;
+        int n = 0;
+        while (n < CAIS::MaxShips && ais.ships[n].mmsi != 0)
+            ++n;
+        return n;
+    }
+
+    wxDocManager manager;
+    WXZephrinFrame* frame = nullptr;
+    ZephrinServices services;
+    ZephrinServices* before = nullptr;
+    std::unique_ptr<WXZephrinView> view;
+};
+
+TEST_F(ChartAisBesideAGpsServerAway, TheAisPortIsTakenWhenItComesAndItsReportsRead)
+{
+    store->Write("AIS Active", "TRUE");
+    pair.Stop();
+    Start();
+    const wxString missing = " Sorry - " + wxString(pair.B()) + " not found";
+    ASSERT_TRUE(TickUntil([&] {
+        const std::vector<wxString> said = Said();
+        return std::find(said.begin(), said.end(), missing) != said.end();
+    })) << "the view got no tick";
+    ASSERT_TRUE(pair.Restart());
+    clock.Later();
+    ASSERT_TRUE(TickUntil([&] { return PortOpen(*view); }));
+    std::ifstream corpus(NIMBRA_SOURCE_DIR "/nav/testdata/ais_corpus.nmea", std::ios::binary);
+    const std::string sentences((std::istreambuf_iterator<char>(corpus)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(sentences.empty());
+    ASSERT_TRUE(pair.WriteA(sentences));
+    EXPECT_TRUE(TickUntil([&] { return Ships() == 15; })) << Ships() << " ships";
+    EXPECT_FALSE(frame->gpsConnected);
+    EXPECT_FALSE(frame->gps.fixValid);
+    const std::vector<wxString> said = Said();
+    EXPECT_EQ(std::count(said.begin(), said.end(), missing), 1);
+    EXPECT_EQ(
+        std::count_if(said.begin(), said.end(),
+                      [](const wxString& text) { return text.StartsWith("GPS Could not be opened\n"); }),
+        1)
+        << "the GPS server's absence, once";
+}
+
+TEST_F(ChartAisBesideAGpsServerAway, TheAnimationSteps)
+{
+    store->Write("AIS Active", "FALSE");
+    Start();
+    WXZephrinDoc* doc = static_cast<WXZephrinDoc*>(view->GetDocument());
+    doc->vectorLabelCount = 4;
+    doc->bitmapLabelCount = 0;
+    doc->recordIndex = 0;
+    Inside(*view).stepping.animating = true;
+    std::vector<int> records;
+    EXPECT_TRUE(TickUntil([&] {
+        if (records.empty() || records.back() != doc->recordIndex)
+            records.push_back(doc->recordIndex);
+        return records.size() >= 4;
+    })) << "the view got no tick";
+    EXPECT_EQ(records, (std::vector<int>{0, 1, 2, 0}));
+    EXPECT_FALSE(frame->gpsConnected);
+    Inside(*view).stepping.animating = false;
+}
+
 // The AIS list's check mark is whether the list is on the screen, whether it was hidden by the
 // command or closed by its close box.
 TEST_F(ChartAis, TheListsCheckMarkFollowsItsWindow)
