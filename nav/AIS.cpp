@@ -19,7 +19,6 @@
 namespace {
 
 constexpr int kAisBaud = 38400;
-constexpr int kConnectTimeoutMs = 5000;
 
 // Single-fragment sentences taken as position reports (types 1 to 3) and base-station reports
 // (type 4), on the channels receivers name A, B, 1 and 2.
@@ -113,27 +112,34 @@ int CAIS::Open(std::vector<wxString>* messages)
 {
     if (messages)
         messages->clear();
+    ReadSource();
+    if (portName == "NONE") {
+        Close(); // nothing to open and nothing to say
+        return -1;
+    }
     keepLink = true;
     unsupportedTold.clear(); // a choice just made is told whole
     reopen.Reset();
+    if (portName == "TCP/IP")
+        return ConnectServer(messages) ? 0 : -1;
     int result = -1;
-    reopen.OpenNow([&] { return (result = OpenLink(messages)) == 0; }); // the caller tells a failure
+    reopen.OpenNow([&] { return (result = OpenSerial(messages)) == 0; }); // the caller tells a failure
     return result;
 }
 
 void CAIS::Keep()
 {
     Close();
-    keepLink = true;
-    unsupportedTold.clear();
-    reopen.Reset();
     ReadSource();
+    keepLink = portName != "NONE";
+    unsupportedTold.clear();
 }
 
 void CAIS::ReadSource()
 {
     wxConfigBase* config = SettingsStore("RIRAV1");
-    portName = config ? config->Read("AIS Port", "NONE") : wxString("NONE");
+    chosenPort = config ? config->Read("AIS Port", "NONE") : wxString("NONE");
+    portName = chosenPort;
     if (portName == "TCP/IP") {
         host = config->Read("AIS IP", "127.0.0.1");
         tcpPort = config->Read("AIS IPPort", "2114");
@@ -155,49 +161,60 @@ wxString CAIS::NoPortNumber() const
                             "The AIS server port " + QuotedForMessage(tcpPort) + " is not a port number");
 }
 
-int CAIS::OpenLink(std::vector<wxString>* messages)
+wxString CAIS::LossText(const wxString& cause) const
+{
+    int port = 0;
+    ServerPort(&port);
+    // The host is a setting, as typed.
+    wxString said =
+        wxString::Format("The connection to the AIS server %s port %d ended", QuotedForMessage(host), port);
+    if (!cause.empty())
+        said += ": " + cause;
+    return MessageWithCause("Lost the connection to the AIS server\n", said);
+}
+
+bool CAIS::ConnectServer(std::vector<wxString>* messages)
+{
+    // A link whose socket was closed behind our back is opened again.
+    if (connected && socket.IsConnected())
+        return true;
+    connected = false;
+    link.Reset(); // an attempt of the link's own ends: this one is the person's
+    int port = 0;
+    if (!ServerPort(&port)) {
+        // Booked as the ticks' rule for this source books it, so that they do not say it again.
+        reopen.OpenNow([] { return false; });
+        if (messages)
+            messages->push_back(NoPortNumber());
+        return false;
+    }
+    {
+        // The connect waits on the window's thread (at most its time-out): show that it does.
+        std::optional<wxBusyCursor> busy;
+        if (wxApp::GetGUIInstance())
+            busy.emplace();
+        connected = link.ConnectNow(host, port);
+    }
+    if (!connected && messages)
+        messages->push_back(link.FailureText(host, port, socket.LastErrorText()));
+    return connected;
+}
+
+int CAIS::OpenSerial(std::vector<wxString>* messages)
 {
     auto tell = [messages](const wxString& text) {
         if (messages)
             messages->push_back(text);
     };
-    ReadSource();
-    if (portName == "TCP/IP") {
-        // A link whose socket was closed behind our back is opened again.
-        if (connected && socket.IsConnected())
-            return 0;
-        connected = false;
-        link.Reset(); // an attempt of the link's own ends: this one is the person's
-        int port = 0;
-        if (!ServerPort(&port)) {
-            link.OwnAttempt(false);
-            tell(NoPortNumber());
-            return -1;
-        }
-        bool linked = false;
-        {
-            // The connect waits on the window's thread (at most its time-out): show that it does.
-            std::optional<wxBusyCursor> busy;
-            if (wxApp::GetGUIInstance())
-                busy.emplace();
-            linked = socket.Connect(host, port, kConnectTimeoutMs);
-        }
-        link.OwnAttempt(linked);
-        if (linked) {
-            connected = true;
-            return 0;
-        }
-        tell(link.FailureText(host, port, socket.LastErrorText()));
-        return -1;
-    }
-
-    wxConfigBase* config = SettingsStore("RIRAV1");
-    wxString path = SerialDevicePath(portName, config);
+    // The name chosen, mapped again at each try: a device setting made meanwhile counts.
+    portName = chosenPort;
+    const wxString path = SerialDevicePath(portName, SettingsStore("RIRAV1"));
     if (path.empty()) {
+        // Never opened as a file of that name in the folder the program happens to work in.
         if (portName != unsupportedTold)
             tell("Only COM1- COM4 allowed in UNIX");
         unsupportedTold = portName;
-        path = portName;
+        return -1;
     }
     portName = path;
     const wxScopedCharBuffer bytes = path.utf8_str();
@@ -229,6 +246,12 @@ void CAIS::Close()
     link.Reset();
     serialPort->Close();
     connected = false;
+    reopen.Reset(); // what was said of the source no longer holds
+}
+
+std::function<bool()> CAIS::StillTrue() const
+{
+    return [serial = reopen.StillTrue(), server = link.StillTrue()] { return serial() && server(); };
 }
 
 bool CAIS::TakeAgain(std::vector<wxString>* told)
@@ -253,7 +276,7 @@ bool CAIS::TakeAgain(std::vector<wxString>* told)
         return connected;
     }
     std::vector<wxString> said;
-    return reopen.TakeAgain([&] { return OpenLink(&said) == 0; },
+    return reopen.TakeAgain([&] { return OpenSerial(&said) == 0; },
                             [&] {
                                 if (told)
                                     told->insert(told->end(), said.begin(), said.end());
@@ -283,10 +306,11 @@ void CAIS::ReadAIS(std::vector<wxString>* told)
             }
         }
         if (!socket.IsConnected()) {
-            // The server went away: say so once; it is tried again calmly.
+            // The server went away: say so once, with why; it is tried again calmly.
             connected = false;
+            const wxString cause = socket.LastErrorText();
             if (link.Lost() && told)
-                told->push_back("Lost the connection to the AIS server\n");
+                told->push_back(LossText(cause));
         }
         return;
     }

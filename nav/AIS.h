@@ -11,6 +11,7 @@
 #include <wx/string.h>
 
 #include <climits>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,22 +63,27 @@ public:
     // order (a port name it does not know, why the open failed: " Sorry - " with the device and
     // the cause, "Could not connect to the AIS server\n" with the server and the cause on a
     // second line); empty when nothing. The source is kept from then until Close: ReadAIS takes
-    // it again when it is back.
+    // it again when it is back. "NONE" names no source: -1, nothing opened, nothing said, nothing
+    // kept. A name other than COM1..COM4 that no "Serial Device" setting maps is never opened.
     int Open(std::vector<wxString>* messages = nullptr);
     // Keeps the source named by "AIS Port" without opening it here (a start, which must not wait
-    // for it): ReadAIS takes it, and tells once what Open would have said of a failure.
+    // for it): ReadAIS takes it, and tells once what Open would have said of a failure. "NONE"
+    // keeps nothing.
     void Keep();
     // Closes the serial port or the TCP link and clears connected, so that Open starts afresh;
     // the source is no longer kept.
     void Close();
+    // For the messages Open and ReadAIS give: true while the source is as they told it (not taken,
+    // lost, closed or chosen anew since). A message that waits to be shown is dropped once false.
+    std::function<bool()> StillTrue() const;
     // Appends newly received bytes to aisText. A kept source that went is noticed here (a serial
     // port's read error or hang-up, a TCP link the server dropped) and let go; one that is not
     // open is tried again, at once after a serial port went, else at most every
     // ReopenRule::RetryIntervalMs, a server without waiting for it (see GpsServerLink). told gets
     // the messages for the user, in order: why the source does not open, as Open says it, once
     // until it opens again (a port name it does not know once per name); "Lost the connection to
-    // the AIS server\n", once, and again only for a connection that had held. told is emptied
-    // otherwise.
+    // the AIS server\n" with the server, its port and the cause on a second line, once, and again
+    // only for a connection that had held. told is emptied otherwise.
     void ReadAIS(std::vector<wxString>* told = nullptr);
     // Checks and decodes one sentence (without CR LF) into the table.
     void Process(const wxString& line);
@@ -137,18 +143,27 @@ private:
     void StoreBaseStation(const unsigned char* sym, int count);
     void StoreShipReport(const unsigned char* sym, int count);
 
-    // "AIS Port" into portName and, for a server, "AIS IP" and "AIS IPPort" into host and tcpPort.
+    // "AIS Port" into chosenPort and portName and, for a server, "AIS IP" and "AIS IPPort" into
+    // host and tcpPort.
     void ReadSource();
     // The server's port from tcpPort: false when it is no port number.
     bool ServerPort(int* port) const;
     // What a server port setting that is no port number says.
     wxString NoPortNumber() const;
-    // Open without its bookkeeping: 0 open, -1 failed, with what to tell appended to messages.
-    int OpenLink(std::vector<wxString>* messages);
+    // What the loss of the server's link says, with its cause on the second line.
+    wxString LossText(const wxString& cause) const;
+    // The server connected now, on this thread: true when it is up, else what to tell appended
+    // to messages.
+    bool ConnectServer(std::vector<wxString>* messages);
+    // The chosen serial port opened without the rule's bookkeeping: 0 open, -1 failed, with what
+    // to tell appended to messages. A name that is not COM1..COM4 and that no "Serial Device"
+    // setting maps is refused.
+    int OpenSerial(std::vector<wxString>* messages);
     // The kept source, when it is not open and a try is due; false when it is still not open.
     bool TakeAgain(std::vector<wxString>* told);
 
     ReopenRule reopen;
+    wxString chosenPort;   // "AIS Port" as read by Open or Keep
     bool keepLink = false; // from Open or Keep to Close
     wxString unsupportedTold; // the port name last told as not one of COM1..COM4
     std::string pendingSequence; // sequence number of the waiting first fragment

@@ -14,10 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/filefn.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -543,12 +546,16 @@ TEST_F(AisSerial, AKeptPortMissingAtStartIsTakenOnceItComes)
     for (int i = 0; i < 3; ++i)
         ReadOnce(ais, &told);
     EXPECT_EQ(told, std::vector<wxString>{" Sorry - " + wxString(pair.B()) + " not found"});
+    // What was said holds until the port is taken.
+    const std::function<bool()> stillTrue = ais.StillTrue();
     ASSERT_TRUE(pair.Restart());
     ais.ReadAIS();
     EXPECT_FALSE(ais.serialPort->IsOpen()) << "tried again before the retry interval";
+    EXPECT_TRUE(stillTrue());
     clock.Later();
     ReadOnce(ais, &told);
     EXPECT_TRUE(ais.serialPort->IsOpen());
+    EXPECT_FALSE(stillTrue()) << "the port was taken since";
     const std::string corpus = ReadFile(kCorpus);
     ASSERT_TRUE(pair.WriteA(corpus));
     ReadUntil(ais, &told, [&] { return ais.aisText.length() >= corpus.size(); });
@@ -566,7 +573,7 @@ TEST(AisOpen, UnsupportedNamesAndNoServer)
     store->Write("AIS Port", "COM7");
     std::vector<wxString> told;
     EXPECT_EQ(ais.Open(&told), -1);
-    EXPECT_EQ(told, (std::vector<wxString>{"Only COM1- COM4 allowed in UNIX", " Sorry - COM7 not found"}));
+    EXPECT_EQ(told, std::vector<wxString>{"Only COM1- COM4 allowed in UNIX"});
 
     // No server listening: refused at once, reported with the server and the cause; a port that
     // is no number is said as such.
@@ -593,6 +600,59 @@ TEST(AisOpen, UnsupportedNamesAndNoServer)
     EXPECT_EQ(messages.Count(), 0u) << "the caller shows what it is told";
 }
 
+// "NONE" names no source: nothing is opened, said or kept. A name that is not COM1..COM4 and that
+// no "Serial Device" setting maps is refused with its message: neither is ever opened as a file of
+// that name in the folder the program works in, even a terminal there (~/NONE a link to one).
+TEST(AisOpen, NoneAndUnmappedNamesOpenNothingInTheWorkingFolder)
+{
+    SocatPtyPair pair;
+    ASSERT_TRUE(pair.Ok());
+    WithoutRootPowers user;
+    ASSERT_TRUE(user.Lowered());
+    ScopedSettingsStore store("RIRAV1");
+    MessageRecorder messages;
+    LaterClock clock;
+    TestTempDir work;
+    for (const char* name : {"NONE", "COM7", "ttyAIS"})
+        ASSERT_EQ(symlink(pair.B().c_str(), (work.Path() + "/" + name).c_str()), 0);
+    const wxString before = wxGetCwd();
+    ASSERT_TRUE(wxSetWorkingDirectory(wxString(work.Path())));
+    struct Case {
+        const char* port;
+        std::vector<wxString> said;
+    } cases[] = {
+        {"NONE", {}},
+        {"COM7", {"Only COM1- COM4 allowed in UNIX"}},
+        {"ttyAIS", {"Only COM1- COM4 allowed in UNIX"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.port);
+        store->Write("AIS Port", c.port);
+        CAIS ais;
+        std::vector<wxString> told;
+        EXPECT_EQ(ais.Open(&told), -1);
+        EXPECT_EQ(told, c.said);
+        for (int i = 0; i < 2; ++i) {
+            clock.Later();
+            ReadOnce(ais, &told);
+        }
+        EXPECT_FALSE(ais.serialPort->IsOpen()) << "opened " << ais.portName;
+        EXPECT_EQ(told, c.said) << "said once";
+
+        CAIS kept;
+        kept.Keep();
+        told.clear();
+        for (int i = 0; i < 2; ++i) {
+            clock.Later();
+            ReadOnce(kept, &told);
+        }
+        EXPECT_FALSE(kept.serialPort->IsOpen()) << "opened " << kept.portName;
+        EXPECT_EQ(told, c.said) << "at start";
+    }
+    wxSetWorkingDirectory(before);
+    EXPECT_EQ(messages.Count(), 0u) << "the caller shows what it is told";
+}
+
 // AIS on at start: the source is kept, not opened, so that the start waits for nothing; the
 // ticks take it, say once why it is not there (a name it does not know, a missing device, a
 // server that refuses or a port that is no number, as a switch-on says them) and, for a port
@@ -608,13 +668,15 @@ TEST(AisKeep, TheTicksTakeTheSourceAndSayOnceWhyItIsNotThere)
         wxString ipPort;
         std::vector<wxString> said;
     } cases[] = {
-        {"COM7", "", {"Only COM1- COM4 allowed in UNIX", " Sorry - COM7 not found"}},
+        {"COM7", "", {"Only COM1- COM4 allowed in UNIX"}},
         {"TCP/IP",
          wxString::Format("%d", refused),
          {wxString::Format("Could not connect to the AIS server\nThe AIS server 127.0.0.1 port %d cannot be "
                            "reached: Connection refused\n",
                            refused)}},
-        {"TCP/IP", "none", {"Could not connect to the AIS server\nThe AIS server port none is not a port number\n"}},
+        {"TCP/IP",
+         "none",
+         {"Could not connect to the AIS server\nThe AIS server port none is not a port number\n"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.port);
@@ -661,7 +723,11 @@ TEST(AisTcp, FeederLinkIsReadAndReopenedAfterThePeerCloses)
         EXPECT_FALSE(ais.connected) << round;
         EXPECT_TRUE(ais.aisText.empty());
         EXPECT_EQ(Used(ais), 15);
-        EXPECT_EQ(lost, std::vector<wxString>{"Lost the connection to the AIS server\n"});
+        EXPECT_EQ(lost,
+                  std::vector<wxString>{wxString::Format("Lost the connection to the AIS server\nThe "
+                                                         "connection to the AIS server 127.0.0.1 port %d "
+                                                         "ended: connection closed by peer\n",
+                                                         feeder.Port())});
         std::vector<wxString> again{"left over"};
         ais.ReadAIS(&again);
         EXPECT_TRUE(again.empty()) << "reported once";

@@ -25,7 +25,9 @@ TEST(AisTcp, ALostServerIsConnectedAgainByItself)
     ReadUntil(ais, &told, [&] { return !ais.connected; });
     ProcessReceived(ais);
     EXPECT_EQ(Used(ais), 15);
-    const wxString lost = "Lost the connection to the AIS server\n";
+    const wxString lost = wxString::Format("Lost the connection to the AIS server\nThe connection to the AIS "
+                                           "server 127.0.0.1 port %d ended: connection closed by peer\n",
+                                           feeder.Port());
     EXPECT_EQ(told, std::vector<wxString>{lost});
     ReadOnce(ais, &told);
     EXPECT_FALSE(ais.connected) << "tried again before the retry interval";

@@ -7,6 +7,7 @@
 #include "platform/testing/TestClock.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -35,11 +36,13 @@ public:
         feeder.Start({"/usr/bin/python3", std::string(TEST_SOURCE_DIR) + "/testdata/tcp_feeder.py", portFile,
                       feedFile});
         ok = WaitForPath(portFile);
+        port = std::atoi(ReadFile(portFile).c_str());
         store->Write("AIS Port", "TCP/IP");
         store->Write("AIS IP", "127.0.0.1");
-        store->Write("AIS IPPort", wxString(ReadFile(portFile)));
+        store->Write("AIS IPPort", wxString::Format("%d", port));
     }
     bool Ok() const { return ok; }
+    int Port() const { return port; }
 
     TestTempDir dir;
     TestChild feeder;
@@ -47,6 +50,7 @@ public:
 
 private:
     bool ok = false;
+    int port = 0;
 };
 
 inline int Used(const CAIS& ais)

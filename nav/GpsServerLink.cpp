@@ -28,15 +28,13 @@ GpsServerLink::State GpsServerLink::Poll(const wxString& host, int port, wxStrin
         if (!attemptDone.load())
             return State::Connecting;
         attempt.join();
-        if (attemptLinked) {
-            reopen.Opened();
-            connectedMs = EpochMilliseconds(NowInstant());
-            return State::Connected;
-        }
-        reopen.Tried(); // the interval counts from the failure, after a connect that took long
-        if (reopen.Failed() && toTell)
-            *toTell = FailureText(attemptHost, attemptPort, attemptCause);
-        return State::Failed;
+        if (!reopen.Outcome(attemptLinked, [&] {
+                if (toTell)
+                    *toTell = FailureText(attemptHost, attemptPort, attemptCause);
+            }))
+            return State::Failed;
+        connectedMs = EpochMilliseconds(NowInstant());
+        return State::Connected;
     }
     if (socket.IsConnected() && !socket.Error())
         return State::Connected;
@@ -91,13 +89,11 @@ void GpsServerLink::Reset()
     lossTold = false;
 }
 
-void GpsServerLink::OwnAttempt(bool linked)
+bool GpsServerLink::ConnectNow(const wxString& host, int port)
 {
-    reopen.Tried();
-    if (linked) {
-        reopen.Opened();
-        connectedMs = EpochMilliseconds(NowInstant());
-    } else {
-        reopen.Failed();
-    }
+    Stop();
+    if (!reopen.OpenNow([&] { return socket.Connect(host, port, ConnectTimeoutMs); }))
+        return false;
+    connectedMs = EpochMilliseconds(NowInstant());
+    return true;
 }

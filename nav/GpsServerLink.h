@@ -11,6 +11,7 @@
 #include <wx/string.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 class GpsServerLink {
@@ -43,9 +44,14 @@ public:
     // Ends any attempt and the link (GPS switched off or another server chosen): the next Poll
     // starts afresh, and a failure or a loss is told again.
     void Reset();
-    // The owner connected socket itself, at once, and told a failure itself: counted as an attempt
-    // of the link's own, so that the next waits the retry interval and the failure is not said twice.
-    void OwnAttempt(bool linked);
+    // The owner's own connect (a switch-on), made now on the caller's thread, within
+    // ConnectTimeoutMs: true when it is up. A failure is the owner's to tell at once (with
+    // FailureText and socket.LastErrorText()); Poll then waits the retry interval and does not say
+    // it again.
+    bool ConnectNow(const wxString& host, int port);
+    // For a message about the link as it is now (cannot be reached, lost): true until the link is
+    // up, lost, reset or gone (ReopenRule::StillTrue).
+    std::function<bool()> StillTrue() const { return reopen.StillTrue(); }
 
     // What a failure to connect to the server at host and port says: the failure's first line, then
     // "The <server> <host> port <port> cannot be reached: <cause>".

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -88,15 +89,19 @@ TEST(GpsServerLink, AServerNotThereIsSaidOnceAndTriedAgainCalmly)
         wxString::Format("The GPS server 127.0.0.1 port %d cannot be reached: ", refused)))
         << told;
 
-    // The server appears: it is not tried before the retry interval, then taken.
+    // The server appears: it is not tried before the retry interval, then taken, and what was said
+    // of it no longer holds.
+    const std::function<bool()> stillTrue = link.StillTrue();
     Listener server;
     told.clear();
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(link.Poll("127.0.0.1", server.port, &told), GpsServerLink::State::Failed);
     EXPECT_FALSE(ConnectionWaiting(server)) << "tried again before the retry interval";
+    EXPECT_TRUE(stillTrue());
     SetTestClockOffset(GpsServerLink::RetryIntervalMs);
     EXPECT_EQ(Settled(link, server.port, &told), GpsServerLink::State::Connected);
     EXPECT_TRUE(told.empty());
+    EXPECT_FALSE(stillTrue());
     ASSERT_GE(server.Accept(), 0);
     EXPECT_TRUE(link.socket.IsConnected());
 

@@ -89,7 +89,13 @@ void CGpsi::ReportUnsupportedPort(const wxString& name)
     if (name == lastUnsupportedName)
         return;
     lastUnsupportedName = name;
-    ShowMessage("Only COM1- COM4 allowed in UNIX", "Message", wxOK);
+    ShowMessageWhile("Only COM1- COM4 allowed in UNIX", "Message", wxOK, reopen.StillTrue());
+}
+
+void CGpsi::ChoiceChanged()
+{
+    reopen.Reset();
+    lastUnsupportedName.clear();
 }
 
 int CGpsi::Open()
@@ -110,10 +116,13 @@ int CGpsi::OpenPort()
     const wxString port = config ? config->Read("Com Port", "NONE") : wxString("NONE");
     if (port == "NONE" || port == "Nimbra USB" || port == "TCP/IP")
         return -1;
-    wxString path = SerialDevicePath(port, config);
+    const wxString path = SerialDevicePath(port, config);
     if (path.empty()) {
+        // Never opened as a file of that name in the folder the program happens to work in.
         ReportUnsupportedPort(port);
-        path = port;
+        openProblem = QuotedForMessage(port) + " is not COM1 to COM4: a \"Serial Device " +
+                      QuotedForMessage(port) + "\" setting names its device";
+        return 1;
     }
     // A path that does not fit is not cut down to some other device's name: it cannot be opened.
     const wxScopedCharBuffer bytes = path.utf8_str();
@@ -147,8 +156,8 @@ void CGpsi::ReadGps()
     if (!isOpen &&
         !reopen.TakeAgain([this] { return OpenPort() == 0; },
                           [this] {
-                              ShowMessage(MessageWithCause("GPS Could not be opened", openProblem), "Message",
-                                          wxOK | wxCENTRE);
+                              ShowMessageWhile(MessageWithCause("GPS Could not be opened", openProblem),
+                                               "Message", wxOK | wxCENTRE, reopen.StillTrue());
                           }))
         return;
     const int count = serialPort->Read(readBuffer, ReadBufferSize);

@@ -7,6 +7,7 @@
 #include <wx/string.h>
 
 #include <climits>
+#include <functional>
 #include <string>
 
 class NmeaScan;
@@ -18,9 +19,11 @@ public:
     CGpsi(const CGpsi&) = delete;
     CGpsi& operator=(const CGpsi&) = delete;
 
-    // Opens the port named by "Com Port": 0 open, 1 the device cannot be opened, -1 nothing to
-    // open here ("NONE", "TCP/IP", "Nimbra USB") or its settings cannot be read back. Never waits:
-    // it runs on the window's thread. A failure is the caller's to report, with OpenProblem.
+    // Opens the port named by "Com Port": 0 open, 1 the device cannot be opened (a name other
+    // than COM1..COM4 that no "Serial Device" setting maps is refused, never opened as a file of
+    // that name), -1 nothing to open here ("NONE", "TCP/IP", "Nimbra USB") or its settings cannot
+    // be read back. Never waits: it runs on the window's thread. A failure is the caller's to
+    // report, with OpenProblem.
     int Open();
     // The device and why the last open failed (for example "/dev/ttyUSB0 Port busy"), as the
     // second line of "GPS Could not be opened"; empty when there is no cause to give.
@@ -29,6 +32,11 @@ public:
     // its device, as an unplugged USB receiver) is tried again at most every RetryIntervalMs, and
     // "GPS Could not be opened" is said once until it opens.
     void ReadGps();
+    // GPS switched off or another port chosen: what was said of the port before no longer holds
+    // (a message about it that still waits is dropped), and the new choice is told whole.
+    void ChoiceChanged();
+    // For a message about the port as it is now: true until it opens, goes or is chosen anew.
+    std::function<bool()> StillTrue() const { return reopen.StillTrue(); }
     static constexpr int RetryIntervalMs = ReopenRule::RetryIntervalMs;
     // Checks the NMEA checksum of a sentence given without "$" and its talker (for example
     // "RMC,...*6A\r\n"); talker is the sentence's own two-letter talker.

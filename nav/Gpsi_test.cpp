@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/filefn.h>
+
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -390,21 +392,39 @@ TEST(GpsOpen, NoWaitBeforeThePortOpens)
     EXPECT_EQ(messages.Count(), 0u);
 }
 
-// An unsupported name is reported once, however often the tick retries it.
-TEST(GpsOpen, UnsupportedNameIsReportedOnce)
+// A name that is not COM1..COM4 and that no "Serial Device" setting maps is refused and reported
+// once, however often the tick retries it, and never opened as a file of that name in the folder
+// the program works in, even a terminal there.
+TEST(GpsOpen, UnsupportedNameIsRefusedAndReportedOnce)
 {
+    SocatPtyPair pair;
+    ASSERT_TRUE(pair.Ok());
+    WithoutRootPowers user;
+    ASSERT_TRUE(user.Lowered());
+    TestTempDir work;
+    ASSERT_EQ(symlink(pair.B().c_str(), (work.Path() + "/COM5").c_str()), 0);
+    const wxString before = wxGetCwd();
+    ASSERT_TRUE(wxSetWorkingDirectory(wxString(work.Path())));
     ScopedSettingsStore store("RIRAV1");
     MessageRecorder messages;
+    TestClockSteps clock(CGpsi::RetryIntervalMs);
     store->Write("Com Port", "COM5");
     CGpsi gps;
     EXPECT_EQ(gps.Open(), 1);
-    gps.ReadGps();
+    EXPECT_EQ(gps.OpenProblem(),
+              "COM5 is not COM1 to COM4: a \"Serial Device COM5\" setting names its device");
+    for (int i = 0; i < 3; ++i) {
+        clock.Later();
+        gps.ReadGps();
+    }
     EXPECT_FALSE(gps.isOpen);
+    EXPECT_FALSE(gps.serialPort->IsOpen()) << "opened " << gps.serialPort->DeviceName();
     EXPECT_TRUE(gps.receivedText.empty());
     ASSERT_EQ(messages.Count(), 1u);
     EXPECT_EQ(messages.Messages()[0].text, "Only COM1- COM4 allowed in UNIX");
     EXPECT_EQ(messages.Messages()[0].caption, "Message");
-    EXPECT_STREQ(gps.devicePath, "COM5");
+    EXPECT_STREQ(gps.devicePath, "");
+    wxSetWorkingDirectory(before);
 }
 
 // NMEA written at one end of a pseudo-terminal pair reaches the receiver at the other.

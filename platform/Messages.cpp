@@ -47,6 +47,7 @@ struct Waiting {
     long style = 0;
     std::function<void()> dialog; // a dialog of the program's own in place of the message
     AnswerAction then;
+    std::function<bool()> stillTrue; // when given: false once the state the message tells has changed
 };
 int workDepth = 0;
 std::deque<Waiting> waiting;
@@ -133,6 +134,10 @@ void ShowWaiting()
     while (!waiting.empty()) {
         Waiting next = std::move(waiting.front());
         waiting.pop_front();
+        if (next.stillTrue && !next.stillTrue()) {
+            WriteToStandardErrorWithTime(next.caption, next.text, " [not shown: no longer so]");
+            continue;
+        }
         keyOnShow = next.key;
         int answer = wxOK;
         if (next.dialog)
@@ -156,8 +161,13 @@ bool OnlyInforms(const Waiting& w)
 // the bound.
 void Keep(Waiting w)
 {
-    if (AlreadyThere(w.key))
+    if (AlreadyThere(w.key)) {
+        // Said again now: the one that waits is as true as this.
+        for (Waiting& there : waiting)
+            if (there.key == w.key)
+                there.stillTrue = w.stillTrue;
         return;
+    }
     const bool behindAnother = BoxInTheWay();
     if (OnlyInforms(w)) {
         const wxString firstLine = w.text.BeforeFirst('\n');
@@ -225,7 +235,7 @@ void ShowMessageThen(const wxString& text, const wxString& caption, long style, 
     }
     const wxString key = KeyOf(caption, text);
     if (workDepth > 0 || AlreadyThere(key) || BoxOnShow()) {
-        Keep({key, text, caption, style, {}, std::move(then)}); // the end of the work or the box shows it
+        Keep({key, text, caption, style, {}, std::move(then), {}}); // the end of the work or the box shows it
         return;
     }
     const int answer = Deliver(text, caption, style, nullptr);
@@ -239,7 +249,7 @@ void ShowMessageLater(const wxString& text, const wxString& caption, long style)
         ShowMessage(text, caption, style);
         return;
     }
-    Keep({KeyOf(caption, text), text, caption, style, {}, {}});
+    Keep({KeyOf(caption, text), text, caption, style, {}, {}, {}});
     PostShowWaiting(true);
 }
 
@@ -252,7 +262,7 @@ void ShowWaitingMessages()
 void ShowDialogWhenFree(const wxString& key, std::function<void()> show)
 {
     if (workDepth > 0 && wxIsMainThread()) {
-        Keep({KeyOf("", key), wxString(), wxString(), 0, std::move(show), {}});
+        Keep({KeyOf("", key), wxString(), wxString(), 0, std::move(show), {}, {}});
         return;
     }
     if (show)
@@ -380,16 +390,26 @@ int ShowMessage(const wxString& text, const wxString& caption, long style, wxWin
     if (wxIsMainThread() && workDepth > 0) {
         if (IsQuestion(style))
             return AnswerUnasked(text, caption, style, "asked in work that may not wait");
-        Keep({KeyOf(caption, text), text, caption, style, {}, {}});
+        Keep({KeyOf(caption, text), text, caption, style, {}, {}, {}});
         return wxOK;
     }
     // A notice raised while a box is up (by a timer its loop runs) waits behind it; a question's
     // caller needs its answer now.
     if (wxIsMainThread() && !IsQuestion(style) && BoxOnShow()) {
-        Keep({KeyOf(caption, text), text, caption, style, {}, {}}); // the box's end shows it
+        Keep({KeyOf(caption, text), text, caption, style, {}, {}, {}}); // the box's end shows it
         return wxOK;
     }
     return Deliver(text, caption, style, parent);
+}
+
+void ShowMessageWhile(const wxString& text, const wxString& caption, long style,
+                      std::function<bool()> stillTrue)
+{
+    if (IsQuestion(style) || !wxIsMainThread() || (workDepth == 0 && !BoxOnShow())) {
+        ShowMessage(text, caption, style);
+        return;
+    }
+    Keep({KeyOf(caption, text), text, caption, style, {}, {}, std::move(stillTrue)});
 }
 
 MessageHandler SetMessageHandler(MessageHandler handler)

@@ -20,6 +20,13 @@ using MessageHandler =
 int ShowMessage(const wxString& text, const wxString& caption = "Message", long style = wxOK | wxCENTRE,
                 wxWindow* parent = nullptr);
 
+// A message that only informs of a state that may change (a port that does not open, a server
+// lost), shown as ShowMessage shows it. One that has to wait its turn is checked when the turn
+// comes: when stillTrue says the state has changed since (the port was taken meanwhile), it is not
+// shown, and standard error says so with its text.
+void ShowMessageWhile(const wxString& text, const wxString& caption, long style,
+                      std::function<bool()> stillTrue);
+
 // A message of the program's own words with the cause of a failure as its second line (after the
 // first line of text); the text alone when there is no cause.
 wxString MessageWithCause(const wxString& text, const wxString& cause);

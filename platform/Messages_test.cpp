@@ -1,10 +1,13 @@
 #include "platform/Folders.h"
 #include "platform/Messages.h"
 #include "platform/testing/MessageRecorder.h"
+#include "platform/SerialPort.h"
 #include "platform/Settings.h"
 
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <functional>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -175,6 +178,75 @@ TEST(Messages, NothingComesOnTopOfABoxOnShow)
     EXPECT_TRUE(std::regex_match(told[0], kTimeFirst)) << told[0];
     EXPECT_NE(told[0].find("Confirm: Stop the program?"), std::string::npos) << told[0];
     EXPECT_NE(told[1].find("Message: The GPS server is silent"), std::string::npos) << told[1];
+}
+
+// A message about a port that has to wait behind another box is shown when its turn comes only if
+// it is still so: the port taken, lost, chosen anew or its owner gone meanwhile drops it, and
+// standard error keeps its line. One said again after such a change is as true as the new saying.
+TEST(Messages, AWaitingMessageShowsOnlyWhileItIsStillSo)
+{
+    struct Case {
+        const char* what;
+        std::function<void(std::optional<ReopenRule>& port)> meanwhile;
+        bool shown;
+    } cases[] = {
+        {"still missing", [](std::optional<ReopenRule>& port) { port->Failed(); }, true},
+        {"taken", [](std::optional<ReopenRule>& port) { port->Opened(); }, false},
+        {"taken and gone again",
+         [](std::optional<ReopenRule>& port) {
+             port->Opened();
+             port->Lost();
+         },
+         false},
+        {"chosen anew", [](std::optional<ReopenRule>& port) { port->Reset(); }, false},
+        {"its owner gone", [](std::optional<ReopenRule>& port) { port.reset(); }, false},
+    };
+    const wxString missing = " Sorry - /dev/ttyUSB0 not found";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool saidAgain : {false, true}) {
+            SCOPED_TRACE(saidAgain ? "said again after the change" : "said once");
+            std::optional<ReopenRule> port(std::in_place);
+            std::vector<wxString> shown;
+            const MessageHandler previous =
+                SetMessageHandler([&](const wxString& text, const wxString&, long, wxWindow*) {
+                    shown.push_back(text);
+                    if (shown.size() == 1) { // another box, while which the ticks go on
+                        {
+                            MessagesAfterWork tick;
+                            ShowMessageWhile(missing, "Message", wxOK, port->StillTrue());
+                        }
+                        c.meanwhile(port);
+                        if (saidAgain && port) {
+                            port->Lost();
+                            MessagesAfterWork tick;
+                            ShowMessageWhile(missing, "Message", wxOK, port->StillTrue());
+                        }
+                    }
+                    return int(wxOK);
+                });
+            testing::internal::CaptureStderr();
+            ShowMessage("The elements are 940 days old");
+            const std::string errors = testing::internal::GetCapturedStderr();
+            SetMessageHandler(previous);
+            const bool expected = c.shown || (saidAgain && port);
+            EXPECT_EQ(shown.size(), expected ? 2u : 1u);
+            if (expected)
+                EXPECT_EQ(shown.back(), missing);
+            const std::vector<std::string> dropped = LinesNoted(errors, " [not shown: no longer so]");
+            ASSERT_EQ(dropped.size(), expected ? 0u : 1u) << errors;
+            if (!expected) {
+                EXPECT_TRUE(std::regex_match(dropped[0], kTimeFirst)) << dropped[0];
+                EXPECT_NE(dropped[0].find("Message: " + std::string(missing.utf8_str())), std::string::npos);
+            }
+        }
+    }
+    // Nothing in the way: shown at once.
+    MessageRecorder rec;
+    ReopenRule port;
+    ShowMessageWhile(missing, "Message", wxOK, port.StillTrue());
+    ASSERT_EQ(rec.Count(), 1u);
+    EXPECT_EQ(rec.Messages()[0].text, missing);
 }
 
 // The toolkit's messages quote paths and names: a long quote is cut, the words around it and a

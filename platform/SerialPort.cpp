@@ -305,22 +305,21 @@ bool wxSerialPort::WaitWritable(int timeoutMs)
 bool ReopenRule::OpenNow(const Open& open)
 {
     Tried();
-    if (!open()) {
-        Failed(); // the owner tells it
-        return false;
-    }
-    Opened();
-    return true;
+    return Outcome(open(), nullptr); // the owner tells a failure
 }
 
 bool ReopenRule::TakeAgain(const Open& open, const Tell& tell)
 {
-    if (!TryNow())
-        return false;
-    if (open()) {
+    return TryNow() && Outcome(open(), tell);
+}
+
+bool ReopenRule::Outcome(bool opened, const Tell& tell)
+{
+    if (opened) {
         Opened();
         return true;
     }
+    Tried(); // the interval counts from the failure, after a try that took long
     if (Failed() && tell)
         tell();
     return false;
@@ -352,6 +351,7 @@ bool ReopenRule::Failed()
 void ReopenRule::Opened()
 {
     failureTold = false;
+    Changed();
 }
 
 void ReopenRule::Lost(bool tryAtOnce)
@@ -360,6 +360,7 @@ void ReopenRule::Lost(bool tryAtOnce)
         tried = false;
     else
         Tried();
+    Changed();
 }
 
 bool ReopenRule::Gone(wxSerialPort& port, int result)
@@ -375,6 +376,20 @@ void ReopenRule::Reset()
 {
     tried = false;
     failureTold = false;
+    Changed();
+}
+
+void ReopenRule::Changed()
+{
+    ++*changes;
+}
+
+std::function<bool()> ReopenRule::StillTrue() const
+{
+    return [seen = std::weak_ptr<unsigned long>(changes), at = *changes] {
+        const std::shared_ptr<unsigned long> now = seen.lock();
+        return now && *now == at;
+    };
 }
 
 timer::timer(unsigned int theMsec, std::atomic<int>* theExitflag, void* (*theExitfnc)(void*))

@@ -18,6 +18,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -127,6 +128,10 @@ public:
     // tell when it failed and the person is to hear of it (once until it has been open). True
     // when the port opened now.
     bool TakeAgain(const Open& open, const Tell& tell);
+    // The end of a try that TryNow let start and that ran elsewhere (a connect on a thread of its
+    // own): opened, or failed, which tell says when the person is to hear of it, as TakeAgain
+    // does. The next try waits the retry interval from now. True when it opened.
+    bool Outcome(bool opened, const Tell& tell);
 
     // True when a try is due now, which counts it: at once after Lost or Reset, else once the
     // retry interval has passed since the last try (a clock set back does not hold it off).
@@ -144,13 +149,23 @@ public:
     // After a read or write on the open port that gave result: true when the port has gone (an
     // error, or a hang-up), which closes it and counts as Lost.
     bool Gone(wxSerialPort& port, int result);
-    // Another port chosen: tried at once, and a failure told again.
+    // Another port chosen, or none: tried at once, and a failure told again.
     void Reset();
 
+    // For a message about the port as it is now (it does not open, it went): true for as long as
+    // the port has not opened, gone or been chosen anew since, nor its owner gone. A message that
+    // has to wait its turn is dropped once this is false (ShowMessageWhile).
+    std::function<bool()> StillTrue() const;
+
 private:
+    void Changed();
+
     bool tried = false;
     long long lastTryMs = 0;
     bool failureTold = false;
+    // Counts the changes of the port's state; shared so that a waiting message outliving the owner
+    // can see it gone.
+    std::shared_ptr<unsigned long> changes = std::make_shared<unsigned long>(0);
 };
 
 // The kit's one-shot timer: after msec milliseconds sets *exitflag to 1 (and calls exitfnc with

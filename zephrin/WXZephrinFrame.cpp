@@ -125,7 +125,7 @@ bool WXZephrinFrame::ConnectGpsServer()
     wxString toTell;
     const GpsServerLink::State state = gpsLink.Poll(gpsHost.Strip(wxString::both), GpsServerPort(), &toTell);
     if (!toTell.empty())
-        ShowMessage(toTell, "Message", wxOK | wxCENTRE);
+        ShowMessageWhile(toTell, "Message", wxOK | wxCENTRE, gpsLink.StillTrue());
     return state == GpsServerLink::State::Connected;
 }
 
@@ -137,22 +137,22 @@ void WXZephrinFrame::OnTimer(wxUpdateUIEvent&)
     // again until a connection to it has held, and reconnecting is silent.
     if (gpsConnected && gpsLink.socket.Error()) {
         if (gpsLink.Lost())
-            ShowMessage("GPS Server Connection lost", "Message", wxOK | wxCENTRE);
+            ShowMessageWhile("GPS Server Connection lost", "Message", wxOK | wxCENTRE, gpsLink.StillTrue());
         gpsConnected = false;
         gps.fixValid = false;
         SetStatusText("!!gps off!!", STATUS_GPS_FIELD);
     }
 
-    if (comPort == "TCP/IP" && !gpsConnected) {
-        if (!ConnectGpsServer()) {
+    // While the GPS server is away nothing of the GPS is read or decoded, but the view's ticks go
+    // on: AIS and the animation do not wait for another instrument.
+    if (GpsServerAway()) {
+        gpsConnected = ConnectGpsServer();
+        if (!gpsConnected)
             gps.fixValid = false;
-            Observer().FrameTicked(*this, false);
-            return;
-        }
-        gpsConnected = true;
     }
+    const bool serverAway = GpsServerAway();
 
-    if (comPort != "Nimbra USB" && comPort != "NONE") {
+    if (!serverAway && comPort != "Nimbra USB" && comPort != "NONE") {
         if (comPort != "TCP/IP") {
             gps.ReadGps();
         } else if (gpsLink.socket.IsData()) {
@@ -167,7 +167,7 @@ void WXZephrinFrame::OnTimer(wxUpdateUIEvent&)
         passed = true;
     } else {
         tickCount = 0;
-        if (comPort != "Nimbra USB" && comPort != "NONE")
+        if (!serverAway && comPort != "Nimbra USB" && comPort != "NONE")
             gps.DecodeGPS();
         passed = gps.fixValid;
     }
@@ -197,6 +197,7 @@ void WXZephrinFrame::OnGPS(wxCommandEvent&)
             gps.serialPort->Close();
         if (comPort == "TCP/IP")
             gpsLink.Reset();
+        gps.ChoiceChanged();
         comPort = "NONE";
         gpsConnected = false;
         config->Write("Com Port", "NONE");
@@ -220,7 +221,8 @@ void WXZephrinFrame::OnGPS(wxCommandEvent&)
     gpsHost = host;
     gpsPort = port;
     gps.serialPort->Close();
-    // A server chosen anew is tried at once, and a failure told again.
+    // A port or server chosen anew is tried at once, and a failure told again.
+    gps.ChoiceChanged();
     gpsLink.Reset();
     gpsConnected = false;
     config->Write("Com Port", comPort);
@@ -229,8 +231,8 @@ void WXZephrinFrame::OnGPS(wxCommandEvent&)
 
     // A port that does not open now stays chosen and GPS on: the ticks take it once it is there.
     if (IsSerialPort(comPort) && gps.Open() != 0)
-        ShowMessage(MessageWithCause("GPS Could not be opened", gps.OpenProblem()), "Message",
-                    wxOK | wxCENTRE);
+        ShowMessageWhile(MessageWithCause("GPS Could not be opened", gps.OpenProblem()), "Message",
+                         wxOK | wxCENTRE, gps.StillTrue());
     wxUpdateUIEvent tick(ID_TICK_FRAME);
     tick.SetEventObject(this);
     GetEventHandler()->ProcessEvent(tick);

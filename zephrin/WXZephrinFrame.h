@@ -34,6 +34,9 @@ public:
     void OnCHelp(wxCommandEvent& event);
     void OnHelp(wxHelpEvent& event);
     void ShowContextMenu(const wxPoint& point);
+    // GPS from a server that is not connected (not there, or not yet reached): nothing of the GPS
+    // is read, decoded or taken into a chart meanwhile.
+    bool GpsServerAway() const { return comPort == "TCP/IP" && !gpsConnected; }
 
     bool gpsConnected = false;
     wxString comPort;

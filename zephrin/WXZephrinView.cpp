@@ -159,7 +159,8 @@ WXZephrinView::WXZephrinView()
     std::memset(field.image.GetData(), 255, static_cast<size_t>(kFieldImageWidth) * kFieldImageHeight * 3);
 
     wxConfigBase* config = ZephrinSettings();
-    if (config->Read("AIS Active", "FALSE") == "TRUE") {
+    // AIS on with no port ("NONE") has nothing to take: it is off.
+    if (config->Read("AIS Active", "FALSE") == "TRUE" && config->Read("AIS Port", "NONE") != "NONE") {
         live.aisActive = true;
         // Taken by the ticks, as the GPS port is: the window comes first, and a port or server
         // that is not there is said once through the ticks' messages and taken when it comes.

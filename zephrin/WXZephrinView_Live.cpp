@@ -46,7 +46,7 @@ void WXZephrinView::LiveTick()
         std::vector<wxString> told;
         live.ais.ReadAIS(&told);
         for (const wxString& text : told)
-            ShowMessage(text, "Message", wxOK);
+            ShowMessageWhile(text, "Message", wxOK, live.ais.StillTrue());
         AdvancePosition(stepping.tickCount);
         AdvanceAIS(stepping.tickCount);
     }
@@ -62,8 +62,9 @@ void WXZephrinView::LiveTick()
         AISFTPUp();
     }
     stepping.tickCount = 0;
+    // The GPS part of the cycle: none while there is no GPS, or its server is away.
     WXZephrinFrame* frame = MainFrame();
-    if (!frame || frame->comPort == "NONE" || !doc)
+    if (!frame || frame->comPort == "NONE" || frame->GpsServerAway() || !doc)
         return;
     FixPosition(frame->gps, &doc->lat, &doc->lon);
     if (frame->gps.fixValid) {
@@ -243,18 +244,17 @@ void WXZephrinView::OnAISEnable(wxCommandEvent&)
     settings->Write("AIS IP", dialog.ip);
     settings->Write("AIS IPPort", dialog.port);
     settings->Flush();
+    // No source: nothing to open, to say or to wait for; tracking stays off.
+    if (dialog.choice == "NONE") {
+        live.ais.Close();
+        return;
+    }
     std::vector<wxString> problems;
     const int opened = live.ais.Open(&problems);
     for (const wxString& text : problems)
-        ShowMessage(text, "Message", wxOK);
-    if (opened != 0) {
-        ShowMessage("AIS Could not be opened", "Message", wxOK);
-        // Nothing to wait for: tracking stays off.
-        if (dialog.choice == "NONE") {
-            live.ais.Close();
-            return;
-        }
-    }
+        ShowMessageWhile(text, "Message", wxOK, live.ais.StillTrue());
+    if (opened != 0)
+        ShowMessageWhile("AIS Could not be opened", "Message", wxOK, live.ais.StillTrue());
     // A port or server that is not there now stays chosen and tracking on, as GPS does: the
     // ticks take it once it is there.
     settings->Write("AIS Active", "TRUE");

@@ -1,10 +1,12 @@
 // The chart view's AIS input as a person meets it: switched on at start with its port or server
 // not there, switched on through its port dialog while the port is missing, and the check mark of
 // the AIS list against the list's window.
+#include "kit/Ticker.h"
 #include "kit/testing/GuiTest.h"
 #include "kit/testing/ModalRun.h"
 #include "nav/AISReport.h"
 #include "nav/GPSSel.h"
+#include "platform/Messages.h"
 #include "platform/Loopback_testutil.h"
 #include "platform/Settings.h"
 #include "platform/TestChild.h"
@@ -14,6 +16,7 @@
 #include "platform/testing/WithoutRootPowers.h"
 #include "zephrin/WXZephrinApp.h"
 #include "zephrin/WXZephrinDoc.h"
+#include "zephrin/WXZephrinFrame.h"
 #include "zephrin/WXZephrinView.h"
 #include "zephrin/ZephrinIds.h"
 #include "zephrin/ZephrinServices.h"
@@ -22,11 +25,17 @@
 #include <gtest/gtest.h>
 
 #include <wx/choice.h>
+#include <wx/docview.h>
+#include <wx/filefn.h>
 #include <wx/frame.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <string>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -142,7 +151,7 @@ TEST_F(ChartAis, AServerAwayAtStartIsSaidByTheTicksWithItsCause)
 
 // Switched on through the port dialog while the port is missing: the two boxes say so, and
 // tracking is on, checked and stored, waiting for its port, which the ticks take once it comes.
-// "NONE" has nothing to wait for: tracking stays off.
+// "NONE" has nothing to wait for: tracking stays off, and nothing is said.
 TEST_F(ChartAis, SwitchedOnWhileThePortIsMissingTrackingWaitsForIt)
 {
     struct Case {
@@ -150,7 +159,7 @@ TEST_F(ChartAis, SwitchedOnWhileThePortIsMissingTrackingWaitsForIt)
         std::vector<wxString> said;
         bool on;
     } cases[] = {
-        {"NONE", {"Only COM1- COM4 allowed in UNIX", " Sorry - NONE not found", "AIS Could not be opened"}, false},
+        {"NONE", {}, false},
         {"COM2", {" Sorry - " + wxString(pair.B()) + " not found", "AIS Could not be opened"}, true},
     };
     pair.Stop();
@@ -180,6 +189,190 @@ TEST_F(ChartAis, SwitchedOnWhileThePortIsMissingTrackingWaitsForIt)
         EXPECT_TRUE(PortOpen(*view)) << "taken by the ticks once it came";
         EXPECT_EQ(messages.Count(), c.said.size());
     }
+}
+
+// "NONE" switches AIS off with no box, chosen in the port dialog or found at start with AIS on,
+// and nothing is opened, not even a terminal named NONE in the folder the program works in (the
+// home folder, for a start from the desktop).
+TEST_F(ChartAis, NoneOpensNothingAndSaysNothing)
+{
+    TestTempDir work;
+    ASSERT_EQ(symlink(pair.B().c_str(), (work.Path() + "/NONE").c_str()), 0);
+    const wxString before = wxGetCwd();
+    ASSERT_TRUE(wxSetWorkingDirectory(wxString(work.Path())));
+    struct Case {
+        const char* how;
+        bool atStart;
+    } cases[] = {{"chosen in the port dialog", false}, {"found at start", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        messages.Clear();
+        store->Write("AIS Active", c.atStart ? "TRUE" : "FALSE");
+        store->Write("AIS Port", c.atStart ? "NONE" : "COM2");
+        auto view = MakeView();
+        if (!c.atStart) {
+            guitest::WhenShown<CGPSSel> answer([&](CGPSSel& dialog) {
+                dialog.GetChoice()->SetStringSelection("NONE");
+                wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+                ok.SetEventObject(&dialog);
+                dialog.ProcessWindowEvent(ok);
+            });
+            Choose(*view, ID_AISENABLE);
+            EXPECT_TRUE(answer.seen);
+            EXPECT_EQ(store->Read("AIS Port", ""), "NONE");
+        }
+        for (int i = 0; i < 3; ++i) {
+            clock.Later();
+            view->LiveTick();
+        }
+        EXPECT_FALSE(Inside(*view).live.aisActive);
+        EXPECT_FALSE(Checked(*view, ID_AISENABLE));
+        EXPECT_FALSE(PortOpen(*view)) << "opened " << Inside(*view).live.ais.portName;
+        EXPECT_EQ(Said(), std::vector<wxString>{});
+    }
+    wxSetWorkingDirectory(before);
+}
+
+// A message about the AIS port that waits behind another box is dropped when its turn comes if the
+// port was taken meanwhile (the ticks go on while a box is up): what shows is still so.
+TEST_F(ChartAis, ANoticeThatWaitedIsDroppedOnceThePortIsTaken)
+{
+    store->Write("AIS Active", "TRUE");
+    pair.Stop();
+    auto view = MakeView();
+    std::vector<wxString> shown;
+    const MessageHandler recorder =
+        SetMessageHandler([&](const wxString& text, const wxString&, long, wxWindow*) {
+            shown.push_back(text);
+            if (shown.size() == 1) {
+                // While this box is up: the ticks find the port missing, then back.
+                view->LiveTick();
+                EXPECT_FALSE(PortOpen(*view));
+                EXPECT_TRUE(pair.Restart());
+                clock.Later();
+                view->LiveTick();
+                EXPECT_TRUE(PortOpen(*view));
+            }
+            return int(wxOK);
+        });
+    ShowMessage("Another box");
+    // What waited would come from the event loop once the box is answered: shown now.
+    ShowWaitingMessages();
+    SetMessageHandler(recorder);
+    EXPECT_EQ(shown, std::vector<wxString>{"Another box"});
+    EXPECT_EQ(messages.Count(), 0u);
+    EXPECT_TRUE(PortOpen(*view));
+}
+
+// With the GPS read from a server that cannot be reached, the frame's ticks still reach the chart
+// view: its AIS port is taken when it comes and its reports read, and the animation steps. The
+// GPS side waits for its server as before.
+class ChartAisBesideAGpsServerAway : public ChartAis {
+protected:
+    void SetUp() override
+    {
+        ChartAis::SetUp();
+        store->Write("Com Port", "TCP/IP");
+        store->Write("Com IP", "127.0.0.1");
+        store->Write("Com IPPort", wxString::Format("%d", FreePortWithNoListener()));
+        frame = new WXZephrinFrame(&manager, nullptr, "chart", wxDefaultPosition, wxSize(400, 300),
+                                   wxDEFAULT_FRAME_STYLE);
+        frame->ticker->Stop(); // only the ticks the test makes
+        services.mainFrame = frame;
+        before = InstallServices(&services);
+    }
+    void TearDown() override
+    {
+        if (view)
+            manager.ActivateView(view.get(), false);
+        view.reset();
+        InstallServices(before);
+        frame->Destroy();
+        guitest::FlushEvents();
+    }
+    // The chart window the frame's ticks go to.
+    void Start()
+    {
+        view = MakeView();
+        manager.ActivateView(view.get(), true);
+    }
+    // The frame's ticks (a few milliseconds apart, standing in for its timer) until done, for ten
+    // seconds at most.
+    bool TickUntil(const std::function<bool()>& done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            wxUpdateUIEvent tick(ID_TICK_FRAME);
+            tick.SetEventObject(frame);
+            frame->GetEventHandler()->ProcessEvent(tick);
+            if (!done())
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return done();
+    }
+    int Ships() const
+    {
+        const CAIS& ais = Inside(*view).live.ais;
+        int n = 0;
+        while (n < CAIS::MaxShips && ais.ships[n].mmsi != 0)
+            ++n;
+        return n;
+    }
+
+    wxDocManager manager;
+    WXZephrinFrame* frame = nullptr;
+    ZephrinServices services;
+    ZephrinServices* before = nullptr;
+    std::unique_ptr<WXZephrinView> view;
+};
+
+TEST_F(ChartAisBesideAGpsServerAway, TheAisPortIsTakenWhenItComesAndItsReportsRead)
+{
+    store->Write("AIS Active", "TRUE");
+    pair.Stop();
+    Start();
+    const wxString missing = " Sorry - " + wxString(pair.B()) + " not found";
+    ASSERT_TRUE(TickUntil([&] {
+        const std::vector<wxString> said = Said();
+        return std::find(said.begin(), said.end(), missing) != said.end();
+    })) << "the view got no tick";
+    ASSERT_TRUE(pair.Restart());
+    clock.Later();
+    ASSERT_TRUE(TickUntil([&] { return PortOpen(*view); }));
+    std::ifstream corpus(NIMBRA_SOURCE_DIR "/nav/testdata/ais_corpus.nmea", std::ios::binary);
+    const std::string sentences((std::istreambuf_iterator<char>(corpus)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(sentences.empty());
+    ASSERT_TRUE(pair.WriteA(sentences));
+    EXPECT_TRUE(TickUntil([&] { return Ships() == 15; })) << Ships() << " ships";
+    EXPECT_FALSE(frame->gpsConnected);
+    EXPECT_FALSE(frame->gps.fixValid);
+    const std::vector<wxString> said = Said();
+    EXPECT_EQ(std::count(said.begin(), said.end(), missing), 1);
+    EXPECT_EQ(
+        std::count_if(said.begin(), said.end(),
+                      [](const wxString& text) { return text.StartsWith("GPS Could not be opened\n"); }),
+        1)
+        << "the GPS server's absence, once";
+}
+
+TEST_F(ChartAisBesideAGpsServerAway, TheAnimationSteps)
+{
+    store->Write("AIS Active", "FALSE");
+    Start();
+    WXZephrinDoc* doc = static_cast<WXZephrinDoc*>(view->GetDocument());
+    doc->vectorLabelCount = 4;
+    doc->bitmapLabelCount = 0;
+    doc->recordIndex = 0;
+    Inside(*view).stepping.animating = true;
+    std::vector<int> records;
+    EXPECT_TRUE(TickUntil([&] {
+        if (records.empty() || records.back() != doc->recordIndex)
+            records.push_back(doc->recordIndex);
+        return records.size() >= 4;
+    })) << "the view got no tick";
+    EXPECT_EQ(records, (std::vector<int>{0, 1, 2, 0}));
+    EXPECT_FALSE(frame->gpsConnected);
+    Inside(*view).stepping.animating = false;
 }
 
 // The AIS list's check mark is whether the list is on the screen, whether it was hidden by the

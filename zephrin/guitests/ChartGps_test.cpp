@@ -365,7 +365,8 @@ TEST_F(ChartGps, AServerThatKeepsHangingUpIsSaidOnceAndTriedAgainCalmly)
 }
 
 // Each fifteenth tick of the view takes the frame's fix into the chart, says "*GPS*", or "gps off"
-// without a valid fix and keeps the chart's own position, course and speed.
+// without a valid fix and keeps the chart's own position, course and speed. With no GPS, or its
+// server away (the frame said "!!gps off!!"), the cycle leaves all that alone.
 TEST_F(ChartGps, ViewCycleTakesAValidFixOrSaysGpsOff)
 {
     auto* doc = new WXZephrinDoc;
@@ -373,17 +374,20 @@ TEST_F(ChartGps, ViewCycleTakesAValidFixOrSaysGpsOff)
     view->SetDocument(doc);
     struct Case {
         const char* port;
+        bool connected; // the GPS server's link
         bool fixValid;
         const char* status;
         double lat, lon, course, speed; // the chart's afterwards
     } cases[] = {
-        {"NONE", true, "before", -33.5, 151.25, 45, 5},
-        {"TCP/IP", false, "gps off", -33.5, 151.25, 45, 5},
-        {"COM1", false, "gps off", -33.5, 151.25, 45, 5},
-        {"TCP/IP", true, "*GPS*", 38.25, -20.5, 90, 12},
+        {"NONE", false, true, "before", -33.5, 151.25, 45, 5},
+        {"TCP/IP", true, false, "gps off", -33.5, 151.25, 45, 5},
+        {"TCP/IP", false, true, "before", -33.5, 151.25, 45, 5},
+        {"COM1", false, false, "gps off", -33.5, 151.25, 45, 5},
+        {"TCP/IP", true, true, "*GPS*", 38.25, -20.5, 90, 12},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.port << " fix " << c.fixValid);
+        SCOPED_TRACE(testing::Message() << c.port << " connected " << c.connected << " fix " << c.fixValid);
+        frame->gpsConnected = c.connected;
         doc->lat = -33.5;
         doc->lon = 151.25;
         doc->course = 45;

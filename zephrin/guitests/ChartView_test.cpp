@@ -122,8 +122,8 @@ TEST_F(ChartView, AisActiveOnlyForTheExactWordTrue)
         {"true", false, 5.0f}, {"FALSE", false, 5.0f}, {"TRUE ", false, 5.0f}, {"TRUE", true, 0.5f}};
     for (const Case& c : cases) {
         store->Write("AIS Active", c.value);
-        // The receiver's own port: none, which the ticks would say; tracking stays on anyway.
-        store->Write("AIS Port", "NONE");
+        // A port, which the view keeps for its ticks without opening it here ("NONE" is off).
+        store->Write("AIS Port", "COM2");
         std::unique_ptr<WXZephrinView> view(new WXZephrinView);
         EXPECT_EQ(Inside(view).live.aisActive, c.active) << c.value;
         EXPECT_EQ(Inside(view).place.scale, c.scale) << c.value;

@@ -12,6 +12,7 @@ import io
 import json
 import math
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -407,8 +408,10 @@ def case_ais_lost(x):
         wait_for(lambda: z.lines("messages.txt"), 20, "the loss reported")
         before = len(wt.view_ticks(z))
         wait_for(lambda: len(wt.view_ticks(z)) >= before + 40, 30, "forty more view ticks")
-        check(z.lines("messages.txt") == ["Message|Lost the connection to the AIS server\\n"],
-              "a lost server is reported once: %s" % z.lines("messages.txt"))
+        lost = z.lines("messages.txt")
+        check(len(lost) == 1 and re.match(r"Message\|Lost the connection to the AIS server\\nThe connection to the AIS "
+                                          r"server 127\.0\.0\.1 port %d ended: .+\\n$" % feeder.port, lost[0]),
+              "a lost server is reported once, with the server and the cause: %s" % lost)
         check(len(ais_list(z.dump())[1]) > 0, "the ships heard stay listed")
         z.quit()
     finally:
@@ -547,8 +550,10 @@ def case_gps_dr(x):
     """A GPS server moves the vessel: each cycle takes the fix into the chart, its status texts
     and settings; the dead-reckoning vector grows tick by tick in the pen of its speed."""
     feeder = GpsFeeder()
+    ais = AisFeeder(b"")  # AIS tracking on (it draws the vectors) from a receiver that hears nobody
     z = wt.Zephrin(x.display, settings={"UTCCHeck": "TRUE", "Com Port": "NONE", "Com IP": "127.0.0.1",
-                                        "Com IPPort": str(feeder.port), "AIS Active": "TRUE", "AIS Port": "NONE"},
+                                        "Com IPPort": str(feeder.port), "AIS Active": "TRUE", "AIS Port": "TCP/IP",
+                                        "AIS IP": "127.0.0.1", "AIS IPPort": str(ais.port)},
                    hooks={"MANUAL_TICKS": "1"})
     try:
         z.windows()
@@ -629,6 +634,7 @@ def case_gps_dr(x):
               "LAT and LON follow the GPS: %s %s" % (s.get("LAT"), s.get("LON")))
     finally:
         feeder.stop()
+        ais.stop()
         z.cleanup()
 
 

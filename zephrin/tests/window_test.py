@@ -288,13 +288,16 @@ def case_gps_tcp(x):
         wait_for(lambda: len(frame_ticks(z)) >= ticked + 30, 30, "thirty ticks with the server gone")
         lost = [m for m in z.lines("messages.txt") if "GPS Server Connection lost" in m]
         check(lost == ["Message|GPS Server Connection lost"], "loss reported once: %s" % lost)
-        check(len(view_ticks(z)) <= before + 1, "no view ticks while the server is gone")
+        # The view's ticks go on (AIS and the animation do not wait for the GPS); only the
+        # fifteenth, which has no fix to pass, is held back.
+        wait_for(lambda: len(view_ticks(z)) >= before + 25, 10, "view ticks while the server is gone")
         main = [f for f in frames(z.dump()) if "class=WXZephrinFrame" in f[0]]
         check(main and "status 4 !!gps off!!" in main[0][1], "main frame shows the loss")
         check(all("fix=0" in l for l in frame_ticks(z)[-5:]), "fix flag cleared after the loss")
 
         feeder = Feeder(feeder.port)
-        wait_for(lambda: len(view_ticks(z)) > before + 20, 30, "the link coming back")
+        ticked = len(frame_ticks(z))
+        wait_for(lambda: any("passed=1 fix=1" in l for l in frame_ticks(z)[ticked:]), 30, "the link coming back")
         z.command(ID.ID_GPS)  # GPS off
         z.quit()
         lost = [m for m in z.lines("messages.txt") if "GPS Server Connection lost" in m]
@@ -307,8 +310,8 @@ def case_gps_tcp(x):
 
 
 def case_gps_tcp_unreachable(x):
-    """A GPS server that is not there yet: no view ticks, and one box saying so, until it starts
-    listening (tried again calmly, not at every tick)."""
+    """A GPS server that is not there yet: one box saying so, and no fix until it starts listening
+    (tried again calmly, not at every tick); the view's ticks go on meanwhile."""
     port = free_port()
     z = Zephrin(x.display, settings={"UTCCHeck": "TRUE", "Com Port": "TCP/IP", "Com IP": "127.0.0.1",
                                      "Com IPPort": "%d garbage after the digits" % port})
@@ -316,12 +319,13 @@ def case_gps_tcp_unreachable(x):
     try:
         z.windows()
         wait_for(lambda: len(frame_ticks(z)) >= 10, 30, "ten ticks without a server")
-        check(view_ticks(z) == [], "no view ticks while the server is unreachable")
+        wait_for(lambda: len(view_ticks(z)) >= 10, 10, "view ticks while the server is unreachable")
+        check(all("fix=0" in l for l in frame_ticks(z)), "no fix while the server is unreachable")
         told = z.lines("messages.txt")
         check(len(told) == 1 and told[0].startswith("Message|GPS Could not be opened") and
               ("127.0.0.1 port %d" % port) in told[0], "the server's absence said once: %s" % told)
         feeder = Feeder(port)
-        wait_for(lambda: len(view_ticks(z)) >= 20, 40, "view ticks once the server is there")
+        wait_for(lambda: any("passed=1 fix=1" in l for l in frame_ticks(z)), 40, "a fix once the server is there")
         z.quit()
         check(z.lines("messages.txt")[1:] == ["exit|settings written"], "no other messages: %s" %
               z.lines("messages.txt"))
