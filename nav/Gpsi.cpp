@@ -120,8 +120,7 @@ int CGpsi::OpenPort()
     if (path.empty()) {
         // Never opened as a file of that name in the folder the program happens to work in.
         ReportUnsupportedPort(port);
-        openProblem = QuotedForMessage(port) + " is not COM1 to COM4: a \"Serial Device " +
-                      QuotedForMessage(port) + "\" setting names its device";
+        openProblem = UnmappedPortProblem(port);
         return 1;
     }
     // A path that does not fit is not cut down to some other device's name: it cannot be opened.

@@ -1,5 +1,6 @@
 #include "platform/SerialPort.h"
 
+#include "platform/Messages.h"
 #include "platform/Time.h"
 
 #include <wx/confbase.h>
@@ -28,6 +29,12 @@ wxString SerialDevicePath(const wxString& portName, const wxConfigBase* store)
     if (upper.length() == 4 && upper.StartsWith("COM") && upper[3] >= '1' && upper[3] <= '4')
         return wxString::Format("/dev/ttyS%d", int(upper[3].GetValue() - '1'));
     return wxString();
+}
+
+wxString UnmappedPortProblem(const wxString& portName)
+{
+    return QuotedForMessage(portName) + " is not COM1 to COM4: a \"Serial Device " +
+           QuotedForMessage(portName) + "\" setting names its device";
 }
 
 namespace {

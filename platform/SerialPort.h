@@ -27,6 +27,9 @@ class wxConfigBase;
 // The device a port name stands for: the "Serial Device <name>" setting of the store when there
 // is one, else /dev/ttyS0../dev/ttyS3 for COM1..COM4 (any case). Empty for any other name.
 wxString SerialDevicePath(const wxString& portName, const wxConfigBase* store);
+// Why a name that SerialDevicePath does not know is not opened: it is never taken as a file of
+// that name in the folder the program happens to work in.
+wxString UnmappedPortProblem(const wxString& portName);
 
 enum wxParity { wxPARITY_NONE = 0, wxPARITY_ODD, wxPARITY_EVEN, wxPARITY_MARK, wxPARITY_SPACE };
 

@@ -123,10 +123,11 @@ bool GpsOutput::ComOpen()
     openProblem.clear();
     if (comPort == "TCP/IP")
         return true;
-    wxString path = SerialDevicePath(comPort, config);
+    const wxString path = SerialDevicePath(comPort, config);
     if (path.empty()) {
         ShowMessage("Only COM1- COM4 allowed in UNIX", "Message", wxOK);
-        path = comPort;
+        openProblem = UnmappedPortProblem(comPort);
+        return false;
     }
     serialDevice = path;
     keepSerial = true;

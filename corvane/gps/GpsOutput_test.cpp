@@ -15,6 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/filefn.h>
+
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -379,11 +383,26 @@ TEST(GpsOutput, DialogChoicesAndTheirFailures)
     EXPECT_EQ(f.out.DialogChoice(), "NONE");
     EXPECT_EQ(f.out.DialogPort(), "2111");
 
-    // An unmapped name beyond COM4 is tried as a path, fails, and the output is switched off.
-    f.out.ApplyDialog(true, "COM5", "2111", gps);
+    // An unmapped name beyond COM4 is refused and the output is switched off. It is never opened
+    // as a file of that name in the folder the program works in, even a terminal there.
+    {
+        SocatPtyPair pair;
+        ASSERT_TRUE(pair.Ok());
+        WithoutRootPowers user;
+        ASSERT_TRUE(user.Lowered());
+        TestTempDir work;
+        ASSERT_EQ(symlink(pair.A().c_str(), (work.Path() + "/COM5").c_str()), 0);
+        const wxString before = wxGetCwd();
+        ASSERT_TRUE(wxSetWorkingDirectory(wxString(work.Path())));
+        f.out.ApplyDialog(true, "COM5", "2111", gps);
+        EXPECT_FALSE(f.out.Serial().IsOpen()) << "opened " << f.out.serialDevice;
+        wxSetWorkingDirectory(before);
+    }
     ASSERT_EQ(messages.Count(), 2u);
     EXPECT_EQ(messages.Messages()[0].text, "Only COM1- COM4 allowed in UNIX");
-    EXPECT_EQ(messages.Messages()[1].text, "Invalid Com Port or Com Port in use\nCOM5 not found");
+    EXPECT_EQ(messages.Messages()[1].text, wxString("Invalid Com Port or Com Port in use\n"
+                                                    "COM5 is not COM1 to COM4: a \"Serial Device COM5\" "
+                                                    "setting names its device"));
     EXPECT_EQ(messages.Messages()[1].caption, "Message");
     EXPECT_EQ(f.out.comPort, "NONE");
     EXPECT_EQ(f.store->Read("ComPort"), "NONE");
