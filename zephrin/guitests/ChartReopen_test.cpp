@@ -94,6 +94,23 @@ private:
     wxString path;
 };
 
+// Answers the next file dialog with Cancel, as a person closing it without a choice does.
+class FileDialogCancel : public wxModalDialogHook {
+public:
+    FileDialogCancel() { Register(); }
+    bool answered = false;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        if (!dynamic_cast<wxFileDialog*>(dialog) || answered)
+            return wxID_NONE;
+        answered = true;
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
+};
+
 class ChartReopen : public ::testing::Test {
 protected:
     void SetUp() override
@@ -490,9 +507,9 @@ TEST_P(ChartOpenCancelled, TakesTheForecastOffTheChartAtOnce)
     ASSERT_TRUE(doc->showKey);
     ASSERT_TRUE(ReadoutAtCentre(view).Contains("hPa")) << ReadoutAtCentre(view);
 
-    guitest::NativeDialogAnswer cancel(guitest::GtkResponseCancel);
+    FileDialogCancel cancel;
     ChooseOpen(frame, view);
-    EXPECT_TRUE(cancel.Answered());
+    EXPECT_TRUE(cancel.answered);
     EXPECT_EQ(messages.Count(), 0u);
     EXPECT_TRUE(guitest::RunEventsUntil([&] {
         return frame->GetStatusBar()->GetStatusText(1) == "NO GRIB LOADED";
