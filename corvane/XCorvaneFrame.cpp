@@ -135,6 +135,9 @@ void XCorvaneFrame::OnClose(wxCommandEvent&)
             ticker->interval = STOPPED_INTERVAL_MS;
             ticker->Stop();
         }
+        // A message that waited behind the question (a port lost meanwhile) would hold the end
+        // until answered: it is told on standard error instead.
+        WaitingMessagesToStandardError();
         // Quit may be chosen inside a box's loop (a timer's work, a held box): the frame, the box's
         // parent, goes only once that loop has returned.
         RunWhenNoModalLoop([frame = wxWeakRef<XCorvaneFrame>(this)] {

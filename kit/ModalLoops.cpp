@@ -4,11 +4,18 @@
 #include <wx/dialog.h>
 #include <wx/evtloop.h>
 #include <wx/modalhook.h>
+#include <wx/thread.h>
+#include <wx/toplevel.h>
+#include <wx/weakref.h>
 
 #include <algorithm>
 #include <deque>
 #include <dlfcn.h>
 #include <vector>
+
+// Last: its macros (None, Bool, Status ...) would clash with the toolkit's headers. Only its types
+// are used; the calls are looked up in the libraries the toolkit loaded.
+#include <X11/Xlib.h>
 
 namespace {
 template <typename F>
@@ -48,6 +55,8 @@ public:
     bool stopAsked = false;
     std::deque<std::function<void()>> actions;
     bool idleBound = false;
+    // Windows whose close waits for the modal loops; compared only, never followed (one may go first).
+    std::vector<const wxTopLevelWindow*> closesWaiting;
 
     void EndOpen()
     {
@@ -107,6 +116,94 @@ LoopWatch& Watch()
     static LoopWatch watch;
     return watch;
 }
+
+// The X window of a top-level window, 0 before it is realised.
+unsigned long XWindowOf(const wxTopLevelWindow* window)
+{
+    using WindowOfWidget = void* (*)(void*);
+    using Xid = unsigned long (*)(void*);
+    static const auto gdkWindow = Glib<WindowOfWidget>("gtk_widget_get_window");
+    static const auto xid = Glib<Xid>("gdk_x11_window_get_xid");
+    void* widget = window->GetHandle();
+    void* gdk = widget && gdkWindow ? gdkWindow(widget) : nullptr;
+    return gdk && xid ? xid(gdk) : 0;
+}
+
+// A window manager's request to close a window (its close box, Alt-F4): a WM_PROTOCOLS message
+// naming WM_DELETE_WINDOW.
+struct CloseRequestAtoms {
+    Atom protocols = 0;
+    Atom deleteWindow = 0;
+};
+CloseRequestAtoms closeAtoms;
+
+// A close asked of window now: GTK gives it only to the window that holds the input (a modal
+// dialog or box that is up), and the toolkit drops it for a window that is disabled or while a
+// modal dialog is open. Such a close is kept and done once no modal loop is up; a close of one of
+// the open dialogs themselves is theirs to handle.
+void CloseAsked(unsigned long xWindow)
+{
+    LoopWatch& watch = Watch();
+    wxTopLevelWindow* window = nullptr;
+    for (wxWindow* shown : wxTopLevelWindows) {
+        auto* top = wxDynamicCast(shown, wxTopLevelWindow);
+        if (top && XWindowOf(top) == xWindow)
+            window = top;
+    }
+    if (!window || window->IsBeingDeleted() ||
+        std::find(watch.open.begin(), watch.open.end(), window) != watch.open.end() ||
+        (watch.open.empty() && window->IsEnabled()))
+        return;
+    std::vector<const wxTopLevelWindow*>& waiting = watch.closesWaiting;
+    if (std::find(waiting.begin(), waiting.end(), window) != waiting.end())
+        return; // asked twice: closed once
+    waiting.push_back(window);
+    RunWhenNoModalLoop([window, ref = wxWeakRef<wxTopLevelWindow>(window)] {
+        std::vector<const wxTopLevelWindow*>& asked = Watch().closesWaiting;
+        asked.erase(std::remove(asked.begin(), asked.end(), window), asked.end());
+        if (ref && !ref->IsBeingDeleted())
+            ref->Close();
+    });
+}
+
+// Xlib's conversion of a client message as it comes from the server, before GDK and GTK see it
+// (GDK's own first filter turns a close request into an event that GTK then drops while a box holds
+// the input; no later filter sees it). Makes no call to the server: Xlib may hold its lock here.
+using WireToEvent = int (*)(Display*, XEvent*, void*);
+WireToEvent xlibClientMessage = nullptr;
+
+int SeeClientMessage(Display* display, XEvent* event, void* wire)
+{
+    const int keep = xlibClientMessage ? xlibClientMessage(display, event, wire) : 1;
+    if (keep && wxIsMainThread() && event->type == ClientMessage && event->xclient.format == 32 &&
+        event->xclient.message_type == closeAtoms.protocols &&
+        Atom(event->xclient.data.l[0]) == closeAtoms.deleteWindow)
+        CloseAsked(event->xclient.window);
+    return keep;
+}
+
+// Watches the window manager's close requests, on an X11 display (the programs choose it).
+void WatchCloseRequests()
+{
+    using TypeOf = unsigned long (*)();
+    using InstanceIsA = int (*)(void*, unsigned long);
+    using DefaultDisplay = void* (*)();
+    using XDisplay = Display* (*)(void*);
+    using AtomByName = Atom (*)(const char*);
+    using SetWireToEvent = WireToEvent (*)(Display*, int, WireToEvent);
+    static const auto x11Display = Glib<TypeOf>("gdk_x11_display_get_type");
+    static const auto isA = Glib<InstanceIsA>("g_type_check_instance_is_a");
+    static const auto display = Glib<DefaultDisplay>("gdk_display_get_default");
+    static const auto xdisplay = Glib<XDisplay>("gdk_x11_display_get_xdisplay");
+    static const auto atom = Glib<AtomByName>("gdk_x11_get_xatom_by_name");
+    static const auto setWireToEvent = Glib<SetWireToEvent>("XESetWireToEvent");
+    void* shown = display ? display() : nullptr;
+    if (!x11Display || !isA || !shown || !isA(shown, x11Display()) || !xdisplay || !atom || !setWireToEvent)
+        return;
+    closeAtoms.protocols = atom("WM_PROTOCOLS");
+    closeAtoms.deleteWindow = atom("WM_DELETE_WINDOW");
+    xlibClientMessage = setWireToEvent(xdisplay(shown), ClientMessage, &SeeClientMessage);
+}
 } // namespace
 
 void WatchModalLoops()
@@ -114,6 +211,7 @@ void WatchModalLoops()
     static bool registered = false;
     if (!registered) {
         Watch().Register();
+        WatchCloseRequests();
         registered = true;
     }
 }

@@ -6,7 +6,9 @@
 #include <functional>
 
 // Watches the modal dialogs and message boxes from now on; call first thing at start
-// (InstallGuiMessageHandler does).
+// (InstallGuiMessageHandler does). From then on a window's close box clicked while a modal dialog
+// or box is up (which GTK and the toolkit drop: only the window holding the input may close then)
+// closes that window once no modal loop is up, as RunWhenNoModalLoop runs an action.
 void WatchModalLoops();
 
 // True when the code running now has only the main event loop beneath it: the loop runs, and no

@@ -259,6 +259,25 @@ void ShowWaitingMessages()
         ShowWaiting();
 }
 
+void WaitingMessagesToStandardError()
+{
+    if (!wxIsMainThread())
+        return;
+    std::deque<Waiting> due;
+    due.swap(waiting);
+    for (Waiting& w : due) {
+        if (w.dialog) {
+            const wxString key = w.key.AfterFirst('\x1f');
+            WriteToStandardErrorWithTime(key.BeforeFirst('\n'), key.AfterFirst('\n'),
+                                         " [not shown: the program ends]");
+            continue;
+        }
+        WriteToStandardErrorWithTime(w.caption, w.text, " [not shown: the program ends]");
+        if (w.then)
+            w.then(AnswerWithoutAsking(w.style));
+    }
+}
+
 void ShowDialogWhenFree(const wxString& key, std::function<void()> show)
 {
     if (workDepth > 0 && wxIsMainThread()) {

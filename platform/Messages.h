@@ -107,6 +107,11 @@ void ShowMessageLater(const wxString& text, const wxString& caption, long style)
 // loop, where nothing would come back to show it.
 void ShowWaitingMessages();
 
+// For the program's end at a person's word (Quit confirmed), which no box may hold up: what waits
+// to be shown is written to standard error, with the time, and not shown. A question among it is
+// answered as nobody-there (AnswerWithoutAsking); a dialog of the program's own is named by its key.
+void WaitingMessagesToStandardError();
+
 // A dialog of the program's own that waits for a person (a report), shown as a message is: at
 // once, or once the work has returned, in turn with the messages. `key` tells two alike apart.
 void ShowDialogWhenFree(const wxString& key, std::function<void()> show);

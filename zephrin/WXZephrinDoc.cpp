@@ -167,12 +167,17 @@ WaveData* WXZephrinDoc::ScalarRecordOfLabel(int label)
 
 WaveData* WXZephrinDoc::ShownVectorRecord()
 {
-    return VectorRecordOfLabel(recordIndex);
+    return gribLoaded ? VectorRecordOfLabel(recordIndex) : nullptr;
 }
 
 WaveData* WXZephrinDoc::ShownScalarRecord()
 {
-    return ScalarRecordOfLabel(recordIndex);
+    return gribLoaded ? ScalarRecordOfLabel(recordIndex) : nullptr;
+}
+
+void WXZephrinDoc::ShownChanged()
+{
+    UpdateAllViews();
 }
 
 wxString WXZephrinDoc::WorkFilePath() const
@@ -237,5 +242,5 @@ void WXZephrinDoc::OpenYotreps(wxString path)
     }
     // A file that is not there shows the table as it was.
     showReports = true;
-    UpdateAllViews();
+    ShownChanged();
 }

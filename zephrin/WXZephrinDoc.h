@@ -36,9 +36,15 @@ public:
     void Modify(bool modified) override;
 
     // Opens a GRIB file (plain, or bzip2 by its name) into the field store, replacing the loaded
-    // records or, with the Stack Gribs switch, adding to them. True when records were decoded; its
-    // callers redraw then. A failure redraws by itself (OpenFailed), whichever way the file came.
+    // records or, with the Stack Gribs switch, adding to them. True when records were decoded.
+    // Either way the chart is drawn again (ShownChanged), whichever way the file came.
     bool OpenGrib(wxString path);
+
+    // Every change of what is loaded or shown (an open, a failed one, the open dialog cancelled, a
+    // record stepped or chosen, a layer switched) ends here: the views mark the chart for drawing
+    // and draw it again, its record status, chooser and key with it, so that no way in has to
+    // remember to.
+    void ShownChanged();
 
     // Opening GRIB files.
     void OnPlotGrib(wxCommandEvent& event);
@@ -87,7 +93,8 @@ public:
     // A vector kind (wind, current, wave direction) is loaded.
     bool VectorKindLoaded() const;
     // The record of the vector / scalar label at recordIndex, or null when that label or the
-    // record it names is not there (the label tables outlive the records they were built for).
+    // record it names is not there (the label tables outlive the records they were built for) or
+    // no GRIB data is on show (the pointer's read-out gives no value of records nothing shows).
     WaveData* ShownVectorRecord();
     WaveData* ShownScalarRecord();
     // Same for any label index.
@@ -151,6 +158,9 @@ private:
     // What a failed open leaves: the chart as it was (a failed stacked open) or one without
     // records, drawn again before the failure is told. Returns false.
     bool OpenFailed(const DecodeOutcome& decoded, const wxString& previousPath);
+    // No GRIB data on show: the GRIB commands off, and no layer or key of the records, which may
+    // stay loaded (the open dialog cancelled).
+    void TakeRecordsOffChart();
     // A stacked file joined to the loaded one; the stack switch goes off.
     void JoinStack();
     // The layers of the loaded kinds on, at the first record.

@@ -1,7 +1,8 @@
 // Opening GRIB files into the chart document: the open command, the framework's document
 // opening, the recent-file list and OpenGrib, which runs the stages of zephrin/actions/GribOpen
-// and does the window's part: the chooser, the messages and the layer switches, and after a
-// failure the redraw, which every way of opening a file passes through.
+// and does the window's part: the chooser, the messages and the layer switches. What an open,
+// a failed one or a cancelled one leaves on show is drawn through ShownChanged, which every way
+// of opening a file passes through.
 #include "zephrin/WXZephrinDoc.h"
 
 #include "kit/ReadProgressDialog.h"
@@ -23,10 +24,7 @@ bool WXZephrinDoc::OnOpenDocument(const wxString& path)
 {
     SetFilename(path, true);
     Modify(false);
-    if (!OpenGrib(path))
-        return false;
-    UpdateAllViews();
-    return true;
+    return OpenGrib(path);
 }
 
 void WXZephrinDoc::OnPlotGrib(wxCommandEvent&)
@@ -41,13 +39,14 @@ void WXZephrinDoc::OnPlotGrib(wxCommandEvent&)
                         "Grib files (*.grb;*.bz2) |*.bz2;*.grb|All Files (*.*)|*.*||", wxFD_OPEN,
                         wxDefaultPosition, wxDefaultSize, "filedlg");
     if (dialog.ShowModal() == wxID_CANCEL) {
-        gribLoaded = false;
+        // The records stay loaded; nothing shows them, from the chart drawn now on.
+        TakeRecordsOffChart();
+        ShownChanged();
         return;
     }
     if (manager)
         manager->SetLastDirectory(wxPathOnly(dialog.GetPath()));
-    if (OpenGrib(dialog.GetPath()))
-        UpdateAllViews();
+    OpenGrib(dialog.GetPath());
 }
 
 void WXZephrinDoc::OnMRUFile(wxCommandEvent& event)
@@ -153,6 +152,7 @@ bool WXZephrinDoc::OpenGrib(wxString path)
         lat = centre->lat;
         lon = centre->lon;
     }
+    ShownChanged();
     return true;
 }
 
@@ -171,20 +171,26 @@ bool WXZephrinDoc::OpenFailed(const DecodeOutcome& decoded, const wxString& prev
     if (windData.vectorCount > 0 || windData.scalarCount > 0) {
         gribPath = previousPath;
     } else {
-        gribLoaded = false;
+        TakeRecordsOffChart();
         vectorLabelCount = bitmapLabelCount = recordIndex = 0;
-        vectorAvailable = showVectors = showBitmap = showContours = showKey = false;
+        vectorAvailable = false;
         if (recordCombo)
             recordCombo->Clear();
     }
-    // Drawn again here, whichever way the file came, and before the boxes: a box's own event loop
-    // paints the window, which then shows what is left, not the records that went.
-    UpdateAllViews();
+    // Drawn again before the boxes: a box's own event loop paints the window, which then shows
+    // what is left, not the records that went.
+    ShownChanged();
     if (!decoded.notice.empty())
         ShowMessage(decoded.notice, "Message", wxOK | wxCENTRE);
     if (!decoded.cancelled && !decoded.error.empty())
         ShowMessage(decoded.error, "Bad Data", wxOK | wxICON_ERROR);
     return false;
+}
+
+void WXZephrinDoc::TakeRecordsOffChart()
+{
+    gribLoaded = false;
+    showVectors = showBitmap = showContours = showKey = false;
 }
 
 void WXZephrinDoc::JoinStack()

@@ -15,7 +15,7 @@ void WXZephrinDoc::OnPlotNextgribrecord(wxCommandEvent&)
     if (ScalarKindLoaded())
         renderImage = true;
     SelectComboEntry(recordIndex);
-    UpdateAllViews();
+    ShownChanged();
 }
 
 void WXZephrinDoc::OnPlotPreviousgibrecord(wxCommandEvent&)
@@ -25,7 +25,7 @@ void WXZephrinDoc::OnPlotPreviousgibrecord(wxCommandEvent&)
     if (ScalarKindLoaded())
         renderImage = true;
     SelectComboEntry(recordIndex);
-    UpdateAllViews();
+    ShownChanged();
 }
 
 void WXZephrinDoc::OnUpdatePlotNextgribrecord(wxUpdateUIEvent& event)
@@ -48,7 +48,7 @@ void WXZephrinDoc::OnGribCombo(wxCommandEvent& event)
         return;
     recordIndex = selection;
     renderImage = true;
-    UpdateAllViews();
+    ShownChanged();
 }
 
 void WXZephrinDoc::OnUpdateGrbcombo(wxUpdateUIEvent& event)
@@ -61,7 +61,7 @@ void WXZephrinDoc::OnPlotVector(wxCommandEvent&)
     if (!vectorAvailable)
         return;
     showVectors = !showVectors;
-    UpdateAllViews();
+    ShownChanged();
 }
 
 void WXZephrinDoc::OnUpdatePlotVector(wxUpdateUIEvent& event)
@@ -82,7 +82,7 @@ void WXZephrinDoc::OnPlotBitmap(wxCommandEvent&)
         return;
     showBitmap = showContours = !showBitmap;
     RenderFirstView();
-    UpdateAllViews();
+    ShownChanged();
 }
 
 void WXZephrinDoc::OnUpdatePlotBitmap(wxUpdateUIEvent& event)
@@ -97,7 +97,7 @@ void WXZephrinDoc::OnPlotContour(wxCommandEvent&)
         return;
     showContours = !showContours;
     RenderFirstView();
-    UpdateAllViews();
+    ShownChanged();
 }
 
 void WXZephrinDoc::OnUpdatePlotContour(wxUpdateUIEvent& event)
@@ -125,7 +125,7 @@ void WXZephrinDoc::ChooseTool(bool* tool)
         for (CPos& point : plotPoints)
             point.lat = point.lon = 0;
         plotCount = 0;
-        UpdateAllViews();
+        ShownChanged();
     }
 }
 

@@ -308,10 +308,11 @@ void WXZephrinView::RefreshTitleAndChooser()
     wxComboBox* combo = doc->recordCombo;
     const wxString* labels = nullptr;
     int count = 0;
-    if (doc->vectorLabelCount > 0) {
+    // Records loaded but not on show (the open dialog cancelled) list no time.
+    if (doc->gribLoaded && doc->vectorLabelCount > 0) {
         labels = doc->vectorLabels;
         count = doc->vectorLabelCount;
-    } else if (doc->bitmapLabelCount > 0) {
+    } else if (doc->gribLoaded && doc->bitmapLabelCount > 0) {
         labels = doc->bitmapLabels;
         count = doc->bitmapLabelCount;
     }

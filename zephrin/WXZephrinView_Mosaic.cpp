@@ -79,8 +79,7 @@ void WXZephrinView::Drop(wxDropFilesEvent& event)
     if (KindOfChartFile(*path) == ChartFileKind::Track) {
         doc->OpenYotreps(*path);
         OnUpdate(this, nullptr);
-    } else if (doc->OpenGrib(*path)) {
-        // One that does not open has reported itself and been drawn as what is left.
-        OnUpdate(this, nullptr);
+    } else {
+        doc->OpenGrib(*path); // drawn as it leaves the chart, whether it opens or not
     }
 }

@@ -24,6 +24,7 @@
 #include <wx/evtloop.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
+#include <wx/stopwatch.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 #include <wx/app.h>
@@ -424,6 +425,49 @@ TEST_F(FrameFixture, QuitConfirmedInsideABoxClosesOnceTheBoxIsAnswered)
                                              "box " + std::to_string(wxID_OK), "frame gone"}));
     EXPECT_EQ(messages.Count(), 1u);
     EXPECT_EQ(services.mainFrame, nullptr);
+}
+
+// Quit confirmed with a message waiting behind its question (a port lost, said by a tick while
+// the question was up): the tracker ends without showing it, and the message goes to standard
+// error. In a loop of the test's own, as the program's main loop.
+TEST_F(FrameFixture, QuitConfirmedWithAMessageWaitingEndsWithoutShowingIt)
+{
+    WatchModalLoops();
+    const wxString lost = "Invalid Com Port or Com Port in use\nThe port is not there any more.";
+    std::vector<wxString> shown;
+    const MessageHandler before =
+        SetMessageHandler([&](const wxString& text, const wxString&, long, wxWindow*) {
+            shown.push_back(text);
+            if (shown.size() > 1)
+                return int(wxOK);
+            EXPECT_EQ(ShowMessage(lost, "Message", wxOK), wxOK); // waits behind the question
+            return int(wxYES);
+        });
+    const wxWeakRef<XCorvaneFrame> watched(frame);
+    wxGUIEventLoop loop;
+    wxStopWatch sinceQuit;
+    guitest::Later afterQuit([&] {
+        if (!watched || sinceQuit.Time() > 10000)
+            loop.Exit();
+    });
+    guitest::Later start([&] {
+        wxCommandEvent quit(wxEVT_MENU, wxID_EXIT);
+        frame->GetEventHandler()->ProcessEvent(quit);
+        sinceQuit.Start();
+        afterQuit.Start(20);
+    });
+    testing::internal::CaptureStderr();
+    start.StartOnce(10);
+    loop.Run();
+    const std::string errors = testing::internal::GetCapturedStderr();
+    SetMessageHandler(before);
+    EXPECT_FALSE(watched) << "the tracker ended";
+    EXPECT_EQ(services.mainFrame, nullptr);
+    EXPECT_EQ(shown, (std::vector<wxString>{"Do you really want to stop receiving satellite pictures?"}));
+    EXPECT_NE(errors.find("Message: Invalid Com Port or Com Port in use\nThe port is not there any more. "
+                          "[not shown: the program ends]"),
+              std::string::npos)
+        << errors;
 }
 
 TEST_F(FrameFixture, TickBecomesTheViewTickAndTheNextWaitIsTheInterval)

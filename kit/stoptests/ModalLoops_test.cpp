@@ -10,8 +10,11 @@
 #include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/evtloop.h>
+#include <wx/frame.h>
 #include <wx/msgdlg.h>
+#include <wx/stopwatch.h>
 #include <wx/timer.h>
+#include <wx/weakref.h>
 
 #include <functional>
 #include <memory>
@@ -136,5 +139,71 @@ TEST(ModalLoops, AStopEndsTheOpenDialogAndBoxAndShowsNoOtherThenRuns)
     InstallGuiMessageHandler();
     SetMessageHandler({});
 }
+
+// The boxes a window's close may be asked under: a dialog of the toolkit's (which disables the
+// other windows) and a message box of GTK's own (whose loop is GTK's).
+enum class Box { ToolkitDialog, GtkMessageBox };
+
+class CloseUnderBox : public ::testing::TestWithParam<Box> {};
+
+// A window's close box clicked twice while a box is up, which GTK and the toolkit drop there: the
+// window stays while the box is up, and closes, once, when the box has been answered.
+TEST_P(CloseUnderBox, ClosesTheWindowOnceTheBoxIsAnswered)
+{
+    WatchModalLoops();
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "window", wxPoint(20, 20), wxSize(300, 200));
+    const wxWeakRef<wxFrame> watched(frame);
+    int closes = 0;
+    frame->Bind(wxEVT_CLOSE_WINDOW, [&closes](wxCloseEvent& event) {
+        ++closes;
+        event.Skip();
+    });
+    frame->Show();
+    ASSERT_TRUE(guitest::RunEventsUntil([&] { return frame->IsShownOnScreen(); }));
+
+    MainLoop main;
+    std::unique_ptr<guitest::Later> inBox, afterBox;
+    std::unique_ptr<guitest::NativeDialogAnswer> answer;
+    main.Run([&] {
+        wxDialog dialog(nullptr, wxID_ANY, "box");
+        wxMessageDialog box(nullptr, "box", "Message", wxOK);
+        inBox = std::make_unique<guitest::Later>([&] {
+            guitest::AskToClose(frame);
+            guitest::AskToClose(frame);
+            // The requests have come back from the server and been seen.
+            guitest::SyncWithServer();
+            main.log.push_back(watched && !wxTheApp->IsScheduledForDestruction(watched.get())
+                                   ? "window there"
+                                   : "window closed");
+            if (GetParam() == Box::ToolkitDialog)
+                dialog.EndModal(wxID_OK);
+            else
+                answer = std::make_unique<guitest::NativeDialogAnswer>(guitest::GtkResponseOk);
+        });
+        inBox->StartOnce(50);
+        const int answered = GetParam() == Box::ToolkitDialog ? dialog.ShowModal() : box.ShowModal();
+        main.log.push_back(Result("box", answered));
+        wxStopWatch since;
+        afterBox = std::make_unique<guitest::Later>([&, since]() mutable {
+            if (!watched) {
+                main.log.push_back("window gone");
+                main.loop.Exit();
+            } else if (since.Time() > 5000) {
+                main.log.push_back("window still there");
+                main.loop.Exit();
+            }
+        });
+        afterBox->Start(20);
+    });
+    if (watched)
+        watched->Destroy();
+    EXPECT_EQ(main.log, (std::vector<std::string>{"window there", Result("box", wxID_OK), "window gone"}));
+    EXPECT_EQ(closes, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachBox, CloseUnderBox, ::testing::Values(Box::ToolkitDialog, Box::GtkMessageBox),
+                         [](const ::testing::TestParamInfo<Box>& info) {
+                             return info.param == Box::ToolkitDialog ? "ToolkitDialog" : "GtkMessageBox";
+                         });
 
 } // namespace

@@ -11,6 +11,10 @@
 
 #include <utility>
 
+// Last (its macros would clash with the toolkit's headers), for the layout of a message only: the
+// calls are looked up in the libraries already loaded.
+#include <X11/Xlib.h>
+
 namespace guitest {
 
 void FlushEvents()
@@ -259,6 +263,40 @@ std::vector<unsigned char> WindowPixels(wxWindow* window)
                 rgb.push_back(pixels(pixbuf)[y * stride(pixbuf) + x * channels(pixbuf) + c]);
     unref(pixbuf);
     return rgb;
+}
+
+void AskToClose(wxWindow* window)
+{
+    using Default = void* (*)();
+    using XDisplay = Display* (*)(void*);
+    using WindowOfWidget = void* (*)(void*);
+    using Xid = ::Window (*)(void*);
+    using AtomByName = Atom (*)(const char*);
+    using Send = int (*)(Display*, ::Window, int, long, XEvent*);
+    using Flush = int (*)(Display*);
+    static const auto display = reinterpret_cast<Default>(dlsym(RTLD_DEFAULT, "gdk_display_get_default"));
+    static const auto xdisplay =
+        reinterpret_cast<XDisplay>(dlsym(RTLD_DEFAULT, "gdk_x11_display_get_xdisplay"));
+    static const auto gdkWindow =
+        reinterpret_cast<WindowOfWidget>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+    static const auto xid = reinterpret_cast<Xid>(dlsym(RTLD_DEFAULT, "gdk_x11_window_get_xid"));
+    static const auto atom = reinterpret_cast<AtomByName>(dlsym(RTLD_DEFAULT, "gdk_x11_get_xatom_by_name"));
+    static const auto send = reinterpret_cast<Send>(dlsym(RTLD_DEFAULT, "XSendEvent"));
+    static const auto flush = reinterpret_cast<Flush>(dlsym(RTLD_DEFAULT, "XFlush"));
+    void* gdk = display ? display() : nullptr;
+    void* shown = window && gdkWindow ? gdkWindow(window->GetHandle()) : nullptr;
+    if (!gdk || !xdisplay || !shown || !xid || !atom || !send || !flush)
+        return;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = xid(shown);
+    event.xclient.message_type = atom("WM_PROTOCOLS");
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(atom("WM_DELETE_WINDOW"));
+    event.xclient.data.l[1] = CurrentTime;
+    // To the program that made the window, as a window manager sends it.
+    send(xdisplay(gdk), event.xclient.window, False, NoEventMask, &event);
+    flush(xdisplay(gdk));
 }
 
 } // namespace guitest

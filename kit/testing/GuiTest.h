@@ -85,6 +85,10 @@ private:
 // Deletes the windows that were closed with Destroy() and runs what is pending.
 void FlushEvents();
 
+// Asks a top-level window to close as a window manager does for its close box: the window
+// system's WM_DELETE_WINDOW message to it, through the X server.
+void AskToClose(wxWindow* window);
+
 // Answers the next native modal dialog of the toolkit (the print dialog, a file chooser: windows
 // that a test cannot reach as wxWindows) with a GTK response code, e.g. GTK_RESPONSE_CANCEL (-6),
 // as soon as it appears within timeoutMs. Call before the command that shows the dialog; returns

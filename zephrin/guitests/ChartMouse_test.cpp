@@ -109,6 +109,7 @@ TEST_F(ChartMouse, WindReadoutFromTheShownRecords)
     doc->vectorLabelRecord[0] = 0;
     doc->vectorLabelCount = 1;
     doc->recordIndex = 0;
+    doc->gribLoaded = true; // on show, as after an open
     doc->showVectors = true;
     ASSERT_EQ(doc->windData.FindVSub(0), 1);
 

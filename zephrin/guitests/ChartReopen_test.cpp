@@ -1,8 +1,11 @@
 // A chart window as the program makes it, given a file from the command line that is not GRIB: the
 // good file opened next from the recent list works as it does on its own, the record chooser, the
 // stepping commands and the layer switches included. The other order, by the ways a file comes
-// into a chart window in the program's own process: the chart shows nothing of the good file.
+// into a chart window in the program's own process: the chart shows nothing of the good file; nor
+// does it once the open dialog is cancelled. The window's close box clicked while the bad file's
+// box is up closes it once the box is answered.
 #include "core/GribWriter_testutil.h"
+#include "kit/ModalLoops.h"
 #include "kit/Ticker.h"
 #include "kit/testing/GuiTest.h"
 #include "platform/TestChild.h"
@@ -23,16 +26,20 @@
 #include <wx/combobox.h>
 #include <wx/dnd.h>
 #include <wx/docview.h>
+#include <wx/evtloop.h>
 #include <wx/ffile.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
 #include <wx/modalhook.h>
+#include <wx/msgdlg.h>
 #include <wx/statusbr.h>
 #include <wx/stopwatch.h>
 #include <wx/toolbar.h>
+#include <wx/weakref.h>
 
 #include <algorithm>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -85,6 +92,23 @@ protected:
 
 private:
     wxString path;
+};
+
+// Answers the next file dialog with Cancel, as a person closing it without a choice does.
+class FileDialogCancel : public wxModalDialogHook {
+public:
+    FileDialogCancel() { Register(); }
+    bool answered = false;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        if (!dynamic_cast<wxFileDialog*>(dialog) || answered)
+            return wxID_NONE;
+        answered = true;
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
 };
 
 class ChartReopen : public ::testing::Test {
@@ -275,6 +299,69 @@ TEST_F(ChartReopen, AGoodFileFromTheRecentListAfterABadOneFromTheCommandLine)
     EXPECT_EQ(wxDynamicCast(frame->FindWindow(ID_GRBCOMBO), wxComboBox)->GetSelection(), 1);
 }
 
+// The chart window's close box clicked while the box of a bad file from the recent list is up,
+// which GTK and the toolkit drop there: the window stays while the box is up, and once the box is
+// answered and the open has returned, the window closes with its chart, and the program hears of
+// it (its hidden main frame goes then).
+TEST_F(ChartReopen, ACloseAskedWhileABoxIsUpClosesTheWindowOnceItIsAnswered)
+{
+    WatchModalLoops();
+    int windowsClosed = 0;
+    services.chartWindowClosed = [&windowsClosed] { ++windowsClosed; };
+    manager.AddFileToHistory(notes);
+    ASSERT_NE(manager.CreateDocument("", wxDOC_NEW), nullptr);
+    auto* view = wxDynamicCast(manager.GetDocumentsVector().back()->GetFirstView(), WXZephrinView);
+    const wxWeakRef<wxFrame> frame(wxDynamicCast(view->GetFrame(), wxFrame));
+    ASSERT_TRUE(guitest::RunEventsUntil([&] { return frame->GetTitle() == "Tormalin 9.53 "; }));
+
+    std::vector<std::string> log;
+    wxGUIEventLoop loop;
+    std::unique_ptr<guitest::NativeDialogAnswer> answer;
+    guitest::Later inBox([&] {
+        guitest::AskToClose(frame.get());
+        // The request has come back from the server and been seen.
+        guitest::SyncWithServer();
+        log.push_back(frame && !wxTheApp->IsScheduledForDestruction(frame.get()) ? "window there"
+                                                                                 : "window closed");
+        answer = std::make_unique<guitest::NativeDialogAnswer>(guitest::GtkResponseOk);
+    });
+    // The bad file's box, as the program shows it.
+    SetMessageHandler([&](const wxString& text, const wxString& caption, long style, wxWindow* parent) {
+        log.push_back("box " + std::string(caption.utf8_str()));
+        wxMessageDialog box(parent, text, caption, style);
+        inBox.StartOnce(50);
+        return box.ShowModal() == wxID_OK ? int(wxOK) : int(wxCANCEL);
+    });
+    wxStopWatch sinceOpen;
+    guitest::Later afterOpen([&] {
+        if (!frame) {
+            log.push_back("window gone");
+            loop.Exit();
+        } else if (sinceOpen.Time() > 10000) {
+            log.push_back("window still there");
+            loop.Exit();
+        }
+    });
+    guitest::Later start([&] {
+        ChooseRecent(frame.get(), notes);
+        log.push_back("open returned");
+        sinceOpen.Start();
+        afterOpen.Start(20);
+    });
+    guitest::Later watchdog([&] {
+        log.push_back("timed out");
+        answer = std::make_unique<guitest::NativeDialogAnswer>(guitest::GtkResponseCancel, 5000);
+        loop.Exit();
+    });
+    start.StartOnce(10);
+    watchdog.StartOnce(30000);
+    loop.Run();
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"box Bad Data", "window there", "open returned", "window gone"}));
+    EXPECT_TRUE(manager.GetDocumentsVector().empty()) << "the chart closed with its window";
+    EXPECT_EQ(windowsClosed, 1);
+}
+
 // The pixels of two pictures of a window that differ (all of them when the sizes differ).
 size_t PixelsApart(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b)
 {
@@ -360,6 +447,92 @@ INSTANTIATE_TEST_SUITE_P(EveryWay, ChartReopenWays,
                              return info.param == Way::RecentList    ? "RecentList"
                                     : info.param == Way::OpenCommand ? "OpenCommand"
                                                                      : "Drop";
+                         });
+
+// The ways to the open command in a chart window.
+enum class Door { FileMenu, Toolbar, CanvasMenu };
+
+void PrintTo(Door door, std::ostream* out)
+{
+    *out << (door == Door::FileMenu ? "File menu" : door == Door::Toolbar ? "toolbar" : "canvas menu");
+}
+
+class ChartOpenCancelled : public ChartReopen, public ::testing::WithParamInterface<Door> {
+protected:
+    // Chooses the open command by the door of the test, as a click does.
+    void ChooseOpen(wxFrame* frame, WXZephrinView* view)
+    {
+        switch (GetParam()) {
+        case Door::FileMenu: frame->ProcessCommand(frame->GetMenuBar()->FindItem(ID_OPENGRIB)); break;
+        case Door::Toolbar: frame->GetToolBar()->OnLeftClick(ID_OPENGRIB, false); break;
+        case Door::CanvasMenu: {
+            // A pop-up menu's command goes to the window it was shown on.
+            wxCommandEvent command(wxEVT_MENU, ID_OPENGRIB);
+            MyCanvas* canvas = Inside(view).canvas;
+            command.SetEventObject(canvas);
+            canvas->GetEventHandler()->ProcessEvent(command);
+            break;
+        }
+        }
+    }
+};
+
+// What the pointer's read-out says over the middle of the chart.
+wxString ReadoutAtCentre(WXZephrinView* view)
+{
+    wxMouseEvent move(wxEVT_MOTION);
+    view->OnMouseMove(0, wxPoint(0, 0), move);
+    return Inside(view).readout;
+}
+
+// The open dialog cancelled over the sample: the records stay loaded, but the chart is drawn at
+// once without them, pixel for pixel the chart of a new window without records (no field, no
+// contours, no key, no time in its header), no switch on, no entry in the chooser, "NO GRIB
+// LOADED" in the status bar, and the pointer's read-out gives no value of them. The sample opened
+// again shows as it does on its own.
+TEST_P(ChartOpenCancelled, TakesTheForecastOffTheChartAtOnce)
+{
+    ASSERT_NE(manager.CreateDocument("", wxDOC_NEW), nullptr);
+    auto* doc = wxDynamicCast(manager.GetDocumentsVector().back(), WXZephrinDoc);
+    auto* view = wxDynamicCast(doc->GetFirstView(), WXZephrinView);
+    auto* frame = wxDynamicCast(view->GetFrame(), wxFrame);
+    ASSERT_TRUE(guitest::RunEventsUntil([&] { return frame->GetTitle() == "Tormalin 9.53 "; }));
+    const std::vector<unsigned char> blank = Expose(view);
+    ASSERT_FALSE(blank.empty());
+    const wxString blankReadout = ReadoutAtCentre(view);
+
+    ChooseRecent(frame, sample);
+    ASSERT_TRUE(guitest::RunEventsUntil([&] { return frame->GetTitle() == "Tormalin 9.53 " + sample; }));
+    ASSERT_EQ(ShownIn(frame, view), SAMPLE_SHOWN);
+    ASSERT_TRUE(doc->showKey);
+    ASSERT_TRUE(ReadoutAtCentre(view).Contains("hPa")) << ReadoutAtCentre(view);
+
+    FileDialogCancel cancel;
+    ChooseOpen(frame, view);
+    EXPECT_TRUE(cancel.answered);
+    EXPECT_EQ(messages.Count(), 0u);
+    EXPECT_TRUE(guitest::RunEventsUntil([&] {
+        return frame->GetStatusBar()->GetStatusText(1) == "NO GRIB LOADED";
+    })) << frame->GetStatusBar()->GetStatusText(1);
+    EXPECT_EQ(ShownIn(frame, view), NOTHING_SHOWN);
+    EXPECT_FALSE(doc->showKey);
+    EXPECT_EQ(PixelsApart(Expose(view), blank), 0u);
+    EXPECT_EQ(ReadoutAtCentre(view), blankReadout);
+    EXPECT_EQ(frame->GetTitle(), "Tormalin 9.53 " + sample);
+    EXPECT_EQ(doc->vectorLabelCount, 3) << "the records stay loaded";
+
+    ChooseRecent(frame, sample);
+    EXPECT_TRUE(guitest::RunEventsUntil(
+        [&] { return frame->GetStatusBar()->GetStatusText(1) == SAMPLE_SHOWN.status; }));
+    EXPECT_EQ(ShownIn(frame, view), SAMPLE_SHOWN);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDoor, ChartOpenCancelled,
+                         ::testing::Values(Door::FileMenu, Door::Toolbar, Door::CanvasMenu),
+                         [](const ::testing::TestParamInfo<Door>& info) {
+                             return info.param == Door::FileMenu  ? "FileMenu"
+                                    : info.param == Door::Toolbar ? "Toolbar"
+                                                                  : "CanvasMenu";
                          });
 
 } // namespace
