@@ -111,9 +111,9 @@ void xnimbraView::SetStatusBar()
         return;
     const ReadoutTexts& t = doc->readout;
     const CPictureModel& model = doc->model;
-    const wxString range = model.unplaced ? wxString()
-                                          : RangeAzimuthText(model.referenceLat, model.referenceLon,
-                                                             cursorLat, cursorLon, Units());
+    const wxString range = model.HasPlace() ? RangeAzimuthText(model.referenceLat, model.referenceLon,
+                                                               cursorLat, cursorLon, Units())
+                                            : wxString();
     wxStatusBar* bar = childFrame ? childFrame->GetStatusBar() : nullptr;
     if (!bar || bar->GetFieldsCount() < 11)
         return;

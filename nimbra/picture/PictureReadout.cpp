@@ -110,7 +110,7 @@ void ReadPixel(CPictureModel& model, PixelPoint pixel, const wxString& units,
                double& lon)
 {
     model.units = units;
-    if (model.unplaced) {
+    if (!model.HasPlace()) {
         // Every pixel would read 0 N 0 E: no position at all is the truth.
         texts.latitudeText = texts.longitudeText = texts.depthText = "";
     } else if (!InPictureArea(pixel.x, model.flipped)) {

@@ -50,7 +50,7 @@ wxString RangeAzimuthText(double fromLat, double fromLon, double toLat, double t
 // grey value (the enhancement centre) in the model. Inside the picture areas the position of the
 // pixel goes to lat and lon and elevation (may be empty: 0 m) is asked for the elevation there;
 // outside them position and elevation read "OFF" and lat and lon are left alone. On a picture
-// without a place on the map (CPictureModel::unplaced) they are empty everywhere, lat and lon left
+// without a place on the map (CPictureModel::MissingForPlace) they are empty everywhere, lat and lon left
 // alone. The temperature text changes only on a thermally calibrated picture.
 void ReadPixel(CPictureModel& model, PixelPoint pixel, const wxString& units,
                const std::function<int(float lat, float lon)>& elevation, ReadoutTexts& texts, double& lat,
