@@ -8,7 +8,7 @@
 void xnimbraView::OnChannelBottomthermalprofile(wxCommandEvent&)
 {
     xnimbraDoc* doc = Doc();
-    if (!doc || !ProfileColumnsValid(pressPixel.x, releasePixel.x, doc->model.flipped))
+    if (!doc || !ProfileEndsValid(doc->model, {pressPixel.x, pressPixel.y}, {releasePixel.x, releasePixel.y}))
         return;
     auto* window = dynamic_cast<CGraphFrame*>(doc->GraphWindow());
     if (!window)

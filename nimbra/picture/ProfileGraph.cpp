@@ -13,6 +13,12 @@ bool ProfileColumnsValid(int pressColumn, int releaseColumn, bool flipped)
     return inside(pressColumn) && inside(releaseColumn);
 }
 
+bool ProfileEndsValid(const CPictureModel& model, PixelPoint press, PixelPoint release)
+{
+    return ProfileColumnsValid(press.x, release.x, model.flipped) && model.RowHasTrack(press.y) &&
+           model.RowHasTrack(release.y);
+}
+
 ProfileGraph ComputeProfile(const CPictureModel& model, PixelPoint press, PixelPoint release,
                             const DepthAt& depthAt)
 {

@@ -30,6 +30,9 @@ struct ProfileGraph {
 
 // Whether a drag between these columns lies in the left channel's picture area.
 bool ProfileColumnsValid(int pressColumn, int releaseColumn, bool flipped);
+// Whether both ends of a drag have positions: in the left channel's picture area, on rows with a
+// track.
+bool ProfileEndsValid(const CPictureModel& model, PixelPoint press, PixelPoint release);
 
 // Metres at a position (degrees), negative below sea level; empty means no database (0 everywhere).
 using DepthAt = std::function<int(float latitude, float longitude)>;
