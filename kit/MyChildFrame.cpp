@@ -1,5 +1,7 @@
 #include "kit/MyChildFrame.h"
 
+#include "kit/RecentFiles.h"
+
 wxIMPLEMENT_CLASS(MyChildFrame, wxDocChildFrame);
 
 MyChildFrame::MyChildFrame(wxDocument* doc, wxView* view, wxFrame* mainFrame, const wxString& title,
@@ -14,6 +16,20 @@ MyChildFrame::MyChildFrame(wxDocument* doc, wxView* view, wxFrame* mainFrame, co
     // borders do not change their size.
     m_deferShow = false;
 #endif
+}
+
+MyChildFrame::~MyChildFrame()
+{
+    // Before the frame's menu bar goes with the base class.
+    StopListingRecentFiles(historyManager, historyMenu);
+}
+
+void MyChildFrame::ListRecentFilesIn(wxDocManager* manager, wxMenu* menu)
+{
+    StopListingRecentFiles(historyManager, historyMenu);
+    historyManager = manager;
+    historyMenu = menu;
+    ListRecentFiles(manager, menu);
 }
 
 bool MyChildFrame::TryBefore(wxEvent& event)

@@ -42,8 +42,6 @@ struct NimbraServices {
     // the read-out and the depth map prefer the 2-minute grid while it is open.
     CSeaDepth* seaDepth = nullptr;
     CSeaDepth2* seaDepth2 = nullptr;
-    // A picture window's toolbar has been built (the Tool Box command's check mark).
-    bool toolbarBuilt = false;
     // The menu bar of the picture window made last (the view refreshes it).
     wxMenuBar* childMenuBar = nullptr;
     // The print settings that print setup, print and preview share.

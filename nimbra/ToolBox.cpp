@@ -13,6 +13,8 @@
 #include <wx/toolbar.h>
 #include <wx/weakref.h>
 
+#include <algorithm>
+
 wxBEGIN_EVENT_TABLE(PaletteStatusBar, wxStatusBar)
     EVT_SIZE(PaletteStatusBar::OnSize)
     EVT_COMMAND_SCROLL(wxID_ANY, PaletteStatusBar::OnSlider)
@@ -42,6 +44,20 @@ void OnAppIdle(wxIdleEvent& event)
     event.Skip();
 }
 
+void OnToolBoxCommand(wxCommandEvent&)
+{
+    if (CToolBoxFrame* box = ToolBoxOf())
+        box->Show(!box->IsShown());
+}
+
+void OnToolBoxUpdate(wxUpdateUIEvent& event)
+{
+    const wxDocManager* manager = wxDocManager::GetDocumentManager();
+    event.Enable(manager && manager->GetCurrentDocument());
+    const CToolBoxFrame* box = ToolBoxOf();
+    event.Check(box && box->IsShown());
+}
+
 template <class Bar>
 Bar* BarOf(wxWindow* mainFrame)
 {
@@ -69,6 +85,11 @@ PaletteStatusBar::PaletteStatusBar(wxWindow* parent, const PaletteBarLayout& lay
                                        wxSize(kStripWidth, kStripHeight), wxBU_EXACTFIT);
     slider->SetLineSize(1);
     slider->SetPageSize(1);
+    // GTK draws a slider no lower than its theme asks (lower, it is squashed and GTK warns): the
+    // given height is the least, and the bar grows to hold the slider.
+    const int sliderHeight = std::max(layout.sliderSize.y, slider->GetBestSize().y);
+    slider->SetSize(layout.sliderSize.x, sliderHeight);
+    SetMinHeight(layout.sliderPos.y + sliderHeight + layout.sliderPos.y);
 }
 
 PaletteStatusBar::~PaletteStatusBar() = default;
@@ -130,6 +151,8 @@ CToolBoxFrame* RecreateToolBox(wxApp& app, wxFrame* mainFrame)
     if (!bound) {
         bound = true;
         app.Bind(wxEVT_IDLE, OnAppIdle);
+        app.Bind(wxEVT_MENU, OnToolBoxCommand, ID_VIEW_TOOLBOX);
+        app.Bind(wxEVT_UPDATE_UI, OnToolBoxUpdate, ID_VIEW_TOOLBOX);
     }
     if (CToolBoxFrame* old = ToolBoxOf(mainFrame))
         old->Destroy();

@@ -1,9 +1,9 @@
 #pragma once
-// The tool box: a small stay-on-top frame under the main frame, hidden for the whole run, whose
-// status bar carries the palette status bar: a slider for the centre of the narrow-band
-// enhancement, the temperature of that centre and the palette strip. The document enhances
-// through its controls; a slider movement only raises the bar's flag, which the application's
-// idle time turns into one update event for the current document.
+// The tool box: a small stay-on-top frame under the main frame, hidden until the Tool Box command
+// shows it, whose status bar carries the palette status bar: a slider for the centre of the
+// narrow-band enhancement, the temperature of that centre and the palette strip. The document
+// enhances through its controls; a slider movement only raises the bar's flag, which the
+// application's idle time turns into one update event for the current document.
 #include "nimbra/picture/PictureModel.h"
 
 #include <wx/bitmap.h>
@@ -80,8 +80,8 @@ public:
     explicit MyStatusBar(wxWindow* parent);
 };
 
-// The hidden tool-box frame. A close request from the window manager only hides it: the document
-// uses its status bar until the program ends.
+// The tool-box frame. A close request from the window manager only hides it: the document uses its
+// status bar until the program ends.
 class CToolBoxFrame : public wxFrame {
 public:
     CToolBoxFrame() = default;
@@ -94,7 +94,8 @@ private:
 
 // Builds the tool box under mainFrame (a tool box built before is destroyed first) and hides it;
 // the first call also ties the application's idle time to the sliders and answers the Tool Box
-// command (10067) on the application.
+// command (10067) on the application: it shows the tool box when hidden and hides it when shown,
+// enabled while a document is current, checked while the tool box is on the screen.
 CToolBoxFrame* RecreateToolBox(wxApp& app, wxFrame* mainFrame);
 
 // The tool box of a main frame (default: the one it was last built under) and its palette bars;

@@ -3,14 +3,13 @@
 #include "core/DepthLookup.h"
 #include "nimbra/picture/DepthMap.h"
 #include "kit/About.h"
-#include "kit/GtkToolbar.h"
 #include "kit/GuiMessages.h"
 #include "kit/MaximiseFrame.h"
 #include "kit/ModalLoops.h"
-#include "kit/MyChildFrame.h"
-#include "nimbra/MyCanvas.h"
+#include "kit/RecentFiles.h"
 #include "nimbra/NimbraIds.h"
 #include "nimbra/NimbraMenus.h"
+#include "nimbra/PictureWindow.h"
 #include "nimbra/ToolBox.h"
 #include "nimbra/xnimbraDoc.h"
 #include "nimbra/xnimbraFrame.h"
@@ -30,8 +29,6 @@
 #include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/splash.h>
-#include <wx/statusbr.h>
-#include <wx/toolbar.h>
 #include <wx/utils.h>
 
 #include <clocale>
@@ -43,8 +40,6 @@ wxBEGIN_EVENT_TABLE(xnimbraApp, wxApp)
     EVT_MENU_RANGE(wxID_FILE1, wxID_FILE9, xnimbraApp::OnMRUFile)
     EVT_MENU(wxID_ABOUT, xnimbraApp::About)
     EVT_MENU(wxID_HELP_CONTENTS, xnimbraApp::Help)
-    EVT_MENU(ID_VIEW_TOOLBOX, xnimbraApp::OnToolbox)
-    EVT_UPDATE_UI(ID_VIEW_TOOLBOX, xnimbraApp::OnUpdateToolbox)
     EVT_MENU(ID_FILE_EMPTY_OLD_PICTURES, xnimbraApp::OnFileCleanoutoldfiles)
 wxEND_EVENT_TABLE()
 
@@ -217,8 +212,7 @@ bool xnimbraApp::OnInit()
     }
     wxMenuBar* bar = MyMenuBarFunc();
     frame->SetMenuBar(bar);
-    docManager->FileHistoryUseMenu(bar->GetMenu(0));
-    docManager->FileHistoryAddFilesToMenu(bar->GetMenu(0));
+    ListRecentFiles(docManager, bar->GetMenu(0));
     RecreateToolBox(*this, frame);
 
     frame->Hide();
@@ -329,59 +323,21 @@ wxWindow* xnimbraApp::GetMainFrame()
 
 wxDocChildFrame* xnimbraApp::CreateChildFrame(wxDocument* doc, wxView* view, bool)
 {
-    auto* frame = new MyChildFrame(doc, view, services.mainFrame, "Child Frame", wxPoint(0, 99),
-                                   wxSize(800, 600), wxDEFAULT_FRAME_STYLE | wxMAXIMIZE);
-    const wxString iconFile = services.workingFolder + "doc.xbm";
-    if (wxFileExists(iconFile)) {
-        wxLogNull quiet;
-        wxIcon icon(iconFile, wxBITMAP_TYPE_XBM);
-        if (icon.IsOk())
-            frame->SetIcon(icon);
-    }
-    childMenuBar = MyMenuBarFunc();
+    wxDocChildFrame* frame = MakePictureWindow(doc, view, services.mainFrame, docManager);
+    childMenuBar = frame->GetMenuBar();
     services.childMenuBar = childMenuBar;
-    frame->SetMenuBar(childMenuBar);
-    wxStatusBar* status = frame->CreateStatusBar(11, wxSTB_SIZEGRIP | wxFULL_REPAINT_ON_RESIZE, 0);
-    SetPictureStatusWidths(status);
-    status->SetStatusText(_("Ready"), 0);
-    // The main frame is hidden: files dropped on a picture window are handled by it.
-    frame->DragAcceptFiles(true);
-    frame->Bind(wxEVT_DROP_FILES, [this](wxDropFilesEvent& event) {
-        if (services.mainFrame)
-            services.mainFrame->Drop(event);
-    });
-    RecreateToolbar(frame);
     return frame;
 }
 
 void xnimbraApp::RecreateToolbar(wxFrame* frame)
 {
-    if (wxToolBar* old = frame->GetToolBar()) {
-        frame->SetToolBar(nullptr);
-        delete old;
-    }
-    wxToolBar* bar = frame->CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT, wxID_ANY, "ToolBar");
-    bar->SetToolBitmapSize(wxSize(24, 24));
-    TightenToolbar(bar); // its forty tools stay on the bar from a 1280-pixel screen up
-    MyToolBarFunc(bar);
-    MyToolBoxFunc(bar);
-    services.toolbarBuilt = true;
+    RecreatePictureToolbar(frame);
 }
 
 void xnimbraApp::Help(wxCommandEvent&)
 {
     if (services.mainFrame)
         services.mainFrame->GetAdvancedHtmlHelpController().DisplayContents();
-}
-
-void xnimbraApp::OnToolbox(wxCommandEvent&)
-{
-}
-
-void xnimbraApp::OnUpdateToolbox(wxUpdateUIEvent& event)
-{
-    event.Enable(docManager && docManager->GetCurrentDocument());
-    event.Check(services.toolbarBuilt);
 }
 
 void xnimbraApp::About(wxCommandEvent&)

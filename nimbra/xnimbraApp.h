@@ -47,8 +47,6 @@ public:
     void About(wxCommandEvent& event);
     void OnMRUFile(wxCommandEvent& event);
     void Help(wxCommandEvent& event);
-    void OnToolbox(wxCommandEvent& event);
-    void OnUpdateToolbox(wxUpdateUIEvent& event);
     // Old-picture clean-out (xnimbraApp_CleanOut.cpp).
     void OnFileCleanoutoldfiles(wxCommandEvent& event);
 

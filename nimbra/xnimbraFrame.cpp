@@ -1,12 +1,13 @@
 #include "nimbra/xnimbraFrame.h"
 
 #include "kit/DialogLayout.h"
+#include "kit/RecentFiles.h"
 #include "kit/ShortcutsMenu.h"
 #include "nimbra/MyBitmapsFunc.h"
 #include "nimbra/MyCanvas.h"
 #include "nimbra/NimbraIds.h"
-#include "nimbra/NimbraMenus.h"
 #include "nimbra/NimbraServices.h"
+#include "nimbra/PictureWindow.h"
 #include "platform/Messages.h"
 #include "platform/Settings.h"
 
@@ -17,7 +18,7 @@
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
-#include <wx/toolbar.h>
+#include <wx/menu.h>
 #include <wx/utils.h>
 
 wxIMPLEMENT_CLASS(xnimbraFrame, wxDocParentFrame);
@@ -59,33 +60,23 @@ MyCanvas* xnimbraFrame::CreateCanvas(xnimbraView* view, wxWindow* parent)
     return canvas;
 }
 
-void xnimbraFrame::RecreateToolbar()
+xnimbraFrame::~xnimbraFrame()
 {
-    if (wxToolBar* old = GetToolBar()) {
-        SetToolBar(nullptr);
-        delete old;
-    }
-    wxToolBar* bar = CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT, wxID_ANY, wxToolBarNameStr);
-    bar->SetToolBitmapSize(wxSize(24, 24));
-    wxDocManager* manager = GetDocumentManager();
-    if (manager && manager->GetCurrentDocument())
-        MyToolBarFunc(bar);
-    else
-        MyFirstToolBarFunc(bar);
-    toolbarShown = true;
+    if (wxMenuBar* bar = GetMenuBar())
+        StopListingRecentFiles(GetDocumentManager(), bar->GetMenu(0));
 }
 
 void xnimbraFrame::OnToolbar(wxCommandEvent&)
 {
-    if (!toolbarShown) {
-        RecreateToolbar();
+    // This frame is never shown: the toolbars a person sees are the picture windows'.
+    toolbarShown = !toolbarShown;
+    wxDocManager* manager = GetDocumentManager();
+    if (!manager)
         return;
-    }
-    toolbarShown = false;
-    if (wxToolBar* old = GetToolBar()) {
-        SetToolBar(nullptr);
-        delete old;
-    }
+    for (wxDocument* doc : manager->GetDocumentsVector())
+        for (wxView* view : doc->GetViewsVector())
+            if (auto* frame = wxDynamicCast(view->GetFrame(), wxFrame))
+                ShowPictureToolbar(frame, toolbarShown);
 }
 
 void xnimbraFrame::OnUpdateToolbar(wxUpdateUIEvent& event)

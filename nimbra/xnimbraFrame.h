@@ -1,8 +1,8 @@
 #pragma once
 // The main frame: hidden for the whole run, it is the parent of the picture windows and dialogs,
 // the road by which commands reach the current document, and it makes the picture canvases. It
-// also answers About, help, its own optional toolbar, files dropped on a picture window, and
-// records its size and position.
+// also answers About, help, the Toolbar switch of the picture windows, files dropped on a picture
+// window, and records its size and position.
 #include <wx/docview.h>
 #include "kit/HelpController.h"
 
@@ -19,14 +19,13 @@ class xnimbraFrame : public wxDocParentFrame {
 public:
     xnimbraFrame(wxDocManager* manager, wxFrame* parent, const wxString& title, const wxPoint& pos,
                  const wxSize& size, long style);
+    ~xnimbraFrame() override;
 
     wxHtmlHelpController& GetAdvancedHtmlHelpController() { return helpController; }
 
     // The canvas of a picture window, with the hand cursor.
     static MyCanvas* CreateCanvas(xnimbraView* view, wxWindow* parent);
 
-    // The frame's own toolbar: the picture toolbar while a picture is current, else Open only.
-    void RecreateToolbar();
     // The "Shortcuts" pop-up at a point of the frame.
     void ShowContextMenu(const wxPoint& point);
 
@@ -42,7 +41,9 @@ public:
     void OnMove(wxMoveEvent& event);
     void OnSize(wxSizeEvent& event);
 
-    bool toolbarShown = false;
+    // The picture windows show their toolbars (the Toolbar command's check mark); a new window
+    // follows.
+    bool toolbarShown = true;
 
 private:
     HelpController helpController; // laid out before it shows

@@ -20,14 +20,19 @@ wxConfigBase* Store()
 
 const char* const kRestartNotice = "Changes will not take effect until Nimbra is restarted";
 
-// A layer drawn from the picture's place: it may always be switched off, but on only where there
-// is a place to draw it from.
+// A layer drawn from the picture's place shows only where there is a place to draw it from: on a
+// picture without one it shows off, and switching it on is refused.
 void SwitchLayer(xnimbraDoc& doc, bool& shown, const wxString& refused)
 {
-    if (!shown && !doc.HasPlaceFor(refused))
+    if (!doc.HasPlaceFor(refused))
         return;
     shown = !shown;
     doc.UpdateAllViews();
+}
+
+bool LayerShown(const xnimbraDoc& doc, bool shown)
+{
+    return shown && doc.model.HasPlace();
 }
 
 } // namespace
@@ -62,7 +67,7 @@ void xnimbraView::OnViewLandoutline(wxCommandEvent&)
 void xnimbraView::OnUpdateViewLandoutline(wxUpdateUIEvent& event)
 {
     if (xnimbraDoc* doc = Doc())
-        event.Check(doc->model.showLandOutline);
+        event.Check(LayerShown(*doc, doc->model.showLandOutline));
 }
 
 void xnimbraView::OnViewGrid(wxCommandEvent&)
@@ -74,7 +79,7 @@ void xnimbraView::OnViewGrid(wxCommandEvent&)
 void xnimbraView::OnUpdateViewGrid(wxUpdateUIEvent& event)
 {
     if (xnimbraDoc* doc = Doc())
-        event.Check(doc->model.showGrid);
+        event.Check(LayerShown(*doc, doc->model.showGrid));
 }
 
 void xnimbraView::OnNoaaSetcursorlocation(wxCommandEvent&)

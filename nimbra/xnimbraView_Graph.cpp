@@ -10,7 +10,7 @@ void xnimbraView::OnChannelBottomthermalprofile(wxCommandEvent&)
     xnimbraDoc* doc = Doc();
     if (!doc)
         return;
-    if (!ProfileColumnsValid(pressPixel.x, releasePixel.x, doc->model.flipped)) {
+    if (!ProfileEndsValid(doc->model, {pressPixel.x, pressPixel.y}, {releasePixel.x, releasePixel.y})) {
         // Not brought up for it; shown, the window says why instead of keeping a profile of
         // another line.
         if (auto* window = dynamic_cast<CGraphFrame*>(doc->graphWindow.get()); window && window->IsShown())

@@ -112,9 +112,9 @@ void xnimbraView::SetStatusBar()
         return;
     const ReadoutTexts& t = doc->readout;
     const CPictureModel& model = doc->model;
-    const wxString range = model.unplaced ? wxString()
-                                          : RangeAzimuthText(model.referenceLat, model.referenceLon,
-                                                             cursorLat, cursorLon, Units());
+    const wxString range = model.HasPlace() ? RangeAzimuthText(model.referenceLat, model.referenceLon,
+                                                               cursorLat, cursorLon, Units())
+                                            : wxString();
     wxStatusBar* bar = childFrame ? childFrame->GetStatusBar() : nullptr;
     if (!bar || bar->GetFieldsCount() < 11)
         return;
@@ -258,13 +258,17 @@ void xnimbraView::OnLButtonDblClk(unsigned int, wxPoint point)
         model.mouseMode = 0;
         doc->pictureCursor = wxCursor(wxCURSOR_HAND);
         outlineEnabled = true;
-    } else if (doc->readout.latitudeText != "OFF") {
-        // The reference lives in the document only. A picture without a place reads no
-        // position: there is none to take, and the message says why.
-        if (doc->HasPlaceFor("No reference position was set.")) {
-            model.referenceLat = cursorLat;
-            model.referenceLon = cursorLon;
-        }
+    } else if (!model.HasPlace()) {
+        // A picture without a place reads no position: there is none to take, and the message
+        // says why.
+        doc->HasPlaceFor("No reference position was set.");
+        doc->pictureCursor = wxCursor(wxCURSOR_HAND);
+        doc->setLocationPending = false;
+    } else if (doc->readout.hasPosition) {
+        // The reference lives in the document only. A pixel the read-out shows "OFF" (the wedges,
+        // the first and last rows) has no position, nor has one before the pointer was read.
+        model.referenceLat = cursorLat;
+        model.referenceLon = cursorLon;
         doc->pictureCursor = wxCursor(wxCURSOR_HAND);
         doc->setLocationPending = false;
     }

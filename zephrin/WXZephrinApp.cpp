@@ -2,6 +2,7 @@
 
 #include "kit/GuiMessages.h"
 #include "kit/ModalLoops.h"
+#include "kit/RecentFiles.h"
 #include "platform/Folders.h"
 #include "platform/Messages.h"
 #include "platform/Settings.h"

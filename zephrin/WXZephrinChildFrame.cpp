@@ -30,25 +30,8 @@ WXZephrinChildFrame::WXZephrinChildFrame(wxDocument* doc, wxView* view, wxFrame*
 
 WXZephrinChildFrame::~WXZephrinChildFrame()
 {
-    StopListingRecentFiles(historyManager, historyMenu);
     if (ZephrinServices* services = Services(); services && services->chartWindowClosed)
         services->chartWindowClosed();
-}
-
-void ListRecentFiles(wxDocManager* manager, wxMenu* menu)
-{
-    if (!manager || !menu || !manager->GetFileHistory())
-        return;
-    // The history adds a file it is given to every menu it uses.
-    manager->FileHistoryUseMenu(menu);
-    manager->FileHistoryAddFilesToMenu(menu);
-}
-
-void StopListingRecentFiles(wxDocManager* manager, wxMenu* menu)
-{
-    // A manager already gone took its history with it (and is no longer the current one).
-    if (manager && menu && wxDocManager::GetDocumentManager() == manager && manager->GetFileHistory())
-        manager->FileHistoryRemoveMenu(menu);
 }
 
 wxDocChildFrame* MakeChartWindow(wxDocument* doc, wxView* view, WXZephrinFrame* mainFrame,
@@ -59,11 +42,7 @@ wxDocChildFrame* MakeChartWindow(wxDocument* doc, wxView* view, WXZephrinFrame* 
 
     wxMenuBar* bar = MyMenuBarFunc();
     frame->SetMenuBar(bar);
-    if (manager) {
-        frame->historyManager = manager;
-        frame->historyMenu = bar->GetMenu(0);
-        ListRecentFiles(manager, frame->historyMenu);
-    }
+    frame->ListRecentFilesIn(manager, bar->GetMenu(0));
     if (!aisOn)
         delete bar->Remove(AIS_MENU_POSITION);
     AltAcceleratorsBeforeMnemonics(frame);

@@ -6,7 +6,6 @@
 
 class WXZephrinFrame;
 class wxDocManager;
-class wxMenu;
 class wxMenuBar;
 
 class WXZephrinChildFrame : public MyChildFrame {
@@ -15,16 +14,7 @@ class WXZephrinChildFrame : public MyChildFrame {
 public:
     WXZephrinChildFrame(wxDocument* doc, wxView* view, wxFrame* mainFrame);
     ~WXZephrinChildFrame() override;
-
-    // The manager whose recent files the File menu lists, and that menu (set by MakeChartWindow).
-    wxDocManager* historyManager = nullptr;
-    wxMenu* historyMenu = nullptr;
 };
-
-// Lists the manager's recent files at the end of menu and keeps the list current as files are
-// opened, until StopListingRecentFiles, which must come before the menu goes.
-void ListRecentFiles(wxDocManager* manager, wxMenu* menu);
-void StopListingRecentFiles(wxDocManager* manager, wxMenu* menu);
 
 // Makes the chart window of a new view with everything it shows: menu bar (without the AIS menu
 // when AIS is off, with the recent files of the manager), icon, four status fields and toolbar.

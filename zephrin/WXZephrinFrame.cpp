@@ -1,5 +1,6 @@
 #include "zephrin/WXZephrinFrame.h"
 
+#include "kit/RecentFiles.h"
 #include "kit/ShortcutsMenu.h"
 #include "kit/Ticker.h"
 #include "nav/GPSSel.h"
@@ -8,7 +9,6 @@
 #include "platform/Time.h"
 #include "zephrin/MyCanvas.h"
 #include "zephrin/MyToolBarFunc.h"
-#include "zephrin/WXZephrinChildFrame.h"
 #include "zephrin/ZephrinIds.h"
 #include "zephrin/ZephrinServices.h"
 

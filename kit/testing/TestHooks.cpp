@@ -323,7 +323,8 @@ void DumpFrame(wxString& out, wxFrame* frame)
         }
     }
     if (wxToolBar* tools = frame->GetToolBar()) {
-        out += wxString::Format("toolbar count=%d\n", int(tools->GetToolsCount()));
+        out += wxString::Format("toolbar count=%d shown=%d\n", int(tools->GetToolsCount()),
+                                tools->IsShown() ? 1 : 0);
         for (size_t i = 0; i < tools->GetToolsCount(); ++i) {
             const wxToolBarToolBase* tool = tools->GetToolByPos(int(i));
             if (tool->IsSeparator())

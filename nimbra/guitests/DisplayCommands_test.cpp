@@ -543,8 +543,15 @@ TEST_F(DisplayCommandsTest, GraphWindowFollowsGraphModeAndDrawsTheProfile)
     view->OnChannelBottomthermalprofile(unused);
     EXPECT_FALSE(graph->IsShown());
     EXPECT_EQ(window->Profile(), nullptr);
+    // Nor one between the first rows, which have no positions, and the left channel.
+    view->pressPixel = wxPoint(200, 2);
+    view->releasePixel = wxPoint(600, 700);
+    view->OnChannelBottomthermalprofile(unused);
+    EXPECT_FALSE(graph->IsShown());
+    EXPECT_EQ(window->Profile(), nullptr);
 
     Command(doc, ID_CHANNEL_GRAPH);
+    view->pressPixel = wxPoint(200, 300);
     view->releasePixel = wxPoint(600, 700);
     view->OnChannelBottomthermalprofile(unused);
     EXPECT_TRUE(graph->IsShown());

@@ -273,15 +273,6 @@ TEST_F(PaletteToolsTest, EnhancementCommandsFollowTheAlignmentAndUndoAfterAFilte
     EXPECT_FALSE(Update(doc, ID_IMAGE_UNDO_ALL).GetSetEnabled()) << "left as it is";
 }
 
-// (The command's enable and check rule is the application's.)
-TEST_F(PaletteToolsTest, ToolBoxStaysHiddenWhenItsCommandComes)
-{
-    xnimbraDoc* doc = Open("pass.dib");
-    ASSERT_NE(doc, nullptr);
-    Command(doc, ID_VIEW_TOOLBOX);
-    EXPECT_FALSE(ToolBoxOf()->IsShown()) << "the command does nothing";
-}
-
 TEST_F(PaletteToolsTest, EditorRecoloursThePictureHalfASecondAfterItOpensWithoutFurtherInput)
 {
     xnimbraDoc* doc = Open("pass.dib");

@@ -383,6 +383,58 @@ TEST_F(PictureMouseTest, ReferencePositionFromTheReadoutAndTheStations)
     EXPECT_TRUE(Enabled(doc, ID_CHANNEL_SET_STATION));
 }
 
+// The first five and the last four rows have no track: they read "OFF" as the wedges do, keeping
+// the range to the last position read, and a double-click or Set Reference Location there takes no
+// position (it would be 0 N 0 E); nor does a double-click before the pointer was read at all.
+TEST_F(PictureMouseTest, RowsWithoutATrackReadOffAndGiveNoReference)
+{
+    CPictureModel& model = doc->model;
+    ASSERT_EQ(model.pictureHeight, 1201);
+    view->OnLButtonDblClk(0, wxPoint(300, 200));
+    EXPECT_EQ(model.referenceLat, 55.5) << "nothing read yet";
+    EXPECT_EQ(model.referenceLon, 10.25);
+
+    // Half size: canvas row y shows picture row 2y - 0.5, truncated.
+    const struct {
+        int canvasY, row;
+        bool position;
+    } cases[] = {
+        {0, 0, false}, {2, 3, false}, {3, 5, true}, {598, 1195, true}, {599, 1197, false}, {600, 1199, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        view->OnMouseMove(0, wxPoint(300, 200)); // a position first
+        const double lat = view->cursorLat, lon = view->cursorLon;
+        const wxString range = Field(10);
+        const wxPoint at(300, c.canvasY);
+        view->OnMouseMove(0, at);
+        ASSERT_EQ(Field(4), wxString::Format("Y=%d", c.row));
+        if (c.position) {
+            EXPECT_NE(Field(7), "OFF");
+            EXPECT_NE(view->cursorLat, lat);
+            continue;
+        }
+        for (int field : {7, 8, 9})
+            EXPECT_EQ(Field(field), "OFF") << field;
+        EXPECT_EQ(Field(10), range) << "the range to the last position";
+        EXPECT_EQ(view->cursorLat, lat);
+        EXPECT_EQ(view->cursorLon, lon);
+
+        view->OnLButtonDblClk(0, at);
+        EXPECT_EQ(model.referenceLat, 55.5);
+        EXPECT_EQ(model.referenceLon, 10.25);
+        // Set Reference Location, then a click there: refused, and the mode ends.
+        Command(view, ID_CHANNEL_SET_REFERENCE);
+        ASSERT_EQ(model.mouseMode, 3);
+        view->OnLButtonDown(0, at);
+        view->OnLButtonUp(0, at);
+        EXPECT_EQ(model.mouseMode, 0);
+        EXPECT_EQ(model.referenceLat, 55.5);
+        EXPECT_EQ(model.referenceLon, 10.25);
+    }
+    EXPECT_TRUE(messages.Messages().empty());
+}
+
 TEST_F(PictureMouseTest, OutlineAlignmentCommands)
 {
     CPictureModel& model = doc->model;

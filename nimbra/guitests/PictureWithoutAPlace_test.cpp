@@ -1,7 +1,7 @@
 // Commands that need the picture's place, in real windows, on pictures that have none (decoded
 // with the satellite's name only, or with a loss-of-signal time that cannot be read) and in the
 // window without a picture: each refuses and says why, and nothing is written or changed. The
-// layers drawn from the place may still be switched off.
+// layers drawn from the place show off there.
 #include "PictureWindow_testutil.h"
 
 #include "nimbra/NimbraIds.h"
@@ -52,15 +52,10 @@ TEST_F(PictureWithoutAPlaceTest, CommandsThatNeedAPlaceRefuseAndSayWhy)
         ExpectRefused("No map file was written", why);
         EXPECT_TRUE(fs::is_empty(maps));
 
-        // The grid and the coastline open switched on; switching them off is always allowed.
-        for (int id : {ID_VIEW_GRID, ID_VIEW_LAND_OUTLINE}) {
-            ASSERT_TRUE(Checked(doc, id).first) << id;
-            Command(doc, id);
-            EXPECT_EQ(messages.Count(), 0u) << id;
+        // Nothing can be drawn: the grid and the coastline show off (their menu items and tools),
+        // and switching them on is refused below.
+        for (int id : {ID_VIEW_GRID, ID_VIEW_LAND_OUTLINE})
             EXPECT_FALSE(Checked(doc, id).first) << id;
-        }
-        EXPECT_FALSE(model.showGrid);
-        EXPECT_FALSE(model.showLandOutline);
 
         const std::vector<unsigned char> picture = model.picture;
         const struct {
@@ -83,8 +78,8 @@ TEST_F(PictureWithoutAPlaceTest, CommandsThatNeedAPlaceRefuseAndSayWhy)
             EXPECT_FALSE(cancel.Answered()) << c.refused;
             ExpectRefused(c.refused, why);
         }
-        EXPECT_FALSE(model.showGrid);
-        EXPECT_FALSE(model.showLandOutline);
+        EXPECT_TRUE(model.showGrid) << "the switches are left as they were";
+        EXPECT_TRUE(model.showLandOutline);
         EXPECT_FALSE(Checked(doc, ID_VIEW_GRID).first);
         EXPECT_FALSE(Checked(doc, ID_VIEW_LAND_OUTLINE).first);
         EXPECT_FALSE(model.gribLoaded);
@@ -132,21 +127,17 @@ TEST_F(PictureWithoutAPlaceTest, WindowWithoutAPictureWritesNothing)
         EXPECT_FALSE(cancel.Answered());
     }
     ExpectRefused("Nothing was archived.", why);
-    // The grid and the coastline may be switched off, but not on again.
+    // The grid and the coastline show off, and are not switched on.
     const std::pair<int, const char*> layers[] = {
         {ID_VIEW_GRID, "No grid can be drawn on this picture."},
         {ID_VIEW_LAND_OUTLINE, "No coastline can be drawn on this picture."},
     };
     for (const auto& [id, refused] : layers) {
-        Command(empty, id);
-        EXPECT_EQ(messages.Count(), 0u) << refused;
         EXPECT_FALSE(Checked(empty, id).first) << refused;
         Command(empty, id);
         ExpectRefused(refused, why);
         EXPECT_FALSE(Checked(empty, id).first) << refused;
     }
-    EXPECT_FALSE(empty->model.showGrid);
-    EXPECT_FALSE(empty->model.showLandOutline);
 }
 
 // A GRIB file dropped on a window goes to its picture as the wind overlay: refused on a picture
@@ -183,13 +174,25 @@ TEST_F(PictureWithoutAPlaceTest, DroppedGribFileIsRefused)
     }
 }
 
-// A registered picture still runs them.
+// A registered picture still runs them; its grid and coastline show on, also beside a picture
+// without a place whose switches show off.
 TEST_F(PictureWithoutAPlaceTest, RegisteredPictureRunsThem)
 {
+    xnimbraDoc* unplaced = Open("name.dib", NameOnlyLayout());
+    ASSERT_NE(unplaced, nullptr);
     xnimbraDoc* doc = Open("pass.dib");
     ASSERT_NE(doc, nullptr);
     ASSERT_TRUE(doc->model.HasPlace());
     messages.Clear();
+    for (int id : {ID_VIEW_GRID, ID_VIEW_LAND_OUTLINE}) {
+        EXPECT_TRUE(Checked(doc, id).first) << id;
+        EXPECT_FALSE(Checked(unplaced, id).first) << id;
+        Command(doc, id);
+        EXPECT_FALSE(Checked(doc, id).first) << id;
+        Command(doc, id);
+        EXPECT_TRUE(Checked(doc, id).first) << id;
+    }
+    EXPECT_EQ(messages.Count(), 0u);
     Command(doc, ID_VIEW_GRID);
     EXPECT_FALSE(doc->model.showGrid);
     EXPECT_TRUE(Checked(doc, ID_OUTLINE_UP).second);

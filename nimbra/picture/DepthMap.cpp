@@ -35,7 +35,8 @@ void PaintLeftChannel(CPictureModel& model, const CDepthLookup& depths, Paint pa
     for (int y = 0; y < height; ++y) {
         unsigned char* row = &model.picture[y * stride];
         const CPictureModel::RowTrack track = model.PixtoPosRow(y);
-        for (int x = 0; x < columns; ++x) {
+        // A row without a track has no positions: it is left as it is, not painted as 0 N 0 E.
+        for (int x = 0; track.onTrack && x < columns; ++x) {
             double lat = 0, lon = 0;
             model.PixtoPos(track, x, lat, lon);
             const int metres = depths.Depth(static_cast<float>(lat), static_cast<float>(lon));

@@ -138,7 +138,7 @@ TEST_F(DepthMapTest, EveryEditionPaintsTheLeftChannelAndFillsTheDepthGrid)
                 y += 12;
             }
             // Elsewhere the grids hold 0 m; the right channel keeps its pixels; undo gives the picture back.
-            EXPECT_EQ(Pixel(model->picture, 1800, 5, 159), (blend ? RGB{32, 252, 20} : RGB{20, 252, 32}));
+            EXPECT_EQ(Pixel(model->picture, 1800, 5, 155), (blend ? RGB{32, 252, 20} : RGB{20, 252, 32}));
             for (int row : {0, 80, 159})
                 for (int column : {900, 1400, 1799})
                     EXPECT_EQ(Pixel(model->picture, 1800, column, row), Pixel(before, 1800, column, row));
@@ -208,8 +208,8 @@ TEST_F(DepthMapTest, WithoutGridsTheLeftChannelIsSeaLevelGreenAndTheTracedAreaWh
 {
     const CDepthLookup none(nullptr, nullptr);
     MakeDepthMap(*model, none);
-    EXPECT_EQ(Pixel(model->picture, 1800, 0, 0), (RGB{20, 252, 32}));
-    EXPECT_EQ(Pixel(model->picture, 1800, 899, 159), (RGB{20, 252, 32}));
+    EXPECT_EQ(Pixel(model->picture, 1800, 0, 5), (RGB{20, 252, 32}));
+    EXPECT_EQ(Pixel(model->picture, 1800, 899, 155), (RGB{20, 252, 32}));
     const std::vector<unsigned char>& c = model->contourImage;
     ASSERT_EQ(c.size(), 1800u * 2400 * 3);
     // A flat 0 m grid lies on a level: every cell edge from column 10 to 890, row 10 to 150.
@@ -225,6 +225,37 @@ TEST_F(DepthMapTest, WithoutGridsTheLeftChannelIsSeaLevelGreenAndTheTracedAreaWh
     // The blend from the same nothing.
     MakeElevationBlend(*model, none);
     EXPECT_EQ(Pixel(model->picture, 1800, 450, 80), (RGB{32, 252, 20}));
+}
+
+// The first five and the last four rows have no track, so no positions: the map and the blend
+// leave them as they are, where the depth at 0 N 0 E would paint them.
+TEST_F(DepthMapTest, RowsWithoutATrackAreLeftAsTheyAre)
+{
+    MakeTbase();
+    float lat, lon;
+    PositionOf(300, 5, lat, lon);
+    SetTbase(lat, lon, -1000);
+    SetTbase(0, 0, -9000);
+    CSeaDepth tbaseGrid;
+    CSeaDepth2 etopo;
+    OpenViewerDepthGrids(Data(), tbaseGrid, etopo);
+    const CDepthLookup depths(&tbaseGrid, &etopo);
+    ASSERT_EQ(depths.Depth(0, 0), -9000);
+    for (bool blend : {false, true}) {
+        SCOPED_TRACE(blend ? "blend" : "map");
+        model->RestoreBitmap();
+        if (blend)
+            MakeElevationBlend(*model, depths);
+        else
+            MakeDepthMap(*model, depths);
+        for (int row : {0, 4, 156, 159}) {
+            EXPECT_EQ(Pixel(model->picture, 1800, 300, row), (RGB{128, 128, 128})) << row;
+            if (!blend)
+                EXPECT_EQ(model->depthGrid[size_t(300) * kDepthGridRows + row], 0) << row;
+        }
+        EXPECT_EQ(Pixel(model->picture, 1800, 300, 5), (blend ? RGB{146, 203, 186} : RGB{186, 203, 146}));
+        EXPECT_EQ(Pixel(model->picture, 1800, 300, 155), (blend ? RGB{32, 252, 20} : RGB{20, 252, 32}));
+    }
 }
 
 // Contours of analytic grids: a slope of 10 m a column crosses a 200 m level every 20 columns.

@@ -21,7 +21,7 @@ PixelPoint Scaled(const PixelPoint& p, double scale)
 
 void TraceGrid(const CPictureModel& model, double scale, const OverlaySink& sink)
 {
-    if (!model.showGrid || !model.aligned || model.pictureHeight < 1)
+    if (!model.showGrid || !model.HasPlace())
         return;
     const int middle = std::min(model.pictureHeight / 2, CPictureModel::kMaxRows - 1);
     const int cLat = static_cast<int>(model.lineLatitude[middle]) / kGridStep * kGridStep;
@@ -57,7 +57,7 @@ void TraceGrid(const CPictureModel& model, double scale, const OverlaySink& sink
 
 void TraceLandOutline(const CPictureModel& model, const OutlineTrace& trace, const OverlaySink& sink)
 {
-    if (!model.showLandOutline || !model.aligned)
+    if (!model.showLandOutline || !model.HasPlace())
         return;
     const int count = std::min(model.landPointCount, static_cast<int>(model.landPoints.size()));
     // One run through both passes: the right pass starts from the left pass's last point.

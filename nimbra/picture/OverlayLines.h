@@ -17,7 +17,7 @@ using OverlaySink = std::function<void(const OverlayStep&)>;
 
 // The 5-degree grid around the middle row's sub-satellite point, parallels then meridians, in
 // both channels (each line a move to the left point, a line, then the same in the right channel).
-// Nothing while the grid is switched off or the picture is not registered. Breaks are decided on
+// Nothing while the grid is switched off or the picture has no place. Breaks are decided on
 // the scaled points: at a zoom below 1 a node one pixel in from the edge may fall on 0.
 void TraceGrid(const CPictureModel& model, double scale, const OverlaySink& sink);
 
@@ -30,6 +30,6 @@ struct OutlineTrace {
     bool onlyOnPicture = false;
 };
 
-// The land points in table order. Nothing while the outline is switched off or the picture is
-// not registered.
+// The land points in table order. Nothing while the outline is switched off or the picture has
+// no place.
 void TraceLandOutline(const CPictureModel& model, const OutlineTrace& trace, const OverlaySink& sink);

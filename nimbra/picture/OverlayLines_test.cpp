@@ -1,4 +1,5 @@
 #include "nimbra/picture/OverlayLines.h"
+#include "nimbra/picture/PictureReadout.h"
 #include "nimbra/picture/RegisteredModel_testutil.h"
 
 #include "platform/Settings.h"
@@ -111,6 +112,60 @@ TEST_F(OverlayLinesTest, PointOutsideThePassIsLeftOutOnScreenAndBreaksTheBurnIn)
         for (const OverlayStep& step : steps)
             lines.push_back(step.line);
         EXPECT_EQ(lines, c.lines) << c.what;
+    }
+}
+
+// The grid, the outline, the lines burnt in and the read-out's position all go by the one place
+// rule: a picture missing its registration, or the orbit and time that place it, has none of them,
+// whatever its tables hold.
+TEST_F(OverlayLinesTest, PictureWithoutAPlaceHasNoLinesAndNoPosition)
+{
+    const std::vector<CWorldMap::MapPoint> coast = {Land(300, 400, 'A'), Land(310, 410, 'A')};
+    const std::vector<unsigned char> plain = model.picture;
+    struct Shown {
+        size_t gridSteps = 0, outlineSteps = 0;
+        bool burnt = false;
+        ReadoutTexts texts;
+        double lat = 1.25, lon = 2.5;
+    };
+    auto shown = [&] {
+        Shown s;
+        TraceGrid(model, 1.0, [&](const OverlayStep&) { ++s.gridSteps; });
+        s.outlineSteps = Outline(coast, OutlineTrace()).size();
+        model.picture = plain;
+        model.ReOverlay();
+        s.burnt = model.picture != plain;
+        model.picture = plain;
+        ReadPixel(model, {432, 100}, "NAUTICAL", nullptr, s.texts, s.lat, s.lon);
+        return s;
+    };
+    const Shown placed = shown();
+    ASSERT_GT(placed.gridSteps, 0u);
+    ASSERT_GT(placed.outlineSteps, 0u);
+    ASSERT_TRUE(placed.burnt);
+    ASSERT_EQ(placed.texts.longitudeText, "10:00 E");
+
+    const struct {
+        const char* what;
+        bool aligned, unplaced;
+    } cases[] = {
+        {"not registered", false, false},
+        {"no orbit and time", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        model.aligned = c.aligned;
+        model.unplaced = c.unplaced;
+        ASSERT_FALSE(model.HasPlace());
+        const Shown s = shown();
+        EXPECT_EQ(s.gridSteps, 0u);
+        EXPECT_EQ(s.outlineSteps, 0u);
+        EXPECT_FALSE(s.burnt);
+        EXPECT_EQ(s.texts.latitudeText, "");
+        EXPECT_EQ(s.texts.longitudeText, "");
+        EXPECT_EQ(s.lat, 1.25);
+        EXPECT_EQ(s.lon, 2.5);
+        EXPECT_EQ(s.texts.xText, "X=432") << "the pixel itself is still read";
     }
 }
 

@@ -69,8 +69,7 @@ void CPictureModel::grLineTo(PixelPoint point, int red, int green, int blue)
 
 void CPictureModel::ReOverlay()
 {
-    if (!aligned || pictureHeight < 1 ||
-        picture.size() < static_cast<size_t>(pictureWidth) * pictureHeight * 3)
+    if (!HasPlace() || picture.size() < static_cast<size_t>(pictureWidth) * pictureHeight * 3)
         return;
     // The steps go through the pen: a line grLineTo refuses leaves the pen where it was, and the
     // next outline line starts from there.

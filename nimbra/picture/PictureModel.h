@@ -176,6 +176,9 @@ public:
         double latitude = 0, longitude = 0, scale = 0, course = 0;
     };
     RowTrack PixtoPosRow(int y) const;
+    // Whether the pixels of a row have positions: the first and last rows of a pass have no track
+    // direction to measure from, and PixtoPos gives them 0, 0.
+    bool RowHasTrack(int y) const { return PixtoPosRow(y).onTrack; }
     void PixtoPos(const RowTrack& row, int x, double& latitude, double& longitude) const;
     void LatToPix(double latitude, double longitude, PixelPoint& left, PixelPoint& right) const;
     static void PlainSailingProgress(double latitude, double longitude, double course, double distance,

@@ -110,13 +110,17 @@ void ReadPixel(CPictureModel& model, PixelPoint pixel, const wxString& units,
                double& lon)
 {
     model.units = units;
-    if (model.unplaced) {
+    texts.hasPosition = false;
+    const bool placed = model.HasPlace();
+    const CPictureModel::RowTrack track = placed ? model.PixtoPosRow(pixel.y) : CPictureModel::RowTrack();
+    if (!placed) {
         // Every pixel would read 0 N 0 E: no position at all is the truth.
         texts.latitudeText = texts.longitudeText = texts.depthText = "";
-    } else if (!InPictureArea(pixel.x, model.flipped)) {
+    } else if (!InPictureArea(pixel.x, model.flipped) || !track.onTrack) {
         texts.latitudeText = texts.longitudeText = texts.depthText = "OFF";
     } else {
-        model.PixtoPos(pixel.x, pixel.y, lat, lon);
+        model.PixtoPos(track, pixel.x, lat, lon);
+        texts.hasPosition = true;
         texts.latitudeText = LatitudeText(lat, units);
         texts.longitudeText = LongitudeText(lon, units);
         const int metres = elevation ? elevation(static_cast<float>(lat), static_cast<float>(lon)) : 0;

@@ -16,6 +16,9 @@ struct ReadoutTexts {
     wxString longitudeText;
     wxString depthText = "0";
     int cursorDepth = 0; // metres, or feet with the US units
+    // The last pixel read has a position, which the read-out's lat and lon hold; a command that
+    // takes the position under the pointer takes none otherwise.
+    bool hasPosition = false;
 };
 
 // The picture pixel under a logical canvas point when the picture is drawn displayWidth wide for
@@ -47,11 +50,12 @@ void RangeAzimuth(double fromLat, double fromLon, double toLat, double toLon, co
 wxString RangeAzimuthText(double fromLat, double fromLon, double toLat, double toLon, const wxString& units);
 
 // One read-out at a pixel already inside the picture: fills the texts, and stores the units and the
-// grey value (the enhancement centre) in the model. Inside the picture areas the position of the
-// pixel goes to lat and lon and elevation (may be empty: 0 m) is asked for the elevation there;
-// outside them position and elevation read "OFF" and lat and lon are left alone. On a picture
-// without a place on the map (CPictureModel::unplaced) they are empty everywhere, lat and lon left
-// alone. The temperature text changes only on a thermally calibrated picture.
+// grey value (the enhancement centre) in the model. Inside the picture areas, on a row with a
+// track, the position of the pixel goes to lat and lon and elevation (may be empty: 0 m) is asked
+// for the elevation there; elsewhere (the wedges, the first and last rows) position and elevation
+// read "OFF" and lat and lon are left alone. On a picture without a place on the map
+// (CPictureModel::MissingForPlace) they are empty everywhere, lat and lon left alone. The
+// temperature text changes only on a thermally calibrated picture.
 void ReadPixel(CPictureModel& model, PixelPoint pixel, const wxString& units,
                const std::function<int(float lat, float lon)>& elevation, ReadoutTexts& texts, double& lat,
                double& lon);

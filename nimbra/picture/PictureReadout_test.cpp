@@ -233,6 +233,7 @@ TEST_F(ReadPixelTest, InsideThePictureAreaPositionElevationAndGreyValue)
     EXPECT_EQ(texts.xText, "X=432");
     EXPECT_EQ(texts.yText, "Y=100");
     EXPECT_EQ(texts.valueText, "VAL=77");
+    EXPECT_TRUE(texts.hasPosition);
     EXPECT_EQ(model.enhanceCentre, 77);
     EXPECT_EQ(model.units, "NAUTICALUS");
     EXPECT_EQ(texts.temperatureText, " ") << "an uncalibrated picture keeps the previous text";
@@ -244,11 +245,41 @@ TEST_F(ReadPixelTest, OutsideThePictureAreaReadsOffAndKeepsThePosition)
     EXPECT_EQ(texts.latitudeText, "OFF");
     EXPECT_EQ(texts.longitudeText, "OFF");
     EXPECT_EQ(texts.depthText, "OFF");
+    EXPECT_FALSE(texts.hasPosition);
     EXPECT_EQ(lat, 1.25);
     EXPECT_EQ(lon, 2.5);
     EXPECT_TRUE(asked.empty());
     EXPECT_EQ(texts.xText, "X=37");
     EXPECT_EQ(texts.valueText, "VAL=128");
+}
+
+// PixtoPos has no track in the first five and the last four rows: they read "OFF" as the wedges
+// do, and the position is left alone, where it would read 0 N 0 E.
+TEST_F(ReadPixelTest, RowsWithoutATrackReadOff)
+{
+    ASSERT_EQ(model.pictureHeight, 1000);
+    const struct {
+        int row;
+        bool position;
+    } cases[] = {{0, false}, {4, false}, {5, true}, {995, true}, {996, false}, {999, false}};
+    for (const auto& c : cases) {
+        lat = 1.25;
+        lon = 2.5;
+        asked.clear();
+        ReadPixel(model, {432, c.row}, "NAUTICAL", elevation, texts, lat, lon);
+        EXPECT_EQ(texts.hasPosition, c.position) << c.row;
+        EXPECT_EQ(texts.yText, wxString::Format("Y=%d", c.row));
+        if (c.position) {
+            EXPECT_EQ(texts.longitudeText, "10:00 E") << c.row;
+            EXPECT_EQ(asked.size(), 1u) << c.row;
+            continue;
+        }
+        for (const wxString* text : {&texts.latitudeText, &texts.longitudeText, &texts.depthText})
+            EXPECT_EQ(*text, "OFF") << c.row;
+        EXPECT_EQ(lat, 1.25) << c.row;
+        EXPECT_EQ(lon, 2.5) << c.row;
+        EXPECT_TRUE(asked.empty()) << c.row;
+    }
 }
 
 TEST_F(ReadPixelTest, CalibratedPictureShowsTheTemperature)

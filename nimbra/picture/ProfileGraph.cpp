@@ -17,6 +17,12 @@ const char* const kProfileOffTheChannel =
     "No profile: the line must start and end on the left-hand picture.\n"
     "Drag between two points of the left channel, clear of its edges and telemetry bands.";
 
+bool ProfileEndsValid(const CPictureModel& model, PixelPoint press, PixelPoint release)
+{
+    return ProfileColumnsValid(press.x, release.x, model.flipped) && model.RowHasTrack(press.y) &&
+           model.RowHasTrack(release.y);
+}
+
 ProfileGraph ComputeProfile(const CPictureModel& model, PixelPoint press, PixelPoint release,
                             const DepthAt& depthAt)
 {

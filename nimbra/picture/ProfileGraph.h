@@ -32,6 +32,9 @@ struct ProfileGraph {
 bool ProfileColumnsValid(int pressColumn, int releaseColumn, bool flipped);
 // What the graph window says after a drag that gives no profile.
 extern const char* const kProfileOffTheChannel;
+// Whether both ends of a drag have positions: in the left channel's picture area, on rows with a
+// track.
+bool ProfileEndsValid(const CPictureModel& model, PixelPoint press, PixelPoint release);
 
 // Metres at a position (degrees), negative below sea level; empty means no database (0 everywhere).
 using DepthAt = std::function<int(float latitude, float longitude)>;

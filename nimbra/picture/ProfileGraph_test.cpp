@@ -41,6 +41,23 @@ protected:
     CPictureModel model;
 };
 
+// Both ends must have positions: a row within five of the first or four of the last has no track
+// and would start or end the line at 0 N 0 E.
+TEST_F(ProfileTest, EndsOnRowsWithoutATrackAreRefused)
+{
+    ASSERT_EQ(model.pictureHeight, 1000);
+    const struct {
+        PixelPoint press, release;
+        bool valid;
+    } cases[] = {
+        {{432, 5}, {432, 995}, true},  {{432, 4}, {432, 400}, false},  {{432, 100}, {432, 996}, false},
+        {{432, 0}, {432, 999}, false}, {{37, 100}, {432, 400}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ProfileEndsValid(model, c.press, c.release), c.valid)
+            << c.press.x << "," << c.press.y << " .. " << c.release.x << "," << c.release.y;
+}
+
 TEST_F(ProfileTest, SamplesWalkFromPressToReleaseAlongTheNadir)
 {
     model.leftChannelName = "Ch 4";

@@ -205,13 +205,6 @@ struct MainFrameTest : ShellTest {
         ShellTest::TearDown();
     }
 
-    bool Checked(int id)
-    {
-        wxUpdateUIEvent update(id);
-        frame->ProcessWindowEvent(update);
-        return update.GetChecked();
-    }
-
     void DropFiles(const std::vector<wxString>& names)
     {
         auto* files = new wxString[names.size()];
@@ -220,28 +213,6 @@ struct MainFrameTest : ShellTest {
         frame->ProcessWindowEvent(drop);
     }
 };
-
-TEST_F(MainFrameTest, ToolbarToggleBuildsTheToolbarForWhatIsCurrentAndRemovesIt)
-{
-    EXPECT_FALSE(Checked(ID_VIEW_TOOLBAR));
-    Command(frame, ID_VIEW_TOOLBAR);
-    ASSERT_NE(frame->GetToolBar(), nullptr);
-    EXPECT_EQ(frame->GetToolBar()->GetToolsCount(), 2u) << "Open and a separator while no picture is current";
-    EXPECT_EQ(frame->GetToolBar()->GetToolByPos(0)->GetId(), wxID_OPEN);
-    EXPECT_EQ(frame->GetToolBar()->GetToolBitmapSize(), wxSize(24, 24));
-    EXPECT_TRUE(Checked(ID_VIEW_TOOLBAR));
-    Command(frame, ID_VIEW_TOOLBAR);
-    EXPECT_EQ(frame->GetToolBar(), nullptr);
-    EXPECT_FALSE(Checked(ID_VIEW_TOOLBAR));
-
-    OpenRegistered();
-    Command(frame, ID_VIEW_TOOLBAR);
-    ASSERT_NE(frame->GetToolBar(), nullptr);
-    EXPECT_EQ(frame->GetToolBar()->GetToolsCount(), 29u) << "the picture toolbar";
-    auto* combo = wxDynamicCast(frame->GetToolBar()->FindControl(ID_GRIB_COMBO), wxComboBox);
-    ASSERT_NE(combo, nullptr);
-    EXPECT_EQ(combo->GetCount(), 0u);
-}
 
 TEST_F(MainFrameTest, DroppedGribFileIsOpenedAsTheCurrentDocumentsOverlay)
 {

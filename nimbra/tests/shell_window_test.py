@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 """Runs the image viewer's test build xnimbraUnderTest in a private Xvfb display (through the test
 hooks, kit/testing/TestHooks.h) and checks its shell: the picture window's toolbar (the picture
-tools, the GRIB record box and the tool-box set), the main frame's toolbar toggle, a picture
-dropped on a picture window, and the map export, read back as the chart viewer reads map files,
-with its clean-out.
+tools, the GRIB record box and the tool-box set), the Toolbar and Tool Box switches, a picture
+dropped on a picture window, the recent files on the picture windows' File menus, and the map
+export, read back as the chart viewer reads map files, with its clean-out.
 
 usage: shell_window_test.py PROGRAM OUTPUT_DIR CASE
 """
@@ -52,18 +52,30 @@ def frame_of(tree, cls):
 
 
 class Nimbra(runner.Program):
-    def __init__(self, display, folder, args):
+    def __init__(self, display, folder, args, settings=None):
         runtime = tempfile.mkdtemp(prefix="xnimbra-runtime-")
         os.chmod(runtime, 0o700)
         runner.stand_in(folder)  # no tracker
-        super().__init__(display, PROGRAM, "NIMBRA", "XNIMBRA", settings={"WD": folder},
+        super().__init__(display, PROGRAM, "NIMBRA", "XNIMBRA", settings=dict({"WD": folder}, **(settings or {})),
                          env={"XDG_RUNTIME_DIR": runtime, "PATH": "/usr/bin:/bin"}, args=args)
 
 
+def toolbar_shown(lines):
+    """1 or 0 as the window's toolbar is shown, None without a toolbar."""
+    bars = [l for l in lines if l.startswith("toolbar count=")]
+    return int(bars[0].split("shown=")[1]) if bars else None
+
+
+def recent_entries(lines):
+    """The recent files at the end of a window's File menu, in order."""
+    return [l.split("label=")[1].split(" help=")[0] for l in lines
+            if l.startswith("  item id=") and ID.wxID_FILE1 <= int(l.split("id=")[1].split()[0]) <= ID.wxID_FILE9]
+
+
 def case_toolbars(x):
-    """The picture window carries the picture toolbar and the tool-box set; the hidden main frame's
-    toolbar follows the toolbar command (the picture toolbar while a picture is current); a picture dropped on
-    the picture window opens in a window of its own."""
+    """The picture window carries the picture toolbar and the tool-box set; the Toolbar command
+    hides and shows it (the hidden main frame gets none), the Tool Box command (the tool) shows and
+    hides the tool box; a picture dropped on the picture window opens in a window of its own."""
     folder = tempfile.mkdtemp(prefix="xnimbra-data-") + "/"
     first = write_picture(folder, "first.dib", 601)
     second = write_picture(folder, "second.dib", 601)
@@ -79,16 +91,26 @@ def case_toolbars(x):
             check(any("id=%d kind=normal short=Move Land Right" % ID.ID_OUTLINE_RIGHT in l for l in lines),
                   "Move Land Right")
             check("statusbar fields=11" in lines, "eleven status fields")
+            check(toolbar_shown(lines) == 1, "the picture toolbar shown")
         main = frame_of(tree, "xnimbraFrame")
         check(main and not tools(main[0][1]), "the main frame starts without a toolbar")
 
-        c.command(ID.ID_VIEW_TOOLBAR)
-        main = frame_of(c.dump(), "xnimbraFrame")
-        check(main and tool_ids(main[0][1]) == PICTURE_TOOLS[:29],
-              "the main frame's picture toolbar: %s" % (tool_ids(main[0][1]) if main else None))
-        c.command(ID.ID_VIEW_TOOLBAR)
-        main = frame_of(c.dump(), "xnimbraFrame")
-        check(main and not tools(main[0][1]), "the toolbar removed again")
+        for shown in (0, 1):
+            c.request("menu", str(ID.ID_VIEW_TOOLBAR), "View > Toolbar")
+            tree = c.dump()
+            pictures = frame_of(tree, "MyChildFrame")
+            check(pictures and toolbar_shown(pictures[0][1]) == shown,
+                  "the picture window's toolbar shown=%d: %s" % (shown, pictures[0][1][:1] if pictures else None))
+            main = frame_of(tree, "xnimbraFrame")
+            check(main and not tools(main[0][1]), "the main frame gets no toolbar")
+
+        boxes = [f for f in frames(tree) if "title=ToolBox " in f[0]]
+        check(len(boxes) == 1 and "shown=0" in boxes[0][0], "the tool box hidden: %s" % [f[0] for f in boxes])
+        for shown in (1, 0):
+            c.request("tool", str(ID.ID_VIEW_TOOLBOX), "the Tool Box tool")
+            boxes = [f for f in frames(c.dump()) if "title=ToolBox " in f[0]]
+            check(len(boxes) == 1 and "shown=%d" % shown in boxes[0][0],
+                  "the tool box shown=%d: %s" % (shown, [f[0] for f in boxes]))
 
         c.request("drop", second + "\n", "the drop")
         check(c.lines("drop.done") == ["dropped"], "the picture window takes dropped files: %s" % c.lines("drop.done"))
@@ -98,6 +120,40 @@ def case_toolbars(x):
         c.screenshot(x.display, "xnimbra_shell_toolbars.png")
         check(c.lines("messages.txt") == [], "no message: %s" % c.lines("messages.txt"))
         c.quit()
+    finally:
+        c.cleanup()
+
+
+def case_recent(x):
+    """The recent files of the last run and the picture opened are on the picture window's File
+    menu, newest first; an entry chosen there opens its picture in a window of its own, and a
+    picture opened later is listed at once in every picture window."""
+    folder = tempfile.mkdtemp(prefix="xnimbra-data-") + "/"
+    first = write_picture(folder, "first.dib", 601)
+    older = write_picture(folder, "older.dib", 601)
+    later = write_picture(folder, "later.dib", 601)
+    c = Nimbra(x.display, folder, [first], settings={"mru1": older})
+    try:
+        pictures = frame_of(c.windows(), "MyChildFrame")
+        entries = recent_entries(pictures[0][1]) if pictures else None
+        # Files of one folder are listed by their names.
+        check(entries == ["&1 first.dib", "&2 older.dib"], "the File menu's recent files: %s" % entries)
+        c.request("menu", str(ID.wxID_FILE2), "File > older.dib")
+        wait_for(lambda: len(frame_of(c.dump(), "MyChildFrame")) == 2, 20, "the recent picture's window")
+        titles = [f[0] for f in frame_of(c.dump(), "MyChildFrame")]
+        check(any("title=%s shown=1" % older in t for t in titles), "older.dib shown: %s" % titles)
+
+        c.request("drop", later + "\n", "the drop")
+        wait_for(lambda: len(frame_of(c.dump(), "MyChildFrame")) == 3, 20, "the dropped picture's window")
+        for header, lines in frame_of(c.dump(), "MyChildFrame"):
+            entries = recent_entries(lines)
+            check(entries == ["&1 later.dib", "&2 older.dib", "&3 first.dib"],
+                  "%s lists the recent files: %s" % (header, entries))
+        check(c.lines("messages.txt") == [], "no message: %s" % c.lines("messages.txt"))
+        c.quit()
+        stored = c.settings()
+        check([stored.get("mru%d" % i) for i in (1, 2, 3)] == [later, older, first],
+              "the list kept for the next run: %s" % stored)
     finally:
         c.cleanup()
 
@@ -223,4 +279,5 @@ def case_help(x):
 
 
 if __name__ == "__main__":
-    runner.run({"toolbars": case_toolbars, "export": case_export, "print": case_print, "help": case_help})
+    runner.run({"toolbars": case_toolbars, "recent": case_recent, "export": case_export, "print": case_print,
+                "help": case_help})
