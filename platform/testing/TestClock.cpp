@@ -35,3 +35,8 @@ void SetTestTickInterval(int milliseconds)
 {
     testTickIntervalMs = milliseconds;
 }
+
+TestClockAt::TestClockAt(const wxDateTime& instant)
+{
+    SetTestClockOffset(EpochMilliseconds(instant) - EpochMilliseconds(wxDateTime::UNow()));
+}
