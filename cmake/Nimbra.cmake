@@ -12,6 +12,9 @@
 #                         there as crash-<hash>.
 #   *_bench.cpp        -> one Google Benchmark program each (NIMBRA_BENCH)
 #   main_*.cpp         -> left to the folder's own CMakeLists (programs)
+# READS_CLOCK labels the folder's test program "clock": its cases read the wall clock or the local
+# zone, and tools/test.sh runs them once more at a shifted instant in another zone (the thread
+# tests run there anyway).
 # Only the folder's own files are taken, not those of its sub-folders: a sub-folder is a library of
 # its own, with a CMakeLists.txt that calls this function under its own name (nav/nmea ->
 # nav_nmea) and that the parent adds with add_subdirectory before naming it in DEPENDS.
@@ -44,7 +47,7 @@ function(nimbra_test_program program)
 endfunction()
 
 function(nimbra_folder_library name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS;TEST_DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "READS_CLOCK" "" "DEPENDS;TEST_DEPENDS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(lib_srcs "")
   set(test_srcs "")
@@ -78,7 +81,11 @@ function(nimbra_folder_library name)
   list(FILTER threads_srcs INCLUDE REGEX "_threads_test\\.cpp$")
   list(FILTER test_srcs EXCLUDE REGEX "_threads_test\\.cpp$")
   if(BUILD_TESTING AND test_srcs)
-    nimbra_test_program(${name}_tests SOURCES ${test_srcs} LIBRARIES ${name} ${ARG_TEST_DEPENDS})
+    set(label "")
+    if(ARG_READS_CLOCK)
+      set(label LABEL clock)
+    endif()
+    nimbra_test_program(${name}_tests ${label} SOURCES ${test_srcs} LIBRARIES ${name} ${ARG_TEST_DEPENDS})
   endif()
   if(BUILD_TESTING AND threads_srcs)
     # The call watch stands in front of ThreadSanitizer's own sleeps and connect
@@ -132,9 +139,10 @@ endfunction()
 # through nimbra_threads_tests and runs as it runs the folders' thread tests.
 # EACH_TEST_ALONE runs each test of the programs in a process of its own instead
 # (kit/testing/each-test-alone.sh): for tests that ask a stop, which lasts as long as the process.
+# READS_CLOCK labels the first program "clock" too, as nimbra_folder_library does.
 #   nimbra_gui_tests(zephrin_gui_tests DIRECTORY guitests DEPENDS zephrin)
 function(nimbra_gui_tests name)
-  cmake_parse_arguments(ARG "EACH_TEST_ALONE" "DIRECTORY;TIMEOUT" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "EACH_TEST_ALONE;READS_CLOCK" "DIRECTORY;TIMEOUT" "DEPENDS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 900)
   endif()
@@ -153,6 +161,9 @@ function(nimbra_gui_tests name)
     if(program STREQUAL name)
       set(program_srcs ${srcs})
       set(labels gui)
+      if(ARG_READS_CLOCK)
+        list(APPEND labels clock)
+      endif()
     else()
       set(program_srcs ${threads_srcs} ${helper_srcs})
       set(labels gui threads)

@@ -102,11 +102,11 @@ TEST(SMTPMessage, DateIsReadFromTheProgramsClock)
 {
     ScopedTZ tz("UTC");
     // The program's clock set to a minute's start; the header is made well within that minute.
-    const wxDateTime set = UtcInstant(2031, 3, 4, 5, 6, 0);
-    SetTestClockOffset(EpochMilliseconds(set) - EpochMilliseconds(wxDateTime::UNow()));
-    CSMTPMessage m;
-    const wxString header = m.GetHeader();
-    SetTestClockOffset(0);
+    wxString header;
+    {
+        TestClockAt clock(UtcInstant(2031, 3, 4, 5, 6, 0));
+        header = CSMTPMessage().GetHeader();
+    }
     EXPECT_TRUE(header.Contains("\r\nDate: Tue, 04 Mar 2031 05:06:")) << header;
 }
 

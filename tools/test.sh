@@ -6,7 +6,11 @@
 #     coverage instrumentation for a search);
 #  2. builds only the thread tests with ThreadSanitizer and runs them (CTest label "threads"; the
 #     tracker's window thread tests among them, on an Xvfb display of their own);
-#  3. builds the Debian package (its programs build beside steps 1 and 2, at the lowest
+#  3. runs the tests of what reads the clock or the local zone once more, after each of steps 1
+#     and 2 (CTest label "clock", and the thread tests), under a clock shifted days and hours away
+#     from the real one (faketime) and in a zone whose offset has minutes (Pacific/Chatham); the log
+#     names the instant and the command that replays it;
+#  4. builds the Debian package (its programs build beside steps 1 and 2, at the lowest
 #     priority), installs it, runs the installed programs on a fresh home and removes it again
 #     (tools/install-test.sh; screenshots in build-test/install-test-output).
 # The time-boxed fuzz search is tools/fuzz.sh.
@@ -46,11 +50,38 @@ if [ "$(id -u)" -eq 0 ]; then
   as_user="setpriv --inh-caps=$powers --bounding-set=$powers"
 fi
 
+# A case that holds only at some hours of the day, on some days or in whole-hour zones passes or
+# fails by the hour CI starts: the tests of what reads the wall clock or the zone run once more at
+# another instant and in a zone whose offset has minutes and daylight saving (UTC+12:45, +13:45 in
+# its summer). The instant lies before the real one by days and hours that follow the date, so that
+# the runs try ever other instants and hours of the day; being past, files written now are not
+# taken for old ones (the file system keeps the real time). The monotonic clock runs true, so that
+# the waits and CTest's time-outs keep their length. The sanitizers' allocators read the clock while
+# they hold a lock, which libfaketime's first reading (it allocates) would wait on for ever: they
+# are told not to (allocator_release_to_os_interval_ms=-1, which only keeps freed pages mapped).
+# The log names the instant and the replay.
+clock_zone=Pacific/Chatham
+clock_real=$(date +%s)
+clock_day=$((clock_real / 86400))
+clock_epoch=$((clock_real - (30 + clock_day * 37 % 300) * 86400 - (1 + clock_day * 7 % 23) * 3600 - 1800))
+clock_at=$(date -u -d "@$clock_epoch" '+%Y-%m-%d %H:%M:%S UTC')
+shifted_clock="env TZ=$clock_zone FAKETIME_DONT_FAKE_MONOTONIC=1 faketime"
+shifted() {
+  echo "== $1 once more, the clock at $clock_at in $clock_zone; to replay:"
+  echo "   (cd $2 && $3 $shifted_clock '$clock_at' ctest --output-on-failure $4)"
+}
+
 (
   export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
   export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
   cd "$build"
-  $as_user ctest --output-on-failure -j "$jobs"
+  failed=0
+  $as_user ctest --output-on-failure -j "$jobs" || failed=1
+  export ASAN_OPTIONS="$ASAN_OPTIONS:allocator_release_to_os_interval_ms=-1"
+  shifted "the clock tests" "$build" "ASAN_OPTIONS=$ASAN_OPTIONS $as_user" "-L clock"
+  # shellcheck disable=SC2086 # the words of a command
+  $as_user $shifted_clock "$clock_at" ctest --output-on-failure -j "$jobs" -L clock || failed=1
+  exit $failed
 ) || status=1
 
 tsan="$build-tsan"
@@ -68,8 +99,14 @@ cmake --build "$tsan" --target nimbra_threads_tests -j "$jobs"
   # address bits than it expects; run without randomisation where the system allows it.
   norandom=""
   if setarch "$(uname -m)" -R true 2>/dev/null; then norandom="setarch $(uname -m) -R"; fi
+  failed=0
   # shellcheck disable=SC2086 # the words of a command
-  $norandom $as_user ctest --output-on-failure -j "$jobs" -L threads
+  $norandom $as_user ctest --output-on-failure -j "$jobs" -L threads || failed=1
+  export TSAN_OPTIONS="$TSAN_OPTIONS:allocator_release_to_os_interval_ms=-1"
+  shifted "the thread tests" "$tsan" "TSAN_OPTIONS=$TSAN_OPTIONS $norandom $as_user" "-L threads"
+  # shellcheck disable=SC2086 # the words of a command
+  $norandom $as_user $shifted_clock "$clock_at" ctest --output-on-failure -j "$jobs" -L threads || failed=1
+  exit $failed
 ) || status=1
 
 if wait "$package_build"; then

@@ -130,8 +130,8 @@ TEST_F(OverlaysTest, GribOverlayFillsTheRecordComboAndItsCommandsStepThroughIt)
     EXPECT_EQ(messages.Count(), 0u) << (messages.Count() ? messages.Messages()[0].text : wxString());
     ASSERT_EQ(doc->gribCombo, static_cast<wxItemContainer*>(combo));
     ASSERT_EQ(combo->GetCount(), 4u);
-    EXPECT_EQ(combo->GetString(2),
-              FormatLocal(doc->model.windData.vectorRecords[4].validTime, "%b-%d %H:00"));
+    // Labelled by the choosers' one rule, so that a zone with minutes in its offset reads 17:30.
+    EXPECT_EQ(combo->GetString(2), LocalRecordLabel(doc->model.windData.vectorRecords[4].validTime));
     EXPECT_EQ(combo->GetSelection(), 2);
     EXPECT_EQ(doc->model.gribRecord, 4);
     bool checked = false;

@@ -17,10 +17,16 @@ PORTFILE once listening, then answers every request the way MODE says:
   http_peer.py MODE PORTFILE BODYFILE [--tls CERT KEY] [--target URL]
 """
 import socket
+import select
 import ssl
 import sys
 import threading
-import time
+
+
+def pause(seconds):
+    """Waits as time.sleep does. Under faketime (CI runs the tests once more under it) Python's
+    sleep fails: it waits for an instant of the monotonic clock, which faketime converts wrongly."""
+    select.select([], [], [], seconds)
 
 
 def respond(conn, mode, body, target):
@@ -33,7 +39,7 @@ def respond(conn, mode, body, target):
         request += chunk
     path = request.split(b' ')[1].decode('latin-1')
     if mode == 'silent':
-        time.sleep(30)
+        pause(30)
         return
     if mode == 'garbage':
         conn.sendall(b'SSH-2.0-OpenSSH\r\n\r\nnothing here\r\n')
@@ -65,7 +71,7 @@ def respond(conn, mode, body, target):
         # so this peer waits on purpose; the test waits on the client's answer.
         for i in range(len(body)):
             conn.sendall(body[i:i + 1])
-            time.sleep(1)
+            pause(1)
     elif mode == 'huge':
         conn.sendall(b'HTTP/1.0 200 OK\r\n\r\n')
         for _ in range(2 * 1024):

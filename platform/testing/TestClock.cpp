@@ -42,3 +42,8 @@ void SetTestTickInterval(int milliseconds)
 {
     testTickIntervalMs = milliseconds;
 }
+
+TestClockAt::TestClockAt(const wxDateTime& instant)
+{
+    SetTestClockAt(EpochMilliseconds(instant));
+}

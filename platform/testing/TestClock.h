@@ -2,6 +2,8 @@
 // Test builds only (library platform_testing): settings of the time service (platform/Time.h).
 // A program that calls them carries this library's NowInstant and TickIntervalMs, which stand in
 // for the plain ones of platform/Time.cpp; any thread may read the clock.
+#include <wx/datetime.h>
+
 #include <cstdint>
 
 // Moves NowInstant() ahead (or back), so that heard ships age without waiting.
@@ -29,4 +31,15 @@ public:
 private:
     int64_t step;
     int64_t ahead = 0;
+};
+
+// Sets the clock for one test so that NowInstant() reads the given instant now (and runs on from
+// there), and back to the true time at its end: a case that needs a moment takes the same one
+// whatever the hour it runs.
+class TestClockAt {
+public:
+    explicit TestClockAt(const wxDateTime& instant);
+    ~TestClockAt() { SetTestClockOffset(0); }
+    TestClockAt(const TestClockAt&) = delete;
+    TestClockAt& operator=(const TestClockAt&) = delete;
 };

@@ -179,8 +179,8 @@ TEST_F(ChartAis, SwitchedOnWhileThePortIsMissingTrackingWaitsForIt)
         EXPECT_EQ(Said(), c.said);
         EXPECT_EQ(Inside(*view).live.aisActive, c.on);
         EXPECT_EQ(Checked(*view, ID_AISENABLE), c.on);
-        EXPECT_EQ(store->Read("AIS Active", ""), c.on ? "TRUE" : "FALSE");
-        EXPECT_EQ(store->Read("AIS Port", ""), c.choice);
+        EXPECT_EQ(store->Read("AIS Active", ""), wxString(c.on ? "TRUE" : "FALSE"));
+        EXPECT_EQ(store->Read("AIS Port", ""), wxString(c.choice));
         if (!c.on)
             continue;
         ASSERT_TRUE(pair.Restart());
