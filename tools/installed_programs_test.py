@@ -228,8 +228,8 @@ def case_tracker(x):
     data = os.path.join(home, ".local/share/nimbra/data/")
     os.makedirs(data)
     aos = steady_pass()
-    searched_from = time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime(ELEMENTS_EPOCH))
-    check(aos is not None, "a pass for the tracker within 48 hours of " + searched_from)
+    check(aos is not None, "a pass for the tracker over %s within 48 hours of %s" % (
+        GPS, time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime(ELEMENTS_EPOCH))))
     if aos is None:
         return
     with open(data + "weather.txt", "w") as f:

@@ -40,12 +40,19 @@ def make_shared(folder):
 
 
 NO_RECEIVER_QUESTION = "Confirm|Nimbra USB receiver not detected."
+# The test elements' epoch is 2024-05-20 (passes/testdata/noaa.txt). A tracker that is to hold old
+# elements starts its clock on 2024-06-20 13:00 UTC, 31 days on, past the age warning's 25 days.
+OLD_ELEMENTS_CLOCK = 1718888400
+# A day after the epoch, clear of passes at 45N 0E and at the simulated GPS's station (the next
+# starts at 16:45 over the GPS's): 2024-05-21 12:15:20 UTC.
+PLAN_CLOCK = 1716293720
 
 
 class Corvane(runner.Program):
     """One run of the tracker's test build; runtime is the private folder of its instance lock."""
 
-    def __init__(self, display, runtime, settings=None, env=None, hooks=None, shared=None, program=None):
+    def __init__(self, display, runtime, settings=None, env=None, hooks=None, shared=None, program=None,
+                 clock_at=None):
         e = {"XDG_RUNTIME_DIR": runtime}
         e.update(env or {})
         self.own_shared = None if shared else make_shared(tempfile.mkdtemp(prefix="corvane-shared-"))
@@ -53,7 +60,7 @@ class Corvane(runner.Program):
         # tests go on without one, as a person trying the tracker does.
         answers = {} if e.get("NIMBRA_RECEIVER", "").startswith("simulator") else {NO_RECEIVER_QUESTION: "no"}
         super().__init__(display, program or PROGRAM, "NIMBRAG", "WXCORVANE", settings=settings, env=e,
-                         hooks=hooks, shared=shared or self.own_shared, message_answers=answers)
+                         hooks=hooks, shared=shared or self.own_shared, message_answers=answers, clock_at=clock_at)
 
     def cleanup(self):
         super().cleanup()
@@ -66,7 +73,8 @@ SIMULATOR_FIRMWARE = os.path.join(os.path.dirname(os.path.abspath(__file__)), ".
 
 def simulated(display, settings, program=None):
     """The tracker on the simulated receiver in real time (its test firmware in the shared folder),
-    past its first run, with the clock in UTC."""
+    past its first run, with the clock in UTC. Its data folder holds no elements (the test build
+    ships none), so no pass is planned whatever the hour."""
     shared = tempfile.mkdtemp(prefix="corvane-shared-")
     shutil.copytree(SIMULATOR_FIRMWARE, os.path.join(shared, "simulator"))
     values = {"First": "FALSE"}
@@ -839,13 +847,12 @@ def case_bad_files(x):
 
 
 def plan_at_gps(c):
-    """Moves the clock of a tracker on the simulated receiver (stored station 45N 0E, data folder
-    with the test elements) to 2024-05-21 12:15:20 UTC, a day after the elements' epoch, clear of
-    passes at the stored station and at the GPS's (a pass in view would be received at once, and
-    the GPS is not read while a pass is received); the next starts at 16:45 over the GPS's station.
-    Waits for the station from the GPS and its first route point, and returns the next pass's AOS
-    and LOS (on the moved clock, in seconds since the epoch) and the AOS's time of day, or Nones."""
-    fixed = 1716293720
+    """Sets the clock of a tracker on the simulated receiver (stored station 45N 0E, data folder
+    with the test elements) to PLAN_CLOCK again, where it started (a pass in view would be received
+    at once, and the GPS is not read while a pass is received). Waits for the station from the GPS
+    and its first route point, and returns the next pass's AOS and LOS (on the moved clock, in
+    seconds since the epoch) and the AOS's time of day, or Nones."""
+    fixed = PLAN_CLOCK
     c.set_clock(int(fixed - time.time()))
     started = time.time()
     folder = c.data_folder
@@ -870,7 +877,8 @@ def plan_at_gps(c):
     wait_for(lambda: status(c.dump(), 3) != countdown, 20, "a status step after the fix")
     tree = c.dump()
     aos_of_day = next_picture(tree)
-    check(aos_of_day is not None, "the title names the next pass: %s" % main_header(tree))
+    check(aos_of_day is not None, "the title names the next pass planned from %s: %s"
+          % (time.strftime("%Y-%m-%d %H:%M:%S UTC", time.gmtime(fixed)), main_header(tree)))
     duration = status(tree, 2)
     check(duration.startswith("DUR"), "the pass duration in the status bar: %s" % duration)
     if aos_of_day is None or not duration.startswith("DUR"):
@@ -886,14 +894,15 @@ def plan_at_gps(c):
 
 def pass_tracker(x, runtime, folder, settings=None, hooks=None):
     """The tracker on the simulated receiver for plan_at_gps, with the data and picture folder
-    given and the route started at 45N 0E."""
+    given and the route started at 45N 0E. Its clock starts at PLAN_CLOCK: at a later request
+    the receiver may be up already, and receiving a pass of the real hour."""
     shutil.copy(NOAA, os.path.join(folder, "weather.txt"))
     with open(os.path.join(folder, "route.txt"), "w", newline="") as f:
         f.write("45, 0.000000, N, 0, 30.000000, E\r\n45, 0.000000, N, 0, 20.000000, E\r\n")
     values = {"First": "FALSE", "Lat": "45", "Lon": "0"}
     values.update(settings or {})
     c = Corvane(x.display, runtime, settings=values, env={"TZ": "UTC", "NIMBRA_RECEIVER": "simulator"},
-                hooks=hooks)
+                hooks=hooks, clock_at=PLAN_CLOCK)
     with open(os.path.join(c.home, ".NIMBRA"), "w") as f:
         f.write("WD=%s\nDefaultDirectory=%s\n" % (folder, folder))
     c.data_folder = folder
@@ -1099,11 +1108,12 @@ def case_return_at_age_warning(x):
     then shows with No as its default, so a second Return leaves the tracker running too."""
     runtime = private_runtime()
     folder = tempfile.mkdtemp(prefix="corvane-data-")
-    shutil.copy(NOAA, os.path.join(folder, "weather.txt"))  # elements from 2024: the age warning
+    shutil.copy(NOAA, os.path.join(folder, "weather.txt"))
     with runner.WindowManager(x.display):
-        # Every message in the shipped program's boxes; the question comes when the test asks.
+        # Every message in the shipped program's boxes; the question comes when the test asks. The
+        # clock starts where the elements are old: the age warning comes at any date.
         c = Corvane(x.display, runtime, settings={"First": "FALSE", "Lat": "45", "Lon": "0"},
-                    hooks={"SHOW_LOG": "1", "RECEIVER_WAIT_MS": "600000"})
+                    hooks={"SHOW_LOG": "1", "RECEIVER_WAIT_MS": "600000"}, clock_at=OLD_ELEMENTS_CLOCK)
         with open(os.path.join(c.home, ".NIMBRA"), "w") as f:
             f.write("WD=%s/\nDefaultDirectory=%s/\n" % (folder, folder))
         with open(c.path("message-answers"), "w") as f:
@@ -1119,7 +1129,8 @@ def case_return_at_age_warning(x):
         try:
             wait_for(age_warning_title, 30, "the age warning's box")
             warning_title = age_warning_title()
-            check(warning_title.endswith(" Information"), "the toolkit's caption: %s" % warning_title)
+            check(bool(warning_title) and warning_title.endswith(" Information"),
+                  "the toolkit's caption: %s" % warning_title)
             c.request("receiver-wait", "0", "the question asked now")
             waiting = re.compile(r"^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d Confirm: Nimbra USB receiver not detected\.",
                                  re.M)

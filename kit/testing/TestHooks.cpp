@@ -662,6 +662,10 @@ void Start(ProgramHooks hooks)
     wxEvtHandler::AddFilter(answerer.get());
     if (long ms = 0; Setting("TICK_MS").ToLong(&ms))
         SetTestTickInterval(int(ms));
+    // Before the program reads the clock: what its start decides (the elements' age, the first
+    // pass planned) is the same whatever hour the test runs.
+    if (long long seconds = 0; Setting("CLOCK_AT").ToLongLong(&seconds))
+        SetTestClockAt(int64_t(seconds) * 1000);
 }
 
 void Started()

@@ -41,7 +41,10 @@
 //   ("up|caption|text", "down|caption|text"); nothing but the test's keys answers these boxes;
 // - "clock" holds a number of seconds by which the time service's clock runs ahead of the real
 //   one (then clock.done): heard ships age without waiting;
-// - PREFIX_TEST_TICK_MS (10 to 1000) is the time service's tick interval, to keep tests quick.
+// - PREFIX_TEST_TICK_MS (10 to 1000) is the time service's tick interval, to keep tests quick;
+// - PREFIX_TEST_CLOCK_AT (seconds since 1970-01-01 00:00 UTC) sets the time service's clock to
+//   that instant at the start, from where it runs on in real time (a "clock" request later moves
+//   it from the real time again).
 // Request files, and done files that hold text, are written under another name and renamed, so
 // that each is read whole.
 #include <wx/string.h>

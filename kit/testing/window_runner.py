@@ -246,10 +246,12 @@ class Program:
     an unlocked gnome-keyring; cwd is the program's working folder (default: its private root); its
     runtime folder (XDG_RUNTIME_DIR) is a private one of its own unless env names another;
     message_answers maps the start of a message ("Caption|Text") to the standing answer "yes",
-    "no", "ok" or "cancel" it gets whenever it comes (by default Yes to a question, else OK)."""
+    "no", "ok" or "cancel" it gets whenever it comes (by default Yes to a question, else OK);
+    clock_at (seconds since 1970-01-01 00:00 UTC) starts the program's clock at that instant, so
+    that what its start reads of the clock is the same at whatever hour the test runs."""
 
     def __init__(self, display, program, store, env_prefix, settings=None, env=None, args=None, shared=None,
-                 hooks=None, tick_ms=50, keyring=False, cwd=None, message_answers=None):
+                 hooks=None, tick_ms=50, keyring=False, cwd=None, message_answers=None, clock_at=None):
         self.root = tempfile.mkdtemp(prefix="window-test-")
         self.home = os.path.join(self.root, "home")
         self.hooks = os.path.join(self.root, "hooks")
@@ -277,6 +279,8 @@ class Program:
                   "ASAN_OPTIONS": "detect_leaks=1",
                   "LSAN_OPTIONS": "suppressions=%s:print_suppressions=0" % LSAN_SUPP})
         e.update({self.hook_name(k): v for k, v in (hooks or {}).items()})
+        if clock_at is not None:
+            e[self.hook_name("CLOCK_AT")] = str(int(clock_at))
         command = [program] + (args or [])
         if not keyring:
             # A runtime folder of its own (instance locks and their sockets), unless env names one:
@@ -355,6 +359,13 @@ class Program:
     def set_clock(self, seconds_ahead):
         """Moves the program's clock this many seconds ahead of the real one."""
         self.request("clock", str(seconds_ahead), "the clock")
+
+    def set_clock_at(self, instant):
+        """Sets the program's clock to the instant (seconds since 1970-01-01 00:00 UTC), from where
+        it runs on; returns the seconds it runs ahead of the real clock."""
+        ahead = int(instant - time.time())
+        self.set_clock(ahead)
+        return ahead
 
     def answer(self, *lines):
         """Scripts the next modal dialogs (see kit/testing/TestHooks.h)."""

@@ -170,15 +170,18 @@ def step_tracker_window(x, work, shared):
         if plan(candidate - 40) == candidate and plan(candidate + 30) == candidate:
             aos = candidate
             break
-    check(aos is not None, "a pass for the tracker")
+    check(aos is not None, "a pass for the tracker over %s within 48 hours of %s" % (
+        GPS, time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime(START))))
     if aos is None:
         return
     with open(os.path.join(folder, "weather.txt"), "w") as f:
         f.write(shifted_elements(NOAA, GPS_CLOCK + 10 - aos))
+    # On GPS_CLOCK from its start, so that no pass of the hour the test runs is received before the
+    # request sets it there again.
     t = runner.Program(x.display, CORVANE, "NIMBRAG", "WXCORVANE",
                        settings={"First": "FALSE", "Lat": str(GPS[0]), "Lon": str(GPS[1])},
                        env={"XDG_RUNTIME_DIR": private_runtime(), "TZ": "UTC", "NIMBRA_RECEIVER": "simulator"},
-                       shared=shared)
+                       shared=shared, clock_at=GPS_CLOCK)
     with open(os.path.join(t.home, ".NIMBRA"), "w") as f:
         f.write("WD=%s\nDefaultDirectory=%s\n" % (folder, folder))
     try:

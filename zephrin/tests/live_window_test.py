@@ -8,6 +8,7 @@ and zephrin/testing/ChartHooks.h.
 usage: live_window_test.py PROGRAM OUTPUT_DIR CASE
 """
 import contextlib
+import datetime
 import io
 import json
 import math
@@ -185,6 +186,8 @@ def offset(lat, lon, north_nm, east_nm):
 
 # --- AIS list ---------------------------------------------------------------------------------
 
+AIS_DAY_NOON = 1716206400  # 2024-05-20 12:00 UTC
+
 def case_ais_list(x):
     """Ships of the AIS corpus played by a feeder: switched on through the chart's command and
     port dialog, listed as gpsdecode reads them, turning yellow as they age, cleared, replayed
@@ -199,6 +202,9 @@ def case_ais_list(x):
                                         "AIS IPPort": str(feeder.port)}, env={"TZ": "UTC"})
     try:
         z.windows()
+        # Midday of a fixed day, before any ship is heard: their first contact is that day's,
+        # whatever the hour the test runs.
+        ahead = z.set_clock_at(AIS_DAY_NOON)
         # Cancelled first: nothing opens.
         z.answer("cancel")
         z.command(wt.ID.ID_AISENABLE)
@@ -251,12 +257,13 @@ def case_ais_list(x):
         settle(z, x, fresh, "ais-list")
         tree = z.dump()
         check(wt.canvas_of(tree) and abs(wt.canvas_of(tree)[4] - 0.5) < 1e-6, "showing the list sets scale 0.5")
-        today = time.strftime("%-d/%-m", time.gmtime())
-        check(all(r[2][4].startswith(today + " ") for r in ais_list(tree)[1]), "first contact today (UTC)")
+        day = time.strftime("%-d/%-m", time.gmtime(AIS_DAY_NOON))
+        check(all(r[2][4].startswith(day + " ") for r in ais_list(tree)[1]),
+              "first contact on the clock's day %s (UTC): %s" % (day, [r[2][4] for r in ais_list(tree)[1]]))
 
-        z.set_clock(6 * 60)  # six minutes later: every ship heard more than 5 minutes ago
+        z.set_clock(ahead + 6 * 60)  # six minutes later: every ship heard more than 5 minutes ago
         settle(z, x, rows_as_decoded(lambda s: LIST_YELLOW), "ais-list-aged")
-        z.set_clock(0)
+        z.set_clock(ahead)
 
         # Off: the link closes and the settings say so; clear empties the table (the list shows
         # it when it is filled again: no cycle fills it while tracking is off, showing it does).
@@ -809,13 +816,15 @@ def case_mail(x):
         check({"1: Fleet Name", "Password", "2: Select Time  "} <= z.labels("Request a Fleet Tracking Report"),
               "fleet form texts: %s" % z.labels("Request a Fleet Tracking Report"))
         check(len(smtp.mails()) == 1, "cancelled fleet form sends nothing")
+        # The request's dates come from the clock: midday of a fixed day in the test's time zone
+        # (which the program has too), the week before it ending with the next day.
+        noon = time.mktime((2024, 3, 31, 12, 0, 0, 0, 0, -1))
+        z.set_clock_at(noon)
         z.command(wt.ID.ID_REQUESTTRACK)
         wait_for(lambda: len(smtp.mails()) == 2, 20, "the fleet request")
         mail = smtp.mails()[-1]
-        now = time.time()
-        end = time.localtime(now + 86400)
-        start = time.localtime(now + 86400 - 7 * 86400)
-        dates = time.strftime(" %Y %m %d", start) + time.strftime(" %Y %m %d", end)
+        end = datetime.date(2024, 4, 1)
+        dates = (end - datetime.timedelta(days=7)).strftime(" %Y %m %d") + end.strftime(" %Y %m %d")
         check(mail.get("subject") == "Report" and mail.get("rcpt_tos") == ["fleet@robot.test"] and
               mail.get("body", "").startswith("Report Blue tide" + dates), "fleet request: %s" % mail)
         auths = [e for e in smtp.events if e["event"] == "auth"]

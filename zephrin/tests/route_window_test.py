@@ -11,7 +11,6 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import window_test as wt  # noqa: E402  (reads PROGRAM, OUTPUT and CASE from the same arguments)
@@ -55,17 +54,17 @@ def run_tracker(display, folder):
         f.write("0.0XX0.0A1\r\n")
     runtime = tempfile.mkdtemp(prefix="route-runtime-")
     os.chmod(runtime, 0o700)
+    # The clock from the start at 2024-05-21 12:15:20 UTC, a day after the elements' epoch and
+    # clear of passes at the station (a pass in view is received at once, and the GPS is not read
+    # while it is).
     tracker = wt.runner.Program(display, TRACKER, "NIMBRAG", "WXCORVANE",
                                 settings={"First": "FALSE", "Lat": "48", "Lon": "11"},
                                 env={"TZ": "UTC", "NIMBRA_RECEIVER": "simulator", "XDG_RUNTIME_DIR": runtime},
-                                shared=shared)
+                                shared=shared, clock_at=1716293720)
     with open(os.path.join(tracker.home, ".NIMBRA"), "w") as f:
         f.write("WD=%s\nDefaultDirectory=%s\n" % (folder, folder))
     try:
         tracker.windows()
-        # 2024-05-21 12:15:20 UTC, a day after the elements' epoch and clear of passes at the
-        # station (a pass in view is received at once, and the GPS is not read while it is).
-        tracker.set_clock(int(1716293720 - time.time()))
 
         def written():
             with open(os.path.join(folder, "route.txt")) as f:
