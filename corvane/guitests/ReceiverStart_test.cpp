@@ -35,7 +35,8 @@ TEST_F(ReceiverStartTest, NoGoesOnWithoutTheReceiver)
 // reported once, and so is the port that did not open, with the cause.
 TEST_F(ReceiverStartTest, SerialOutputIsOpenedOnce)
 {
-    const wxString notOpened = "Invalid Com Port or Com Port in use\nCOM9 not found";
+    const wxString notOpened = "Invalid Com Port or Com Port in use\n"
+                               "COM9 is not COM1 to COM4: a \"Serial Device COM9\" setting names its device";
     EXPECT_EQ(Shown("Message", "Only COM1- COM4 allowed in UNIX"), 0u);
     EXPECT_EQ(Shown("Message", notOpened), 0u);
     FirstTick(wxNO);
