@@ -7,6 +7,8 @@
 #include <wx/frame.h>
 #include <wx/printdlg.h>
 
+#include <memory>
+
 namespace {
 
 // The size a preview frame is made with; the page shows in it at the preview's first zoom.
@@ -98,8 +100,25 @@ wxPreviewFrame* PrintPreviewCommand(PrintableCanvas* canvas, const wxPrintData& 
         frame->Initialize();
         // Initialize fits the frame to its controls, and the page's canvas asks for no room: the
         // frame would be as wide as its buttons and no page high.
-        frame->SetSize(PreviewFrameSize(frame));
+        const wxSize opening = PreviewFrameSize(frame);
+        // A frame whose window-manager borders the toolkit does not know yet (the first of its
+        // kind, or one opened after another preview closed) is mapped at its minimum size, its
+        // buttons squashed and no page shown: it opens with its opening size as its minimum and
+        // takes back the least size its buttons need once its page has been drawn.
+        const wxSize least = frame->GetMinSize();
+        frame->SetMinSize(opening);
+        frame->SetSize(opening);
         frame->Centre(wxBOTH);
+        if (wxPreviewCanvas* page = preview->GetCanvas()) {
+            auto restored = std::make_shared<bool>(false);
+            page->Bind(wxEVT_PAINT, [frame, least, restored](wxPaintEvent& event) {
+                event.Skip();
+                if (!*restored) {
+                    *restored = true;
+                    frame->CallAfter([frame, least] { frame->SetMinSize(least); });
+                }
+            });
+        }
         frame->Show();
         if (canvas)
             canvas->AddPreview(frame);

@@ -17,13 +17,15 @@
 namespace {
 
 // Settings made before the toolkit started its printing, as a program's member made with its
-// application object is.
+// application object is; a case changes them, and each case starts from those made at load.
+const wxPrintData settingsAsMadeAtLoad;
 wxPrintData settingsMadeAtLoad;
 
 class ChartWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        settingsMadeAtLoad = settingsAsMadeAtLoad;
         frame = new wxFrame(nullptr, wxID_ANY, "chart", wxDefaultPosition, wxSize(400, 300));
         canvas = new TestCanvas(&view, frame);
         frame->Show();

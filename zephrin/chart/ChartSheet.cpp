@@ -54,6 +54,24 @@ int LabelStep(float lineSpacing, int room)
     return 1000;
 }
 
+// The label of a grid line: the whole degrees of its own latitude or longitude, as the position
+// text names them (the meridian at 12.6 E reads 12, at 12.6 W -12).
+int WholeDegrees(double degrees)
+{
+    return static_cast<int>(std::trunc(degrees));
+}
+
+// A meridian's label, its longitude brought into -180..180 (the antimeridian reads 180 on both
+// edges of the world).
+int MeridianLabel(double longitude)
+{
+    if (longitude > 180)
+        longitude -= 360;
+    else if (longitude <= -180)
+        longitude += 360;
+    return WholeDegrees(longitude);
+}
+
 } // namespace
 
 FieldImagePlacement PlaceFieldImage(float scale)
@@ -82,8 +100,7 @@ void DrawFieldImage(CChartPainter& painter, const wxImage* image, float scale)
     painter.DrawImage(image, place.source, place.dest);
 }
 
-void DrawGrid(CChartPainter& painter, const CChartProjection& projection, double docLat, double docLon,
-              int top, int right)
+void DrawGrid(CChartPainter& painter, const CChartProjection& projection, double docLat, int top, int right)
 {
     const float scale = projection.scale;
     const float k = scale / kFieldImageScale;
@@ -105,7 +122,6 @@ void DrawGrid(CChartPainter& painter, const CChartProjection& projection, double
     // Meridians 5 degrees apart, counted from the centre, with their labels across the chart.
     const int n = cw == 0 ? 0 : 20 * (1024 / cw + 2);
     const int step = LabelStep(cw / k, painter.TextExtent("-180").x + painter.TextExtent("0").x);
-    int label = ChartPixel(docLon - n);
     for (int j = -(n / 5); j <= n; ++j) {
         const int x = cw * j;
         const int xs = static_cast<int>(x / k);
@@ -113,15 +129,9 @@ void DrawGrid(CChartPainter& painter, const CChartProjection& projection, double
         const bool inWorld = std::abs(j) <= kMeridiansToEdge;
         if (inWorld)
             painter.DrawLine(xs, std::max(-400, north), xs, std::min(2400, south));
-        if (tx < right) {
-            if (label > 180)
-                label -= 360;
-            else if (label < -180)
-                label += 360;
-            if (inWorld && j % step == 0)
-                painter.DrawText(wxString::Format("%i", label), tx, top + 35);
-        }
-        label += 5;
+        if (tx < right && inWorld && j % step == 0)
+            painter.DrawText(wxString::Format("%i", MeridianLabel(projection.centreLon + 5.0 * j)), tx,
+                             top + 35);
     }
 }
 
@@ -240,7 +250,7 @@ wxPoint DrawChartSheet(CChartPainter& painter, const ChartSheet& sheet)
     if ((sheet.showMosaic || sheet.showBitmap || sheet.showContours) && scale > 0.99)
         DrawFieldImage(painter, sheet.fieldImage, scale);
     if (scale > 0.5)
-        DrawGrid(painter, projection, sheet.docLat, sheet.docLon, top, -left); // the origin is the centre
+        DrawGrid(painter, projection, sheet.docLat, top, -left); // the origin is the centre
 
     painter.SetFont(ChartFont::Normal);
     painter.DrawText(sheet.recordText, -320, top + 15);
@@ -261,12 +271,12 @@ wxPoint DrawChartSheet(CChartPainter& painter, const ChartSheet& sheet)
     // The latitude labels of the parallel through the centre and of one each side of it, at every
     // scale (as the longitude labels, thinned where the parallels lie closer than a line of text);
     // none for a latitude beyond a pole.
-    const int degrees = ChartPixel(sheet.docLat);
     const int step = LabelStep(ParallelY(60, k), painter.TextExtent("0").y + kLatitudeLabelDrop);
     for (int side : {-1, 0, 1}) {
-        const int latitude = degrees - 5 * step * side;
+        // The parallels are counted from the projection's centre, as the grid draws them.
+        const double latitude = projection.centreLat - 5.0 * step * side;
         if (std::abs(latitude) <= 90)
-            painter.DrawText(wxString::Format("%i", latitude), left + 10,
+            painter.DrawText(wxString::Format("%i", WholeDegrees(latitude)), left + 10,
                              ParallelY(60 * step * side, k) + kLatitudeLabelDrop);
     }
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -204,7 +205,7 @@ std::vector<CRecordingPainter::Op> Meridians(const CRecordingPainter& rec)
 TEST(ChartSheet, GridLinesFiveDegreesApartWithLongitudeLabels)
 {
     CRecordingPainter rec;
-    DrawGrid(rec, CChartProjection(5, 0, 0), 0, 0, -480, 200);
+    DrawGrid(rec, CChartProjection(5, 0, 0), 0, -480, 200);
     const auto lines = rec.LinesIn(ChartPens::kGrid);
     // The axis, 37 parallels from pole to pole (-1080..1080 by 60) and 73 meridians, half a turn
     // each side of the centre (j = -36..36).
@@ -236,7 +237,7 @@ TEST(ChartSheet, GridLinesFiveDegreesApartWithLongitudeLabels)
     EXPECT_EQ(rec.FindText("175"), nullptr) << "no meridian beyond the world's edge";
     // At scale 10 the labels are written too; at 60 N a degree is 60 pixels wide.
     CRecordingPainter far;
-    DrawGrid(far, CChartProjection(10, 60, 0), 60.5, 0, -480, 200);
+    DrawGrid(far, CChartProjection(10, 60, 0), 60.5, -480, 200);
     EXPECT_NE(far.FindText("0"), nullptr);
     const auto meridians = Meridians(far);
     ASSERT_EQ(meridians.size(), 73u);
@@ -342,6 +343,82 @@ TEST(ChartSheet, LongitudeLabelsSpanTheWholeChart)
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " scale " << c.scale);
         EXPECT_LT(rightmost, right);
         EXPECT_GE(rightmost, right - spacing - 1);
+    }
+}
+
+namespace {
+
+// The texts of the labels on a row (longitude labels, at the top) or a column (latitude labels,
+// at the left edge), by their place along it.
+std::map<int, wxString> LabelsAlong(const CRecordingPainter& rec, bool row, int at)
+{
+    std::map<int, wxString> labels;
+    for (const auto& text : rec.Of(Kind::Text))
+        if ((row ? text.y1 : text.x1) == at)
+            labels[row ? text.x1 : text.y1] = text.text;
+    return labels;
+}
+
+} // namespace
+
+// Every grid line is labelled with the whole degrees of its own longitude or latitude, as the
+// position text names them: east and west, north and south, with and without a fraction, across
+// the antimeridian and the equator; from scale 1 the chart is centred on the whole degrees of the
+// position, below it on the position itself.
+TEST(ChartSheet, GridLabelsNameTheirOwnLines)
+{
+    struct Case {
+        float scale;
+        double lat, lon;
+        const char* meridians[3]; // west of the centre, through it, east of it
+        const char* parallels[3]; // north of the centre, through it, south of it
+    };
+    const Case cases[] = {
+        {5, 45.9, 12.6, {"7", "12", "17"}, {"50", "45", "40"}},
+        {5, -45.9, -12.6, {"-17", "-12", "-7"}, {"-40", "-45", "-50"}},
+        {5, 30, 12, {"7", "12", "17"}, {"35", "30", "25"}},
+        {5, -30, -12, {"-17", "-12", "-7"}, {"-25", "-30", "-35"}},
+        {5, 2.6, 2.6, {"-3", "2", "7"}, {"7", "2", "-3"}},
+        {5, -2.6, -2.6, {"-7", "-2", "3"}, {"3", "-2", "-7"}},
+        {5, 10.5, 177.6, {"172", "177", "-178"}, {"15", "10", "5"}},
+        {5, 10.5, -177.6, {"178", "-177", "-172"}, {"15", "10", "5"}},
+        {0.75f, 2.6, 2.6, {"-2", "2", "7"}, {"7", "2", "-2"}},
+        {0.75f, -2.6, -2.6, {"-7", "-2", "2"}, {"2", "-2", "-7"}},
+        {0.75f, 40.4, 12.6, {"7", "12", "17"}, {"45", "40", "35"}},
+        {0.75f, 10.5, 177.6, {"172", "177", "-177"}, {"15", "10", "5"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "scale " << c.scale << " at " << c.lat << " " << c.lon);
+        ChartSheet sheet = Sheet(c.scale, c.lat, c.lon);
+        sheet.width = 4000; // room for the labels of the meridians each side of the centre
+        CRecordingPainter rec;
+        DrawChartSheet(rec, sheet);
+        const ChartLayout layout = LayoutChart(sheet.width, sheet.height, false);
+
+        // The meridian through the centre and its neighbours; a label stands 11 right of its line.
+        std::vector<int> xs;
+        for (const auto& line : Meridians(rec))
+            xs.push_back(line.x1);
+        std::sort(xs.begin(), xs.end());
+        const auto centre = std::find(xs.begin(), xs.end(), 0);
+        ASSERT_TRUE(centre != xs.end() && centre != xs.begin() && centre + 1 != xs.end());
+        const std::map<int, wxString> along = LabelsAlong(rec, true, layout.top + 35);
+        const int meridians[3] = {*(centre - 1), 0, *(centre + 1)};
+        for (int i = 0; i < 3; ++i) {
+            const auto label = along.find(meridians[i] + 11);
+            ASSERT_NE(label, along.end()) << "no label on the meridian at " << meridians[i];
+            EXPECT_EQ(label->second, wxString(c.meridians[i])) << "meridian at " << meridians[i];
+        }
+
+        // The latitude labels, each 5 below its parallel, the middle one on the centre's.
+        const std::map<int, wxString> down = LabelsAlong(rec, false, layout.left + 10);
+        ASSERT_EQ(down.size(), 3u);
+        auto label = down.begin();
+        for (int i = 0; i < 3; ++i, ++label) {
+            EXPECT_EQ(label->second, wxString(c.parallels[i])) << "parallel at " << label->first - 5;
+            if (i == 1)
+                EXPECT_EQ(label->first, 5);
+        }
     }
 }
 

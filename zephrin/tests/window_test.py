@@ -1258,7 +1258,38 @@ def case_print(x):
         z.cleanup()
 
 
-CASES = {"print": case_print, "chart": case_chart, "sample": case_sample, "gps_tcp_unreachable": case_gps_tcp_unreachable, "notice_closed": case_notice_closed, "close_last": case_close_last, "close_last_under_box": case_close_last_under_box, "gps_serial_late": case_gps_serial_late,"first_start": case_first_start, "no_ais": case_no_ais, "routing": case_routing, "help": case_help,
+def case_preview_again(x):
+    """Under a window manager, Print Preview opened again after the first preview closed opened at
+    its minimum size (665 x 43, as high as its buttons, no page shown): each opening shows the page."""
+    with runner.WindowManager(x.display):
+        z = Zephrin(x.display, settings={"UTCCHeck": "TRUE"}, env={"TZ": "UTC"})
+        try:
+            z.windows()
+            for opening in (1, 2, 3):
+                z.toolkit_window_opens(runner.PREVIEW_WINDOW_LINES)
+                z.request("menu", str(ID.wxID_PREVIEW), "Print Preview from the menu")
+                wait_for(lambda: runner.top_windows(x.display, "^Tormalin Print Preview$"), 20, "the print preview")
+                shown = runner.top_windows(x.display, "^Tormalin Print Preview$")
+                rect = None
+                if shown:
+                    # Its frame as the window manager shows it, once it stays the same a moment.
+                    def steady():
+                        nonlocal rect
+                        first = runner.outer_rect(x.display, shown[0])
+                        time.sleep(0.3)
+                        rect = runner.outer_rect(x.display, shown[0])
+                        return rect is not None and rect == first and rect[3] > 300
+                    wait_for(steady, 10, "preview %d at its size" % opening)
+                check(rect is not None and rect[3] > 300, "preview %d opens at %s" % (opening, rect))
+                z.request("close", "Tormalin Print Preview", "closing the preview")
+                wait_for(lambda: not runner.top_windows(x.display, "^Tormalin Print Preview$"), 20,
+                         "the preview to close")
+            z.quit()
+        finally:
+            z.cleanup()
+
+
+CASES = {"print": case_print, "preview_again": case_preview_again, "chart": case_chart, "sample": case_sample, "gps_tcp_unreachable": case_gps_tcp_unreachable, "notice_closed": case_notice_closed, "close_last": case_close_last, "close_last_under_box": case_close_last_under_box, "gps_serial_late": case_gps_serial_late,"first_start": case_first_start, "no_ais": case_no_ais, "routing": case_routing, "help": case_help,
          "gps_tcp": case_gps_tcp, "gps_serial": case_gps_serial, "second_start": case_second_start,
          "bad_file": case_bad_file,
          "second_start_while_starting": case_second_start_while_starting,
