@@ -189,6 +189,18 @@ function(nimbra_gui_tests name)
   endforeach()
 endfunction()
 
+# The cases of a GUI test program (FILTER, a --gtest_filter) once more on a small screen, as the
+# test NAME_small_screen:
+#   nimbra_small_screen_tests(nav_gui_tests FILTER CogSog.*:DialogsShown.*)
+function(nimbra_small_screen_tests name)
+  cmake_parse_arguments(ARG "" "FILTER" "" ${ARGN})
+  add_test(NAME ${name}_small_screen
+    COMMAND ${CMAKE_SOURCE_DIR}/kit/testing/xvfb-test.sh $<TARGET_FILE:${name}> --gtest_filter=${ARG_FILTER}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set_tests_properties(${name}_small_screen PROPERTIES TIMEOUT 300 LABELS gui
+                       ENVIRONMENT NIMBRA_TEST_SCREEN=1024x768)
+endfunction()
+
 # Window tests: each case of a script runs the program's test build (PROGRAM, a target that links
 # its test hooks) in a private Xvfb display, as one test named PREFIX_CASE:
 #   /usr/bin/python3 SCRIPT PROGRAM OUTPUT_DIR CASE

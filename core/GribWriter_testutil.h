@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -348,6 +349,26 @@ inline bool WriteGribFile(const std::string& path, const std::vector<std::string
     for (const std::string& r : records)
         ok = ok && std::fwrite(r.data(), 1, r.size(), f) == r.size();
     return std::fclose(f) == 0 && ok;
+}
+
+// Wind (parameters 33 and 34, 5 m/s) and pressure (parameter 2, rising northwards) over the North
+// Atlantic on a 5-degree grid from 2024-03-05 00 UTC, at each of the forecast hours given.
+inline std::vector<std::string> WindAndPressureRecords(std::initializer_list<int> hours)
+{
+    std::vector<std::string> records;
+    for (int p1 : hours)
+        for (int parameter : {33, 34, 2}) {
+            GribRecordSpec record = LatLonSpec(70, -80, 10, 10, 5, [&](double lat, double) {
+                return parameter == 2 ? 101000 + 10 * lat : 5.0;
+            });
+            record.parameter = parameter;
+            record.year = 2024;
+            record.month = 3;
+            record.day = 5;
+            record.p1 = p1;
+            records.push_back(EncodeGribRecord(record));
+        }
+    return records;
 }
 
 // Wind pairs (parameters 33 and 34) 6 hours apart from 2026-03-05 00 UTC on a 0.5-degree grid, with

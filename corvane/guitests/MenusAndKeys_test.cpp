@@ -5,6 +5,7 @@
 #include "corvane/CorvaneIds.h"
 #include "corvane/MyCanvas.h"
 #include "corvane/MyMenuBarFunc.h"
+#include "kit/testing/KeyPresses.h"
 #include "kit/testing/MenuCheck.h"
 
 #include <wx/menu.h>
@@ -62,60 +63,31 @@ TEST_F(TrackerMenusTest, EveryMenuOpensCleanlyIdleAndReceivingWithItsModesOnAndO
     wxDynamicCast(view->GetDocument(), XCorvaneDoc)->receiving = false;
 }
 
-// Every command that reaches the frame, kept there (none runs); every item is enabled, as each is
-// in some state of the tracker.
-class CommandLog : public wxEvtHandler {
-public:
-    CommandLog()
-    {
-        Bind(wxEVT_MENU, [this](wxCommandEvent& event) { ids.push_back(event.GetId()); });
-        Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); });
-    }
-    std::vector<int> ids;
-};
-
 TEST_F(TrackerMenusTest, EachMenuAcceleratorRunsItsCommandOnceWithTheKeyboardOnTheMap)
 {
     frame->Raise();
     frame->canvas->SetFocus();
     ASSERT_TRUE(guitest::RunEventsUntil([&] { return wxWindow::FindFocus() == frame->canvas; }));
     guitest::SyncWithServer();
-    CommandLog log;
+    // Every item enabled, as each is in some state of the tracker.
+    guitest::CommandLog log(true);
     frame->PushEventHandler(&log);
-    const struct {
-        const char* accelerator;
-        int key;
-        int modifiers;
-        int id;
-    } keys[] = {
-        {"Shift-z", 'Z', wxMOD_SHIFT, ID_ZOOM},
-        {"Ctrl-m", 'm', wxMOD_CONTROL, ID_MUTE},
-        {"Ctrl-A", 'a', wxMOD_CONTROL, ID_MUX_A},
-        {"Ctrl-B", 'b', wxMOD_CONTROL, ID_MUX_B},
-        {"Ctrl-C", 'c', wxMOD_CONTROL, ID_MUX_BOTH},
-        {"Ctrl-1", '1', wxMOD_CONTROL, ID_RX_CH1},
-        {"Ctrl-2", '2', wxMOD_CONTROL, ID_RX_CH2},
-        {"Ctrl-3", '3', wxMOD_CONTROL, ID_RX_CH3},
-        {"Ctrl-4", '4', wxMOD_CONTROL, ID_RX_CH4},
-        // The frame's "Shortcuts" pop-up.
-        {"Ctrl-N", 'n', wxMOD_CONTROL, wxID_NEW},
-        {"Ctrl-X", 'x', wxMOD_CONTROL, wxID_OPEN},
-    };
-    wxUIActionSimulator sim;
-    for (const auto& k : keys) {
-        log.ids.clear();
-        sim.Char(k.key, k.modifiers);
-        guitest::SyncWithServer();
-        const bool ran = guitest::RunEventsUntil([&] { return !log.ids.empty(); }, 3000);
-        guitest::SyncWithServer(); // a second run of the same key would be queued by now
-        EXPECT_TRUE(ran && log.ids == std::vector<int>{k.id})
-            << k.accelerator << ": commands " << ::testing::PrintToString(log.ids) << ", expected " << k.id;
-        if (!ran) {
-            sim.Char(WXK_ESCAPE); // closes a menu the key opened instead
-            guitest::SyncWithServer();
-        }
-        EXPECT_EQ(wxWindow::FindFocus(), frame->canvas) << k.accelerator << ": the map kept the keyboard";
-    }
+    guitest::PressEachAccelerator(
+        {
+            {"Shift-z", 'Z', wxMOD_SHIFT, ID_ZOOM},
+            {"Ctrl-m", 'm', wxMOD_CONTROL, ID_MUTE},
+            {"Ctrl-A", 'a', wxMOD_CONTROL, ID_MUX_A},
+            {"Ctrl-B", 'b', wxMOD_CONTROL, ID_MUX_B},
+            {"Ctrl-C", 'c', wxMOD_CONTROL, ID_MUX_BOTH},
+            {"Ctrl-1", '1', wxMOD_CONTROL, ID_RX_CH1},
+            {"Ctrl-2", '2', wxMOD_CONTROL, ID_RX_CH2},
+            {"Ctrl-3", '3', wxMOD_CONTROL, ID_RX_CH3},
+            {"Ctrl-4", '4', wxMOD_CONTROL, ID_RX_CH4},
+            // The frame's "Shortcuts" pop-up.
+            {"Ctrl-N", 'n', wxMOD_CONTROL, wxID_NEW},
+            {"Ctrl-X", 'x', wxMOD_CONTROL, wxID_OPEN},
+        },
+        log, frame->canvas);
     frame->RemoveEventHandler(&log);
 }
 

@@ -4,6 +4,7 @@
 #include "nimbra/MyCanvas.h"
 #include "nimbra/NimbraIds.h"
 #include "nimbra/NimbraMenus.h"
+#include "kit/testing/KeyPresses.h"
 #include "PictureWindow_testutil.h"
 
 #include <wx/menu.h>
@@ -14,18 +15,6 @@
 #include <vector>
 
 namespace {
-
-// Every command that reaches the window, kept there (none runs: Open and Print would show their
-// dialogs); every item is enabled, as the commands are in some state of the picture.
-class CommandLog : public wxEvtHandler {
-public:
-    CommandLog()
-    {
-        Bind(wxEVT_MENU, [this](wxCommandEvent& event) { ids.push_back(event.GetId()); });
-        Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); });
-    }
-    std::vector<int> ids;
-};
 
 struct PictureKeysTest : PictureWindowTest {
     void SetUp() override
@@ -58,47 +47,30 @@ struct PictureKeysTest : PictureWindowTest {
 
     void EachMenuAcceleratorRunsItsCommandOnce(const wxWindow* keeper)
     {
-        const struct {
-            const char* accelerator;
-            int key;
-            int modifiers;
-            int id;
-        } keys[] = {
-            {"Ctrl-O", 'o', wxMOD_CONTROL, wxID_OPEN},
-            {"Ctrl-f4", WXK_F4, wxMOD_CONTROL, ID_FILE_CLOSE_PICTURE},
-            {"Ctrl-P", 'p', wxMOD_CONTROL, wxID_PRINT},
-            {"Ctrl-C", 'c', wxMOD_CONTROL, wxID_COPY},
-            {"Ctrl-z", 'z', wxMOD_CONTROL, ID_EDIT_UNDO},
-            {"Shift-U", 'U', wxMOD_SHIFT, ID_OUTLINE_UP},
-            {"Shift-D", 'D', wxMOD_SHIFT, ID_OUTLINE_DOWN},
-            {"Alt-l", 'l', wxMOD_ALT, ID_OUTLINE_LEFT},
-            {"Alt-r", 'r', wxMOD_ALT, ID_OUTLINE_RIGHT},
-            {"Shift-H", 'H', wxMOD_SHIFT, ID_CHANNEL_HISTEQ},
-            {"Shift-S", 'S', wxMOD_SHIFT, ID_CHANNEL_SWAP},
-            {"Shift-O", 'O', wxMOD_SHIFT, ID_CHANNEL_RESET_ORIGINAL},
-            {"Shift-G", 'G', wxMOD_SHIFT, ID_CHANNEL_GRIB_OVERLAY},
-        };
-        wxUIActionSimulator sim;
-        for (const auto& k : keys) {
-            log.ids.clear();
-            sim.Char(k.key, k.modifiers);
-            guitest::SyncWithServer();
-            const bool ran = guitest::RunEventsUntil([&] { return !log.ids.empty(); }, 3000);
-            guitest::SyncWithServer(); // a second run of the same key would be queued by now
-            EXPECT_TRUE(ran && log.ids == std::vector<int>{k.id})
-                << k.accelerator << ": commands " << ::testing::PrintToString(log.ids) << ", expected "
-                << k.id;
-            if (!ran) {
-                sim.Char(WXK_ESCAPE); // closes a menu the key opened instead
-                guitest::SyncWithServer();
-            }
-            EXPECT_EQ(wxWindow::FindFocus(), keeper) << k.accelerator << ": the keyboard stayed where it was";
-        }
+        guitest::PressEachAccelerator(
+            {
+                {"Ctrl-O", 'o', wxMOD_CONTROL, wxID_OPEN},
+                {"Ctrl-f4", WXK_F4, wxMOD_CONTROL, ID_FILE_CLOSE_PICTURE},
+                {"Ctrl-P", 'p', wxMOD_CONTROL, wxID_PRINT},
+                {"Ctrl-C", 'c', wxMOD_CONTROL, wxID_COPY},
+                {"Ctrl-z", 'z', wxMOD_CONTROL, ID_EDIT_UNDO},
+                {"Shift-U", 'U', wxMOD_SHIFT, ID_OUTLINE_UP},
+                {"Shift-D", 'D', wxMOD_SHIFT, ID_OUTLINE_DOWN},
+                {"Alt-l", 'l', wxMOD_ALT, ID_OUTLINE_LEFT},
+                {"Alt-r", 'r', wxMOD_ALT, ID_OUTLINE_RIGHT},
+                {"Shift-H", 'H', wxMOD_SHIFT, ID_CHANNEL_HISTEQ},
+                {"Shift-S", 'S', wxMOD_SHIFT, ID_CHANNEL_SWAP},
+                {"Shift-O", 'O', wxMOD_SHIFT, ID_CHANNEL_RESET_ORIGINAL},
+                {"Shift-G", 'G', wxMOD_SHIFT, ID_CHANNEL_GRIB_OVERLAY},
+            },
+            log, keeper);
     }
 
     xnimbraDoc* doc = nullptr;
     wxFrame* frame = nullptr;
-    CommandLog log;
+    // Every item enabled, as the commands are in some state of the picture; none runs (Open and
+    // Print would show their dialogs).
+    guitest::CommandLog log{true};
 };
 
 TEST_F(PictureKeysTest, EachMenuAcceleratorRunsItsCommandOnceWithTheKeyboardOnThePicture)

@@ -17,6 +17,7 @@
 #include "platform/testing/MessageRecorder.h"
 #include "platform/Settings.h"
 #include "platform/TestChild.h"
+#include "PictureWindow_testutil.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -34,55 +35,17 @@
 
 namespace {
 
-struct PaletteToolsTest : PictureFolder {
-    ScopedSettingsStore store{NIMBRA_SETTINGS};
-    MessageRecorder messages;
-    NimbraServices services;
-    NimbraServices* before = nullptr;
-    std::unique_ptr<wxDocManager> manager;
-    xnimbraFrame* mainFrame = nullptr;
-
-    void SetUp() override
+struct PaletteToolsTest : ToolBoxWindowTest {
+    PaletteToolsTest() : ToolBoxWindowTest(1201) {}
+    // Picture windows with the program's menu bar, so that its accelerators work.
+    wxDocChildFrame* MakeWindow(wxDocument* doc, wxView* view) override
     {
-        PictureFolder::SetUp();
-        services.workingFolder = root.string() + "/"; // no route.txt: an empty track
-        services.pictureFolder = services.workingFolder;
-        manager = std::make_unique<wxDocManager>();
-        new wxDocTemplate(manager.get(), "Nimbra Files", "*.dib;*.DIB", "", "dib", "Nimbra Doc",
-                          "Nimbra View", CLASSINFO(xnimbraDoc), CLASSINFO(xnimbraView), wxTEMPLATE_VISIBLE);
-        mainFrame = new xnimbraFrame(manager.get(), nullptr, NIMBRA_MAIN_TITLE, wxPoint(0, 18),
-                                     wxSize(700, 80), 0x1E00);
-        services.mainFrame = mainFrame;
-        // Picture windows with the program's menu bar, so that its accelerators work.
-        services.createChildFrame = [this](wxDocument* doc, wxView* view) {
-            auto* frame = new MyChildFrame(doc, view, mainFrame, "Child Frame", wxPoint(0, 99),
-                                           wxSize(800, 600), wxDEFAULT_FRAME_STYLE);
-            frame->SetMenuBar(MyMenuBarFunc());
-            return frame;
-        };
-        before = InstallServices(&services);
-        RecreateToolBox(*wxTheApp, mainFrame);
-    }
-    void TearDown() override
-    {
-        manager->CloseDocuments(true);
-        guitest::FlushEvents();
-        mainFrame->Destroy();
-        guitest::FlushEvents();
-        manager.reset();
-        InstallServices(before);
-        guitest::FlushEvents();
-        PictureFolder::TearDown();
+        auto* frame = new MyChildFrame(doc, view, mainFrame, "Child Frame", wxPoint(0, 99), wxSize(800, 600),
+                                       wxDEFAULT_FRAME_STYLE);
+        frame->SetMenuBar(MyMenuBarFunc());
+        return frame;
     }
 
-    xnimbraDoc* Open(const std::string& name)
-    {
-        PassPictureLayout layout;
-        layout.rows = 1201;
-        auto* doc = wxDynamicCast(manager->CreateDocument(Write(name, layout), wxDOC_SILENT), xnimbraDoc);
-        guitest::FlushEvents();
-        return doc;
-    }
     static xnimbraView* View(xnimbraDoc* doc) { return wxDynamicCast(doc->GetFirstView(), xnimbraView); }
 
     // A menu command as the picture window's menu gives it.

@@ -16,6 +16,7 @@
 #include "platform/Messages.h"
 #include "platform/testing/MessageRecorder.h"
 #include "platform/Settings.h"
+#include "PictureWindow_testutil.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -31,51 +32,13 @@
 
 namespace {
 
-struct PictureWindowSwitchesTest : PictureFolder {
-    ScopedSettingsStore store{NIMBRA_SETTINGS};
-    MessageRecorder messages;
-    NimbraServices services;
-    NimbraServices* before = nullptr;
-    std::unique_ptr<wxDocManager> manager;
-    xnimbraFrame* mainFrame = nullptr;
-
-    void SetUp() override
+struct PictureWindowSwitchesTest : ToolBoxWindowTest {
+    PictureWindowSwitchesTest() : ToolBoxWindowTest(601) {}
+    wxDocChildFrame* MakeWindow(wxDocument* doc, wxView* view) override
     {
-        PictureFolder::SetUp();
-        services.workingFolder = root.string() + "/";
-        services.pictureFolder = services.workingFolder;
-        manager = std::make_unique<wxDocManager>();
-        new wxDocTemplate(manager.get(), "Nimbra Files", "*.dib;*.DIB", "", "dib", "Nimbra Doc",
-                          "Nimbra View", CLASSINFO(xnimbraDoc), CLASSINFO(xnimbraView), wxTEMPLATE_VISIBLE);
-        mainFrame = new xnimbraFrame(manager.get(), nullptr, NIMBRA_MAIN_TITLE, wxPoint(0, 18),
-                                     wxSize(700, 80), 0x1E00);
-        services.mainFrame = mainFrame;
-        services.createChildFrame = [this](wxDocument* doc, wxView* view) {
-            return MakePictureWindow(doc, view, mainFrame, manager.get());
-        };
-        before = InstallServices(&services);
-        RecreateToolBox(*wxTheApp, mainFrame);
-    }
-    void TearDown() override
-    {
-        manager->CloseDocuments(true);
-        guitest::FlushEvents();
-        mainFrame->Destroy();
-        guitest::FlushEvents();
-        manager.reset();
-        InstallServices(before);
-        guitest::FlushEvents();
-        PictureFolder::TearDown();
+        return MakePictureWindow(doc, view, mainFrame, manager.get());
     }
 
-    xnimbraDoc* Open(const std::string& name)
-    {
-        PassPictureLayout layout;
-        layout.rows = 601;
-        auto* doc = wxDynamicCast(manager->CreateDocument(Write(name, layout), wxDOC_SILENT), xnimbraDoc);
-        guitest::FlushEvents();
-        return doc;
-    }
     static wxFrame* Window(wxDocument* doc)
     {
         return wxDynamicCast(doc->GetFirstView()->GetFrame(), wxFrame);

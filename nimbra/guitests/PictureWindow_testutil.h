@@ -3,6 +3,7 @@
 // the tool windows, the settings in a temporary store and every message recorded.
 #include "kit/testing/GuiTest.h"
 #include "nimbra/NimbraServices.h"
+#include "nimbra/ToolBox.h"
 #include "nimbra/picture/PassPicture_testutil.h"
 #include "nimbra/xnimbraDoc.h"
 #include "nimbra/xnimbraFrame.h"
@@ -12,9 +13,11 @@
 #include "platform/Settings.h"
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/docview.h>
 
 #include <memory>
+#include <string>
 
 struct PictureWindowTest : PictureFolder {
     ScopedSettingsStore store{NIMBRA_SETTINGS};
@@ -66,5 +69,56 @@ struct PictureWindowTest : PictureFolder {
         wxUpdateUIEvent event(id);
         ViewOf(doc)->childFrame->ProcessWindowEvent(event);
         return {event.GetSetChecked() && event.GetChecked(), !event.GetSetEnabled() || event.GetEnabled()};
+    }
+};
+
+// The hidden main frame with the tool box as the program makes them (no route.txt: an empty
+// track), and picture windows of pictures with the given rows, made by MakeWindow.
+struct ToolBoxWindowTest : PictureFolder {
+    explicit ToolBoxWindowTest(int pictureRows) : rows(pictureRows) {}
+    virtual wxDocChildFrame* MakeWindow(wxDocument* doc, wxView* view) = 0;
+
+    ScopedSettingsStore store{NIMBRA_SETTINGS};
+    MessageRecorder messages;
+    NimbraServices services;
+    NimbraServices* before = nullptr;
+    std::unique_ptr<wxDocManager> manager;
+    xnimbraFrame* mainFrame = nullptr;
+    const int rows;
+
+    void SetUp() override
+    {
+        PictureFolder::SetUp();
+        services.workingFolder = root.string() + "/";
+        services.pictureFolder = services.workingFolder;
+        manager = std::make_unique<wxDocManager>();
+        new wxDocTemplate(manager.get(), "Nimbra Files", "*.dib;*.DIB", "", "dib", "Nimbra Doc",
+                          "Nimbra View", CLASSINFO(xnimbraDoc), CLASSINFO(xnimbraView), wxTEMPLATE_VISIBLE);
+        mainFrame = new xnimbraFrame(manager.get(), nullptr, NIMBRA_MAIN_TITLE, wxPoint(0, 18),
+                                     wxSize(700, 80), 0x1E00);
+        services.mainFrame = mainFrame;
+        services.createChildFrame = [this](wxDocument* doc, wxView* view) { return MakeWindow(doc, view); };
+        before = InstallServices(&services);
+        RecreateToolBox(*wxTheApp, mainFrame);
+    }
+    void TearDown() override
+    {
+        manager->CloseDocuments(true);
+        guitest::FlushEvents();
+        mainFrame->Destroy();
+        guitest::FlushEvents();
+        manager.reset();
+        InstallServices(before);
+        guitest::FlushEvents();
+        PictureFolder::TearDown();
+    }
+
+    xnimbraDoc* Open(const std::string& name)
+    {
+        PassPictureLayout layout;
+        layout.rows = rows;
+        auto* doc = wxDynamicCast(manager->CreateDocument(Write(name, layout), wxDOC_SILENT), xnimbraDoc);
+        guitest::FlushEvents();
+        return doc;
     }
 };

@@ -2,6 +2,7 @@
 // each toolbar in order with their pictures, kinds and help, and the GRIB record combo box.
 #include "kit/WindowFit.h"
 #include "kit/testing/GuiTest.h"
+#include "kit/testing/OverflowMenu.h"
 #include "kit/testing/KeptPicture.h"
 #include "kit/testing/PictureChecksum.h"
 #include "kit/testing/ShownControls.h"
@@ -302,17 +303,7 @@ TEST_F(ToolbarTest, ToolsInTheOverflowMenuCarryTheirNames)
         SCOPED_TRACE(wxString::Format("%d pixels wide", width));
         frame->SetSize(wxRect(0, 0, width, 400));
         guitest::SyncWithServer();
-        std::vector<int> hidden;
-        EXPECT_TRUE(guitest::RunEventsUntil([&] {
-            hidden = testhooks::ToolsInOverflow(frame);
-            return width > 500 || hidden.size() > 10;
-        }));
-        ASSERT_EQ(std::count(hidden.begin(), hidden.end(), -1), 0) << "no toolbar widget";
-        for (int position : hidden) {
-            const wxToolBarToolBase* tool = bar->GetToolByPos(position);
-            ASSERT_NE(tool, nullptr) << position;
-            if (tool->IsControl())
-                continue; // the record chooser is left out of the menu
+        for (const auto& [position, tool] : guitest::ToolsInOverflowMenu(frame, width > 500 ? 0 : 11)) {
             const wxString text = testhooks::OverflowMenuText(frame, position);
             EXPECT_FALSE(text.empty()) << "tool " << tool->GetId() << " at " << position;
             EXPECT_EQ(text, tool->GetLabel()) << "tool " << tool->GetId() << " at " << position;

@@ -12,6 +12,7 @@
 #include "platform/Settings.h"
 #include "platform/TimeZone_testutil.h"
 #include "platform/testing/MessageRecorder.h"
+#include "zephrin/guitests/ChartMainFrame_testutil.h"
 #include "zephrin/MyCanvas.h"
 #include "zephrin/WXZephrinApp.h"
 #include "zephrin/WXZephrinChildFrame.h"
@@ -46,27 +47,6 @@
 #include <vector>
 
 namespace {
-
-// Wind and pressure at three times over the North Atlantic, as the shipped sample holds them.
-std::vector<std::string> SampleRecords()
-{
-    std::vector<std::string> records;
-    for (int hours : {0, 6, 12}) {
-        for (int parameter : {33, 34, 2}) {
-            gribtest::GribRecordSpec record =
-                gribtest::LatLonSpec(70, -80, 10, 10, 5, [&](double lat, double) {
-                    return parameter == 2 ? 101000 + 10 * lat : 5.0;
-                });
-            record.parameter = parameter;
-            record.year = 2024;
-            record.month = 3;
-            record.day = 5;
-            record.p1 = hours;
-            records.push_back(gribtest::EncodeGribRecord(record));
-        }
-    }
-    return records;
-}
 
 // Answers the next file dialog with a path, as a person choosing that file and OK does.
 class FileDialogAnswer : public wxModalDialogHook {
@@ -123,18 +103,12 @@ protected:
         ASSERT_TRUE(text.IsOpened() && text.Write("Passage notes: leave Horta on Monday.\n"));
         text.Close();
         sample = folder + "/sample.grb";
-        ASSERT_TRUE(gribtest::WriteGribFile(std::string(sample.utf8_str()), SampleRecords()));
+        // Three times, as the shipped sample holds them.
+        ASSERT_TRUE(gribtest::WriteGribFile(std::string(sample.utf8_str()),
+                                            gribtest::WindAndPressureRecords({0, 6, 12})));
 
-        new wxDocTemplate(&manager, "Grib Files", "*.GRB; *.BZ2", "", "", "grb;bz2", "Grib file",
-                          CLASSINFO(WXZephrinDoc), CLASSINFO(WXZephrinView), wxTEMPLATE_VISIBLE);
-        mainFrame = new WXZephrinFrame(&manager, nullptr, ZEPHRIN_MAIN_TITLE, wxPoint(0, 18), wxSize(860, 80),
-                                       wxDEFAULT_FRAME_STYLE);
-        mainFrame->ticker->Stop();
-        services.mainFrame = mainFrame;
+        mainFrame = MakeChartMainFrame(manager, services);
         services.workingFolder = folder + "/";
-        services.createChildFrame = [this](wxDocument* chartDoc, wxView* chartView) {
-            return MakeChartWindow(chartDoc, chartView, mainFrame, &manager, true);
-        };
         before = InstallServices(&services);
         // The recent list of an earlier session.
         manager.AddFileToHistory(sample);

@@ -4,6 +4,7 @@
 // narrow window are offered in the overflow menu by name.
 #include "kit/Report.h"
 #include "kit/testing/GuiTest.h"
+#include "kit/testing/OverflowMenu.h"
 #include "kit/testing/ModalRun.h"
 #include "kit/testing/ShownControls.h"
 #include "platform/Time.h"
@@ -144,21 +145,11 @@ TEST(DialogsShown, ToolsInTheOverflowMenuCarryTheirNames)
                                           layout == ToolbarLayout::MainFrame ? "main frame" : "chart window",
                                           width));
             auto* frame = new wxFrame(nullptr, wxID_ANY, "chart", wxPoint(0, 0), wxSize(width, 400));
-            wxToolBar* bar = MyToolBarFunc(frame, layout, true);
+            MyToolBarFunc(frame, layout, true);
             frame->Show();
             guitest::SyncWithServer();
-            std::vector<int> hidden;
             // At 500 pixels the toolbar cannot hold its tools; at 1024 it may, with the desktop's fonts.
-            EXPECT_TRUE(guitest::RunEventsUntil([&] {
-                hidden = testhooks::ToolsInOverflow(frame);
-                return width > 500 || !hidden.empty();
-            }));
-            ASSERT_EQ(std::count(hidden.begin(), hidden.end(), -1), 0) << "no toolbar widget";
-            for (int position : hidden) {
-                const wxToolBarToolBase* tool = bar->GetToolByPos(position);
-                ASSERT_NE(tool, nullptr) << position;
-                if (tool->IsControl())
-                    continue; // the record chooser is left out of the menu
+            for (const auto& [position, tool] : guitest::ToolsInOverflowMenu(frame, width > 500 ? 0 : 1)) {
                 EXPECT_EQ(testhooks::OverflowMenuText(frame, position), tool->GetShortHelp())
                     << "tool " << tool->GetId() << " at " << position;
             }

@@ -8,6 +8,7 @@
 #include "platform/TestChild.h"
 #include "kit/Ticker.h"
 #include "platform/testing/MessageRecorder.h"
+#include "zephrin/guitests/ChartMainFrame_testutil.h"
 #include "zephrin/WXZephrinApp.h"
 #include "zephrin/WXZephrinChildFrame.h"
 #include "zephrin/WXZephrinDoc.h"
@@ -25,26 +26,6 @@
 
 namespace {
 
-// Wind and pressure at two times.
-std::vector<std::string> ForecastRecords()
-{
-    std::vector<std::string> records;
-    for (int hours : {0, 6})
-        for (int parameter : {33, 34, 2}) {
-            gribtest::GribRecordSpec record =
-                gribtest::LatLonSpec(70, -80, 10, 10, 5, [&](double lat, double) {
-                    return parameter == 2 ? 101000 + 10 * lat : 5.0;
-                });
-            record.parameter = parameter;
-            record.year = 2024;
-            record.month = 3;
-            record.day = 5;
-            record.p1 = hours;
-            records.push_back(gribtest::EncodeGribRecord(record));
-        }
-    return records;
-}
-
 class ChartEveryMenu : public ::testing::Test {
 protected:
     void SetUp() override
@@ -55,17 +36,10 @@ protected:
         store->Write("LAT", 40);
         store->Write("LON", -35);
         forecast = folder + "/forecast.grb";
-        ASSERT_TRUE(gribtest::WriteGribFile(std::string(forecast.utf8_str()), ForecastRecords()));
-        new wxDocTemplate(&manager, "Grib Files", "*.GRB; *.BZ2", "", "", "grb;bz2", "Grib file",
-                          CLASSINFO(WXZephrinDoc), CLASSINFO(WXZephrinView), wxTEMPLATE_VISIBLE);
-        mainFrame = new WXZephrinFrame(&manager, nullptr, ZEPHRIN_MAIN_TITLE, wxPoint(0, 18), wxSize(860, 80),
-                                       wxDEFAULT_FRAME_STYLE);
-        mainFrame->ticker->Stop();
-        services.mainFrame = mainFrame;
+        ASSERT_TRUE(gribtest::WriteGribFile(std::string(forecast.utf8_str()),
+                                            gribtest::WindAndPressureRecords({0, 6})));
+        mainFrame = MakeChartMainFrame(manager, services);
         services.workingFolder = folder + "/";
-        services.createChildFrame = [this](wxDocument* chartDoc, wxView* chartView) {
-            return MakeChartWindow(chartDoc, chartView, mainFrame, &manager, true);
-        };
         before = InstallServices(&services);
     }
     void TearDown() override

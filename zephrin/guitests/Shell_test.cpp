@@ -3,10 +3,12 @@
 #include "kit/Ticker.h"
 #include "kit/WindowFit.h"
 #include "kit/testing/GuiTest.h"
+#include "kit/testing/KeyPresses.h"
 #include "kit/testing/MenuCheck.h"
 #include "platform/Messages.h"
 #include "platform/testing/MessageRecorder.h"
 #include "platform/Settings.h"
+#include "zephrin/guitests/ChartMainFrame_testutil.h"
 #include "zephrin/MyCanvas.h"
 #include "zephrin/MyMenuBarFunc.h"
 #include "zephrin/MyToolBarFunc.h"
@@ -339,29 +341,13 @@ TEST_F(CanvasTest, WithoutViewNothingPaintsOrReacts)
     EXPECT_EQ(Field(1), "Ready");
 }
 
-// Every command that reaches a window, kept there (none runs: Open, Print and Speed and Course
-// would show their dialogs).
-class CommandLog : public wxEvtHandler {
-public:
-    CommandLog() { Bind(wxEVT_MENU, [this](wxCommandEvent& event) { ids.push_back(event.GetId()); }); }
-    std::vector<int> ids;
-};
-
 // A chart window as the program makes it (its menu bar, toolbar, status bar and canvas) on a
 // chart view of a document manager, with the keyboard on the chart.
 class ChartWindowKeys : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        new wxDocTemplate(&manager, "Grib Files", "*.GRB; *.BZ2", "", "", "grb;bz2", "Grib file",
-                          CLASSINFO(WXZephrinDoc), CLASSINFO(WXZephrinView), wxTEMPLATE_VISIBLE);
-        mainFrame = new WXZephrinFrame(&manager, nullptr, ZEPHRIN_MAIN_TITLE, wxPoint(0, 18), wxSize(860, 80),
-                                       wxDEFAULT_FRAME_STYLE);
-        mainFrame->ticker->Stop();
-        services.mainFrame = mainFrame;
-        services.createChildFrame = [this](wxDocument* chartDoc, wxView* chartView) {
-            return MakeChartWindow(chartDoc, chartView, mainFrame, &manager, true);
-        };
+        mainFrame = MakeChartMainFrame(manager, services);
         before = InstallServices(&services);
         doc = wxDynamicCast(manager.CreateDocument("", wxDOC_NEW), WXZephrinDoc);
         ASSERT_NE(doc, nullptr);
@@ -406,7 +392,8 @@ protected:
     WXZephrinDoc* doc = nullptr;
     WXZephrinView* view = nullptr;
     wxFrame* frame = nullptr;
-    CommandLog log;
+    // None runs: Open, Print and Speed and Course would show their dialogs.
+    guitest::CommandLog log{false};
 };
 
 // Real key presses: each of the twelve accelerators the menus name runs its command once, and the
@@ -414,12 +401,7 @@ protected:
 // their letter first, and the chart's input method would swallow the Shift letters.
 void ChartWindowKeys::EachMenuAcceleratorRunsItsCommandOnce(const wxWindow* keeper, bool shiftLetters)
 {
-    const struct {
-        const char* accelerator;
-        int key;
-        int modifiers;
-        int id;
-    } keys[] = {
+    const std::vector<guitest::AcceleratorKey> keys = {
         {"Ctrl-N", 'n', wxMOD_CONTROL, wxID_NEW},
         {"Ctrl-O", 'o', wxMOD_CONTROL, ID_OPENGRIB},
         {"Ctrl-P", 'p', wxMOD_CONTROL, wxID_PRINT},
@@ -433,23 +415,11 @@ void ChartWindowKeys::EachMenuAcceleratorRunsItsCommandOnce(const wxWindow* keep
         {"Shift-I", 'I', wxMOD_SHIFT, ID_ZOOMIN},
         {"Shift-O", 'O', wxMOD_SHIFT, ID_ZOOMOUT},
     };
-    wxUIActionSimulator sim;
-    for (const auto& k : keys) {
-        if (k.modifiers == wxMOD_SHIFT && !shiftLetters)
-            continue;
-        log.ids.clear();
-        sim.Char(k.key, k.modifiers);
-        guitest::SyncWithServer();
-        const bool ran = guitest::RunEventsUntil([&] { return !log.ids.empty(); }, 3000);
-        guitest::SyncWithServer(); // a second run of the same key would be queued by now
-        EXPECT_TRUE(ran && log.ids == std::vector<int>{k.id})
-            << k.accelerator << ": commands " << ::testing::PrintToString(log.ids) << ", expected " << k.id;
-        if (!ran) {
-            sim.Char(WXK_ESCAPE); // closes a menu the key opened instead
-            guitest::SyncWithServer();
-        }
-        EXPECT_EQ(wxWindow::FindFocus(), keeper) << k.accelerator << ": the keyboard stayed where it was";
-    }
+    std::vector<guitest::AcceleratorKey> pressed;
+    for (const auto& k : keys)
+        if (k.modifiers != wxMOD_SHIFT || shiftLetters)
+            pressed.push_back(k);
+    guitest::PressEachAccelerator(pressed, log, keeper);
 }
 
 TEST_F(ChartWindowKeys, EachMenuAcceleratorRunsItsCommandOnceWithTheKeyboardOnTheChart)
@@ -514,16 +484,8 @@ TEST(ChartRecentFiles, AnOpenedFileIsListedAtOnceInEveryChartWindow)
     ScopedSettingsStore store{ZEPHRIN_SETTINGS};
     MessageRecorder messages;
     wxDocManager manager;
-    new wxDocTemplate(&manager, "Grib Files", "*.GRB; *.BZ2", "", "", "grb;bz2", "Grib file",
-                      CLASSINFO(WXZephrinDoc), CLASSINFO(WXZephrinView), wxTEMPLATE_VISIBLE);
-    auto* mainFrame = new WXZephrinFrame(&manager, nullptr, ZEPHRIN_MAIN_TITLE, wxPoint(0, 18),
-                                         wxSize(860, 80), wxDEFAULT_FRAME_STYLE);
-    mainFrame->ticker->Stop();
     ZephrinServices services;
-    services.mainFrame = mainFrame;
-    services.createChildFrame = [&](wxDocument* chartDoc, wxView* chartView) {
-        return MakeChartWindow(chartDoc, chartView, mainFrame, &manager, true);
-    };
+    auto* mainFrame = MakeChartMainFrame(manager, services);
     ZephrinServices* before = InstallServices(&services);
 
     auto* first = wxDynamicCast(manager.CreateDocument("", wxDOC_NEW), WXZephrinDoc);
