@@ -100,7 +100,11 @@ TEST(DialogLayout, AFieldIsSizedToWhatItShowsAtEachOpening)
         EXPECT_EQ(dialog->GetSize().x, longWidth) << "resized by a text given while open";
         Close(dialog);
 
-        EXPECT_EQ(OpenOn(dialog, "a.grb"), shortWidth) << "kept the width of a text shown before";
+        OpenOn(dialog, "a.grb");
+        // The size the window system reports last: a size it reports late from the wider opening
+        // stands until the newer one comes.
+        EXPECT_TRUE(guitest::RunEventsUntil([&] { return dialog->GetSize().x == shortWidth; }))
+            << "kept the width of a text shown before: " << dialog->GetSize().x << ", not " << shortWidth;
         Close(dialog);
         dialog->Destroy();
         guitest::FlushEvents();
