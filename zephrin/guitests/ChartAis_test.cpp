@@ -74,18 +74,23 @@ protected:
         view.ProcessEvent(event);
     }
     static bool PortOpen(WXZephrinView& view) { return Inside(view).live.ais.serialPort->IsOpen(); }
-    // The view's ticks (a few milliseconds apart, standing in for the frame's timer, which is not
-    // running here) until done, for ten seconds at most: a server is reached on the link's own
-    // thread and a port by the kernel, neither of which the view can be woken by.
-    static bool TickUntil(WXZephrinView& view, const std::function<bool()>& done)
+    // Ticks a few milliseconds apart, standing in for the frame's timer, which is not running here,
+    // until done, for ten seconds at most: a server is reached on the link's own thread and a port
+    // by the kernel, neither of which a tick can be woken by.
+    static bool PollUntil(const std::function<void()>& tick, const std::function<bool()>& done)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (!done() && std::chrono::steady_clock::now() < deadline) {
-            view.LiveTick();
+            tick();
             if (!done())
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         return done();
+    }
+    // The view's ticks until done.
+    static bool TickUntil(WXZephrinView& view, const std::function<bool()>& done)
+    {
+        return PollUntil([&view] { view.LiveTick(); }, done);
     }
     std::vector<wxString> Said() const
     {
@@ -296,19 +301,16 @@ protected:
         view = MakeView();
         manager.ActivateView(view.get(), true);
     }
-    // The frame's ticks (a few milliseconds apart, standing in for its timer) until done, for ten
-    // seconds at most.
+    // The frame's ticks until done.
     bool TickUntil(const std::function<bool()>& done)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done() && std::chrono::steady_clock::now() < deadline) {
-            wxUpdateUIEvent tick(ID_TICK_FRAME);
-            tick.SetEventObject(frame);
-            frame->GetEventHandler()->ProcessEvent(tick);
-            if (!done())
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return done();
+        return PollUntil(
+            [this] {
+                wxUpdateUIEvent tick(ID_TICK_FRAME);
+                tick.SetEventObject(frame);
+                frame->GetEventHandler()->ProcessEvent(tick);
+            },
+            done);
     }
     int Ships() const
     {

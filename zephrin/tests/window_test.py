@@ -1272,13 +1272,14 @@ def case_preview_again(x):
                 shown = runner.top_windows(x.display, "^Tormalin Print Preview$")
                 rect = None
                 if shown:
-                    # Its frame as the window manager shows it, once it stays the same a moment.
+                    # Its frame as the window manager shows it, once six readings in a row agree.
+                    readings = []
                     def steady():
                         nonlocal rect
-                        first = runner.outer_rect(x.display, shown[0])
-                        time.sleep(0.3)
                         rect = runner.outer_rect(x.display, shown[0])
-                        return rect is not None and rect == first and rect[3] > 300
+                        readings[:] = (readings + [rect])[-6:]
+                        return len(readings) == 6 and readings.count(rect) == 6 and \
+                            rect is not None and rect[3] > 300
                     wait_for(steady, 10, "preview %d at its size" % opening)
                 check(rect is not None and rect[3] > 300, "preview %d opens at %s" % (opening, rect))
                 z.request("close", "Tormalin Print Preview", "closing the preview")
