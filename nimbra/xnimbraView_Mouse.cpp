@@ -112,18 +112,14 @@ void xnimbraView::SetStatusBar()
         return;
     const ReadoutTexts& t = doc->readout;
     const CPictureModel& model = doc->model;
-    const wxString range = model.HasPlace() ? RangeAzimuthText(model.referenceLat, model.referenceLon,
-                                                               cursorLat, cursorLon, Units())
-                                            : wxString();
     wxStatusBar* bar = childFrame ? childFrame->GetStatusBar() : nullptr;
     if (!bar || bar->GetFieldsCount() < 11)
         return;
     const wxString* fields[] = {
-        &model.leftChannelName, &model.rightChannelName, &t.xText,         &t.yText,    &t.valueText,
-        &t.temperatureText,     &t.latitudeText,         &t.longitudeText, &t.depthText};
-    for (int i = 0; i < 9; ++i)
+        &model.leftChannelName, &model.rightChannelName, &t.xText,         &t.yText,     &t.valueText,
+        &t.temperatureText,     &t.latitudeText,         &t.longitudeText, &t.depthText, &t.rangeText};
+    for (int i = 0; i < 10; ++i)
         bar->SetStatusText(*fields[i], i + 1);
-    bar->SetStatusText(range, 10);
 }
 
 void xnimbraView::DrawMagnifiers(int column, int row)

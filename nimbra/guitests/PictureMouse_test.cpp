@@ -128,13 +128,16 @@ TEST_F(PictureMouseTest, SimulatedPointerFillsTheStatusBar)
     EXPECT_EQ(Field(9), "0 m");
     EXPECT_EQ(Field(10), RangeAzimuthText(55.5, 10.25, lat, lon, "NAUTICAL"));
 
-    // Units from the settings at every move; a pixel on the telemetry wedges reads OFF but keeps
-    // the range of the last position.
+    // Units from the settings at every move; a pixel on the telemetry wedges has no position, and
+    // so no range either.
     store->Write("Units", "METRIC");
     sim.MouseMove(Screen(wxPoint(10, 200)));
     ASSERT_TRUE(guitest::RunEventsUntil([&] { return Field(3) == "X=19"; })) << Field(3);
     EXPECT_EQ(Field(7), "OFF");
     EXPECT_EQ(Field(9), "OFF");
+    EXPECT_EQ(Field(10), "OFF");
+    sim.MouseMove(Screen(device));
+    ASSERT_TRUE(guitest::RunEventsUntil([&] { return Field(3) == "X=599"; })) << Field(3);
     EXPECT_EQ(Field(10), RangeAzimuthText(55.5, 10.25, lat, lon, "METRIC"));
 }
 
@@ -383,9 +386,9 @@ TEST_F(PictureMouseTest, ReferencePositionFromTheReadoutAndTheStations)
     EXPECT_TRUE(Enabled(doc, ID_CHANNEL_SET_STATION));
 }
 
-// The first five and the last four rows have no track: they read "OFF" as the wedges do, keeping
-// the range to the last position read, and a double-click or Set Reference Location there takes no
-// position (it would be 0 N 0 E); nor does a double-click before the pointer was read at all.
+// The first five and the last four rows have no track: they read "OFF" as the wedges do, range
+// included, and a double-click or Set Reference Location there takes no position (it would be
+// 0 N 0 E); nor does a double-click before the pointer was read at all.
 TEST_F(PictureMouseTest, RowsWithoutATrackReadOffAndGiveNoReference)
 {
     CPictureModel& model = doc->model;
@@ -416,7 +419,8 @@ TEST_F(PictureMouseTest, RowsWithoutATrackReadOffAndGiveNoReference)
         }
         for (int field : {7, 8, 9})
             EXPECT_EQ(Field(field), "OFF") << field;
-        EXPECT_EQ(Field(10), range) << "the range to the last position";
+        EXPECT_NE(range, "OFF");
+        EXPECT_EQ(Field(10), "OFF") << "no range to the last position, nor to 0 N 0 E";
         EXPECT_EQ(view->cursorLat, lat);
         EXPECT_EQ(view->cursorLon, lon);
 

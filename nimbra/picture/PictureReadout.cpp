@@ -115,9 +115,10 @@ void ReadPixel(CPictureModel& model, PixelPoint pixel, const wxString& units,
     const CPictureModel::RowTrack track = placed ? model.PixtoPosRow(pixel.y) : CPictureModel::RowTrack();
     if (!placed) {
         // Every pixel would read 0 N 0 E: no position at all is the truth.
-        texts.latitudeText = texts.longitudeText = texts.depthText = "";
+        texts.latitudeText = texts.longitudeText = texts.depthText = texts.rangeText = "";
     } else if (!InPictureArea(pixel.x, model.flipped) || !track.onTrack) {
-        texts.latitudeText = texts.longitudeText = texts.depthText = "OFF";
+        // lat and lon still hold an earlier pixel's position (or 0 N 0 E): no range is measured to it.
+        texts.latitudeText = texts.longitudeText = texts.depthText = texts.rangeText = "OFF";
     } else {
         model.PixtoPos(track, pixel.x, lat, lon);
         texts.hasPosition = true;
@@ -125,6 +126,7 @@ void ReadPixel(CPictureModel& model, PixelPoint pixel, const wxString& units,
         texts.longitudeText = LongitudeText(lon, units);
         const int metres = elevation ? elevation(static_cast<float>(lat), static_cast<float>(lon)) : 0;
         texts.depthText = DepthText(metres, units, &texts.cursorDepth);
+        texts.rangeText = RangeAzimuthText(model.referenceLat, model.referenceLon, lat, lon, units);
     }
     texts.xText = wxString::Format("X=%i", pixel.x);
     texts.yText = wxString::Format("Y=%i", pixel.y);

@@ -15,6 +15,9 @@ struct ReadoutTexts {
     wxString latitudeText;
     wxString longitudeText;
     wxString depthText = "0";
+    // Range and azimuth from the reference position; follows latitudeText: "OFF" or empty where
+    // that is, since a pixel without a position has no range.
+    wxString rangeText;
     int cursorDepth = 0; // metres, or feet with the US units
     // The last pixel read has a position, which the read-out's lat and lon hold; a command that
     // takes the position under the pointer takes none otherwise.
@@ -54,8 +57,9 @@ wxString RangeAzimuthText(double fromLat, double fromLon, double toLat, double t
 // track, the position of the pixel goes to lat and lon and elevation (may be empty: 0 m) is asked
 // for the elevation there; elsewhere (the wedges, the first and last rows) position and elevation
 // read "OFF" and lat and lon are left alone. On a picture without a place on the map
-// (CPictureModel::MissingForPlace) they are empty everywhere, lat and lon left alone. The
-// temperature text changes only on a thermally calibrated picture.
+// (CPictureModel::MissingForPlace) they are empty everywhere, lat and lon left alone. Range and
+// azimuth from the model's reference position read the same way. The temperature text changes
+// only on a thermally calibrated picture.
 void ReadPixel(CPictureModel& model, PixelPoint pixel, const wxString& units,
                const std::function<int(float lat, float lon)>& elevation, ReadoutTexts& texts, double& lat,
                double& lon);

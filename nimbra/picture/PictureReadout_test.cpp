@@ -282,6 +282,51 @@ TEST_F(ReadPixelTest, RowsWithoutATrackReadOff)
     }
 }
 
+// Range and azimuth go with the position: a pixel that reads "OFF" measures nothing, neither to
+// 0 N 0 E (what lat and lon hold before the first position) nor to the last position read. The
+// pointer moves through the rows in this order, so that each OFF pixel follows a placed one.
+TEST_F(ReadPixelTest, RangeOnlyWhereThereIsAPosition)
+{
+    model.referenceLat = 55.5;
+    model.referenceLon = 10.25;
+    lat = lon = 0;
+    const struct {
+        int column, row;
+        bool position;
+    } moves[] = {
+        {432, 0, false},    // a first row before any position
+        {432, 100, true},   // placed
+        {432, 4, false},    // the last of the first rows, after a placed row
+        {432, 5, true},     // the first placed row
+        {600, 995, true},   // the last placed row
+        {600, 996, false},  // the last rows
+        {600, 999, false},  //
+        {432, 500, true},   //
+        {37, 500, false},   // the wedges beside the picture area read the same
+        {1333, 998, false}, // the right channel's last rows
+    };
+    for (const auto& m : moves) {
+        ReadPixel(model, {m.column, m.row}, "NAUTICAL", elevation, texts, lat, lon);
+        const wxString where = wxString::Format("%d,%d", m.column, m.row);
+        ASSERT_EQ(texts.hasPosition, m.position) << where;
+        if (m.position)
+            EXPECT_EQ(texts.rangeText, RangeAzimuthText(55.5, 10.25, lat, lon, "NAUTICAL")) << where;
+        else
+            EXPECT_EQ(texts.rangeText, "OFF") << where;
+        EXPECT_EQ(texts.rangeText == "OFF", texts.latitudeText == "OFF") << where;
+    }
+    // Row 500 on the nadir column is 45 N 10 E: 10.5 degrees (630 nautical miles) south of the
+    // reference and a quarter degree west, in the units asked.
+    ReadPixel(model, {432, 500}, "METRIC", elevation, texts, lat, lon);
+    EXPECT_EQ(texts.rangeText, "Ra 1166Km Az 181");
+
+    // A picture without a place reads no range at all, after a placed read-out too.
+    model.aligned = false;
+    ReadPixel(model, {432, 500}, "NAUTICAL", elevation, texts, lat, lon);
+    EXPECT_EQ(texts.rangeText, "");
+    EXPECT_EQ(texts.latitudeText, "");
+}
+
 TEST_F(ReadPixelTest, CalibratedPictureShowsTheTemperature)
 {
     model.thermalCalibrated = true;
