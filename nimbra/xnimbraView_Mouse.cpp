@@ -227,8 +227,12 @@ void xnimbraView::OnLButtonUp(unsigned int, wxPoint point)
     }
     if (doc->model.mouseMode == 3) {
         OnLButtonDblClk(0, releasePoint);
-        doc->model.mouseMode = 0;
-        doc->pictureCursor = wxCursor(wxCURSOR_HAND);
+        // A pixel without a position (the wedges, the first and last rows) sets nothing: the
+        // command stays armed, cross-hair and check mark with it, until a click sets the reference.
+        if (!doc->setLocationPending) {
+            doc->model.mouseMode = 0;
+            doc->pictureCursor = wxCursor(wxCURSOR_HAND);
+        }
     }
 }
 

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/docview.h>
+#include <wx/menu.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
@@ -39,9 +40,11 @@ protected:
     {
         PictureFolder::SetUp();
         services.workingFolder = root.string() + "/";
-        services.createChildFrame = [](wxDocument* childDoc, wxView* childView) {
+        services.createChildFrame = [this](wxDocument* childDoc, wxView* childView) {
             auto* frame = new MyChildFrame(childDoc, childView, nullptr, "Child Frame", wxPoint(0, 0),
                                            wxSize(1000, 760), wxDEFAULT_FRAME_STYLE);
+            if (withMenus)
+                frame->SetMenuBar(MyMenuBarFunc());
             frame->CreateStatusBar(11);
             return frame;
         };
@@ -98,6 +101,7 @@ protected:
     wxPoint ScrollOrigin() { return view->canvas->CalcUnscrolledPosition(wxPoint(0, 0)); }
     wxPoint Screen(wxPoint device) { return view->canvas->ClientToScreen(device); }
 
+    bool withMenus = false; // the program's menu bar on the picture window
     ScopedSettingsStore store{NIMBRA_SETTINGS};
     MessageRecorder messages;
     NimbraServices services;
@@ -427,16 +431,89 @@ TEST_F(PictureMouseTest, RowsWithoutATrackReadOffAndGiveNoReference)
         view->OnLButtonDblClk(0, at);
         EXPECT_EQ(model.referenceLat, 55.5);
         EXPECT_EQ(model.referenceLon, 10.25);
-        // Set Reference Location, then a click there: refused, and the mode ends.
+        // Set Reference Location, then a click there: refused, and the command stays armed.
         Command(view, ID_CHANNEL_SET_REFERENCE);
         ASSERT_EQ(model.mouseMode, 3);
         view->OnLButtonDown(0, at);
         view->OnLButtonUp(0, at);
-        EXPECT_EQ(model.mouseMode, 0);
+        EXPECT_EQ(model.mouseMode, 3);
+        EXPECT_TRUE(doc->setLocationPending);
         EXPECT_EQ(model.referenceLat, 55.5);
         EXPECT_EQ(model.referenceLon, 10.25);
     }
     EXPECT_TRUE(messages.Messages().empty());
+}
+
+// Set Reference Location with real clicks: a click on a row without a position sets nothing and
+// leaves the command armed (check mark and cross-hair) with nothing to answer, and the next click
+// on a pixel with a position sets the reference, which the range is then measured from.
+struct SetReferenceTest : PictureMouseTest {
+    SetReferenceTest() { withMenus = true; }
+    bool MenuChecked(int id)
+    {
+        view->childFrame->UpdateWindowUI();
+        return view->childFrame->GetMenuBar()->IsChecked(id);
+    }
+    // A click at a canvas point; returns once the view has handled its release.
+    ::testing::AssertionResult ClickAt(wxPoint device, wxPoint pixel)
+    {
+        const wxString column = wxString::Format("X=%d", pixel.x), row = wxString::Format("Y=%d", pixel.y);
+        wxUIActionSimulator sim;
+        sim.MouseMove(Screen(device));
+        if (!guitest::RunEventsUntil([&] { return Field(3) == column && Field(4) == row; }))
+            return ::testing::AssertionFailure() << "pointer not read at " << row << ": " << Field(4);
+        view->releasePixel = wxPoint(-1, -1);
+        sim.MouseClick();
+        if (!guitest::RunEventsUntil([&] { return view->releasePixel == pixel && !view->dragging; }))
+            return ::testing::AssertionFailure() << "no release at " << row;
+        return ::testing::AssertionSuccess();
+    }
+};
+
+TEST_F(SetReferenceTest, ArmedUntilAPixelWithAPositionIsClicked)
+{
+    CPictureModel& model = doc->model;
+    guitest::SyncWithServer();
+    ASSERT_FALSE(MenuChecked(ID_CHANNEL_SET_REFERENCE));
+    Command(view->childFrame, ID_CHANNEL_SET_REFERENCE);
+    ASSERT_EQ(model.mouseMode, 3);
+    ASSERT_TRUE(MenuChecked(ID_CHANNEL_SET_REFERENCE));
+
+    // Half size: canvas row 1 shows picture row 1, which has no track; so has the last row, and
+    // the wedges beside the picture area.
+    const struct {
+        wxPoint device, pixel;
+    } without[] = {{{300, 1}, {599, 1}}, {{300, 599}, {599, 1197}}, {{10, 200}, {19, 399}}};
+    for (const auto& c : without) {
+        SCOPED_TRACE(c.pixel.y);
+        ASSERT_TRUE(ClickAt(c.device, c.pixel));
+        EXPECT_EQ(Field(7), "OFF");
+        EXPECT_EQ(Field(10), "OFF");
+        EXPECT_EQ(model.referenceLat, 55.5);
+        EXPECT_EQ(model.referenceLon, 10.25);
+        EXPECT_EQ(model.mouseMode, 3);
+        EXPECT_TRUE(MenuChecked(ID_CHANNEL_SET_REFERENCE));
+    }
+    EXPECT_TRUE(messages.Messages().empty());
+
+    // A good pixel: the station's range first, then that pixel is the reference.
+    ASSERT_TRUE(ClickAt({300, 200}, {599, 399}));
+    double lat, lon;
+    model.PixtoPos(599, 399, lat, lon);
+    EXPECT_EQ(model.referenceLat, lat);
+    EXPECT_EQ(model.referenceLon, lon);
+    EXPECT_EQ(model.mouseMode, 0);
+    EXPECT_FALSE(MenuChecked(ID_CHANNEL_SET_REFERENCE));
+    EXPECT_TRUE(messages.Messages().empty());
+
+    // The range is measured from the new reference.
+    wxUIActionSimulator sim;
+    sim.MouseMove(Screen({400, 250}));
+    ASSERT_TRUE(guitest::RunEventsUntil([&] { return Field(3) == "X=799"; })) << Field(3);
+    double toLat, toLon;
+    model.PixtoPos(799, 499, toLat, toLon);
+    EXPECT_EQ(Field(10), RangeAzimuthText(lat, lon, toLat, toLon, "NAUTICAL"));
+    EXPECT_NE(Field(10), RangeAzimuthText(55.5, 10.25, toLat, toLon, "NAUTICAL"));
 }
 
 TEST_F(PictureMouseTest, OutlineAlignmentCommands)
