@@ -14,7 +14,10 @@
 
 namespace {
 
-constexpr int kEdgeRows = 10;
+// Rows left out at each end of the map file. Not the registration's rows without a track: a
+// wider margin of its own, which leaves those out too, so that every record has a position.
+constexpr int kMapMarginRows = 10;
+static_assert(kMapMarginRows >= CPictureModel::kUntrackedRows, "a map record with no position");
 constexpr int kFirstMapNumber = 100;
 constexpr int kLastMapNumber = 103;
 
@@ -23,8 +26,8 @@ constexpr int kLastMapNumber = 103;
 MapExportArea MapExportRows(const CPictureModel& model)
 {
     MapExportArea area;
-    area.firstRow = kEdgeRows;
-    area.lastRow = model.pictureHeight - kEdgeRows - 1;
+    area.firstRow = kMapMarginRows;
+    area.lastRow = model.pictureHeight - kMapMarginRows - 1;
     area.firstColumn = model.flipped ? 78 : 39;
     area.lastColumn = model.flipped ? 857 : 824;
     return area;

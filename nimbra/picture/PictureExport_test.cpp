@@ -74,13 +74,15 @@ protected:
     CPictureModel model;
 };
 
-// The whole file against the registration and the picture, record for record, in order.
+// The whole file against the registration and the picture, record for record, in order; every
+// row of it has a position (none is one of the registration's rows without a track).
 void ExpectRecordsOfPicture(const CPictureModel& model, const std::vector<MapRecord>& records,
                             int firstColumn, int perRow)
 {
     ASSERT_EQ(records.size(), size_t(std::max(model.pictureHeight - 20, 0)) * size_t(perRow));
     size_t i = 0;
-    for (int r = 10; r < model.pictureHeight - 10; ++r)
+    for (int r = 10; r < model.pictureHeight - 10; ++r) {
+        ASSERT_TRUE(model.RowHasTrack(r)) << "row " << r << " exported without a position";
         for (int c = firstColumn; c < firstColumn + perRow; ++c, ++i) {
             double lat, lon;
             model.PixtoPos(c, r, lat, lon);
@@ -92,6 +94,7 @@ void ExpectRecordsOfPicture(const CPictureModel& model, const std::vector<MapRec
                 return;
             }
         }
+    }
 }
 
 TEST_F(PictureExportTest, LeftChannelRowsAndColumnsInDisplayOrder)

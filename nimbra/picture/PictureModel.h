@@ -85,6 +85,9 @@ public:
     static constexpr int kPictureWidth = 1800; // two channels of 900 columns
     static constexpr int kMaxRows = 2400;      // 20 minutes at two rows a second
     static constexpr int kMaxLandPoints = 70000;
+    // Rows at the ends of a pass with no track direction to place their pixels by: rows
+    // y < kUntrackedRows and y > H - kUntrackedRows (the first five and the last four).
+    static constexpr int kUntrackedRows = 5;
     static constexpr int kAlignShift =
         registration::kAlignShift; // columns every row is rotated left by calibration
 
@@ -177,7 +180,7 @@ public:
     };
     RowTrack PixtoPosRow(int y) const;
     // Whether the pixels of a row have positions: the first and last rows of a pass have no track
-    // direction to measure from, and PixtoPos gives them 0, 0.
+    // direction to measure from (kUntrackedRows), and PixtoPos gives them 0, 0.
     bool RowHasTrack(int y) const { return PixtoPosRow(y).onTrack; }
     void PixtoPos(const RowTrack& row, int x, double& latitude, double& longitude) const;
     void LatToPix(double latitude, double longitude, PixelPoint& left, PixelPoint& right) const;

@@ -12,7 +12,6 @@
 namespace {
 
 constexpr double kDegToRad = 0.0174533;
-constexpr int kEdgeRows = 5;          // rows at either end without a usable track direction
 constexpr double kMaxRowOffset = 400; // pixels ahead of the track point
 
 } // namespace
@@ -49,7 +48,7 @@ CPictureModel::RowTrack CPictureModel::PixtoPosRow(int y) const
 {
     RowTrack row;
     const int h = pictureHeight;
-    if (y < kEdgeRows || y > h - kEdgeRows)
+    if (y < kUntrackedRows || y > h - kUntrackedRows)
         return row;
     const int r = flipped ? h - y : y;
     // r + 1 is read as the next track point; both stay inside the tables for h <= 2400.
