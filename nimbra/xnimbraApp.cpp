@@ -329,11 +329,6 @@ wxDocChildFrame* xnimbraApp::CreateChildFrame(wxDocument* doc, wxView* view, boo
     return frame;
 }
 
-void xnimbraApp::RecreateToolbar(wxFrame* frame)
-{
-    RecreatePictureToolbar(frame);
-}
-
 void xnimbraApp::Help(wxCommandEvent&)
 {
     if (services.mainFrame)

@@ -41,8 +41,6 @@ public:
     bool FirstInstance();
     wxWindow* GetMainFrame();
     wxDocChildFrame* CreateChildFrame(wxDocument* doc, wxView* view, bool flag);
-    // A new toolbar for a picture window: the picture toolbar followed by the tool-box set.
-    void RecreateToolbar(wxFrame* frame);
 
     void About(wxCommandEvent& event);
     void OnMRUFile(wxCommandEvent& event);

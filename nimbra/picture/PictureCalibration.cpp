@@ -114,7 +114,7 @@ void CPictureModel::CopyLandPoints(const CalibrationServices& services)
 {
     landPointCount = 0;
     const int h = std::min(pictureHeight, kMaxRows);
-    if (!services.coastPoints || h < 2 || unplaced)
+    if (!services.coastPoints || h < 2 || !HasPlace())
         return;
     // The pass's reach, so that most of the coast table is passed over without a position lookup.
     // Every pixel of a row lies within its channel's half width of the row's track point, and the
