@@ -1,6 +1,7 @@
 #include "zephrin/chart/ChartSheet.h"
 
 #include "core/WorldMap.h"
+#include "zephrin/chart/FieldColours.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,8 +32,10 @@ int MeridianX(const CChartProjection& projection, int j)
     return projection.PosToXY(projection.centreLat, projection.centreLon + 5.0f * j).x;
 }
 
-// A latitude label's top lies this far below its parallel.
+// A latitude label's top lies this far below its parallel, its left this far right of the
+// window's edge, or of the colour key where the key would cover it.
 constexpr int kLatitudeLabelDrop = 5;
+constexpr int kLatitudeLabelInset = 10;
 
 // Steps of 5 degrees from the centre latitude to the last parallel before a pole, north negative.
 int ParallelsToPole(float centreLat, bool north)
@@ -112,8 +115,8 @@ void DrawGrid(CChartPainter& painter, const CChartProjection& projection, int to
     if (east > 0) { // else the world is a line: a chart centred on a pole
         painter.DrawLine(std::min(1800, east), 0, std::max(-640, west), 0);
         // Parallels 5 degrees apart, counted from the centre, from pole to pole.
-        for (int m = ParallelsToPole(projection.centreLat, true); m <= ParallelsToPole(projection.centreLat, false);
-             ++m) {
+        for (int m = ParallelsToPole(projection.centreLat, true);
+             m <= ParallelsToPole(projection.centreLat, false); ++m) {
             const int y = ParallelY(projection, m);
             painter.DrawLine(std::max(-2400, west), y, std::min(2400, east), y);
         }
@@ -270,13 +273,27 @@ wxPoint DrawChartSheet(CChartPainter& painter, const ChartSheet& sheet)
     // none for a latitude beyond a pole.
     const float parallelSpacing = static_cast<float>(ParallelY(projection, 1));
     const int step = LabelStep(parallelSpacing, painter.TextExtent("0").y + kLatitudeLabelDrop);
+    struct Label {
+        wxString text;
+        wxRect at;
+    };
+    std::vector<Label> labels;
     for (int side : {-1, 0, 1}) {
         // The parallels are counted from the projection's centre, as the grid draws them.
         const double latitude = projection.centreLat - 5.0 * step * side;
-        if (std::abs(latitude) <= 90)
-            painter.DrawText(wxString::Format("%i", WholeDegrees(latitude)), left + 10,
-                             ParallelY(projection, step * side) + kLatitudeLabelDrop);
+        if (std::abs(latitude) <= 90) {
+            const wxString text = wxString::Format("%i", WholeDegrees(latitude));
+            labels.push_back({text, wxRect(wxPoint(left + kLatitudeLabelInset,
+                                                   ParallelY(projection, step * side) + kLatitudeLabelDrop),
+                                           painter.TextExtent(text))});
+        }
     }
+    // The key in the window's corner would hide labels: they all stand beside it then, in a column.
+    const wxRect key(left, top, ColourKeyLayout::kBoxWidth, ColourKeyLayout::kBoxHeight);
+    const bool underKey = sheet.showKey && std::any_of(labels.begin(), labels.end(),
+                                                       [&](const Label& l) { return l.at.Intersects(key); });
+    for (const Label& l : labels)
+        painter.DrawText(l.text, underKey ? key.GetRight() + 1 + kLatitudeLabelInset : l.at.x, l.at.y);
 
     painter.SetPen(ChartPens::kBlue);
     painter.DrawEllipse(own.x - 15, own.y - 15, 30, 30);

@@ -32,6 +32,7 @@ struct ChartSheet {
     bool showContours = false;
     bool showMosaic = false;
     bool showSoundings = false;
+    bool showKey = false; // the colour key covers the window's top-left corner (ColourKeyLayout)
     const wxImage* fieldImage = nullptr;
     wxString recordText;              // the record chooser's entry at the shown index
     std::vector<ChartPos> plotPoints; // pairs of line ends

@@ -2,6 +2,7 @@
 
 #include "core/WorldMap.h"
 #include "kit/RecordingPainter.h"
+#include "zephrin/chart/FieldColours.h"
 #include "platform/TestChild.h"
 
 #include <gtest/gtest.h>
@@ -483,8 +484,10 @@ TEST(ChartSheet, GridLinesStandWhereTheProjectionPutsTheirDegrees)
                     const double off = (latAt(line.y1) - p.centreLat) / 5;
                     EXPECT_NEAR(off, std::round(off), dLat / 5) << "parallel at y " << line.y1;
                     if (line.y1 != 0) { // the line through the centre is drawn twice
-                        EXPECT_EQ(std::max(line.x1, line.x2), std::min(east, 2400)) << "parallel at y " << line.y1;
-                        EXPECT_EQ(std::min(line.x1, line.x2), std::max(west, -2400)) << "parallel at y " << line.y1;
+                        EXPECT_EQ(std::max(line.x1, line.x2), std::min(east, 2400))
+                            << "parallel at y " << line.y1;
+                        EXPECT_EQ(std::min(line.x1, line.x2), std::max(west, -2400))
+                            << "parallel at y " << line.y1;
                     }
                 }
             }
@@ -499,6 +502,56 @@ TEST(ChartSheet, GridLinesStandWhereTheProjectionPutsTheirDegrees)
             // The outermost meridians on the world's edges.
             EXPECT_EQ(eastmost, east);
             EXPECT_EQ(westmost, west);
+        }
+    }
+}
+
+// The colour key covers the window's top-left corner, 140 by 400: where it would hide the latitude
+// labels, on a screen of 1024 by 768 among others, they stand beside it; where it would not, or
+// without the key, at the window's edge.
+TEST(ChartSheet, LatitudeLabelsStandClearOfTheColourKey)
+{
+    struct Case {
+        int width, height; // the canvas
+        float scale;
+        double lat;
+        bool beside; // with the key, the labels stand beside it
+    } cases[] = {
+        {1024, 637, 5, 45.9, true},    // a chart window on a 1024 x 768 screen
+        {1024, 637, 2, -33.9, true},   //
+        {1024, 637, 75, 40, true},     // the labels thinned, close round the centre
+        {1024, 637, 0.2f, 40.4, true}, //
+        {1280, 893, 5, 45.9, true},    // on 1280 x 1024
+        {1280, 893, 10, 45.9, true},   //
+        {1920, 1100, 5, 45.9, false},  // the labels below the key
+        {1920, 1100, 10, 0, false},    //
+    };
+    for (const Case& c : cases) {
+        for (bool key : {true, false}) {
+            SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " scale " << c.scale << " at "
+                                            << c.lat << (key ? " with" : " without") << " the key");
+            ChartSheet sheet = Sheet(c.scale, c.lat, -12.6);
+            sheet.width = c.width;
+            sheet.height = c.height;
+            sheet.showKey = key;
+            CRecordingPainter rec;
+            rec.textExtent = wxSize(17, 15); // "45" in the chart's font
+            DrawChartSheet(rec, sheet);
+            const ChartLayout layout = LayoutChart(c.width, c.height, false);
+            // The key in chart units (the window's corner is the layout's left and top).
+            const wxRect keyArea(layout.left, layout.top, ColourKeyLayout::kBoxWidth,
+                                 ColourKeyLayout::kBoxHeight);
+            int labels = 0;
+            for (const auto& text : rec.Of(Kind::Text)) {
+                if (text.y1 == layout.top + 15 || text.y1 == layout.top + 35)
+                    continue; // the record and position texts, the longitude labels
+                ++labels;
+                const wxRect at(wxPoint(text.x1, text.y1), rec.textExtent);
+                if (key)
+                    EXPECT_FALSE(at.Intersects(keyArea)) << "the key covers the label " << text.text;
+                EXPECT_EQ(text.x1, layout.left + (key && c.beside ? 150 : 10)) << text.text;
+            }
+            EXPECT_GE(labels, 2);
         }
     }
 }
