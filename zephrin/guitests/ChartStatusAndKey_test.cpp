@@ -143,7 +143,8 @@ protected:
     }
 
     // Each latitude label clear of the key, and drawn there in the chart as the window shows it:
-    // black text in its rectangle (nothing else on the chart is that dark but the key).
+    // black text in its rectangle (with no coastline, nothing else on this chart is that dark but
+    // the key).
     void ExpectLabelsReadable(const char* when)
     {
         SCOPED_TRACE(when);
