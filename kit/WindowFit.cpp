@@ -152,16 +152,33 @@ int ChooserWidthFor(wxControl* chooser, const wxString& entry)
     return chooser->GetSizeFromText(entry).x;
 }
 
-int ChooserWidthForTimes(wxControl* chooser, const std::function<wxString(const wxDateTime&)>& label)
+namespace {
+// The widest that width gives a label of an instant: an instant of every month, on days and at
+// hours of differing digits, on the hour and 45 minutes past (a zone that is not whole hours off
+// UTC shows its minutes).
+int WidestForTimes(const std::function<wxString(const wxDateTime&)>& label,
+                   const std::function<int(const wxString&)>& width)
 {
-    int width = 0;
+    int widest = 0;
     for (int month = 1; month <= 12; ++month)
         for (int day : {10, 23, 28})
             for (int hour : {0, 11, 18, 23})
                 for (int minute : {0, 45})
-                    width = std::max(
-                        width, ChooserWidthFor(chooser, label(UtcInstant(2024, month, day, hour, minute))));
-    return width;
+                    widest = std::max(widest, width(label(UtcInstant(2024, month, day, hour, minute))));
+    return widest;
+}
+} // namespace
+
+int ChooserWidthForTimes(wxControl* chooser, const std::function<wxString(const wxDateTime&)>& label)
+{
+    return WidestForTimes(label, [chooser](const wxString& text) { return ChooserWidthFor(chooser, text); });
+}
+
+int StatusFieldWidthForTimes(wxStatusBar* status, int field,
+                             const std::function<wxString(const wxDateTime&)>& label)
+{
+    return WidestForTimes(
+        label, [status, field](const wxString& text) { return StatusFieldWidthFor(status, field, text); });
 }
 
 void WidenChooserForTimes(wxControl* chooser, const std::function<wxString(const wxDateTime&)>& label)

@@ -21,6 +21,11 @@ int StatusFieldWidthFor(wxStatusBar* status, int field, const wxString& text);
 // How much wider field i, as it is laid out now, must be to show text whole (0 when it does).
 int StatusFieldShortfall(wxStatusBar* status, int field, const wxString& text);
 
+// The width field i needs to show whole each text that label gives an instant (the instants of
+// ChooserWidthForTimes).
+int StatusFieldWidthForTimes(wxStatusBar* status, int field,
+                             const std::function<wxString(const wxDateTime&)>& label);
+
 // Sets the widths: a variable field (a negative width) as given; a fixed field as given or, where
 // the widest text it shows (widestTexts[i], empty for none) needs more, as wide as that text.
 void SetFittingStatusWidths(wxStatusBar* status, std::vector<int> widths,

@@ -164,6 +164,7 @@ void WXZephrinView::DrawChart(wxDC* dc, bool keyOnWindow)
     sheet.showContours = doc->showContours;
     sheet.showMosaic = display.showMosaic;
     sheet.showSoundings = display.showSoundings;
+    sheet.showKey = doc->showKey && !printing; // the key goes onto the window, never onto paper
     sheet.fieldImage = &field.image;
     sheet.recordText = ChooserText(doc->recordCombo, doc->recordIndex);
     const int plotCount = std::min(doc->plotCount, static_cast<int>(WXZephrinDoc::kMaxPlotPoints));

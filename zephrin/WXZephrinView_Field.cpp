@@ -90,6 +90,9 @@ void WXZephrinView::OnKey(wxCommandEvent& event)
     doc->showKey = !doc->showKey;
     MarkChartStale();
     DrawKey(event);
+    // A key that comes covers the latitude labels until the chart is drawn with them beside it.
+    if (doc->showKey && canvas)
+        canvas->Refresh(false);
 }
 
 void WXZephrinView::OnUpdateKey(wxUpdateUIEvent& event)

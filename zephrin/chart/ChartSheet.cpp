@@ -1,6 +1,7 @@
 #include "zephrin/chart/ChartSheet.h"
 
 #include "core/WorldMap.h"
+#include "zephrin/chart/FieldColours.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,27 +17,30 @@ bool ShortStep(wxPoint from, wxPoint to)
     return dx > -150 && dx <= 149 && dy > -150 && dy <= 149;
 }
 
-// Width in pixels of one degree of longitude at scale 1 for the centre latitude.
-int DegreeWidth(double docLat)
+// The pixel row of the parallel m steps of 5 degrees south of the centre (north negative), where
+// the projection puts its latitude; the latitude labels stand on the same parallels.
+int ParallelY(const CChartProjection& projection, int m)
 {
-    const int c0 = ChartPixel(docLat);
-    return static_cast<int>(60 * std::cos(kChartDegToRad * c0) * 2);
+    return projection.PosToXY(projection.centreLat - 5.0f * m, projection.centreLon).y;
 }
 
-// Height of the parallel i grid units from the centre (60 units are 5 degrees of latitude)
-// for k = scale / 5; the latitude labels stand on the same parallels.
-int ParallelY(int i, float k)
+// The pixel column of the meridian j steps of 5 degrees east of the centre (west negative), where
+// the projection puts its longitude: the coastline and the read-out use the same width of a
+// degree, so a line is read at the longitude it is labelled with.
+int MeridianX(const CChartProjection& projection, int j)
 {
-    return static_cast<int>(2 * i / k);
+    return projection.PosToXY(projection.centreLat, projection.centreLon + 5.0f * j).x;
 }
 
-// A latitude label's top lies this far below its parallel.
+// A latitude label's top lies this far below its parallel, its left this far right of the
+// window's edge, or of the colour key where the key would cover it.
 constexpr int kLatitudeLabelDrop = 5;
+constexpr int kLatitudeLabelInset = 10;
 
-// Grid units from the centre latitude to a pole (12 units a degree), north negative.
-double PoleUnits(float centreLat, bool north)
+// Steps of 5 degrees from the centre latitude to the last parallel before a pole, north negative.
+int ParallelsToPole(float centreLat, bool north)
 {
-    return north ? -12.0 * (90.0 - centreLat) : 12.0 * (90.0 + centreLat);
+    return north ? -static_cast<int>((90.0 - centreLat) / 5) : static_cast<int>((90.0 + centreLat) / 5);
 }
 
 // The world ends 180 degrees east and west of the centre, 36 meridians 5 degrees apart: beyond,
@@ -100,36 +104,33 @@ void DrawFieldImage(CChartPainter& painter, const wxImage* image, float scale)
     painter.DrawImage(image, place.source, place.dest);
 }
 
-void DrawGrid(CChartPainter& painter, const CChartProjection& projection, double docLat, int top, int right)
+void DrawGrid(CChartPainter& painter, const CChartProjection& projection, int top, int right)
 {
-    const float scale = projection.scale;
-    const float k = scale / kFieldImageScale;
-    const int cw = DegreeWidth(docLat);
     // The world's edges: the poles, and the meridians half a turn east and west of the centre.
-    const int east = static_cast<int>(cw * kMeridiansToEdge / k);
-    const int north = static_cast<int>(2 * PoleUnits(projection.centreLat, true) / k);
-    const int south = static_cast<int>(2 * PoleUnits(projection.centreLat, false) / k);
+    const int east = MeridianX(projection, kMeridiansToEdge);
+    const int west = MeridianX(projection, -kMeridiansToEdge);
+    const int north = projection.PosToXY(90, projection.centreLon).y;
+    const int south = projection.PosToXY(-90, projection.centreLon).y;
     painter.SetPen(ChartPens::kGrid);
     if (east > 0) { // else the world is a line: a chart centred on a pole
-        painter.DrawLine(std::min(1800, east), 0, std::max(-640, -east), 0);
+        painter.DrawLine(std::min(1800, east), 0, std::max(-640, west), 0);
         // Parallels 5 degrees apart, counted from the centre, from pole to pole.
-        const int firstParallel = -60 * static_cast<int>(-PoleUnits(projection.centreLat, true) / 60);
-        for (int i = firstParallel; i <= PoleUnits(projection.centreLat, false); i += 60) {
-            const int y = ParallelY(i, k);
-            painter.DrawLine(std::max(-2400, -east), y, std::min(2400, east), y);
+        for (int m = ParallelsToPole(projection.centreLat, true);
+             m <= ParallelsToPole(projection.centreLat, false); ++m) {
+            const int y = ParallelY(projection, m);
+            painter.DrawLine(std::max(-2400, west), y, std::min(2400, east), y);
         }
     }
-    // Meridians 5 degrees apart, counted from the centre, with their labels across the chart.
-    const int n = cw == 0 ? 0 : 20 * (1024 / cw + 2);
-    const int step = LabelStep(cw / k, painter.TextExtent("-180").x + painter.TextExtent("0").x);
-    for (int j = -(n / 5); j <= n; ++j) {
-        const int x = cw * j;
-        const int xs = static_cast<int>(x / k);
-        const int tx = static_cast<int>(11 + x / k);
-        const bool inWorld = std::abs(j) <= kMeridiansToEdge;
-        if (inWorld)
-            painter.DrawLine(xs, std::max(-400, north), xs, std::min(2400, south));
-        if (tx < right && inWorld && j % step == 0)
+    // Meridians 5 degrees apart, counted from the centre, with their labels across the chart; on a
+    // chart centred on a pole they all fall on the centre's.
+    const int reach = east > 0 ? kMeridiansToEdge : 0;
+    const float spacing = static_cast<float>(east) / kMeridiansToEdge;
+    const int step = LabelStep(spacing, painter.TextExtent("-180").x + painter.TextExtent("0").x);
+    for (int j = -reach; j <= reach; ++j) {
+        const int xs = MeridianX(projection, j);
+        painter.DrawLine(xs, std::max(-400, north), xs, std::min(2400, south));
+        const int tx = 11 + xs;
+        if (tx < right && j % step == 0)
             painter.DrawText(wxString::Format("%i", MeridianLabel(projection.centreLon + 5.0 * j)), tx,
                              top + 35);
     }
@@ -233,7 +234,6 @@ wxPoint DrawChartSheet(CChartPainter& painter, const ChartSheet& sheet)
 {
     const CChartProjection& projection = sheet.projection;
     const float scale = projection.scale;
-    const float k = scale / kFieldImageScale;
 
     const ChartLayout layout = LayoutChart(sheet.width, sheet.height, sheet.printing);
     painter.SetLayout(layout);
@@ -250,7 +250,7 @@ wxPoint DrawChartSheet(CChartPainter& painter, const ChartSheet& sheet)
     if ((sheet.showMosaic || sheet.showBitmap || sheet.showContours) && scale > 0.99)
         DrawFieldImage(painter, sheet.fieldImage, scale);
     if (scale > 0.5)
-        DrawGrid(painter, projection, sheet.docLat, top, -left); // the origin is the centre
+        DrawGrid(painter, projection, top, -left); // the origin is the centre
 
     painter.SetFont(ChartFont::Normal);
     painter.DrawText(sheet.recordText, -320, top + 15);
@@ -271,14 +271,29 @@ wxPoint DrawChartSheet(CChartPainter& painter, const ChartSheet& sheet)
     // The latitude labels of the parallel through the centre and of one each side of it, at every
     // scale (as the longitude labels, thinned where the parallels lie closer than a line of text);
     // none for a latitude beyond a pole.
-    const int step = LabelStep(ParallelY(60, k), painter.TextExtent("0").y + kLatitudeLabelDrop);
+    const float parallelSpacing = static_cast<float>(ParallelY(projection, 1));
+    const int step = LabelStep(parallelSpacing, painter.TextExtent("0").y + kLatitudeLabelDrop);
+    struct Label {
+        wxString text;
+        wxRect at;
+    };
+    std::vector<Label> labels;
     for (int side : {-1, 0, 1}) {
         // The parallels are counted from the projection's centre, as the grid draws them.
         const double latitude = projection.centreLat - 5.0 * step * side;
-        if (std::abs(latitude) <= 90)
-            painter.DrawText(wxString::Format("%i", WholeDegrees(latitude)), left + 10,
-                             ParallelY(60 * step * side, k) + kLatitudeLabelDrop);
+        if (std::abs(latitude) <= 90) {
+            const wxString text = wxString::Format("%i", WholeDegrees(latitude));
+            labels.push_back({text, wxRect(wxPoint(left + kLatitudeLabelInset,
+                                                   ParallelY(projection, step * side) + kLatitudeLabelDrop),
+                                           painter.TextExtent(text))});
+        }
     }
+    // The key in the window's corner would hide labels: they all stand beside it then, in a column.
+    const wxRect key(left, top, ColourKeyLayout::kBoxWidth, ColourKeyLayout::kBoxHeight);
+    const bool underKey = sheet.showKey && std::any_of(labels.begin(), labels.end(),
+                                                       [&](const Label& l) { return l.at.Intersects(key); });
+    for (const Label& l : labels)
+        painter.DrawText(l.text, underKey ? key.GetRight() + 1 + kLatitudeLabelInset : l.at.x, l.at.y);
 
     painter.SetPen(ChartPens::kBlue);
     painter.DrawEllipse(own.x - 15, own.y - 15, 30, 30);

@@ -32,6 +32,7 @@ struct ChartSheet {
     bool showContours = false;
     bool showMosaic = false;
     bool showSoundings = false;
+    bool showKey = false; // the colour key covers the window's top-left corner (ColourKeyLayout)
     const wxImage* fieldImage = nullptr;
     wxString recordText;              // the record chooser's entry at the shown index
     std::vector<ChartPos> plotPoints; // pairs of line ends
@@ -47,11 +48,11 @@ wxPoint DrawChartSheet(CChartPainter& painter, const ChartSheet& sheet);
 
 // The layers on their own (each selects its own pen and font).
 void DrawFieldImage(CChartPainter& painter, const wxImage* image, float scale);
-// The grid's lines stop at the world's edges (the poles, and half a turn east and west of the
-// centre). The longitude labels run along the top edge (chart row top) up to the right edge (chart
+// The grid's lines stand where the projection puts their latitudes and longitudes, and stop at the
+// world's edges (the poles, and half a turn east and west of the centre). The longitude labels run along the top edge (chart row top) up to the right edge (chart
 // column right, not included), one on each meridian or, where the text needs more room, on every
 // few meridians; each names the whole degrees of its meridian's longitude.
-void DrawGrid(CChartPainter& painter, const CChartProjection& projection, double docLat, int top, int right);
+void DrawGrid(CChartPainter& painter, const CChartProjection& projection, int top, int right);
 void DrawCoastline(CChartPainter& painter, const CChartProjection& projection, const CWorldMap& map,
                    double docLat, double docLon);
 void DrawSoundings(CChartPainter& painter, const CChartProjection& projection,

@@ -2,6 +2,7 @@
 
 #include "core/WorldMap.h"
 #include "kit/RecordingPainter.h"
+#include "zephrin/chart/FieldColours.h"
 #include "platform/TestChild.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -205,7 +207,7 @@ std::vector<CRecordingPainter::Op> Meridians(const CRecordingPainter& rec)
 TEST(ChartSheet, GridLinesFiveDegreesApartWithLongitudeLabels)
 {
     CRecordingPainter rec;
-    DrawGrid(rec, CChartProjection(5, 0, 0), 0, -480, 200);
+    DrawGrid(rec, CChartProjection(5, 0, 0), -480, 200);
     const auto lines = rec.LinesIn(ChartPens::kGrid);
     // The axis, 37 parallels from pole to pole (-1080..1080 by 60) and 73 meridians, half a turn
     // each side of the centre (j = -36..36).
@@ -237,7 +239,7 @@ TEST(ChartSheet, GridLinesFiveDegreesApartWithLongitudeLabels)
     EXPECT_EQ(rec.FindText("175"), nullptr) << "no meridian beyond the world's edge";
     // At scale 10 the labels are written too; at 60 N a degree is 60 pixels wide.
     CRecordingPainter far;
-    DrawGrid(far, CChartProjection(10, 60, 0), 60.5, -480, 200);
+    DrawGrid(far, CChartProjection(10, 60, 0), -480, 200);
     EXPECT_NE(far.FindText("0"), nullptr);
     const auto meridians = Meridians(far);
     ASSERT_EQ(meridians.size(), 73u);
@@ -263,12 +265,11 @@ TEST(ChartSheet, GridStopsAtTheWorldsEdgesWithItsLabels)
         rec.textExtent = wxSize(28, 13); // "-180" in the chart's font
         DrawChartSheet(rec, sheet);
         const CChartProjection& p = sheet.projection;
-        // The world's edges as the projection puts them; the grid's degree is a whole number of
-        // pixels at scale 1, which moves its edges by up to 180 pixels at scale 1.
+        // The world's edges as the projection puts them.
         const int north = p.PosToXY(90, p.centreLon).y;
         const int south = p.PosToXY(-90, p.centreLon).y;
         const int east = p.PosToXY(p.centreLat, p.centreLon + 180).x;
-        const int slack = static_cast<int>(180 / c.scale) + 1;
+        const int slack = 1;
         const auto lines = rec.LinesIn(ChartPens::kGrid);
         ASSERT_FALSE(lines.empty());
         int westmost = 0, eastmost = 0, northmost = 0, southmost = 0;
@@ -418,6 +419,139 @@ TEST(ChartSheet, GridLabelsNameTheirOwnLines)
             EXPECT_EQ(label->second, wxString(c.parallels[i])) << "parallel at " << label->first - 5;
             if (i == 1)
                 EXPECT_EQ(label->first, 5);
+        }
+    }
+}
+
+// A navigator reads positions off the grid: each line stands where the projection puts the
+// latitude or longitude it is labelled with, as the coastline and the pointer's read-out do, not a
+// whole number of pixels per degree apart (which at 40 N put the line labelled -65 at 64 42 W),
+// and the grid ends where the projection puts half a turn east and west of the centre.
+TEST(ChartSheet, GridLinesStandWhereTheProjectionPutsTheirDegrees)
+{
+    struct Case {
+        double lat, lon;
+    } centres[] = {
+        {40, -35}, {45.9, -12.6}, {-33.9, 151.2}, {10.5, 177.6}, {-20.3, -179.5}, {60.5, 3.4}, {-65, -70},
+    };
+    for (const Case& c : centres) {
+        for (float scale : {75.0f, 50.0f, 10.0f, 5.0f, 2.0f, 1.0f}) {
+            SCOPED_TRACE(testing::Message() << "scale " << scale << " at " << c.lat << " " << c.lon);
+            ChartSheet sheet = Sheet(scale, c.lat, c.lon);
+            sheet.width = 4000; // every line on the sheet, most of them labelled
+            sheet.height = 3000;
+            CRecordingPainter rec;
+            DrawChartSheet(rec, sheet);
+            const CChartProjection& p = sheet.projection;
+            const ChartLayout layout = LayoutChart(sheet.width, sheet.height, false);
+            // A pixel's worth of degrees, of latitude and of longitude.
+            const double dLat = scale / 120.0;
+            const double dLon = dLat / std::cos(kChartDegToRad * static_cast<int>(p.centreLat));
+            auto lonAt = [&](int x) {
+                float lat = 0, lon = 0;
+                p.PixToPos(wxPoint(x, 0), &lat, &lon);
+                return static_cast<double>(lon);
+            };
+            auto latAt = [&](int y) {
+                float lat = 0, lon = 0;
+                p.PixToPos(wxPoint(0, y), &lat, &lon);
+                return static_cast<double>(lat);
+            };
+            // Degrees a from b, across the antimeridian the short way.
+            auto apart = [](double a, double b) { return std::remainder(a - b, 360.0); };
+
+            const std::map<int, wxString> along = LabelsAlong(rec, true, layout.top + 35);
+            const int east = p.PosToXY(p.centreLat, p.centreLon + 180).x;
+            const int west = p.PosToXY(p.centreLat, p.centreLon - 180).x;
+            int eastmost = 0, westmost = 0, labelled = 0;
+            for (const auto& line : rec.LinesIn(ChartPens::kGrid)) {
+                if (line.x1 == line.x2) {
+                    eastmost = std::max(eastmost, line.x1);
+                    westmost = std::min(westmost, line.x1);
+                    // A meridian: a whole number of 5 degrees from the centre, and its label's.
+                    const double off = apart(lonAt(line.x1), p.centreLon) / 5;
+                    EXPECT_NEAR(off, std::round(off), dLon / 5) << "meridian at x " << line.x1;
+                    const auto label = along.find(line.x1 + 11);
+                    if (label == along.end())
+                        continue;
+                    ++labelled;
+                    long degrees = 0;
+                    ASSERT_TRUE(label->second.ToLong(&degrees)) << label->second;
+                    EXPECT_NEAR(apart(lonAt(line.x1), degrees), 0, dLon)
+                        << "the meridian labelled " << degrees << " at x " << line.x1;
+                } else if (line.y1 == line.y2 && std::fabs(latAt(line.y1)) < 88) {
+                    // A parallel (the inverse holds up to 88 degrees), across the world.
+                    const double off = (latAt(line.y1) - p.centreLat) / 5;
+                    EXPECT_NEAR(off, std::round(off), dLat / 5) << "parallel at y " << line.y1;
+                    if (line.y1 != 0) { // the line through the centre is drawn twice
+                        EXPECT_EQ(std::max(line.x1, line.x2), std::min(east, 2400))
+                            << "parallel at y " << line.y1;
+                        EXPECT_EQ(std::min(line.x1, line.x2), std::max(west, -2400))
+                            << "parallel at y " << line.y1;
+                    }
+                }
+            }
+            EXPECT_GE(labelled, 3);
+            // The latitude labels, each 5 below its parallel.
+            for (const auto& [y, text] : LabelsAlong(rec, false, layout.left + 10)) {
+                long degrees = 0;
+                ASSERT_TRUE(text.ToLong(&degrees)) << text;
+                if (std::abs(degrees) < 88)
+                    EXPECT_NEAR(latAt(y - 5), degrees, dLat) << "the parallel labelled " << degrees;
+            }
+            // The outermost meridians on the world's edges.
+            EXPECT_EQ(eastmost, east);
+            EXPECT_EQ(westmost, west);
+        }
+    }
+}
+
+// The colour key covers the window's top-left corner, 140 by 400: where it would hide the latitude
+// labels, on a screen of 1024 by 768 among others, they stand beside it; where it would not, or
+// without the key, at the window's edge.
+TEST(ChartSheet, LatitudeLabelsStandClearOfTheColourKey)
+{
+    struct Case {
+        int width, height; // the canvas
+        float scale;
+        double lat;
+        bool beside; // with the key, the labels stand beside it
+    } cases[] = {
+        {1024, 637, 5, 45.9, true},    // a chart window on a 1024 x 768 screen
+        {1024, 637, 2, -33.9, true},   //
+        {1024, 637, 75, 40, true},     // the labels thinned, close round the centre
+        {1024, 637, 0.2f, 40.4, true}, //
+        {1280, 893, 5, 45.9, true},    // on 1280 x 1024
+        {1280, 893, 10, 45.9, true},   //
+        {1920, 1100, 5, 45.9, false},  // the labels below the key
+        {1920, 1100, 10, 0, false},    //
+    };
+    for (const Case& c : cases) {
+        for (bool key : {true, false}) {
+            SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " scale " << c.scale << " at "
+                                            << c.lat << (key ? " with" : " without") << " the key");
+            ChartSheet sheet = Sheet(c.scale, c.lat, -12.6);
+            sheet.width = c.width;
+            sheet.height = c.height;
+            sheet.showKey = key;
+            CRecordingPainter rec;
+            rec.textExtent = wxSize(17, 15); // "45" in the chart's font
+            DrawChartSheet(rec, sheet);
+            const ChartLayout layout = LayoutChart(c.width, c.height, false);
+            // The key in chart units (the window's corner is the layout's left and top).
+            const wxRect keyArea(layout.left, layout.top, ColourKeyLayout::kBoxWidth,
+                                 ColourKeyLayout::kBoxHeight);
+            int labels = 0;
+            for (const auto& text : rec.Of(Kind::Text)) {
+                if (text.y1 == layout.top + 15 || text.y1 == layout.top + 35)
+                    continue; // the record and position texts, the longitude labels
+                ++labels;
+                const wxRect at(wxPoint(text.x1, text.y1), rec.textExtent);
+                if (key)
+                    EXPECT_FALSE(at.Intersects(keyArea)) << "the key covers the label " << text.text;
+                EXPECT_EQ(text.x1, layout.left + (key && c.beside ? 150 : 10)) << text.text;
+            }
+            EXPECT_GE(labels, 2);
         }
     }
 }
