@@ -230,7 +230,7 @@ TEST_F(OverlaysTest, DepthMapAndContourCommands)
     EXPECT_TRUE(checked);
     EXPECT_EQ(left(100, 100), wxColour(20, 252, 32));
     ASSERT_FALSE(model.contourImage.empty());
-    EXPECT_EQ(model.contourImage[(100 * 1800 + 100) * 3], 255);
+    EXPECT_EQ(model.contourImage[(100 * 1800 + 100) * 3], 0) << "a flat grid has no contour";
     // Off: only hidden; the map stays.
     Command(ID_VIEW_CONTOURS);
     Updated(ID_VIEW_CONTOURS, &checked);

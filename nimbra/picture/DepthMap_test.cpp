@@ -204,7 +204,7 @@ TEST_F(DepthMapTest, TheViewerOpensItsOwnEditionFirst)
     }
 }
 
-TEST_F(DepthMapTest, WithoutGridsTheLeftChannelIsSeaLevelGreenAndTheTracedAreaWhite)
+TEST_F(DepthMapTest, WithoutGridsTheLeftChannelIsSeaLevelGreenAndNoContourIsTraced)
 {
     const CDepthLookup none(nullptr, nullptr);
     MakeDepthMap(*model, none);
@@ -212,16 +212,8 @@ TEST_F(DepthMapTest, WithoutGridsTheLeftChannelIsSeaLevelGreenAndTheTracedAreaWh
     EXPECT_EQ(Pixel(model->picture, 1800, 899, 155), (RGB{20, 252, 32}));
     const std::vector<unsigned char>& c = model->contourImage;
     ASSERT_EQ(c.size(), 1800u * 2400 * 3);
-    // A flat 0 m grid lies on a level: every cell edge from column 10 to 890, row 10 to 150.
-    for (auto [x, y, white] : {std::tuple{10, 10, true},
-                               {450, 80, true},
-                               {890, 150, true},
-                               {9, 80, false},
-                               {891, 80, false},
-                               {450, 9, false},
-                               {450, 151, false},
-                               {1300, 80, false}})
-        EXPECT_EQ(Pixel(c, 1800, x, y), (white ? RGB{255, 255, 255} : RGB{0, 0, 0})) << x << "," << y;
+    // A flat 0 m grid crosses no level, though it lies on one.
+    EXPECT_EQ(std::count(c.begin(), c.end(), 0), std::ptrdiff_t(c.size()));
     // The blend from the same nothing.
     MakeElevationBlend(*model, none);
     EXPECT_EQ(Pixel(model->picture, 1800, 450, 80), (RGB{32, 252, 20}));
