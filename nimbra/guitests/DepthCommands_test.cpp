@@ -241,4 +241,40 @@ TEST_F(DepthCommandsTest, WithoutADepthGridEachCommandSaysSoAndChangesNothing)
     }
 }
 
+// Undo and Undo All Changes bring back what the window showed before a Contours or a
+// Depth/Elevation Map command, contour lines and all.
+TEST_F(DepthCommandsTest, UndoAndUndoAllBringBackThePictureADepthCommandChanged)
+{
+    OpenGrids({{wxPoint(300, 200), -500}, {wxPoint(600, 300), 1200}});
+    CPictureModel& model = doc->model;
+    const wxImage shown = view->WorkImage();
+    const std::vector<unsigned char> picture = model.picture;
+    struct Case {
+        const char* name;
+        int command;
+        int undo;
+    } cases[] = {
+        {"Contours, Undo", ID_VIEW_CONTOURS, ID_EDIT_UNDO},
+        {"Contours, Undo All Changes", ID_VIEW_CONTOURS, ID_IMAGE_UNDO_ALL},
+        {"Depth/Elevation Map, Undo", ID_CHANNEL_DEPTH_MAP, ID_EDIT_UNDO},
+        {"Depth/Elevation Map, Undo All Changes", ID_CHANNEL_DEPTH_MAP, ID_IMAGE_UNDO_ALL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Command(c.command);
+        ASSERT_EQ(messages.Count(), 0u);
+        ASSERT_EQ(PictureAt(100, 100), wxColour(20, 252, 32)) << "the map painted";
+        ASSERT_GT(std::count(model.contourImage.begin(), model.contourImage.end(), 255), 0) << "contours traced";
+        Command(c.undo);
+        EXPECT_TRUE(model.picture == picture);
+        EXPECT_FALSE(Checked(ID_VIEW_CONTOURS));
+        EXPECT_EQ(PixelsShownOtherThan(shown), 0) << "pixels shown otherwise than before the command";
+    }
+    // Undo after a map drawn while the contours were shown keeps them shown.
+    Command(ID_VIEW_CONTOURS);
+    Command(ID_CHANNEL_DEPTH_MAP);
+    Command(ID_EDIT_UNDO);
+    EXPECT_TRUE(Checked(ID_VIEW_CONTOURS));
+}
+
 } // namespace
