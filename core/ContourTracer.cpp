@@ -60,6 +60,11 @@ void TraceContours(const ContourGrid& grid, int ilb, int iub, int jlb, int jub, 
             const double dmax = std::max(std::max(c1, c2), std::max(c3, c4));
             if (dmax < z[0] || dmin > z[nc - 1])
                 continue;
+            // A flat cell crosses no level. Lying exactly on one, its corners and centre all read
+            // "on the level" and the case table would draw its edges: a flat grid would come out
+            // as a mesh of every cell.
+            if (dmin == dmax)
+                continue;
             if (maxLevelsPerCell > 0 &&
                 std::upper_bound(z, z + nc, dmax) - std::lower_bound(z, z + nc, dmin) > maxLevelsPerCell)
                 continue;

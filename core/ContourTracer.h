@@ -36,8 +36,8 @@ using ContourLabel = std::function<wxString(int k, double level)>;
 
 // Traces the cells ilb..iub-1 by jlb..jub-1, rows from jub-1 down to jlb, each row from ilb up;
 // x has one position for each grid column, y one for each row, z holds nc ascending levels.
-// Cells with a corner that is not a finite number are passed over; bounds reaching outside the
-// grid are brought inside it. With a label function a segment is labelled now and then (never
+// Cells with a corner that is not a finite number are passed over, and so are flat cells (all four
+// corners equal), which cross no level; bounds reaching outside the grid are brought inside it. With a label function a segment is labelled now and then (never
 // at the lowest level) at its first end. With maxLevelsPerCell above 0 a cell between whose
 // corners more levels lie is passed over as well: so many lines in one cell cannot be told apart
 // and are a cliff (a missing-value marker or garbage beside the field), not isolines, and tracing

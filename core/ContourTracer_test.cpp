@@ -52,6 +52,39 @@ TEST(ContourTracer, OneCellCrossedThroughItsTriangles)
     EXPECT_TRUE(sink.texts.empty());
 }
 
+// A contour is where the grid crosses a level. A flat grid crosses none, even lying exactly on one
+// (a depth map without a depth grid is 0 m everywhere, on the 0 m level of its contours).
+TEST(ContourTracer, LinesOnlyWhereTheGridCrossesALevel)
+{
+    std::vector<double> depthLevels;
+    for (int level = -10000; level <= 9800; level += 200)
+        depthLevels.push_back(level);
+    struct Case {
+        const char* name;
+        double (*f)(int, int);
+        std::vector<double> levels;
+        bool lines;
+    } cases[] = {
+        {"flat on the level", [](int, int) { return 0.0; }, {0}, false},
+        {"flat on one of the depth map's levels", [](int, int) { return 0.0; }, depthLevels, false},
+        {"flat between two levels", [](int, int) { return 100.0; }, {0, 200}, false},
+        {"flat below every level", [](int, int) { return -50.0; }, {0, 200}, false},
+        {"one point above the level", [](int i, int j) { return i == 3 && j == 3 ? 10.0 : 0.0; }, {5}, true},
+        {"one point above a flat grid on the level", [](int i, int j) { return i == 3 && j == 3 ? 10.0 : 0.0; },
+         {0}, true},
+    };
+    for (const Case& c : cases) {
+        Grid g(7, 7, c.f);
+        RecordingSink sink;
+        TraceContours(g.grid, 0, 6, 0, 6, g.x.data(), g.y.data(), int(c.levels.size()), c.levels.data(), sink);
+        EXPECT_EQ(!sink.lines.empty(), c.lines) << c.name << ": " << sink.lines.size() << " segments";
+        // Round the raised point only: within the four cells that share it.
+        for (const Segment& s : sink.lines)
+            for (int v : {s.x1, s.y1, s.x2, s.y2})
+                EXPECT_TRUE(v >= 2 && v <= 4) << c.name << ": " << v;
+    }
+}
+
 TEST(ContourTracer, DepthGridOfTheImageViewerUnlabelled)
 {
     // 900 columns of a picture, depth rising 20 m a column from -10000 m: the level L runs down

@@ -2,6 +2,9 @@
 
 #include "core/SeaDepth.h"
 #include "core/SeaDepth2.h"
+#include "platform/Messages.h"
+
+#include <vector>
 
 bool CDepthLookup::IsOpen() const
 {
@@ -17,9 +20,32 @@ int CDepthLookup::Depth(float lat, float lon) const
     return 0;
 }
 
-wxString DepthDataMissingMessage()
+wxString CDepthLookup::MissingMessage() const
 {
-    return "Ocean depth features require the Quilmar CD ROM.\n"
-           "The public depth grids tbase.int (5-minute) or ETOPO2.raw.bin (2-minute, from NOAA) "
-           "can be placed in the data folder instead.";
+    std::vector<GridFileSearch> searches;
+    if (seaDepth2)
+        searches = seaDepth2->LookedFor();
+    if (seaDepth)
+        for (const GridFileSearch& search : seaDepth->LookedFor())
+            searches.push_back(search);
+    wxString text = "Ocean depth features require the Quilmar CD ROM.\n"
+                    "No depth grid is open. The public grids (ETOPO2, 2-minute, from NOAA, or tbase.int, "
+                    "5-minute) serve instead";
+    if (searches.empty())
+        return text + ".";
+    text += "; the program looks for them here:";
+    for (const GridFileSearch& search : searches) {
+        text += "\n" + search.fileName + " in ";
+        for (size_t i = 0; i < search.folders.size(); ++i)
+            text += (i ? " or " : "") + search.folders[i];
+    }
+    return text;
+}
+
+bool DepthGridOpenOrSaySo(const CDepthLookup& depths)
+{
+    if (depths.IsOpen())
+        return true;
+    ShowMessage(depths.MissingMessage(), "Message", wxOK | wxCENTRE);
+    return false;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The lookup rule every depth reader follows: the 2-minute grid when it is open, else the
-// 5-minute grid, else 0; and what a depth command tells the user when neither is open.
+// 5-minute grid, else 0; and the rule of the depth commands of both programs when neither is open.
 #include <wx/string.h>
 
 class CSeaDepth;
@@ -16,10 +16,16 @@ public:
     // Whole metres at a position, negative below sea level.
     int Depth(float lat, float lon) const;
 
+    // What a depth command tells the user when no grid is open: the grid files and the folders
+    // the grids' last Init looked in, the 2-minute grid's first.
+    wxString MissingMessage() const;
+
 private:
     CSeaDepth* seaDepth;
     CSeaDepth2* seaDepth2;
 };
 
-// What the depth commands tell the user when no grid is open (caption "Message").
-wxString DepthDataMissingMessage();
+// The depth commands' rule: true while a grid is open. Otherwise the lookups would give 0 m
+// everywhere, which no command may show as the terrain: the missing grids are named (caption
+// "Message", centred, no parent) and the command is to change nothing.
+bool DepthGridOpenOrSaySo(const CDepthLookup& depths);

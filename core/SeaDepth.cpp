@@ -114,13 +114,34 @@ void CSeaDepth::Close()
     blocks.Clear();
 }
 
+bool GridFileSearch::Found() const
+{
+    for (const wxString& folder : folders)
+        if (GridPathExists(folder + fileName))
+            return true;
+    return false;
+}
+
+wxString GridFileSearch::Path() const
+{
+    for (const wxString& folder : folders)
+        if (GridPathExists(folder + fileName))
+            return folder + fileName;
+    return folders.empty() ? fileName : folders.back() + fileName;
+}
+
+GridFileSearch CSeaDepth::Search(const wxString& folder)
+{
+    // The shared folder's copy wins whenever it is there, even unreadable.
+    return {kFileName, {SharedFilesFolder(), folder}};
+}
+
 void CSeaDepth::Init(wxString folder)
 {
     Close();
-    const wxString shared = SharedFilesFolder();
-    if (GridPathExists(shared + kFileName))
-        folder = shared;
-    file = OpenGridFile(folder + kFileName);
+    const GridFileSearch search = Search(folder);
+    lookedFor = {search};
+    file = OpenGridFile(search.Path());
     isOpen = file >= 0;
     if (isOpen)
         RecogniseByteOrder();

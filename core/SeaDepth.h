@@ -27,6 +27,17 @@ private:
     std::vector<int> filled;        // bytes of the block the file holds
 };
 
+// A grid file and the folders it is looked for in, in the order they are tried.
+struct GridFileSearch {
+    wxString fileName;
+    std::vector<wxString> folders; // each ending in "/"
+
+    // True when the file is there (readable or not) in one of the folders.
+    bool Found() const;
+    // The file in the first folder that has it; else in the last folder, where opening fails.
+    wxString Path() const;
+};
+
 class CSeaDepth {
 public:
     static constexpr int kRows = 2160;
@@ -41,6 +52,10 @@ public:
     // Opens "tbase.int" from the shared folder when it is there, else from the given folder
     // (ending in "/"). A missing or unreadable file leaves isOpen false, without a message.
     void Init(wxString folder);
+    // Where Init looks for the grid, for the given folder.
+    static GridFileSearch Search(const wxString& folder);
+    // Where the last Init looked (nothing before the first).
+    std::vector<GridFileSearch> LookedFor() const { return lookedFor; }
 
     // Elevation in metres at a position (degrees, north and east positive); 0 while no grid is
     // open or when the position lies outside the grid.
@@ -59,6 +74,7 @@ private:
     unsigned char cell[4] = {0, 0, 0, 0};
     bool littleEndian = false;
     GridBlockCache blocks;
+    std::vector<GridFileSearch> lookedFor;
 };
 
 // Shared by both grids: opens a regular file read-only (never blocking on a FIFO) or gives -1.

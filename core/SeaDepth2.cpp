@@ -25,25 +25,33 @@ void CSeaDepth2::Close()
     blocks.Clear();
 }
 
+namespace {
+constexpr char kRawName[] = "ETOPO2.raw.bin"; // big-endian
+constexpr char kDosName[] = "ETOPO2.dos.bin"; // little-endian
+} // namespace
+
+std::vector<GridFileSearch> CSeaDepth2::Search(const wxString& folder, Edition edition)
+{
+    // The chart viewer's edition lives in the data folder only; the image viewer's in the shared
+    // folder when it is there, else the data folder.
+    const GridFileSearch raw{kRawName, {folder}};
+    const GridFileSearch dos{kDosName, {SharedFilesFolder(), folder}};
+    if (edition == Edition::Dos)
+        return {dos, raw};
+    return {raw, dos};
+}
+
 void CSeaDepth2::Init(wxString folder, Edition edition)
 {
     Close();
-    // Where each edition is looked for; the name tells the byte order.
-    const wxString raw = folder + "ETOPO2.raw.bin";
-    wxString dos = folder + "ETOPO2.dos.bin";
-    const wxString sharedDos = SharedFilesFolder() + "ETOPO2.dos.bin";
-    if (GridPathExists(sharedDos))
-        dos = sharedDos;
+    lookedFor = Search(folder, edition);
     // A program's own edition first; when it is absent the other one, so that one download
-    // serves both programs.
-    const bool preferDos = edition == Edition::Dos;
-    wxString path = preferDos ? dos : raw;
-    littleEndian = preferDos;
-    if (!GridPathExists(path) && GridPathExists(preferDos ? raw : dos)) {
-        path = preferDos ? raw : dos;
-        littleEndian = !preferDos;
-    }
-    file = OpenGridFile(path);
+    // serves both programs. The name tells the byte order.
+    const GridFileSearch& own = lookedFor[0];
+    const GridFileSearch& other = lookedFor[1];
+    const bool useOther = !own.Found() && other.Found();
+    littleEndian = (edition == Edition::Dos) != useOther;
+    file = OpenGridFile(useOther ? other.Path() : own.Path());
     isOpen = file >= 0;
 }
 

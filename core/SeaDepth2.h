@@ -6,6 +6,8 @@
 
 #include <wx/string.h>
 
+#include <vector>
+
 class CSeaDepth2 {
 public:
     static constexpr int kRows = 5400;
@@ -26,6 +28,11 @@ public:
     // looks for it), read in that edition's byte order. Neither there, or an unreadable file,
     // leaves isOpen false, silently.
     void Init(wxString folder, Edition edition = Edition::Raw);
+    // Where Init looks for the grid, for the given folder: the edition's own file first, then
+    // the other one.
+    static std::vector<GridFileSearch> Search(const wxString& folder, Edition edition);
+    // Where the last Init looked (nothing before the first).
+    std::vector<GridFileSearch> LookedFor() const { return lookedFor; }
 
     // Elevation in metres at a position (degrees, north and east positive); 0 while no grid is
     // open or when the latitude lies outside the grid. Longitudes outside -180..180 wrap.
@@ -40,4 +47,5 @@ private:
     unsigned char cell[2] = {0, 0};
     bool littleEndian = false;
     GridBlockCache blocks;
+    std::vector<GridFileSearch> lookedFor;
 };

@@ -47,7 +47,7 @@ void xnimbraDoc::OnUndoAll(wxCommandEvent&)
     wxBusyCursor busy;
     if (auto* view = wxDynamicCast(GetFirstView(), xnimbraView))
         view->ShowHalfSize(model.pictureWidth, model.pictureHeight);
-    model.RestoreBitmap();
+    model.UndoAllChanges();
 }
 
 void xnimbraDoc::OnUpdateUndoAll(wxUpdateUIEvent&)

@@ -34,20 +34,38 @@ void WithProgress(Paint paint)
     paint([&dialog](int value) { dialog.Update(value); });
 }
 
+using DepthPainting = bool (*)(CPictureModel&, const CDepthLookup&, const DepthProgress&);
+
+// A depth command's repaint of the left channel: false, after a message, when the picture has no
+// place or no depth grid is open (the map would be 0 m everywhere, shown as if it were the
+// terrain), and then nothing has changed.
+bool PaintLeftChannel(xnimbraDoc& doc, const wxString& refused, DepthPainting paint)
+{
+    if (!doc.HasPlaceFor(refused))
+        return false;
+    const CDepthLookup depths = Depths();
+    if (!DepthGridOpenOrSaySo(depths))
+        return false;
+    bool painted = false;
+    WithProgress([&](const DepthProgress& progress) { painted = paint(doc.model, depths, progress); });
+    return painted;
+}
+
 } // namespace
 
-void xnimbraDoc::OnViewContour(wxCommandEvent& event)
+void xnimbraDoc::OnViewContour(wxCommandEvent&)
 {
     if (model.showContours) {
         model.showContours = false;
         UpdateAllViews();
         return;
     }
-    // Switching contours on always paints the map and traces them anew.
-    if (!HasPlaceFor("No contours were drawn."))
+    // Switching contours on always paints the map and traces them anew. They are switched on
+    // after the undo copy is taken, so that Undo takes them away with the map.
+    if (!PaintLeftChannel(*this, "No contours were drawn.", MakeDepthMap))
         return;
     model.showContours = true;
-    OnChannelDepthelevationmap(event);
+    UpdateAllViews();
 }
 
 void xnimbraDoc::OnUpdateViewContour(wxUpdateUIEvent& event)
@@ -59,11 +77,8 @@ void xnimbraDoc::OnUpdateViewContour(wxUpdateUIEvent& event)
 
 void xnimbraDoc::OnChannelDepthelevationmap(wxCommandEvent&)
 {
-    if (!HasPlaceFor("No depth map was drawn."))
-        return;
-    const CDepthLookup depths = Depths();
-    WithProgress([&](const DepthProgress& progress) { MakeDepthMap(model, depths, progress); });
-    UpdateAllViews();
+    if (PaintLeftChannel(*this, "No depth map was drawn.", MakeDepthMap))
+        UpdateAllViews();
 }
 
 void xnimbraDoc::OnUpdateChannelDepthelevationmap(wxUpdateUIEvent& event)
@@ -73,11 +88,8 @@ void xnimbraDoc::OnUpdateChannelDepthelevationmap(wxUpdateUIEvent& event)
 
 void xnimbraDoc::OnChannelDepthelevationclouds(wxCommandEvent&)
 {
-    if (!HasPlaceFor("No elevation blend was drawn."))
-        return;
-    const CDepthLookup depths = Depths();
-    WithProgress([&](const DepthProgress& progress) { MakeElevationBlend(model, depths, progress); });
-    UpdateAllViews();
+    if (PaintLeftChannel(*this, "No elevation blend was drawn.", MakeElevationBlend))
+        UpdateAllViews();
 }
 
 void xnimbraDoc::OnUpdateChannelDepthelevationclouds(wxUpdateUIEvent& event)

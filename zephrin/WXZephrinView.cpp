@@ -407,10 +407,8 @@ void WXZephrinView::OnZoomOut(wxCommandEvent&)
 
 void WXZephrinView::OnViewSoundings(wxCommandEvent&)
 {
-    if (!CDepthLookup(data.seaDepth, data.seaDepth2).IsOpen()) {
-        ShowMessage(DepthDataMissingMessage(), "Message", wxOK | wxCENTRE);
+    if (!DepthGridOpenOrSaySo(CDepthLookup(data.seaDepth, data.seaDepth2)))
         return;
-    }
     display.showSoundings = !display.showSoundings;
     GetDocument()->UpdateAllViews();
 }

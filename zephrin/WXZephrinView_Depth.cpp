@@ -1,7 +1,7 @@
 // The depth commands of the chart view: the depth and elevation map rendered into the field image,
 // the two 3D profile switches, and the relief view the chart pass draws while a profile is on.
 // The work itself is done by CDepthMap and CDepthProfile; these are the window's ends of it.
-#include "platform/Messages.h"
+#include "core/DepthLookup.h"
 #include "kit/ChartPainter.h"
 #include "zephrin/chart/DepthMap.h"
 #include "zephrin/chart/DepthProfile.h"
@@ -52,18 +52,11 @@ wxCommandEvent& SpareCommandEvent()
     return spare;
 }
 
-void ShowNoDepthData()
-{
-    ShowMessage(DepthDataMissingMessage(), "Message", wxOK | wxCENTRE);
-}
-
 // A profile command: this profile toggled and the other one off, or the message without a grid.
 void ProfileCommand(WXZephrinView& view, const CDepthLookup& depth, bool& thisProfile, bool& otherProfile)
 {
-    if (!ToggleProfile(depth.IsOpen(), thisProfile, otherProfile)) {
-        ShowNoDepthData();
+    if (!DepthGridOpenOrSaySo(depth) || !ToggleProfile(depth.IsOpen(), thisProfile, otherProfile))
         return;
-    }
     if (view.GetDocument())
         view.GetDocument()->UpdateAllViews();
 }
@@ -77,7 +70,7 @@ void WXZephrinView::Render(wxCommandEvent&)
         return;
     const CDepthLookup depth(data.seaDepth, data.seaDepth2);
     switch (ChooseDepthMapAction(depth.IsOpen(), display.depthMapShown)) {
-    case DepthMapAction::NoDatabase: ShowNoDepthData(); return;
+    case DepthMapAction::NoDatabase: DepthGridOpenOrSaySo(depth); return;
     case DepthMapAction::SwitchOff:
         doc->showBitmap = false;
         display.depthMapShown = false;

@@ -1,9 +1,8 @@
 // The picture window's overlays in real windows: the GRIB wind overlay with its record combo and
-// commands, the wind arrows drawn on a bitmap, the depth map and contour commands, and the
-// arrow-colour editor.
+// commands, the wind arrows drawn on a bitmap, and the arrow-colour editor. (The depth map and
+// contour commands: DepthCommands_test.cpp.)
 #include "kit/testing/GuiTest.h"
 #include "kit/testing/ModalRun.h"
-#include "ProgressWatch_testutil.h"
 #include "nimbra/CArrowColor.h"
 #include "nimbra/NimbraIds.h"
 #include "nimbra/NimbraServices.h"
@@ -23,10 +22,8 @@
 #include <wx/config.h>
 #include <wx/dcmemory.h>
 #include <wx/docview.h>
-#include <wx/eventfilter.h>
 #include <wx/frame.h>
 #include <wx/pen.h>
-#include <wx/progdlg.h>
 #include <wx/slider.h>
 
 #include <algorithm>
@@ -201,71 +198,6 @@ TEST_F(OverlaysTest, GribOverlayFillsTheRecordComboAndItsCommandsStepThroughIt)
     EXPECT_FALSE(doc->model.gribLoaded);
     Updated(ID_CHANNEL_GRIB_OVERLAY, &checked);
     EXPECT_FALSE(checked);
-}
-
-TEST_F(OverlaysTest, DepthMapAndContourCommands)
-{
-    CPictureModel& model = doc->model;
-    const bool calibrated = model.thermalCalibrated;
-    model.thermalCalibrated = false;
-    EXPECT_FALSE(Updated(ID_CHANNEL_DEPTH_MAP));
-    EXPECT_FALSE(Updated(ID_CHANNEL_ELEVATION_BLEND));
-    EXPECT_TRUE(Updated(ID_VIEW_CONTOURS));
-    model.thermalCalibrated = true;
-    EXPECT_TRUE(Updated(ID_CHANNEL_DEPTH_MAP));
-    model.thermalCalibrated = calibrated;
-
-    auto left = [&](int x, int y) {
-        const size_t i = (static_cast<size_t>(y) * 1800 + x) * 3;
-        return wxColour(model.picture[i], model.picture[i + 1], model.picture[i + 2]);
-    };
-    const std::vector<unsigned char> right(model.picture.begin(), model.picture.end());
-    // No depth grid installed: every lookup gives 0 m.
-    Command(ID_CHANNEL_ELEVATION_BLEND);
-    EXPECT_EQ(left(100, 100), wxColour(32, 252, 20));
-    EXPECT_TRUE(model.contourImage.empty());
-    Command(ID_VIEW_CONTOURS);
-    bool checked = false;
-    Updated(ID_VIEW_CONTOURS, &checked);
-    EXPECT_TRUE(checked);
-    EXPECT_EQ(left(100, 100), wxColour(20, 252, 32));
-    ASSERT_FALSE(model.contourImage.empty());
-    EXPECT_EQ(model.contourImage[(100 * 1800 + 100) * 3], 255);
-    // Off: only hidden; the map stays.
-    Command(ID_VIEW_CONTOURS);
-    Updated(ID_VIEW_CONTOURS, &checked);
-    EXPECT_FALSE(checked);
-    EXPECT_EQ(left(100, 100), wxColour(20, 252, 32));
-    // The right channel is never painted.
-    for (size_t i = 900 * 3; i < 1800 * 3; ++i)
-        ASSERT_EQ(model.picture[i], right[i]) << i;
-    EXPECT_TRUE(model.undoAvailable);
-}
-
-// The depth map shows its progress while it paints: a dialog over every other window, under a busy
-// cursor, gone when the map is done.
-TEST_F(OverlaysTest, DepthMapShowsItsProgressWhilePainting)
-{
-    doc->model.thermalCalibrated = true;
-    auto* other = new wxFrame(nullptr, wxID_ANY, "other");
-    other->Show();
-    for (int id : {ID_CHANNEL_DEPTH_MAP, ID_CHANNEL_ELEVATION_BLEND}) {
-        SCOPED_TRACE(id);
-        ProgressWatch watch(other);
-        Command(id);
-        ASSERT_TRUE(watch.seen);
-        EXPECT_EQ(watch.title, "Depth / Elevation Map Progress");
-        EXPECT_EQ(watch.message, "Rendering Map - Please Wait ...");
-        EXPECT_EQ(watch.range, 100);
-        // 401 rows: one step every 5 rows.
-        EXPECT_GT(watch.value, 0);
-        EXPECT_LE(watch.value, 80);
-        EXPECT_FALSE(watch.otherEnabled) << "application-modal";
-        EXPECT_TRUE(watch.busy);
-        ExpectProgressOver(other, "the map");
-    }
-    other->Destroy();
-    guitest::FlushEvents();
 }
 
 // The arrow-colour editor, run from the view's command in a real modal window.

@@ -123,15 +123,21 @@ void TraceDepthContours(CPictureModel& model)
     TraceContours(grid, 10, 890, firstRow, lastRow, x.data(), y.data(), 100, levels.data(), sink);
 }
 
-void MakeDepthMap(CPictureModel& model, const CDepthLookup& depths, const DepthProgress& progress)
+bool MakeDepthMap(CPictureModel& model, const CDepthLookup& depths, const DepthProgress& progress)
 {
+    if (!depths.IsOpen())
+        return false;
     PaintLeftChannel(model, depths, Paint::Map, progress);
     TraceDepthContours(model);
+    return true;
 }
 
-void MakeElevationBlend(CPictureModel& model, const CDepthLookup& depths, const DepthProgress& progress)
+bool MakeElevationBlend(CPictureModel& model, const CDepthLookup& depths, const DepthProgress& progress)
 {
+    if (!depths.IsOpen())
+        return false;
     PaintLeftChannel(model, depths, Paint::Blend, progress);
+    return true;
 }
 
 void OpenViewerDepthGrids(const wxString& dataFolder, CSeaDepth& fiveMinute, CSeaDepth2& twoMinute)

@@ -18,11 +18,12 @@ using DepthProgress = std::function<void(int value)>;
 
 // Saves the picture for undo, paints the left channel and fills the depth grid, then traces the
 // contours into the contour image on top of what it holds. The right channel is not touched.
-void MakeDepthMap(CPictureModel& model, const CDepthLookup& depths, const DepthProgress& progress = {});
+// Without an open grid every depth would read 0 m: nothing is changed and the result is false.
+bool MakeDepthMap(CPictureModel& model, const CDepthLookup& depths, const DepthProgress& progress = {});
 
 // Saves the picture for undo and paints the left channel in the exchanged colours; the depth
-// grid and the contour image are not touched.
-void MakeElevationBlend(CPictureModel& model, const CDepthLookup& depths, const DepthProgress& progress = {});
+// grid and the contour image are not touched. Without an open grid, false and no change.
+bool MakeElevationBlend(CPictureModel& model, const CDepthLookup& depths, const DepthProgress& progress = {});
 
 // Traces the depth grid's levels -10000, -9800, ... 9800 m in white over the contour image
 // (made black when it is still empty), cells from column 10 to 890 and row 10 to height - 10.

@@ -204,27 +204,44 @@ TEST_F(DepthMapTest, TheViewerOpensItsOwnEditionFirst)
     }
 }
 
-TEST_F(DepthMapTest, WithoutGridsTheLeftChannelIsSeaLevelGreenAndTheTracedAreaWhite)
+// Without an open grid every depth would read 0 m: neither the map nor the blend paints it as if
+// it were the terrain, and nothing of the picture, its undo copy or its contours changes.
+TEST_F(DepthMapTest, WithoutAGridNothingIsPaintedOrTraced)
 {
-    const CDepthLookup none(nullptr, nullptr);
-    MakeDepthMap(*model, none);
+    CSeaDepth closedFive;
+    CSeaDepth2 closedTwo;
+    OpenViewerDepthGrids(Data(), closedFive, closedTwo);
+    model->OnPictureSmooth(); // an undo copy to keep
+    const std::vector<unsigned char> picture = model->picture;
+    const std::vector<unsigned char> undoCopy = model->undoBuffer;
+    const CPictureModel::Enhancement enhancement = model->enhancement;
+    for (const CDepthLookup& none : {CDepthLookup(nullptr, nullptr), CDepthLookup(&closedFive, &closedTwo)}) {
+        for (auto paint : {MakeDepthMap, MakeElevationBlend}) {
+            EXPECT_FALSE(paint(*model, none, {}));
+            EXPECT_TRUE(model->picture == picture);
+            EXPECT_TRUE(model->undoBuffer == undoCopy);
+            EXPECT_TRUE(model->undoAvailable);
+            EXPECT_EQ(model->enhancement, enhancement);
+            EXPECT_TRUE(model->depthGrid.empty());
+            EXPECT_TRUE(model->contourImage.empty());
+        }
+    }
+}
+
+// A grid that is open but flat (0 m everywhere): the map is sea-level green and no contour is
+// traced, though the grid lies on the 0 m level.
+TEST_F(DepthMapTest, AFlatGridPaintsSeaLevelAndTracesNoContour)
+{
+    MakeEtopo2();
+    CSeaDepth tbaseGrid;
+    CSeaDepth2 etopo;
+    OpenViewerDepthGrids(Data(), tbaseGrid, etopo);
+    ASSERT_TRUE(MakeDepthMap(*model, CDepthLookup(&tbaseGrid, &etopo)));
     EXPECT_EQ(Pixel(model->picture, 1800, 0, 5), (RGB{20, 252, 32}));
     EXPECT_EQ(Pixel(model->picture, 1800, 899, 155), (RGB{20, 252, 32}));
     const std::vector<unsigned char>& c = model->contourImage;
     ASSERT_EQ(c.size(), 1800u * 2400 * 3);
-    // A flat 0 m grid lies on a level: every cell edge from column 10 to 890, row 10 to 150.
-    for (auto [x, y, white] : {std::tuple{10, 10, true},
-                               {450, 80, true},
-                               {890, 150, true},
-                               {9, 80, false},
-                               {891, 80, false},
-                               {450, 9, false},
-                               {450, 151, false},
-                               {1300, 80, false}})
-        EXPECT_EQ(Pixel(c, 1800, x, y), (white ? RGB{255, 255, 255} : RGB{0, 0, 0})) << x << "," << y;
-    // The blend from the same nothing.
-    MakeElevationBlend(*model, none);
-    EXPECT_EQ(Pixel(model->picture, 1800, 450, 80), (RGB{32, 252, 20}));
+    EXPECT_EQ(std::count(c.begin(), c.end(), 0), std::ptrdiff_t(c.size()));
 }
 
 // The first five and the last four rows have no track, so no positions: the map and the blend

@@ -67,6 +67,47 @@ inline PassPictureLayout Month13Layout()
     return layout;
 }
 
+// The pass text block the tracker writes for a layout.
+inline std::string PassPictureText(const PassPictureLayout& layout, const wxDateTime& aos)
+{
+    if (!layout.withElements)
+        return PassText(layout.stationLat, layout.stationLon, keps(), aos, layout.los);
+    return PassText(layout.stationLat, layout.stationLon, TestSet(layout.satellite), aos, layout.los);
+}
+
+// Writes the picture into a folder with the tracker's writer and returns its path.
+inline std::string WritePassPicture(const std::filesystem::path& folder, const std::string& name,
+                                    const PassPictureLayout& layout)
+{
+    SyntheticPass pass;
+    pass.rows = layout.rows;
+    std::vector<unsigned char> grey(static_cast<size_t>(layout.width) * layout.rows);
+    if (layout.width == kWidth) {
+        const std::vector<unsigned char> rgb = pass.Build();
+        for (size_t i = 0; i < grey.size(); ++i)
+            grey[i] = rgb[i * 3];
+    }
+    const wxDateTime aos = FromEpochMilliseconds(EpochMilliseconds(layout.los) - (layout.rows / 2) * 1000LL);
+    std::string text = layout.passText.empty() ? PassPictureText(layout, aos) : layout.passText;
+    std::tm utc{};
+    const time_t los = static_cast<time_t>(EpochMilliseconds(layout.los) / 1000);
+    gmtime_r(&los, &utc);
+    if (layout.rows >= 1) {
+        unsigned char* line = grey.data() + static_cast<size_t>(layout.rows - 1) * layout.width;
+        picture::WriteTextBlock(line, layout.width, text, layout.losKnown ? &utc : nullptr);
+        if (!layout.losOverride.empty()) {
+            const std::string block(reinterpret_cast<char*>(line), layout.width);
+            const size_t at = block.find("XXLOS=");
+            if (at != std::string::npos)
+                std::copy(layout.losOverride.begin(), layout.losOverride.end(), line + at + 6);
+        }
+    }
+    const std::string path = (folder / name).string();
+    wxString error;
+    EXPECT_TRUE(picture::WritePictureFile(path, grey.data(), layout.width, layout.rows, &error)) << error;
+    return path;
+}
+
 // A temporary folder removed with the fixture.
 class PictureFolder : public ::testing::Test {
 protected:
@@ -81,41 +122,7 @@ protected:
     // Writes the picture with the tracker's writer and returns its path.
     std::string Write(const std::string& name, const PassPictureLayout& layout)
     {
-        SyntheticPass pass;
-        pass.rows = layout.rows;
-        std::vector<unsigned char> grey(static_cast<size_t>(layout.width) * layout.rows);
-        if (layout.width == kWidth) {
-            const std::vector<unsigned char> rgb = pass.Build();
-            for (size_t i = 0; i < grey.size(); ++i)
-                grey[i] = rgb[i * 3];
-        }
-        const wxDateTime aos =
-            FromEpochMilliseconds(EpochMilliseconds(layout.los) - (layout.rows / 2) * 1000LL);
-        std::string text = layout.passText.empty() ? FormatPassText(layout, aos) : layout.passText;
-        std::tm utc{};
-        const time_t los = static_cast<time_t>(EpochMilliseconds(layout.los) / 1000);
-        gmtime_r(&los, &utc);
-        if (layout.rows >= 1) {
-            unsigned char* line = grey.data() + static_cast<size_t>(layout.rows - 1) * layout.width;
-            picture::WriteTextBlock(line, layout.width, text, layout.losKnown ? &utc : nullptr);
-            if (!layout.losOverride.empty()) {
-                const std::string block(reinterpret_cast<char*>(line), layout.width);
-                const size_t at = block.find("XXLOS=");
-                if (at != std::string::npos)
-                    std::copy(layout.losOverride.begin(), layout.losOverride.end(), line + at + 6);
-            }
-        }
-        const std::string path = (root / name).string();
-        wxString error;
-        EXPECT_TRUE(picture::WritePictureFile(path, grey.data(), layout.width, layout.rows, &error)) << error;
-        return path;
-    }
-
-    static std::string FormatPassText(const PassPictureLayout& layout, const wxDateTime& aos)
-    {
-        if (!layout.withElements)
-            return PassText(layout.stationLat, layout.stationLon, keps(), aos, layout.los);
-        return PassText(layout.stationLat, layout.stationLon, TestSet(layout.satellite), aos, layout.los);
+        return WritePassPicture(root, name, layout);
     }
 
     std::filesystem::path root;

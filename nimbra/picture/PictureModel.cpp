@@ -82,6 +82,7 @@ void CPictureModel::SaveBuffer()
     if (undoBuffer.size() == picture.size())
         std::copy(picture.begin(), picture.end(), undoBuffer.begin());
     undoEnhancement = enhancement;
+    undoShowContours = showContours;
     undoAvailable = true;
     undoTurns = false;
 }
@@ -91,6 +92,7 @@ void CPictureModel::RestoreBuffer()
     if (undoBuffer.size() == picture.size())
         std::copy(undoBuffer.begin(), undoBuffer.end(), picture.begin());
     enhancement = undoEnhancement;
+    showContours = undoShowContours;
     undoAvailable = false;
     undoTurns = false;
 }
@@ -102,6 +104,12 @@ void CPictureModel::RestoreBitmap()
         std::memset(&picture[i * 3], monoPlane[i], 3);
     enhancement = Enhancement::none;
     UpdateAllViews();
+}
+
+void CPictureModel::UndoAllChanges()
+{
+    showContours = false;
+    RestoreBitmap();
 }
 
 PictureColour CPictureModel::GetMono(int x, int y) const

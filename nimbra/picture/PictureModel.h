@@ -138,10 +138,13 @@ public:
     void OnNoaaIrhienhance();
     void OnShortSliding(int sliderValue);
 
-    // Undo and filters.
+    // Undo and filters. The undo copy holds the picture and whether the contour lines were shown
+    // over it: Undo brings back what the window showed before the last change.
     void SaveBuffer();
     void RestoreBuffer();
     void RestoreBitmap();
+    // Undo All Changes: the received grey picture, without the contour lines.
+    void UndoAllChanges();
     PictureColour GetMono(int x, int y) const;
     void OnUndo();
     void OnPictureHisteq();
@@ -209,6 +212,7 @@ public:
     bool undoAvailable = false;
     Enhancement undoEnhancement = Enhancement::none; // what the copy shows
     bool undoTurns = false;                          // the last change was a half turn
+    bool undoShowContours = false;                   // the contour lines were shown over the copy
 
     Palette palette{};        // the palette editor's
     Palette enhancePalette{}; // built by the enhancement commands

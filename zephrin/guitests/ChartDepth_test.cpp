@@ -98,6 +98,16 @@ TEST_F(ChartDepth, EachCommandWithoutAGridShowsTheMessageAndChangesNothing)
     } cases[] = {{"map", &WXZephrinView::Render},
                  {"left", &WXZephrinView::OnView3dplot},
                  {"right", &WXZephrinView::OnViewRight3dplot}};
+    // Both grids looked for in the empty data folder, as at a start without them.
+    CSeaDepth fiveMinute;
+    fiveMinute.Init(Data());
+    grid.Init(Data());
+    ASSERT_FALSE(fiveMinute.isOpen || grid.isOpen);
+    Inside(view).data.seaDepth = &fiveMinute;
+    Inside(view).data.seaDepth2 = &grid;
+    const wxString missing = CDepthLookup(&fiveMinute, &grid).MissingMessage();
+    for (const wxString& place : {"ETOPO2.raw.bin in " + Data(), wxString("tbase.int in ")})
+        EXPECT_TRUE(missing.Contains(place)) << missing;
     Inside(view).place.scale = 2;
     Inside(view).display.rightProfile = true; // as if a grid had been there: the switches stay as they are
     doc->pointerMode = true;
@@ -107,7 +117,7 @@ TEST_F(ChartDepth, EachCommandWithoutAGridShowsTheMessageAndChangesNothing)
         (view->*c.handler)(command);
         ASSERT_EQ(messages.Count(), 1u) << c.name;
         EXPECT_EQ(messages.Messages()[0].caption, "Message") << c.name;
-        EXPECT_EQ(messages.Messages()[0].text, DepthDataMissingMessage()) << c.name;
+        EXPECT_EQ(messages.Messages()[0].text, missing) << c.name;
         EXPECT_EQ(messages.Messages()[0].style, wxOK | wxCENTRE) << c.name;
         EXPECT_FALSE(Inside(view).display.depthMapShown) << c.name;
         EXPECT_FALSE(Inside(view).display.leftProfile) << c.name;

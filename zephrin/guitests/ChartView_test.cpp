@@ -270,7 +270,7 @@ TEST_F(ChartView, SoundingsNeedADepthDatabase)
     view->OnViewSoundings(command);
     EXPECT_FALSE(Inside(view).display.showSoundings);
     ASSERT_EQ(messages.Count(), 1u);
-    EXPECT_EQ(messages.Messages()[0].text, DepthDataMissingMessage());
+    EXPECT_EQ(messages.Messages()[0].text, CDepthLookup(nullptr, nullptr).MissingMessage());
     EXPECT_EQ(messages.Messages()[0].caption, "Message");
 
     CSeaDepth depth;

@@ -181,6 +181,11 @@ def case_no_data(x):
         messages = z.lines("messages.txt")
         wt.check(len(messages) == 3 and all(m.startswith(NO_DATA) for m in messages),
                  "one message a command: %s" % messages)
+        # The grids named with the folders this start looked in: its data folder and the shared one.
+        shared = os.path.join(z.root, "shared") + "/"
+        places = ("ETOPO2.raw.bin in %s/" % data, "ETOPO2.dos.bin in %s or %s/" % (shared, data),
+                  "tbase.int in %s or %s/" % (shared, data))
+        wt.check(all(p in m for m in messages for p in places), "the grids and their folders: %s" % messages)
 
         def unchanged(chart):
             x0, y0 = chart.xy(*middle(SEA_BLOCK))
