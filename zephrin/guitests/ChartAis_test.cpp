@@ -20,6 +20,7 @@
 #include "zephrin/WXZephrinView.h"
 #include "zephrin/ZephrinIds.h"
 #include "zephrin/ZephrinServices.h"
+#include "zephrin/guitests/ChartMainFrame_testutil.h"
 #include "zephrin/testing/ViewAccess.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,7 @@
 #include <wx/docview.h>
 #include <wx/filefn.h>
 #include <wx/frame.h>
+#include <wx/listctrl.h>
 
 #include <algorithm>
 #include <atomic>
@@ -375,6 +377,110 @@ TEST_F(ChartAisBesideAGpsServerAway, TheAnimationSteps)
     EXPECT_EQ(records, (std::vector<int>{0, 1, 2, 0}));
     EXPECT_FALSE(frame->gpsConnected);
     Inside(*view).stepping.animating = false;
+}
+
+// AIS from a serial port in two chart windows, the second made by File > New while the first reads
+// the port: the program holds the port once, with no box; the second window lists at once the
+// ships heard before it opened, and a ship heard later shows in both windows' lists (each
+// refreshed by its own ticks, which go to the window in front). Either window may close first:
+// the other reads on, and once the last has closed the port is free for another program.
+class ChartAisInTwoWindows : public ChartAis {
+protected:
+    void SetUp() override
+    {
+        ChartAis::SetUp();
+        store->Write("AIS Active", "TRUE");
+        mainFrame = MakeChartMainFrame(manager, services);
+        before = InstallServices(&services);
+        const std::string corpus = ReadFile(NIMBRA_SOURCE_DIR "/nav/testdata/ais_corpus.nmea");
+        for (size_t start = 0, end; (end = corpus.find("\r\n", start)) != std::string::npos; start = end + 2)
+            sentences.push_back(corpus.substr(start, end + 2 - start));
+        ASSERT_GE(sentences.size(), 3u);
+    }
+    void TearDown() override
+    {
+        manager.CloseDocuments(true);
+        InstallServices(before);
+        mainFrame->Destroy();
+        guitest::FlushEvents();
+    }
+    static std::string ReadFile(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    static WXZephrinView* ViewOf(wxDocument* doc) { return wxDynamicCast(doc->GetFirstView(), WXZephrinView); }
+    // The MMSIs in the view's AIS list, top to bottom.
+    static std::vector<wxString> Listed(WXZephrinView* view)
+    {
+        std::vector<wxString> mmsis;
+        wxListCtrl* list = Inside(*view).live.aisReport->GetListctrl();
+        for (long row = 0; row < list->GetItemCount(); ++row)
+            mmsis.push_back(list->GetItemText(row, 0));
+        return mmsis;
+    }
+    // The MMSI the sentences decode to, as the list shows it.
+    static wxString MmsiOf(const std::string& sentence)
+    {
+        CAIS ais;
+        ais.Process(wxString::From8BitData(sentence.data(), sentence.size() - 2));
+        return wxString::Format("%i", ais.ships[0].mmsi);
+    }
+    // The frame's ticks, which go to the window in front, until its list shows mmsis.
+    bool ListedInFront(WXZephrinView* view, const std::vector<wxString>& mmsis)
+    {
+        manager.ActivateView(view, true);
+        return PollUntil(
+            [this] {
+                wxUpdateUIEvent tick(ID_TICK_FRAME);
+                tick.SetEventObject(mainFrame);
+                mainFrame->GetEventHandler()->ProcessEvent(tick);
+            },
+            [&] { return Listed(view) == mmsis; });
+    }
+
+    wxDocManager manager;
+    ZephrinServices services;
+    ZephrinServices* before = nullptr;
+    WXZephrinFrame* mainFrame = nullptr;
+    std::vector<std::string> sentences;
+};
+
+TEST_F(ChartAisInTwoWindows, OneClaimOnThePortListsEveryShipInBothWindows)
+{
+    for (bool firstClosesFirst : {true, false}) {
+        SCOPED_TRACE(firstClosesFirst ? "the first window closes first" : "the second window closes first");
+        const std::vector<wxString> heard = {MmsiOf(sentences[0]), MmsiOf(sentences[1]), MmsiOf(sentences[2])};
+        wxDocument* firstDoc = manager.CreateDocument("", wxDOC_NEW);
+        ASSERT_NE(firstDoc, nullptr);
+        WXZephrinView* first = ViewOf(firstDoc);
+        Choose(*first, ID_AISSTATUS);
+        ASSERT_TRUE(pair.WriteA(sentences[0]));
+        ASSERT_TRUE(ListedInFront(first, {heard[0]})) << "the first window's ticks read the port";
+
+        // File > New in the first window.
+        ASSERT_TRUE(wxDynamicCast(first->GetFrame(), wxFrame)->ProcessCommand(wxID_NEW));
+        ASSERT_EQ(manager.GetDocumentsVector().size(), 2u);
+        wxDocument* secondDoc = manager.GetDocumentsVector().back();
+        WXZephrinView* second = ViewOf(secondDoc);
+        Choose(*second, ID_AISSTATUS);
+        ASSERT_TRUE(pair.WriteA(sentences[1]));
+        EXPECT_TRUE(ListedInFront(second, {heard[0], heard[1]})) << "the ships heard before it opened, and since";
+        EXPECT_TRUE(ListedInFront(first, {heard[0], heard[1]})) << "read through the second window";
+        EXPECT_EQ(Said(), std::vector<wxString>{});
+
+        ASSERT_TRUE(manager.CloseDocument(firstClosesFirst ? firstDoc : secondDoc, true));
+        guitest::FlushEvents();
+        WXZephrinView* left = ViewOf(firstClosesFirst ? secondDoc : firstDoc);
+        ASSERT_TRUE(pair.WriteA(sentences[2]));
+        EXPECT_TRUE(ListedInFront(left, heard)) << "the window left reads on";
+        wxSerialPort another;
+        EXPECT_LT(another.Open(pair.B().c_str()), 0) << "free while a window reads it";
+        ASSERT_TRUE(manager.CloseDocuments(true));
+        guitest::FlushEvents();
+        EXPECT_GE(another.Open(pair.B().c_str()), 0) << another.OpenError();
+        EXPECT_EQ(Said(), std::vector<wxString>{});
+    }
 }
 
 // The AIS list's check mark is whether the list is on the screen, whether it was hidden by the
