@@ -241,34 +241,60 @@ TEST_F(ChartAis, NoneOpensNothingAndSaysNothing)
 }
 
 // A message about the AIS port that waits behind another box is dropped when its turn comes if the
-// port was taken meanwhile (the ticks go on while a box is up): what shows is still so.
+// port was taken meanwhile (the ticks go on while a box is up): what shows is still so. The notice
+// is first seen waiting (standard error says so as it is raised, and no box shows it on top of the
+// other), so that a tick that said nothing cannot pass for one whose notice was dropped; with the
+// port still missing when the box is answered, the notice that waited is shown then.
 TEST_F(ChartAis, ANoticeThatWaitedIsDroppedOnceThePortIsTaken)
 {
+    const wxString missing = " Sorry - " + wxString(pair.B()) + " not found";
+    struct Case {
+        const char* how;
+        bool portBack;
+        std::vector<wxString> shown;
+    } cases[] = {
+        {"the port is taken while the box is up", true, {"Another box"}},
+        {"the port is still missing", false, {"Another box", missing}},
+    };
     store->Write("AIS Active", "TRUE");
-    pair.Stop();
-    auto view = MakeView();
-    std::vector<wxString> shown;
-    const MessageHandler recorder =
-        SetMessageHandler([&](const wxString& text, const wxString&, long, wxWindow*) {
-            shown.push_back(text);
-            if (shown.size() == 1) {
-                // While this box is up: the ticks find the port missing, then back.
-                view->LiveTick();
-                EXPECT_FALSE(PortOpen(*view));
-                EXPECT_TRUE(pair.Restart());
-                clock.Later();
-                view->LiveTick();
-                EXPECT_TRUE(PortOpen(*view));
-            }
-            return int(wxOK);
-        });
-    ShowMessage("Another box");
-    // What waited would come from the event loop once the box is answered: shown now.
-    ShowWaitingMessages();
-    SetMessageHandler(recorder);
-    EXPECT_EQ(shown, std::vector<wxString>{"Another box"});
-    EXPECT_EQ(messages.Count(), 0u);
-    EXPECT_TRUE(PortOpen(*view));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        pair.Stop();
+        auto view = MakeView();
+        std::vector<wxString> shown;
+        std::string saidWhileUp;
+        size_t shownWhileUp = 0;
+        const MessageHandler recorder =
+            SetMessageHandler([&](const wxString& text, const wxString&, long, wxWindow*) {
+                shown.push_back(text);
+                if (shown.size() == 1) {
+                    // While this box is up: the ticks find the port missing, then, in one case, back.
+                    testing::internal::CaptureStderr();
+                    view->LiveTick();
+                    saidWhileUp = testing::internal::GetCapturedStderr();
+                    shownWhileUp = shown.size();
+                    EXPECT_FALSE(PortOpen(*view));
+                    if (c.portBack) {
+                        EXPECT_TRUE(pair.Restart());
+                        clock.Later();
+                        view->LiveTick();
+                        EXPECT_TRUE(PortOpen(*view));
+                    }
+                }
+                return int(wxOK);
+            });
+        ShowMessage("Another box");
+        // What waited would come from the event loop once the box is answered: shown now.
+        ShowWaitingMessages();
+        SetMessageHandler(recorder);
+        EXPECT_NE(saidWhileUp.find(std::string((missing + " [waits behind another box]").utf8_str())),
+                  std::string::npos)
+            << "no notice waited: " << saidWhileUp;
+        EXPECT_EQ(shownWhileUp, 1u) << "shown on top of the box";
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(messages.Count(), 0u);
+        EXPECT_EQ(PortOpen(*view), c.portBack);
+    }
 }
 
 // With the GPS read from a server that cannot be reached, the frame's ticks still reach the chart
