@@ -353,8 +353,9 @@ void CAIS::LeaveClaim()
     if (readers.empty()) {
         claim->port.Close(); // free for another program
         std::vector<std::unique_ptr<SerialClaim>>& claims = SerialClaims();
-        claims.erase(std::find_if(claims.begin(), claims.end(),
-                                  [this](const std::unique_ptr<SerialClaim>& c) { return c.get() == claim; }));
+        claims.erase(
+            std::find_if(claims.begin(), claims.end(),
+                         [this](const std::unique_ptr<SerialClaim>& c) { return c.get() == claim; }));
     }
     claim = nullptr;
 }

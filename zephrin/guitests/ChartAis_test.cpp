@@ -435,7 +435,10 @@ protected:
         std::ifstream in(path, std::ios::binary);
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
-    static WXZephrinView* ViewOf(wxDocument* doc) { return wxDynamicCast(doc->GetFirstView(), WXZephrinView); }
+    static WXZephrinView* ViewOf(wxDocument* doc)
+    {
+        return wxDynamicCast(doc->GetFirstView(), WXZephrinView);
+    }
     // The MMSIs in the view's AIS list, top to bottom.
     static std::vector<wxString> Listed(WXZephrinView* view)
     {
@@ -476,7 +479,8 @@ TEST_F(ChartAisInTwoWindows, OneClaimOnThePortListsEveryShipInBothWindows)
 {
     for (bool firstClosesFirst : {true, false}) {
         SCOPED_TRACE(firstClosesFirst ? "the first window closes first" : "the second window closes first");
-        const std::vector<wxString> heard = {MmsiOf(sentences[0]), MmsiOf(sentences[1]), MmsiOf(sentences[2])};
+        const std::vector<wxString> heard = {MmsiOf(sentences[0]), MmsiOf(sentences[1]),
+                                             MmsiOf(sentences[2])};
         wxDocument* firstDoc = manager.CreateDocument("", wxDOC_NEW);
         ASSERT_NE(firstDoc, nullptr);
         WXZephrinView* first = ViewOf(firstDoc);
@@ -491,7 +495,8 @@ TEST_F(ChartAisInTwoWindows, OneClaimOnThePortListsEveryShipInBothWindows)
         WXZephrinView* second = ViewOf(secondDoc);
         Choose(*second, ID_AISSTATUS);
         ASSERT_TRUE(pair.WriteA(sentences[1]));
-        EXPECT_TRUE(ListedInFront(second, {heard[0], heard[1]})) << "the ships heard before it opened, and since";
+        EXPECT_TRUE(ListedInFront(second, {heard[0], heard[1]}))
+            << "the ships heard before it opened, and since";
         EXPECT_TRUE(ListedInFront(first, {heard[0], heard[1]})) << "read through the second window";
         EXPECT_EQ(Said(), std::vector<wxString>{});
 
@@ -507,6 +512,75 @@ TEST_F(ChartAisInTwoWindows, OneClaimOnThePortListsEveryShipInBothWindows)
         EXPECT_GE(another.Open(pair.B().c_str()), 0) << another.OpenError();
         EXPECT_EQ(Said(), std::vector<wxString>{});
     }
+}
+
+// The AIS summary keeps its size (its list 780 by 80): every column, "Destination" the last, shows
+// its heading whole within the list, empty or listing the ships; an empty list is drawn in the
+// list's own background, not black.
+TEST_F(ChartAis, TheSummaryShowsEveryHeadingAndAnEmptyListIsNotBlack)
+{
+    auto view = MakeView();
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "chart");
+    // As the chart view makes it.
+    auto* report = new CAISReport(frame, wxID_ANY, "AIS Summary", wxPoint(40, 40), wxSize(20, 40),
+                                  wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+    Inside(*view).live.aisReport = report;
+    wxListCtrl* list = report->GetListctrl();
+    // The list's rows, below its heading.
+    wxWindow* rowsWindow = nullptr;
+    for (wxWindow* child : list->GetChildren())
+        if (!rowsWindow || child->GetSize().y > rowsWindow->GetSize().y)
+            rowsWindow = child;
+    ASSERT_NE(rowsWindow, nullptr);
+    auto headingsShown = [&] {
+        int left = 0;
+        for (int c = 0; c < list->GetColumnCount(); ++c) {
+            wxListItem heading;
+            heading.SetMask(wxLIST_MASK_TEXT);
+            list->GetColumn(c, heading);
+            SCOPED_TRACE(heading.GetText());
+            // The heading's text and the margins the list draws it within.
+            EXPECT_LE(list->GetTextExtent(heading.GetText()).x + 8, list->GetColumnWidth(c));
+            left += list->GetColumnWidth(c);
+        }
+        EXPECT_EQ(list->GetColumnCount(), 11);
+        EXPECT_LE(left, list->GetClientSize().x) << "the last column runs past the list";
+        EXPECT_LE(list->GetPosition().x + list->GetSize().x, report->GetClientSize().x);
+        EXPECT_EQ(list->GetSize(), wxSize(780, 80));
+    };
+
+    Choose(*view, ID_AISSTATUS);
+    ASSERT_TRUE(guitest::RunEventsUntil([&] { return rowsWindow->IsShownOnScreen(); }));
+    EXPECT_EQ(list->GetItemCount(), 0);
+    {
+        SCOPED_TRACE("empty");
+        headingsShown();
+    }
+    guitest::PaintCount paints(rowsWindow);
+    ASSERT_TRUE(paints.WaitForNext([&] {
+        rowsWindow->Refresh();
+        rowsWindow->Update();
+    }));
+    const std::vector<unsigned char> pixels = guitest::WindowPixels(rowsWindow);
+    ASSERT_FALSE(pixels.empty());
+    size_t black = 0;
+    for (size_t i = 0; i + 2 < pixels.size(); i += 3)
+        black += pixels[i] == 0 && pixels[i + 1] == 0 && pixels[i + 2] == 0;
+    EXPECT_LT(black * 10, pixels.size() / 3) << black << " of " << pixels.size() / 3 << " pixels black";
+
+    std::ifstream corpus(NIMBRA_SOURCE_DIR "/nav/testdata/ais_corpus.nmea", std::ios::binary);
+    for (std::string line; std::getline(corpus, line);)
+        Inside(*view).live.ais.Process(wxString::From8BitData(line.data(), line.size() - 1));
+    Choose(*view, ID_AISSTATUS);
+    Choose(*view, ID_AISSTATUS);
+    EXPECT_GT(list->GetItemCount(), 0);
+    {
+        SCOPED_TRACE("listing the ships");
+        headingsShown();
+    }
+    Inside(*view).live.aisReport = nullptr;
+    frame->Destroy();
+    guitest::FlushEvents();
 }
 
 // The AIS list's check mark is whether the list is on the screen, whether it was hidden by the
