@@ -10,11 +10,21 @@
 #include <wx/app.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <optional>
 #include <vector>
+
+struct CAIS::SerialClaim {
+    wxString path;
+    wxSerialPort port;
+    std::vector<CAIS*> readers; // in the order they joined
+    // A failure to open the port was told, by whichever receiver tried, since it was last open:
+    // one box for the program, not one for each window.
+    bool failureTold = false;
+};
 
 namespace {
 
@@ -86,13 +96,20 @@ wxString AtsToBlanks(wxString text)
     return text;
 }
 
+std::vector<std::unique_ptr<CAIS::SerialClaim>>& SerialClaims()
+{
+    static std::vector<std::unique_ptr<CAIS::SerialClaim>> claims;
+    return claims;
+}
+
 } // namespace
 
 CAIS::CAIS()
     : serialBuffer(new char[SerialBufferSize]), callSignText(new wxString), nameText(new wxString),
-      destinationText(new wxString), tcpBuffer(new char[TcpBufferSize]), serialPort(new wxSerialPort),
-      ships(new AISLog[MaxShips]), symbols(new unsigned char[SymbolBufferSize]())
+      destinationText(new wxString), tcpBuffer(new char[TcpBufferSize]), ships(new AISLog[MaxShips]),
+      symbols(new unsigned char[SymbolBufferSize]())
 {
+    serialPort = idlePort.get();
     ClearAIS();
 }
 
@@ -105,7 +122,6 @@ CAIS::~CAIS()
     delete callSignText;
     delete nameText;
     delete destinationText;
-    delete serialPort;
 }
 
 int CAIS::Open(std::vector<wxString>* messages)
@@ -120,8 +136,10 @@ int CAIS::Open(std::vector<wxString>* messages)
     keepLink = true;
     unsupportedTold.clear(); // a choice just made is told whole
     reopen.Reset();
-    if (portName == "TCP/IP")
+    if (portName == "TCP/IP") {
+        LeaveClaim();
         return ConnectServer(messages) ? 0 : -1;
+    }
     int result = -1;
     reopen.OpenNow([&] { return (result = OpenSerial(messages)) == 0; }); // the caller tells a failure
     return result;
@@ -210,6 +228,7 @@ int CAIS::OpenSerial(std::vector<wxString>* messages)
     portName = chosenPort;
     const wxString path = SerialDevicePath(portName, SettingsStore("RIRAV1"));
     if (path.empty()) {
+        LeaveClaim();
         // Never opened as a file of that name in the folder the program happens to work in.
         if (portName != unsupportedTold)
             tell("Only COM1- COM4 allowed in UNIX");
@@ -225,16 +244,28 @@ int CAIS::OpenSerial(std::vector<wxString>* messages)
     dcs.rtscts = false;
     // A path too long for devicePath is not cut down to another device's name.
     if (bytes.length() >= sizeof devicePath) {
+        LeaveClaim();
         tell(wxString::Format(" Sorry - %s is longer than the %zu characters of a device path", path,
                               sizeof devicePath - 1));
         return -1;
     }
-    if (serialPort->Open(bytes.data(), &dcs) < 0) {
-        tell(" Sorry - " + path + " " + serialPort->OpenError());
-        return -1;
+    // Another window's receiver may have the port open already: it is read through that claim,
+    // never opened a second time (which the port's lock refuses as busy).
+    JoinClaim(path);
+    if (!serialPort->IsOpen()) {
+        if (serialPort->Open(bytes.data(), &dcs) < 0) {
+            tell(" Sorry - " + path + " " + serialPort->OpenError());
+            return -1;
+        }
+        serialPort->SetBaudRate(kAisBaud);
+        claim->failureTold = false;
+        // What the others said of the port not opening no longer holds, and its next failure is
+        // told again.
+        for (CAIS* other : claim->readers)
+            if (other != this)
+                other->reopen.Opened();
     }
     std::memcpy(devicePath, bytes.data(), bytes.length() + 1);
-    serialPort->SetBaudRate(kAisBaud);
     if (serialPort->GetSettingsAsString(settingsText, sizeof settingsText) == -1)
         return -1;
     return 0;
@@ -244,7 +275,7 @@ void CAIS::Close()
 {
     keepLink = false;
     link.Reset();
-    serialPort->Close();
+    LeaveClaim();
     connected = false;
     reopen.Reset(); // what was said of the source no longer holds
 }
@@ -278,9 +309,65 @@ bool CAIS::TakeAgain(std::vector<wxString>* told)
     std::vector<wxString> said;
     return reopen.TakeAgain([&] { return OpenSerial(&said) == 0; },
                             [&] {
+                                // Once for the program, whichever window's ticks tried.
+                                if (claim && claim->failureTold)
+                                    return;
+                                if (claim)
+                                    claim->failureTold = true;
                                 if (told)
                                     told->insert(told->end(), said.begin(), said.end());
                             });
+}
+
+void CAIS::JoinClaim(const wxString& path)
+{
+    if (claim && claim->path == path)
+        return;
+    LeaveClaim();
+    std::vector<std::unique_ptr<SerialClaim>>& claims = SerialClaims();
+    auto found = std::find_if(claims.begin(), claims.end(),
+                              [&](const std::unique_ptr<SerialClaim>& c) { return c->path == path; });
+    if (found == claims.end()) {
+        claims.push_back(std::make_unique<SerialClaim>());
+        claims.back()->path = path;
+        found = claims.end() - 1;
+    }
+    claim = found->get();
+    if (!claim->readers.empty() && ships[0].mmsi == 0) {
+        const CAIS& first = *claim->readers.front();
+        std::copy(first.ships.get(), first.ships.get() + MaxShips, ships.get());
+        if (aisText.empty())
+            aisText = first.aisText;
+    }
+    claim->readers.push_back(this);
+    serialPort = &claim->port;
+}
+
+void CAIS::LeaveClaim()
+{
+    serialPort = idlePort.get();
+    if (!claim)
+        return;
+    std::vector<CAIS*>& readers = claim->readers;
+    readers.erase(std::remove(readers.begin(), readers.end(), this), readers.end());
+    if (readers.empty()) {
+        claim->port.Close(); // free for another program
+        std::vector<std::unique_ptr<SerialClaim>>& claims = SerialClaims();
+        claims.erase(
+            std::find_if(claims.begin(), claims.end(),
+                         [this](const std::unique_ptr<SerialClaim>& c) { return c.get() == claim; }));
+    }
+    claim = nullptr;
+}
+
+void CAIS::Receive(const wxString& text)
+{
+    aisText += text;
+    if (aisText.length() <= UnreadTextMax)
+        return;
+    // Cut at a line end, so that what stays starts with a whole sentence.
+    const size_t end = aisText.find("\r\n", aisText.length() - UnreadTextMax);
+    aisText.erase(0, end == wxString::npos ? aisText.length() - UnreadTextMax : end + 2);
 }
 
 void CAIS::ReadAIS(std::vector<wxString>* told)
@@ -315,10 +402,19 @@ void CAIS::ReadAIS(std::vector<wxString>* told)
         return;
     }
     const int count = serialPort->Read(serialBuffer, SerialBufferSize);
-    if (count > 0)
-        aisText += wxString::From8BitData(serialBuffer, size_t(count));
-    else
-        reopen.Gone(*serialPort, count); // taken again from the next tick
+    if (count > 0) {
+        const wxString text = wxString::From8BitData(serialBuffer, size_t(count));
+        aisText += text;
+        // Every window that reads the port gets what came.
+        for (CAIS* other : claim ? claim->readers : std::vector<CAIS*>())
+            if (other != this)
+                other->Receive(text);
+    } else if (reopen.Gone(*serialPort, count) && claim) {
+        // Taken again from the next tick, by whichever window ticks first.
+        for (CAIS* other : claim->readers)
+            if (other != this)
+                other->reopen.Lost();
+    }
 }
 
 bool CAIS::ACheckSum(const wxString& line) const

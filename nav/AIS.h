@@ -16,9 +16,15 @@
 #include <string>
 #include <vector>
 
-// Owns its port or socket and hands the sentences to the decoders below.
+// Owns its socket, or its share of the program's claim on a serial port, and hands the sentences
+// to the decoders below.
 class CAIS {
 public:
+    // The program's one claim on a serial device: every receiver that reads the device (one per
+    // chart window) shares the open port, and what one of them reads reaches them all. The port is
+    // closed when the last of them lets it go. Used on the window's thread only.
+    struct SerialClaim;
+
     // One ship. Positions in 1/10000 minute of arc (degrees = value / 600000), north and east
     // positive.
     struct AISLog {
@@ -48,6 +54,9 @@ public:
     static constexpr int MaxShips = 300;
     static constexpr int SymbolBufferSize = 200;
     static constexpr size_t SerialBufferSize = 64000;
+    // Most text a receiver keeps from a shared port while it does not decode (its window gets no
+    // ticks): the oldest sentences go first.
+    static constexpr size_t UnreadTextMax = 16 * SerialBufferSize;
     // Most read from the TCP link in one tick: what has arrived, up to what a busy receiver
     // sends in a few seconds, so that a fast feed does not fall behind.
     static constexpr size_t TcpReadSize = 64 * 1024;
@@ -70,8 +79,9 @@ public:
     // for it): ReadAIS takes it, and tells once what Open would have said of a failure. "NONE"
     // keeps nothing.
     void Keep();
-    // Closes the serial port or the TCP link and clears connected, so that Open starts afresh;
-    // the source is no longer kept.
+    // Closes the TCP link, or lets go of the serial port (closed when no other receiver of the
+    // program reads it), and clears connected, so that Open starts afresh; the source is no longer
+    // kept.
     void Close();
     // For the messages Open and ReadAIS give: true while the source is as they told it (not taken,
     // lost, closed or chosen anew since). A message that waits to be shown is dropped once false.
@@ -124,6 +134,7 @@ public:
     char* tcpBuffer = nullptr;
     bool connected = false;
     wxString portName;
+    // The port of the claim joined, or a port of its own that is never open while none is.
     wxSerialPort* serialPort = nullptr;
     char settingsText[80] = {};
     char devicePath[PATH_MAX] = {};  // stable names under /dev/serial/by-id/ are long
@@ -161,8 +172,19 @@ private:
     int OpenSerial(std::vector<wxString>* messages);
     // The kept source, when it is not open and a try is due; false when it is still not open.
     bool TakeAgain(std::vector<wxString>* told);
+    // Joins the program's claim on the device at path (made, with its port not yet open, when no
+    // receiver holds one), after letting go of another. A receiver whose table is empty takes the
+    // ships, and the text not yet decoded, of the one that has read the port longest: a second
+    // window shows the ships heard since the port was opened.
+    void JoinClaim(const wxString& path);
+    // Lets go of the claim; the last receiver to leave closes its port.
+    void LeaveClaim();
+    // Text read from the shared port by another receiver, kept for this one's next decoding.
+    void Receive(const wxString& text);
 
     ReopenRule reopen;
+    std::unique_ptr<wxSerialPort> idlePort{new wxSerialPort};
+    SerialClaim* claim = nullptr;
     wxString chosenPort;   // "AIS Port" as read by Open or Keep
     bool keepLink = false; // from Open or Keep to Close
     wxString unsupportedTold; // the port name last told as not one of COM1..COM4

@@ -447,14 +447,14 @@ TEST_F(AisSerial, SentencesThroughAPseudoTerminal)
     EXPECT_TRUE(ais.aisText.empty());
     EXPECT_EQ(Used(ais), 15);
 
-    // A second receiver cannot take the same port.
-    CAIS other;
-    std::vector<wxString> told;
-    EXPECT_EQ(other.Open(&told), -1);
-    EXPECT_EQ(told, std::vector<wxString>{" Sorry - " + wxString(pair.B()) + " Port busy"});
+    // Held, the port is busy for an open that does not share the claim.
+    wxSerialPort outsider;
+    EXPECT_LT(outsider.Open(pair.B().c_str()), 0);
+    EXPECT_EQ(outsider.OpenError(), "Port busy");
     ais.Close();
-    EXPECT_EQ(other.Open(), 0);
-    other.Close();
+    EXPECT_GE(outsider.Open(pair.B().c_str()), 0);
+    outsider.Close();
+    std::vector<wxString> told;
 
     // A long stable name (a link, as under /dev/serial/by-id/) opens; a refusal says why.
     const std::string link =
@@ -561,6 +561,72 @@ TEST_F(AisSerial, AKeptPortMissingAtStartIsTakenOnceItComes)
     ReadUntil(ais, &told, [&] { return ais.aisText.length() >= corpus.size(); });
     ProcessReceived(ais);
     EXPECT_EQ(Used(ais), 15);
+    EXPECT_EQ(told.size(), 1u);
+    EXPECT_EQ(messages.Count(), 0u) << "the caller shows what it is told";
+}
+
+// Two receivers of one program (two chart windows) on one port share one claim: the second opens
+// it without a word and starts with the ships heard so far; what comes then reaches both,
+// whichever reads; a loss is said once, and the port, taken again by one, is the other's too.
+// Another open is refused as busy while either holds the claim, and succeeds once the last one
+// has let go.
+TEST_F(AisSerial, ReceiversOfOneProgramShareThePort)
+{
+    MessageRecorder messages;
+    LaterClock clock;
+    const std::string corpus = ReadFile(kCorpus);
+    size_t third = 0;
+    for (int line = 0; line < 3; ++line)
+        third = corpus.find("\r\n", third) + 2;
+    std::vector<wxString> told;
+    auto first = std::make_unique<CAIS>();
+    ASSERT_EQ(first->Open(&told), 0);
+    ASSERT_TRUE(pair.WriteA(corpus.substr(0, third)));
+    ReadUntil(*first, &told, [&] { return first->aisText.length() >= third; });
+    ProcessReceived(*first);
+    ASSERT_EQ(Used(*first), 3);
+
+    CAIS second;
+    EXPECT_EQ(second.Open(&told), 0);
+    EXPECT_EQ(told, std::vector<wxString>{});
+    EXPECT_EQ(Used(second), 3) << "the ships heard before it opened";
+    ASSERT_TRUE(pair.WriteA(corpus.substr(third)));
+    ReadUntil(*first, &told, [&] { return first->aisText.length() >= corpus.size() - third; });
+    for (CAIS* ais : {first.get(), &second}) {
+        ProcessReceived(*ais);
+        EXPECT_EQ(Used(*ais), 15);
+        ais->ClearAIS();
+    }
+    ASSERT_TRUE(pair.WriteA(corpus));
+    ReadUntil(second, &told, [&] { return second.aisText.length() >= corpus.size(); });
+    ProcessReceived(*first);
+    EXPECT_EQ(Used(*first), 15) << "read by the other";
+
+    pair.Stop();
+    ReadUntil(*first, &told, [&] { return !told.empty(); });
+    for (int i = 0; i < 3; ++i) {
+        clock.Later();
+        ReadOnce(second, &told);
+        ReadOnce(*first, &told);
+    }
+    EXPECT_EQ(told, std::vector<wxString>{" Sorry - " + wxString(pair.B()) + " not found"});
+    ASSERT_TRUE(pair.Restart());
+    clock.Later();
+    ReadOnce(second, &told);
+    EXPECT_TRUE(second.serialPort->IsOpen());
+    EXPECT_TRUE(first->serialPort->IsOpen()) << "taken again for both";
+
+    wxSerialPort outsider;
+    first.reset();
+    EXPECT_TRUE(second.serialPort->IsOpen()) << "closed with the first receiver";
+    EXPECT_LT(outsider.Open(pair.B().c_str()), 0);
+    EXPECT_EQ(outsider.OpenError(), "Port busy");
+    ASSERT_TRUE(pair.WriteA(corpus));
+    ReadUntil(second, &told, [&] { return second.aisText.length() >= corpus.size(); });
+    ProcessReceived(second);
+    EXPECT_EQ(Used(second), 15);
+    second.Close();
+    EXPECT_GE(outsider.Open(pair.B().c_str()), 0) << outsider.OpenError();
     EXPECT_EQ(told.size(), 1u);
     EXPECT_EQ(messages.Count(), 0u) << "the caller shows what it is told";
 }

@@ -16,6 +16,10 @@
 #include <wx/confbase.h>
 #include <wx/dcclient.h>
 #include <wx/listctrl.h>
+#include <wx/settings.h>
+
+#include <algorithm>
+#include <array>
 
 namespace {
 
@@ -177,16 +181,23 @@ void WXZephrinView::FillAISDlg()
     if (!list)
         return;
     list->ClearAll();
-    for (int c = 0; c < 11; ++c)
-        list->InsertColumn(c, kAisListHeadings[c], wxLIST_FORMAT_LEFT, kAisListWidths[c]);
-    list->SetBackgroundColour(wxColour(0, 0, 0));
     const std::vector<AisListRow> rows =
         live.ais.ships ? BuildAisListRows(live.ais.ships.get(), CAIS::MaxShips, NowInstant())
                        : std::vector<AisListRow>();
+    // The window keeps its size: the columns share the list's width, beside room for a scroll bar.
+    const int scrollBar = std::max(wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, list), 0);
+    const std::array<int, 11> widths =
+        FitAisListWidths(rows, list->GetClientSize().x - scrollBar,
+                         [list](const wxString& text) { return list->GetTextExtent(text).x; });
+    for (int c = 0; c < 11; ++c)
+        list->InsertColumn(c, kAisListHeadings[c], wxLIST_FORMAT_LEFT, widths[c]);
+    // Black under the ships' rows, whose colours are chosen for it; an empty list keeps the list's
+    // own background.
+    list->SetBackgroundColour(rows.empty() ? wxNullColour : wxColour(0, 0, 0));
     for (size_t r = 0; r < rows.size(); ++r) {
-        const long item = list->InsertItem(static_cast<long>(r), rows[r].cells[0]);
+        const long item = list->InsertItem(static_cast<long>(r), AisListCellText(rows[r].cells[0]));
         for (int c = 1; c < 11; ++c)
-            list->SetItem(item, c, rows[r].cells[c]);
+            list->SetItem(item, c, AisListCellText(rows[r].cells[c]));
         list->SetItemTextColour(item, rows[r].text);
         list->SetItemBackgroundColour(item, wxColour(0, 0, 0));
     }

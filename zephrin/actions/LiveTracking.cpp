@@ -3,6 +3,7 @@
 #include "kit/Geodesy.h"
 #include "nav/Gpsi.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -112,7 +113,62 @@ wxString FormatAisDegrees(int tenThousandthMinutes)
 
 const char* const kAisListHeadings[11] = {"MSSI",      "Ship Name", "Lat", "Lon", "1st Contact", "First Lat",
                                           "First Lon", "Last Ctct", "COG", "SOG", "Destination"};
-const int kAisListWidths[11] = {60, 100, 80, 80, 80, 80, 80, 80, 60, 60, 100};
+
+std::array<int, 11> FitAisListWidths(const std::vector<AisListRow>& rows, int available,
+                                     const std::function<int(const wxString&)>& textWidth)
+{
+    std::array<int, 11> heading{}, need{};
+    int total = 0, headingTotal = 0;
+    for (int c = 0; c < 11; ++c) {
+        heading[c] = textWidth(kAisListHeadings[c]) + kAisListColumnMargin;
+        need[c] = heading[c];
+        for (const AisListRow& row : rows)
+            need[c] = std::max(need[c], textWidth(AisListCellText(row.cells[c])) + kAisListColumnMargin);
+        total += need[c];
+        headingTotal += heading[c];
+    }
+    available = std::max(available, 0);
+    if (total <= available)
+        return need;
+    std::array<int, 11> widths{};
+    if (headingTotal > available) {
+        for (int c = 0; c < 11; ++c)
+            widths[c] = static_cast<int>(static_cast<long long>(heading[c]) * available / headingTotal);
+        return widths;
+    }
+    // The widest columns give way first (a long name or destination, not a number or a time): every
+    // column is held to the widest cap that fits, never below its heading, and the pixels the cap
+    // leaves over go to the columns it cut, left to right.
+    const auto capped = [&](int cap) {
+        int sum = 0;
+        for (int c = 0; c < 11; ++c)
+            sum += std::max(heading[c], std::min(need[c], cap));
+        return sum;
+    };
+    int low = 0, high = *std::max_element(need.begin(), need.end());
+    while (low < high) {
+        const int cap = (low + high + 1) / 2;
+        if (capped(cap) <= available)
+            low = cap;
+        else
+            high = cap - 1;
+    }
+    int left = available - capped(low);
+    for (int c = 0; c < 11; ++c) {
+        widths[c] = std::max(heading[c], std::min(need[c], low));
+        if (left > 0 && widths[c] < need[c]) {
+            ++widths[c];
+            --left;
+        }
+    }
+    return widths;
+}
+
+wxString AisListCellText(const wxString& cell)
+{
+    wxString text = cell;
+    return text.Trim(true);
+}
 
 std::vector<AisListRow> BuildAisListRows(const CAIS::AISLog* ships, int count, const wxDateTime& now)
 {

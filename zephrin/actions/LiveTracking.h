@@ -8,6 +8,8 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
+#include <array>
+#include <functional>
 #include <vector>
 
 class CGpsi;
@@ -52,7 +54,18 @@ struct AisListRow {
     wxColour text;
 };
 extern const char* const kAisListHeadings[11];
-extern const int kAisListWidths[11];
+// Pixels a column of the AIS list takes beside its widest text: the list's own margins around it.
+constexpr int kAisListColumnMargin = 10;
+// The AIS list's column widths within available pixels (the window keeps its size): each column as
+// wide as its heading or its widest cell as shown, measured by textWidth with the list's font, plus
+// the margin. When they do not all fit, the widest columns give way first, down to their heading,
+// so that every heading still shows whole; only when the headings alone do not fit are all
+// narrowed alike.
+std::array<int, 11> FitAisListWidths(const std::vector<AisListRow>& rows, int available,
+                                     const std::function<int(const wxString&)>& textWidth);
+// A cell as the list shows it: without the blanks that pad a name or destination to its 20
+// characters on the air, which would only cut it short in a narrow column.
+wxString AisListCellText(const wxString& cell);
 // The rows in list order: ships heard within 5 whole minutes (red when moving, else green), then
 // those heard earlier (light yellow); base stations never; stops at the first free slot.
 std::vector<AisListRow> BuildAisListRows(const CAIS::AISLog* ships, int count, const wxDateTime& now);

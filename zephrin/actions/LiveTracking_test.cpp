@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <fstream>
 #include <memory>
 #include <string>
@@ -134,7 +136,60 @@ TEST(LiveAisList, RowsOrderColoursAndCells)
               wxString::Format("%i/%i %02i:%02i", static_cast<int>(seen.mday), static_cast<int>(seen.mon) + 1,
                                static_cast<int>(seen.hour), static_cast<int>(seen.min)));
     EXPECT_STREQ(kAisListHeadings[0], "MSSI");
-    EXPECT_EQ(kAisListWidths[10], 100);
+}
+
+// The AIS list's columns share the width the window has, each as wide as what it shows: texts
+// measured here at 10 pixels a character. The widest give way first, never below their heading; a
+// name's padding on the air takes no room.
+TEST(LiveAisList, ColumnsFitTheWidthAndKeepTheirHeadings)
+{
+    const auto tenPerCharacter = [](const wxString& text) { return 10 * static_cast<int>(text.length()); };
+    std::array<int, 11> headings{};
+    int headingTotal = 0;
+    for (int c = 0; c < 11; ++c) {
+        headings[c] = tenPerCharacter(kAisListHeadings[c]) + kAisListColumnMargin;
+        headingTotal += headings[c];
+    }
+    AisListRow ship;
+    for (wxString& cell : ship.cells)
+        cell = "1";
+    ship.cells[1] = "A SHIP WITH A LONG NAME"; // 23 characters, "Ship Name" 9
+    ship.cells[10] = "DESTINATION FAR     ";   // 15 shown, "Destination" 11
+    const int nameNeeds = 230 + kAisListColumnMargin, destinationNeeds = 150 + kAisListColumnMargin;
+    const int shipNeeds = headingTotal + 10 * (23 - 9) + 10 * (15 - 11);
+    struct Case {
+        const char* what;
+        std::vector<AisListRow> rows;
+        int available;
+        int name, destination; // the widths of those columns
+    } cases[] = {
+        {"empty, ample room", {}, 2000, headings[1], headings[10]},
+        {"empty, headings just fit", {}, headingTotal, headings[1], headings[10]},
+        {"a ship, ample room", {ship}, 2000, nameNeeds, destinationNeeds},
+        {"a ship, a pixel short", {ship}, shipNeeds - 1, nameNeeds - 1, destinationNeeds},
+        {"a ship, the name cut to the destination's width", {ship}, shipNeeds - 80, destinationNeeds,
+         destinationNeeds},
+        {"a ship, both cut alike", {ship}, shipNeeds - 100, destinationNeeds - 10, destinationNeeds - 10},
+        {"a ship, room for the headings only", {ship}, headingTotal, headings[1], headings[10]},
+        {"headings do not fit", {ship}, headingTotal / 2, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::array<int, 11> widths = FitAisListWidths(c.rows, c.available, tenPerCharacter);
+        int total = 0;
+        for (int w : widths)
+            total += w;
+        EXPECT_LE(total, c.available);
+        if (c.name < 0)
+            continue;
+        for (int col = 0; col < 11; ++col) {
+            SCOPED_TRACE(kAisListHeadings[col]);
+            if (col != 1 && col != 10)
+                EXPECT_EQ(widths[col], headings[col]);
+        }
+        EXPECT_EQ(widths[1], c.name);
+        EXPECT_EQ(widths[10], c.destination);
+    }
 }
 
 TEST(LiveAisText, IncompleteTailWaitsForTheNextCycle)

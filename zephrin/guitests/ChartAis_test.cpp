@@ -20,6 +20,7 @@
 #include "zephrin/WXZephrinView.h"
 #include "zephrin/ZephrinIds.h"
 #include "zephrin/ZephrinServices.h"
+#include "zephrin/guitests/ChartMainFrame_testutil.h"
 #include "zephrin/testing/ViewAccess.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,7 @@
 #include <wx/docview.h>
 #include <wx/filefn.h>
 #include <wx/frame.h>
+#include <wx/listctrl.h>
 
 #include <algorithm>
 #include <atomic>
@@ -239,34 +241,60 @@ TEST_F(ChartAis, NoneOpensNothingAndSaysNothing)
 }
 
 // A message about the AIS port that waits behind another box is dropped when its turn comes if the
-// port was taken meanwhile (the ticks go on while a box is up): what shows is still so.
+// port was taken meanwhile (the ticks go on while a box is up): what shows is still so. The notice
+// is first seen waiting (standard error says so as it is raised, and no box shows it on top of the
+// other), so that a tick that said nothing cannot pass for one whose notice was dropped; with the
+// port still missing when the box is answered, the notice that waited is shown then.
 TEST_F(ChartAis, ANoticeThatWaitedIsDroppedOnceThePortIsTaken)
 {
+    const wxString missing = " Sorry - " + wxString(pair.B()) + " not found";
+    struct Case {
+        const char* how;
+        bool portBack;
+        std::vector<wxString> shown;
+    } cases[] = {
+        {"the port is taken while the box is up", true, {"Another box"}},
+        {"the port is still missing", false, {"Another box", missing}},
+    };
     store->Write("AIS Active", "TRUE");
-    pair.Stop();
-    auto view = MakeView();
-    std::vector<wxString> shown;
-    const MessageHandler recorder =
-        SetMessageHandler([&](const wxString& text, const wxString&, long, wxWindow*) {
-            shown.push_back(text);
-            if (shown.size() == 1) {
-                // While this box is up: the ticks find the port missing, then back.
-                view->LiveTick();
-                EXPECT_FALSE(PortOpen(*view));
-                EXPECT_TRUE(pair.Restart());
-                clock.Later();
-                view->LiveTick();
-                EXPECT_TRUE(PortOpen(*view));
-            }
-            return int(wxOK);
-        });
-    ShowMessage("Another box");
-    // What waited would come from the event loop once the box is answered: shown now.
-    ShowWaitingMessages();
-    SetMessageHandler(recorder);
-    EXPECT_EQ(shown, std::vector<wxString>{"Another box"});
-    EXPECT_EQ(messages.Count(), 0u);
-    EXPECT_TRUE(PortOpen(*view));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        pair.Stop();
+        auto view = MakeView();
+        std::vector<wxString> shown;
+        std::string saidWhileUp;
+        size_t shownWhileUp = 0;
+        const MessageHandler recorder =
+            SetMessageHandler([&](const wxString& text, const wxString&, long, wxWindow*) {
+                shown.push_back(text);
+                if (shown.size() == 1) {
+                    // While this box is up: the ticks find the port missing, then, in one case, back.
+                    testing::internal::CaptureStderr();
+                    view->LiveTick();
+                    saidWhileUp = testing::internal::GetCapturedStderr();
+                    shownWhileUp = shown.size();
+                    EXPECT_FALSE(PortOpen(*view));
+                    if (c.portBack) {
+                        EXPECT_TRUE(pair.Restart());
+                        clock.Later();
+                        view->LiveTick();
+                        EXPECT_TRUE(PortOpen(*view));
+                    }
+                }
+                return int(wxOK);
+            });
+        ShowMessage("Another box");
+        // What waited would come from the event loop once the box is answered: shown now.
+        ShowWaitingMessages();
+        SetMessageHandler(recorder);
+        EXPECT_NE(saidWhileUp.find(std::string((missing + " [waits behind another box]").utf8_str())),
+                  std::string::npos)
+            << "no notice waited: " << saidWhileUp;
+        EXPECT_EQ(shownWhileUp, 1u) << "shown on top of the box";
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(messages.Count(), 0u);
+        EXPECT_EQ(PortOpen(*view), c.portBack);
+    }
 }
 
 // With the GPS read from a server that cannot be reached, the frame's ticks still reach the chart
@@ -375,6 +403,184 @@ TEST_F(ChartAisBesideAGpsServerAway, TheAnimationSteps)
     EXPECT_EQ(records, (std::vector<int>{0, 1, 2, 0}));
     EXPECT_FALSE(frame->gpsConnected);
     Inside(*view).stepping.animating = false;
+}
+
+// AIS from a serial port in two chart windows, the second made by File > New while the first reads
+// the port: the program holds the port once, with no box; the second window lists at once the
+// ships heard before it opened, and a ship heard later shows in both windows' lists (each
+// refreshed by its own ticks, which go to the window in front). Either window may close first:
+// the other reads on, and once the last has closed the port is free for another program.
+class ChartAisInTwoWindows : public ChartAis {
+protected:
+    void SetUp() override
+    {
+        ChartAis::SetUp();
+        store->Write("AIS Active", "TRUE");
+        mainFrame = MakeChartMainFrame(manager, services);
+        before = InstallServices(&services);
+        const std::string corpus = ReadFile(NIMBRA_SOURCE_DIR "/nav/testdata/ais_corpus.nmea");
+        for (size_t start = 0, end; (end = corpus.find("\r\n", start)) != std::string::npos; start = end + 2)
+            sentences.push_back(corpus.substr(start, end + 2 - start));
+        ASSERT_GE(sentences.size(), 3u);
+    }
+    void TearDown() override
+    {
+        manager.CloseDocuments(true);
+        InstallServices(before);
+        mainFrame->Destroy();
+        guitest::FlushEvents();
+    }
+    static std::string ReadFile(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    static WXZephrinView* ViewOf(wxDocument* doc)
+    {
+        return wxDynamicCast(doc->GetFirstView(), WXZephrinView);
+    }
+    // The MMSIs in the view's AIS list, top to bottom.
+    static std::vector<wxString> Listed(WXZephrinView* view)
+    {
+        std::vector<wxString> mmsis;
+        wxListCtrl* list = Inside(*view).live.aisReport->GetListctrl();
+        for (long row = 0; row < list->GetItemCount(); ++row)
+            mmsis.push_back(list->GetItemText(row, 0));
+        return mmsis;
+    }
+    // The MMSI the sentences decode to, as the list shows it.
+    static wxString MmsiOf(const std::string& sentence)
+    {
+        CAIS ais;
+        ais.Process(wxString::From8BitData(sentence.data(), sentence.size() - 2));
+        return wxString::Format("%i", ais.ships[0].mmsi);
+    }
+    // The frame's ticks, which go to the window in front, until its list shows mmsis.
+    bool ListedInFront(WXZephrinView* view, const std::vector<wxString>& mmsis)
+    {
+        manager.ActivateView(view, true);
+        return PollUntil(
+            [this] {
+                wxUpdateUIEvent tick(ID_TICK_FRAME);
+                tick.SetEventObject(mainFrame);
+                mainFrame->GetEventHandler()->ProcessEvent(tick);
+            },
+            [&] { return Listed(view) == mmsis; });
+    }
+
+    wxDocManager manager;
+    ZephrinServices services;
+    ZephrinServices* before = nullptr;
+    WXZephrinFrame* mainFrame = nullptr;
+    std::vector<std::string> sentences;
+};
+
+TEST_F(ChartAisInTwoWindows, OneClaimOnThePortListsEveryShipInBothWindows)
+{
+    for (bool firstClosesFirst : {true, false}) {
+        SCOPED_TRACE(firstClosesFirst ? "the first window closes first" : "the second window closes first");
+        const std::vector<wxString> heard = {MmsiOf(sentences[0]), MmsiOf(sentences[1]),
+                                             MmsiOf(sentences[2])};
+        wxDocument* firstDoc = manager.CreateDocument("", wxDOC_NEW);
+        ASSERT_NE(firstDoc, nullptr);
+        WXZephrinView* first = ViewOf(firstDoc);
+        Choose(*first, ID_AISSTATUS);
+        ASSERT_TRUE(pair.WriteA(sentences[0]));
+        ASSERT_TRUE(ListedInFront(first, {heard[0]})) << "the first window's ticks read the port";
+
+        // File > New in the first window.
+        ASSERT_TRUE(wxDynamicCast(first->GetFrame(), wxFrame)->ProcessCommand(wxID_NEW));
+        ASSERT_EQ(manager.GetDocumentsVector().size(), 2u);
+        wxDocument* secondDoc = manager.GetDocumentsVector().back();
+        WXZephrinView* second = ViewOf(secondDoc);
+        Choose(*second, ID_AISSTATUS);
+        ASSERT_TRUE(pair.WriteA(sentences[1]));
+        EXPECT_TRUE(ListedInFront(second, {heard[0], heard[1]}))
+            << "the ships heard before it opened, and since";
+        EXPECT_TRUE(ListedInFront(first, {heard[0], heard[1]})) << "read through the second window";
+        EXPECT_EQ(Said(), std::vector<wxString>{});
+
+        ASSERT_TRUE(manager.CloseDocument(firstClosesFirst ? firstDoc : secondDoc, true));
+        guitest::FlushEvents();
+        WXZephrinView* left = ViewOf(firstClosesFirst ? secondDoc : firstDoc);
+        ASSERT_TRUE(pair.WriteA(sentences[2]));
+        EXPECT_TRUE(ListedInFront(left, heard)) << "the window left reads on";
+        wxSerialPort another;
+        EXPECT_LT(another.Open(pair.B().c_str()), 0) << "free while a window reads it";
+        ASSERT_TRUE(manager.CloseDocuments(true));
+        guitest::FlushEvents();
+        EXPECT_GE(another.Open(pair.B().c_str()), 0) << another.OpenError();
+        EXPECT_EQ(Said(), std::vector<wxString>{});
+    }
+}
+
+// The AIS summary keeps its size (its list 780 by 80): every column, "Destination" the last, shows
+// its heading whole within the list, empty or listing the ships; an empty list is drawn in the
+// list's own background, not black.
+TEST_F(ChartAis, TheSummaryShowsEveryHeadingAndAnEmptyListIsNotBlack)
+{
+    auto view = MakeView();
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "chart");
+    // As the chart view makes it.
+    auto* report = new CAISReport(frame, wxID_ANY, "AIS Summary", wxPoint(40, 40), wxSize(20, 40),
+                                  wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+    Inside(*view).live.aisReport = report;
+    wxListCtrl* list = report->GetListctrl();
+    // The list's rows, below its heading.
+    wxWindow* rowsWindow = nullptr;
+    for (wxWindow* child : list->GetChildren())
+        if (!rowsWindow || child->GetSize().y > rowsWindow->GetSize().y)
+            rowsWindow = child;
+    ASSERT_NE(rowsWindow, nullptr);
+    auto headingsShown = [&] {
+        int left = 0;
+        for (int c = 0; c < list->GetColumnCount(); ++c) {
+            wxListItem heading;
+            heading.SetMask(wxLIST_MASK_TEXT);
+            list->GetColumn(c, heading);
+            SCOPED_TRACE(heading.GetText());
+            // The heading's text and the margins the list draws it within.
+            EXPECT_LE(list->GetTextExtent(heading.GetText()).x + 8, list->GetColumnWidth(c));
+            left += list->GetColumnWidth(c);
+        }
+        EXPECT_EQ(list->GetColumnCount(), 11);
+        EXPECT_LE(left, list->GetClientSize().x) << "the last column runs past the list";
+        EXPECT_LE(list->GetPosition().x + list->GetSize().x, report->GetClientSize().x);
+        EXPECT_EQ(list->GetSize(), wxSize(780, 80));
+    };
+
+    Choose(*view, ID_AISSTATUS);
+    ASSERT_TRUE(guitest::RunEventsUntil([&] { return rowsWindow->IsShownOnScreen(); }));
+    EXPECT_EQ(list->GetItemCount(), 0);
+    {
+        SCOPED_TRACE("empty");
+        headingsShown();
+    }
+    guitest::PaintCount paints(rowsWindow);
+    ASSERT_TRUE(paints.WaitForNext([&] {
+        rowsWindow->Refresh();
+        rowsWindow->Update();
+    }));
+    const std::vector<unsigned char> pixels = guitest::WindowPixels(rowsWindow);
+    ASSERT_FALSE(pixels.empty());
+    size_t black = 0;
+    for (size_t i = 0; i + 2 < pixels.size(); i += 3)
+        black += pixels[i] == 0 && pixels[i + 1] == 0 && pixels[i + 2] == 0;
+    EXPECT_LT(black * 10, pixels.size() / 3) << black << " of " << pixels.size() / 3 << " pixels black";
+
+    std::ifstream corpus(NIMBRA_SOURCE_DIR "/nav/testdata/ais_corpus.nmea", std::ios::binary);
+    for (std::string line; std::getline(corpus, line);)
+        Inside(*view).live.ais.Process(wxString::From8BitData(line.data(), line.size() - 1));
+    Choose(*view, ID_AISSTATUS);
+    Choose(*view, ID_AISSTATUS);
+    EXPECT_GT(list->GetItemCount(), 0);
+    {
+        SCOPED_TRACE("listing the ships");
+        headingsShown();
+    }
+    Inside(*view).live.aisReport = nullptr;
+    frame->Destroy();
+    guitest::FlushEvents();
 }
 
 // The AIS list's check mark is whether the list is on the screen, whether it was hidden by the

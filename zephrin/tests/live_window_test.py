@@ -109,6 +109,10 @@ def to_cycle(z):
     tick(z, 15 - last)
 
 
+LIST_HEADINGS = ["MSSI", "Ship Name", "Lat", "Lon", "1st Contact", "First Lat", "First Lon", "Last Ctct", "COG", "SOG",
+                 "Destination"]
+
+
 def ais_list(tree):
     """Columns and rows of the shown AIS list: (columns, [(text colour, bg colour, cells)])."""
     columns, rows, shown = None, [], False
@@ -233,9 +237,9 @@ def case_ais_list(x):
                 if columns is None:
                     return
                 ok(problems, columns[0] == "bg=0,0,0", "black list: %s" % columns[0])
-                ok(problems, columns[1] == ["MSSI/60", "Ship Name/100", "Lat/80", "Lon/80", "1st Contact/80",
-                                            "First Lat/80", "First Lon/80", "Last Ctct/80", "COG/60", "SOG/60",
-                                            "Destination/100"], "columns: %s" % columns[1])
+                # The columns share the list's 780 pixels, each as wide as what it shows.
+                ok(problems, [c.split("/")[0] for c in columns[1]] == LIST_HEADINGS and
+                   sum(int(c.split("/")[1]) for c in columns[1]) <= 780, "columns: %s" % columns[1])
                 got = {r[2][0]: r for r in rows}
                 ok(problems, sorted(got) == sorted(m for m, _ in listed), "rows %s, not %s" % (
                     sorted(got), sorted(m for m, _ in listed)))
@@ -269,8 +273,11 @@ def case_ais_list(x):
         # it when it is filled again: no cycle fills it while tracking is off, showing it does).
         z.command(wt.ID.ID_AISENABLE, wt.ID.ID_CLEARAIS, wt.ID.ID_AISSTATUS, wt.ID.ID_AISSTATUS)
         wait_for(lambda: feeder.closed == 1, 20, "the link closed")
-        settle(z, x, lambda tree, shot, p: ok(p, ais_list(tree)[1] == [], "cleared list: %s" % ais_list(tree)[1]),
-               "ais-list-cleared")
+        def cleared(tree, shot, p):
+            columns, rows = ais_list(tree)
+            ok(p, rows == [], "cleared list: %s" % rows)
+            ok(p, columns is not None and columns[0] != "bg=0,0,0", "an empty list drawn black: %s" % (columns,))
+        settle(z, x, cleared, "ais-list-cleared")
         # On again: the port dialog starts from "NONE", the user picks the server again.
         z.answer("ok|10003=TCP/IP|10011=127.0.0.1|10007=%d" % feeder.port)
         z.command(wt.ID.ID_AISENABLE)
