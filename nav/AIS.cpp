@@ -118,8 +118,7 @@ int CAIS::Open(std::vector<wxString>* messages)
         return -1;
     }
     keepLink = true;
-    unsupportedTold.clear(); // a choice just made is told whole
-    reopen.Reset();
+    reopen.Reset(); // a choice just made is told whole
     if (portName == "TCP/IP")
         return ConnectServer(messages) ? 0 : -1;
     int result = -1;
@@ -132,7 +131,6 @@ void CAIS::Keep()
     Close();
     ReadSource();
     keepLink = portName != "NONE";
-    unsupportedTold.clear();
 }
 
 void CAIS::ReadSource()
@@ -211,9 +209,8 @@ int CAIS::OpenSerial(std::vector<wxString>* messages)
     const wxString path = SerialDevicePath(portName, SettingsStore("RIRAV1"));
     if (path.empty()) {
         // Never opened as a file of that name in the folder the program happens to work in.
-        if (portName != unsupportedTold)
-            tell("Only COM1- COM4 allowed in UNIX");
-        unsupportedTold = portName;
+        if (const wxString notice = reopen.UnmappedNameNotice(portName); !notice.empty())
+            tell(notice);
         return -1;
     }
     portName = path;
