@@ -457,6 +457,75 @@ TEST(GpsOutput, AFailureThatWaitedIsShownOnlyWhileThePortIsStillMissing)
     }
 }
 
+// A stored name no device stands for: its notice comes at the first open, not at each open again
+// (the probe may come again), and again once the dialog chooses it anew. That it did not open is
+// told by the caller each time, with the cause.
+// The server's port told while another box is up waits its turn in the same way: shown if the
+// server still does not listen, dropped once it was made again and listens.
+TEST(GpsOutput, AListenFailureThatWaitedIsShownOnlyWhileNothingListens)
+{
+    const wxString refused = "Could not listen at the specified port !\n\n";
+    for (const bool madeAgain : {false, true}) {
+        SCOPED_TRACE(madeAgain ? "made again on a free port" : "still refused");
+        Fixture f;
+        TcpServer taken; // another program's
+        ASSERT_TRUE(taken.Listen(0));
+        f.out.comPort = "TCP/IP";
+        f.out.tcpPort = wxString::Format("%d", taken.Port());
+        std::vector<wxString> shown;
+        const MessageHandler previous = SetMessageHandler([&](const wxString& text, const wxString&, long, wxWindow*) {
+            shown.push_back(text);
+            if (shown.size() == 1) {
+                {
+                    MessagesAfterWork tick;
+                    EXPECT_FALSE(f.out.OpenSocket());
+                }
+                if (madeAgain) {
+                    f.out.tcpPort = "0";
+                    EXPECT_TRUE(f.out.OpenSocket());
+                }
+            }
+            return int(wxOK);
+        });
+        testing::internal::CaptureStderr();
+        ShowMessage("Warning: Elements are 31 days old");
+        const std::string errors = testing::internal::GetCapturedStderr();
+        SetMessageHandler(previous);
+        const std::string said = "Message: " + std::string(refused.utf8_str());
+        EXPECT_NE(errors.find(said + " [waits behind another box]"), std::string::npos) << errors;
+        if (madeAgain) {
+            EXPECT_EQ(shown, std::vector<wxString>{"Warning: Elements are 31 days old"});
+            EXPECT_NE(errors.find(said + " [not shown: no longer so]"), std::string::npos) << errors;
+        } else {
+            EXPECT_EQ(shown, (std::vector<wxString>{"Warning: Elements are 31 days old", refused}));
+        }
+    }
+}
+
+TEST(GpsOutput, AnUnmappedNameIsToldOncePerChoice)
+{
+    Fixture f;
+    MessageRecorder messages;
+    CGPSx gps = WorkedFix();
+    f.store->Write("ComPort", "COM9");
+    f.out.ReadSettings();
+    const auto notices = [&] {
+        size_t n = 0;
+        for (const RecordedMessage& m : messages.Messages())
+            n += m.text == "Only COM1- COM4 allowed in UNIX";
+        return n;
+    };
+    EXPECT_FALSE(f.out.ComOpen());
+    EXPECT_FALSE(f.out.ComOpen());
+    EXPECT_EQ(notices(), 1u);
+    f.out.ApplyDialog(true, "COM9", "2111", gps);
+    EXPECT_EQ(notices(), 2u);
+    ASSERT_FALSE(messages.Messages().empty());
+    EXPECT_EQ(messages.Messages().back().text, wxString("Invalid Com Port or Com Port in use\n"
+                                                         "COM9 is not COM1 to COM4: a \"Serial Device COM9\" "
+                                                         "setting names its device"));
+}
+
 TEST(GpsOutput, DialogChoicesAndTheirFailures)
 {
     Fixture f;
