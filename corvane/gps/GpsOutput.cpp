@@ -121,6 +121,7 @@ void GpsOutput::ReadSettings()
 bool GpsOutput::ComOpen()
 {
     openProblem.clear();
+    reopen.Reset(); // an open asked for now is told whole, and what was said before no longer holds
     if (comPort == "TCP/IP")
         return true;
     const wxString path = SerialDevicePath(comPort, config);

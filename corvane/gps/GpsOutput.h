@@ -56,7 +56,8 @@ public:
     void ReadSettings();
 
     // Opens the serial output named by comPort at 4800 baud; true on success and for "TCP/IP".
-    // A failure is the caller's to report (OpenFailure); the chosen port is then tried again by
+    // A name that names no device is said at once ("Only COM1- COM4 allowed in UNIX"); any other
+    // failure is the caller's to report (TellOpenFailure); the chosen port is then tried again by
     // Update, as is one that goes while it is written (a USB adapter pulled, a bridge restarted),
     // and the first failure of those tries is told once.
     bool ComOpen();
