@@ -500,7 +500,7 @@ bool XCorvaneDoc::ComOpen()
     TakeOutputSettings();
     // The stored port stays chosen: the output takes it by itself once it is there.
     if (!opened)
-        ShowMessage(output->OpenFailure(), "Message", wxOK);
+        output->TellOpenFailure();
     return opened;
 }
 

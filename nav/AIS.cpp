@@ -134,8 +134,7 @@ int CAIS::Open(std::vector<wxString>* messages)
         return -1;
     }
     keepLink = true;
-    unsupportedTold.clear(); // a choice just made is told whole
-    reopen.Reset();
+    reopen.Reset(); // a choice just made is told whole
     if (portName == "TCP/IP") {
         LeaveClaim();
         return ConnectServer(messages) ? 0 : -1;
@@ -150,7 +149,6 @@ void CAIS::Keep()
     Close();
     ReadSource();
     keepLink = portName != "NONE";
-    unsupportedTold.clear();
 }
 
 void CAIS::ReadSource()
@@ -230,9 +228,8 @@ int CAIS::OpenSerial(std::vector<wxString>* messages)
     if (path.empty()) {
         LeaveClaim();
         // Never opened as a file of that name in the folder the program happens to work in.
-        if (portName != unsupportedTold)
-            tell("Only COM1- COM4 allowed in UNIX");
-        unsupportedTold = portName;
+        if (const wxString notice = reopen.UnmappedNameNotice(portName); !notice.empty())
+            tell(notice);
         return -1;
     }
     portName = path;

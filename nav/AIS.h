@@ -187,7 +187,6 @@ private:
     SerialClaim* claim = nullptr;
     wxString chosenPort;   // "AIS Port" as read by Open or Keep
     bool keepLink = false; // from Open or Keep to Close
-    wxString unsupportedTold; // the port name last told as not one of COM1..COM4
     std::string pendingSequence; // sequence number of the waiting first fragment
     int symbolCount = 0;
 };

@@ -86,16 +86,13 @@ CGpsi::~CGpsi()
 
 void CGpsi::ReportUnsupportedPort(const wxString& name)
 {
-    if (name == lastUnsupportedName)
-        return;
-    lastUnsupportedName = name;
-    ShowMessageWhile("Only COM1- COM4 allowed in UNIX", "Message", wxOK, reopen.StillTrue());
+    if (const wxString notice = reopen.UnmappedNameNotice(name); !notice.empty())
+        ShowMessageWhile(notice, "Message", wxOK, reopen.StillTrue());
 }
 
 void CGpsi::ChoiceChanged()
 {
     reopen.Reset();
-    lastUnsupportedName.clear();
 }
 
 int CGpsi::Open()

@@ -73,7 +73,7 @@ public:
     static constexpr size_t ReadBufferSize = 64000;
 
 protected:
-    // Shows "Only COM1- COM4 allowed in UNIX" once per unsupported name, not on every retry.
+    // Says that the name is not one of COM1..COM4, once per name, not on every retry.
     void ReportUnsupportedPort(const wxString& name);
 
 private:
@@ -85,7 +85,6 @@ private:
     bool ScanPosition(NmeaScan& s);
     void WriteFixTime(double time);
     int OpenPort();
-    wxString lastUnsupportedName;
     wxString openProblem;     // the device and why it did not open, for the message
     ReopenRule reopen;
 };

@@ -31,6 +31,8 @@ wxString SerialDevicePath(const wxString& portName, const wxConfigBase* store)
     return wxString();
 }
 
+const char UNMAPPED_PORT_NOTICE[] = "Only COM1- COM4 allowed in UNIX";
+
 wxString UnmappedPortProblem(const wxString& portName)
 {
     return QuotedForMessage(portName) + " is not COM1 to COM4: a \"Serial Device " +
@@ -383,7 +385,16 @@ void ReopenRule::Reset()
 {
     tried = false;
     failureTold = false;
+    unmappedTold.clear();
     Changed();
+}
+
+wxString ReopenRule::UnmappedNameNotice(const wxString& name)
+{
+    if (name == unmappedTold)
+        return wxString();
+    unmappedTold = name;
+    return UNMAPPED_PORT_NOTICE;
 }
 
 void ReopenRule::Changed()

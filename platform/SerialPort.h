@@ -30,6 +30,8 @@ wxString SerialDevicePath(const wxString& portName, const wxConfigBase* store);
 // Why a name that SerialDevicePath does not know is not opened: it is never taken as a file of
 // that name in the folder the program happens to work in.
 wxString UnmappedPortProblem(const wxString& portName);
+// What the person is told of such a name (ReopenRule::UnmappedNameNotice says when).
+extern const char UNMAPPED_PORT_NOTICE[];
 
 enum wxParity { wxPARITY_NONE = 0, wxPARITY_ODD, wxPARITY_EVEN, wxPARITY_MARK, wxPARITY_SPACE };
 
@@ -115,7 +117,9 @@ private:
 // it and the cause, and tried again at most every RetryIntervalMs until it opens; one that was
 // open and went (a read or write error, a hang-up, its device vanished) is let go and tried again
 // at once, and a failure to open it then is told once more. Nothing here waits or shows anything:
-// the owner gives the open and the words, and reads.
+// the owner gives the open and the words, and reads. Whatever the owner tells of the port goes
+// through ShowMessageWhile with StillTrue (platform/Messages.h), so that a message that waited its
+// turn behind another box is not shown once the port was taken meanwhile.
 class ReopenRule {
 public:
     static constexpr int RetryIntervalMs = 10000;
@@ -154,6 +158,10 @@ public:
     bool Gone(wxSerialPort& port, int result);
     // Another port chosen, or none: tried at once, and a failure told again.
     void Reset();
+    // For a port name that SerialDevicePath does not know, at each try: UNMAPPED_PORT_NOTICE when
+    // the person is to hear of it, else empty. A name is told once, not at every retry, until
+    // another is tried or the rule is Reset.
+    wxString UnmappedNameNotice(const wxString& name);
 
     // For a message about the port as it is now (it does not open, it went): true for as long as
     // the port has not opened, gone or been chosen anew since, nor its owner gone. A message that
@@ -166,6 +174,7 @@ private:
     bool tried = false;
     long long lastTryMs = 0;
     bool failureTold = false;
+    wxString unmappedTold; // the name last told by UnmappedNameNotice
     // Counts the changes of the port's state; shared so that a waiting message outliving the owner
     // can see it gone.
     std::shared_ptr<unsigned long> changes = std::make_shared<unsigned long>(0);

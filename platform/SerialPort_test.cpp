@@ -121,6 +121,37 @@ TEST(SerialDevicePath, ComNamesAndMappedNames)
     EXPECT_EQ(SerialDevicePath("COM2", nullptr), "/dev/ttyS1");
 }
 
+// A name no device stands for is told at the first try, not at every retry; another name, or the
+// same chosen anew, is told again. Only the state of the choice counts, not the port's tries.
+TEST(ReopenRule, AnUnmappedNameIsToldOncePerName)
+{
+    const wxString notice = "Only COM1- COM4 allowed in UNIX";
+    ReopenRule rule;
+    const struct {
+        const char* step;
+        std::function<void()> before;
+        const char* name;
+        bool told;
+    } steps[] = {
+        {"first try", {}, "COM7", true},
+        {"retry", [&] { rule.Failed(); }, "COM7", false},
+        {"opened and lost meanwhile",
+         [&] {
+             rule.Opened();
+             rule.Lost();
+         },
+         "COM7", false},
+        {"another name", {}, "ttyGPS", true},
+        {"the first again", {}, "COM7", true},
+        {"chosen anew", [&] { rule.Reset(); }, "COM7", true},
+    };
+    for (const auto& s : steps) {
+        if (s.before)
+            s.before();
+        EXPECT_EQ(rule.UnmappedNameNotice(s.name), s.told ? notice : wxString()) << s.step;
+    }
+}
+
 TEST(SerialPort, RefusesWhatIsNotATerminal)
 {
     TestTempDir dir;

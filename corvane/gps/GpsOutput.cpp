@@ -121,11 +121,13 @@ void GpsOutput::ReadSettings()
 bool GpsOutput::ComOpen()
 {
     openProblem.clear();
+    reopen.Reset(); // an open asked for now is told whole, and what was said before no longer holds
     if (comPort == "TCP/IP")
         return true;
     const wxString path = SerialDevicePath(comPort, config);
     if (path.empty()) {
-        ShowMessage("Only COM1- COM4 allowed in UNIX", "Message", wxOK);
+        if (const wxString notice = reopen.UnmappedNameNotice(comPort); !notice.empty())
+            ShowMessageWhile(notice, "Message", wxOK, reopen.StillTrue());
         openProblem = UnmappedPortProblem(comPort);
         return false;
     }
@@ -159,7 +161,7 @@ void GpsOutput::WriteSerial(const std::string& sentence)
         return false;
     };
     if (!serial->IsOpen() &&
-        !(keepSerial && reopen.TakeAgain(open, [this] { ShowMessage(OpenFailure(), "Message", wxOK); })))
+        !(keepSerial && reopen.TakeAgain(open, [this] { TellOpenFailure(); })))
         return;
     // A port that went is let go here and taken again from the next fix.
     reopen.Gone(*serial, serial->Write(sentence.data(), sentence.size()));
@@ -170,14 +172,20 @@ wxString GpsOutput::OpenFailure() const
     return MessageWithCause("Invalid Com Port or Com Port in use", openProblem);
 }
 
+void GpsOutput::TellOpenFailure() const
+{
+    ShowMessageWhile(OpenFailure(), "Message", wxOK, reopen.StillTrue());
+}
+
 bool GpsOutput::OpenSocket()
 {
     int port = 0;
     listenerWatch.reset(); // the listener it watches is replaced
     watchedListener = -1;
+    listening.Reset(); // what was said of an earlier listen no longer holds
     if (!ParsePort(tcpPort, &port) || !server.Listen(port)) {
         server.CloseListener();
-        ShowMessage("Could not listen at the specified port !\n\n", "Message", wxOK);
+        ShowMessageWhile("Could not listen at the specified port !\n\n", "Message", wxOK, listening.StillTrue());
         return false;
     }
     WatchListener();
@@ -197,6 +205,9 @@ void GpsOutput::Close()
     server.Close();
     serial->Close();
     keepSerial = false;
+    // What was said of the ports no longer holds.
+    reopen.Reset();
+    listening.Reset();
 }
 
 bool GpsOutput::Update(CGPSx& gps, GpsStation& station, const wxString& pictureFolder, const wxDateTime& now)
@@ -264,7 +275,7 @@ void GpsOutput::ApplyDialog(bool agreed, const wxString& choice, const wxString&
         tcpPort = port;
         reopen.Reset();
         if (IsSerialChoice(comPort) && !ComOpen()) {
-            ShowMessage(OpenFailure(), "Message", wxOK);
+            TellOpenFailure();
             comPort = "NONE";
         }
     }
@@ -273,6 +284,7 @@ void GpsOutput::ApplyDialog(bool agreed, const wxString& choice, const wxString&
         OpenSocket();
     } else {
         server.Close();
+        listening.Reset();
         WatchListener(); // nothing left to watch
     }
     config->Write("ComPort", comPort);

@@ -56,15 +56,20 @@ public:
     void ReadSettings();
 
     // Opens the serial output named by comPort at 4800 baud; true on success and for "TCP/IP".
-    // A failure is the caller's to report (OpenFailure); the chosen port is then tried again by
+    // A name that names no device is said at once ("Only COM1- COM4 allowed in UNIX"); any other
+    // failure is the caller's to report (TellOpenFailure); the chosen port is then tried again by
     // Update, as is one that goes while it is written (a USB adapter pulled, a bridge restarted),
     // and the first failure of those tries is told once.
     bool ComOpen();
     // After a ComOpen that failed: "Invalid Com Port or Com Port in use" with the device and why
     // on a second line ("/dev/ttyUSB0 Port busy"), as the user is told.
     wxString OpenFailure() const;
+    // Tells OpenFailure as every message about a port is told: one that has to wait its turn
+    // behind another box is dropped once the port was taken, went, or was chosen anew meanwhile.
+    void TellOpenFailure() const;
     // (Re)creates the TCP server on tcpPort; clients already connected stay. False, with a
-    // message, when the port cannot be listened on.
+    // message, when the port cannot be listened on (dropped while it waits, once the server is
+    // made again or closed).
     bool OpenSocket();
     // From the tracker's tick, and at once when a client connects (also during a pass): accepts
     // clients, notices those that went or stalled, moves queued output.
@@ -108,6 +113,7 @@ private:
     TcpServer server;
     std::unique_ptr<wxSerialPort> serial;
     ReopenRule reopen;
+    ReopenRule listening; // only for what is told of the server's port: a listen is not retried
     bool keepSerial = false; // from ComOpen of a serial port to Close
     struct ListenerHandler;
     std::unique_ptr<ListenerHandler> listenerHandler;

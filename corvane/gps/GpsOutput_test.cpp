@@ -375,6 +375,88 @@ TEST(GpsOutput, ASerialPortThatGoesIsSaidOnceAndTakenAgain)
     EXPECT_FALSE(f.out.Serial().IsOpen());
 }
 
+// A failure of the serial output told while another box is up (the elements' age warning at the
+// start, the Quit question while running) waits its turn, and is shown when its turn comes only if
+// the port is still missing: taken meanwhile, it is dropped, and standard error says so.
+TEST(GpsOutput, AFailureThatWaitedIsShownOnlyWhileThePortIsStillMissing)
+{
+    const struct {
+        const char* what;
+        bool atStart;   // missing at the start's open, else gone while written
+        bool comesBack; // there again and taken before the box is answered
+    } cases[] = {{"missing at the start, then there", true, true},
+                 {"missing at the start, still missing", true, false},
+                 {"gone while running, then back", false, true},
+                 {"gone while running, still gone", false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SocatPtyPair pair;
+        ASSERT_TRUE(pair.Ok());
+        Fixture f;
+        WithoutRootPowers user;
+        ASSERT_TRUE(user.Lowered());
+        TestClockSteps clock(ReopenRule::RetryIntervalMs);
+        f.store->Write("ComPort", "COM2");
+        f.store->Write("Serial Device COM2", wxString(pair.A()));
+        f.out.ReadSettings();
+        CGPSx gps = WorkedFix();
+        const auto fix = [&] {
+            gps.fix = true;
+            f.Update(gps);
+        };
+        if (c.atStart)
+            pair.Stop();
+        else
+            ASSERT_TRUE(f.out.ComOpen());
+        const wxString missing = "Invalid Com Port or Com Port in use\n" + wxString(pair.A()) + " not found";
+
+        std::vector<wxString> shown;
+        std::string whileUp;
+        bool taken = false;
+        const MessageHandler previous = SetMessageHandler([&](const wxString& text, const wxString&, long, wxWindow*) {
+            shown.push_back(text);
+            if (shown.size() > 1)
+                return int(wxOK);
+            {
+                MessagesAfterWork tick; // the tracker's tick, which runs on while the box is up
+                if (c.atStart) {
+                    if (!f.out.ComOpen()) // as the document's open at the first tick
+                        f.out.TellOpenFailure();
+                } else {
+                    pair.Stop();
+                    fix(); // finds the port gone
+                    fix(); // and fails to take it again
+                }
+            }
+            whileUp = testing::internal::GetCapturedStderr();
+            testing::internal::CaptureStderr();
+            if (c.comesBack) {
+                EXPECT_TRUE(pair.Restart());
+                clock.Later();
+                MessagesAfterWork tick;
+                fix();
+                taken = f.out.Serial().IsOpen();
+            }
+            return int(wxOK);
+        });
+        testing::internal::CaptureStderr();
+        ShowMessage("Warning: Elements are 31 days old");
+        const std::string afterwards = testing::internal::GetCapturedStderr();
+        SetMessageHandler(previous);
+
+        const std::string said = "Message: " + std::string(missing.utf8_str());
+        EXPECT_NE(whileUp.find(said + " [waits behind another box]"), std::string::npos)
+            << "the failure waited behind the box: " << whileUp;
+        EXPECT_EQ(taken, c.comesBack);
+        if (c.comesBack) {
+            EXPECT_EQ(shown, std::vector<wxString>{"Warning: Elements are 31 days old"});
+            EXPECT_NE(afterwards.find(said + " [not shown: no longer so]"), std::string::npos) << afterwards;
+        } else {
+            EXPECT_EQ(shown, (std::vector<wxString>{"Warning: Elements are 31 days old", missing}));
+        }
+    }
+}
+
 TEST(GpsOutput, DialogChoicesAndTheirFailures)
 {
     Fixture f;
