@@ -107,14 +107,6 @@ void WXZephrinDoc::ReadRoute()
     routeCount = CRouteFile::Read(routeLat, routeLon, kMaxRoutePoints);
 }
 
-bool WXZephrinDoc::OnNewDocument()
-{
-    if (!wxDocument::OnNewDocument())
-        return false;
-    Modify(false);
-    return true;
-}
-
 bool WXZephrinDoc::OnSaveDocument(const wxString&)
 {
     Modify(false);
@@ -124,12 +116,6 @@ bool WXZephrinDoc::OnSaveDocument(const wxString&)
 bool WXZephrinDoc::IsModified() const
 {
     return wxDocument::IsModified();
-}
-
-void WXZephrinDoc::Modify(bool modified)
-{
-    wxDocument::Modify(modified);
-    UpdateAllViews();
 }
 
 bool WXZephrinDoc::ScalarKindLoaded() const
@@ -178,6 +164,7 @@ WaveData* WXZephrinDoc::ShownScalarRecord()
 void WXZephrinDoc::ShownChanged()
 {
     UpdateAllViews();
+    Observer().ShownChanged(*this);
 }
 
 wxString WXZephrinDoc::WorkFilePath() const

@@ -71,7 +71,7 @@ public:
     bool OnCreate(wxDocument* doc, long flags) override;
     bool OnClose(bool deleteWindow = true) override;
     // The framework names a new chart ("unnamed1") right after OnCreate: the chart keeps its own
-    // title, and this first update opens the file handed over for the new chart.
+    // title, and the file handed over for the new chart opens now.
     void OnChangeFilename() override;
 
     // Projection: pixel offset from the window centre of a position, and back.
@@ -283,6 +283,11 @@ private:
 
     // Sets the scale and redraws.
     void SetScale(float value);
+    // What this chart shows has changed (a view switch, the scale): drawn again through the
+    // document's ShownChanged, as every change of what is shown is.
+    void ShownChanged();
+    // The file handed over for a new chart (command line, desktop), opened once; true if one was.
+    bool OpenHandedOverFile();
     // A pen's colour for the headless painters.
     static ChartRGB RGBOf(const wxPen& pen);
     // The pen of a dead-reckoning vector.

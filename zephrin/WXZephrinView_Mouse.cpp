@@ -221,5 +221,5 @@ void WXZephrinView::OnLButtonDblClk(unsigned int, wxPoint point)
     if (store.isPressureField || store.isTemperatureField || store.isOtherScalarField || store.isCloudField ||
         store.isLayerField)
         doc->renderImage = true;
-    doc->UpdateAllViews();
+    doc->ShownChanged();
 }
