@@ -4,6 +4,7 @@
 #include "platform/Settings.h"
 #include "platform/Time.h"
 #include "core/RouteFile.h"
+#include "zephrin/WXZephrinView.h"
 #include "zephrin/ZephrinIds.h"
 #include "zephrin/ZephrinServices.h"
 #include "platform/FileBytes.h"
@@ -164,6 +165,9 @@ WaveData* WXZephrinDoc::ShownScalarRecord()
 void WXZephrinDoc::ShownChanged()
 {
     UpdateAllViews();
+    for (wxView* view : GetViewsVector())
+        if (auto* chart = dynamic_cast<WXZephrinView*>(view))
+            chart->ReadPointerAgain();
     Observer().ShownChanged(*this);
 }
 

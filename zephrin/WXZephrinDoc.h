@@ -39,8 +39,9 @@ public:
     // Every change of what is loaded or shown (an open, a failed one, the open dialog cancelled, a
     // record stepped or chosen, a layer or view switch, the scale, course and speed, the position,
     // the reports, the AIS targets) ends here: the views mark the chart for drawing and draw it
-    // again, its record status, chooser and key with it, so that no way in has to remember to. The
-    // one road: nothing else redraws the chart for a change (the framework's Modify does not).
+    // again, its record status, chooser and key with it, and the pointer's read-out says what the
+    // pointer reads now, so that no way in has to remember to. The one road: nothing else redraws
+    // the chart for a change (the framework's Modify does not).
     void ShownChanged();
 
     // Opening GRIB files.
