@@ -197,9 +197,8 @@ WXZephrinDoc* WXZephrinView::Doc() const
 void WXZephrinView::HandOverCoastline(CWorldMap* map)
 {
     data.worldMap = map;
-    // The program hands each chart its coastline in turn: each draws only itself again, not the
-    // other charts of its document (ShownChanged would, once per chart), and the read-out does
-    // not depend on it.
+    // Not through ShownChanged: the coastline is this view's own, not its document's (the program
+    // hands it to each chart view in turn once loaded), and the pointer's read-out does not use it.
     MarkChartStale();
     if (canvas)
         canvas->Refresh(false);
