@@ -4,6 +4,7 @@
 #include "platform/Settings.h"
 #include "platform/Time.h"
 #include "core/RouteFile.h"
+#include "zephrin/WXZephrinView.h"
 #include "zephrin/ZephrinIds.h"
 #include "zephrin/ZephrinServices.h"
 #include "platform/FileBytes.h"
@@ -107,14 +108,6 @@ void WXZephrinDoc::ReadRoute()
     routeCount = CRouteFile::Read(routeLat, routeLon, kMaxRoutePoints);
 }
 
-bool WXZephrinDoc::OnNewDocument()
-{
-    if (!wxDocument::OnNewDocument())
-        return false;
-    Modify(false);
-    return true;
-}
-
 bool WXZephrinDoc::OnSaveDocument(const wxString&)
 {
     Modify(false);
@@ -124,12 +117,6 @@ bool WXZephrinDoc::OnSaveDocument(const wxString&)
 bool WXZephrinDoc::IsModified() const
 {
     return wxDocument::IsModified();
-}
-
-void WXZephrinDoc::Modify(bool modified)
-{
-    wxDocument::Modify(modified);
-    UpdateAllViews();
 }
 
 bool WXZephrinDoc::ScalarKindLoaded() const
@@ -178,6 +165,10 @@ WaveData* WXZephrinDoc::ShownScalarRecord()
 void WXZephrinDoc::ShownChanged()
 {
     UpdateAllViews();
+    for (wxView* view : GetViewsVector())
+        if (auto* chart = dynamic_cast<WXZephrinView*>(view))
+            chart->ReadPointerAgain();
+    Observer().ShownChanged(*this);
 }
 
 wxString WXZephrinDoc::WorkFilePath() const

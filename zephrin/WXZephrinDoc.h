@@ -27,13 +27,9 @@ public:
     WXZephrinDoc();
     ~WXZephrinDoc() override;
 
-    // The toolkit's new-document step no longer marks the document unmodified; doing it here
-    // gives the views their first update, which opens a file handed over from the command line.
-    bool OnNewDocument() override;
     bool OnSaveDocument(const wxString& path) override;
     bool OnOpenDocument(const wxString& path) override;
     bool IsModified() const override;
-    void Modify(bool modified) override;
 
     // Opens a GRIB file (plain, or bzip2 by its name) into the field store, replacing the loaded
     // records or, with the Stack Gribs switch, adding to them. True when records were decoded.
@@ -41,9 +37,11 @@ public:
     bool OpenGrib(wxString path);
 
     // Every change of what is loaded or shown (an open, a failed one, the open dialog cancelled, a
-    // record stepped or chosen, a layer switched) ends here: the views mark the chart for drawing
-    // and draw it again, its record status, chooser and key with it, so that no way in has to
-    // remember to.
+    // record stepped or chosen, a layer or view switch, the scale, course and speed, the position,
+    // the reports, the AIS targets) ends here: the views mark the chart for drawing and draw it
+    // again, its record status, chooser and key with it, and the pointer's read-out says what the
+    // pointer reads now, so that no way in has to remember to. The one road: nothing else redraws
+    // the chart for a change (the framework's Modify does not).
     void ShownChanged();
 
     // Opening GRIB files.

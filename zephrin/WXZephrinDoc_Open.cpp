@@ -24,6 +24,7 @@ bool WXZephrinDoc::OnOpenDocument(const wxString& path)
 {
     SetFilename(path, true);
     Modify(false);
+    // Drawn once, by the open itself (ShownChanged): the framework's Modify does not draw.
     return OpenGrib(path);
 }
 

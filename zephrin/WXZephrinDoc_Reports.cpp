@@ -21,7 +21,7 @@ void WXZephrinDoc::EnterCourseAndSpeed(double newCourse, double newSpeed)
         config->Write("Speed", speed);
         config->Write("Course", course);
     }
-    UpdateAllViews();
+    ShownChanged();
 }
 
 void WXZephrinDoc::OnCOGSOG(wxCommandEvent&)
@@ -47,7 +47,7 @@ void WXZephrinDoc::OnYotreps(wxCommandEvent&)
 {
     if (showReports) {
         showReports = false;
-        UpdateAllViews();
+        ShownChanged();
         return;
     }
     wxFileDialog dialog(ZephrinProgram::MainFrame(), "Open a Track File", "", "",

@@ -738,16 +738,17 @@ TEST_F(ChartDocTest, FrameworkOpenNamesTheDocumentAndRedraws)
     ASSERT_TRUE(doc->OnOpenDocument(path));
     EXPECT_EQ(doc->GetFilename(), path);
     EXPECT_FALSE(doc->IsModified());
-    EXPECT_EQ(owned->updates, 2); // Modify(false), then after the open
+    EXPECT_EQ(owned->updates, 1) << "drawn once, by the open";
     EXPECT_TRUE(doc->gribLoaded);
 
     WriteText(folder + "/text.grb", "text");
     EXPECT_FALSE(doc->OnOpenDocument(folder + "/text.grb"));
     EXPECT_EQ(messages.Count(), 1u);
 
+    // The framework's modified flag is no change of what is shown: nothing is drawn for it.
     owned->updates = 0;
-    doc->Modify(true); // every change of state redraws
-    EXPECT_EQ(owned->updates, 1);
+    doc->Modify(true);
+    EXPECT_EQ(owned->updates, 0);
     EXPECT_TRUE(doc->IsModified());
 }
 

@@ -228,6 +228,12 @@ void WXZephrinFrame::OnGPS(wxCommandEvent&)
     config->Write("Com Port", comPort);
     config->Write("Com IP", gpsHost);
     config->Write("Com IPPort", gpsPort);
+    // No source: nothing to open, to say or to tick for. GPS is off, and its check mark and tool
+    // say so, so that the next click asks for a port again.
+    if (comPort == "NONE") {
+        gpsOn = false;
+        return;
+    }
 
     // A port that does not open now stays chosen and GPS on: the ticks take it once it is there.
     if (IsSerialPort(comPort) && gps.Open() != 0)

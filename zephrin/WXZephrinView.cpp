@@ -197,6 +197,8 @@ WXZephrinDoc* WXZephrinView::Doc() const
 void WXZephrinView::HandOverCoastline(CWorldMap* map)
 {
     data.worldMap = map;
+    // Not through ShownChanged: the coastline is this view's own, not its document's (the program
+    // hands it to each chart view in turn once loaded), and the pointer's read-out does not use it.
     MarkChartStale();
     if (canvas)
         canvas->Refresh(false);
@@ -241,26 +243,38 @@ bool WXZephrinView::OnClose(bool deleteWindow)
 
 void WXZephrinView::OnChangeFilename()
 {
-    const ZephrinServices* services = Services();
-    if (services && !services->fileToOpen.empty() && GetDocument())
-        GetDocument()->UpdateAllViews();
+    OpenHandedOverFile();
+}
+
+bool WXZephrinView::OpenHandedOverFile()
+{
+    ZephrinServices* services = Services();
+    if (!services || services->fileToOpen.empty())
+        return false;
+    const wxString path = services->fileToOpen;
+    // One hand-over only, even when the open fails or reports a message. The open draws the
+    // chart as it leaves it (ShownChanged).
+    services->fileToOpen.clear();
+    if (WXZephrinDoc* doc = Doc()) {
+        if (path.Contains(".trk") || path.Contains(".TRK"))
+            doc->OpenYotreps(path);
+        else
+            doc->OpenGrib(path);
+    }
+    return true;
+}
+
+void WXZephrinView::ShownChanged()
+{
+    if (WXZephrinDoc* doc = Doc())
+        doc->ShownChanged();
 }
 
 void WXZephrinView::OnUpdate(wxView*, wxObject*)
 {
-    ZephrinServices* services = Services();
-    if (services && !services->fileToOpen.empty()) {
-        const wxString path = services->fileToOpen;
-        // One hand-over only, even when the open fails or reports a message (a failed open draws
-        // the chart again itself, through an update inside this one).
-        services->fileToOpen.clear();
-        if (WXZephrinDoc* doc = Doc()) {
-            if (path.Contains(".trk") || path.Contains(".TRK"))
-                doc->OpenYotreps(path);
-            else
-                doc->OpenGrib(path);
-        }
-    }
+    // The framework's naming of a new chart hands its file over first; should one still wait, it
+    // is opened here.
+    OpenHandedOverFile();
     MarkChartStale();
     if (canvas)
         canvas->Refresh(true);
@@ -357,6 +371,8 @@ void WXZephrinView::OnTimer(wxUpdateUIEvent&)
         if (doc->recordCombo && doc->recordIndex >= 0 &&
             doc->recordIndex < static_cast<int>(doc->recordCombo->GetCount()))
             doc->recordCombo->SetSelection(doc->recordIndex);
+        // Drawn at once, inside the tick, not through ShownChanged: a paint would come after the
+        // step past the last record has gone back to the first, and the last would never show.
         if (canvas) {
             MarkChartStale();
             wxClientDC dc(canvas);
@@ -377,8 +393,7 @@ void WXZephrinView::OnTimer(wxUpdateUIEvent&)
 void WXZephrinView::SetScale(float value)
 {
     place.scale = value;
-    if (GetDocument())
-        GetDocument()->UpdateAllViews();
+    ShownChanged();
 }
 
 void WXZephrinView::OnScaleZoom(wxCommandEvent& event)
@@ -410,7 +425,7 @@ void WXZephrinView::OnViewSoundings(wxCommandEvent&)
     if (!DepthGridOpenOrSaySo(CDepthLookup(data.seaDepth, data.seaDepth2)))
         return;
     display.showSoundings = !display.showSoundings;
-    GetDocument()->UpdateAllViews();
+    ShownChanged();
 }
 
 void WXZephrinView::OnUpdateViewSoundings(wxUpdateUIEvent& event)
@@ -421,7 +436,7 @@ void WXZephrinView::OnUpdateViewSoundings(wxUpdateUIEvent& event)
 void WXZephrinView::OnTrack(wxCommandEvent&)
 {
     display.showRoute = !display.showRoute;
-    GetDocument()->UpdateAllViews();
+    ShownChanged();
 }
 
 void WXZephrinView::OnUpdateTrack(wxUpdateUIEvent& event)
@@ -433,7 +448,7 @@ void WXZephrinView::OnYotTrack(wxCommandEvent&)
 {
     if (WXZephrinDoc* doc = Doc()) {
         doc->showTrackHistory = !doc->showTrackHistory;
-        doc->UpdateAllViews();
+        doc->ShownChanged();
     }
 }
 
@@ -446,7 +461,7 @@ void WXZephrinView::OnUpdateYotTrack(wxUpdateUIEvent& event)
 void WXZephrinView::OnShowCross(wxCommandEvent&)
 {
     display.showPositionHistory = !display.showPositionHistory;
-    GetDocument()->UpdateAllViews();
+    ShownChanged();
 }
 
 void WXZephrinView::OnUpdateShowCross(wxUpdateUIEvent& event)
@@ -457,7 +472,7 @@ void WXZephrinView::OnUpdateShowCross(wxUpdateUIEvent& event)
 void WXZephrinView::OnShowTrack(wxCommandEvent&)
 {
     display.showVesselTracks = !display.showVesselTracks;
-    GetDocument()->UpdateAllViews();
+    ShownChanged();
 }
 
 void WXZephrinView::OnUpdateShowTrack(wxUpdateUIEvent& event)

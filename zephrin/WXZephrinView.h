@@ -71,8 +71,11 @@ public:
     bool OnCreate(wxDocument* doc, long flags) override;
     bool OnClose(bool deleteWindow = true) override;
     // The framework names a new chart ("unnamed1") right after OnCreate: the chart keeps its own
-    // title, and this first update opens the file handed over for the new chart.
+    // title, and the file handed over for the new chart opens now.
     void OnChangeFilename() override;
+    // What the pointer reads where it last was, said in the read-out's status field: what is shown
+    // has changed under it (the document's ShownChanged), and it need not move to tell.
+    void ReadPointerAgain();
 
     // Projection: pixel offset from the window centre of a position, and back.
     virtual wxPoint PosToXY(float lat, float lon);
@@ -218,6 +221,9 @@ private:
         wxPoint dragStart{0, 0};
         bool dragging = false;
         bool redrawn = true;
+        // Where the pointer last moved on the canvas (logical), once it has.
+        wxPoint at{0, 0};
+        bool moved = false;
         int proximityStart = 0;
         wxString valueText;
         std::array<wxPoint, kVesselPoints> vesselPoints{};
@@ -283,6 +289,14 @@ private:
 
     // Sets the scale and redraws.
     void SetScale(float value);
+    // What this chart shows has changed (a view switch, the scale): drawn again through the
+    // document's ShownChanged, as every change of what is shown is.
+    void ShownChanged();
+    // The file handed over for a new chart (command line, desktop), opened once; true if one was.
+    bool OpenHandedOverFile();
+    // The read-out (position, depth, and the value of the records on show) of a canvas point, on
+    // the chart centred at centreLat / centreLon.
+    void ReadPointer(wxPoint point, float centreLat, float centreLon);
     // A pen's colour for the headless painters.
     static ChartRGB RGBOf(const wxPen& pen);
     // The pen of a dead-reckoning vector.

@@ -57,8 +57,8 @@ void ProfileCommand(WXZephrinView& view, const CDepthLookup& depth, bool& thisPr
 {
     if (!DepthGridOpenOrSaySo(depth) || !ToggleProfile(depth.IsOpen(), thisProfile, otherProfile))
         return;
-    if (view.GetDocument())
-        view.GetDocument()->UpdateAllViews();
+    if (WXZephrinDoc* doc = view.Doc())
+        doc->ShownChanged();
 }
 
 } // namespace
@@ -74,7 +74,7 @@ void WXZephrinView::Render(wxCommandEvent&)
     case DepthMapAction::SwitchOff:
         doc->showBitmap = false;
         display.depthMapShown = false;
-        doc->UpdateAllViews();
+        doc->ShownChanged();
         display.showMosaic = false;
         return;
     case DepthMapAction::Render: break;
@@ -99,7 +99,7 @@ void WXZephrinView::Render(wxCommandEvent&)
                       [&progress](int value) { progress.Update(value); });
 
     doc->showBitmap = true;
-    doc->UpdateAllViews();
+    doc->ShownChanged();
 }
 
 void WXZephrinView::OnUpdateRender(wxUpdateUIEvent& event)

@@ -88,6 +88,8 @@ void WXZephrinView::OnKey(wxCommandEvent& event)
     if (!doc)
         return;
     doc->showKey = !doc->showKey;
+    // Not through ShownChanged: the key goes onto the window at once, over the chart as it is;
+    // switched off it stays until the chart is next drawn.
     MarkChartStale();
     DrawKey(event);
     // A key that comes covers the latitude labels until the chart is drawn with them beside it.

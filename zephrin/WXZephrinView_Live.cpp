@@ -89,7 +89,7 @@ void WXZephrinView::LiveTick()
     // A repaint shows the new position even while the mosaic asks for no redraw.
     MarkChartStale();
     if (!field.busyDrawing)
-        doc->UpdateAllViews();
+        doc->ShownChanged();
 }
 
 const wxPen& WXZephrinView::VectorPenOf(VectorPen pen) const
@@ -169,8 +169,7 @@ void WXZephrinView::OnAIS(wxCommandEvent&)
 {
     for (const wxString& sentence : TakeCompleteSentences(live.ais.aisText))
         live.ais.Process(sentence);
-    if (GetDocument())
-        GetDocument()->UpdateAllViews();
+    ShownChanged();
 }
 
 void WXZephrinView::FillAISDlg()
@@ -285,8 +284,7 @@ void WXZephrinView::OnReadAIS(wxCommandEvent&)
         for (const wxString& sentence : TakeCompleteSentences(text))
             live.ais.Process(sentence);
     }
-    if (GetDocument())
-        GetDocument()->UpdateAllViews();
+    ShownChanged();
 }
 
 void WXZephrinView::OnClearAIS(wxCommandEvent&)

@@ -32,8 +32,7 @@ void WXZephrinView::ReadSat(wxCommandEvent&)
         display.showMosaic = true;
         field.mosaicDirty = true;
     }
-    if (WXZephrinDoc* doc = Doc())
-        doc->UpdateAllViews();
+    ShownChanged();
 }
 
 void WXZephrinView::OnUpdateReadSat(wxUpdateUIEvent& event)
@@ -76,10 +75,9 @@ void WXZephrinView::Drop(wxDropFilesEvent& event)
     WXZephrinDoc* doc = Doc();
     if (!path || !doc)
         return;
-    if (KindOfChartFile(*path) == ChartFileKind::Track) {
+    // Drawn as the open leaves the chart, whether it opens or not (ShownChanged).
+    if (KindOfChartFile(*path) == ChartFileKind::Track)
         doc->OpenYotreps(*path);
-        OnUpdate(this, nullptr);
-    } else {
-        doc->OpenGrib(*path); // drawn as it leaves the chart, whether it opens or not
-    }
+    else
+        doc->OpenGrib(*path);
 }

@@ -36,17 +36,58 @@ void CentreOrigin(wxDC& dc, const wxWindow* canvas)
 
 void WXZephrinView::OnMouseMove(unsigned int, wxPoint point, wxMouseEvent& event)
 {
+    pointer.at = point;
+    pointer.moved = true;
+    ReadPointer(point, place.centreLat, place.centreLon);
+    WXZephrinDoc* doc = Doc();
+    if (!doc || !event.Dragging())
+        return;
+    if (pointer.redrawn) {
+        pointer.redrawn = false;
+        return;
+    }
+    pointer.dragging = true;
+    if (!canvas || (!doc->dividerMode && !doc->plotterMode))
+        return;
+    const int dx = pointer.dragStart.x - point.x;
+    const int dy = pointer.dragStart.y - point.y;
+    const wxString text = doc->dividerMode ? DividerText(place.scale, dx, dy) : PlotterText(dx, dy);
+    wxClientDC dc(canvas);
+    if (fonts.normal.IsOk())
+        dc.SetFont(fonts.normal);
+    CentreOrigin(dc, canvas);
+    const wxSize size = canvas->GetClientSize();
+    const wxPoint corner(200 - size.x / 2, -size.y / 2);
+    dc.DrawRectangle(corner.x, corner.y, 400, 20);
+    dc.DrawText(text, corner);
+}
+
+void WXZephrinView::ReadPointerAgain()
+{
+    WXZephrinDoc* doc = Doc();
+    if (!doc || !pointer.moved)
+        return;
+    // Where the next chart pass centres the chart: the change may have moved it (an open centres
+    // on its records, a fix moves the position), and the pointer reads that chart.
+    const CChartProjection next = CChartProjection::ForPosition(place.scale, doc->lat, doc->lon);
+    ReadPointer(pointer.at, next.centreLat, next.centreLon);
+    if (childFrame && childFrame->GetStatusBar())
+        childFrame->SetStatusText(readout, 0);
+}
+
+void WXZephrinView::ReadPointer(wxPoint point, float centreLat, float centreLon)
+{
     const wxPoint c = Centred(canvas, point);
     float lat = 0;
     float lon = 0;
     if (display.leftProfile) {
-        PixToPos(wxPoint(c.x - c.y - 15, c.y), &lat, &lon);
+        CChartProjection(place.scale, centreLat, centreLon).PixToPos(wxPoint(c.x - c.y - 15, c.y), &lat, &lon);
         if (lon > 180)
             lon -= 360;
         else if (lon < -180)
             lon += 360;
     } else {
-        PointerPosition(place.scale, place.centreLat, place.centreLon, c.x, c.y, &lat, &lon);
+        PointerPosition(place.scale, centreLat, centreLon, c.x, c.y, &lat, &lon);
     }
 
     int elevation = 0;
@@ -85,27 +126,6 @@ void WXZephrinView::OnMouseMove(unsigned int, wxPoint point, wxMouseEvent& event
         pointer.valueText = ScalarReadout(store, v, scalar->parameter, doc->thyrFile);
         readout += pointer.valueText;
     }
-
-    if (!event.Dragging())
-        return;
-    if (pointer.redrawn) {
-        pointer.redrawn = false;
-        return;
-    }
-    pointer.dragging = true;
-    if (!canvas || (!doc->dividerMode && !doc->plotterMode))
-        return;
-    const int dx = pointer.dragStart.x - point.x;
-    const int dy = pointer.dragStart.y - point.y;
-    const wxString text = doc->dividerMode ? DividerText(place.scale, dx, dy) : PlotterText(dx, dy);
-    wxClientDC dc(canvas);
-    if (fonts.normal.IsOk())
-        dc.SetFont(fonts.normal);
-    CentreOrigin(dc, canvas);
-    const wxSize size = canvas->GetClientSize();
-    const wxPoint corner(200 - size.x / 2, -size.y / 2);
-    dc.DrawRectangle(corner.x, corner.y, 400, 20);
-    dc.DrawText(text, corner);
 }
 
 void WXZephrinView::OnLButtonUp(unsigned int, wxPoint point, wxMouseEvent&)
@@ -221,5 +241,5 @@ void WXZephrinView::OnLButtonDblClk(unsigned int, wxPoint point)
     if (store.isPressureField || store.isTemperatureField || store.isOtherScalarField || store.isCloudField ||
         store.isLayerField)
         doc->renderImage = true;
-    doc->UpdateAllViews();
+    doc->ShownChanged();
 }

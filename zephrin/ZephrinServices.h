@@ -13,6 +13,7 @@
 class CSeaDepth;
 class CSeaDepth2;
 class CWorldMap;
+class WXZephrinDoc;
 class WXZephrinFrame;
 class WXZephrinView;
 class wxConfigBase;
@@ -57,6 +58,8 @@ public:
     virtual void Stopped() {}
     virtual void FrameTicked(const WXZephrinFrame& frame, bool passedToView) {}
     virtual void ViewTicked(const WXZephrinView& view) {}
+    // After a chart's views were drawn again for a change of what it shows (WXZephrinDoc::ShownChanged).
+    virtual void ShownChanged(const WXZephrinDoc& doc) {}
 };
 
 using ZephrinProgram = ProgramServices<ZephrinServices, ZephrinObserver>;

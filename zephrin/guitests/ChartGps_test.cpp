@@ -15,6 +15,7 @@
 #include "platform/testing/CallWatch.h"
 #include "platform/testing/WithoutRootPowers.h"
 #include "platform/SerialPort.h"
+#include "zephrin/guitests/ChartMainFrame_testutil.h"
 #include "zephrin/WXZephrinApp.h"
 #include "zephrin/WXZephrinDoc.h"
 #include "zephrin/WXZephrinFrame.h"
@@ -28,7 +29,9 @@
 #include <wx/choice.h>
 #include <wx/dialog.h>
 #include <wx/docview.h>
+#include <wx/menu.h>
 #include <wx/statusbr.h>
+#include <wx/toolbar.h>
 
 #include <atomic>
 #include <chrono>
@@ -145,7 +148,8 @@ TEST_F(ChartGps, SwitchOnOpensTheChosenPortOrSaysItCouldNot)
         {"COM2", true, true, false, "GPS Could not be opened\n/nonexistent/gps-device not found", "COM2"},
         {"COM4", true, true, false, "GPS Could not be opened\n" + wxString(held.B()) + " Port busy", "COM4"},
         {"COM3", true, true, true, "", "COM3"},
-        {"NONE", true, true, false, "", "NONE"},
+        // No source: GPS is off, as after a switch-off.
+        {"NONE", true, false, false, "", "NONE"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.choice);
@@ -170,6 +174,107 @@ TEST_F(ChartGps, SwitchOnOpensTheChosenPortOrSaysItCouldNot)
         } else {
             EXPECT_EQ(messages.Count(), 0u);
         }
+    }
+}
+
+// A chart window as the program makes it, on its main frame, with a normal user's rights; GPS off.
+class ChartGpsWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(pair.Ok());
+        ASSERT_TRUE(user.Lowered());
+        store->Write("Com Port", "NONE");
+        store->Write("Serial Device COM3", wxString(pair.B()));
+        mainFrame = MakeChartMainFrame(manager, services);
+        before = InstallServices(&services);
+        ASSERT_NE(manager.CreateDocument("", wxDOC_NEW), nullptr);
+        frame = wxDynamicCast(manager.GetDocumentsVector().front()->GetFirstView()->GetFrame(), wxFrame);
+        ASSERT_NE(frame, nullptr);
+    }
+    void TearDown() override
+    {
+        manager.CloseDocuments(true);
+        InstallServices(before);
+        mainFrame->Destroy();
+        guitest::FlushEvents();
+    }
+
+    enum class Door { Menu, Tool };
+    // Clicks "GPS Fix enable" in the chart window: the item or tool turns its own mark over, as a
+    // click does, and its command goes out; the port dialog shown meanwhile is answered with
+    // choice. Whether the dialog was shown.
+    bool Click(Door door, const wxString& choice)
+    {
+        guitest::WhenShown<CGPSSel> answer([&](CGPSSel& dialog) {
+            dialog.GetChoice()->SetStringSelection(choice);
+            wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+            ok.SetEventObject(&dialog);
+            dialog.ProcessWindowEvent(ok);
+        });
+        if (door == Door::Menu) {
+            frame->ProcessCommand(frame->GetMenuBar()->FindItem(ID_GPS));
+        } else {
+            wxToolBar* tools = frame->GetToolBar();
+            const bool pressed = !tools->GetToolState(ID_GPS);
+            tools->ToggleTool(ID_GPS, pressed);
+            tools->OnLeftClick(ID_GPS, pressed);
+        }
+        answer.Stop();
+        return answer.seen;
+    }
+    // What the window shows of GPS once it has updated its menu and tools: the menu item's check
+    // mark and the tool's state.
+    std::pair<bool, bool> Shown()
+    {
+        frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+        return {frame->GetMenuBar()->IsChecked(ID_GPS), frame->GetToolBar()->GetToolState(ID_GPS)};
+    }
+
+    SocatPtyPair pair;
+    WithoutRootPowers user;
+    ScopedSettingsStore store{ZEPHRIN_SETTINGS};
+    MessageRecorder messages;
+    wxDocManager manager;
+    ZephrinServices services;
+    ZephrinServices* before = nullptr;
+    WXZephrinFrame* mainFrame = nullptr;
+    wxFrame* frame = nullptr;
+};
+
+// "NONE" chosen in the port dialog by the menu item or the tool: GPS is off, its check mark and
+// tool say so, nothing is opened or said, and the next click asks for a port again and switches
+// GPS on.
+TEST_F(ChartGpsWindow, NoneLeavesGpsOffAndTheNextClickSwitchesItOn)
+{
+    const std::pair<bool, bool> off{false, false}, on{true, true};
+    for (Door door : {Door::Menu, Door::Tool}) {
+        SCOPED_TRACE(door == Door::Menu ? "menu item" : "tool");
+        messages.Clear();
+        ASSERT_EQ(Shown(), off);
+        ASSERT_TRUE(Click(door, "NONE"));
+        EXPECT_FALSE(mainFrame->gpsOn);
+        EXPECT_EQ(Shown(), off);
+        EXPECT_EQ(mainFrame->comPort, "NONE");
+        EXPECT_EQ(store->Read("Com Port", ""), "NONE");
+        for (int i = 0; i < 16; ++i) {
+            wxUpdateUIEvent tick(ID_TICK_FRAME);
+            tick.SetEventObject(mainFrame);
+            mainFrame->GetEventHandler()->ProcessEvent(tick);
+        }
+        EXPECT_FALSE(mainFrame->gps.serialPort->IsOpen());
+        EXPECT_EQ(messages.Count(), 0u);
+
+        EXPECT_TRUE(Click(door, "COM3")) << "the next click asked for no port";
+        EXPECT_TRUE(mainFrame->gpsOn);
+        EXPECT_EQ(Shown(), on);
+        EXPECT_TRUE(mainFrame->gps.serialPort->IsOpen());
+        EXPECT_EQ(messages.Count(), 0u);
+
+        EXPECT_FALSE(Click(door, "COM3")) << "a click on GPS that runs asks for no port";
+        EXPECT_FALSE(mainFrame->gpsOn);
+        EXPECT_EQ(Shown(), off);
+        EXPECT_FALSE(mainFrame->gps.serialPort->IsOpen());
     }
 }
 

@@ -336,6 +336,19 @@ TEST_F(ChartReopen, ACloseAskedWhileABoxIsUpClosesTheWindowOnceItIsAnswered)
     EXPECT_EQ(windowsClosed, 1);
 }
 
+// The pointer moved onto a point of the chart, as the canvas hands a move on: what the read-out's
+// status field says then.
+wxString PointAtChart(wxFrame* frame, WXZephrinView* view)
+{
+    MyCanvas* canvas = Inside(view).canvas;
+    const wxSize size = canvas->GetClientSize();
+    wxMouseEvent move(wxEVT_MOTION);
+    move.SetPosition(wxPoint(size.x / 2 + 40, size.y / 2 + 30));
+    move.SetEventObject(canvas);
+    canvas->ProcessWindowEvent(move);
+    return frame->GetStatusBar()->GetStatusText(0);
+}
+
 // The pixels of two pictures of a window that differ (all of them when the sizes differ).
 size_t PixelsApart(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b)
 {
@@ -383,8 +396,9 @@ protected:
 // the failed open takes the sample's records away, and the window shows none of them under the
 // bad file's name: the chart a new window without records draws (no field, no contours, no key,
 // no time in its header), no switch on, no entry and "NO GRIB LOADED" in its status bar, also
-// after an expose (a restore from the minimised state). The "Bad Data" box paints the window while
-// it is up. The sample opened again shows as it does on its own.
+// after an expose (a restore from the minimised state); the pointer's read-out field, unmoved, says
+// what the pointer reads on that chart. The "Bad Data" box paints the window while it is up. The
+// sample opened again shows as it does on its own.
 TEST_P(ChartReopenWays, ABadFileAfterAGoodOneLeavesNothingOfItOnShow)
 {
     manager.AddFileToHistory(notes);
@@ -395,11 +409,13 @@ TEST_P(ChartReopenWays, ABadFileAfterAGoodOneLeavesNothingOfItOnShow)
     ASSERT_TRUE(guitest::RunEventsUntil([&] { return frame->GetTitle() == "Tormalin 9.53 "; }));
     const std::vector<unsigned char> blank = Expose(view);
     ASSERT_FALSE(blank.empty());
+    const wxString blankReadout = PointAtChart(frame, view);
 
     ChooseRecent(frame, sample);
     ASSERT_TRUE(guitest::RunEventsUntil([&] { return frame->GetTitle() == "Tormalin 9.53 " + sample; }));
     EXPECT_EQ(ShownIn(frame, view), SAMPLE_SHOWN);
     EXPECT_GT(PixelsApart(Expose(view), blank), blank.size() / 3 / 2) << "the sample's field on show";
+    ASSERT_TRUE(PointAtChart(frame, view).Contains("hPa")) << PointAtChart(frame, view);
 
     Open(frame, notes);
     ASSERT_EQ(messages.Count(), 1u);
@@ -409,6 +425,8 @@ TEST_P(ChartReopenWays, ABadFileAfterAGoodOneLeavesNothingOfItOnShow)
     EXPECT_EQ(PixelsApart(underBox, blank), 0u) << "while the box is up";
     EXPECT_EQ(ShownIn(frame, view), NOTHING_SHOWN);
     EXPECT_EQ(PixelsApart(Expose(view), blank), 0u);
+    EXPECT_TRUE(guitest::RunEventsUntil([&] { return frame->GetStatusBar()->GetStatusText(0) == blankReadout; }))
+        << frame->GetStatusBar()->GetStatusText(0);
 
     ChooseRecent(frame, sample);
     ASSERT_TRUE(guitest::RunEventsUntil([&] { return frame->GetTitle() == "Tormalin 9.53 " + sample; }));
@@ -451,19 +469,12 @@ protected:
     }
 };
 
-// What the pointer's read-out says over the middle of the chart.
-wxString ReadoutAtCentre(WXZephrinView* view)
-{
-    wxMouseEvent move(wxEVT_MOTION);
-    view->OnMouseMove(0, wxPoint(0, 0), move);
-    return Inside(view).readout;
-}
-
 // The open dialog cancelled over the sample: the records stay loaded, but the chart is drawn at
 // once without them, pixel for pixel the chart of a new window without records (no field, no
 // contours, no key, no time in its header), no switch on, no entry in the chooser, "NO GRIB
-// LOADED" in the status bar, and the pointer's read-out gives no value of them. The sample opened
-// again shows as it does on its own.
+// LOADED" in the status bar, and the pointer's read-out gives no value of them, in its status
+// field at once, before the pointer moves, and after. The sample opened again shows as it does on
+// its own.
 TEST_P(ChartOpenCancelled, TakesTheForecastOffTheChartAtOnce)
 {
     ASSERT_NE(manager.CreateDocument("", wxDOC_NEW), nullptr);
@@ -473,13 +484,13 @@ TEST_P(ChartOpenCancelled, TakesTheForecastOffTheChartAtOnce)
     ASSERT_TRUE(guitest::RunEventsUntil([&] { return frame->GetTitle() == "Tormalin 9.53 "; }));
     const std::vector<unsigned char> blank = Expose(view);
     ASSERT_FALSE(blank.empty());
-    const wxString blankReadout = ReadoutAtCentre(view);
+    const wxString blankReadout = PointAtChart(frame, view);
 
     ChooseRecent(frame, sample);
     ASSERT_TRUE(guitest::RunEventsUntil([&] { return frame->GetTitle() == "Tormalin 9.53 " + sample; }));
     ASSERT_EQ(ShownIn(frame, view), SAMPLE_SHOWN);
     ASSERT_TRUE(doc->showKey);
-    ASSERT_TRUE(ReadoutAtCentre(view).Contains("hPa")) << ReadoutAtCentre(view);
+    ASSERT_TRUE(PointAtChart(frame, view).Contains("hPa")) << PointAtChart(frame, view);
 
     FileDialogCancel cancel;
     ChooseOpen(frame, view);
@@ -491,7 +502,9 @@ TEST_P(ChartOpenCancelled, TakesTheForecastOffTheChartAtOnce)
     EXPECT_EQ(ShownIn(frame, view), NOTHING_SHOWN);
     EXPECT_FALSE(doc->showKey);
     EXPECT_EQ(PixelsApart(Expose(view), blank), 0u);
-    EXPECT_EQ(ReadoutAtCentre(view), blankReadout);
+    EXPECT_TRUE(guitest::RunEventsUntil([&] { return frame->GetStatusBar()->GetStatusText(0) == blankReadout; }))
+        << "unmoved: " << frame->GetStatusBar()->GetStatusText(0);
+    EXPECT_EQ(PointAtChart(frame, view), blankReadout);
     EXPECT_EQ(frame->GetTitle(), "Tormalin 9.53 " + sample);
     EXPECT_EQ(doc->vectorLabelCount, 3) << "the records stay loaded";
 

@@ -12,10 +12,12 @@
 #include "zephrin/MyCanvas.h"
 #include "zephrin/WXZephrinDoc.h"
 #include "zephrin/WXZephrinView.h"
+#include "zephrin/ZephrinServices.h"
 #include "zephrin/testing/ViewAccess.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/stopwatch.h>
@@ -23,10 +25,11 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
-// A chart view that counts the passes that draw the chart.
+// A chart view that counts the passes that draw the chart, and the updates its document asks for.
 class CountingView : public WXZephrinView {
 public:
     void DrawChart(wxDC* dc, bool keyOnWindow) override
@@ -34,7 +37,22 @@ public:
         ++draws;
         WXZephrinView::DrawChart(dc, keyOnWindow);
     }
+    void OnUpdate(wxView* sender, wxObject* hint) override
+    {
+        ++updates;
+        WXZephrinView::OnUpdate(sender, hint);
+    }
     int draws = 0;
+    int updates = 0;
+};
+
+// Counts the changes of what a chart shows that went through the document's one road.
+class ShownChanges : public ZephrinObserver {
+public:
+    ShownChanges() { RegisterObserver(this); }
+    ~ShownChanges() override { RegisterObserver(nullptr); }
+    void ShownChanged(const WXZephrinDoc&) override { ++count; }
+    int count = 0;
 };
 
 std::string Record(int parameter, int hours)
@@ -136,6 +154,59 @@ TEST_F(ChartRepaintTest, EveryChangeOfTheChartDrawsItAnew)
         EXPECT_EQ(view->draws, before + 1);
         Expose();
         EXPECT_EQ(view->draws, before + 1) << "an expose after it draws nothing";
+    }
+}
+
+// Each way in to a change of what the chart shows draws it again once, through the document's
+// ShownChanged: an open once (the framework's Modify drew it a second time), a dropped track file
+// once (the drop drew it again after the open had), and course and speed, the reports switched
+// off, the mosaic, a layer or view switch, the scale and a re-centre through it (they drew by
+// themselves).
+TEST_F(ChartRepaintTest, EachChangeIsDrawnOnceThroughTheOneRoad)
+{
+    const wxString grib = folder + "/chart.grb";
+    const wxString track = folder + "/fleet.trk";
+    {
+        wxFFile file(track, "w");
+        ASSERT_TRUE(file.IsOpened() && file.Write("EXTENDED YOTREPS 12/03/2007\r\n---|\r\n"));
+    }
+    ShownChanges shown;
+    wxCommandEvent command;
+    const struct {
+        const char* door;
+        std::function<void()> change;
+    } doors[] = {
+        {"open", [&] { ASSERT_TRUE(doc->OnOpenDocument(grib)); }},
+        {"track file dropped",
+         [&] {
+             // The event owns its list of files.
+             wxDropFilesEvent drop(wxEVT_DROP_FILES, 1, new wxString[1]{track});
+             view->Drop(drop);
+             ASSERT_TRUE(doc->showReports);
+         }},
+        {"course and speed", [&] { doc->EnterCourseAndSpeed(90, 6); }},
+        {"reports off",
+         [&] {
+             doc->showReports = true;
+             doc->OnYotreps(command);
+             ASSERT_FALSE(doc->showReports);
+         }},
+        {"mosaic", [&] { view->ReadSat(command); }},
+        {"vectors", [&] { doc->OnPlotVector(command); }},
+        {"route", [&] { view->OnTrack(command); }},
+        {"vessel tracks", [&] { view->OnShowTrack(command); }},
+        {"position history", [&] { view->OnShowCross(command); }},
+        {"track history", [&] { view->OnYotTrack(command); }},
+        {"zoom", [&] { view->OnZoomIn(command); }},
+        {"re-centre", [&] { view->OnLButtonDblClk(0, wxPoint(300, 200)); }},
+    };
+    for (const auto& d : doors) {
+        SCOPED_TRACE(d.door);
+        view->updates = shown.count = 0;
+        d.change();
+        EXPECT_EQ(std::make_pair(view->updates, shown.count), std::make_pair(1, 1))
+            << "(views updated, changes through ShownChanged)";
+        Expose();
     }
 }
 
