@@ -141,7 +141,7 @@ void XCorvaneFrame::OnClose(wxCommandEvent&)
         // Quit may be chosen inside a box's loop (a timer's work, a held box): the frame, the box's
         // parent, goes only once that loop has returned.
         RunWhenNoModalLoop([frame = wxWeakRef<XCorvaneFrame>(this)] {
-            if (frame && !frame->IsBeingDeleted())
+            if (WindowStays(frame))
                 frame->Close(false);
         });
     } else if (services) {

@@ -668,7 +668,7 @@ void XCorvaneView::OfferToStop()
                         // The answer may come inside another box's or dialog's loop: those are
                         // ended, and the close (which takes the view with it) waits for them.
                         StopWhenNoModalLoop([] {
-                            if (XCorvaneFrame* main = MainFrame(); main && !main->IsBeingDeleted())
+                            if (XCorvaneFrame* main = MainFrame(); WindowStays(main))
                                 main->Close(false);
                         });
                     });

@@ -55,8 +55,25 @@ public:
     bool stopAsked = false;
     std::deque<std::function<void()>> actions;
     bool idleBound = false;
-    // Windows whose close waits for the modal loops; compared only, never followed (one may go first).
-    std::vector<const wxTopLevelWindow*> closesWaiting;
+    // Windows whose close waits for the modal loops. Held weakly: one that goes meanwhile leaves
+    // an empty entry, which a new window born at its address does not match.
+    std::vector<wxWeakRef<wxTopLevelWindow>> closesWaiting;
+
+    bool CloseWaits(const wxTopLevelWindow* window) const
+    {
+        return std::any_of(closesWaiting.begin(), closesWaiting.end(),
+                           [window](const wxWeakRef<wxTopLevelWindow>& waiting) { return waiting.get() == window; });
+    }
+
+    // Forgets window's waiting close, and those of windows gone meanwhile.
+    void CloseDone(const wxTopLevelWindow* window)
+    {
+        closesWaiting.erase(std::remove_if(closesWaiting.begin(), closesWaiting.end(),
+                                           [window](const wxWeakRef<wxTopLevelWindow>& waiting) {
+                                               return !waiting || waiting.get() == window;
+                                           }),
+                            closesWaiting.end());
+    }
 
     void EndOpen()
     {
@@ -150,18 +167,15 @@ void CloseAsked(unsigned long xWindow)
         if (top && XWindowOf(top) == xWindow)
             window = top;
     }
-    if (!window || window->IsBeingDeleted() ||
-        std::find(watch.open.begin(), watch.open.end(), window) != watch.open.end() ||
+    if (!WindowStays(window) || std::find(watch.open.begin(), watch.open.end(), window) != watch.open.end() ||
         (watch.open.empty() && window->IsEnabled()))
         return;
-    std::vector<const wxTopLevelWindow*>& waiting = watch.closesWaiting;
-    if (std::find(waiting.begin(), waiting.end(), window) != waiting.end())
+    if (watch.CloseWaits(window))
         return; // asked twice: closed once
-    waiting.push_back(window);
-    RunWhenNoModalLoop([window, ref = wxWeakRef<wxTopLevelWindow>(window)] {
-        std::vector<const wxTopLevelWindow*>& asked = Watch().closesWaiting;
-        asked.erase(std::remove(asked.begin(), asked.end(), window), asked.end());
-        if (ref && !ref->IsBeingDeleted())
+    watch.closesWaiting.emplace_back(window);
+    RunWhenNoModalLoop([ref = wxWeakRef<wxTopLevelWindow>(window)] {
+        Watch().CloseDone(ref);
+        if (WindowStays(ref))
             ref->Close();
     });
 }
@@ -244,4 +258,9 @@ void StopWhenNoModalLoop(std::function<void()> stop)
 bool StopAsked()
 {
     return Watch().stopAsked;
+}
+
+bool WindowStays(const wxWindow* window)
+{
+    return window && !window->IsBeingDeleted() && !(wxTheApp && wxTheApp->IsScheduledForDestruction(const_cast<wxWindow*>(window)));
 }

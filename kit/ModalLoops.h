@@ -5,6 +5,8 @@
 // is asked here, and done from the main event loop once no modal loop is up.
 #include <functional>
 
+class wxWindow;
+
 // Watches the modal dialogs and message boxes from now on; call first thing at start
 // (InstallGuiMessageHandler does). From then on a window's close box clicked while a modal dialog
 // or box is up (which GTK and the toolkit drop: only the window holding the input may close then)
@@ -26,3 +28,9 @@ void StopWhenNoModalLoop(std::function<void()> stop);
 
 // True once a stop was asked: nobody is asked anything any more.
 bool StopAsked();
+
+// True for a window that is there and stays: not null, not being deleted, and not destroyed. A
+// top-level window's Destroy() only schedules its deletion, for the loop's next idle time; until
+// then it lives on with IsBeingDeleted() false, and a close or stop queued for it before must not
+// close it a second time. Hold the window in a wxWeakRef meanwhile: it may be deleted first.
+bool WindowStays(const wxWindow* window);

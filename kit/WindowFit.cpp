@@ -4,6 +4,7 @@
 
 #include <dlfcn.h>
 #include <wx/control.h>
+#include <wx/dcscreen.h>
 #include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/statusbr.h>
@@ -137,14 +138,33 @@ int FieldWidthFor(wxTextCtrl* field, const wxString& text)
     return width;
 }
 
+namespace {
+// A title of textWidth in a font height high, with its buttons: a close button is about twice the
+// text's height square, with a margin as wide again.
+int TitleBarWidth(int textWidth, int textHeight)
+{
+    return textWidth + 2 * 3 * textHeight;
+}
+} // namespace
+
 int TitleBarWidthFor(wxTopLevelWindow* window)
 {
     wxFont bold = window->GetFont();
     bold.MakeBold();
     int width = 0, height = 0;
     window->GetTextExtent(window->GetTitle(), &width, &height, nullptr, nullptr, &bold);
-    // A close button is about twice the text's height square, with a margin as wide again.
-    return width + 2 * 3 * height;
+    return TitleBarWidth(width, height);
+}
+
+int TitleBarWidthFor(const wxString& title, const wxFont& font)
+{
+    wxScreenDC screen;
+    wxFont bold = font;
+    bold.MakeBold();
+    screen.SetFont(bold);
+    int width = 0, height = 0;
+    screen.GetTextExtent(title, &width, &height);
+    return TitleBarWidth(width, height);
 }
 
 int ChooserWidthFor(wxControl* chooser, const wxString& entry)

@@ -9,6 +9,7 @@
 #include <vector>
 
 class wxControl;
+class wxFont;
 class wxFrame;
 class wxStatusBar;
 class wxTextCtrl;
@@ -48,6 +49,8 @@ int FieldWidthFor(wxTextCtrl* field, const wxString& text);
 // the buttons at either end). The window manager's own font is not known to the program: this is
 // the usual look of a desktop's title bar.
 int TitleBarWidthFor(wxTopLevelWindow* window);
+// The same for a window of the toolkit's own (GTK's message box) with that title, in font.
+int TitleBarWidthFor(const wxString& title, const wxFont& font);
 
 // The width a chooser (a combo box, a choice) needs to show entry whole in its field, measured
 // before the chooser is first shown (see WidenChooserForTimes).

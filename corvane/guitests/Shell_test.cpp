@@ -365,6 +365,41 @@ TEST_F(FrameFixture, QuitConfirmedStopsTheTickerAndClosesOnce)
     EXPECT_EQ(services.mainFrame, nullptr);
 }
 
+// Quit confirmed, then the frame closed by the program itself in the same turn of the main loop
+// (Destroy() leaves it there until the loop next goes idle, where the close Quit queued runs
+// first): the queued close does not close it again. In a loop of the test's own, as the program's
+// main loop.
+TEST_F(FrameFixture, QuitConfirmedThenClosedMeanwhileClosesOnce)
+{
+    WatchModalLoops();
+    MessageRecorder messages;
+    messages.Answer(wxYES);
+    int closes = 0;
+    frame->Bind(wxEVT_CLOSE_WINDOW, [&closes](wxCloseEvent& event) {
+        ++closes;
+        event.Skip();
+    });
+    const wxWeakRef<XCorvaneFrame> watched(frame);
+    wxGUIEventLoop loop;
+    wxStopWatch sinceQuit;
+    guitest::Later afterQuit([&] {
+        if (!watched || sinceQuit.Time() > 10000)
+            loop.Exit();
+    });
+    guitest::Later start([&] {
+        wxCommandEvent quit(wxEVT_MENU, wxID_EXIT);
+        frame->GetEventHandler()->ProcessEvent(quit);
+        frame->Close(true);
+        sinceQuit.Start();
+        afterQuit.Start(20);
+    });
+    start.StartOnce(10);
+    loop.Run();
+    EXPECT_FALSE(watched);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(services.mainFrame, nullptr);
+}
+
 // Quit confirmed inside a box's loop (a timer's work there, as the test hooks' quit comes while a
 // held box waits): the frame goes once the box has been answered, never from under its loop. In a
 // loop of the test's own, as the program's main loop.

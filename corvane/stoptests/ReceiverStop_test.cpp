@@ -7,6 +7,8 @@
 #include "passes/usb/SimulatedReceiver.h"
 
 #include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/stopwatch.h>
 
 #include <memory>
 
@@ -65,6 +67,36 @@ TEST_F(ReceiverStartTest, YesStopsTheProgram)
     EXPECT_TRUE(StopAsked());
     // The main frame closes once the tick is over.
     EXPECT_TRUE(guitest::RunEventsUntil([&] { return services.mainFrame == nullptr; }));
+}
+
+// Yes, then the main frame closed by the program itself in the same turn of the main loop
+// (Destroy() leaves it there until the loop next goes idle, where the stop runs first): the stop
+// does not close it a second time. In a loop of the test's own, as the program's main loop.
+TEST_F(ReceiverStartTest, YesThenTheFrameClosedMeanwhileClosesItOnce)
+{
+    WatchModalLoops();
+    int closes = 0;
+    frame->Bind(wxEVT_CLOSE_WINDOW, [&closes](wxCloseEvent& event) {
+        ++closes;
+        event.Skip();
+    });
+    wxGUIEventLoop loop;
+    wxStopWatch sinceYes;
+    guitest::Later afterYes([&] {
+        if (!services.mainFrame || sinceYes.Time() > 10000)
+            loop.Exit();
+    });
+    guitest::Later start([&] {
+        FirstTick(wxYES);
+        frame->Close(true);
+        sinceYes.Start();
+        afterYes.Start(20);
+    });
+    start.StartOnce(10);
+    loop.Run();
+    EXPECT_TRUE(StopAsked());
+    EXPECT_EQ(services.mainFrame, nullptr);
+    EXPECT_EQ(closes, 1);
 }
 
 } // namespace

@@ -207,8 +207,6 @@ TEST_F(ChartWindow, PreviewOpensShowingItsButtonsAndThePage)
 
     const wxRect area = wxDisplay(frame).GetClientArea();
     const wxSize size = frame->GetSize();
-    std::cerr << "PREVIEW " << size.x << "x" << size.y << " screen " << frame->GetScreenRect().width << "x"
-              << frame->GetScreenRect().height << std::endl;
     EXPECT_GE(size.x, std::min(600, area.width)) << size.x << "x" << size.y;
     EXPECT_GE(size.y, std::min(650, area.height)) << size.x << "x" << size.y;
     EXPECT_LE(size.x, area.width);

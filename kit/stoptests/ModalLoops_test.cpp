@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -205,5 +206,135 @@ INSTANTIATE_TEST_SUITE_P(EachBox, CloseUnderBox, ::testing::Values(Box::ToolkitD
                          [](const ::testing::TestParamInfo<Box>& info) {
                              return info.param == Box::ToolkitDialog ? "ToolkitDialog" : "GtkMessageBox";
                          });
+
+// A window whose close waits for a box, then destroyed by the program itself, inside the box's loop
+// or as the box returns (Destroy() leaves it to the next idle time, while its IsBeingDeleted() is
+// still false): it goes without a second close.
+enum class DestroyedWhen { InsideTheBox, AsTheBoxReturns };
+
+class DestroyedWhileItsCloseWaits : public ::testing::TestWithParam<DestroyedWhen> {};
+
+TEST_P(DestroyedWhileItsCloseWaits, GoesWithoutTheWaitingClose)
+{
+    WatchModalLoops();
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "window", wxPoint(20, 20), wxSize(300, 200));
+    const wxWeakRef<wxFrame> watched(frame);
+    int closes = 0;
+    frame->Bind(wxEVT_CLOSE_WINDOW, [&closes](wxCloseEvent& event) {
+        ++closes;
+        event.Skip();
+    });
+    frame->Show();
+    ASSERT_TRUE(guitest::RunEventsUntil([&] { return frame->IsShownOnScreen(); }));
+
+    MainLoop main;
+    std::unique_ptr<guitest::Later> inBox, afterBox;
+    main.Run([&] {
+        wxDialog dialog(nullptr, wxID_ANY, "box");
+        inBox = std::make_unique<guitest::Later>([&] {
+            guitest::AskToClose(frame);
+            guitest::SyncWithServer();
+            if (GetParam() == DestroyedWhen::InsideTheBox)
+                frame->Destroy();
+            dialog.EndModal(wxID_OK);
+        });
+        inBox->StartOnce(50);
+        main.log.push_back(Result("box", dialog.ShowModal()));
+        if (GetParam() == DestroyedWhen::AsTheBoxReturns)
+            frame->Destroy();
+        wxStopWatch since;
+        afterBox = std::make_unique<guitest::Later>([&, since]() mutable {
+            if (!watched || since.Time() > 5000) {
+                main.log.push_back(watched ? "window still there" : "window gone");
+                main.loop.Exit();
+            }
+        });
+        afterBox->Start(20);
+    });
+    if (watched)
+        watched->Destroy();
+    EXPECT_EQ(main.log, (std::vector<std::string>{Result("box", wxID_OK), "window gone"}));
+    EXPECT_EQ(closes, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachTime, DestroyedWhileItsCloseWaits,
+                         ::testing::Values(DestroyedWhen::InsideTheBox, DestroyedWhen::AsTheBoxReturns),
+                         [](const ::testing::TestParamInfo<DestroyedWhen>& info) {
+                             return info.param == DestroyedWhen::InsideTheBox ? "InsideTheBox" : "AsTheBoxReturns";
+                         });
+
+// A frame that always lives in the same storage: one made after another was deleted is born at the
+// other's address, as the allocator may place a new window (which the sanitizer's allocator never
+// does at once).
+class FrameInOneSlot : public wxFrame {
+public:
+    using wxFrame::wxFrame;
+    static void* operator new(size_t size);
+    static void operator delete(void*) {}
+};
+
+alignas(FrameInOneSlot) unsigned char frameSlot[sizeof(FrameInOneSlot)];
+
+void* FrameInOneSlot::operator new(size_t size)
+{
+    if (size > sizeof frameSlot)
+        throw std::bad_alloc();
+    return frameSlot;
+}
+
+// A window deleted while its close waits for a box, and a new window at its address whose close is
+// asked under the same box: the new window's close is its own, not the gone one's asked twice.
+TEST(ModalLoops, ANewWindowAtAGoneOnesAddressHasItsCloseDone)
+{
+    WatchModalLoops();
+    auto* first = new FrameInOneSlot(nullptr, wxID_ANY, "first", wxPoint(20, 20), wxSize(300, 200));
+    const wxWeakRef<wxFrame> firstWatched(first);
+    first->Show();
+    ASSERT_TRUE(guitest::RunEventsUntil([&] { return first->IsShownOnScreen(); }));
+
+    MainLoop main;
+    wxWeakRef<wxFrame> secondWatched;
+    int secondCloses = 0;
+    std::unique_ptr<guitest::Later> inBox, afterBox;
+    main.Run([&] {
+        wxDialog dialog(nullptr, wxID_ANY, "box");
+        inBox = std::make_unique<guitest::Later>([&] {
+            guitest::AskToClose(first);
+            guitest::SyncWithServer();
+            first->Destroy();
+            main.log.push_back(guitest::RunEventsUntil([&] { return !firstWatched; }) ? "first gone"
+                                                                                      : "first still there");
+            auto* second = new FrameInOneSlot(nullptr, wxID_ANY, "second", wxPoint(20, 20), wxSize(300, 200));
+            secondWatched = second;
+            main.log.push_back(static_cast<void*>(second) == frameSlot ? "second at the first's address"
+                                                                       : "second elsewhere");
+            second->Bind(wxEVT_CLOSE_WINDOW, [&secondCloses](wxCloseEvent& event) {
+                ++secondCloses;
+                event.Skip();
+            });
+            second->Show();
+            guitest::RunEventsUntil([&] { return second->IsShownOnScreen(); });
+            guitest::AskToClose(second);
+            guitest::SyncWithServer();
+            dialog.EndModal(wxID_OK);
+        });
+        inBox->StartOnce(50);
+        main.log.push_back(Result("box", dialog.ShowModal()));
+        wxStopWatch since;
+        afterBox = std::make_unique<guitest::Later>([&, since]() mutable {
+            if (!secondWatched || since.Time() > 5000) {
+                main.log.push_back(secondWatched ? "second still there" : "second gone");
+                main.loop.Exit();
+            }
+        });
+        afterBox->Start(20);
+    });
+    if (secondWatched)
+        secondWatched->Destroy();
+    guitest::FlushEvents();
+    EXPECT_EQ(main.log, (std::vector<std::string>{"first gone", "second at the first's address",
+                                                  Result("box", wxID_OK), "second gone"}));
+    EXPECT_EQ(secondCloses, 1);
+}
 
 } // namespace

@@ -151,6 +151,83 @@ def end_stopped_pair(first, second, folders):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+class MapWatch:
+    """The X server's own reports on a display's top-level windows (xev on the root window's
+    substructure), kept from the start of the block: what size a window had when it was first
+    mapped, whatever the program or the window manager made of it afterwards. Ended by its id."""
+
+    def __init__(self, display):
+        self.display = display
+
+    def __enter__(self):
+        self.log = tempfile.NamedTemporaryFile(prefix="map-watch-", suffix=".txt", delete=False)
+        self.proc = subprocess.Popen(["xev", "-display", self.display, "-root", "-event", "substructure"],
+                                     stdout=self.log, stderr=subprocess.DEVNULL)
+        # A window of its own, once seen, says that the watch is listening; one made before it
+        # listened is never seen, and the next is made.
+        def seen_one():
+            marker = subprocess.Popen(["xev", "-display", self.display, "-geometry", "1x1+0+0"],
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                end = time.monotonic() + 2
+                while time.monotonic() < end:
+                    if self.events():
+                        return True
+                    time.sleep(0.05)
+                return False
+            finally:
+                marker.terminate()
+                marker.wait(timeout=10)
+        wait_for(seen_one, 20, "the window watch")
+        return self
+
+    def __exit__(self, *exc):
+        self.proc.terminate()
+        self.proc.wait(timeout=10)
+        self.log.close()
+        os.unlink(self.log.name)
+
+    def events(self):
+        """(kind, window, size or None, new parent or None) for each report so far on a window's
+        creation, size, new parent or map, in order."""
+        with open(self.log.name, errors="replace") as f:
+            blocks = f.read().split("\n\n")
+        found = []
+        for block in blocks:
+            kind = block.split(" ", 1)[0].strip()
+            if kind not in ("CreateNotify", "ConfigureNotify", "ReparentNotify", "MapNotify"):
+                continue
+            # A report names the window it was sent to first and the one it is about last.
+            windows = re.findall(r"\bwindow (0x[0-9a-f]+)", block)
+            size = re.search(r"\bwidth (\d+), height (\d+)", block)
+            parent = re.search(r"\bparent (0x[0-9a-f]+)", block) if kind == "ReparentNotify" else None
+            if windows:
+                found.append((kind, int(windows[-1], 16), (int(size.group(1)), int(size.group(2))) if size else None,
+                              int(parent.group(1), 16) if parent else None))
+        return found
+
+    def size_when_mapped(self, window):
+        """The size window (an id, as top_windows gives it) was first shown at: under a window
+        manager, the size of the manager's frame around it as that frame was first mapped (the
+        program's window itself is mapped inside it, never reported here); without one, the
+        window's own. None when the watch did not see it mapped."""
+        events = self.events()
+        shown = int(window)
+        for kind, which, _, parent in events:
+            if kind == "ReparentNotify" and which == shown:
+                shown = parent
+                break
+        size = None
+        for kind, which, reported, _ in events:
+            if which != shown:
+                continue
+            if kind in ("CreateNotify", "ConfigureNotify"):
+                size = reported
+            elif kind == "MapNotify":
+                return size
+        return None
+
+
 def top_windows(display, title_pattern=None, pid=None):
     """The ids of the shown windows whose title matches the pattern, or of a program's process."""
     criteria = ["--name", title_pattern] if title_pattern is not None else ["--pid", str(pid)]

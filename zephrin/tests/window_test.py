@@ -1260,8 +1260,9 @@ def case_print(x):
 
 def case_preview_again(x):
     """Under a window manager, Print Preview opened again after the first preview closed opened at
-    its minimum size (665 x 43, as high as its buttons, no page shown): each opening shows the page."""
-    with runner.WindowManager(x.display):
+    its minimum size (665 x 43, as high as its buttons, no page shown), and only grew later: each
+    opening is mapped at its size and shows the page."""
+    with runner.WindowManager(x.display), runner.MapWatch(x.display) as maps:
         z = Zephrin(x.display, settings={"UTCCHeck": "TRUE"}, env={"TZ": "UTC"})
         try:
             z.windows()
@@ -1272,6 +1273,8 @@ def case_preview_again(x):
                 shown = runner.top_windows(x.display, "^Tormalin Print Preview$")
                 rect = None
                 if shown:
+                    mapped = maps.size_when_mapped(shown[0])
+                    check(mapped is not None and mapped[1] > 300, "preview %d mapped at %s" % (opening, mapped))
                     # Its frame as the window manager shows it, once six readings in a row agree.
                     readings = []
                     def steady():
