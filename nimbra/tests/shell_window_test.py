@@ -2,8 +2,9 @@
 """Runs the image viewer's test build xnimbraUnderTest in a private Xvfb display (through the test
 hooks, kit/testing/TestHooks.h) and checks its shell: the picture window's toolbar (the picture
 tools, the GRIB record box and the tool-box set), the Toolbar and Tool Box switches, a picture
-dropped on a picture window, the recent files on the picture windows' File menus, and the map
-export, read back as the chart viewer reads map files, with its clean-out.
+dropped on a picture window, the recent files on the picture windows' File menus, the map
+export, read back as the chart viewer reads map files, with its clean-out, and, under a window
+manager, the first print preview.
 
 usage: shell_window_test.py PROGRAM OUTPUT_DIR CASE
 """
@@ -255,6 +256,33 @@ def case_print(x):
         c.cleanup()
 
 
+def case_preview_first(x):
+    """Under a window manager, the session's first print preview of a picture renders its page and
+    names it in its status bar without a drawing error on standard error (the page number was
+    written while the preview still waited, laid out a few pixels wide, for the manager to tell it
+    its borders)."""
+    with runner.WindowManager(x.display):
+        folder = tempfile.mkdtemp(prefix="xnimbra-data-") + "/"
+        picture = write_picture(folder, "pass.dib", 1201)
+        c = Nimbra(x.display, folder, [picture])
+        try:
+            c.windows()
+            wait_for(lambda: runner.colour_count(runner.grab_pixels(x.display), (0, 255, 0)) > 200, 30,
+                     "the picture drawn")
+            c.toolkit_window_opens(runner.PREVIEW_WINDOW_LINES)  # the toolkit's, not ours
+            c.request("menu", str(ID.wxID_PREVIEW), "Print Preview from the menu")
+            wait_for(lambda: any("status 0 Page 1 of 1" in f[1] for f in frame_of(c.dump(), "wxPreviewFrame")), 30,
+                     "the preview's page rendered")
+            bugs = [l for l in c.errors().splitlines() if "*** BUG ***" in l or "pixman" in l]
+            check(bugs == [], "the first preview's standard error: %s" % bugs)
+            c.screenshot(x.display, "xnimbra_preview_first.png")
+            c.request("close", "Nimbra Print Preview", "closing the preview")
+            wait_for(lambda: not frame_of(c.dump(), "wxPreviewFrame"), 20, "the preview to close")
+            c.quit()
+        finally:
+            c.cleanup()
+
+
 def case_help(x):
     """The help book is seeded into the data folder; every menu command has a page that names it;
     Help > Index opens the book in the help window, on a desktop with a window manager; the exit
@@ -280,4 +308,4 @@ def case_help(x):
 
 if __name__ == "__main__":
     runner.run({"toolbars": case_toolbars, "recent": case_recent, "export": case_export, "print": case_print,
-                "help": case_help})
+                "help": case_help, "preview_first": case_preview_first})
