@@ -52,7 +52,9 @@ wxPoint ClearOf(const wxRect& wanted, const wxRect& keepClear, const wxRect& are
     wxRect at = wanted;
     // The left edge wins where the window is wider than the area.
     at.x = std::max(area.x, std::min(at.x, area.GetRight() + 1 - at.width));
-    const auto inArea = [&area](const wxRect& r) { return r.y >= area.y && r.GetBottom() <= area.GetBottom(); };
+    const auto inArea = [&area](const wxRect& r) {
+        return r.y >= area.y && r.GetBottom() <= area.GetBottom();
+    };
     if (keepClear.IsEmpty() || !at.Intersects(keepClear))
         return at.GetPosition();
     wxRect below = at;

@@ -130,7 +130,7 @@ wxPreviewFrame* PrintPreviewCommand(PrintableCanvas* canvas, const wxPrintData& 
     wxPreviewFrame* frame = nullptr;
     if (preview->IsOk()) {
         frame = new PreviewFrame(preview, frameParent, title, wxPoint(100, 100), kPreviewSize,
-                                   wxDEFAULT_FRAME_STYLE, "frame");
+                                 wxDEFAULT_FRAME_STYLE, "frame");
         frame->Centre(wxBOTH);
         frame->Initialize();
         // Initialize fits the frame to its controls, and the page's canvas asks for no room: the

@@ -236,9 +236,11 @@ TEST_F(ChartWindow, PreviewNamesItsPageWhileLaidOutAFewPixelsWideWithoutADrawing
     if (!preview)
         GTEST_SKIP() << "no print preview on this machine";
     wxStatusBar* bar = preview->GetStatusBar();
-    auto* buttons = dynamic_cast<wxPreviewControlBar*>(dynamic_cast<wxPreviewFrame*>(preview.get())->GetControlBar());
+    auto* buttons =
+        dynamic_cast<wxPreviewControlBar*>(dynamic_cast<wxPreviewFrame*>(preview.get())->GetControlBar());
     ASSERT_TRUE(bar && buttons && buttons->GetPrintPreview());
-    ASSERT_TRUE(guitest::RunEventsUntil([&] { return bar->IsShownOnScreen() && bar->GetStatusText() == "Page 1 of 1"; }));
+    ASSERT_TRUE(guitest::RunEventsUntil(
+        [&] { return bar->IsShownOnScreen() && bar->GetStatusText() == "Page 1 of 1"; }));
     const wxSize laidOut = bar->GetSize();
     // Under a window manager the first preview of a session renders its page while the frame waits
     // for the manager's borders, its bars laid out a pixel or two wide.
@@ -269,4 +271,3 @@ TEST_F(ChartWindow, ViewCanClosePreviewsItself)
 }
 
 } // namespace
-
