@@ -6,6 +6,7 @@
 #include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/printdlg.h>
+#include <wx/statusbr.h>
 
 #include <memory>
 
@@ -28,6 +29,40 @@ wxSize PreviewFrameSize(wxPreviewFrame* frame)
     size.DecTo(area.GetSize());
     return size;
 }
+
+// The preview's status bar, which the preview writes its page number into as it renders the
+// page. Under a window manager the first page renders while the frame is still laid out a few
+// pixels wide, waiting for the manager's borders: a field then has no area, and the toolkit asked
+// to repaint it passes its negative size on to the drawing library (a "*** BUG ***" on standard
+// error). Such a field is not repainted: the bar draws its text when it gets its size.
+class PreviewStatusBar : public wxStatusBar {
+public:
+    PreviewStatusBar(wxWindow* parent, wxWindowID id, long style, const wxString& name)
+        : wxStatusBar(parent, id, style, name)
+    {
+    }
+
+protected:
+    void DoUpdateStatusText(int field) override
+    {
+        wxRect rect;
+        if (GetFieldRect(field, rect) && !rect.IsEmpty())
+            wxStatusBar::DoUpdateStatusText(field);
+    }
+};
+
+class PreviewFrame : public wxPreviewFrame {
+public:
+    using wxPreviewFrame::wxPreviewFrame;
+
+protected:
+    wxStatusBar* OnCreateStatusBar(int fields, long style, wxWindowID id, const wxString& name) override
+    {
+        auto* bar = new PreviewStatusBar(this, id, style, name);
+        bar->SetFieldsCount(fields);
+        return bar;
+    }
+};
 
 } // namespace
 
@@ -94,8 +129,8 @@ wxPreviewFrame* PrintPreviewCommand(PrintableCanvas* canvas, const wxPrintData& 
         canvas->SetPrinting(true);
     wxPreviewFrame* frame = nullptr;
     if (preview->IsOk()) {
-        frame = new wxPreviewFrame(preview, frameParent, title, wxPoint(100, 100), kPreviewSize,
-                                   wxDEFAULT_FRAME_STYLE, "frame");
+        frame = new PreviewFrame(preview, frameParent, title, wxPoint(100, 100), kPreviewSize,
+                                 wxDEFAULT_FRAME_STYLE, "frame");
         frame->Centre(wxBOTH);
         frame->Initialize();
         // Initialize fits the frame to its controls, and the page's canvas asks for no room: the

@@ -6,6 +6,7 @@
 
 #include <wx/app.h>
 #include <wx/bmpbuttn.h>
+#include <wx/display.h>
 #include <wx/docview.h>
 #include <wx/image.h>
 #include <wx/slider.h>
@@ -21,14 +22,11 @@ wxBEGIN_EVENT_TABLE(PaletteStatusBar, wxStatusBar)
     EVT_BUTTON(wxID_ANY, PaletteStatusBar::OnButton)
 wxEND_EVENT_TABLE()
 
-wxBEGIN_EVENT_TABLE(CToolBoxFrame, wxFrame)
-    EVT_CLOSE(CToolBoxFrame::OnCloseWindow)
-wxEND_EVENT_TABLE()
-
 namespace {
 
 constexpr int kStripWidth = 256;
 constexpr int kStripHeight = 17;
+const wxSize kToolBoxSize(620, 80);
 
 // The main frame the tool box was built under; empty once it is gone, so that idle time after the
 // main frame's end reaches nothing.
@@ -44,10 +42,23 @@ void OnAppIdle(wxIdleEvent& event)
     event.Skip();
 }
 
+// The current document's picture window; null when there is none.
+wxFrame* CurrentPictureWindow()
+{
+    const wxDocManager* manager = wxDocManager::GetDocumentManager();
+    const wxView* view = manager ? manager->GetCurrentView() : nullptr;
+    return view ? dynamic_cast<wxFrame*>(view->GetFrame()) : nullptr;
+}
+
 void OnToolBoxCommand(wxCommandEvent&)
 {
-    if (CToolBoxFrame* box = ToolBoxOf())
-        box->Show(!box->IsShown());
+    CToolBoxFrame* box = ToolBoxOf();
+    if (!box)
+        return;
+    if (box->IsShown())
+        box->Hide();
+    else
+        box->ShowFor(CurrentPictureWindow());
 }
 
 void OnToolBoxUpdate(wxUpdateUIEvent& event)
@@ -135,6 +146,36 @@ MyStatusBar::MyStatusBar(wxWindow* parent)
 {
 }
 
+CToolBoxFrame::CToolBoxFrame(wxWindow* parent)
+    : PlacedFrame(parent, "ToolBox", wxPoint(701, 18), kToolBoxSize, wxCAPTION | wxSTAY_ON_TOP, "ToolBox")
+{
+#ifdef __WXGTK__
+    // Shown at once, not held back until the window manager tells the frame's borders: meanwhile
+    // the toolkit lays the frame out a few pixels wide, its toolbar too (a GTK warning).
+    m_deferShow = false;
+#endif
+    Bind(wxEVT_CLOSE_WINDOW, &CToolBoxFrame::OnCloseWindow, this);
+}
+
+void CToolBoxFrame::ShowFor(wxFrame* pictureWindow)
+{
+    shownFor = pictureWindow;
+    if (!IsShown())
+        Place();
+    Show();
+}
+
+wxPoint CToolBoxFrame::Wanted() const
+{
+    const wxFrame* window = shownFor.get();
+    const int display = wxDisplay::GetFromWindow(window ? static_cast<const wxWindow*>(window) : this);
+    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
+    // At least its size as made: until the window manager has framed it, the toolkit reports less.
+    wxSize size = GetSize();
+    size.IncTo(kToolBoxSize);
+    return ClearOf(wxRect(PlacedFrame::Wanted(), size), BarsOf(window), area);
+}
+
 void CToolBoxFrame::OnCloseWindow(wxCloseEvent& event)
 {
     if (event.CanVeto()) {
@@ -158,9 +199,7 @@ CToolBoxFrame* RecreateToolBox(wxApp& app, wxFrame* mainFrame)
         old->Destroy();
     Owner() = mainFrame;
 
-    auto* box = new CToolBoxFrame;
-    box->Create(mainFrame, wxID_ANY, "ToolBox", wxPoint(701, 18), wxSize(620, 80), wxCAPTION | wxSTAY_ON_TOP,
-                "ToolBox");
+    auto* box = new CToolBoxFrame(mainFrame);
     if (wxToolBar* old = box->GetToolBar()) {
         box->SetToolBar(nullptr);
         delete old;

@@ -4,11 +4,13 @@
 // narrow-band enhancement, the temperature of that centre and the palette strip. The document
 // enhances through its controls; a slider movement only raises the bar's flag, which the
 // application's idle time turns into one update event for the current document.
+#include "kit/PlacedFrame.h"
 #include "nimbra/picture/PictureModel.h"
 
 #include <wx/bitmap.h>
 #include <wx/frame.h>
 #include <wx/statusbr.h>
+#include <wx/weakref.h>
 
 #include <memory>
 
@@ -80,22 +82,31 @@ public:
     explicit MyStatusBar(wxWindow* parent);
 };
 
-// The tool-box frame. A close request from the window manager only hides it: the document uses its
-// status bar until the program ends.
-class CToolBoxFrame : public wxFrame {
+// The tool-box frame, made at (701, 18) on the screen. A close request from the window manager only
+// hides it: the document uses its status bar until the program ends.
+class CToolBoxFrame : public PlacedFrame {
 public:
-    CToolBoxFrame() = default;
+    explicit CToolBoxFrame(wxWindow* parent);
+
+    // Shows the tool box at its place, whatever place the window manager would give it; where that
+    // covers the menu bar or toolbar of the picture window it is shown for (null: none), which it
+    // would keep out of reach while it stays on top, just below them, and within the screen.
+    void ShowFor(wxFrame* pictureWindow);
+
+protected:
+    wxPoint Wanted() const override;
 
 private:
     void OnCloseWindow(wxCloseEvent& event);
 
-    wxDECLARE_EVENT_TABLE();
+    wxWeakRef<wxFrame> shownFor;
 };
 
 // Builds the tool box under mainFrame (a tool box built before is destroyed first) and hides it;
 // the first call also ties the application's idle time to the sliders and answers the Tool Box
-// command (10067) on the application: it shows the tool box when hidden and hides it when shown,
-// enabled while a document is current, checked while the tool box is on the screen.
+// command (10067) on the application: it shows the tool box when hidden (for the current
+// document's picture window) and hides it when shown, enabled while a document is current,
+// checked while the tool box is on the screen.
 CToolBoxFrame* RecreateToolBox(wxApp& app, wxFrame* mainFrame);
 
 // The tool box of a main frame (default: the one it was last built under) and its palette bars;

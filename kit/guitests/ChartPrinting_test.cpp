@@ -12,6 +12,7 @@
 #include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/prntbase.h>
+#include <wx/statusbr.h>
 #include <wx/weakref.h>
 
 namespace {
@@ -225,6 +226,34 @@ TEST_F(ChartWindow, PreviewOpensShowingItsButtonsAndThePage)
     preview->Close(true);
     EXPECT_TRUE(guitest::RunEventsUntil([&] { return !preview; }));
     mainFrame->Destroy();
+}
+
+TEST_F(ChartWindow, PreviewNamesItsPageWhileLaidOutAFewPixelsWideWithoutADrawingError)
+{
+    wxWeakRef<wxFrame> preview(PrintPreviewCommand(canvas, wxPrintData(), nullptr, "Nimbra Print Preview"));
+    if (!preview)
+        GTEST_SKIP() << "no print preview on this machine";
+    wxStatusBar* bar = preview->GetStatusBar();
+    auto* buttons =
+        dynamic_cast<wxPreviewControlBar*>(dynamic_cast<wxPreviewFrame*>(preview.get())->GetControlBar());
+    ASSERT_TRUE(bar && buttons && buttons->GetPrintPreview());
+    ASSERT_TRUE(guitest::RunEventsUntil(
+        [&] { return bar->IsShownOnScreen() && bar->GetStatusText() == "Page 1 of 1"; }));
+    const wxSize laidOut = bar->GetSize();
+    // Under a window manager the first preview of a session renders its page while the frame waits
+    // for the manager's borders, its bars laid out a pixel or two wide.
+    bar->SetSize(2, 2);
+    bar->SetStatusText("");
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(buttons->GetPrintPreview()->RenderPage(1));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "nothing on standard error";
+    // The page's name is kept and shown once the bar has its size.
+    EXPECT_EQ(bar->GetStatusText(), "Page 1 of 1");
+    bar->SetSize(laidOut);
+    wxRect field;
+    EXPECT_TRUE(bar->GetFieldRect(0, field) && !field.IsEmpty());
+    preview->Close(true);
+    EXPECT_TRUE(guitest::RunEventsUntil([&] { return !preview; }));
 }
 
 TEST_F(ChartWindow, ViewCanClosePreviewsItself)

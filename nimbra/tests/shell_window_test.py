@@ -2,8 +2,9 @@
 """Runs the image viewer's test build xnimbraUnderTest in a private Xvfb display (through the test
 hooks, kit/testing/TestHooks.h) and checks its shell: the picture window's toolbar (the picture
 tools, the GRIB record box and the tool-box set), the Toolbar and Tool Box switches, a picture
-dropped on a picture window, the recent files on the picture windows' File menus, and the map
-export, read back as the chart viewer reads map files, with its clean-out.
+dropped on a picture window, the recent files on the picture windows' File menus, the map
+export, read back as the chart viewer reads map files, with its clean-out, and, under a window
+manager, the tool box's place and the first print preview.
 
 usage: shell_window_test.py PROGRAM OUTPUT_DIR CASE
 """
@@ -255,6 +256,98 @@ def case_print(x):
         c.cleanup()
 
 
+def screen_rect(lines, name):
+    """(x, y, width, height) of the "name screen=X,Y size=W,H" line of a frame's dump, or None."""
+    for line in lines:
+        if line.startswith(name + " screen="):
+            at, size = line.split("screen=")[1].split(" size=")
+            return tuple(int(v) for v in at.split(",")) + tuple(int(v) for v in size.split()[0].split(","))
+    return None
+
+
+def overlap(a, b):
+    return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
+
+
+def steady_outer_rect(display, window, ready, what):
+    """A window's frame as the X server reports it, once ready(rect) holds for six readings in a
+    row that agree (the window manager and the program's answers to it done)."""
+    readings = []
+
+    def steady():
+        rect = runner.outer_rect(display, window)
+        readings[:] = (readings + [rect])[-6:]
+        return len(readings) == 6 and readings.count(rect) == 6 and rect is not None and ready(rect)
+    wait_for(steady, 20, what)
+    return readings[-1] if readings else None
+
+
+def case_toolbox_placed(x):
+    """Under a window manager, View > Tool Box on a picture opens the tool box, which stays on top,
+    clear of the picture window's menu bar and toolbar (the manager put it in the screen's corner,
+    over the menus), and its first showing writes no toolkit warning; shown again after a hide, it
+    comes back clear of them."""
+    with runner.WindowManager(x.display):
+        folder = tempfile.mkdtemp(prefix="xnimbra-data-") + "/"
+        picture = write_picture(folder, "pass.dib", 1201)
+        c = Nimbra(x.display, folder, [picture])
+        try:
+            c.windows()
+            wait_for(lambda: runner.colour_count(runner.grab_pixels(x.display), (0, 255, 0)) > 200, 30,
+                     "the picture drawn")
+            pictures = frame_of(c.dump(), "MyChildFrame")
+            window = screen_rect(pictures[0][1], "window") if pictures else None
+            canvas = screen_rect(pictures[0][1], "canvas") if pictures else None
+            # The menu bar and the toolbar: from the window's top down to its picture.
+            bars = (window[0], window[1], window[2], canvas[1] - window[1]) if window and canvas else None
+            check(bars is not None and bars[3] > 40, "the picture window's bars: %s" % (bars,))
+            for showing in (1, 2):
+                c.request("menu", str(ID.ID_VIEW_TOOLBOX), "View > Tool Box")
+                wait_for(lambda: runner.top_windows(x.display, "^ToolBox$"), 20, "the tool box %d" % showing)
+                shown = runner.top_windows(x.display, "^ToolBox$")
+                if shown and bars:
+                    rect = steady_outer_rect(x.display, shown[0], lambda r: not overlap(r, bars),
+                                             "the tool box clear of the bars, showing %d" % showing)
+                    check(rect is not None and not overlap(rect, bars),
+                          "showing %d: the tool box at %s over the picture window's bars at %s" % (showing, rect, bars))
+                if showing == 1:
+                    warnings = [l for l in c.errors().splitlines() if runner.TOOLKIT_WARNING.search(l)]
+                    check(warnings == [], "the tool box's first showing: %s" % warnings)
+                    c.screenshot(x.display, "xnimbra_toolbox_placed.png")
+                    c.request("menu", str(ID.ID_VIEW_TOOLBOX), "View > Tool Box, to hide it")
+                    wait_for(lambda: not runner.top_windows(x.display, "^ToolBox$"), 20, "the tool box hidden")
+            c.quit()
+        finally:
+            c.cleanup()
+
+
+def case_preview_first(x):
+    """Under a window manager, the session's first print preview of a picture renders its page and
+    names it in its status bar without a drawing error on standard error (the page number was
+    written while the preview still waited, laid out a few pixels wide, for the manager to tell it
+    its borders)."""
+    with runner.WindowManager(x.display):
+        folder = tempfile.mkdtemp(prefix="xnimbra-data-") + "/"
+        picture = write_picture(folder, "pass.dib", 1201)
+        c = Nimbra(x.display, folder, [picture])
+        try:
+            c.windows()
+            wait_for(lambda: runner.colour_count(runner.grab_pixels(x.display), (0, 255, 0)) > 200, 30,
+                     "the picture drawn")
+            c.toolkit_window_opens(runner.PREVIEW_WINDOW_LINES)  # the toolkit's, not ours
+            c.request("menu", str(ID.wxID_PREVIEW), "Print Preview from the menu")
+            wait_for(lambda: any("status 0 Page 1 of 1" in f[1] for f in frame_of(c.dump(), "wxPreviewFrame")), 30,
+                     "the preview's page rendered")
+            bugs = [l for l in c.errors().splitlines() if "*** BUG ***" in l or "pixman" in l]
+            check(bugs == [], "the first preview's standard error: %s" % bugs)
+            c.screenshot(x.display, "xnimbra_preview_first.png")
+            c.request("close", "Nimbra Print Preview", "closing the preview")
+            wait_for(lambda: not frame_of(c.dump(), "wxPreviewFrame"), 20, "the preview to close")
+            c.quit()
+        finally:
+            c.cleanup()
+
+
 def case_help(x):
     """The help book is seeded into the data folder; every menu command has a page that names it;
     Help > Index opens the book in the help window, on a desktop with a window manager; the exit
@@ -280,4 +373,4 @@ def case_help(x):
 
 if __name__ == "__main__":
     runner.run({"toolbars": case_toolbars, "recent": case_recent, "export": case_export, "print": case_print,
-                "help": case_help})
+                "help": case_help, "toolbox_placed": case_toolbox_placed, "preview_first": case_preview_first})
