@@ -43,6 +43,21 @@ public:
         loop.Run();
     }
 
+    // From now on, every 20 ms: once the window has gone, or 5 s on with it still there, logs which
+    // (name + " gone", name + " still there") and ends this loop, once.
+    void ExitOnceGone(const wxWeakRef<wxFrame>& window, const std::string& name)
+    {
+        wxStopWatch since;
+        untilGone = std::make_unique<guitest::Later>([this, &window, name, since]() mutable {
+            if (!window || since.Time() > 5000) {
+                log.push_back(name + (window ? " still there" : " gone"));
+                untilGone->Stop();
+                loop.Exit();
+            }
+        });
+        untilGone->Start(20);
+    }
+
     // Ends whatever loops the watchdog finds up (GTK's own box too), then this one.
     void ExitAll()
     {
@@ -55,11 +70,24 @@ public:
 
 private:
     std::unique_ptr<guitest::NativeDialogAnswer> closer;
+    std::unique_ptr<guitest::Later> untilGone;
 };
 
 std::string Result(const char* what, int id)
 {
     return std::string(what) + " " + std::to_string(id);
+}
+
+// Counts the closes a window gets, shows it and runs events until it is on the screen; returns
+// whether it came there.
+bool ShowCountingCloses(wxFrame* frame, int& closes)
+{
+    frame->Bind(wxEVT_CLOSE_WINDOW, [&closes](wxCloseEvent& event) {
+        ++closes;
+        event.Skip();
+    });
+    frame->Show();
+    return guitest::RunEventsUntil([frame] { return frame->IsShownOnScreen(); });
 }
 
 TEST(ModalLoops, AnActionAskedInsideModalLoopsWaitsForThemAll)
@@ -155,15 +183,10 @@ TEST_P(CloseUnderBox, ClosesTheWindowOnceTheBoxIsAnswered)
     auto* frame = new wxFrame(nullptr, wxID_ANY, "window", wxPoint(20, 20), wxSize(300, 200));
     const wxWeakRef<wxFrame> watched(frame);
     int closes = 0;
-    frame->Bind(wxEVT_CLOSE_WINDOW, [&closes](wxCloseEvent& event) {
-        ++closes;
-        event.Skip();
-    });
-    frame->Show();
-    ASSERT_TRUE(guitest::RunEventsUntil([&] { return frame->IsShownOnScreen(); }));
+    ASSERT_TRUE(ShowCountingCloses(frame, closes));
 
     MainLoop main;
-    std::unique_ptr<guitest::Later> inBox, afterBox;
+    std::unique_ptr<guitest::Later> inBox;
     std::unique_ptr<guitest::NativeDialogAnswer> answer;
     main.Run([&] {
         wxDialog dialog(nullptr, wxID_ANY, "box");
@@ -184,17 +207,7 @@ TEST_P(CloseUnderBox, ClosesTheWindowOnceTheBoxIsAnswered)
         inBox->StartOnce(50);
         const int answered = GetParam() == Box::ToolkitDialog ? dialog.ShowModal() : box.ShowModal();
         main.log.push_back(Result("box", answered));
-        wxStopWatch since;
-        afterBox = std::make_unique<guitest::Later>([&, since]() mutable {
-            if (!watched) {
-                main.log.push_back("window gone");
-                main.loop.Exit();
-            } else if (since.Time() > 5000) {
-                main.log.push_back("window still there");
-                main.loop.Exit();
-            }
-        });
-        afterBox->Start(20);
+        main.ExitOnceGone(watched, "window");
     });
     if (watched)
         watched->Destroy();
@@ -220,15 +233,10 @@ TEST_P(DestroyedWhileItsCloseWaits, GoesWithoutTheWaitingClose)
     auto* frame = new wxFrame(nullptr, wxID_ANY, "window", wxPoint(20, 20), wxSize(300, 200));
     const wxWeakRef<wxFrame> watched(frame);
     int closes = 0;
-    frame->Bind(wxEVT_CLOSE_WINDOW, [&closes](wxCloseEvent& event) {
-        ++closes;
-        event.Skip();
-    });
-    frame->Show();
-    ASSERT_TRUE(guitest::RunEventsUntil([&] { return frame->IsShownOnScreen(); }));
+    ASSERT_TRUE(ShowCountingCloses(frame, closes));
 
     MainLoop main;
-    std::unique_ptr<guitest::Later> inBox, afterBox;
+    std::unique_ptr<guitest::Later> inBox;
     main.Run([&] {
         wxDialog dialog(nullptr, wxID_ANY, "box");
         inBox = std::make_unique<guitest::Later>([&] {
@@ -242,14 +250,7 @@ TEST_P(DestroyedWhileItsCloseWaits, GoesWithoutTheWaitingClose)
         main.log.push_back(Result("box", dialog.ShowModal()));
         if (GetParam() == DestroyedWhen::AsTheBoxReturns)
             frame->Destroy();
-        wxStopWatch since;
-        afterBox = std::make_unique<guitest::Later>([&, since]() mutable {
-            if (!watched || since.Time() > 5000) {
-                main.log.push_back(watched ? "window still there" : "window gone");
-                main.loop.Exit();
-            }
-        });
-        afterBox->Start(20);
+        main.ExitOnceGone(watched, "window");
     });
     if (watched)
         watched->Destroy();
@@ -295,7 +296,7 @@ TEST(ModalLoops, ANewWindowAtAGoneOnesAddressHasItsCloseDone)
     MainLoop main;
     wxWeakRef<wxFrame> secondWatched;
     int secondCloses = 0;
-    std::unique_ptr<guitest::Later> inBox, afterBox;
+    std::unique_ptr<guitest::Later> inBox;
     main.Run([&] {
         wxDialog dialog(nullptr, wxID_ANY, "box");
         inBox = std::make_unique<guitest::Later>([&] {
@@ -308,26 +309,14 @@ TEST(ModalLoops, ANewWindowAtAGoneOnesAddressHasItsCloseDone)
             secondWatched = second;
             main.log.push_back(static_cast<void*>(second) == frameSlot ? "second at the first's address"
                                                                        : "second elsewhere");
-            second->Bind(wxEVT_CLOSE_WINDOW, [&secondCloses](wxCloseEvent& event) {
-                ++secondCloses;
-                event.Skip();
-            });
-            second->Show();
-            guitest::RunEventsUntil([&] { return second->IsShownOnScreen(); });
+            ShowCountingCloses(second, secondCloses);
             guitest::AskToClose(second);
             guitest::SyncWithServer();
             dialog.EndModal(wxID_OK);
         });
         inBox->StartOnce(50);
         main.log.push_back(Result("box", dialog.ShowModal()));
-        wxStopWatch since;
-        afterBox = std::make_unique<guitest::Later>([&, since]() mutable {
-            if (!secondWatched || since.Time() > 5000) {
-                main.log.push_back(secondWatched ? "second still there" : "second gone");
-                main.loop.Exit();
-            }
-        });
-        afterBox->Start(20);
+        main.ExitOnceGone(secondWatched, "second");
     });
     if (secondWatched)
         secondWatched->Destroy();
