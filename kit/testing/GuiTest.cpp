@@ -134,29 +134,38 @@ F Gtk(const char* name)
 }
 } // namespace
 
+void* ShownGtkWindow(const char* getTypeFunction, bool visibleIsEnough)
+{
+    static const auto listToplevels = Gtk<ListToplevels>("gtk_window_list_toplevels");
+    static const auto freeList = Gtk<FreeList>("g_list_free");
+    static const auto isA = Gtk<IsA>("g_type_check_instance_is_a");
+    static const auto visible = Gtk<WidgetFlag>("gtk_widget_get_visible");
+    static const auto mapped = Gtk<WidgetFlag>("gtk_widget_get_mapped");
+    const auto type = Gtk<GetType>(getTypeFunction);
+    const WidgetFlag shown = visibleIsEnough ? visible : mapped;
+    if (!listToplevels || !freeList || !isA || !shown || !type)
+        return nullptr;
+    GList* windows = listToplevels();
+    void* found = nullptr;
+    for (GList* w = windows; w; w = w->next)
+        if (isA(w->data, type()) && shown(w->data))
+            found = w->data;
+    freeList(windows);
+    return found;
+}
+
 class NativeDialogAnswer::Timer : public wxTimer {
 public:
     Timer(int response, int timeoutMs) : response(response), timeoutMs(timeoutMs) {}
 
     void Notify() override
     {
-        static const auto listToplevels = Gtk<ListToplevels>("gtk_window_list_toplevels");
-        static const auto freeList = Gtk<FreeList>("g_list_free");
-        static const auto dialogType = Gtk<GetType>("gtk_dialog_get_type");
-        static const auto isA = Gtk<IsA>("g_type_check_instance_is_a");
-        static const auto visible = Gtk<WidgetFlag>("gtk_widget_get_visible");
         static const auto respond = Gtk<Respond>("gtk_dialog_response");
-        if (!listToplevels || !freeList || !dialogType || !isA || !visible || !respond ||
-            watch.Time() > timeoutMs) {
+        if (!respond || watch.Time() > timeoutMs) {
             Stop();
             return;
         }
-        GList* windows = listToplevels();
-        void* dialog = nullptr;
-        for (GList* w = windows; w; w = w->next)
-            if (isA(w->data, dialogType()) && visible(w->data))
-                dialog = w->data;
-        freeList(windows);
+        void* dialog = ShownGtkWindow("gtk_dialog_get_type", true);
         if (dialog && (printToFile.empty() || ChoosePrintToFile(dialog))) {
             Stop();
             answered = true;
@@ -238,7 +247,7 @@ void NativeDialogAnswer::WhenAnswered(std::function<void()> done)
     timer->whenAnswered = std::move(done);
 }
 
-std::vector<unsigned char> WindowPixels(wxWindow* window)
+std::vector<unsigned char> GdkWindowPixels(void* gdkWindow, int x, int y, int width, int height)
 {
     using FromWindow = void* (*)(void*, int, int, int, int);
     using Pixels = unsigned char* (*)(const void*);
@@ -250,19 +259,24 @@ std::vector<unsigned char> WindowPixels(wxWindow* window)
     static const auto stride = reinterpret_cast<Int>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_rowstride"));
     static const auto channels = reinterpret_cast<Int>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_n_channels"));
     static const auto unref = reinterpret_cast<Unref>(dlsym(RTLD_DEFAULT, "g_object_unref"));
-    const wxSize size = window->GetClientSize();
     void* pixbuf = fromWindow && pixels && stride && channels && unref
-                       ? fromWindow(window->GTKGetDrawingWindow(), 0, 0, size.x, size.y)
+                       ? fromWindow(gdkWindow, x, y, width, height)
                        : nullptr;
     if (!pixbuf)
         return {};
     std::vector<unsigned char> rgb;
-    for (int y = 0; y < size.y; ++y)
-        for (int x = 0; x < size.x; ++x)
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column)
             for (int c = 0; c < 3; ++c)
-                rgb.push_back(pixels(pixbuf)[y * stride(pixbuf) + x * channels(pixbuf) + c]);
+                rgb.push_back(pixels(pixbuf)[row * stride(pixbuf) + column * channels(pixbuf) + c]);
     unref(pixbuf);
     return rgb;
+}
+
+std::vector<unsigned char> WindowPixels(wxWindow* window)
+{
+    const wxSize size = window->GetClientSize();
+    return GdkWindowPixels(window->GTKGetDrawingWindow(), 0, 0, size.x, size.y);
 }
 
 void AskToClose(wxWindow* window)

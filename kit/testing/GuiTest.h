@@ -33,6 +33,15 @@ bool Resize(wxWindow* frame, const wxSize& size, wxWindow* child, int timeoutMs 
 // (empty when it cannot be read).
 std::vector<unsigned char> WindowPixels(wxWindow* window);
 
+// The pixels of a rectangle of a GDK window (a widget's drawing window, the root window), read
+// from the window system: RGB rows, three bytes a pixel (empty when they cannot be read).
+std::vector<unsigned char> GdkWindowPixels(void* gdkWindow, int x, int y, int width, int height);
+
+// The last of GTK's top-level windows that is of the type whose get_type function is named
+// (e.g. "gtk_dialog_get_type") and is mapped on the screen, or, with visibleIsEnough, only
+// visible; null when none is.
+void* ShownGtkWindow(const char* getTypeFunction, bool visibleIsEnough = false);
+
 // Counts the paint events a window receives; the window's own painting still runs.
 class PaintCount {
 public:

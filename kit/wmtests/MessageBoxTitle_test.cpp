@@ -102,30 +102,7 @@ struct GdkRect {
 // The GTK message box that is up, null while none is mapped.
 void* ShownBox()
 {
-    struct GList {
-        void* data;
-        GList* next;
-        GList* prev;
-    };
-    using ListToplevels = GList* (*)();
-    using FreeList = void (*)(GList*);
-    using GetType = unsigned long (*)();
-    using IsA = int (*)(void*, unsigned long);
-    using Flag = int (*)(void*);
-    static const auto list = Gtk<ListToplevels>("gtk_window_list_toplevels");
-    static const auto freeList = Gtk<FreeList>("g_list_free");
-    static const auto boxType = Gtk<GetType>("gtk_message_dialog_get_type");
-    static const auto isA = Gtk<IsA>("g_type_check_instance_is_a");
-    static const auto mapped = Gtk<Flag>("gtk_widget_get_mapped");
-    if (!list || !freeList || !boxType || !isA || !mapped)
-        return nullptr;
-    GList* windows = list();
-    void* box = nullptr;
-    for (GList* w = windows; w; w = w->next)
-        if (isA(w->data, boxType()) && mapped(w->data))
-            box = w->data;
-    freeList(windows);
-    return box;
+    return guitest::ShownGtkWindow("gtk_message_dialog_get_type");
 }
 
 // The title bar of box's frame: what lies between the frame's top and the box's own top, read
@@ -136,22 +113,13 @@ TitleBar ReadTitleBar(void* box)
     using Root = void* (*)();
     using Frame = void (*)(void*, GdkRect*);
     using Origin = int (*)(void*, int*, int*);
-    using FromWindow = void* (*)(void*, int, int, int, int);
-    using Pixels = unsigned char* (*)(const void*);
-    using Int = int (*)(const void*);
-    using Unref = void (*)(void*);
     static const auto window = Gtk<Window>("gtk_widget_get_window");
     static const auto root = Gtk<Root>("gdk_get_default_root_window");
     static const auto frame = Gtk<Frame>("gdk_window_get_frame_extents");
     static const auto origin = Gtk<Origin>("gdk_window_get_origin");
-    static const auto fromWindow = Gtk<FromWindow>("gdk_pixbuf_get_from_window");
-    static const auto pixels = Gtk<Pixels>("gdk_pixbuf_get_pixels");
-    static const auto stride = Gtk<Int>("gdk_pixbuf_get_rowstride");
-    static const auto channels = Gtk<Int>("gdk_pixbuf_get_n_channels");
-    static const auto unref = Gtk<Unref>("g_object_unref");
     TitleBar bar;
     void* gdk = window && box ? window(box) : nullptr;
-    if (!gdk || !root || !frame || !origin || !fromWindow || !pixels || !stride || !channels || !unref)
+    if (!gdk || !root || !frame || !origin)
         return bar;
     GdkRect outer{};
     frame(gdk, &outer);
@@ -159,16 +127,11 @@ TitleBar ReadTitleBar(void* box)
     origin(gdk, &x, &y);
     if (y - outer.y <= 0 || outer.width <= 0)
         return bar;
-    void* grab = fromWindow(root(), outer.x, outer.y, outer.width, y - outer.y);
-    if (!grab)
+    bar.rgb = guitest::GdkWindowPixels(root(), outer.x, outer.y, outer.width, y - outer.y);
+    if (bar.rgb.empty())
         return bar;
     bar.width = outer.width;
     bar.height = y - outer.y;
-    for (int row = 0; row < bar.height; ++row)
-        for (int column = 0; column < bar.width; ++column)
-            for (int c = 0; c < 3; ++c)
-                bar.rgb.push_back(pixels(grab)[row * stride(grab) + column * channels(grab) + c]);
-    unref(grab);
     return bar;
 }
 
