@@ -36,16 +36,27 @@ struct HeartbeatFixture : CorvaneFolderFixture {
         store->Write("First", "FALSE"); // no first-run self test unless a test asks for it
         wxLogNull quiet;
         doc = std::make_unique<XCorvaneDoc>();
+        ViewOnSimulatedReceiver();
+        view->OnTimer(tick); // the probe
+        ASSERT_TRUE(FirmwareTaken());
+    }
+    // The view on the document, its receiver the simulated one in virtual time with the unit's
+    // firmware at hand, and the clock made quiet; not ticked yet.
+    void ViewOnSimulatedReceiver()
+    {
         view = std::make_unique<XCorvaneView>();
         view->SetDocument(doc.get());
         sim = std::make_shared<SimulatedReceiver>(SimulatedReceiver::Clock::Virtual);
         view->session.usb = std::make_unique<CUSb>(sim);
         view->session.usb->SetFirmwareFolders({wxString(NIMBRA_SOURCE_DIR) + "/data/corvane/simulator/"});
         QuietClock();
-        view->OnTimer(tick); // the probe
+    }
+    // After the probe: receiver time runs, up to 10 s, until the unit has taken its firmware.
+    bool FirmwareTaken()
+    {
         for (int ms = 0; ms < 10000 && !sim->Programmed(); ms += kBlockMs)
             sim->Advance(kBlockMs);
-        ASSERT_TRUE(sim->Programmed());
+        return sim->Programmed();
     }
     void TearDown() override
     {

@@ -39,12 +39,7 @@ struct OutputPortFixture : HeartbeatFixture {
             wxLogNull quiet;
             doc = std::make_unique<XCorvaneDoc>();
         }
-        view = std::make_unique<XCorvaneView>();
-        view->SetDocument(doc.get());
-        sim = std::make_shared<SimulatedReceiver>(SimulatedReceiver::Clock::Virtual);
-        view->session.usb = std::make_unique<CUSb>(sim);
-        view->session.usb->SetFirmwareFolders({wxString(NIMBRA_SOURCE_DIR) + "/data/corvane/simulator/"});
-        QuietClock();
+        ViewOnSimulatedReceiver();
         testing::internal::CaptureStderr();
     }
     void TearDown() override
@@ -67,9 +62,7 @@ struct OutputPortFixture : HeartbeatFixture {
             MessagesAfterWork work;
             view->OnTimer(tick);
         }
-        for (int ms = 0; ms < 10000 && !sim->Programmed(); ms += kBlockMs)
-            sim->Advance(kBlockMs);
-        ASSERT_TRUE(sim->Programmed());
+        ASSERT_TRUE(FirmwareTaken());
     }
     // Standard error so far.
     const std::string& Errors()

@@ -30,6 +30,7 @@
 #include <wx/app.h>
 #include <wx/weakref.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -242,6 +243,28 @@ struct FrameFixture : ::testing::Test {
         guitest::FlushEvents();
         InstallServices(before);
     }
+    // Quit chosen in a loop of the test's own, as the program's main loop, then andThen; the loop
+    // ends once the frame has gone, or 10 s on.
+    void QuitInMainLoop(const std::function<void()>& andThen = {})
+    {
+        const wxWeakRef<XCorvaneFrame> watched(frame);
+        wxGUIEventLoop loop;
+        wxStopWatch sinceQuit;
+        guitest::Later afterQuit([&] {
+            if (!watched || sinceQuit.Time() > 10000)
+                loop.Exit();
+        });
+        guitest::Later start([&] {
+            wxCommandEvent quit(wxEVT_MENU, wxID_EXIT);
+            frame->GetEventHandler()->ProcessEvent(quit);
+            if (andThen)
+                andThen();
+            sinceQuit.Start();
+            afterQuit.Start(20);
+        });
+        start.StartOnce(10);
+        loop.Run();
+    }
 };
 
 struct Tool {
@@ -380,21 +403,7 @@ TEST_F(FrameFixture, QuitConfirmedThenClosedMeanwhileClosesOnce)
         event.Skip();
     });
     const wxWeakRef<XCorvaneFrame> watched(frame);
-    wxGUIEventLoop loop;
-    wxStopWatch sinceQuit;
-    guitest::Later afterQuit([&] {
-        if (!watched || sinceQuit.Time() > 10000)
-            loop.Exit();
-    });
-    guitest::Later start([&] {
-        wxCommandEvent quit(wxEVT_MENU, wxID_EXIT);
-        frame->GetEventHandler()->ProcessEvent(quit);
-        frame->Close(true);
-        sinceQuit.Start();
-        afterQuit.Start(20);
-    });
-    start.StartOnce(10);
-    loop.Run();
+    QuitInMainLoop([&] { frame->Close(true); });
     EXPECT_FALSE(watched);
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(services.mainFrame, nullptr);
@@ -479,21 +488,8 @@ TEST_F(FrameFixture, QuitConfirmedWithAMessageWaitingEndsWithoutShowingIt)
             return int(wxYES);
         });
     const wxWeakRef<XCorvaneFrame> watched(frame);
-    wxGUIEventLoop loop;
-    wxStopWatch sinceQuit;
-    guitest::Later afterQuit([&] {
-        if (!watched || sinceQuit.Time() > 10000)
-            loop.Exit();
-    });
-    guitest::Later start([&] {
-        wxCommandEvent quit(wxEVT_MENU, wxID_EXIT);
-        frame->GetEventHandler()->ProcessEvent(quit);
-        sinceQuit.Start();
-        afterQuit.Start(20);
-    });
     testing::internal::CaptureStderr();
-    start.StartOnce(10);
-    loop.Run();
+    QuitInMainLoop();
     const std::string errors = testing::internal::GetCapturedStderr();
     SetMessageHandler(before);
     EXPECT_FALSE(watched) << "the tracker ended";
