@@ -3,6 +3,7 @@
 #include "core/DepthGrid_testutil.h"
 #include "core/DepthLookup.h"
 #include "kit/testing/GuiTest.h"
+#include "PictureWindow_testutil.h"
 #include "ProgressWatch_testutil.h"
 #include "nimbra/NimbraIds.h"
 #include "nimbra/NimbraServices.h"
@@ -48,9 +49,7 @@ struct DepthCommandsTest : DepthGridFolder {
         services.seaDepth = &fiveMinute;
         services.seaDepth2 = &twoMinute;
         before = InstallServices(&services);
-        manager = std::make_unique<wxDocManager>();
-        new wxDocTemplate(manager.get(), "Nimbra Files", "*.dib;*.DIB", "", "dib", "Nimbra Doc",
-                          "Nimbra View", CLASSINFO(xnimbraDoc), CLASSINFO(xnimbraView), wxTEMPLATE_VISIBLE);
+        manager = PictureDocManager();
         PassPictureLayout layout;
         layout.rows = 401;
         doc = wxDynamicCast(manager->CreateDocument(WritePassPicture(root, "pass.dib", layout), wxDOC_SILENT),
@@ -64,11 +63,7 @@ struct DepthCommandsTest : DepthGridFolder {
     }
     void TearDown() override
     {
-        manager->CloseDocuments(true);
-        guitest::FlushEvents();
-        manager.reset();
-        InstallServices(before);
-        guitest::FlushEvents();
+        ClosePictureDocuments(manager, before);
         DepthGridFolder::TearDown();
     }
 

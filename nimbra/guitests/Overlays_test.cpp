@@ -2,6 +2,7 @@
 // commands, the wind arrows drawn on a bitmap, and the arrow-colour editor. (The depth map and
 // contour commands: DepthCommands_test.cpp.)
 #include "kit/testing/GuiTest.h"
+#include "PictureWindow_testutil.h"
 #include "kit/testing/ModalRun.h"
 #include "nimbra/CArrowColor.h"
 #include "nimbra/NimbraIds.h"
@@ -46,9 +47,7 @@ struct OverlaysTest : PictureFolder {
         services.workingFolder = root.string() + "/";
         services.pictureFolder = root.string() + "/";
         before = InstallServices(&services);
-        manager = std::make_unique<wxDocManager>();
-        new wxDocTemplate(manager.get(), "Nimbra Files", "*.dib;*.DIB", "", "dib", "Nimbra Doc",
-                          "Nimbra View", CLASSINFO(xnimbraDoc), CLASSINFO(xnimbraView), wxTEMPLATE_VISIBLE);
+        manager = PictureDocManager();
         PassPictureLayout layout;
         layout.rows = 401;
         doc = wxDynamicCast(manager->CreateDocument(Write("pass.dib", layout), wxDOC_SILENT), xnimbraDoc);
@@ -60,11 +59,7 @@ struct OverlaysTest : PictureFolder {
     }
     void TearDown() override
     {
-        manager->CloseDocuments(true);
-        guitest::FlushEvents();
-        manager.reset();
-        InstallServices(before);
-        guitest::FlushEvents();
+        ClosePictureDocuments(manager, before);
         PictureFolder::TearDown();
     }
 

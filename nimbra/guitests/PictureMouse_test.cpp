@@ -3,6 +3,7 @@
 // magnifier windows, the reference position and the outline alignment commands.
 #include "kit/MyChildFrame.h"
 #include "kit/testing/GuiTest.h"
+#include "PictureWindow_testutil.h"
 #include "nimbra/MyCanvas.h"
 #include "nimbra/NimbraMenus.h"
 #include "nimbra/NimbraIds.h"
@@ -49,9 +50,7 @@ protected:
             return frame;
         };
         before = InstallServices(&services);
-        manager = std::make_unique<wxDocManager>();
-        new wxDocTemplate(manager.get(), "Nimbra Files", "*.dib;*.DIB", "", "dib", "Nimbra Doc",
-                          "Nimbra View", CLASSINFO(xnimbraDoc), CLASSINFO(xnimbraView), wxTEMPLATE_VISIBLE);
+        manager = PictureDocManager();
         doc = Open("pass.dib");
         ASSERT_NE(doc, nullptr);
         view = wxDynamicCast(doc->GetFirstView(), xnimbraView);
@@ -64,11 +63,7 @@ protected:
     }
     void TearDown() override
     {
-        manager->CloseDocuments(true);
-        guitest::FlushEvents();
-        manager.reset();
-        InstallServices(before);
-        guitest::FlushEvents();
+        ClosePictureDocuments(manager, before);
         PictureFolder::TearDown();
     }
 

@@ -2,6 +2,7 @@
 // what the canvas draws; a refused picture leaves only its message.
 #include "kit/MyChildFrame.h"
 #include "kit/testing/GuiTest.h"
+#include "PictureWindow_testutil.h"
 #include "nimbra/MyCanvas.h"
 #include "nimbra/NimbraServices.h"
 #include "nimbra/picture/PassPicture_testutil.h"
@@ -43,17 +44,11 @@ struct PictureViewTest : PictureFolder {
         PictureFolder::SetUp();
         services.workingFolder = root.string() + "/"; // no route.txt: an empty track
         before = InstallServices(&services);
-        manager = std::make_unique<wxDocManager>();
-        new wxDocTemplate(manager.get(), "Nimbra Files", "*.dib;*.DIB", "", "dib", "Nimbra Doc",
-                          "Nimbra View", CLASSINFO(xnimbraDoc), CLASSINFO(xnimbraView), wxTEMPLATE_VISIBLE);
+        manager = PictureDocManager();
     }
     void TearDown() override
     {
-        manager->CloseDocuments(true);
-        guitest::FlushEvents();
-        manager.reset();
-        InstallServices(before);
-        guitest::FlushEvents();
+        ClosePictureDocuments(manager, before);
         PictureFolder::TearDown();
     }
 };

@@ -19,6 +19,31 @@
 #include <memory>
 #include <string>
 
+// The document manager with the program's picture template, as the application registers it.
+inline std::unique_ptr<wxDocManager> PictureDocManager()
+{
+    auto manager = std::make_unique<wxDocManager>();
+    new wxDocTemplate(manager.get(), "Nimbra Files", "*.dib;*.DIB", "", "dib", "Nimbra Doc", "Nimbra View",
+                      CLASSINFO(xnimbraDoc), CLASSINFO(xnimbraView), wxTEMPLATE_VISIBLE);
+    return manager;
+}
+
+// A picture window test's end: the pictures' windows closed, then the main frame (when there is
+// one) destroyed, the manager gone and the services installed before put back.
+inline void ClosePictureDocuments(std::unique_ptr<wxDocManager>& manager, NimbraServices* before,
+                                  wxWindow* mainFrame = nullptr)
+{
+    manager->CloseDocuments(true);
+    guitest::FlushEvents();
+    if (mainFrame) {
+        mainFrame->Destroy();
+        guitest::FlushEvents();
+    }
+    manager.reset();
+    InstallServices(before);
+    guitest::FlushEvents();
+}
+
 struct PictureWindowTest : PictureFolder {
     ScopedSettingsStore store{NIMBRA_SETTINGS};
     MessageRecorder messages;
@@ -32,21 +57,13 @@ struct PictureWindowTest : PictureFolder {
         services.workingFolder = root.string() + "/";
         services.pictureFolder = root.string() + "/";
         before = InstallServices(&services);
-        manager = std::make_unique<wxDocManager>();
-        new wxDocTemplate(manager.get(), "Nimbra Files", "*.dib;*.DIB", "", "dib", "Nimbra Doc",
-                          "Nimbra View", CLASSINFO(xnimbraDoc), CLASSINFO(xnimbraView), wxTEMPLATE_VISIBLE);
+        manager = PictureDocManager();
         services.mainFrame = new xnimbraFrame(manager.get(), nullptr, NIMBRA_MAIN_TITLE, wxPoint(0, 18),
                                               wxSize(700, 80), wxDEFAULT_FRAME_STYLE);
     }
     void TearDown() override
     {
-        manager->CloseDocuments(true);
-        guitest::FlushEvents();
-        services.mainFrame->Destroy();
-        guitest::FlushEvents();
-        manager.reset();
-        InstallServices(before);
-        guitest::FlushEvents();
+        ClosePictureDocuments(manager, before, services.mainFrame);
         PictureFolder::TearDown();
     }
 
@@ -91,9 +108,7 @@ struct ToolBoxWindowTest : PictureFolder {
         PictureFolder::SetUp();
         services.workingFolder = root.string() + "/";
         services.pictureFolder = services.workingFolder;
-        manager = std::make_unique<wxDocManager>();
-        new wxDocTemplate(manager.get(), "Nimbra Files", "*.dib;*.DIB", "", "dib", "Nimbra Doc",
-                          "Nimbra View", CLASSINFO(xnimbraDoc), CLASSINFO(xnimbraView), wxTEMPLATE_VISIBLE);
+        manager = PictureDocManager();
         mainFrame = new xnimbraFrame(manager.get(), nullptr, NIMBRA_MAIN_TITLE, wxPoint(0, 18),
                                      wxSize(700, 80), 0x1E00);
         services.mainFrame = mainFrame;
@@ -103,13 +118,7 @@ struct ToolBoxWindowTest : PictureFolder {
     }
     void TearDown() override
     {
-        manager->CloseDocuments(true);
-        guitest::FlushEvents();
-        mainFrame->Destroy();
-        guitest::FlushEvents();
-        manager.reset();
-        InstallServices(before);
-        guitest::FlushEvents();
+        ClosePictureDocuments(manager, before, mainFrame);
         PictureFolder::TearDown();
     }
 
