@@ -8,6 +8,7 @@ manager, the tool box's place and the first print preview.
 
 usage: shell_window_test.py PROGRAM OUTPUT_DIR CASE
 """
+import contextlib
 import os
 import struct
 import subprocess
@@ -52,6 +53,15 @@ def frame_of(tree, cls):
     return [f for f in frames(tree) if "class=%s" % cls in f[0]]
 
 
+def picture_drawn(x):
+    wait_for(lambda: runner.colour_count(runner.grab_pixels(x.display), (0, 255, 0)) > 200, 30, "the picture drawn")
+
+
+def close_preview(c):
+    c.request("close", "Nimbra Print Preview", "closing the preview")
+    wait_for(lambda: not frame_of(c.dump(), "wxPreviewFrame"), 20, "the preview to close")
+
+
 class Nimbra(runner.Program):
     def __init__(self, display, folder, args, settings=None):
         runtime = tempfile.mkdtemp(prefix="xnimbra-runtime-")
@@ -59,6 +69,20 @@ class Nimbra(runner.Program):
         runner.stand_in(folder)  # no tracker
         super().__init__(display, PROGRAM, "NIMBRA", "XNIMBRA", settings=dict({"WD": folder}, **(settings or {})),
                          env={"XDG_RUNTIME_DIR": runtime, "PATH": "/usr/bin:/bin"}, args=args)
+
+
+@contextlib.contextmanager
+def viewer_under_window_manager(x, rows):
+    """The viewer started on a picture of that many rows, with a window manager on the display;
+    yields it and its data folder, and cleans up after the block."""
+    with runner.WindowManager(x.display):
+        folder = tempfile.mkdtemp(prefix="xnimbra-data-") + "/"
+        picture = write_picture(folder, "pass.dib", rows)
+        c = Nimbra(x.display, folder, [picture])
+        try:
+            yield c, folder
+        finally:
+            c.cleanup()
 
 
 def toolbar_shown(lines):
@@ -249,8 +273,7 @@ def case_print(x):
         preview = frame_of(c.dump(), "wxPreviewFrame")
         check(preview and "title=Nimbra Print Preview" in preview[0][0], "the preview's title")
         c.screenshot(x.display, "xnimbra_print_preview.png")
-        c.request("close", "Nimbra Print Preview", "closing the preview")
-        wait_for(lambda: not frame_of(c.dump(), "wxPreviewFrame"), 20, "the preview to close")
+        close_preview(c)
         c.quit()
     finally:
         c.cleanup()
@@ -287,38 +310,31 @@ def case_toolbox_placed(x):
     clear of the picture window's menu bar and toolbar (the manager put it in the screen's corner,
     over the menus), and its first showing writes no toolkit warning; shown again after a hide, it
     comes back clear of them."""
-    with runner.WindowManager(x.display):
-        folder = tempfile.mkdtemp(prefix="xnimbra-data-") + "/"
-        picture = write_picture(folder, "pass.dib", 1201)
-        c = Nimbra(x.display, folder, [picture])
-        try:
-            c.windows()
-            wait_for(lambda: runner.colour_count(runner.grab_pixels(x.display), (0, 255, 0)) > 200, 30,
-                     "the picture drawn")
-            pictures = frame_of(c.dump(), "MyChildFrame")
-            window = screen_rect(pictures[0][1], "window") if pictures else None
-            canvas = screen_rect(pictures[0][1], "canvas") if pictures else None
-            # The menu bar and the toolbar: from the window's top down to its picture.
-            bars = (window[0], window[1], window[2], canvas[1] - window[1]) if window and canvas else None
-            check(bars is not None and bars[3] > 40, "the picture window's bars: %s" % (bars,))
-            for showing in (1, 2):
-                c.request("menu", str(ID.ID_VIEW_TOOLBOX), "View > Tool Box")
-                wait_for(lambda: runner.top_windows(x.display, "^ToolBox$"), 20, "the tool box %d" % showing)
-                shown = runner.top_windows(x.display, "^ToolBox$")
-                if shown and bars:
-                    rect = steady_outer_rect(x.display, shown[0], lambda r: not overlap(r, bars),
-                                             "the tool box clear of the bars, showing %d" % showing)
-                    check(rect is not None and not overlap(rect, bars),
-                          "showing %d: the tool box at %s over the picture window's bars at %s" % (showing, rect, bars))
-                if showing == 1:
-                    warnings = [l for l in c.errors().splitlines() if runner.TOOLKIT_WARNING.search(l)]
-                    check(warnings == [], "the tool box's first showing: %s" % warnings)
-                    c.screenshot(x.display, "xnimbra_toolbox_placed.png")
-                    c.request("menu", str(ID.ID_VIEW_TOOLBOX), "View > Tool Box, to hide it")
-                    wait_for(lambda: not runner.top_windows(x.display, "^ToolBox$"), 20, "the tool box hidden")
-            c.quit()
-        finally:
-            c.cleanup()
+    with viewer_under_window_manager(x, 1201) as (c, _):
+        c.windows()
+        picture_drawn(x)
+        pictures = frame_of(c.dump(), "MyChildFrame")
+        window = screen_rect(pictures[0][1], "window") if pictures else None
+        canvas = screen_rect(pictures[0][1], "canvas") if pictures else None
+        # The menu bar and the toolbar: from the window's top down to its picture.
+        bars = (window[0], window[1], window[2], canvas[1] - window[1]) if window and canvas else None
+        check(bars is not None and bars[3] > 40, "the picture window's bars: %s" % (bars,))
+        for showing in (1, 2):
+            c.request("menu", str(ID.ID_VIEW_TOOLBOX), "View > Tool Box")
+            wait_for(lambda: runner.top_windows(x.display, "^ToolBox$"), 20, "the tool box %d" % showing)
+            shown = runner.top_windows(x.display, "^ToolBox$")
+            if shown and bars:
+                rect = steady_outer_rect(x.display, shown[0], lambda r: not overlap(r, bars),
+                                         "the tool box clear of the bars, showing %d" % showing)
+                check(rect is not None and not overlap(rect, bars),
+                      "showing %d: the tool box at %s over the picture window's bars at %s" % (showing, rect, bars))
+            if showing == 1:
+                warnings = [l for l in c.errors().splitlines() if runner.TOOLKIT_WARNING.search(l)]
+                check(warnings == [], "the tool box's first showing: %s" % warnings)
+                c.screenshot(x.display, "xnimbra_toolbox_placed.png")
+                c.request("menu", str(ID.ID_VIEW_TOOLBOX), "View > Tool Box, to hide it")
+                wait_for(lambda: not runner.top_windows(x.display, "^ToolBox$"), 20, "the tool box hidden")
+        c.quit()
 
 
 def case_preview_first(x):
@@ -326,49 +342,35 @@ def case_preview_first(x):
     names it in its status bar without a drawing error on standard error (the page number was
     written while the preview still waited, laid out a few pixels wide, for the manager to tell it
     its borders)."""
-    with runner.WindowManager(x.display):
-        folder = tempfile.mkdtemp(prefix="xnimbra-data-") + "/"
-        picture = write_picture(folder, "pass.dib", 1201)
-        c = Nimbra(x.display, folder, [picture])
-        try:
-            c.windows()
-            wait_for(lambda: runner.colour_count(runner.grab_pixels(x.display), (0, 255, 0)) > 200, 30,
-                     "the picture drawn")
-            c.toolkit_window_opens(runner.PREVIEW_WINDOW_LINES)  # the toolkit's, not ours
-            c.request("menu", str(ID.wxID_PREVIEW), "Print Preview from the menu")
-            wait_for(lambda: any("status 0 Page 1 of 1" in f[1] for f in frame_of(c.dump(), "wxPreviewFrame")), 30,
-                     "the preview's page rendered")
-            bugs = [l for l in c.errors().splitlines() if "*** BUG ***" in l or "pixman" in l]
-            check(bugs == [], "the first preview's standard error: %s" % bugs)
-            c.screenshot(x.display, "xnimbra_preview_first.png")
-            c.request("close", "Nimbra Print Preview", "closing the preview")
-            wait_for(lambda: not frame_of(c.dump(), "wxPreviewFrame"), 20, "the preview to close")
-            c.quit()
-        finally:
-            c.cleanup()
+    with viewer_under_window_manager(x, 1201) as (c, _):
+        c.windows()
+        picture_drawn(x)
+        c.toolkit_window_opens(runner.PREVIEW_WINDOW_LINES)  # the toolkit's, not ours
+        c.request("menu", str(ID.wxID_PREVIEW), "Print Preview from the menu")
+        wait_for(lambda: any("status 0 Page 1 of 1" in f[1] for f in frame_of(c.dump(), "wxPreviewFrame")), 30,
+                 "the preview's page rendered")
+        bugs = [l for l in c.errors().splitlines() if "*** BUG ***" in l or "pixman" in l]
+        check(bugs == [], "the first preview's standard error: %s" % bugs)
+        c.screenshot(x.display, "xnimbra_preview_first.png")
+        close_preview(c)
+        c.quit()
 
 
 def case_help(x):
     """The help book is seeded into the data folder; every menu command has a page that names it;
     Help > Index opens the book in the help window, on a desktop with a window manager; the exit
     check lets no toolkit line of the help window pass."""
-    with runner.WindowManager(x.display):
-        folder = tempfile.mkdtemp(prefix="xnimbra-data-") + "/"
-        picture = write_picture(folder, "pass.dib", 601)
-        c = Nimbra(x.display, folder, [picture])
-        try:
-            tree = c.windows()
-            book = os.path.join(folder, "xnimbra.htb")
-            check(os.path.isfile(book), "the help book in the data folder")
-            pictures = frame_of(tree, "MyChildFrame")
-            if os.path.isfile(book) and pictures:
-                missing = runner.commands_without_page(pictures[0][1], runner.help_pages(book))
-                check(missing == [], "menu commands no help page names: %s" % missing)
-            runner.open_help(c, ID.wxID_HELP_CONTENTS, "Nimbra Image Viewer")
-            c.screenshot(x.display, "xnimbra_help.png")
-            c.quit()
-        finally:
-            c.cleanup()
+    with viewer_under_window_manager(x, 601) as (c, folder):
+        tree = c.windows()
+        book = os.path.join(folder, "xnimbra.htb")
+        check(os.path.isfile(book), "the help book in the data folder")
+        pictures = frame_of(tree, "MyChildFrame")
+        if os.path.isfile(book) and pictures:
+            missing = runner.commands_without_page(pictures[0][1], runner.help_pages(book))
+            check(missing == [], "menu commands no help page names: %s" % missing)
+        runner.open_help(c, ID.wxID_HELP_CONTENTS, "Nimbra Image Viewer")
+        c.screenshot(x.display, "xnimbra_help.png")
+        c.quit()
 
 
 if __name__ == "__main__":
