@@ -410,26 +410,19 @@ TEST_F(ChartAisBesideAGpsServerAway, TheAnimationSteps)
 // ships heard before it opened, and a ship heard later shows in both windows' lists (each
 // refreshed by its own ticks, which go to the window in front). Either window may close first:
 // the other reads on, and once the last has closed the port is free for another program.
-class ChartAisInTwoWindows : public ChartAis {
+class ChartAisInTwoWindows : public ChartAis, protected ChartMainFrameParts {
 protected:
     void SetUp() override
     {
         ChartAis::SetUp();
         store->Write("AIS Active", "TRUE");
-        mainFrame = MakeChartMainFrame(manager, services);
-        before = InstallServices(&services);
+        MakeMainFrame();
         const std::string corpus = ReadFile(NIMBRA_SOURCE_DIR "/nav/testdata/ais_corpus.nmea");
         for (size_t start = 0, end; (end = corpus.find("\r\n", start)) != std::string::npos; start = end + 2)
             sentences.push_back(corpus.substr(start, end + 2 - start));
         ASSERT_GE(sentences.size(), 3u);
     }
-    void TearDown() override
-    {
-        manager.CloseDocuments(true);
-        InstallServices(before);
-        mainFrame->Destroy();
-        guitest::FlushEvents();
-    }
+    void TearDown() override { CloseMainFrame(); }
     static std::string ReadFile(const std::string& path)
     {
         std::ifstream in(path, std::ios::binary);
@@ -468,10 +461,6 @@ protected:
             [&] { return Listed(view) == mmsis; });
     }
 
-    wxDocManager manager;
-    ZephrinServices services;
-    ZephrinServices* before = nullptr;
-    WXZephrinFrame* mainFrame = nullptr;
     std::vector<std::string> sentences;
 };
 

@@ -178,7 +178,7 @@ TEST_F(ChartGps, SwitchOnOpensTheChosenPortOrSaysItCouldNot)
 }
 
 // A chart window as the program makes it, on its main frame, with a normal user's rights; GPS off.
-class ChartGpsWindow : public ::testing::Test {
+class ChartGpsWindow : public ::testing::Test, protected ChartMainFrameParts {
 protected:
     void SetUp() override
     {
@@ -186,18 +186,14 @@ protected:
         ASSERT_TRUE(user.Lowered());
         store->Write("Com Port", "NONE");
         store->Write("Serial Device COM3", wxString(pair.B()));
-        mainFrame = MakeChartMainFrame(manager, services);
-        before = InstallServices(&services);
+        MakeMainFrame();
         ASSERT_NE(manager.CreateDocument("", wxDOC_NEW), nullptr);
         frame = wxDynamicCast(manager.GetDocumentsVector().front()->GetFirstView()->GetFrame(), wxFrame);
         ASSERT_NE(frame, nullptr);
     }
     void TearDown() override
     {
-        manager.CloseDocuments(true);
-        InstallServices(before);
-        mainFrame->Destroy();
-        guitest::FlushEvents();
+        CloseMainFrame();
     }
 
     enum class Door { Menu, Tool };
@@ -235,10 +231,6 @@ protected:
     WithoutRootPowers user;
     ScopedSettingsStore store{ZEPHRIN_SETTINGS};
     MessageRecorder messages;
-    wxDocManager manager;
-    ZephrinServices services;
-    ZephrinServices* before = nullptr;
-    WXZephrinFrame* mainFrame = nullptr;
     wxFrame* frame = nullptr;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // The main frame and the chart windows as the program makes them, on the manager's chart template.
 #include "kit/Ticker.h"
+#include "kit/testing/GuiTest.h"
 #include "zephrin/WXZephrinApp.h"
 #include "zephrin/WXZephrinChildFrame.h"
 #include "zephrin/WXZephrinDoc.h"
@@ -25,3 +26,26 @@ inline WXZephrinFrame* MakeChartMainFrame(wxDocManager& manager, ZephrinServices
     };
     return mainFrame;
 }
+
+// The main frame with its document manager and the services it is made with, for a chart fixture
+// to hold: MakeMainFrame makes the frame and installs the services, CloseMainFrame closes the
+// charts, puts back the services installed before and destroys the frame.
+struct ChartMainFrameParts {
+    void MakeMainFrame()
+    {
+        mainFrame = MakeChartMainFrame(manager, services);
+        before = InstallServices(&services);
+    }
+    void CloseMainFrame()
+    {
+        manager.CloseDocuments(true);
+        InstallServices(before);
+        mainFrame->Destroy();
+        guitest::FlushEvents();
+    }
+
+    wxDocManager manager;
+    ZephrinServices services;
+    ZephrinServices* before = nullptr;
+    WXZephrinFrame* mainFrame = nullptr;
+};

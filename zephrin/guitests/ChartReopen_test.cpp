@@ -91,7 +91,7 @@ protected:
     void Exit(wxDialog*) override {}
 };
 
-class ChartReopen : public ::testing::Test {
+class ChartReopen : public ::testing::Test, protected ChartMainFrameParts {
 protected:
     void SetUp() override
     {
@@ -107,9 +107,8 @@ protected:
         ASSERT_TRUE(gribtest::WriteGribFile(std::string(sample.utf8_str()),
                                             gribtest::WindAndPressureRecords({0, 6, 12})));
 
-        mainFrame = MakeChartMainFrame(manager, services);
         services.workingFolder = folder + "/";
-        before = InstallServices(&services);
+        MakeMainFrame();
         // The recent list of an earlier session.
         manager.AddFileToHistory(sample);
         // A new chart is centred where the sample's records put it.
@@ -127,11 +126,9 @@ protected:
     }
     void TearDown() override
     {
-        manager.CloseDocuments(true);
+        manager.CloseDocuments(true); // under the handler that paints them
         SetMessageHandler(recorded);
-        InstallServices(before);
-        mainFrame->Destroy();
-        guitest::FlushEvents();
+        CloseMainFrame();
     }
 
     // The chart window of the program's one chart.
@@ -180,10 +177,6 @@ protected:
     wxString folder;
     wxString notes;
     wxString sample;
-    wxDocManager manager;
-    ZephrinServices services;
-    ZephrinServices* before = nullptr;
-    WXZephrinFrame* mainFrame = nullptr;
 };
 
 // What the chart window shows of its records: a field under the chart, whether the stepping

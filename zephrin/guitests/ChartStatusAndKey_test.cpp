@@ -32,7 +32,7 @@
 
 namespace {
 
-class ChartStatusAndKey : public ::testing::Test {
+class ChartStatusAndKey : public ::testing::Test, protected ChartMainFrameParts {
 protected:
     void SetUp() override
     {
@@ -66,9 +66,8 @@ protected:
         const wxString path = folder + "/forecast.grb";
         ASSERT_TRUE(gribtest::WriteGribFile(std::string(path.utf8_str()), records));
 
-        mainFrame = MakeChartMainFrame(manager, services);
         services.workingFolder = folder + "/";
-        before = InstallServices(&services);
+        MakeMainFrame();
         services.fileToOpen = path;
         ASSERT_NE(manager.CreateDocument("", wxDOC_NEW), nullptr);
         ASSERT_EQ(manager.GetDocumentsVector().size(), 1u);
@@ -85,10 +84,7 @@ protected:
     }
     void TearDown() override
     {
-        manager.CloseDocuments(true);
-        InstallServices(before);
-        mainFrame->Destroy();
-        guitest::FlushEvents();
+        CloseMainFrame();
     }
 
     wxString Status(int field) const
@@ -169,10 +165,6 @@ protected:
     ScopedTimeZone zone{"IST-5:30"};
     MessageRecorder messages;
     TestTempDir temp; // the working folder, removed with the fixture
-    wxDocManager manager;
-    ZephrinServices services;
-    ZephrinServices* before = nullptr;
-    WXZephrinFrame* mainFrame = nullptr;
     WXZephrinDoc* doc = nullptr;
     WXZephrinView* view = nullptr;
     wxFrame* frame = nullptr;

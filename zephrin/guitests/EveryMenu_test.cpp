@@ -26,7 +26,7 @@
 
 namespace {
 
-class ChartEveryMenu : public ::testing::Test {
+class ChartEveryMenu : public ::testing::Test, protected ChartMainFrameParts {
 protected:
     void SetUp() override
     {
@@ -38,16 +38,12 @@ protected:
         forecast = folder + "/forecast.grb";
         ASSERT_TRUE(gribtest::WriteGribFile(std::string(forecast.utf8_str()),
                                             gribtest::WindAndPressureRecords({0, 6})));
-        mainFrame = MakeChartMainFrame(manager, services);
         services.workingFolder = folder + "/";
-        before = InstallServices(&services);
+        MakeMainFrame();
     }
     void TearDown() override
     {
-        manager.CloseDocuments(true);
-        InstallServices(before);
-        mainFrame->Destroy();
-        guitest::FlushEvents();
+        CloseMainFrame();
     }
 
     // A chart window on a new chart, of the file given or of none.
@@ -72,10 +68,6 @@ protected:
     MessageRecorder messages;
     TestTempDir temp;
     wxString folder, forecast;
-    wxDocManager manager;
-    ZephrinServices services;
-    ZephrinServices* before = nullptr;
-    WXZephrinFrame* mainFrame = nullptr;
     WXZephrinView* view = nullptr;
 };
 

@@ -343,12 +343,11 @@ TEST_F(CanvasTest, WithoutViewNothingPaintsOrReacts)
 
 // A chart window as the program makes it (its menu bar, toolbar, status bar and canvas) on a
 // chart view of a document manager, with the keyboard on the chart.
-class ChartWindowKeys : public ::testing::Test {
+class ChartWindowKeys : public ::testing::Test, protected ChartMainFrameParts {
 protected:
     void SetUp() override
     {
-        mainFrame = MakeChartMainFrame(manager, services);
-        before = InstallServices(&services);
+        MakeMainFrame();
         doc = wxDynamicCast(manager.CreateDocument("", wxDOC_NEW), WXZephrinDoc);
         ASSERT_NE(doc, nullptr);
         view = wxDynamicCast(doc->GetFirstView(), WXZephrinView);
@@ -377,18 +376,11 @@ protected:
     {
         if (frame)
             frame->RemoveEventHandler(&log);
-        manager.CloseDocuments(true);
-        InstallServices(before);
-        mainFrame->Destroy();
-        guitest::FlushEvents();
+        CloseMainFrame();
     }
 
     ScopedSettingsStore store{ZEPHRIN_SETTINGS};
     MessageRecorder messages;
-    wxDocManager manager;
-    ZephrinServices services;
-    ZephrinServices* before = nullptr;
-    WXZephrinFrame* mainFrame = nullptr;
     WXZephrinDoc* doc = nullptr;
     WXZephrinView* view = nullptr;
     wxFrame* frame = nullptr;
