@@ -169,23 +169,39 @@ TEST(ModalLoops, AStopEndsTheOpenDialogAndBoxAndShowsNoOtherThenRuns)
     SetMessageHandler({});
 }
 
+// A shown window whose closes are counted, and a loop of the test's own to run the case in.
+template <typename Param>
+class WindowInMainLoop : public ::testing::TestWithParam<Param> {
+protected:
+    void SetUp() override
+    {
+        WatchModalLoops();
+        frame = new wxFrame(nullptr, wxID_ANY, "window", wxPoint(20, 20), wxSize(300, 200));
+        watched = frame;
+        ASSERT_TRUE(ShowCountingCloses(frame, closes));
+    }
+    void TearDown() override
+    {
+        if (watched)
+            watched->Destroy();
+    }
+
+    wxFrame* frame = nullptr;
+    wxWeakRef<wxFrame> watched;
+    int closes = 0;
+    MainLoop main;
+};
+
 // The boxes a window's close may be asked under: a dialog of the toolkit's (which disables the
 // other windows) and a message box of GTK's own (whose loop is GTK's).
 enum class Box { ToolkitDialog, GtkMessageBox };
 
-class CloseUnderBox : public ::testing::TestWithParam<Box> {};
+class CloseUnderBox : public WindowInMainLoop<Box> {};
 
 // A window's close box clicked twice while a box is up, which GTK and the toolkit drop there: the
 // window stays while the box is up, and closes, once, when the box has been answered.
 TEST_P(CloseUnderBox, ClosesTheWindowOnceTheBoxIsAnswered)
 {
-    WatchModalLoops();
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "window", wxPoint(20, 20), wxSize(300, 200));
-    const wxWeakRef<wxFrame> watched(frame);
-    int closes = 0;
-    ASSERT_TRUE(ShowCountingCloses(frame, closes));
-
-    MainLoop main;
     std::unique_ptr<guitest::Later> inBox;
     std::unique_ptr<guitest::NativeDialogAnswer> answer;
     main.Run([&] {
@@ -209,8 +225,6 @@ TEST_P(CloseUnderBox, ClosesTheWindowOnceTheBoxIsAnswered)
         main.log.push_back(Result("box", answered));
         main.ExitOnceGone(watched, "window");
     });
-    if (watched)
-        watched->Destroy();
     EXPECT_EQ(main.log, (std::vector<std::string>{"window there", Result("box", wxID_OK), "window gone"}));
     EXPECT_EQ(closes, 1);
 }
@@ -225,17 +239,10 @@ INSTANTIATE_TEST_SUITE_P(EachBox, CloseUnderBox, ::testing::Values(Box::ToolkitD
 // still false): it goes without a second close.
 enum class DestroyedWhen { InsideTheBox, AsTheBoxReturns };
 
-class DestroyedWhileItsCloseWaits : public ::testing::TestWithParam<DestroyedWhen> {};
+class DestroyedWhileItsCloseWaits : public WindowInMainLoop<DestroyedWhen> {};
 
 TEST_P(DestroyedWhileItsCloseWaits, GoesWithoutTheWaitingClose)
 {
-    WatchModalLoops();
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "window", wxPoint(20, 20), wxSize(300, 200));
-    const wxWeakRef<wxFrame> watched(frame);
-    int closes = 0;
-    ASSERT_TRUE(ShowCountingCloses(frame, closes));
-
-    MainLoop main;
     std::unique_ptr<guitest::Later> inBox;
     main.Run([&] {
         wxDialog dialog(nullptr, wxID_ANY, "box");
@@ -252,8 +259,6 @@ TEST_P(DestroyedWhileItsCloseWaits, GoesWithoutTheWaitingClose)
             frame->Destroy();
         main.ExitOnceGone(watched, "window");
     });
-    if (watched)
-        watched->Destroy();
     EXPECT_EQ(main.log, (std::vector<std::string>{Result("box", wxID_OK), "window gone"}));
     EXPECT_EQ(closes, 0);
 }
