@@ -191,10 +191,7 @@ protected:
         frame = wxDynamicCast(manager.GetDocumentsVector().front()->GetFirstView()->GetFrame(), wxFrame);
         ASSERT_NE(frame, nullptr);
     }
-    void TearDown() override
-    {
-        CloseMainFrame();
-    }
+    void TearDown() override { CloseMainFrame(); }
 
     enum class Door { Menu, Tool };
     // Clicks "GPS Fix enable" in the chart window: the item or tool turns its own mark over, as a

@@ -82,10 +82,7 @@ protected:
             << Status(1);
         ASSERT_TRUE(doc->showKey) << "a file with a pressure field shows the key";
     }
-    void TearDown() override
-    {
-        CloseMainFrame();
-    }
+    void TearDown() override { CloseMainFrame(); }
 
     wxString Status(int field) const
     {

@@ -41,10 +41,7 @@ protected:
         services.workingFolder = folder + "/";
         MakeMainFrame();
     }
-    void TearDown() override
-    {
-        CloseMainFrame();
-    }
+    void TearDown() override { CloseMainFrame(); }
 
     // A chart window on a new chart, of the file given or of none.
     wxFrame* OpenChart(const wxString& file)
