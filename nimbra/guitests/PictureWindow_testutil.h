@@ -42,7 +42,8 @@ struct PictureWindowTest : PictureFolder {
     {
         manager->CloseDocuments(true);
         guitest::FlushEvents();
-        services.mainFrame->Destroy();
+        if (services.mainFrame) // a test may have closed it
+            services.mainFrame->Destroy();
         guitest::FlushEvents();
         manager.reset();
         InstallServices(before);
