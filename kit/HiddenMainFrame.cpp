@@ -7,7 +7,8 @@
 
 #include <utility>
 
-void CloseMainFrameWhenNoDocumentLeft(std::function<wxFrame*()> mainFrame, std::function<wxDocManager*()> manager)
+void CloseMainFrameWhenNoDocumentLeft(std::function<wxFrame*()> mainFrame,
+                                      std::function<wxDocManager*()> manager)
 {
     RunWhenNoModalLoop([mainFrame = std::move(mainFrame), manager = std::move(manager)] {
         wxFrame* main = mainFrame ? mainFrame() : nullptr;

@@ -10,4 +10,5 @@ class wxFrame;
 // it), the main frame is closed, no veto, if no document is left. Both are looked up only then:
 // either may have gone meanwhile. Asked by two windows that close in the same turn of the loop,
 // the frame is closed once.
-void CloseMainFrameWhenNoDocumentLeft(std::function<wxFrame*()> mainFrame, std::function<wxDocManager*()> manager);
+void CloseMainFrameWhenNoDocumentLeft(std::function<wxFrame*()> mainFrame,
+                                      std::function<wxDocManager*()> manager);

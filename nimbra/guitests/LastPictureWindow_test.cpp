@@ -25,7 +25,8 @@ TEST_F(PictureWindowTest, TwoClosedInOneTurnCloseTheMainFrameOnce)
         return MakePictureWindow(doc, view, services.mainFrame, manager.get());
     };
     services.pictureWindowClosed = [this] {
-        CloseMainFrameWhenNoDocumentLeft([this] { return services.mainFrame; }, [this] { return manager.get(); });
+        CloseMainFrameWhenNoDocumentLeft([this] { return services.mainFrame; },
+                                         [this] { return manager.get(); });
     };
     int closes = 0;
     services.mainFrame->Bind(wxEVT_CLOSE_WINDOW, [&closes](wxCloseEvent& event) {

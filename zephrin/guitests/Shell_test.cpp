@@ -534,7 +534,8 @@ TEST(ChartWindowsClosed, TwoInOneTurnCloseTheMainFrameOnce)
     ZephrinServices services;
     auto* mainFrame = MakeChartMainFrame(manager, services);
     services.chartWindowClosed = [&services, &manager] {
-        CloseMainFrameWhenNoDocumentLeft([&services] { return services.mainFrame; }, [&manager] { return &manager; });
+        CloseMainFrameWhenNoDocumentLeft([&services] { return services.mainFrame; },
+                                         [&manager] { return &manager; });
     };
     ZephrinServices* before = InstallServices(&services);
     int closes = 0;
