@@ -4,8 +4,8 @@
 #include "nimbra/picture/DepthMap.h"
 #include "kit/About.h"
 #include "kit/GuiMessages.h"
+#include "kit/HiddenMainFrame.h"
 #include "kit/MaximiseFrame.h"
-#include "kit/ModalLoops.h"
 #include "kit/RecentFiles.h"
 #include "nimbra/NimbraIds.h"
 #include "nimbra/NimbraMenus.h"
@@ -309,11 +309,7 @@ void xnimbraApp::PictureWindowClosed()
 {
     // The main frame is hidden: without a picture window the program would run on unseen. Asked
     // from a window's close, a box or a hand-over, it waits until no modal loop uses the frame.
-    RunWhenNoModalLoop([this] {
-        xnimbraFrame* main = services.mainFrame;
-        if (main && !main->IsBeingDeleted() && docManager && docManager->GetDocumentsVector().empty())
-            main->Close(true);
-    });
+    CloseMainFrameWhenNoDocumentLeft([this] { return services.mainFrame; }, [this] { return docManager; });
 }
 
 wxWindow* xnimbraApp::GetMainFrame()

@@ -64,6 +64,9 @@ xnimbraFrame::~xnimbraFrame()
 {
     if (wxMenuBar* bar = GetMenuBar())
         StopListingRecentFiles(GetDocumentManager(), bar->GetMenu(0));
+    // A close of the last picture window may still wait to look it up.
+    if (NimbraServices* services = Services(); services && services->mainFrame == this)
+        services->mainFrame = nullptr;
 }
 
 void xnimbraFrame::OnToolbar(wxCommandEvent&)

@@ -1,7 +1,7 @@
 #include "zephrin/WXZephrinApp.h"
 
 #include "kit/GuiMessages.h"
-#include "kit/ModalLoops.h"
+#include "kit/HiddenMainFrame.h"
 #include "kit/RecentFiles.h"
 #include "platform/Folders.h"
 #include "platform/Messages.h"
@@ -311,11 +311,7 @@ wxDocChildFrame* WXZephrinApp::CreateChildFrame(wxDocument* doc, wxView* view, b
 void WXZephrinApp::ChartWindowClosed()
 {
     // The hidden main frame goes once no modal loop uses it (a tick's box may be up).
-    RunWhenNoModalLoop([this] {
-        WXZephrinFrame* main = services.mainFrame;
-        if (main && !main->IsBeingDeleted() && docManager && docManager->GetDocumentsVector().empty())
-            main->Close(true);
-    });
+    CloseMainFrameWhenNoDocumentLeft([this] { return services.mainFrame; }, [this] { return docManager; });
 }
 
 // --- application commands ---

@@ -31,8 +31,9 @@ LSAN_SUPP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp"
 # The tests' own fonts (DejaVu alone), whatever else the machine has installed.
 FONTS_CONF = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fonts.conf")
 FAILURES = []
-# A critical or a warning GLib writes for the toolkit ("(prog:pid): Gtk-CRITICAL **: ...").
-TOOLKIT_WARNING = re.compile(r"\b(?:[\w-]+-)?(?:CRITICAL|WARNING) \*\*")
+# A critical or a warning GLib writes for the toolkit ("(prog:pid): Gtk-CRITICAL **: ..."), or
+# pixman's report of a bad call the toolkit's drawing made ("*** BUG ***", its own line).
+TOOLKIT_WARNING = re.compile(r"\b(?:[\w-]+-)?(?:CRITICAL|WARNING) \*\*|\*\*\* BUG \*\*\*")
 # Such lines of the toolkit's own windows, which no code of ours lays out: (the line, how many of
 # them the window writes as it opens). A case lets them pass with Program.toolkit_window_opens.
 PRINT_DIALOG_LINES = ("Couldn't connect to D-Bus system bus", 1)  # GTK's CUPS printers, where no system bus runs

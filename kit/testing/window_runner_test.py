@@ -53,6 +53,8 @@ def case_standard_error_read_while_written(x):
 # A squeezed scrollbar of ours writes the same line as a toolkit window may.
 SCROLLBAR = "(sh:1): Gtk-CRITICAL **: 10:00:00.000: gtk_box_gadget_distribute: assertion 'size >= 0' failed in GtkScrollbar"
 TOOLKIT_WINDOW = ("gtk_box_gadget_distribute: assertion 'size >= 0' failed in GtkScrollbar", 2)
+# pixman's report of a bad rectangle, as the toolkit's drawing makes it write (its first line).
+PIXMAN_BUG = "*** BUG ***"
 
 
 def tell(pipe):
@@ -76,6 +78,7 @@ def case_toolkit_lines_allowed(x):
         ("one before it opened", [SCROLLBAR], [SCROLLBAR], TOOLKIT_WINDOW, [SCROLLBAR]),
         ("one too many", [], [SCROLLBAR] * 3, TOOLKIT_WINDOW, [SCROLLBAR]),
         ("another line", [], [SCROLLBAR, other], TOOLKIT_WINDOW, [other]),
+        ("pixman's bug report", [], [SCROLLBAR, PIXMAN_BUG], TOOLKIT_WINDOW, [PIXMAN_BUG]),
         ("no window opened", [SCROLLBAR], [SCROLLBAR], None, [SCROLLBAR] * 2),
     ]
     for what, before, after, allowance, refused in cases:

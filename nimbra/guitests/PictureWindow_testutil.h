@@ -16,6 +16,7 @@
 #include <wx/app.h>
 #include <wx/docview.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,11 +32,11 @@ inline std::unique_ptr<wxDocManager> PictureDocManager()
 // A picture window test's end: the pictures' windows closed, then the main frame (when there is
 // one) destroyed, the manager gone and the services installed before put back.
 inline void ClosePictureDocuments(std::unique_ptr<wxDocManager>& manager, NimbraServices* before,
-                                  wxWindow* mainFrame = nullptr)
+                                  const std::function<wxWindow*()>& mainFrameLeft = {})
 {
     manager->CloseDocuments(true);
     guitest::FlushEvents();
-    if (mainFrame) {
+    if (wxWindow* mainFrame = mainFrameLeft ? mainFrameLeft() : nullptr) {
         mainFrame->Destroy();
         guitest::FlushEvents();
     }
@@ -63,7 +64,9 @@ struct PictureWindowTest : PictureFolder {
     }
     void TearDown() override
     {
-        ClosePictureDocuments(manager, before, services.mainFrame);
+        // Read once the documents are closed: a test may have closed the main frame itself, and
+        // its destructor clears the services' pointer.
+        ClosePictureDocuments(manager, before, [this]() -> wxWindow* { return services.mainFrame; });
         PictureFolder::TearDown();
     }
 
@@ -118,7 +121,7 @@ struct ToolBoxWindowTest : PictureFolder {
     }
     void TearDown() override
     {
-        ClosePictureDocuments(manager, before, mainFrame);
+        ClosePictureDocuments(manager, before, [this]() -> wxWindow* { return mainFrame; });
         PictureFolder::TearDown();
     }
 

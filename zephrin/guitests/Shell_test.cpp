@@ -1,5 +1,7 @@
 // The chart viewer's menu bar, toolbars, canvas and canvas pop-up in real windows; the menu
 // accelerators typed into a chart window.
+#include "kit/HiddenMainFrame.h"
+#include "kit/ModalLoops.h"
 #include "kit/Ticker.h"
 #include "kit/WindowFit.h"
 #include "kit/testing/GuiTest.h"
@@ -25,11 +27,14 @@
 
 #include <gtest/gtest.h>
 #include <wx/docview.h>
+#include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
+#include <wx/stopwatch.h>
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
+#include <wx/weakref.h>
 
 #include <dlfcn.h>
 #include <algorithm>
@@ -504,5 +509,62 @@ TEST(ChartRecentFiles, AnOpenedFileIsListedAtOnceInEveryChartWindow)
     manager.CloseDocuments(true);
     InstallServices(before);
     mainFrame->Destroy();
+    guitest::FlushEvents();
+}
+
+// Two chart windows closed in the same turn of the main loop: they go together at the next idle
+// time, each asking, as the program does, that the hidden main frame close once none is left. The
+// main frame is closed once (after the first close it stays until the next idle time, where the
+// second ran). In a loop of the test's own, as the program's main loop: the test's event pump
+// deletes the frame before the second ask could run.
+TEST(ChartWindowsClosed, TwoInOneTurnCloseTheMainFrameOnce)
+{
+    WatchModalLoops();
+    ScopedSettingsStore store{ZEPHRIN_SETTINGS};
+    MessageRecorder messages;
+    wxDocManager manager;
+    ZephrinServices services;
+    auto* mainFrame = MakeChartMainFrame(manager, services);
+    services.chartWindowClosed = [&services, &manager] {
+        CloseMainFrameWhenNoDocumentLeft([&services] { return services.mainFrame; },
+                                         [&manager] { return &manager; });
+    };
+    ZephrinServices* before = InstallServices(&services);
+    int closes = 0;
+    mainFrame->Bind(wxEVT_CLOSE_WINDOW, [&closes](wxCloseEvent& event) {
+        ++closes;
+        event.Skip();
+    });
+    const wxWeakRef<WXZephrinFrame> watched(mainFrame);
+    std::vector<wxFrame*> windows;
+    for (int i = 0; i < 2; ++i) {
+        wxDocument* doc = manager.CreateDocument("", wxDOC_NEW);
+        ASSERT_NE(doc, nullptr);
+        windows.push_back(wxDynamicCast(doc->GetFirstView()->GetFrame(), wxFrame));
+        ASSERT_NE(windows.back(), nullptr);
+    }
+    guitest::FlushEvents();
+
+    wxGUIEventLoop loop;
+    wxStopWatch sinceClosed;
+    guitest::Later afterClose([&] {
+        if (!watched || sinceClosed.Time() > 10000)
+            loop.Exit();
+    });
+    guitest::Later start([&] {
+        for (wxFrame* window : windows)
+            window->Close(true);
+        sinceClosed.Start();
+        afterClose.Start(20);
+    });
+    start.StartOnce(10);
+    loop.Run();
+    EXPECT_TRUE(manager.GetDocumentsVector().empty());
+    EXPECT_FALSE(watched);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(services.mainFrame, nullptr);
+    InstallServices(before);
+    if (watched)
+        watched->Destroy();
     guitest::FlushEvents();
 }
