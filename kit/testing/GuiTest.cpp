@@ -279,6 +279,24 @@ std::vector<unsigned char> WindowPixels(wxWindow* window)
     return GdkWindowPixels(window->GTKGetDrawingWindow(), 0, 0, size.x, size.y);
 }
 
+void CloseInOneTurn(const std::vector<wxWindow*>& windows, const wxWeakRef<wxWindow>& watched)
+{
+    wxGUIEventLoop loop;
+    wxStopWatch sinceClosed;
+    Later afterClose([&] {
+        if (!watched || sinceClosed.Time() > 10000)
+            loop.Exit();
+    });
+    Later start([&] {
+        for (wxWindow* window : windows)
+            window->Close(true);
+        sinceClosed.Start();
+        afterClose.Start(20);
+    });
+    start.StartOnce(10);
+    loop.Run();
+}
+
 void AskToClose(wxWindow* window)
 {
     using Default = void* (*)();

@@ -94,6 +94,11 @@ private:
 // Deletes the windows that were closed with Destroy() and runs what is pending.
 void FlushEvents();
 
+// Closes the windows, all in one turn, from a main loop of the test's own, and runs that loop until
+// watched has gone (or 10 s have passed). FlushEvents deletes what was destroyed before the actions
+// the closes queued can run, which hides a close asked twice; a loop of its own runs them in turn.
+void CloseInOneTurn(const std::vector<wxWindow*>& windows, const wxWeakRef<wxWindow>& watched);
+
 // Asks a top-level window to close as a window manager does for its close box: the window
 // system's WM_DELETE_WINDOW message to it, through the X server.
 void AskToClose(wxWindow* window);

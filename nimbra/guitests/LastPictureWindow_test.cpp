@@ -34,7 +34,7 @@ TEST_F(PictureWindowTest, TwoClosedInOneTurnCloseTheMainFrameOnce)
         event.Skip();
     });
     const wxWeakRef<xnimbraFrame> watched(services.mainFrame);
-    std::vector<wxFrame*> windows;
+    std::vector<wxWindow*> windows;
     for (const char* name : {"first.dib", "second.dib"}) {
         xnimbraDoc* doc = Open(name);
         ASSERT_NE(doc, nullptr);
@@ -43,20 +43,7 @@ TEST_F(PictureWindowTest, TwoClosedInOneTurnCloseTheMainFrameOnce)
     }
     guitest::FlushEvents();
 
-    wxGUIEventLoop loop;
-    wxStopWatch sinceClosed;
-    guitest::Later afterClose([&] {
-        if (!watched || sinceClosed.Time() > 10000)
-            loop.Exit();
-    });
-    guitest::Later start([&] {
-        for (wxFrame* window : windows)
-            window->Close(true);
-        sinceClosed.Start();
-        afterClose.Start(20);
-    });
-    start.StartOnce(10);
-    loop.Run();
+    guitest::CloseInOneTurn(windows, wxWeakRef<wxWindow>(watched.get()));
     EXPECT_TRUE(manager->GetDocumentsVector().empty());
     EXPECT_FALSE(watched);
     EXPECT_EQ(closes, 1);

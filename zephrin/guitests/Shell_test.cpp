@@ -536,7 +536,7 @@ TEST(ChartWindowsClosed, TwoInOneTurnCloseTheMainFrameOnce)
         event.Skip();
     });
     const wxWeakRef<WXZephrinFrame> watched(mainFrame);
-    std::vector<wxFrame*> windows;
+    std::vector<wxWindow*> windows;
     for (int i = 0; i < 2; ++i) {
         wxDocument* doc = manager.CreateDocument("", wxDOC_NEW);
         ASSERT_NE(doc, nullptr);
@@ -545,20 +545,7 @@ TEST(ChartWindowsClosed, TwoInOneTurnCloseTheMainFrameOnce)
     }
     guitest::FlushEvents();
 
-    wxGUIEventLoop loop;
-    wxStopWatch sinceClosed;
-    guitest::Later afterClose([&] {
-        if (!watched || sinceClosed.Time() > 10000)
-            loop.Exit();
-    });
-    guitest::Later start([&] {
-        for (wxFrame* window : windows)
-            window->Close(true);
-        sinceClosed.Start();
-        afterClose.Start(20);
-    });
-    start.StartOnce(10);
-    loop.Run();
+    guitest::CloseInOneTurn(windows, wxWeakRef<wxWindow>(watched.get()));
     EXPECT_TRUE(manager.GetDocumentsVector().empty());
     EXPECT_FALSE(watched);
     EXPECT_EQ(closes, 1);
