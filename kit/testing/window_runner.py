@@ -47,16 +47,23 @@ def check(condition, what):
         print("FAILED:", what, flush=True)
 
 
-def wait_for(predicate, seconds, what):
-    """Waits until predicate() holds, looking once more at the deadline. Deadlines here are kept on
-    the monotonic clock: a step of the wall clock neither ends a wait at once nor stretches it."""
+def holds_within(predicate, seconds):
+    """Whether predicate() holds within the time given, looking once more at the deadline. Deadlines
+    here are kept on the monotonic clock: a step of the wall clock neither ends a wait at once nor
+    stretches it."""
     end = time.monotonic() + seconds
     while True:
         if predicate():
             return True
         if time.monotonic() >= end:
-            break
-        time.sleep(0.05)
+            return False
+        time.sleep(0.05)  # the poll's interval: what is looked at publishes no event to wait on
+
+
+def wait_for(predicate, seconds, what):
+    """Waits until predicate() holds; a failure of the case when it does not within the time."""
+    if holds_within(predicate, seconds):
+        return True
     check(False, "timed out waiting for " + what)
     return False
 
@@ -170,12 +177,7 @@ class MapWatch:
             marker = subprocess.Popen(["xev", "-display", self.display, "-geometry", "1x1+0+0"],
                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             try:
-                end = time.monotonic() + 2
-                while time.monotonic() < end:
-                    if self.events():
-                        return True
-                    time.sleep(0.05)
-                return False
+                return holds_within(self.events, 2)
             finally:
                 marker.terminate()
                 marker.wait(timeout=10)
