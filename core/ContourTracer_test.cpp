@@ -70,13 +70,16 @@ TEST(ContourTracer, LinesOnlyWhereTheGridCrossesALevel)
         {"flat between two levels", [](int, int) { return 100.0; }, {0, 200}, false},
         {"flat below every level", [](int, int) { return -50.0; }, {0, 200}, false},
         {"one point above the level", [](int i, int j) { return i == 3 && j == 3 ? 10.0 : 0.0; }, {5}, true},
-        {"one point above a flat grid on the level", [](int i, int j) { return i == 3 && j == 3 ? 10.0 : 0.0; },
-         {0}, true},
+        {"one point above a flat grid on the level",
+         [](int i, int j) { return i == 3 && j == 3 ? 10.0 : 0.0; },
+         {0},
+         true},
     };
     for (const Case& c : cases) {
         Grid g(7, 7, c.f);
         RecordingSink sink;
-        TraceContours(g.grid, 0, 6, 0, 6, g.x.data(), g.y.data(), int(c.levels.size()), c.levels.data(), sink);
+        TraceContours(g.grid, 0, 6, 0, 6, g.x.data(), g.y.data(), int(c.levels.size()), c.levels.data(),
+                      sink);
         EXPECT_EQ(!sink.lines.empty(), c.lines) << c.name << ": " << sink.lines.size() << " segments";
         // Round the raised point only: within the four cells that share it.
         for (const Segment& s : sink.lines)

@@ -56,9 +56,10 @@ TEST_F(DepthLookupRule, WithoutAGridTheMessageNamesTheFilesAndTheirFolders)
 {
     const wxString data = Data();
     const wxString shared = wxString((root / "shared").string()) + "/";
-    const wxString head = "Ocean depth features require the Quilmar CD ROM.\n"
-                          "No depth grid is open. The public grids (ETOPO2, 2-minute, from NOAA, or tbase.int, "
-                          "5-minute) serve instead";
+    const wxString head =
+        "Ocean depth features require the Quilmar CD ROM.\n"
+        "No depth grid is open. The public grids (ETOPO2, 2-minute, from NOAA, or tbase.int, "
+        "5-minute) serve instead";
     const wxString raw = "\nETOPO2.raw.bin in " + data;
     const wxString dos = "\nETOPO2.dos.bin in " + shared + " or " + data;
     const wxString tbase = "\ntbase.int in " + shared + " or " + data;

@@ -61,8 +61,9 @@ public:
 
     bool CloseWaits(const wxTopLevelWindow* window) const
     {
-        return std::any_of(closesWaiting.begin(), closesWaiting.end(),
-                           [window](const wxWeakRef<wxTopLevelWindow>& waiting) { return waiting.get() == window; });
+        return std::any_of(
+            closesWaiting.begin(), closesWaiting.end(),
+            [window](const wxWeakRef<wxTopLevelWindow>& waiting) { return waiting.get() == window; });
     }
 
     // Forgets window's waiting close, and those of windows gone meanwhile.
@@ -262,5 +263,6 @@ bool StopAsked()
 
 bool WindowStays(const wxWindow* window)
 {
-    return window && !window->IsBeingDeleted() && !(wxTheApp && wxTheApp->IsScheduledForDestruction(const_cast<wxWindow*>(window)));
+    return window && !window->IsBeingDeleted() &&
+           !(wxTheApp && wxTheApp->IsScheduledForDestruction(const_cast<wxWindow*>(window)));
 }

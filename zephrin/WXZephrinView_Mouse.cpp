@@ -81,7 +81,8 @@ void WXZephrinView::ReadPointer(wxPoint point, float centreLat, float centreLon)
     float lat = 0;
     float lon = 0;
     if (display.leftProfile) {
-        CChartProjection(place.scale, centreLat, centreLon).PixToPos(wxPoint(c.x - c.y - 15, c.y), &lat, &lon);
+        CChartProjection(place.scale, centreLat, centreLon)
+            .PixToPos(wxPoint(c.x - c.y - 15, c.y), &lat, &lon);
         if (lon > 180)
             lon -= 360;
         else if (lon < -180)

@@ -160,8 +160,7 @@ void GpsOutput::WriteSerial(const std::string& sentence)
         serial->Close();
         return false;
     };
-    if (!serial->IsOpen() &&
-        !(keepSerial && reopen.TakeAgain(open, [this] { TellOpenFailure(); })))
+    if (!serial->IsOpen() && !(keepSerial && reopen.TakeAgain(open, [this] { TellOpenFailure(); })))
         return;
     // A port that went is let go here and taken again from the next fix.
     reopen.Gone(*serial, serial->Write(sentence.data(), sentence.size()));
@@ -185,7 +184,8 @@ bool GpsOutput::OpenSocket()
     listening.Reset(); // what was said of an earlier listen no longer holds
     if (!ParsePort(tcpPort, &port) || !server.Listen(port)) {
         server.CloseListener();
-        ShowMessageWhile("Could not listen at the specified port !\n\n", "Message", wxOK, listening.StillTrue());
+        ShowMessageWhile("Could not listen at the specified port !\n\n", "Message", wxOK,
+                         listening.StillTrue());
         return false;
     }
     WatchListener();

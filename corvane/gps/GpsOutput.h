@@ -113,7 +113,7 @@ private:
     TcpServer server;
     std::unique_ptr<wxSerialPort> serial;
     ReopenRule reopen;
-    ReopenRule listening; // only for what is told of the server's port: a listen is not retried
+    ReopenRule listening;    // only for what is told of the server's port: a listen is not retried
     bool keepSerial = false; // from ComOpen of a serial port to Close
     struct ListenerHandler;
     std::unique_ptr<ListenerHandler> listenerHandler;

@@ -413,32 +413,33 @@ TEST(GpsOutput, AFailureThatWaitedIsShownOnlyWhileThePortIsStillMissing)
         std::vector<wxString> shown;
         std::string whileUp;
         bool taken = false;
-        const MessageHandler previous = SetMessageHandler([&](const wxString& text, const wxString&, long, wxWindow*) {
-            shown.push_back(text);
-            if (shown.size() > 1)
-                return int(wxOK);
-            {
-                MessagesAfterWork tick; // the tracker's tick, which runs on while the box is up
-                if (c.atStart) {
-                    if (!f.out.ComOpen()) // as the document's open at the first tick
-                        f.out.TellOpenFailure();
-                } else {
-                    pair.Stop();
-                    fix(); // finds the port gone
-                    fix(); // and fails to take it again
+        const MessageHandler previous =
+            SetMessageHandler([&](const wxString& text, const wxString&, long, wxWindow*) {
+                shown.push_back(text);
+                if (shown.size() > 1)
+                    return int(wxOK);
+                {
+                    MessagesAfterWork tick; // the tracker's tick, which runs on while the box is up
+                    if (c.atStart) {
+                        if (!f.out.ComOpen()) // as the document's open at the first tick
+                            f.out.TellOpenFailure();
+                    } else {
+                        pair.Stop();
+                        fix(); // finds the port gone
+                        fix(); // and fails to take it again
+                    }
                 }
-            }
-            whileUp = testing::internal::GetCapturedStderr();
-            testing::internal::CaptureStderr();
-            if (c.comesBack) {
-                EXPECT_TRUE(pair.Restart());
-                clock.Later();
-                MessagesAfterWork tick;
-                fix();
-                taken = f.out.Serial().IsOpen();
-            }
-            return int(wxOK);
-        });
+                whileUp = testing::internal::GetCapturedStderr();
+                testing::internal::CaptureStderr();
+                if (c.comesBack) {
+                    EXPECT_TRUE(pair.Restart());
+                    clock.Later();
+                    MessagesAfterWork tick;
+                    fix();
+                    taken = f.out.Serial().IsOpen();
+                }
+                return int(wxOK);
+            });
         testing::internal::CaptureStderr();
         ShowMessage("Warning: Elements are 31 days old");
         const std::string afterwards = testing::internal::GetCapturedStderr();

@@ -118,17 +118,18 @@ TEST_F(OutputPortFixture, AStartFailureIsNotShownOnceThePortWasTakenBehindTheWar
     const wxString missing = "Invalid Com Port or Com Port in use\n" + wxString(pair.A()) + " not found";
     std::vector<wxString> shown;
     bool waited = false, taken = false;
-    const MessageHandler previous = SetMessageHandler([&](const wxString& text, const wxString&, long, wxWindow*) {
-        shown.push_back(text);
-        if (text != kAgeWarning)
+    const MessageHandler previous =
+        SetMessageHandler([&](const wxString& text, const wxString&, long, wxWindow*) {
+            shown.push_back(text);
+            if (text != kAgeWarning)
+                return int(wxOK);
+            Probe();
+            waited = Errors().find(Noted(missing, " [waits behind another box]")) != std::string::npos;
+            EXPECT_TRUE(pair.Restart());
+            RetryDue();
+            taken = TicksUntilSent();
             return int(wxOK);
-        Probe();
-        waited = Errors().find(Noted(missing, " [waits behind another box]")) != std::string::npos;
-        EXPECT_TRUE(pair.Restart());
-        RetryDue();
-        taken = TicksUntilSent();
-        return int(wxOK);
-    });
+        });
     ShowMessage(kAgeWarning, "Information", wxOK | wxICON_INFORMATION);
     EXPECT_TRUE(TurnCame(missing, shown)) << Errors();
     SetMessageHandler(previous);
@@ -148,20 +149,21 @@ TEST_F(OutputPortFixture, APortLostAndBackBehindTheQuitQuestionIsNotShown)
     const std::string waiting = Noted(missing, " [waits behind another box]");
     std::vector<wxString> shown;
     bool waited = false, taken = false;
-    const MessageHandler previous = SetMessageHandler([&](const wxString& text, const wxString&, long, wxWindow*) {
-        shown.push_back(text);
-        if (text != kQuitQuestion)
-            return int(wxOK);
-        pair.Stop();
-        for (int i = 0; i < 4000 && !waited; ++i) {
-            Tick();
-            waited = Errors().find(waiting) != std::string::npos;
-        }
-        EXPECT_TRUE(pair.Restart());
-        RetryDue();
-        taken = TicksUntilSent();
-        return int(wxNO);
-    });
+    const MessageHandler previous =
+        SetMessageHandler([&](const wxString& text, const wxString&, long, wxWindow*) {
+            shown.push_back(text);
+            if (text != kQuitQuestion)
+                return int(wxOK);
+            pair.Stop();
+            for (int i = 0; i < 4000 && !waited; ++i) {
+                Tick();
+                waited = Errors().find(waiting) != std::string::npos;
+            }
+            EXPECT_TRUE(pair.Restart());
+            RetryDue();
+            taken = TicksUntilSent();
+            return int(wxNO);
+        });
     EXPECT_EQ(ShowMessage(kQuitQuestion, "Confirm", wxYES_NO | wxCANCEL), wxNO);
     EXPECT_TRUE(TurnCame(missing, shown)) << Errors();
     SetMessageHandler(previous);

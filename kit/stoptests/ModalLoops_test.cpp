@@ -266,7 +266,8 @@ TEST_P(DestroyedWhileItsCloseWaits, GoesWithoutTheWaitingClose)
 INSTANTIATE_TEST_SUITE_P(EachTime, DestroyedWhileItsCloseWaits,
                          ::testing::Values(DestroyedWhen::InsideTheBox, DestroyedWhen::AsTheBoxReturns),
                          [](const ::testing::TestParamInfo<DestroyedWhen>& info) {
-                             return info.param == DestroyedWhen::InsideTheBox ? "InsideTheBox" : "AsTheBoxReturns";
+                             return info.param == DestroyedWhen::InsideTheBox ? "InsideTheBox"
+                                                                              : "AsTheBoxReturns";
                          });
 
 // A frame that always lives in the same storage: one made after another was deleted is born at the

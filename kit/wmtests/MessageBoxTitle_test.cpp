@@ -180,16 +180,18 @@ class MessageBoxTitle : public ::testing::TestWithParam<BoxCase> {};
 TEST_P(MessageBoxTitle, TheTitleBarShowsTheCaptionWhole)
 {
     WindowManager manager;
-    ASSERT_TRUE(guitest::RunEventsUntil([&] { return manager.Managing(); }, 20000)) << "openbox did not start";
+    ASSERT_TRUE(guitest::RunEventsUntil([&] { return manager.Managing(); }, 20000))
+        << "openbox did not start";
     InstallGuiMessageHandler();
-    const TitleBar whole = TitleBarOf(
-        wxString(GetParam().text) + "A text as wide as a box may be, which leaves its title bar all the room.",
-        GetParam().caption);
+    const TitleBar whole =
+        TitleBarOf(wxString(GetParam().text) +
+                       "A text as wide as a box may be, which leaves its title bar all the room.",
+                   GetParam().caption);
     const TitleBar shown = TitleBarOf(GetParam().text, GetParam().caption);
     ASSERT_GT(whole.Light(), 0u);
     // A cut title draws letters fewer and an ellipsis more.
-    EXPECT_EQ(shown.Light(), whole.Light()) << "a box " << shown.width << " wide, one of its text "
-                                            << whole.width;
+    EXPECT_EQ(shown.Light(), whole.Light())
+        << "a box " << shown.width << " wide, one of its text " << whole.width;
     SetMessageHandler({});
 }
 

@@ -113,7 +113,8 @@ struct DepthCommandsTest : DepthGridFolder {
         int differ = 0;
         for (int y = 0; y < now.GetHeight(); ++y)
             for (int x = 0; x < now.GetWidth(); ++x)
-                differ += now.GetRed(x, y) != earlier.GetRed(x, y) || now.GetGreen(x, y) != earlier.GetGreen(x, y) ||
+                differ += now.GetRed(x, y) != earlier.GetRed(x, y) ||
+                          now.GetGreen(x, y) != earlier.GetGreen(x, y) ||
                           now.GetBlue(x, y) != earlier.GetBlue(x, y);
         return differ;
     }
@@ -223,8 +224,9 @@ TEST_F(DepthCommandsTest, WithoutADepthGridEachCommandSaysSoAndChangesNothing)
             EXPECT_EQ(m.style, wxOK | wxCENTRE);
             EXPECT_EQ(m.text, CDepthLookup(&fiveMinute, &twoMinute).MissingMessage());
             EXPECT_TRUE(m.text.StartsWith("Ocean depth features require the Quilmar CD ROM.\n")) << m.text;
-            for (const wxString& place : {"\nETOPO2.dos.bin in " + shared + " or " + Data(),
-                                          "\nETOPO2.raw.bin in " + Data(), "\ntbase.int in " + shared + " or " + Data()})
+            for (const wxString& place :
+                 {"\nETOPO2.dos.bin in " + shared + " or " + Data(), "\nETOPO2.raw.bin in " + Data(),
+                  "\ntbase.int in " + shared + " or " + Data()})
                 EXPECT_TRUE(m.text.Contains(place)) << m.text;
         }
         EXPECT_TRUE(model.picture == picture);
@@ -259,7 +261,8 @@ TEST_F(DepthCommandsTest, UndoAndUndoAllBringBackThePictureADepthCommandChanged)
         Command(c.command);
         ASSERT_EQ(messages.Count(), 0u);
         ASSERT_EQ(PictureAt(100, 100), wxColour(20, 252, 32)) << "the map painted";
-        ASSERT_GT(std::count(model.contourImage.begin(), model.contourImage.end(), 255), 0) << "contours traced";
+        ASSERT_GT(std::count(model.contourImage.begin(), model.contourImage.end(), 255), 0)
+            << "contours traced";
         Command(c.undo);
         EXPECT_TRUE(model.picture == picture);
         EXPECT_FALSE(Checked(ID_VIEW_CONTOURS));

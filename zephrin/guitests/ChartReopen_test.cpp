@@ -418,8 +418,9 @@ TEST_P(ChartReopenWays, ABadFileAfterAGoodOneLeavesNothingOfItOnShow)
     EXPECT_EQ(PixelsApart(underBox, blank), 0u) << "while the box is up";
     EXPECT_EQ(ShownIn(frame, view), NOTHING_SHOWN);
     EXPECT_EQ(PixelsApart(Expose(view), blank), 0u);
-    EXPECT_TRUE(guitest::RunEventsUntil([&] { return frame->GetStatusBar()->GetStatusText(0) == blankReadout; }))
-        << frame->GetStatusBar()->GetStatusText(0);
+    EXPECT_TRUE(guitest::RunEventsUntil([&] {
+        return frame->GetStatusBar()->GetStatusText(0) == blankReadout;
+    })) << frame->GetStatusBar()->GetStatusText(0);
 
     ChooseRecent(frame, sample);
     ASSERT_TRUE(guitest::RunEventsUntil([&] { return frame->GetTitle() == "Tormalin 9.53 " + sample; }));
@@ -495,8 +496,10 @@ TEST_P(ChartOpenCancelled, TakesTheForecastOffTheChartAtOnce)
     EXPECT_EQ(ShownIn(frame, view), NOTHING_SHOWN);
     EXPECT_FALSE(doc->showKey);
     EXPECT_EQ(PixelsApart(Expose(view), blank), 0u);
-    EXPECT_TRUE(guitest::RunEventsUntil([&] { return frame->GetStatusBar()->GetStatusText(0) == blankReadout; }))
-        << "unmoved: " << frame->GetStatusBar()->GetStatusText(0);
+    EXPECT_TRUE(guitest::RunEventsUntil([&] {
+        return frame->GetStatusBar()->GetStatusText(0) == blankReadout;
+    })) << "unmoved: "
+        << frame->GetStatusBar()->GetStatusText(0);
     EXPECT_EQ(PointAtChart(frame, view), blankReadout);
     EXPECT_EQ(frame->GetTitle(), "Tormalin 9.53 " + sample);
     EXPECT_EQ(doc->vectorLabelCount, 3) << "the records stay loaded";
